@@ -11,6 +11,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
+#include "network/match/matchsession.h"
 
 namespace {
 
@@ -72,16 +73,40 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     // options) starts on option 0; right moves it to 1.
     ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
     ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    // On screen: the row list at (440, 90) in front, the other two ways dimmed, the help panel
+    // on the highlighted row.
+    const CNetworkConfigMenuList& rows = SettingMenu().visual;
+    EXPECT_EQ(rows.state, 2);
+    EXPECT_EQ(rows.x, 440);
+    EXPECT_EQ(rows.y, 90);
+    EXPECT_EQ(rows.dimmed, 0);
+    EXPECT_EQ(RootMenu().visual.options[0].dimmed, 1);
+    EXPECT_EQ(RootMenu().visual.options[1].dimmed, 0);
+    EXPECT_EQ(SettingMenu().panel.state, 2);
+    EXPECT_EQ(SettingMenu().panel.row, 0);
     ASSERT_EQ(SettingMenu().list.GetOption(1), 0);
     Press(host::kPadDown);
     ASSERT_EQ(SettingMenu().list.CursorItem(), 1);
+    Step();
+    EXPECT_EQ(SettingMenu().panel.row, 1) << "the help follows the highlighted row";
     Press(host::kPadRight);
+    ASSERT_EQ(SettingMenu().list.GetOption(1), 1);
+    EXPECT_EQ(SettingMenu().list.items[1].ArrowCode(), 3) << "both arrows white between the ends";
+    Press(host::kPadRight);
+    ASSERT_EQ(SettingMenu().list.GetOption(1), 2);
+    EXPECT_EQ(SettingMenu().list.items[1].ArrowCode(), 4) << "the spent end's arrow turns grey";
+    Step();
+    EXPECT_EQ(SettingMenu().panel.option, 2);
+    Press(host::kPadLeft);
     ASSERT_EQ(SettingMenu().list.GetOption(1), 1);
     // The cancel stores set A and leads back to the root menu, whose cancel leaves the matching.
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(save.GetListValue(CSaveDataNetwork::kListA, 1), 1);
     EXPECT_EQ(Menu().state, 16);
+    EXPECT_EQ(rows.dimmed, 1) << "the rows dim while the root menu has the input";
+    for (const CNetworkSettingMenuOption& way : RootMenu().visual.options) EXPECT_EQ(way.dimmed, 0);
+    EXPECT_EQ(RootMenu().visual.state, 1);
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
 
@@ -151,6 +176,29 @@ TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheM
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+// With the match session stepped each frame as the game frame steps it, the room search of the
+// room-list way does not stay in its searching notice: the session owner's wait (360 to 900
+// frames) passes, the search runs, and with no other player the "no rooms" notice follows.
+TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobodyHosts)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    Press(host::kPadStart);
+    const CNetworkMatchingProcess& process = Menu().matching.process;
+    int32_t searchingFrames = 0;
+    for (int f = 0; f < 1500 && Dialog() != 185; ++f) {
+        UpdateMatchSession();
+        Step();
+        if (process.roomProcess.state == 2) ++searchingFrames;
+    }
+    EXPECT_EQ(Dialog(), 185) << "process " << process.state << ", room search " << process.roomProcess.state;
+    EXPECT_EQ(process.roomProcess.state, 5);
+    EXPECT_GT(searchingFrames, 300) << "the search waits for the session owner's wait first";
+    EXPECT_LT(searchingFrames, 1200);
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ public:
     // One frame of the running menu: true while it runs or has just answered; false outside state 1.
     bool Poll(bool acceptInput = true);
     void RequestClose();
+    // The root menu (rank form) and the setting menu on screen.
+    void Draw()
+    {
+        root.Draw();
+        menu.Draw();
+    }
 
     int32_t selection = -1;
     // How the matching goes on once the conditions are set: 0 automatic search, 1 room list,
@@ -53,6 +59,7 @@ public:
     void Enter(int32_t ownerValue);
     // One frame; false once the step is in none of the states 1-3.
     bool Update();
+    void Draw() { holder.Draw(); }
     void Force()
     {
         if (forced == 0) forced = 1;

@@ -119,6 +119,14 @@ void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue)
     state = kStarting;
 }
 
+void CNetworkMatchingDialog::StartForPlayerMatch(int32_t members)
+{
+    Reset();
+    kind = 1;
+    roomMembers = members;
+    state = kStarting;
+}
+
 void CNetworkMatchingDialog::OpenParts()
 {
     panelState = 1;
@@ -167,8 +175,7 @@ bool CNetworkMatchingDialog::StepNotice()
 
 void CNetworkMatchingDialog::Update()
 {
-    // The second choice is always open in a rank match.
-    const bool secondChoice = true;
+    const bool secondChoice = IsSecondChoiceEnabled();
     switch (state) {
     case kStarting:
         GetNowLoading().Update();

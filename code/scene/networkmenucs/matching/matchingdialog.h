@@ -46,6 +46,12 @@ public:
     void Reset();
     // Starts a rank match's question; the banner cell comes from the peer's connection set-up.
     void StartForRankMatch(int32_t bannerValue);
+    // Starts a player match's question in a room of `members` members; the caller keeps the count
+    // current in `roomMembers` while the dialog runs.
+    void StartForPlayerMatch(int32_t members);
+    // The second choice is open in a rank match, and in a player match only with at least three
+    // room members (someone else can take the place).
+    [[nodiscard]] bool IsSecondChoiceEnabled() const { return kind == 0 || roomMembers >= 3; }
     void Update();
     // Only while waiting after the first choice: back to the choice.
     void ReturnToChoice();
@@ -64,6 +70,7 @@ public:
     uint8_t ready[2] = {};
     uint8_t lastOpponentReady = 0;
     int32_t localSide = 0;
+    int32_t roomMembers = 0;
     int32_t counters[2] = {};
     CNetworkMatchingChoiceWindow choice;
     int32_t panelState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed

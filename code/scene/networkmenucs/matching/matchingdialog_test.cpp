@@ -89,3 +89,22 @@ TEST_F(MatchingDialogTest, BannerCellsAndReadySounds)
     EXPECT_EQ(dialog.TakeSnapshot(), 143);
     EXPECT_EQ(dialog.TakeSnapshot(), 0);
 }
+
+TEST_F(MatchingDialogTest, APlayerMatchGreysTheSecondChoiceInASmallRoomAndCancelAnswersAtOnce)
+{
+    for (int32_t members : {2, 3}) {
+        dialog.StartForPlayerMatch(members);
+        for (int i = 0; i < 30 && dialog.choice.state != CNetworkMatchingChoiceWindow::kInput; ++i) Step(0);
+        ASSERT_EQ(dialog.choice.state, CNetworkMatchingChoiceWindow::kInput) << members;
+        Step(host::kPadDown);
+        Step(0);
+        EXPECT_EQ(dialog.choice.cursor, members >= 3 ? 1 : 0) << "with " << members << " members";
+    }
+    dialog.StartForPlayerMatch(2);
+    for (int i = 0; i < 30 && dialog.choice.state != CNetworkMatchingChoiceWindow::kInput; ++i) Step(0);
+    Step(host::kPadB);
+    EXPECT_EQ(dialog.choice.published, CNetworkMatchingChoiceWindow::kCancel) << "published at once in a player match";
+    for (int i = 0; i < 60 && dialog.state != CNetworkMatchingDialog::kFinished; ++i) Step(0);
+    EXPECT_EQ(dialog.state, CNetworkMatchingDialog::kFinished);
+    EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultCancel);
+}

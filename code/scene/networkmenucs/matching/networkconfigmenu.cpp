@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kHelpMessage = 4;
 constexpr int32_t kFadeStep = 85;  // 0 to 255 in 3 frames
+constexpr int32_t kListLayer = 100;
 
 struct RowSpec {
     int32_t csvRow;
@@ -54,6 +55,9 @@ void CNetworkConfigMenu::Reset()
     infoWindowState = 4;
     fade = 0;
     list.Reset();
+    visual.Reset();
+    visual.state = 0;
+    panel.Reset();
 }
 
 void CNetworkConfigMenu::AddRows()
@@ -82,6 +86,8 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
         finished = 0;
         list.Restart(true);
         LinkRange();
+        if (visual.state != 1 && visual.state != 2) visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
+        if (panel.state != 1 && panel.state != 2) panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
         state = kOpen;
         return;
     }
@@ -94,6 +100,8 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
     LinkRange();
     list.SelectRow(keepCursor != 0 ? keptRow : 0, 0);
     list.Open(kHelpMessage);
+    visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
+    panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
     infoWindowState = 1;
     fade = 0;
     state = kOpening;
@@ -151,6 +159,8 @@ void CNetworkConfigMenu::StartClosing(int32_t next)
 {
     infoWindowState = 3;
     list.RequestClose();
+    visual.Close();
+    panel.RequestClose();
     state = next;
 }
 
@@ -166,8 +176,17 @@ void CNetworkConfigMenu::TakeResult()
     result = decision;
 }
 
+void CNetworkConfigMenu::StepVisual()
+{
+    visual.SetActive(state == kInput);
+    visual.Update();
+    const int32_t row = list.CursorItem();
+    panel.Update(row, list.GetOption(row));
+}
+
 void CNetworkConfigMenu::Update()
 {
+    StepVisual();
     switch (state) {
     case kOpening:
         list.SetItemsLocked(true);
@@ -243,4 +262,27 @@ MatchConditionValues CNetworkConfigMenu::Values() const
     for (int32_t item = 1; item <= 6; ++item) values.items[item - 1] = list.GetOption(item + 1);
     values.items[6] = list.GetOption(1);
     return values;
+}
+
+void CNetworkConfigMenu::Draw()
+{
+    if (visual.state < 1 || visual.state > 3) return;
+    const int32_t first = list.cursor.scroll;
+    const int32_t count = int32_t(list.items.size());
+    for (int32_t screenRow = 0; screenRow < CNetworkConfigItemList::kVisibleRows; ++screenRow) {
+        CNetworkConfigItem* item = list.Item(first + screenRow);
+        if (item == nullptr) break;
+        const std::string value = item->OptionText();
+        NetworkConfigRowText text;
+        text.label = item->label.c_str();
+        text.value = value.c_str();
+        text.colourKind = item->ColourCode(first + screenRow == 0);
+        text.arrowMode = item->ArrowCode();
+        text.active = first + screenRow == list.CursorItem();
+        const int32_t alpha = int32_t(item->alphaMover.position) * fade / 255;
+        visual.DrawRow(int32_t(item->xMover.position), alpha < 0 ? 0 : alpha, screenRow, text);
+    }
+    if (list.HasScrollBar()) visual.DrawScrollBar(fade, first, CNetworkConfigItemList::kVisibleRows, count);
+    visual.DrawGuide();
+    panel.Draw();
 }

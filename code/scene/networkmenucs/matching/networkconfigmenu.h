@@ -8,6 +8,8 @@
 
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
+#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
+#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
 
 class CNetworkConfigMenu {
 public:
@@ -31,6 +33,8 @@ public:
     // The chosen options as the matching's condition values.
     [[nodiscard]] MatchConditionValues Values() const;
     [[nodiscard]] bool IsShown() const { return state >= kOpening && state <= kRequestClosing; }
+    // The rows on screen, the help panel under them; dimmed while the root menu has the input.
+    void Draw();
 
     int32_t mode = -1;
     int32_t state = kIdle;
@@ -44,11 +48,14 @@ public:
     int32_t infoWindowState = 4;  // 1-3 shown, 4 closed
     int32_t fade = 0;
     CNetworkConfigItemList list;
+    CNetworkConfigMenuList visual;
+    CNetworkConfigMenuPanel panel;
 
 private:
     void AddRows();
     void LinkRange();
     void TakeResult();
     void StartClosing(int32_t next);
+    void StepVisual();
     [[nodiscard]] CNetworkConfigItem* RowOfType(int32_t type) { return list.Item(type); }
 };

@@ -12,12 +12,19 @@ namespace {
 
 void CNetworkConfigResultList::Reset()
 {
-    CNetworkMenuHelpBar* bar = helpBar;
-    CNetworkMyCharacterPanel* keptPanel = panel;
-    *this = CNetworkConfigResultList{};
-    // The borrowed parts stay where their owner put them.
-    helpBar = bar;
-    panel = keptPanel;
+    // The borrowed help bar and panel stay where their owner put them.
+    state = kIdle;
+    subListState = 0;
+    rowCount = 0;
+    for (int32_t& row : rows) row = 0;
+    cursor = CNetworkListCursor{};
+    chosenRow = -1;
+    closeCode = 0;
+    closeRequest = closeValue = openRowsRequest = roomActivityRequest = returnRequest = finishRequest = 0;
+    button0Request = returned = keepOpen = 0;
+    closed = finished = 0;
+    firstRowsFrame_ = false;
+    visual.Reset();
 }
 
 void CNetworkConfigResultList::Setup()
@@ -29,6 +36,7 @@ void CNetworkConfigResultList::Setup()
     closeCode = 0;
     chosenRow = -1;
     closeRequest = openRowsRequest = roomActivityRequest = returnRequest = finishRequest = button0Request = 0;
+    visual.Open(1, helpBar);
 }
 
 void CNetworkConfigResultList::CloseWithCode(int32_t code)
@@ -37,7 +45,47 @@ void CNetworkConfigResultList::CloseWithCode(int32_t code)
     state = kClosing;
 }
 
+void CNetworkConfigResultList::FollowState(int32_t before)
+{
+    if (state == before) return;
+    switch (state) {
+    case kRows:
+        visual.closeRequest = 0;
+        visual.RequestShow();
+        visual.ShowGuide();
+        return;
+    case kOpen:
+        // Closed with a code: the page slides out until the rows are asked for again.
+        if (before == kClosing) visual.RequestClose();
+        return;
+    case kHidden:
+        visual.RequestClose();
+        visual.CloseGuide();
+        return;
+    case kLeft: visual.RequestLeave(closeValue); return;
+    case kFinished: visual.RequestFade(); return;
+    default: return;
+    }
+}
+
+void CNetworkConfigResultList::Draw(const NetworkResultRowDrawer& drawRow)
+{
+    const NetworkResultRowDrawer byEntry = [this, &drawRow](int32_t entry, int32_t x, int32_t y, int32_t alpha, bool lit) {
+        if (drawRow && entry >= 0 && entry < rowCount) drawRow(rows[entry], x, y, alpha, lit);
+    };
+    visual.Draw(cursor.Selected(), cursor.scroll, rowCount, byEntry);
+}
+
 int32_t CNetworkConfigResultList::Update()
+{
+    const int32_t before = state;
+    visual.Update();
+    const int32_t action = StepList();
+    FollowState(before);
+    return action;
+}
+
+int32_t CNetworkConfigResultList::StepList()
 {
     if (finishRequest != 0 && state != kFinished) {
         finishRequest = 0;

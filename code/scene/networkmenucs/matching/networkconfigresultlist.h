@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/resources/netconfigresultlistvisual.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CNetworkMenuHelpBar;
@@ -28,7 +29,9 @@ public:
     void CloseWithCode(int32_t code);
     // One frame: the player's action.
     int32_t Update();
-    void Draw() const {}
+    // The page on screen; each row's own texts come from the owner's drawer (called with the
+    // row's entry number, not its position on the page).
+    void Draw(const NetworkResultRowDrawer& drawRow);
 
     int32_t state = kIdle;
     int32_t subListState = 0;  // 7 or 9 once the list has closed
@@ -52,8 +55,12 @@ public:
     uint8_t finished = 0;
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* panel = nullptr;
+    CNetworkConfigResultListVisual visual;
 
 private:
+    // Turns the list's state changes into the visual's requests.
+    void FollowState(int32_t before);
+    int32_t StepList();
     int32_t StepRows();
     bool firstRowsFrame_ = false;
 };

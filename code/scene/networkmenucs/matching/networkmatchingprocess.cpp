@@ -823,6 +823,7 @@ void CNetworkMatchingProcess::Draw()
     case 1:
         if (helpBar != nullptr) helpBar->Draw();
         return;
+    case 3: conditionStep.Draw(); return;
     case 2: case 16:
         if (state == 2 && helpBar != nullptr) helpBar->Draw();
         GetNowLoading().Draw();
@@ -837,7 +838,7 @@ void CNetworkMatchingProcess::Draw()
         if (errorSequence.IsShowingDialog()) DrawNetworkDialog();
         if (mode == kModeRoomList) roomProcess.Draw();
         return;
-    case 3: case 18: return;
+    case 18: return;
     case 21: DrawScreenFade(); return;
     case 22:
         if (mode == kModeRoomList) roomProcess.Draw();

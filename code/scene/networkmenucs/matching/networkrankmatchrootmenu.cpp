@@ -11,6 +11,8 @@ namespace {
 // The rank match table's caption row and the rows of the three entries' texts.
 constexpr int32_t kRootCaptionRow = 4;
 constexpr int32_t kRootFirstEntryRow = 28;
+// The help texts of the rank match's search ways.
+constexpr int32_t kRootHelpKind = 2;
 
 }  // namespace
 
@@ -24,6 +26,8 @@ void CNetworkRankMatchRootMenu::Reset()
         locked[entry] = 0;
     }
     cursor.InitWithMode(1);
+    visual.Reset();
+    visual.state = 0;
 }
 
 void CNetworkRankMatchRootMenu::Open(bool back)
@@ -36,6 +40,7 @@ void CNetworkRankMatchRootMenu::Open(bool back)
     const CNetworkTextTable& table = GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch);
     caption = table.Text(kRootCaptionRow);
     for (int32_t entry = 0; entry < kEntries; ++entry) texts[entry] = table.Text(kRootFirstEntryRow + entry);
+    visual.Open(kRootHelpKind, nullptr, cursor.Selected(), kEntries, texts);
     state = kOpening;
 }
 
@@ -47,6 +52,7 @@ void CNetworkRankMatchRootMenu::StartInput()
 
 void CNetworkRankMatchRootMenu::Update()
 {
+    visual.Update(cursor.Selected());
     switch (state) {
     case kOpening: state = kShown; return;
     case kInput: {
@@ -73,9 +79,14 @@ void CNetworkRankMatchRootMenu::Update()
 void CNetworkRankMatchRootMenu::Close()
 {
     if (state != kIdle && state != kClosed) state = kClosing;
+    visual.RequestClose(1, 0);
 }
 
 void CNetworkRankMatchRootMenu::LockAllBut(int32_t entry)
 {
     for (int32_t e = 0; e < kEntries; ++e) locked[e] = entry >= 0 && e != entry ? 1 : 0;
+    if (entry >= 0)
+        visual.DimAllBut(entry);
+    else
+        visual.UndimAll();
 }

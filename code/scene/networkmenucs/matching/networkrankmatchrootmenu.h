@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code/scene/networkmenucs/resources/netsettingmenuvisual.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CNetworkRankMatchRootMenu {
@@ -25,6 +26,7 @@ public:
     void Close();
     // Greys every entry but `entry` (-1 makes every entry selectable again).
     void LockAllBut(int32_t entry);
+    void Draw() { visual.Draw(); }
 
     int32_t state = kIdle;
     int32_t result = kResultNone;
@@ -32,4 +34,7 @@ public:
     std::string texts[kEntries];
     uint8_t locked[kEntries] = {};
     CNetworkListCursor cursor;
+    // The ways on screen: they slide in, the highlight follows the cursor, the help text explains
+    // the highlighted way.
+    CNetworkSettingMenuVisual visual;
 };

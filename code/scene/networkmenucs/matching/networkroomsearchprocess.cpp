@@ -3,6 +3,8 @@
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
@@ -49,6 +51,22 @@ bool ReadFoundRoom(int32_t room, CMatchMemberRecord& record)
 {
     const CNpSessionDataBlock* block = GetFoundSessionData(room, 0);
     return block != nullptr && record.Read(block->data, block->length);
+}
+
+// A found room's row: the host's rank icon and name; nothing for a room whose record does not decode.
+void DrawFoundRoomRow(int32_t room, int32_t x, int32_t y, int32_t alpha, bool highlighted)
+{
+    CMatchMemberRecord record;
+    if (!ReadFoundRoom(room, record)) return;
+    constexpr int32_t kRowTextLayer = 103;
+    const uint32_t colour = (uint32_t(alpha & 0xFF) << 24) | (highlighted ? 0xFFE800u : 0xFFFFFFu);
+    DrawRankIcon(nullptr, x - 80, y + 4, record.rank, record.subRank, (uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu, kRowTextLayer);
+    record.name[sizeof record.name - 1] = '\0';
+    SetNetworkMenuRawText(true);
+    SetNetworkMenuTextColor(colour);
+    DrawNetworkMenuText(x - 40, y + 8, record.name, kRowTextLayer);
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+    SetNetworkMenuRawText(false);
 }
 
 }  // namespace
@@ -447,5 +465,5 @@ void CNetworkRoomSearchProcess::Draw()
 {
     if (state == 4) RefreshRows();
     if (state == 13) GetNowLoading().Draw();
-    resultList.Draw();
+    resultList.Draw(DrawFoundRoomRow);
 }
