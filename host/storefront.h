@@ -185,6 +185,8 @@ public:
     bool GetCurrentBetaName(std::string* name);
     void ActivateGameOverlay(std::string_view dialog);
     void ActivateGameOverlayToStore(uint32_t appId, int32_t flag);
+    // The overlay on a user's page ("steamid" the profile): the request reads "<dialog>:<user>".
+    void ActivateGameOverlayToUser(std::string_view dialog, StoreId user);
     // Closes the overlay (the user's action): the overlay callback reports it.
     void CloseOverlay();
     [[nodiscard]] std::string LastOverlayRequest() const;

@@ -127,6 +127,11 @@ void Steam::OpenInviteOverlay()
     if (host::store::Client* client = SteamClient()) client->ActivateGameOverlay("LobbyInvite");
 }
 
+void Steam::OpenUserProfileOverlay(uint64_t user)
+{
+    if (host::store::Client* client = SteamClient()) client->ActivateGameOverlayToUser("steamid", user);
+}
+
 void Steam::GetLocalUserId(uint64_t* id) const
 {
     host::store::Client* client = SteamClient();

@@ -58,6 +58,8 @@ public:
     // Destroys the achievements object, drops the callbacks and shuts the client down.
     void StopStorefront();
     void OpenInviteOverlay();
+    // The overlay on a user's profile page.
+    void OpenUserProfileOverlay(uint64_t user);
     void GetLocalUserId(uint64_t* id) const;
 
     using Listener = std::function<void(const host::store::Event&)>;
