@@ -240,6 +240,8 @@ struct RoomScreenHooks {
     // training wait runs (the match set-up waits for it).
     void (*stepInRoomWindows)(CNetworkRoom& room) = nullptr;
     bool (*trainingWaitActive)() = nullptr;
+    // Every window of the room over the screens closes (the match starts).
+    void (*closeRoomOverlays)() = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,

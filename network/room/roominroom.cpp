@@ -191,6 +191,8 @@ void CNetworkRoom::StepMatchStart()
     afterSubstate_ = 0;
     afterAnswer_ = -1;
     state_ = 20;
+    // The match is on its way: the room's windows over the screens close.
+    if (GetRoomScreenHooks().closeRoomOverlays) GetRoomScreenHooks().closeRoomOverlays();
     select_ = SelectState{};
     if (IsOwner()) flags_.startPending = 1;
     else order_.ClearSeriesGameCount();

@@ -160,6 +160,8 @@ void CPlayerMatchExtraMenu::CloseAll()
     memberList_.Close();
     if (settingWindow_.IsOpen()) settingWindow_.Close();
     if (musicWindow_.IsBusy()) musicWindow_.RequestClose();
+    // A rule change under way ends without a result.
+    if (settingChange_) settingList_.Abort();
     ReleaseSettingScreens(true);
     CloseSharedDialog();
 }

@@ -47,7 +47,6 @@ void OpenExtraMenu(CNetworkRoom& room)
 void CRoomInRoomWindows::Reset()
 {
     extraMenu.Reset();
-    training.Cancel();
     training.state = CPlayerMatchStartTrainingWait::kIdle;
     training.active = training.acknowledged = training.cancel = 0;
     grantRequest.Reset();
@@ -228,4 +227,8 @@ void InstallInRoomWindowHooks()
     RoomScreenHooks& hooks = GetRoomScreenHooks();
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
     hooks.trainingWaitActive = [] { return g_windows.training.active != 0; };
+    hooks.closeRoomOverlays = [] {
+        CloseRoomExtraMenu();
+        g_windows.messagePicker.Reset();
+    };
 }

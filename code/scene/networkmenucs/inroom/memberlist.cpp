@@ -161,11 +161,6 @@ bool CPlayerMatchKickDialog::Update(CNetworkRoom& room)
     }
 }
 
-void CPlayerMatchKickDialog::Draw() const
-{
-    DrawNetworkDialogLayer(*this);
-}
-
 void DrawNetworkDialogLayer(const CPlayerMatchKickDialog& dialog)
 {
     if (dialog.state == CPlayerMatchKickDialog::kRefusal) DrawNetworkDialog();
@@ -213,15 +208,6 @@ void CPlayerMatchMemberList::StartClosing()
 void CPlayerMatchMemberList::Close()
 {
     StartClosing();
-    kick.Close();
-    kick.Clear();
-}
-
-void CPlayerMatchMemberList::CloseNow()
-{
-    if (window.state == 0 && !profileOverlayOpen && !kick.active) return;
-    window.state = 0;
-    window.size = 0;
     kick.Close();
     kick.Clear();
 }

@@ -28,7 +28,6 @@ public:
     bool Update(CNetworkRoom& room);
     void Close();
     void Clear();
-    void Draw() const;
 
     int32_t state = kIdle;
     int32_t layer = 0;
@@ -61,7 +60,6 @@ public:
     void Update(CNetworkRoom& room);
     void Draw(const CNetworkRoom& room) const;
     void Close();
-    void CloseNow();
     // Opens the profile page of the member under the cursor: true when it did.
     bool SelectMember(CNetworkRoom& room);
     // One move by (page, row) over `seatCount` seats: seats beyond the count are skipped, the row

@@ -108,11 +108,6 @@ int32_t CNetworkRoomSettingList::GetItemValue(int32_t row) const
     return IsRuleRow(row) ? options_[size_t(row)] : 0;
 }
 
-void CNetworkRoomSettingList::SetItemValue(int32_t row, int32_t option)
-{
-    if (IsRuleRow(row)) options_[size_t(row)] = option;
-}
-
 bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
 {
     // Row 5 keeps within what the room's seats allow now.

@@ -45,7 +45,6 @@ public:
     [[nodiscard]] int32_t Result() const { return result_; }
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] int32_t CursorRow() const { return cursor_.Selected(); }
-    void SetItemValue(int32_t row, int32_t option);
 
 private:
     void StepInput(const CPlayerMatchRoomSettings& settings);

@@ -20,7 +20,6 @@ public:
     void Start(int32_t kind);
     // One step over the room; false once finished (or never started).
     bool Update(CNetworkRoom& room);
-    void Cancel() { cancel = 1; }
     void Draw() const;
 
     int32_t state = kIdle;
