@@ -10,6 +10,12 @@
 #include "network/transport/netframe.h"
 #include "platform/storefront/steam.h"
 
+CRoomInRoomWindows& GetRoomInRoomWindows()
+{
+    static CRoomInRoomWindows windows;
+    return windows;
+}
+
 namespace {
 
 constexpr int kWinMenuButton = 8, kWinSecondLayerButton = 9;
@@ -19,8 +25,6 @@ constexpr int kWinTrainingButton = 17;
 // Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
 constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
 constexpr int32_t kWinRoomStateInRoom = 19;
-
-CRoomInRoomWindows g_windows;
 
 bool SubWindowBusy(const CRoomInRoomWindows& w)
 {
@@ -38,8 +42,8 @@ void ApplyViewFlags(CPlayerMatchExtraMenu& menu, const CNetworkRoom& room)
 
 void OpenExtraMenu(CNetworkRoom& room)
 {
-    ApplyViewFlags(g_windows.extraMenu, room);
-    g_windows.extraMenu.Open(GetSceneState().sceneId);
+    ApplyViewFlags(GetRoomInRoomWindows().extraMenu, room);
+    GetRoomInRoomWindows().extraMenu.Open(GetSceneState().sceneId);
 }
 
 }
@@ -55,11 +59,6 @@ void CRoomInRoomWindows::Reset()
     extraMenuState = kMenuIdle;
     holdCounter = 0;
     menuLayer = 0;
-}
-
-CRoomInRoomWindows& GetRoomInRoomWindows()
-{
-    return g_windows;
 }
 
 bool StepExtraMenuHold(int32_t& counter, uint8_t buttonState, int32_t holdFrames)
@@ -79,7 +78,7 @@ bool StepExtraMenuHold(int32_t& counter, uint8_t buttonState, int32_t holdFrames
 void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, bool inBattle)
 {
     CNetworkRoom& room = GetNetworkRoom();
-    CRoomInRoomWindows& w = g_windows;
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
     CPlayerMatchExtraMenu& menu = w.extraMenu;
     CPadState pad;
     const bool padOwnedElsewhere = room.Flags().inTraining && watch;
@@ -126,7 +125,7 @@ void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, 
 
 void CloseRoomExtraMenu()
 {
-    CRoomInRoomWindows& w = g_windows;
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.holdCounter = 0;
     w.extraMenu.CloseAll();
     w.extraMenu.Reset();
@@ -136,12 +135,12 @@ void CloseRoomExtraMenu()
 
 void DrawRoomExtraMenu()
 {
-    if (g_windows.extraMenu.FadeState() != 0) g_windows.extraMenu.Draw(GetNetworkRoom());
+    if (GetRoomInRoomWindows().extraMenu.FadeState() != 0) GetRoomInRoomWindows().extraMenu.Draw(GetNetworkRoom());
 }
 
 void StepRoomInRoomWindows(CNetworkRoom& room)
 {
-    CRoomInRoomWindows& w = g_windows;
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
     RoomMatchFlags& flags = room.Flags();
     // The room screen's training button asks first, then tells the owner.
     const bool questionOpen = room.AfterMatchSubstate() != 0;
@@ -182,12 +181,12 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
 
 void OpenRoomMessagePicker()
 {
-    g_windows.messagePicker.Open();
+    GetRoomInRoomWindows().messagePicker.Open();
 }
 
 void UpdateRoomMessagePicker(CNetworkRoom& room)
 {
-    CRoomMessageSelectWindow& picker = g_windows.messagePicker;
+    CRoomMessageSelectWindow& picker = GetRoomInRoomWindows().messagePicker;
     if (!picker.open) return;
     picker.Update(room, GetNetworkMessageTable());
     int32_t category = 0, row = 0;
@@ -201,7 +200,7 @@ void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category,
     if (member >= kRoomRows || category < 0 || category >= table.categoryCount || row < 0 ||
         row >= table.categories[size_t(category)].messageCount)
         return;
-    g_windows.messageLog.Add(room.Profile(member).name, table.categories[size_t(category)].messages[size_t(row)].text);
+    GetRoomInRoomWindows().messageLog.Add(room.Profile(member).name, table.categories[size_t(category)].messages[size_t(row)].text);
 }
 
 void DrainRoomRelayRings(CNetworkRoom& room)
@@ -214,7 +213,7 @@ void DrainRoomRelayRings(CNetworkRoom& room)
 
 void DrawRoomInRoomWindows()
 {
-    CRoomInRoomWindows& w = g_windows;
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.training.Draw();
     w.grantRequest.Draw();
     w.messagePicker.Draw(GetNetworkMessageTable());
@@ -226,9 +225,9 @@ void InstallInRoomWindowHooks()
 {
     RoomScreenHooks& hooks = GetRoomScreenHooks();
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
-    hooks.trainingWaitActive = [] { return g_windows.training.active != 0; };
+    hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
     hooks.closeRoomOverlays = [] {
         CloseRoomExtraMenu();
-        g_windows.messagePicker.Reset();
+        GetRoomInRoomWindows().messagePicker.Reset();
     };
 }
