@@ -3,6 +3,7 @@
 // to the owner, the message picker's pages and the hold that opens the menu.
 #include <gtest/gtest.h>
 
+#include "code/padinput/controllingpad.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/memberlist.h"
@@ -12,9 +13,11 @@
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"
 #include "network/testing/roomloopback.h"
 #include "network/transport/netframe.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 
 namespace {
 
@@ -400,6 +403,74 @@ TEST(ExtraMenuHold, OpensOnlyAfterTheHoldFrames)
     EXPECT_TRUE(StepExtraMenuHold(counter, kHeld, 3));
     EXPECT_EQ(counter, 0);
     EXPECT_TRUE(StepExtraMenuHold(counter, kPressed, 1)) << "one hold frame: the press opens";
+}
+
+// The leave flow driven by the pad: the question's first choice marks the member leaving, fills
+// the exit bytes and tells the owner with 155; its other choice only closes the question.
+class InRoomPad : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        fake->controllers[0] = host::ControllerState{};
+        Start();
+        OnlineMenuControllingPad() = 0;
+        RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        GetNetworkRoom().SetMatchKind(0);
+        (void)RoomLoopback::TakeSent(0);
+        menu.Open(0);
+        for (int32_t f = 0; f < 30 && menu.FadeState() != 2; ++f) Step(0);
+        ASSERT_EQ(menu.FadeState(), 2);
+    }
+    void TearDown() override
+    {
+        CloseNetworkDialog();
+        RoomLoopback::Uninstall();
+        OnlineMenuControllingPad() = -1;
+        GetNetworkLayerStatus().battleEndCode = 0;
+    }
+    void Step(std::uint16_t buttons)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        menu.Update(GetNetworkRoom(), training, 0);
+    }
+    // Runs the open question until it has ended, answering with the button once it is up.
+    void Answer(std::uint16_t button)
+    {
+        // The online menu lets its controlling pad answer the shared dialog; the cursor starts on
+        // the first choice (id 2).
+        if (CSceneMessageDlg* window = GetNetworkCommonDialog().wrapper.window.get()) {
+            window->SetInputOption(0, 0);
+            (void)window->SelectItemById(2);
+        }
+        for (int32_t f = 0; f < 40 && menu.LeaveDialogOpen(); ++f) {
+            Step(f == 20 ? button : 0);
+        }
+    }
+    CPlayerMatchExtraMenu menu;
+    CPlayerMatchStartTrainingWait training;
+};
+
+TEST_F(InRoomPad, LeavingTheSeatsTellsTheOwnerOnlyOnTheFirstChoice)
+{
+    menu.Choose(10, GetNetworkRoom(), training);
+    ASSERT_TRUE(menu.LeaveDialogOpen());
+    Answer(host::kPadB);
+    EXPECT_FALSE(menu.LeaveDialogOpen());
+    EXPECT_EQ(menu.FadeState(), 2) << "the other choice closes only the question";
+    Codes sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_TRUE(sent.empty());
+
+    menu.Choose(10, GetNetworkRoom(), training);
+    Answer(host::kPadA);
+    sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_EQ(sent, (Codes{155}));
+    EXPECT_EQ(GetNetworkRoom().Row(2).leaving, 1);
+    EXPECT_EQ(GetNetworkRoom().Flags().leaveSent, 1);
+    EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 15);
+    EXPECT_EQ(menu.GetResult(), CPlayerMatchExtraMenu::kItemLeaveSeats);
 }
 
 }  // namespace
