@@ -414,7 +414,7 @@ protected:
         fake->controllers[0] = host::ControllerState{};
         Start();
         OnlineMenuControllingPad() = 0;
-        RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        RoomLoopback::Install(0, Local(), {0, 1, 2, -1, -1, -1, -1, -1, -1});
         GetNetworkRoom().SetMatchKind(0);
         (void)RoomLoopback::TakeSent(0);
         menu.Open(0);
@@ -428,6 +428,7 @@ protected:
         OnlineMenuControllingPad() = -1;
         GetNetworkLayerStatus().battleEndCode = 0;
     }
+    virtual int32_t Local() const { return 2; }
     void Step(std::uint16_t buttons)
     {
         fake->controllers[0] = host::ControllerState{.buttons = buttons};
@@ -471,6 +472,51 @@ TEST_F(InRoomPad, LeavingTheSeatsTellsTheOwnerOnlyOnTheFirstChoice)
     EXPECT_EQ(GetNetworkRoom().Flags().leaveSent, 1);
     EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 15);
     EXPECT_EQ(menu.GetResult(), CPlayerMatchExtraMenu::kItemLeaveSeats);
+}
+
+// The owner changes the room's rules: a change goes to every member with the next revision and
+// into the room's own settings; applying the rules unchanged sends nothing.
+class InRoomOwnerPad : public InRoomPad {
+protected:
+    static Codes SentWithoutProfiles(int32_t member)
+    {
+        Codes sent = RoomLoopback::TakeSentNumbers(member);
+        std::erase(sent, 11);
+        return sent;
+    }
+    int32_t Local() const override { return 0; }
+    void ApplyRules(bool change)
+    {
+        menu.Choose(4, GetNetworkRoom(), training);
+        ASSERT_TRUE(menu.SettingChangeOpen());
+        for (int32_t f = 0; f < 10; ++f) Step(0);
+        if (change) {
+            Step(host::kPadRight);
+            Step(0);
+        }
+        Step(host::kPadStart);
+        for (int32_t f = 0; f < 20 && menu.SettingChangeOpen(); ++f) Step(0);
+        ASSERT_FALSE(menu.SettingChangeOpen());
+    }
+};
+
+TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    // Every rule inside its row's values, so that applying the list unchanged changes nothing.
+    for (int32_t& rule : current.rules) rule = 0;
+    current.rules[14] = current.rules[12] = 1;
+    const int32_t revision = GetNetworkRoom().PublishedRevision();
+    for (int32_t m : {1, 2}) (void)RoomLoopback::TakeSent(m);
+    ApplyRules(false);
+    EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision) << "nothing changed: nothing sent";
+    for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), Codes{}) << m;
+    ApplyRules(true);
+    EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision + 1);
+    EXPECT_EQ(current.rules[6], 4) << "row 0's first option after none is rule value 4";
+    for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
+    current.CopyFrom(saved);
 }
 
 }  // namespace
