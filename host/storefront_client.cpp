@@ -242,14 +242,14 @@ void Client::ActivateGameOverlay(std::string_view dialog)
     PostEvent(std::move(e));
 }
 
-void Client::ActivateGameOverlayToStore(uint32_t appId, int32_t flag)
-{
-    ActivateGameOverlay("store:" + std::to_string(appId) + ":" + std::to_string(flag));
-}
-
 void Client::ActivateGameOverlayToUser(std::string_view dialog, StoreId user)
 {
     ActivateGameOverlay(std::string(dialog) + ":" + std::to_string(user));
+}
+
+void Client::ActivateGameOverlayToStore(uint32_t appId, int32_t flag)
+{
+    ActivateGameOverlay("store:" + std::to_string(appId) + ":" + std::to_string(flag));
 }
 
 void Client::CloseOverlay()

@@ -27,6 +27,7 @@
 #include "code/scene/title/titlescene.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/nameentry.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/sceneproc/challenger.h"
@@ -222,6 +223,7 @@ int32_t InitApplication()
         ConnectBattleOnline(Battle());
         ConnectBattleMatchOverlays();
         InstallOnlineDisconnectWatchHook();
+        InstallInRoomWindowHooks();
         SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);
         // Rank icons of the online texts come from the online menu resources' rank icon sheet.
         SetNetworkRankIconDrawer([](int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer) {

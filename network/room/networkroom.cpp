@@ -196,7 +196,7 @@ void CNetworkRoom::Reset()
     capacity_ = 0;
     localIndex_ = ownerIndex_ = kNoRoomMember;
     openFlags_ = 0;
-    firstRefresh_ = secondRefresh_ = ownerSound_ = 0;
+    firstRefresh_ = secondRefresh_ = ownerSound_ = playersPresentSound_ = 0;
     flags_ = RoomMatchFlags{};
     settingsSync_ = RoomSettingsSync{};
     for (RoomRelayRing& ring : relayRings_) ring = RoomRelayRing{};

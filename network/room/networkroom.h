@@ -120,6 +120,8 @@ public:
     uint8_t activityA = 0, activityB = 0, activityC = 0, activityD = 0;
     uint8_t startByte = 0;
     uint8_t connectedOnce = 0;
+    // The local member asked to leave its seat from the extra menu.
+    uint8_t leaving = 0;
 
 private:
     void ClearLink() { accountId_ = 0, serial_ = 0, sessionIndex_ = 0; }
@@ -165,6 +167,13 @@ struct RoomMatchFlags {
     // The local member's requests waiting for the owner's acknowledgement.
     uint8_t pendingReadyRequest = 0, sitOutSent = 0, sideSwapSent = 0;
     uint8_t reentryWait = 0, awayAnswered = 0, awayRequestSent = 0, inTraining = 0, trainingReady = 0;
+    // The extra menu's training item was chosen: the training wait runs, then training starts.
+    uint8_t trainingRequested = 0;
+    // Leaving the room from training: the online menus end the training and the session.
+    uint8_t trainingLeave = 0;
+    // The extra menu's leave: what the room does on the way out, and that 155 went to the owner.
+    std::array<uint8_t, 12> exitParams{};
+    uint8_t leaveSent = 0;
     uint8_t ownerGrantPending = 0;
     uint16_t ownerGrantMember = kNoRoomMember;
     uint8_t setupFlag = 0;
@@ -200,6 +209,8 @@ struct RoomRelayRing {
     std::array<Entry, kEntries> entries{};
 
     void Put(int32_t a, int32_t b);
+    // The oldest line not shown yet: false when none waits.
+    bool Take(int32_t* a, int32_t* b);
 };
 
 struct RoomKeyPress;
@@ -225,6 +236,12 @@ struct RoomScreenHooks {
     void (*clearInputDisplay)() = nullptr;
     // What the local player pressed this frame on the room screens.
     void (*readRoomKeys)(RoomKeyPress* out) = nullptr;
+    // The in-room windows of the room screens: their step inside the in-room step, and whether the
+    // training wait runs (the match set-up waits for it).
+    void (*stepInRoomWindows)(CNetworkRoom& room) = nullptr;
+    bool (*trainingWaitActive)() = nullptr;
+    // Every window of the room over the screens closes (the match starts).
+    void (*closeRoomOverlays)() = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,
@@ -301,6 +318,7 @@ public:
     CRoomMemberConnection& Row(int32_t index) { return rows_[size_t(index)]; }
     [[nodiscard]] const CRoomMemberConnection& Row(int32_t index) const { return rows_[size_t(index)]; }
     CRoomMemberProfile& Profile(int32_t index) { return profiles_[size_t(index)]; }
+    [[nodiscard]] const CRoomMemberProfile& Profile(int32_t index) const { return profiles_[size_t(index)]; }
     CRoomMatchOrder& Order() { return order_; }
     [[nodiscard]] const CRoomMatchOrder& Order() const { return order_; }
     CNetworkEntryRecord& MemberEntry(int32_t index) { return memberEntries_[size_t(index)]; }
@@ -454,6 +472,8 @@ public:
     [[nodiscard]] int32_t AfterMatchSubstate() const { return afterSubstate_; }
     [[nodiscard]] int32_t AfterMatchAnswer() const { return afterAnswer_; }
     [[nodiscard]] const std::array<uint8_t, kViewFlags>& ViewFlags() const { return viewFlags_; }
+    // The member went into training: the screens offer only the member list and leaving.
+    void SetTrainingViewFlags();
     [[nodiscard]] int32_t ExtraMenuLayer() const { return extraMenuLayer_; }
     [[nodiscard]] int32_t PreviousMatchKind() const { return previousMatchKind_; }
 
@@ -533,6 +553,8 @@ private:
     bool StepLeaveQuestion(const RoomKeyPress& press);
     void StepMatchSetup();
     void StepMatchStart();
+    // The two fighter seats are filled with the local member in one: the sounds play once.
+    void StepPlayersPresentSound();
     // The one-to-one match the room's players connect through; a spectator takes the seed only.
     void PrepareRoomMatch();
     // Open-flags bit 5 clear and the local member is the owner.
@@ -575,6 +597,7 @@ private:
     uint8_t noticeFlag_ = 0;
     int32_t helpText_ = 0;
     uint8_t keysBlocked_ = 0;
+    uint8_t playersPresentSound_ = 0;
     int32_t readyWaitCounter_ = 0;
     // After a match: the wait's sub-state, the screens' answer, its frame counter and the return
     // step's continue byte.

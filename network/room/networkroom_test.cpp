@@ -1352,3 +1352,36 @@ TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersA
     ResetMatchSession();
     match.state = savedState;
 }
+
+// The room's windows above are stepped inside the in-room step; the match set-up waits while a
+// training wait runs; the players-present sounds play once per pairing.
+TEST_F(RoomTrio, InRoomStepRunsTheWindowsAndPlaysThePlayersPresentSoundOnce)
+{
+    static std::vector<int32_t> sounds;
+    static int32_t windowSteps = 0;
+    static bool trainingWait = false;
+    sounds.clear();
+    windowSteps = 0;
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    hooks.playMenuSound = [](int32_t id) { sounds.push_back(id); };
+    hooks.stepInRoomWindows = [](CNetworkRoom&) { ++windowSteps; };
+    hooks.trainingWaitActive = [] { return trainingWait; };
+    a_->EnterRoom();
+    a_->SetMatchKind(0);
+    for (uint16_t m : {0, 1}) a_->Order().AddToPlayOrder(m);
+    for (int32_t f = 0; f < 3; ++f) a_->StepRoomState();
+    EXPECT_EQ(windowSteps, 3);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 153), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 275), 1);
+    // Both ready while a training wait runs: the set-up is prepared but goes no further.
+    trainingWait = true;
+    a_->SettingsSync().pending = 0;
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    for (int32_t f = 0; f < 5; ++f) a_->StepRoomState();
+    EXPECT_EQ(a_->SetupStep(), 1);
+    trainingWait = false;
+    for (int32_t f = 0; f < 3; ++f) a_->StepRoomState();
+    EXPECT_GE(a_->SetupStep(), 2);
+    hooks = saved;
+}

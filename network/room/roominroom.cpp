@@ -12,6 +12,8 @@ constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayer
                    kMsgSetupStepDone = 144;
 constexpr int32_t kErrorReadyWait = -987;
 constexpr int32_t kRoomSoundLeaveQuestion = 143;
+// Both fighter seats are taken and the local member holds one of them.
+constexpr int32_t kRoomSoundPlayersPresent = 153, kRoomSoundOpponentArrived = 275;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     // A room without a local row (a watcher outside the table) has nothing to step.
     if (localIndex_ >= kRoomRows) return;
     ApplyReceivedRoomSettings();
+    StepPlayersPresentSound();
     if (IsOwner()) {
         if (matchKind_ == 2 || matchKind_ == 3) {
             // Kinds without a choice of players: both take their seats ready.
@@ -70,6 +73,9 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
         }
         AdmitMembers();
     }
+    // The training wait, the owner's request and the extra menu of the screens above.
+    if (GetRoomScreenHooks().stepInRoomWindows) GetRoomScreenHooks().stepInRoomWindows(*this);
+    if (state_ != 19) return;
     if (!rows_[localIndex_].admitted) {
         readyWaitCounter_ = 0;
         if (StepLeaveQuestion(press)) CheckSitOutKey(press);
@@ -87,6 +93,22 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     StepMatchSetup();
 }
 
+void CNetworkRoom::StepPlayersPresentSound()
+{
+    const bool present = order_.PlayerSlot(localIndex_) >= 0 && order_.MemberAt(0) != kNoRoomMember &&
+                         order_.MemberAt(1) != kNoRoomMember;
+    if (!present) {
+        playersPresentSound_ = 0;
+        return;
+    }
+    if (playersPresentSound_) return;
+    playersPresentSound_ = 1;
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1) return;
+    PlayRoomSound(kRoomSoundPlayersPresent);
+    PlayRoomSound(kRoomSoundOpponentArrived);
+}
+
 void CNetworkRoom::StepMatchSetup()
 {
     if (setupPhase_ == 2) {
@@ -99,6 +121,8 @@ void CNetworkRoom::StepMatchSetup()
         setupPhase_ = 3;
     }
     if (setupPhase_ != 3 || flags_.inTraining) return;
+    // A member on its way to training is not seated for the match yet.
+    if (GetRoomScreenHooks().trainingWaitActive && GetRoomScreenHooks().trainingWaitActive()) return;
     if (IsOwner()) {
         for (int32_t slot = 0; slot < 2; ++slot) {
             const uint16_t m = order_.MemberAt(slot);
@@ -167,6 +191,8 @@ void CNetworkRoom::StepMatchStart()
     afterSubstate_ = 0;
     afterAnswer_ = -1;
     state_ = 20;
+    // The match is on its way: the room's windows over the screens close.
+    if (GetRoomScreenHooks().closeRoomOverlays) GetRoomScreenHooks().closeRoomOverlays();
     select_ = SelectState{};
     if (IsOwner()) flags_.startPending = 1;
     else order_.ClearSeriesGameCount();

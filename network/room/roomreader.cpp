@@ -96,6 +96,17 @@ void RoomRelayRing::Put(int32_t a, int32_t b)
     write = (write + 1) % kEntries;
 }
 
+bool RoomRelayRing::Take(int32_t* a, int32_t* b)
+{
+    Entry& entry = entries[size_t(read)];
+    if (!entry.full) return false;
+    *a = entry.a;
+    *b = entry.b;
+    entry = Entry{};
+    read = (read + 1) % kEntries;
+    return true;
+}
+
 void CNetworkRoom::HandleRoomMessages(bool listChanged)
 {
     if (localIndex_ == kNoRoomMember) return;

@@ -28,6 +28,12 @@ void CNetworkRoom::SetLobbyViewFlags()
     extraMenuLayer_ = 0;
 }
 
+void CNetworkRoom::SetTrainingViewFlags()
+{
+    viewFlags_.fill(1);
+    viewFlags_[0] = viewFlags_[kViewFlags - 1] = 0;
+}
+
 void CNetworkRoom::FlagProfilesForRefresh()
 {
     for (CRoomMemberProfile& p : profiles_) p.refresh = 1;

@@ -14,6 +14,7 @@
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
@@ -36,6 +37,8 @@ protected:
     static void Clear()
     {
         StopAndResetNetworkMenuLoad();
+        // What a load left behind is not seen by the tests that follow.
+        GetNetworkMenuResourceData().Release(0, 0);
         GetNetworkMenu().state = 0;
         InitNetworkMenuState();
         GetSaveDataNetwork().Reset();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 
 namespace {
@@ -118,12 +119,15 @@ void CPlayerMatchController::Draw() const
     case kStateSearching:
     case kStateJoining:
     case kStateEnteringRoom:
-    case kStateInRoom:
     case kStateRoomList:
     case kStateSearchingAgain:
     case kStateMessage:
     case kStateMessageOverList:
     case kStateFailed: link_->DrawDialog(); return;
+    case kStateInRoom:
+        link_->DrawDialog();
+        DrawRoomInRoomWindows();
+        return;
     default: return;
     }
 }

@@ -1,0 +1,522 @@
+// The in-room windows: the extra menu's slots and cursor, the member list's seats and kick, the
+// room's rules as the setting window and the change list read them, the training wait's requests
+// to the owner, the message picker's pages and the hold that opens the menu.
+#include <gtest/gtest.h>
+
+#include "code/padinput/controllingpad.h"
+#include "code/scene/networkmenucs/inroom/extramenu.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/inroom/memberlist.h"
+#include "code/scene/networkmenucs/inroom/messagepicker.h"
+#include "code/scene/networkmenucs/inroom/roomsettinglist.h"
+#include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
+#include "code/scene/networkmenucs/inroom/trainingwait.h"
+#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "network/match/matchrecords.h"
+#include "network/testing/roomloopback.h"
+#include "network/transport/netframe.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+
+namespace {
+
+using Codes = std::vector<int32_t>;
+
+// The codes the program's room queued for itself (the owner's own row).
+Codes TakeOwnQueue()
+{
+    Codes codes;
+    uint8_t buffer[600];
+    for (int32_t n; (n = GetNetworkRoom().Row(0).ReadMessage(buffer, sizeof buffer)) >= 0;) codes.push_back(buffer[0] << 8 | buffer[1]);
+    return codes;
+}
+
+class InRoom : public ::testing::Test {
+protected:
+    // Member 0 owns the room; members 0 and 1 fight, member 2 watches.
+    void Enter(int32_t local, std::array<int32_t, kRoomRows> order = {0, 1, 2, -1, -1, -1, -1, -1, -1})
+    {
+        RoomLoopback::Install(0, local, order);
+        GetNetworkRoom().SetMatchKind(0);
+    }
+    void TearDown() override
+    {
+        CloseNetworkDialog();
+        GetRoomInRoomWindows().Reset();
+        RoomLoopback::Uninstall();
+        GetNetworkLayerStatus().battleEndCode = 0;
+    }
+    CNetworkRoom& Room() { return GetNetworkRoom(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Extra menu
+
+TEST_F(InRoom, FourHiddenSlotsMakeA256PixelMenuCentredOn360AndTheCursorSkipsThemBothWays)
+{
+    Enter(1);
+    CPlayerMatchExtraMenu menu;
+    for (int32_t item : {1, 10, 6, 7}) menu.HideItem(item);  // slots 1, 2, 3, 4
+    menu.Open(0);
+    EXPECT_EQ(menu.Window().targetSize, 256);
+    EXPECT_EQ(menu.Window().y + menu.Window().targetSize / 2, 360);
+    // The cursor on slot 0, which is then hidden too: down walks past 1-4 to 5.
+    menu.HideItem(0);
+    menu.SkipHiddenSlots(1);
+    EXPECT_EQ(menu.SelectedSlot(), 5);
+    // Upwards from a hidden slot 0 the walk wraps past the hidden 11 and 10 to 9.
+    CPlayerMatchExtraMenu up;
+    up.Open(0);
+    for (int32_t item : {0, 4, 3}) up.HideItem(item);  // slots 0, 11, 10
+    up.SkipHiddenSlots(-1);
+    EXPECT_EQ(up.SelectedSlot(), 9);
+}
+
+TEST_F(InRoom, AWalkOverHiddenSlotsEndsEvenWhenEverySlotIsHidden)
+{
+    Enter(1);
+    CPlayerMatchExtraMenu menu;
+    for (int32_t item = 0; item < kExtraMenuSlots; ++item) menu.HideItem(item);
+    menu.Open(0);
+    EXPECT_EQ(menu.Window().targetSize, 0);
+    menu.SkipHiddenSlots(1);
+    menu.SkipHiddenSlots(-1);
+    EXPECT_EQ(menu.SelectedSlot(), 0) << "the walk stops after one lap";
+    menu.Choose(menu.SelectedSlot(), Room(), GetRoomInRoomWindows().training);
+    EXPECT_EQ(menu.GetResult(), -1) << "confirm on a hidden slot does nothing";
+    EXPECT_FALSE(menu.HasSubWindow());
+}
+
+TEST_F(InRoom, TrainingIsGreyOutsideRoomState19AndStartsTheWaitInside)
+{
+    Enter(1);
+    CPlayerMatchExtraMenu menu;
+    CPlayerMatchStartTrainingWait training;
+    menu.Open(0);
+    Room().SetState(20);
+    menu.Choose(2, Room(), training);
+    EXPECT_EQ(training.state, CPlayerMatchStartTrainingWait::kIdle);
+    EXPECT_EQ(menu.GetResult(), -1);
+    Room().SetState(kRoomStateInRoom);
+    menu.Choose(2, Room(), training);
+    EXPECT_EQ(training.state, CPlayerMatchStartTrainingWait::kBegin);
+    EXPECT_EQ(training.kind, 1);
+    EXPECT_EQ(Room().Flags().trainingRequested, 1);
+    EXPECT_TRUE(menu.ClosingForTraining());
+    EXPECT_EQ(menu.GetResult(), 10);
+}
+
+TEST_F(InRoom, ItemIdsAndSlotsMapBothWays)
+{
+    for (int32_t slot = 0; slot < kExtraMenuSlots; ++slot) EXPECT_EQ(ExtraMenuSlotOfItem(ExtraMenuItemOfSlot(slot)), slot);
+    EXPECT_EQ(ExtraMenuSlotOfItem(10), 2);
+    EXPECT_EQ(ExtraMenuSlotOfItem(3), 10);
+    EXPECT_EQ(ExtraMenuSlotOfItem(12), -1);
+}
+
+TEST_F(InRoom, ExitParametersKeepTheRoomOnlyForAViewingOwner)
+{
+    Enter(0);
+    EXPECT_EQ(ExtraMenuExitParams(Room()), (std::array<uint8_t, 12>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
+    Enter(1);
+    EXPECT_EQ(ExtraMenuExitParams(Room()), (std::array<uint8_t, 12>{1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(InRoom, SettingsMayChangeOnlyWhileEveryRowIsInTheRoom)
+{
+    Enter(0);
+    EXPECT_TRUE(RoomSettingsMayChange(Room()));
+    Room().Row(2).phase = 1;
+    EXPECT_FALSE(RoomSettingsMayChange(Room()));
+    Room().Row(2).phase = 3;
+    Room().SetMatchKind(2);
+    EXPECT_FALSE(RoomSettingsMayChange(Room()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Member list
+
+TEST(MemberList, TheCursorWrapsOverTheSeatsInUse)
+{
+    const struct {
+        int32_t seats, from, step, expected;
+        bool moved;
+    } cases[] = {
+        {9, 8, 1, 0, true},   // nine seats: down from the last row wraps to 0
+        {3, 2, 1, 0, true},   // three seats: down from row 2 skips rows 3-8
+        {3, 0, -1, 2, true},  // up from row 0 lands on the last seat in use
+        {1, 0, 1, 0, false},  // one seat: nowhere to go
+        {0, 0, 1, 0, false},  // no seat in use: the row stays 0
+    };
+    for (const auto& c : cases) {
+        CPlayerMatchMemberList list;
+        list.row = c.from;
+        EXPECT_EQ(list.MoveCursor(0, c.step, c.seats), c.moved) << c.seats << " seats from " << c.from;
+        EXPECT_EQ(list.row, c.expected) << c.seats << " seats from " << c.from;
+    }
+}
+
+TEST(MemberList, OpeningInViewModeShowsNoCursor)
+{
+    CPlayerMatchMemberList list;
+    list.Open(CPlayerMatchMemberList::kModeView);
+    EXPECT_EQ(list.selectable, 0);
+    EXPECT_EQ(list.window.targetSize, 306);
+    list.Close();
+    list.Reset();
+    list.Open(CPlayerMatchMemberList::kModeKick);
+    EXPECT_EQ(list.selectable, 1);
+}
+
+TEST_F(InRoom, KickingOnesOwnSeatGivesDialog75AndNoQuestion)
+{
+    Enter(0);
+    CPlayerMatchKickDialog kick;
+    kick.Open(Room(), 0, 520);
+    EXPECT_EQ(kick.state, CPlayerMatchKickDialog::kRefusal);
+    EXPECT_EQ(GetNetworkCommonDialog().messageNumber, CPlayerMatchKickDialog::kOwnSeatDialog);
+    EXPECT_EQ(kick.dialog, nullptr);
+}
+
+TEST_F(InRoom, AKickQuestionClosesWithoutSendingWhenItsMemberLeft)
+{
+    Enter(0);
+    CPlayerMatchKickDialog kick;
+    kick.Open(Room(), 2, 520);
+    ASSERT_EQ(kick.state, CPlayerMatchKickDialog::kConfirming);
+    EXPECT_EQ(kick.member, 2);
+    EXPECT_NE(kick.checkSerial, 0);
+    // The member leaves the session: its record no longer matches the one the question names.
+    CSessionAccountEntry entry;
+    entry.accountId = RoomLoopback::kFirstAccount + 2;
+    ASSERT_TRUE(MatchMembers().RemoveMember(entry));
+    EXPECT_FALSE(kick.Update(Room()));
+    EXPECT_EQ(kick.state, CPlayerMatchKickDialog::kFinished);
+    EXPECT_EQ(kick.answeredYes, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Room rules
+
+TEST(RoomSettingWindow, RuleWordsPickTheirOptionCells)
+{
+    CPlayerMatchRoomSettings settings;
+    const struct {
+        int32_t line, word, value, cell;
+        NetworkTextTableId table;
+    } cases[] = {
+        {1, 1, 3, 4, NetworkTextTableId::PlayerMatchCreateSetting},
+        {1, 1, 9, 1, NetworkTextTableId::PlayerMatchCreateSetting},
+        {2, 6, 1, 5, NetworkTextTableId::PlayerMatchCreateSetting},
+        {2, 6, 4, 2, NetworkTextTableId::PlayerMatchCreateSetting},
+        {2, 6, 7, 1, NetworkTextTableId::PlayerMatchCreateSetting},
+        {5, 14, 3, 4, NetworkTextTableId::PlayerMatchSearchSetting},
+        {5, 14, -1, 2, NetworkTextTableId::PlayerMatchSearchSetting},
+        {8, 12, 5, 3, NetworkTextTableId::PlayerMatchSearchSetting},
+        {11, 9, 8, 9, NetworkTextTableId::PlayerMatchCreateSetting},
+        {11, 9, 9, 5, NetworkTextTableId::PlayerMatchCreateSetting},
+    };
+    for (const auto& c : cases) {
+        settings.rules[c.word] = c.value;
+        const RoomSettingValueCell v = RoomSettingLineValue(c.line, settings);
+        EXPECT_EQ(v.cell, c.cell) << "line " << c.line << " value " << c.value;
+        EXPECT_EQ(v.table, c.table) << "line " << c.line;
+        settings.rules[c.word] = 0;
+    }
+}
+
+TEST(RoomSettingWindow, NoStoredJoinTimeShowsNothing)
+{
+    RoomLoopback::Uninstall();
+    EXPECT_EQ(RoomSettingJoinTimeText(), "");
+}
+
+TEST(RoomSettingList, RuleWordsMapToOptionsAndBack)
+{
+    CPlayerMatchRoomSettings settings;
+    settings.rules[6] = 2;
+    EXPECT_EQ(RoomSettingOptionFromRule(0, settings), 3);
+    EXPECT_EQ(RoomSettingRuleFromOption(0, 1), 4);
+    settings.rules[14] = 0;
+    EXPECT_EQ(RoomSettingOptionFromRule(4, settings), 1) << "outside 1-3: the default";
+    EXPECT_EQ(RoomSettingRuleFromOption(4, 1), 2);
+    EXPECT_EQ(RoomSettingRuleFromOption(6, 0), 1);
+    EXPECT_EQ(RoomSettingRuleFromOption(6, 2), 3);
+    settings.rules[9] = 12;
+    EXPECT_EQ(RoomSettingOptionFromRule(9, settings), 4);
+}
+
+TEST(RoomSettingList, TheNoSeriesOptionLeavesWhenTheRoomHasSpectatorSeats)
+{
+    CPlayerMatchRoomSettings settings;
+    settings.rules[11] = 10;
+    settings.rules[1] = 0;
+    CNetworkRoomSettingList list;
+    list.Open(10, settings);
+    EXPECT_EQ(list.GetItemValue(5), 10);
+    settings.rules[1] = 2;
+    list.Update(settings);
+    EXPECT_EQ(list.GetItemValue(5), 9);
+    EXPECT_EQ(RoomSettingOptionCount(5, settings), 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Training wait
+
+TEST_F(InRoom, TheOwnersTrainingRequestGoesThroughItsOwnQueueAndIsAcknowledgedTheSameWay)
+{
+    Enter(0, {1, 2, 0, -1, -1, -1, -1, -1, -1});
+    (void)TakeOwnQueue();
+    CPlayerMatchStartTrainingWait wait;
+    wait.Start(2);
+    EXPECT_TRUE(wait.Update(Room()));
+    EXPECT_EQ(wait.state, CPlayerMatchStartTrainingWait::kSending);
+    // The seat request went to the owner's own queue; its answer clears the pending flag.
+    UpdateRoom();
+    Room().Flags().pendingReadyRequest = 0;
+    EXPECT_TRUE(wait.Update(Room()));
+    EXPECT_EQ(wait.state, CPlayerMatchStartTrainingWait::kWaitingOwner);
+    EXPECT_EQ(Room().Flags().awayRequestSent, 1);
+    UpdateRoom();  // the owner reads its own 118 and answers 120 into its own queue
+    UpdateRoom();
+    EXPECT_FALSE(wait.Update(Room()));
+    EXPECT_EQ(wait.acknowledged, 1);
+}
+
+TEST_F(InRoom, AMembersTrainingItemSends119AndASecondStartWaitsForTheFirst)
+{
+    Enter(2);
+    CPlayerMatchStartTrainingWait wait;
+    wait.Start(1);
+    (void)wait.Update(Room());
+    Room().Flags().pendingReadyRequest = 0;
+    (void)wait.Update(Room());
+    Codes sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_EQ(sent, (Codes{5, 119}));
+    // A new start while the first request is still out stays at its beginning.
+    CPlayerMatchStartTrainingWait second;
+    second.Start(2);
+    (void)second.Update(Room());
+    EXPECT_EQ(second.state, CPlayerMatchStartTrainingWait::kBegin);
+    RoomLoopback::Deliver(0, RoomTestMessage(120));
+    UpdateRoom();
+    (void)second.Update(Room());
+    EXPECT_EQ(second.state, CPlayerMatchStartTrainingWait::kSending);
+}
+
+TEST_F(InRoom, AReadyFighterEndsTheWaitWithoutSending)
+{
+    Enter(1);
+    (void)Room().Order().SetPlayerReady(0, true);
+    (void)Room().Order().SetPlayerReady(1, true);
+    CPlayerMatchStartTrainingWait wait;
+    wait.Start(1);
+    (void)wait.Update(Room());
+    Room().Flags().pendingReadyRequest = 0;
+    (void)RoomLoopback::TakeSent(0);
+    EXPECT_FALSE(wait.Update(Room()));
+    EXPECT_EQ(wait.acknowledged, 0);
+    Codes sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_TRUE(sent.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message picker and log
+
+TEST(MessagePicker, HeldPageButtonsStopAtTheEndsAndAFreshPressWraps)
+{
+    CRoomMessageSelectWindow picker;
+    picker.page = 2;
+    picker.StepPageButtons(true, false, 3);
+    EXPECT_EQ(picker.page, 0) << "a fresh press past the last page wraps";
+    picker.page = 1;
+    picker.pageRepeat = 0;
+    for (int32_t frame = 1; frame <= 40; ++frame) picker.StepPageButtons(true, false, 3);
+    EXPECT_EQ(picker.page, 2) << "held: frame 1 and the repeats stop on the last page";
+    picker.StepPageButtons(false, false, 3);
+    EXPECT_EQ(picker.pageRepeat, 0);
+    picker.StepPageButtons(false, true, 3);
+    EXPECT_EQ(picker.page, 1);
+}
+
+TEST(MessagePicker, NoChoiceLeavesNoResult)
+{
+    CRoomMessageSelectWindow picker;
+    int32_t page = 7, row = 7;
+    EXPECT_EQ(picker.TakeResult(&page, &row), -1);
+    EXPECT_EQ(page, 7);
+    picker.resultReady = 1;
+    picker.chosenPage = 2;
+    picker.chosenRow = 5;
+    EXPECT_EQ(picker.TakeResult(&page, &row), 0);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(picker.TakeResult(&page, &row), -1) << "taken once";
+}
+
+TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
+{
+    Enter(0);
+    NetworkMessageTable& table = GetNetworkMessageTable();
+    ClearNetworkMessageTable();
+    table.categoryCount = 1;
+    table.categories[0].messageCount = 1;
+    std::snprintf(table.categories[0].messages[0].text, sizeof table.categories[0].messages[0].text, "hello");
+    std::snprintf(Room().Profile(1).name, sizeof Room().Profile(1).name, "B");
+    RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 0}, {4, 0}}));
+    RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 3}, {4, 0}}));
+    UpdateRoom();
+    DrainRoomRelayRings(Room());
+    DrainRoomRelayRings(Room());
+    const auto& entries = GetRoomInRoomWindows().messageLog.Entries();
+    EXPECT_EQ(entries[0].sender, "B");
+    EXPECT_EQ(entries[0].text, "hello");
+    EXPECT_EQ(entries[1].marker, -1) << "category 3 is not in the table";
+    ClearNetworkMessageTable();
+}
+
+TEST(MessageLog, ThirteenLinesAtMostTheOldestGoesFirst)
+{
+    CRoomMessageLog log;
+    for (int32_t i = 0; i < 14; ++i) log.Add("m", std::to_string(i).c_str());
+    EXPECT_EQ(log.Entries().front().text, "1");
+    EXPECT_EQ(log.Entries().back().text, "13");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hold that opens the menu
+
+TEST(ExtraMenuHold, OpensOnlyAfterTheHoldFrames)
+{
+    constexpr uint8_t kPressed = 3, kHeld = 1, kReleased = 0;
+    int32_t counter = 0;
+    EXPECT_FALSE(StepExtraMenuHold(counter, kPressed, 3));
+    EXPECT_FALSE(StepExtraMenuHold(counter, kHeld, 3));
+    EXPECT_FALSE(StepExtraMenuHold(counter, kReleased, 3)) << "released after two frames";
+    EXPECT_EQ(counter, 0);
+    EXPECT_FALSE(StepExtraMenuHold(counter, kHeld, 3)) << "a hold without a fresh press starts nothing";
+    EXPECT_FALSE(StepExtraMenuHold(counter, kPressed, 3));
+    EXPECT_FALSE(StepExtraMenuHold(counter, kHeld, 3));
+    EXPECT_TRUE(StepExtraMenuHold(counter, kHeld, 3));
+    EXPECT_EQ(counter, 0);
+    EXPECT_TRUE(StepExtraMenuHold(counter, kPressed, 1)) << "one hold frame: the press opens";
+}
+
+// The leave flow driven by the pad: the question's first choice marks the member leaving, fills
+// the exit bytes and tells the owner with 155; its other choice only closes the question.
+class InRoomPad : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        fake->controllers[0] = host::ControllerState{};
+        Start();
+        OnlineMenuControllingPad() = 0;
+        RoomLoopback::Install(0, Local(), {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        GetNetworkRoom().SetMatchKind(0);
+        (void)RoomLoopback::TakeSent(0);
+        menu.Open(0);
+        for (int32_t f = 0; f < 30 && menu.FadeState() != 2; ++f) Step(0);
+        ASSERT_EQ(menu.FadeState(), 2);
+    }
+    void TearDown() override
+    {
+        CloseNetworkDialog();
+        RoomLoopback::Uninstall();
+        OnlineMenuControllingPad() = -1;
+        GetNetworkLayerStatus().battleEndCode = 0;
+    }
+    virtual int32_t Local() const { return 2; }
+    void Step(std::uint16_t buttons)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        menu.Update(GetNetworkRoom(), training, 0);
+    }
+    // Runs the open question until it has ended, answering with the button once it is up.
+    void Answer(std::uint16_t button)
+    {
+        // The online menu lets its controlling pad answer the shared dialog; the cursor starts on
+        // the first choice (id 2).
+        if (CSceneMessageDlg* window = GetNetworkCommonDialog().wrapper.window.get()) {
+            window->SetInputOption(0, 0);
+            (void)window->SelectItemById(2);
+        }
+        for (int32_t f = 0; f < 40 && menu.LeaveDialogOpen(); ++f) {
+            Step(f == 20 ? button : 0);
+        }
+    }
+    CPlayerMatchExtraMenu menu;
+    CPlayerMatchStartTrainingWait training;
+};
+
+TEST_F(InRoomPad, LeavingTheSeatsTellsTheOwnerOnlyOnTheFirstChoice)
+{
+    menu.Choose(10, GetNetworkRoom(), training);
+    ASSERT_TRUE(menu.LeaveDialogOpen());
+    Answer(host::kPadB);
+    EXPECT_FALSE(menu.LeaveDialogOpen());
+    EXPECT_EQ(menu.FadeState(), 2) << "the other choice closes only the question";
+    Codes sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_TRUE(sent.empty());
+
+    menu.Choose(10, GetNetworkRoom(), training);
+    Answer(host::kPadA);
+    sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_EQ(sent, (Codes{155}));
+    EXPECT_EQ(GetNetworkRoom().Row(2).leaving, 1);
+    EXPECT_EQ(GetNetworkRoom().Flags().leaveSent, 1);
+    EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 15);
+    EXPECT_EQ(menu.GetResult(), CPlayerMatchExtraMenu::kItemLeaveSeats);
+}
+
+// The owner changes the room's rules: a change goes to every member with the next revision and
+// into the room's own settings; applying the rules unchanged sends nothing.
+class InRoomOwnerPad : public InRoomPad {
+protected:
+    static Codes SentWithoutProfiles(int32_t member)
+    {
+        Codes sent = RoomLoopback::TakeSentNumbers(member);
+        std::erase(sent, 11);
+        return sent;
+    }
+    int32_t Local() const override { return 0; }
+    void ApplyRules(bool change)
+    {
+        menu.Choose(4, GetNetworkRoom(), training);
+        ASSERT_TRUE(menu.SettingChangeOpen());
+        for (int32_t f = 0; f < 10; ++f) Step(0);
+        if (change) {
+            Step(host::kPadRight);
+            Step(0);
+        }
+        Step(host::kPadStart);
+        for (int32_t f = 0; f < 20 && menu.SettingChangeOpen(); ++f) Step(0);
+        ASSERT_FALSE(menu.SettingChangeOpen());
+    }
+};
+
+TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    // Every rule inside its row's values, so that applying the list unchanged changes nothing.
+    for (int32_t& rule : current.rules) rule = 0;
+    current.rules[14] = current.rules[12] = 1;
+    const int32_t revision = GetNetworkRoom().PublishedRevision();
+    for (int32_t m : {1, 2}) (void)RoomLoopback::TakeSent(m);
+    ApplyRules(false);
+    EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision) << "nothing changed: nothing sent";
+    for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), Codes{}) << m;
+    ApplyRules(true);
+    EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision + 1);
+    EXPECT_EQ(current.rules[6], 4) << "row 0's first option after none is rule value 4";
+    for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
+    current.CopyFrom(saved);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
+
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/sceneproc/sceneproc.h"
+#include "network/room/networkroom.h"
+#include "network/room/sessionsequence.h"
+#include "network/transport/netframe.h"
+#include "platform/storefront/steam.h"
+
+CRoomInRoomWindows& GetRoomInRoomWindows()
+{
+    static CRoomInRoomWindows windows;
+    return windows;
+}
+
+namespace {
+
+constexpr int kWinMenuButton = 8, kWinSecondLayerButton = 9;
+constexpr uint8_t kWinButtonHeld = 1;
+// The room screen's own button that starts the training wait with its question.
+constexpr int kWinTrainingButton = 17;
+// Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
+constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
+constexpr int32_t kWinRoomStateInRoom = 19;
+
+bool SubWindowBusy(const CRoomInRoomWindows& w)
+{
+    return w.extraMenu.HasSubWindow() || w.messagePicker.open != 0;
+}
+
+// The extra menu offers in each context what the room says the screens offer.
+void ApplyViewFlags(CPlayerMatchExtraMenu& menu, const CNetworkRoom& room)
+{
+    menu.ClearHiddenItems();
+    const auto& flags = room.ViewFlags();
+    for (int32_t slot = 0; slot < kExtraMenuSlots; ++slot)
+        if (flags[size_t(slot)]) menu.HideItem(ExtraMenuItemOfSlot(slot));
+}
+
+void OpenExtraMenu(CNetworkRoom& room)
+{
+    ApplyViewFlags(GetRoomInRoomWindows().extraMenu, room);
+    GetRoomInRoomWindows().extraMenu.Open(GetSceneState().sceneId);
+}
+
+}
+
+void CRoomInRoomWindows::Reset()
+{
+    extraMenu.Reset();
+    training.state = CPlayerMatchStartTrainingWait::kIdle;
+    training.active = training.acknowledged = training.cancel = 0;
+    grantRequest.Reset();
+    messagePicker.Reset();
+    messageLog.Clear();
+    extraMenuState = kMenuIdle;
+    holdCounter = 0;
+    menuLayer = 0;
+}
+
+bool StepExtraMenuHold(int32_t& counter, uint8_t buttonState, int32_t holdFrames)
+{
+    if (counter == 0) {
+        counter = (buttonState & kPadButtonPressed) != 0 ? 1 : 0;
+    } else if ((buttonState & kWinButtonHeld) != 0) {
+        counter = counter + 1 < holdFrames ? counter + 1 : holdFrames;
+    } else {
+        counter = 0;
+    }
+    if (counter == 0 || counter < holdFrames) return false;
+    counter = 0;
+    return true;
+}
+
+void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, bool inBattle)
+{
+    CNetworkRoom& room = GetNetworkRoom();
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    CPlayerMatchExtraMenu& menu = w.extraMenu;
+    CPadState pad;
+    const bool padOwnedElsewhere = room.Flags().inTraining && watch;
+    if (!padOwnedElsewhere) ReadMenuPad(pad);
+    const bool trainingInBattle = room.Flags().inTraining && inBattle;
+    if (menuAllowed && GetInputLockLevel() == 0 && !SubWindowBusy(w) && !plx::Steam::IsOverlayActive()) {
+        const uint8_t button = pad.Button(w.menuLayer == 1 ? kWinSecondLayerButton : kWinMenuButton);
+        const int32_t direction = int32_t(pad.Direction() & 0xFF);
+        const bool sideOnly = trainingInBattle && direction != 4 && direction != 6;
+        if (menu.FadeState() == 0) {
+            const bool grantBlocks = room.Flags().ownerGrantPending && (direction == 2 || direction == 8);
+            if (!grantBlocks && !sideOnly && !trainingInBattle && StepExtraMenuHold(w.holdCounter, button, holdFrames))
+                w.extraMenuState = CRoomInRoomWindows::kMenuOpen;
+        } else if ((button & kPadButtonPressed) != 0 && !menu.HasSubWindow() && !sideOnly) {
+            w.extraMenuState = CRoomInRoomWindows::kMenuClose;
+        }
+    }
+    switch (w.extraMenuState) {
+    case CRoomInRoomWindows::kMenuOpen:
+        OpenExtraMenu(room);
+        PlayDecideSe();
+        break;
+    case CRoomInRoomWindows::kMenuClose:
+        menu.Close();
+        PlayCancelSe();
+        break;
+    case CRoomInRoomWindows::kMenuCloseAll: menu.Reset(); break;
+    default: break;
+    }
+    w.extraMenuState = CRoomInRoomWindows::kMenuIdle;
+    if (menu.FadeState() != 0) menu.Update(room, w.training, GetSceneState().sceneId);
+    if (menu.GetResult() != CPlayerMatchExtraMenu::kItemLeaveRoom) return;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    if (room.Flags().inTraining) {
+        room.Flags().trainingLeave = 1;
+        EndOnlineSession();
+    } else if (!watch && status.battleEndCode == 0) {
+        status.battleEndCode = room.IsOwner() ? kWinEndCodeOwnerLeft : kWinEndCodeMemberLeft;
+        EndOnlineSession();
+    }
+    // The choice is acted on once.
+    menu.Reset();
+}
+
+void CloseRoomExtraMenu()
+{
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    w.holdCounter = 0;
+    w.extraMenu.CloseAll();
+    w.extraMenu.Reset();
+    w.extraMenuState = CRoomInRoomWindows::kMenuIdle;
+    w.menuLayer = 0;
+}
+
+void DrawRoomExtraMenu()
+{
+    if (GetRoomInRoomWindows().extraMenu.FadeState() != 0) GetRoomInRoomWindows().extraMenu.Draw(GetNetworkRoom());
+}
+
+void StepRoomInRoomWindows(CNetworkRoom& room)
+{
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    RoomMatchFlags& flags = room.Flags();
+    // The room screen's training button asks first, then tells the owner.
+    const bool questionOpen = room.AfterMatchSubstate() != 0;
+    if (!questionOpen && w.extraMenu.FadeState() == 0 && room.MatchKind() != 2 && room.MatchKind() != 3 &&
+        !flags.inTraining && (room.OpenFlags() & CNetworkRoom::kOpenNoOwnerView) == 0 && !w.training.active) {
+        CPadState pad;
+        ReadMenuPad(pad);
+        if ((pad.Button(kWinTrainingButton) & kPadButtonPressed) != 0) {
+            w.training.Start(0);
+            PlayDecideSe();
+        }
+    }
+    if (w.training.active && !w.training.Update(room)) {
+        const bool acknowledged = w.training.acknowledged != 0;
+        w.training.active = 0;
+        w.training.state = CPlayerMatchStartTrainingWait::kIdle;
+        const CRoomMatchOrder& order = room.Order();
+        const bool readyPlayer = order.PlayerSlot(room.LocalIndex()) >= 0 && order.SlotReady(0) && order.SlotReady(1);
+        if (!readyPlayer && acknowledged) {
+            flags.inTraining = 1;
+            room.SetTrainingViewFlags();
+            room.SendToRoomHost(0);
+        }
+        flags.trainingRequested = 0;
+    }
+    if (flags.ownerGrantPending) {
+        if (!w.grantRequest.active) w.grantRequest.Open(flags.ownerGrantMember);
+        if (!w.grantRequest.Update(!plx::Steam::IsOverlayActive())) {
+            w.grantRequest.Reset();
+            flags.ownerGrantPending = 0;
+            flags.ownerGrantMember = kNoRoomMember;
+        }
+    }
+    DrainRoomRelayRings(room);
+    if (room.State() == kWinRoomStateInRoom) UpdateRoomMessagePicker(room);
+    UpdateRoomExtraMenuInput(false, true, 1, false);
+}
+
+void OpenRoomMessagePicker()
+{
+    GetRoomInRoomWindows().messagePicker.Open();
+}
+
+void UpdateRoomMessagePicker(CNetworkRoom& room)
+{
+    CRoomMessageSelectWindow& picker = GetRoomInRoomWindows().messagePicker;
+    if (!picker.open) return;
+    picker.Update(room, GetNetworkMessageTable());
+    int32_t category = 0, row = 0;
+    if (picker.TakeResult(&category, &row) == 0) room.SendRoomLogEntry(uint32_t(category), uint32_t(row));
+}
+
+void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row)
+{
+    const NetworkMessageTable& table = GetNetworkMessageTable();
+    // A peer's numbers pick a line of our own table: anything outside it shows nothing.
+    if (member >= kRoomRows || category < 0 || category >= table.categoryCount || row < 0 ||
+        row >= table.categories[size_t(category)].messageCount)
+        return;
+    GetRoomInRoomWindows().messageLog.Add(room.Profile(member).name, table.categories[size_t(category)].messages[size_t(row)].text);
+}
+
+void DrainRoomRelayRings(CNetworkRoom& room)
+{
+    for (int32_t member = 0; member < kRoomRows; ++member) {
+        int32_t category = 0, row = 0;
+        if (room.RelayRing(member).Take(&category, &row)) AddRoomLogLine(room, uint16_t(member), category, row);
+    }
+}
+
+void DrawRoomInRoomWindows()
+{
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    w.training.Draw();
+    w.grantRequest.Draw();
+    w.messagePicker.Draw(GetNetworkMessageTable());
+    w.logWindow.Draw(w.messageLog);
+    DrawRoomExtraMenu();
+}
+
+void InstallInRoomWindowHooks()
+{
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    hooks.stepInRoomWindows = &StepRoomInRoomWindows;
+    hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
+    hooks.closeRoomOverlays = [] {
+        CloseRoomExtraMenu();
+        GetRoomInRoomWindows().messagePicker.Reset();
+    };
+}

@@ -1,0 +1,60 @@
+// The room's windows on the screens: the extra menu with its hold-to-open button, the training
+// wait, the owner's request and the message picker with the message log. The room protocol steps
+// them through its screen hooks; the room screens, character select, versus, the battle and its
+// result screen call the extra menu's input and draw steps.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene/networkmenucs/inroom/extramenu.h"
+#include "code/scene/networkmenucs/inroom/messagepicker.h"
+#include "code/scene/networkmenucs/inroom/ownerrequest.h"
+#include "code/scene/networkmenucs/inroom/trainingwait.h"
+
+class CNetworkRoom;
+
+struct CRoomInRoomWindows {
+    // 0 nothing, 1 open requested, 2 close requested, 3 close everything.
+    enum : int32_t { kMenuIdle = 0, kMenuOpen = 1, kMenuClose = 2, kMenuCloseAll = 3 };
+
+    CPlayerMatchExtraMenu extraMenu;
+    CPlayerMatchStartTrainingWait training;
+    CPlayerMatchGrantOwnerRequest grantRequest;
+    CRoomMessageSelectWindow messagePicker;
+    CRoomMessageLog messageLog;
+    CRoomMessageLogWindow logWindow;
+    int32_t extraMenuState = kMenuIdle;
+    int32_t holdCounter = 0;
+    // 0 the main layer (button 8 opens), 1 the second (button 9).
+    int32_t menuLayer = 0;
+
+    void Reset();
+};
+CRoomInRoomWindows& GetRoomInRoomWindows();
+
+// One frame of the hold that opens the menu: the counter starts on a press of this frame, grows
+// while the button is held (at most `holdFrames`) and drops to 0 on release. True when it reached
+// the hold frames (the counter then starts again at 0).
+bool StepExtraMenuHold(int32_t& counter, uint8_t buttonState, int32_t holdFrames);
+
+// The extra menu's per-frame input: opening by holding the button, closing by pressing it, the
+// menu's own step and what its leave choice does. `watch` is set while the local member watches,
+// `inBattle` while a battle runs under the menu.
+void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, bool inBattle);
+void CloseRoomExtraMenu();
+void DrawRoomExtraMenu();
+
+// The in-room step's share: the training wait's start and end and the owner's request.
+void StepRoomInRoomWindows(CNetworkRoom& room);
+// The room screens' draw of the windows above.
+void DrawRoomInRoomWindows();
+// The message picker: opened on the room screen, its choice sent to the room as message 101.
+void OpenRoomMessagePicker();
+void UpdateRoomMessagePicker(CNetworkRoom& room);
+// A line of the room's log from a member's message 101 (category and row of the message table).
+void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row);
+// Moves the lines that arrived in the members' relay rings into the log, one per ring a frame.
+void DrainRoomRelayRings(CNetworkRoom& room);
+
+// Installs the room's screen hooks of the in-room windows.
+void InstallInRoomWindowHooks();
