@@ -7,6 +7,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padinput.h"
@@ -182,5 +183,6 @@ void RegisterTalkHostHooks()
     hooks.optionsStep = &StepTalkOptionPage;
     hooks.optionsDraw = [] { OptionCS_Render(); };
     hooks.stageRelease = &ReleaseStage;
+    hooks.messageSetting = &TalkMessageOptionWord;
     SetTalkHostHooks(hooks);
 }

@@ -221,6 +221,7 @@ void CTalkManager::Finalize()
     for (std::string& text : noticeTexts) text.clear();
     textTable.clear();
     namePlate.Reset();
+    messageTexture.Reset();
     easyMessage.Reset();
     for (CTalkChara& chara : charas) chara.Release();
     speakerCg.Release();
@@ -332,6 +333,7 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     switch (state) {
     case Begin:
         inputLocked = 0;
+        SetupMessageTexture();
         speakerName.clear();
         EnterLoading(kTaskTalk);
         objectsAdvance = false;
@@ -355,7 +357,7 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     case AfterKeyWait: return StepAfterKeyWait();
     case TimedWait:
         if (waitArgument == 1 && IsAdvanceRequested()) {
-            windowHidden = 0;
+            SetWindowShown(true);
         } else if (timer < timerEnd) {
             ++timer;
             return 0;
@@ -389,6 +391,7 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
 int32_t CTalkManager::RunTextStep()
 {
     message.RunText();
+    RenderPage();
     const int32_t breakCode = message.GetBreakCode();
     if (breakCode == TalkBreak_KeyWait || breakCode == TalkBreak_KeyWaitKeep) {
         // A page the player reads is kept in the back-log with the voice it was spoken with.
@@ -432,9 +435,12 @@ std::vector<std::string> CTalkManager::UnloggedLines()
 
 void CTalkManager::ShowMessageStep()
 {
+    if (windowHidden != 0) ShowHiddenMark();
     if (revealed < revealTotal) {
         if (IsAdvanceRequested()) {
-            windowHidden = 0;
+            RevealHiddenWindow();
+            revealed = revealTotal;
+        } else if (IsInstantText()) {
             revealed = revealTotal;
         } else {
             revealed = std::min(revealed + std::max(revealStep, 1), revealTotal);
@@ -450,6 +456,7 @@ void CTalkManager::ActOnBreak()
     const auto channel = [&] { return argument1 >= 0 && argument1 <= 2 ? argument1 : 0; };
     switch (message.GetBreakCode()) {
     case TalkBreak_End:
+        keyWaitMarkAuto.Hide();
         // The ending talks go on to the staff roll (the follow-up talk simply ends); the others
         // close with the end fade.
         if (IsEndingTalk()) {
@@ -514,6 +521,7 @@ void CTalkManager::EnterKeyWait(bool clearAfter)
     }
     clearAfterWait = clearAfter;
     ShowKeyWaitMark();
+    keyWaitMark.SetSuppressed(windowHidden != 0);
 }
 
 int32_t CTalkManager::StepScriptWait()
@@ -554,8 +562,12 @@ void CTalkManager::UnloadCompanionScript()
 int32_t CTalkManager::StepKeyWait()
 {
     if (minFrames > 0) --minFrames;
+    if (windowHidden == 0) {
+        keyWaitMark.SetSuppressed(false);
+        if (!keyWaitMark.IsPlaying()) ShowKeyWaitMark();
+    }
     if (IsAdvanceRequested()) {
-        windowHidden = 0;
+        RevealHiddenWindow();
     } else {
         // Shown and without auto mode the page waits for the player; hidden or in auto mode it
         // goes on by itself once its hold and minimum frames are over.
@@ -595,6 +607,7 @@ void CTalkManager::ResetMessage()
     message.BeginMessage();
     speakerName.clear();
     namePlate.ClearLines();
+    messageTexture.ClearLines();
 }
 
 void CTalkManager::EnterEnd()
@@ -609,6 +622,7 @@ void CTalkManager::SkipToEnd()
     if (revealed > 0) revealed = revealTotal;
     StopAllSounds(0);
     EnterEnd();
+    keyWaitMarkAuto.Hide();
 }
 
 void CTalkManager::SetAutoMode(bool on, int32_t speed, int32_t waitWithVoice, int32_t waitWithoutVoice)
@@ -805,7 +819,7 @@ void CTalkManager::Draw()
                            true);
     }
     DrawNotice();
-    if (state == BackLogView) backLog.Draw(backLogTexts[0]);
+    if (state == BackLogView) backLog.Draw(backLogTexts[0], GetTalkHostHooks().menuDrawers);
     staffRoll.Draw();
     lastPictures.Draw();
     if (state == PauseMenu) pauseMenu.Draw(true);
@@ -826,7 +840,12 @@ void CTalkManager::Draw()
     if (!speakerName.empty() && !namePlate.HasTexture()) {
         DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
     }
-    // The page's characters up to the revealed count, a line of the system font each.
+    if (messageTexture.HasTexture()) {
+        DrawPageTexture();
+        return;
+    }
+    // Without a graphics device the page's characters up to the revealed count, a line of the
+    // system font each.
     int32_t left = revealed / 100;
     int32_t y = messageY;
     static std::string shown;

@@ -124,6 +124,7 @@ void PrepareTalkManager(int32_t mode)
     if (g_talk == nullptr) g_talk = std::make_unique<CTalkManager>();
     g_talk->Clear();
     if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
+    g_talk->SyncWindowShown();
     g_talk->talkMode = mode;
 }
 

@@ -324,6 +324,8 @@ public:
     CTalkShake shake;
     CTalkMessageWindow window;
     CTalkCharaName namePlate;
+    // The page's text, rendered when the interpreter stops and revealed cell by cell.
+    CTalkSimpleTextMessage messageTexture;
     CTalkEasyMessage easyMessage;
     CTalkMessageKeyWaitMark keyWaitMark;
     CTalkMessageKeyWaitMarkAuto keyWaitMarkAuto;
@@ -356,6 +358,13 @@ public:
     void SetAlternateLayout(bool on);
     // The page's speaker, shown in the name plate (not in the alternate layout).
     void SetSpeakerName(const char* name);
+    // The message window shown or hidden by the player: the shared setting and window hidden.
+    void SetWindowShown(bool shown);
+    // Window hidden taken again from the shared setting.
+    void SyncWindowShown();
+    // Makes the page's 1280 x 512 texture once; renders the interpreter's page into it.
+    void SetupMessageTexture();
+    void RenderPage();
 
     // The picture operations of the commands (slots 0-4, event slots 0-2; others do nothing).
     void BgIn(const std::string& name, int32_t kind, int32_t condition);
@@ -514,12 +523,21 @@ private:
     void DrawScreenObjects();
     // The key-wait mark at the end of the page's text.
     void ShowKeyWaitMark();
+    // The player asked for the text while the window was hidden: the window comes back, the
+    // hidden mark goes, the key-wait mark may show again.
+    void RevealHiddenWindow();
+    // The mark that blinks while the window is hidden.
+    void ShowHiddenMark();
+    // The page texture up to the revealed characters, faded by the "\\l" text fade.
+    void DrawPageTexture();
 
     // Where a step of the companion's "Wait" ends the script wait.
     int32_t StepScriptWait();
     int32_t StepChoice();
     // True when the page waits for the player (a key wait or a choice): the back-log may open.
     [[nodiscard]] bool IsPageWaiting() const;
+    // The shared instant-text setting: pages show whole at once.
+    [[nodiscard]] bool IsInstantText() const;
     int32_t StepBackLog();
     void LoadEndingResources();
     // Everything but the ending music cleared for the roll.
@@ -611,6 +629,9 @@ struct TalkHostHooks {
     void (*optionsDraw)() = nullptr;
     // Frees the battle stage (the ending shows need none).
     void (*stageRelease)() = nullptr;
+    // The shared message settings of the options screen: word 0 the message window shown (1),
+    // word 1 instant text (1).
+    int32_t& (*messageSetting)(int32_t word) = nullptr;
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
 const TalkHostHooks& GetTalkHostHooks();
