@@ -230,9 +230,16 @@ std::vector<uint8_t> Plate(uint32_t colour)
 
 }  // namespace
 
+// Route 0's first talk, before its first battle: two pages spoken by the sample fighter.
+constexpr const char* kStoryFirstTalk = "// Route 0, chapter 0.\r\n"
+                                        "sample\r\n"
+                                        "The road starts here.\\k\r\n"
+                                        "One more page before the fight.\\k\r\n";
+
 void AddStorySampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("BattleRes/talk/script/99story/_table.txt", kRouteTable);
+    data.AddLooseText("BattleRes/talk/script/99story/100.txt", kStoryFirstTalk);
     AddStageTalkSampleData(data);
     const uint32_t colours[] = {0xFF204060, 0xFF406080, 0xFF6080A0};
     for (int i = 0; i < 3; ++i) {

@@ -14,6 +14,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 TalkRouteContext FrontEndTalkRoute()
 {
@@ -134,6 +135,35 @@ void DrawTalkGuideWindow(int32_t x, int32_t y, int32_t width, int32_t height, fl
     frame.DrawGuideWindow();
 }
 
+// The talk pause menu's title bar: the second banner row of the shared title sheet.
+void DrawTalkMenuTitleBar(int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    constexpr int32_t kBarWidth = 256, kBarHeight = 32, kBarRow = 32;
+    D3DTEX_ST* sheet = GetSystemSheet(kSheetTitle1);
+    if (sheet == nullptr) return;
+    DrawTextureRect(nullptr, sheet, x, y, kBarWidth, kBarHeight, 0, kBarRow, kBarWidth, kBarHeight, colour, 0, layer, true);
+}
+
+// The talk pause menu's cursor: the dialog cursor in its menu style, stepped as it is drawn.
+void DrawTalkMenuCursor(int32_t x, int32_t y, int32_t alpha, int32_t layer)
+{
+    constexpr int32_t kTalkMenuCursorStyle = 3;
+    static CSceneDlgCursor cursor;
+    static const CPaniData* boundData = nullptr;
+    // Bound again whenever the shared cursor data was loaded anew (a language change reloads it).
+    if (boundData != GetCursorAnimeData()) {
+        cursor.SetStyle(kTalkMenuCursorStyle);
+        boundData = GetCursorAnimeData();
+    }
+    cursor.x = x;
+    cursor.y = y;
+    cursor.alpha = alpha;
+    cursor.layer = layer;
+    cursor.visible = 1;
+    cursor.Update();
+    cursor.Render();
+}
+
 // One frame of the options page over a talk; true once it has closed.
 bool StepTalkOptionPage()
 {
@@ -179,6 +209,9 @@ void RegisterTalkHostHooks()
     hooks.menuDrawers.keyGuideBar = [](int32_t y, const char* text, uint32_t colour, int32_t layer) {
         DrawKeyGuideBar(1280, y, 1, text, colour, layer, 0);
     };
+    hooks.menuDrawers.titleBar = &DrawTalkMenuTitleBar;
+    hooks.menuDrawers.valueArrows = &DrawValueArrows;
+    hooks.menuDrawers.cursor = &DrawTalkMenuCursor;
     hooks.optionsOpen = [](int32_t pageKind, int32_t layer) { OpenOptionPage(pageKind, layer); };
     hooks.optionsStep = &StepTalkOptionPage;
     hooks.optionsDraw = [] { OptionCS_Render(); };
