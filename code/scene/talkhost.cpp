@@ -216,6 +216,12 @@ void RegisterTalkHostHooks()
     hooks.optionsStep = &StepTalkOptionPage;
     hooks.optionsDraw = [] { OptionCS_Render(); };
     hooks.stageRelease = &ReleaseStage;
+    hooks.loadedStage = &GetCurrentStageIndex;
+    hooks.stageLoad = [](int32_t stage) {
+        if (LoadStageFbxScene(stage) == 0) return;
+        LoadBattleStageResources();
+        EnsureStageRenderTargets();
+    };
     hooks.messageSetting = &TalkMessageOptionWord;
     SetTalkHostHooks(hooks);
 }

@@ -106,7 +106,8 @@ void CTalkStartResourceThread::Run()
         }
         status_ = owner_->cancelLoad != 0 ? kCancelled : kDone;
         return;
-    // The NPC's character and the stage are loaded by the front end when the task finishes.
+    // The NPC's character and the stage are loaded by the front end on the game thread, where
+    // the graphics device is used, when the task finishes.
     case CTalkManager::kTaskNpc:
     case CTalkManager::kTaskStage: status_ = kDone; return;
     // The ending's pictures and music are made on the game thread when the task finishes.
@@ -191,6 +192,8 @@ void CTalkManager::Clear()
     frameCounter = 0;
     screenFade = TalkScreenFade{};
     speakerName.clear();
+    battleBg = -1;
+    stageLoadPending = 0;
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
     for (CTalkChara& chara : charas) chara.Reset();
@@ -692,8 +695,12 @@ void CTalkManager::FinishLoading()
         BeginText();
         RunTextStep();
         return;
-    case kTaskNpc:
-    case kTaskStage: state = RunText; return;
+    case kTaskStage:
+        if (const auto load = GetTalkHostHooks().stageLoad) load(battleBg);
+        stageLoadPending = 0;
+        state = RunText;
+        return;
+    case kTaskNpc: state = RunText; return;
     case kTaskEnding:
         LoadEndingResources();
         StartStaffRoll();
@@ -790,18 +797,29 @@ const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char
 {
     if (const char* after = talk_.RunFlowCommand(text, end)) return after;
     if (const char* after = talk_.RunObjectCommand(text, end)) return after;
-    // The stage a talk asks for is kept; the host changes to it when the talk is over.
     const size_t length = std::strlen(kStageCommand);
     if (size_t(end - text) < length || std::memcmp(text, kStageCommand, length) != 0) return nullptr;
-    const char* after = text + length;
+    CTalkArgumentCursor args(text + length, end);
     int32_t stage = 0;
-    if (after < end && *after == '<') {
-        stage = int32_t(std::strtol(after + 1, nullptr, 10));
-        after = std::find(after, end, '>');
-        if (after < end) ++after;
+    // Without a list the stage is 0.
+    if (args.Open() && !args.ReadInt(stage, false)) stage = 0;
+    talk_.LoadBattleBg(stage);
+    return args.AfterClose();
+}
+
+void CTalkManager::LoadBattleBg(int32_t stage)
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    const int32_t loaded = hooks.loadedStage != nullptr ? hooks.loadedStage() : -1;
+    if (stage != battleBg && stage != loaded) {
+        // The stage behind the talk goes now; the new one loads behind the now-loading animation.
+        if (hooks.stageRelease != nullptr) hooks.stageRelease();
+        stageLoadPending = 1;
     }
+    battleBg = stage;
+    // The host changes to the stage asked for when the talk is over, if it is not in place yet.
     TalkStageRequest() = stage;
-    return after;
+    if (stageLoadPending != 0) message.SetBreak(TalkBreak_StageLoad, 0, 0, true);
 }
 
 void CTalkManager::Draw()

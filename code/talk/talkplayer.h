@@ -358,6 +358,11 @@ public:
     void SetAlternateLayout(bool on);
     // The page's speaker, shown in the name plate (not in the alternate layout).
     void SetSpeakerName(const char* name);
+    // "@LOAD_BATTLE_BG@": a stage other than the talk's and the battle's releases the loaded one
+    // and stops the text to load it (loading task 5).
+    void LoadBattleBg(int32_t stage);
+    int32_t battleBg = -1;
+    uint8_t stageLoadPending = 0;
     // The message window shown or hidden by the player: the shared setting and window hidden.
     void SetWindowShown(bool shown);
     // Window hidden taken again from the shared setting.
@@ -629,6 +634,9 @@ struct TalkHostHooks {
     void (*optionsDraw)() = nullptr;
     // Frees the battle stage (the ending shows need none).
     void (*stageRelease)() = nullptr;
+    // The stage the battle has loaded (-1 none), and loading a stage behind the talk.
+    int32_t (*loadedStage)() = nullptr;
+    void (*stageLoad)(int32_t stage) = nullptr;
     // The shared message settings of the options screen: word 0 the message window shown (1),
     // word 1 instant text (1).
     int32_t& (*messageSetting)(int32_t word) = nullptr;

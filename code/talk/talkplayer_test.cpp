@@ -176,6 +176,9 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "a shown window waits for the player";
     Step(kTalkInputConfirm);
     EXPECT_EQ(TalkStageRequest(), 7);
+    EXPECT_EQ(talk->state, CTalkManager::Loading) << "a new stage loads behind the talk";
+    ASSERT_TRUE(FinishLoad());
+    Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
     EXPECT_EQ(talk->speakerName, "");
     Step(kTalkInputConfirm);
@@ -879,6 +882,43 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"GH"});
     EXPECT_EQ(talk->revealed, talk->revealTotal);
     g_messageWords[1] = 0;
+}
+
+int32_t g_loadedStage = -1, g_stageReleases = 0;
+std::vector<int32_t> g_stageLoads;
+
+TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
+{
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.loadedStage = [] { return g_loadedStage; };
+    hooks.stageRelease = [] {
+        ++g_stageReleases;
+        g_loadedStage = -1;
+    };
+    hooks.stageLoad = [](int32_t stage) {
+        g_stageLoads.push_back(stage);
+        g_loadedStage = stage;
+    };
+    SetTalkHostHooks(hooks);
+    g_loadedStage = 1;
+    g_stageReleases = 0;
+    g_stageLoads.clear();
+    WriteTalkResources();
+    // The battle's own stage, a new one, the talk's current one again, then stage 0.
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt",
+                 "\\@LOAD_BATTLE_BG@<1>a\\@LOAD_BATTLE_BG@<2>b\\@LOAD_BATTLE_BG@<2>c\\@LOAD_BATTLE_BG@<0>d\\k");
+    ASSERT_EQ(StartTalk40(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    for (int i = 0; i < 100 && talk->state != CTalkManager::KeyWait; ++i) {
+        ASSERT_TRUE(FinishLoad());
+        Step(0);
+    }
+    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
+    EXPECT_EQ(g_stageReleases, 2) << "the battle's stage and the talk's current one release nothing";
+    EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(talk->stageLoadPending, 0);
+    EXPECT_EQ(TalkStageRequest(), 0);
 }
 
 TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
