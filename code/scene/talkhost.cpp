@@ -5,6 +5,9 @@
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/gamemodehelpers.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionsavewords.h"
@@ -164,6 +167,14 @@ void DrawTalkMenuCursor(int32_t x, int32_t y, int32_t alpha, int32_t layer)
     cursor.Render();
 }
 
+// The battle character of a talk's extra-character slot (4-10), null when the slot is empty.
+PLAYER_DATA* TalkBattleChara(int32_t slot)
+{
+    if (slot < 4 || slot > 10) return nullptr;
+    PLAYER_DATA& player = Battle().Player(slot);
+    return player.IsActive() ? &player : nullptr;
+}
+
 // One frame of the options page over a talk; true once it has closed.
 bool StepTalkOptionPage()
 {
@@ -217,6 +228,20 @@ void RegisterTalkHostHooks()
     hooks.optionsDraw = [] { OptionCS_Render(); };
     hooks.stageRelease = &ReleaseStage;
     hooks.loadedStage = &GetCurrentStageIndex;
+    hooks.battleCharas.setPattern = [](int32_t slot, int32_t pattern) {
+        if (PLAYER_DATA* fighter = TalkBattleChara(slot)) chara::ChangePattern(*fighter, pattern, 0);
+    };
+    hooks.battleCharas.setCommand = [](int32_t slot, int32_t command) {
+        if (PLAYER_DATA* fighter = TalkBattleChara(slot)) chara::RequestCommandMove(*fighter, command);
+    };
+    hooks.battleCharas.setMove = [](int32_t slot, const char* move) {
+        if (PLAYER_DATA* fighter = TalkBattleChara(slot)) chara::RequestMove(*fighter, move, 0);
+    };
+    hooks.battleCharas.pattern = [](int32_t slot) {
+        // A pattern wait may name any fighter slot, the two sides' included.
+        if (slot < 0 || slot >= kFighterSlots || !Battle().Player(slot).IsActive()) return -1;
+        return int32_t(Battle().Player(slot).player.pattern);
+    };
     hooks.stageLoad = [](int32_t stage) {
         if (LoadStageFbxScene(stage) == 0) return;
         LoadBattleStageResources();

@@ -194,6 +194,8 @@ void CTalkManager::Clear()
     speakerName.clear();
     battleBg = -1;
     stageLoadPending = 0;
+    ClearPatternWait();
+    npcShadowMode = npcEffectMode = 0;
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
     for (CTalkChara& chara : charas) chara.Reset();

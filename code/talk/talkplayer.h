@@ -361,6 +361,20 @@ public:
     // "@LOAD_BATTLE_BG@": a stage other than the talk's and the battle's releases the loaded one
     // and stops the text to load it (loading task 5).
     void LoadBattleBg(int32_t stage);
+    // The wait of an object wait for a battle character's pattern: slot 0-7, pattern.
+    struct PatternWait {
+        int32_t slot = -1;
+        int32_t pattern = -1;
+        bool active = false;
+    };
+    PatternWait patternWait;
+    void ClearPatternWait() { patternWait = PatternWait{}; }
+    void SetPatternWait(int32_t slot, int32_t pattern);
+    // Whether a pattern wait no longer holds the object wait (it is cleared once its pattern is met).
+    [[nodiscard]] bool IsPatternWaitOver();
+    // The modes the talk's extra characters are drawn with: shadow -1 to 4, effect -1 to 2.
+    int32_t npcShadowMode = 0;
+    int32_t npcEffectMode = 0;
     int32_t battleBg = -1;
     uint8_t stageLoadPending = 0;
     // The message window shown or hidden by the player: the shared setting and window hidden.
@@ -603,6 +617,16 @@ constexpr uint32_t kTalkInputConfirm = (1u << CTalkInput::Confirm) | (1u << CTal
 constexpr uint32_t kTalkInputStart = (1u << CTalkInput::Start) | (1u << CTalkInput::StartHeld);
 // The front end supplies these; without them a talk has no route (every numbered start fails),
 // no input, and its scene changes are not made.
+// The requests the talk makes of the battle characters in player slots 4-10: a pattern change
+// (from frame 0), a command of the character's command table, a named move; and the pattern a
+// slot's character is in (-1 without a character).
+struct TalkBattleCharas {
+    void (*setPattern)(int32_t slot, int32_t pattern) = nullptr;
+    void (*setCommand)(int32_t slot, int32_t command) = nullptr;
+    void (*setMove)(int32_t slot, const char* move) = nullptr;
+    int32_t (*pattern)(int32_t slot) = nullptr;
+};
+
 struct TalkHostHooks {
     TalkRouteContext (*route)() = nullptr;
     // The 16 input pairs of the current side's pad this frame (bit n: pair n).
@@ -634,6 +658,8 @@ struct TalkHostHooks {
     void (*optionsDraw)() = nullptr;
     // Frees the battle stage (the ending shows need none).
     void (*stageRelease)() = nullptr;
+    // The battle characters of player slots 4-10 on the talk screen (nothing for an empty slot).
+    TalkBattleCharas battleCharas{};
     // The stage the battle has loaded (-1 none), and loading a stage behind the talk.
     int32_t (*loadedStage)() = nullptr;
     void (*stageLoad)(int32_t stage) = nullptr;
@@ -647,6 +673,10 @@ const TalkHostHooks& GetTalkHostHooks();
 // 1 when a talk has been prepared for the next scene (the versus screen or the battle intro runs
 // it), and what the host does after it: 0 nothing but the exit request, 1 stay, 2 nothing, 255
 // and 256 the versus screen, 257 the versus screen or the ending, 258 the ending.
+// The eleven talk variables the script commands write; cleared when a talk player is prepared.
+std::array<int32_t, 11>& TalkVariables();
+// Stores one variable; an index outside 0-10 does nothing.
+void SetTalkVariable(int32_t index, int32_t value);
 uint8_t& TalkPending();
 int32_t& TalkFollowUpCode();
 // The battle stage a talk asks for; the battle intro sets it to the current stage before the talk
