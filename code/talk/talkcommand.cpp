@@ -739,6 +739,8 @@ void CTalkManager::RunSystemCode(const char* text)
         if (code >= 1000 && code <= 1007) {
             static constexpr std::array<uint32_t, 8> kFlags{1, 2, 4, 65540, 16, 32, 8, 65544};
             talkFlags = kFlags[size_t(code - 1000)];
+            // The talk now counts as that kind: its end follows that kind's route.
+            SelectEndRoute();
         }
         return;
     }

@@ -271,6 +271,29 @@ TEST_F(TalkCommands, BattleCharacterCommandsReachSlotsFourToTenAndEndAPatternWai
     EXPECT_TRUE(talk.IsPatternWaitOver()) << "an empty slot holds nothing up";
 }
 
+TEST_F(TalkCommands, SystemCodesOfTalkKindsRecomputeTheEndRoute)
+{
+    struct Case {
+        int32_t code, endingRoute, followUpPlayed;
+        uint32_t flags;
+        int32_t endKind;
+    };
+    const Case cases[] = {
+        {1002, 0, 0, 0x4, 1},      // an ending talk without the ending route: the last pictures
+        {1002, 1, 0, 0x4, 5},      // with it: the follow-up talk
+        {1007, 1, 1, 0x10008, 0},  // the follow-up already played
+        {1000, 1, 0, 0x1, 0},      // not an ending talk
+    };
+    for (const Case& c : cases) {
+        g_commandRoute.endingRoute = c.endingRoute;
+        talk.followUpPlayed = uint8_t(c.followUpPlayed);
+        talk.endKind = 3;
+        Run("@SYSTEM@<" + std::to_string(c.code) + ">");
+        EXPECT_EQ(talk.talkFlags, c.flags) << c.code;
+        EXPECT_EQ(talk.endKind, c.endKind) << c.code << " " << c.endingRoute;
+    }
+}
+
 TEST_F(TalkCommands, VariablesAndExtraCharacterModes)
 {
     TalkVariables().fill(9);
