@@ -402,7 +402,7 @@ void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
     if (args.ReadText(name, false)) talk.staffRoll.SetPictureName(name);
 }
 
-const std::array<ObjectCommand, 42> kObjectCommands{{
+const std::array<ObjectCommand, 44> kObjectCommands{{
     {"@CHARA_FACE@", &RunCharaFace},
     {"@CHARA_IN@", &RunCharaIn},
     {"@CHARA_OUT@", &RunCharaOut},
@@ -440,6 +440,8 @@ const std::array<ObjectCommand, 42> kObjectCommands{{
     {"@GET@", &RunGet},
     {"@DRAW_EFFECT@", &RunDrawEffect},
     {"@CHANGE@", &RunChange, true},
+    {"@FONT_SIZE_CHANGE@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.largeFont = true; }, true},
+    {"@FONT_SIZE_RESTORE@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.largeFont = false; }, true},
     {"@CHARA_SET_PATTERN@", &RunCharaSetPattern, true},
     {"@CHARA_SET_COMMAND@", &RunCharaSetCommand, true},
     {"@CHARA_SET_MVNAME@", &RunCharaSetMoveName, true},
@@ -495,11 +497,9 @@ const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
 
 namespace {
 
-// Commands of battle characters, talk NPCs, stage lighting and fonts, which this talk player does
-// not carry out: their argument lists are read past (and logged) so that they never show as text.
-constexpr std::array<const char*, 5> kUnbuiltCommands{
-    "@FONT_SIZE_CHANGE@", "@FONT_SIZE_RESTORE@", "@TALK_IN@", "@NPC_LOAD_SYNC@", "@NPC_LOAD_ASYNC@",
-};
+// Commands of the talk NPCs and the talk scene's entry fade, which this talk player does not
+// carry out: their argument lists are read past (and logged) so that they never show as text.
+constexpr std::array<const char*, 3> kUnbuiltCommands{"@TALK_IN@", "@NPC_LOAD_SYNC@", "@NPC_LOAD_ASYNC@"};
 
 bool StartsWith(const char* text, const char* end, const char* name)
 {

@@ -196,6 +196,7 @@ void CTalkManager::Clear()
     stageLoadPending = 0;
     ClearPatternWait();
     npcShadowMode = npcEffectMode = 0;
+    largeFont = false;
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
     for (CTalkChara& chara : charas) chara.Reset();

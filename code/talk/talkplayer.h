@@ -384,6 +384,9 @@ public:
     // Makes the page's 1280 x 512 texture once; renders the interpreter's page into it.
     void SetupMessageTexture();
     void RenderPage();
+    // "@FONT_SIZE_CHANGE@" renders the page in the large font until "@FONT_SIZE_RESTORE@".
+    bool largeFont = false;
+    [[nodiscard]] int32_t PageRowHeight() const;
 
     // The picture operations of the commands (slots 0-4, event slots 0-2; others do nothing).
     void BgIn(const std::string& name, int32_t kind, int32_t condition);

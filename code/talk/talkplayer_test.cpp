@@ -17,6 +17,7 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/talk/talkcompanion.h"
+#include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -804,6 +805,7 @@ protected:
     void TearDown() override
     {
         EndTalk();
+        UnloadTalkMessageConfigs();
         ReleaseGlyphDrawList();
         ReleaseAllBMFontSlots();
         TalkPlayer::TearDown();
@@ -813,6 +815,8 @@ protected:
     {
         WriteTalkResources();
         folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", script);
+        // The arcade's layout, as the game loads it at start-up.
+        if (!LoadTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini")) return nullptr;
         if (StartTalk40(0) != 1) return nullptr;
         Step(0);
         return FinishLoad() ? GetTalkManager() : nullptr;
@@ -846,6 +850,23 @@ TEST_F(TalkPlayerOnScreen, PagesRenderIntoTheMessageTextureWithTheirColours)
     Step(kTalkInputConfirm);
     while (talk->state == CTalkManager::AfterKeyWait) Step(0);
     EXPECT_EQ(talk->messageTexture.GetDrawnCells(), 0);
+}
+
+TEST_F(TalkPlayerOnScreen, TheLargeFontRendersThePageUntilItIsRestored)
+{
+    CTalkManager* talk = StartScript("AB\\@FONT_SIZE_CHANGE@<>\\kAB\\@FONT_SIZE_RESTORE@<>\\k");
+    ASSERT_NE(talk, nullptr);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_TRUE(talk->largeFont);
+    EXPECT_EQ(talk->PageRowHeight(), 8 + 41) << "41 pixels below the ruby line";
+    const int large = talk->messageTexture.GetWidestLine();
+    Step(kTalkInputConfirm);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_FALSE(talk->largeFont);
+    EXPECT_EQ(talk->PageRowHeight(), 24 + 8 + 4) << "the configured line height again";
+    // Two glyphs of 36 pixels, then of the configured 24, each with a pixel of spacing.
+    EXPECT_EQ(large, 2 * 37);
+    EXPECT_EQ(talk->messageTexture.GetWidestLine(), 2 * 25);
 }
 
 int32_t g_messageWords[2] = {1, 0};

@@ -18,6 +18,8 @@ constexpr int32_t kTextCellWidth = 8;
 // The page texture, and the character cell its reveal steps by.
 constexpr int32_t kPageTextureWidth = 1280, kPageTextureHeight = 512, kPageCellWidth = 12;
 constexpr int32_t kFallbackLineHeight = 28;
+// The font "@FONT_SIZE_CHANGE@" switches the page to, and its row height below the ruby line.
+constexpr int32_t kLargeFontHeight = 36, kLargeFontRowHeight = 41;
 
 int32_t PageLineHeight()
 {
@@ -206,12 +208,20 @@ void CTalkManager::SetupMessageTexture()
     messageTexture.CreateTexture(kPageTextureWidth, kPageTextureHeight);
 }
 
+int32_t CTalkManager::PageRowHeight() const
+{
+    // The large font's rows are 41 pixels below the ruby line.
+    return largeFont ? GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH) + kLargeFontRowHeight
+                     : PageLineHeight();
+}
+
 void CTalkManager::RenderPage()
 {
-    const int32_t fontHeight = std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
+    const int32_t fontHeight =
+        largeFont ? kLargeFontHeight : std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
     const int32_t rubyHeight = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH);
     messageTexture.SetFonts(fontHeight, rubyHeight, rubyHeight);
-    messageTexture.SetLayout(messageX, messageY, 0, 0, PageLineHeight(), 0xFFFFFFFFu, 0xFFFFFFFFu);
+    messageTexture.SetLayout(messageX, messageY, 0, 0, PageRowHeight(), 0xFFFFFFFFu, 0xFFFFFFFFu);
     messageTexture.texture().SetCellWidth(kPageCellWidth);
     messageTexture.texture().SetLayer(kKeyWaitPriority);
     messageTexture.RenderLineList(message.GetLines());
@@ -234,7 +244,7 @@ void CTalkManager::ShowKeyWaitMark()
 {
     if (keyWaitMark.Anime() == nullptr) return;
     const std::vector<std::string>& lines = message.GetLines();
-    const int32_t lineHeight = PageLineHeight();
+    const int32_t lineHeight = PageRowHeight();
     const int32_t row = std::max(int32_t(lines.size()) - 1, 0);
     // The caret: after the last line's rendered width, or the system font's cells without a texture.
     const std::vector<int>& widths = messageTexture.texture().GetLineWidths();
