@@ -223,6 +223,12 @@ void RegisterTalkHostHooks()
     hooks.menuDrawers.titleBar = &DrawTalkMenuTitleBar;
     hooks.menuDrawers.valueArrows = &DrawValueArrows;
     hooks.menuDrawers.cursor = &DrawTalkMenuCursor;
+    hooks.menuDrawers.scrollBar = [](int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total,
+                                     int32_t height, uint32_t alpha, int32_t layer) {
+        // The thumb's pulse runs on the frames the bar is drawn.
+        static int32_t pulse = 0;
+        DrawScrollBar(x, y, first, visible, total, height, alpha, pulse++, layer);
+    };
     hooks.optionsOpen = [](int32_t pageKind, int32_t layer) { OpenOptionPage(pageKind, layer); };
     hooks.optionsStep = &StepTalkOptionPage;
     hooks.optionsDraw = [] { OptionCS_Render(); };

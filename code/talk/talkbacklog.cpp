@@ -388,6 +388,11 @@ void CTalkBackLog::Draw(const std::string& keyGuide, const TalkMenuDrawers& draw
         // The bar spans the list area; its thumb shows the part of the list in view.
         const int32_t view = bottomOffset_ + kScreenHeight - kListTop;
         const int32_t content = std::max(TotalHeight() + (ListTop() - kListTop), 1);
+        if (drawers.scrollBar != nullptr) {
+            drawers.scrollBar(kBackLogBarX, kListTop, HighestScroll() - scroll_, view, content, view, uint32_t(alpha),
+                              kBackLogGuideLayer);
+            return;
+        }
         const int32_t thumb = std::max(view * view / content, 8);
         const int32_t range = std::max(HighestScroll() - LowestScroll(), 1);
         const int32_t thumbY = kListTop + (HighestScroll() - scroll_) * (view - thumb) / range;

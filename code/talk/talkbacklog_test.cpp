@@ -207,6 +207,15 @@ TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
         }
         EXPECT_GT(log.Plate(0).GetWidestLine(), 0);
 
+        // The host's scroll bar spans the list area (620 pixels of the 3,560 the list takes, no
+        // name missing above), its thumb at the bottom of the list.
+        static std::vector<int32_t> bar;
+        TalkMenuDrawers drawers;
+        drawers.scrollBar = [](int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height,
+                               uint32_t alpha, int32_t layer) { bar = {x, y, first, visible, total, height, int32_t(alpha), layer}; };
+        log.Draw("", drawers);
+        EXPECT_EQ(bar, (std::vector<int32_t>{1251, 100, 100 + 2840, 620, 3560, 620, 255, 800}));
+
         // Scrolling to the top renders the first rows instead.
         for (int i = 0; i < 200; ++i) log.Update({.upHeld = true, .fast = true});
         EXPECT_EQ(log.GetSelected(), 0);

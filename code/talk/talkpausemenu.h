@@ -34,6 +34,9 @@ struct TalkMenuDrawers {
     void (*valueArrows)(int32_t x, int32_t y, int32_t width, int32_t sides, uint32_t colour, int32_t layer) = nullptr;
     // The menu cursor's animation at (x, y) with its alpha (0-255); one step and one draw a call.
     void (*cursor)(int32_t x, int32_t y, int32_t alpha, int32_t layer) = nullptr;
+    // A scroll bar `height` pixels high at (x, y) showing `visible` of `total` from `first`.
+    void (*scrollBar)(int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height,
+                      uint32_t alpha, int32_t layer) = nullptr;
 };
 
 // A line of the system font in white at the alpha (0-255).
