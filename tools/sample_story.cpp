@@ -230,9 +230,16 @@ std::vector<uint8_t> Plate(uint32_t colour)
 
 }  // namespace
 
+// Route 0's first talk, before its first battle: two pages spoken by the sample fighter.
+constexpr const char* kStoryFirstTalk = "// Route 0, chapter 0.\r\n"
+                                        "sample\r\n"
+                                        "The road starts here.\\k\r\n"
+                                        "One more page before the fight.\\k\r\n";
+
 void AddStorySampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("BattleRes/talk/script/99story/_table.txt", kRouteTable);
+    data.AddLooseText("BattleRes/talk/script/99story/100.txt", kStoryFirstTalk);
     AddStageTalkSampleData(data);
     const uint32_t colours[] = {0xFF204060, 0xFF406080, 0xFF6080A0};
     for (int i = 0; i < 3; ++i) {
@@ -307,8 +314,10 @@ void AddStageTalkSampleData(CSampleDataBuilder& data)
     data.AddLooseText("BattleRes/talk/script/talk_chara_name_table.csv", kNameTable);
     data.AddLooseText("BattleRes/talk/script/talk_font_draw_info.csv", FontDrawInfo());
     data.AddLooseText("BattleRes/talk/script/TalkMessageConfig.ini",
-                      "; Story talk message layout.\r\n" + TalkLayoutIni() + "[BACKLOG]\r\nRUBY_FONT_H = 8\r\n");
+                      "; Story talk message layout.\r\n" + TalkLayoutIni() + "[BACKLOG]\r\nNORMAL_FONT_H = 24\r\nRUBY_FONT_H = 8\r\n");
     data.AddLooseText("System/str_jp/BackLog.csv", kBackLogTexts);
+    // The back-log's sheet: header, selection frame cells and voice mark.
+    data.AddLoose("BattleRes/talk/st_grp/talk00.tga", TalkPicture(1024, 128, 0xFF203040u));
     data.AddLooseText("System/str_jp/GetWindow.csv", kNoticeTexts);
     data.AddLoose("BattleRes/talk/st_pat/story_a00.pat", WindowPattern());
     // A background, an event picture and two faces of the sample fighter (character 0).

@@ -1,7 +1,8 @@
 // Story mode from the main menu's frame loop: the mode start the developer list makes for
 // "CsStory" opens scene 25, which loads the sample route table; the player picks route 0 and its
-// first chapter; the chapter's talk runs (no talk plays yet) and the route's battle leaves for the
-// versus screen with the computer on the other side; after the battle the route goes on.
+// first chapter; the chapter's talk plays over the scene, its pause menu opens on start, and the
+// route's battle leaves for the versus screen with the computer on the other side; after the
+// battle the route goes on.
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -9,7 +10,10 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/story/storyselect.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionsavewords.h"
 #include "code/sceneproc/gamemode.h"
+#include "code/talk/talkplayer.h"
 #include "tools/sample_story.h"
 
 namespace {
@@ -23,6 +27,29 @@ protected:
         // The routes' progress is the process's: later scenarios start with none.
         GetStoryProgressBlock().Reset();
         BootScenarioTest::TearDown();
+    }
+
+    // From boot to route 0's first chapter, picked with the pads: its talk starts.
+    void StartRouteZeroChapterZero()
+    {
+        EnterMainMenuFromBoot();
+        GetStoryProgressBlock().Reset();
+        DevModeListChoice("CsStory", 0);
+        Step();
+        CCsStorySelect& story = GetStorySelect();
+        ASSERT_TRUE(RunUntil([&story] { return story.state == 3 && story.subState == 10; }, 5000));
+        for (int i = 0; i < 6; ++i) Step();
+        Press(host::kPadA);
+        ASSERT_EQ(story.state, 4);
+        for (int i = 0; i < 10; ++i) Step();
+        Press(host::kPadA);
+        ASSERT_EQ(story.leaveResult, 1);
+    }
+    // Waits for the talk's key wait; false when no talk gets there.
+    bool RunToKeyWait()
+    {
+        return RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; },
+                        600);
     }
 };
 
@@ -56,7 +83,15 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     Press(host::kPadA);
     EXPECT_EQ(story.leaveResult, 1);
     // One talk in chapter 0: no start-point question; the fade, the talk, then the battle.
+    ASSERT_TRUE(RunToKeyWait());
+    EXPECT_EQ(GetSceneState().sceneId, kStorySelectScene) << "the talk plays over the scene";
+    EXPECT_EQ(GetTalkManager()->speakerName, "Sample Fighter");
+    EXPECT_EQ(GetTalkManager()->message.GetLines(), std::vector<std::string>{"The road starts here."});
+    Press(host::kPadA);
+    ASSERT_TRUE(RunToKeyWait());
+    Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kStorySelectScene; }, 200));
+    EXPECT_EQ(GetTalkManager(), nullptr) << "the talk ended before the battle";
     EXPECT_EQ(GetSceneState().sceneId, 15);
     EXPECT_EQ(GetStoryProgressBlock().ChapterState(0), kChapterStarted);
     EXPECT_EQ(story.cursor, 2);
@@ -97,6 +132,51 @@ TEST_F(StoryScenario, ASavePointUnlocksAndAnnouncesTheNextChapter)
     EXPECT_EQ(story.chapter, 1) << "the list moved to the announced chapter";
     ASSERT_TRUE(RunUntil([] { return GetStoryProgressBlock().ChapterState(1) == kChapterSeen; }, 200));
     ASSERT_TRUE(RunUntil([&story] { return story.subState == 20; }, 2000)) << "after the system save, the list";
+}
+
+// In the story talk, start opens the pause menu with the story's eight items; its message page
+// opens over the talk, hides the window, and closes back to the menu; back in the talk the hidden
+// mark blinks until confirm shows the window again, and the talk goes on.
+TEST_F(StoryScenario, StartPausesTheStoryTalkAndItsMessagePageHidesTheWindow)
+{
+    StartRouteZeroChapterZero();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunToKeyWait());
+    CTalkManager* talk = GetTalkManager();
+    Press(host::kPadStart);
+    ASSERT_EQ(talk->state, CTalkManager::PauseMenu);
+    std::vector<int32_t> actions;
+    for (const auto& item : talk->pauseMenu.Items()) actions.push_back(item->action);
+    EXPECT_EQ(actions, (std::vector<int32_t>{2, 1, 4, 8, 9, 5, 6, 0})) << "story: \"end\", no \"skip\"";
+    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    const auto choose = [&](int32_t row) {
+        while (talk->pauseMenu.GetCursor() != row) Press(host::kPadDown);
+        Press(host::kPadA);
+    };
+
+    choose(4);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::MessageOptions; }, 8));
+    ASSERT_TRUE(RunUntil([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }, 400));
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(TalkMessageOptionWord(0), 1) << "the window shown";
+    Press(host::kPadLeft);
+    EXPECT_EQ(TalkMessageOptionWord(0), 0) << "the first row hides it";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
+
+    choose(7);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 12)) << "back to the talk";
+    EXPECT_EQ(talk->windowHidden, 1) << "taken from the message page";
+    Step();
+    EXPECT_TRUE(talk->keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks";
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"The road starts here."});
+    Press(host::kPadA);
+    EXPECT_EQ(TalkMessageOptionWord(0), 1) << "confirm shows the window again";
+    EXPECT_FALSE(talk->keyWaitMarkAuto.IsPlaying());
+    ASSERT_TRUE(RunToKeyWait());
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"One more page before the fight."});
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 15; }, 200)) << "then the battle";
 }
 
 }  // namespace

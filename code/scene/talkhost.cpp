@@ -5,14 +5,19 @@
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/gamemodehelpers.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 TalkRouteContext FrontEndTalkRoute()
 {
@@ -133,6 +138,43 @@ void DrawTalkGuideWindow(int32_t x, int32_t y, int32_t width, int32_t height, fl
     frame.DrawGuideWindow();
 }
 
+// The talk pause menu's title bar: the second banner row of the shared title sheet.
+void DrawTalkMenuTitleBar(int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    constexpr int32_t kBarWidth = 256, kBarHeight = 32, kBarRow = 32;
+    D3DTEX_ST* sheet = GetSystemSheet(kSheetTitle1);
+    if (sheet == nullptr) return;
+    DrawTextureRect(nullptr, sheet, x, y, kBarWidth, kBarHeight, 0, kBarRow, kBarWidth, kBarHeight, colour, 0, layer, true);
+}
+
+// The talk pause menu's cursor: the dialog cursor in its menu style, stepped as it is drawn.
+void DrawTalkMenuCursor(int32_t x, int32_t y, int32_t alpha, int32_t layer)
+{
+    constexpr int32_t kTalkMenuCursorStyle = 3;
+    static CSceneDlgCursor cursor;
+    static const CPaniData* boundData = nullptr;
+    // Bound again whenever the shared cursor data was loaded anew (a language change reloads it).
+    if (boundData != GetCursorAnimeData()) {
+        cursor.SetStyle(kTalkMenuCursorStyle);
+        boundData = GetCursorAnimeData();
+    }
+    cursor.x = x;
+    cursor.y = y;
+    cursor.alpha = alpha;
+    cursor.layer = layer;
+    cursor.visible = 1;
+    cursor.Update();
+    cursor.Render();
+}
+
+// The battle character of a talk's extra-character slot (4-10), null when the slot is empty.
+PLAYER_DATA* TalkBattleChara(int32_t slot)
+{
+    if (slot < 4 || slot > 10) return nullptr;
+    PLAYER_DATA& player = Battle().Player(slot);
+    return player.IsActive() ? &player : nullptr;
+}
+
 // One frame of the options page over a talk; true once it has closed.
 bool StepTalkOptionPage()
 {
@@ -178,9 +220,39 @@ void RegisterTalkHostHooks()
     hooks.menuDrawers.keyGuideBar = [](int32_t y, const char* text, uint32_t colour, int32_t layer) {
         DrawKeyGuideBar(1280, y, 1, text, colour, layer, 0);
     };
+    hooks.menuDrawers.titleBar = &DrawTalkMenuTitleBar;
+    hooks.menuDrawers.valueArrows = &DrawValueArrows;
+    hooks.menuDrawers.cursor = &DrawTalkMenuCursor;
+    hooks.menuDrawers.scrollBar = [](int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total,
+                                     int32_t height, uint32_t alpha, int32_t layer) {
+        // The thumb's pulse runs on the frames the bar is drawn.
+        static int32_t pulse = 0;
+        DrawScrollBar(x, y, first, visible, total, height, alpha, pulse++, layer);
+    };
     hooks.optionsOpen = [](int32_t pageKind, int32_t layer) { OpenOptionPage(pageKind, layer); };
     hooks.optionsStep = &StepTalkOptionPage;
     hooks.optionsDraw = [] { OptionCS_Render(); };
     hooks.stageRelease = &ReleaseStage;
+    hooks.loadedStage = &GetCurrentStageIndex;
+    hooks.battleCharas.setPattern = [](int32_t slot, int32_t pattern) {
+        if (PLAYER_DATA* fighter = TalkBattleChara(slot)) chara::ChangePattern(*fighter, pattern, 0);
+    };
+    hooks.battleCharas.setCommand = [](int32_t slot, int32_t command) {
+        if (PLAYER_DATA* fighter = TalkBattleChara(slot)) chara::RequestCommandMove(*fighter, command);
+    };
+    hooks.battleCharas.setMove = [](int32_t slot, const char* move) {
+        if (PLAYER_DATA* fighter = TalkBattleChara(slot)) chara::RequestMove(*fighter, move, 0);
+    };
+    hooks.battleCharas.pattern = [](int32_t slot) {
+        // A pattern wait may name any fighter slot, the two sides' included.
+        if (slot < 0 || slot >= kFighterSlots || !Battle().Player(slot).IsActive()) return -1;
+        return int32_t(Battle().Player(slot).player.pattern);
+    };
+    hooks.stageLoad = [](int32_t stage) {
+        if (LoadStageFbxScene(stage) == 0) return;
+        LoadBattleStageResources();
+        EnsureStageRenderTargets();
+    };
+    hooks.messageSetting = &TalkMessageOptionWord;
     SetTalkHostHooks(hooks);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "code/talk/talkmessagedraw.h"
@@ -17,7 +18,21 @@ public:
     {
         if (p_ >= end_ || *p_ != '<') return false;
         ++p_;
+        opened_ = true;
         return true;
+    }
+    [[nodiscard]] bool IsOpen() const { return opened_; }
+    // Reads the leading integers of an opened list into `values`, those the list lacks keeping
+    // theirs; how many were read.
+    int32_t ReadLeadingInts(std::span<int32_t> values)
+    {
+        if (!opened_) return 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (ReadInt(values[i], i + 1 < values.size())) continue;
+            // An integer ended by ">" was still read.
+            return int32_t(i) + (p_ < end_ && *p_ == '>' ? 1 : 0);
+        }
+        return int32_t(values.size());
     }
     // An integer up to the next "," or ">"; with `more`, the "," after it is required.
     bool ReadInt(int32_t& value, bool more)
@@ -78,5 +93,6 @@ public:
 private:
     const char* p_;
     const char* end_;
+    bool opened_ = false;
 };
 

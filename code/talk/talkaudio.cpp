@@ -112,6 +112,17 @@ int32_t CTalkManager::StepSoundWait()
     return 1;
 }
 
+bool CTalkManager::IsPatternWaitOver()
+{
+    if (!patternWait.active || TalkRecorderExists()) return true;
+    const auto pattern = GetTalkHostHooks().battleCharas.pattern;
+    // A slot without a battle character has no pattern to reach: the wait is over.
+    const int32_t current = pattern != nullptr ? pattern(patternWait.slot) : -1;
+    if (current >= 0 && current != patternWait.pattern) return false;
+    ClearPatternWait();
+    return true;
+}
+
 int32_t CTalkManager::StepObjectWait()
 {
     bool busy = false;
@@ -121,6 +132,7 @@ int32_t CTalkManager::StepObjectWait()
         for (const CTalkChara& chara : charas) busy = busy || chara.IsActive();
         for (const CTalkEventCG& picture : eventCgs) busy = busy || picture.IsActive();
         for (const TalkScreenFade& layer : colourLayers) busy = busy || (layer.active && !layer.AtLastFrame());
+        busy = busy || !IsPatternWaitOver();
     } else if (waitArgument == 1) {
         busy = shake.type >= 3 && shake.type <= 7;
     }

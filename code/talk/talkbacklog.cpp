@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
@@ -18,6 +20,26 @@ constexpr int32_t kBackLogAlphaStep = 10, kBackLogDimStep = 20;
 
 uint32_t BackLogColour(uint32_t rgb, int32_t alpha) { return (uint32_t(std::clamp(alpha, 0, 255)) << 24) | rgb; }
 
+constexpr const char* kBackLogSheetPath = "BattleRes/talk/st_grp/talk00";
+// The text texture holds the rows in view with a row to spare at each end.
+constexpr int32_t kBackLogTextWidth = 1280, kBackLogTextHeight = 1024;
+constexpr int32_t kBackLogPlateWidth = 512, kBackLogPlateLift = 49;
+// The sheet's header (its right part stretched to the screen edge) and voice mark.
+constexpr int32_t kHeaderWidth = 896, kHeaderHeight = 80, kHeaderTailWidth = 128, kHeaderTailDrawn = 384;
+constexpr int32_t kVoiceMarkX = 577, kVoiceMarkY = 97, kVoiceMarkWidth = 64, kVoiceMarkHeight = 32;
+
+// The back-log's font heights: section BACKLOG, its normal height falling back to the page's.
+struct BackLogFonts {
+    int32_t normal, ruby, emphasis;
+};
+BackLogFonts ReadBackLogFonts()
+{
+    CTalkMessageConfig& config = TalkMessageConfig();
+    int32_t normal = config.GetInt("BACKLOG", "NORMAL_FONT_H");
+    if (normal <= 0) normal = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH);
+    return {std::max(normal, 1), config.GetInt("BACKLOG", "RUBY_FONT_H"), config.GetInt("BACKLOG", "EMPHASIS_FONT_H")};
+}
+
 }  // namespace
 
 void CTalkBackLog::Setup(int32_t lineHeight, int32_t bottomOffset)
@@ -29,6 +51,10 @@ void CTalkBackLog::Setup(int32_t lineHeight, int32_t bottomOffset)
 void CTalkBackLog::Reset()
 {
     StopVoices();
+    text_.Reset();
+    for (CTalkSimpleTextMessage& plate : plates_) plate.Reset();
+    RestoreTextures();
+    ReleaseSheet();
     entries_.clear();
     pendingName_.clear();
     state_ = Idle;
@@ -95,8 +121,30 @@ void CTalkBackLog::AddEntry(const std::vector<std::string>& lines, const TalkVoi
     scroll_ = LowestScroll();
 }
 
+void CTalkBackLog::RestoreTextures()
+{
+    text_.ClearLines();
+    for (CTalkSimpleTextMessage& plate : plates_) plate.ClearLines();
+    plateEntries_.fill(-1);
+    renderedFirst_ = renderedLast_ = -1;
+    renderedCount_ = 0;
+}
+
+void CTalkBackLog::ReleaseSheet()
+{
+    if (sheet_ != nullptr) ReleaseTexture(sheet_);
+    sheet_ = nullptr;
+    sheetTried_ = false;
+}
+
 void CTalkBackLog::Open()
 {
+    // Loaded here, on the game thread that owns the graphics device; a missing sheet draws no
+    // header or voice marks.
+    if (!sheetTried_) {
+        sheetTried_ = true;
+        sheet_ = LoadTextureFile(kBackLogSheetPath);
+    }
     dim_ = alpha_ = 0;
     upCount_ = downCount_ = 0;
     state_ = Opening;
@@ -137,7 +185,79 @@ bool CTalkBackLog::Update(const TalkBackLogInput& input)
     default:
         break;
     }
+    RefreshVisible();
     return true;
+}
+
+int32_t CTalkBackLog::EntryAtRow(int32_t row) const
+{
+    const auto after = std::upper_bound(entries_.begin(), entries_.end(), row,
+                                        [](int32_t r, const Entry& entry) { return r < entry.firstRow; });
+    return after == entries_.begin() ? -1 : int32_t(after - entries_.begin()) - 1;
+}
+
+std::string CTalkBackLog::RowText(int32_t row) const
+{
+    const int32_t index = EntryAtRow(row);
+    if (index < 0) return {};
+    const Entry& entry = entries_[size_t(index)];
+    const int32_t line = row - entry.firstRow - 1;
+    return line >= 0 && line < int32_t(entry.lines.size()) ? entry.lines[size_t(line)] : std::string();
+}
+
+void CTalkBackLog::RefreshVisible()
+{
+    if (entries_.empty()) return;
+    const Entry& lastEntry = entries_.back();
+    const int32_t lastRow = lastEntry.firstRow + int32_t(lastEntry.lines.size()) + 1;
+    // The rows between the header and the bottom of the screen, one spare row above.
+    const int32_t first = std::clamp((kListTop - lineHeight_ - scroll_) / lineHeight_, 0, lastRow);
+    const int32_t last = std::clamp((kScreenHeight - scroll_) / lineHeight_, first, lastRow);
+    if (first != renderedFirst_ || last != renderedLast_ || entries_.size() != renderedCount_) RenderRows(first, last);
+}
+
+void CTalkBackLog::RenderRows(int32_t first, int32_t last)
+{
+    renderedFirst_ = first;
+    renderedLast_ = last;
+    renderedCount_ = entries_.size();
+    const BackLogFonts fonts = ReadBackLogFonts();
+    if (!text_.HasTexture()) {
+        text_.CreateTexture(kBackLogTextWidth, kBackLogTextHeight);
+        text_.texture().SetLayer(kBackLogTextLayer);
+    }
+    text_.SetFonts(fonts.normal, fonts.ruby, fonts.emphasis);
+    text_.SetLayout(kBackLogTextX, scroll_, 0, 0, lineHeight_, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    std::vector<std::string> rows;
+    for (int32_t row = first; row <= last; ++row) rows.push_back(RowText(row));
+    text_.SetFirstLineId(first);
+    text_.RenderLineList(rows);
+
+    // A plate for the name of each entry whose name row is in view, while plates last.
+    plateEntries_.fill(-1);
+    size_t plate = 0;
+    for (int32_t index = std::max(EntryAtRow(first), 0); index < int32_t(entries_.size()) && plate < plates_.size();
+         ++index) {
+        const Entry& entry = entries_[size_t(index)];
+        if (entry.firstRow > last) break;
+        if (entry.name.empty()) continue;
+        CTalkSimpleTextMessage& nameplate = plates_[plate];
+        if (!nameplate.HasTexture()) {
+            const int32_t height = std::max(fonts.normal + fonts.ruby, 1);
+            nameplate.CreateTexture(kBackLogPlateWidth, height);
+            nameplate.SetLayout(0, 0, 0, 0, height, 0xFFFFFFFFu, 0xFFFFFFFFu);
+            nameplate.texture().SetLayer(kBackLogTextLayer);
+        }
+        nameplate.SetFonts(fonts.normal, fonts.ruby, fonts.emphasis);
+        nameplate.Render(entry.name);
+        plateEntries_[plate++] = index;
+    }
+}
+
+void CTalkBackLog::DrawSheet(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t x, int32_t y, int32_t w,
+                             int32_t h, uint32_t colour, int32_t layer) const
+{
+    DrawTextureRect(nullptr, sheet_, x, y, w, h, sx, sy, sw, sh, colour, 0, layer, true);
 }
 
 void CTalkBackLog::UpdateSelection(const TalkBackLogInput& input)
@@ -203,42 +323,81 @@ void CTalkBackLog::StopVoices()
     }
 }
 
-void CTalkBackLog::Draw(const std::string& keyGuide) const
+void CTalkBackLog::Draw(const std::string& keyGuide, const TalkMenuDrawers& drawers)
 {
     if (state_ == Idle || state_ == Closed) return;
     const int32_t alpha = alpha_ * 255 / 100;
+    const uint32_t white = BackLogColour(0xFFFFFF, alpha);
     DrawColorRectSolid(nullptr, 0, 0, 1280, kScreenHeight, BackLogColour(0, dim_ * 2), kBackLogDimLayer, true);
     if (!entries_.empty()) {
         DrawColorRectSolid(nullptr, 14, scroll_ + selectionY_ - 13, 1224, selectionHeight_ + 31,
                            BackLogColour(0xFFFFFF, alpha / 4), kBackLogSelectionLayer, true);
     }
-    // Only the rows that fall inside the screen are drawn.
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& entry = entries_[i];
-        const int32_t top = scroll_ + entry.firstRow * lineHeight_;
-        const int32_t rows = int32_t(entry.lines.size()) + 1;
-        if (top + rows * lineHeight_ < 0) continue;
-        if (top > kScreenHeight) break;
-        if (!entry.name.empty()) DrawSysFontText(kBackLogTextX, top, entry.name.c_str(), kBackLogTextLayer);
-        for (int32_t line = 0; line < int32_t(entry.lines.size()); ++line) {
-            DrawSysFontText(kBackLogTextX, top + (line + 1) * lineHeight_, entry.lines[size_t(line)].c_str(), kBackLogTextLayer);
+    if (text_.HasTexture()) {
+        text_.texture().SetPosition(kBackLogTextX, scroll_);
+        text_.texture().SetColors(white, 0xFFFFFFFFu);
+        text_.Draw(-1);
+        for (size_t plate = 0; plate < plates_.size(); ++plate) {
+            const int32_t index = plateEntries_[plate];
+            if (index < 0 || index >= int32_t(entries_.size())) continue;
+            CMessageTexture& texture = plates_[plate].texture();
+            texture.SetPosition(kBackLogTextX, (entries_[size_t(index)].firstRow + 1) * lineHeight_ + scroll_ - kBackLogPlateLift);
+            texture.SetColors(white, 0xFFFFFFFFu);
+            plates_[plate].DrawText();
         }
-        if (entry.voice.flag != 0) {
-            DrawColorRectSolid(nullptr, 24, scroll_ + TextRow(int32_t(i)) * lineHeight_, 64, 24,
-                               BackLogColour(0x40A0FF, alpha), kBackLogTextLayer, true);
+    } else {
+        // Without a graphics device the rows in view in the system font.
+        for (const Entry& entry : entries_) {
+            const int32_t top = scroll_ + entry.firstRow * lineHeight_;
+            if (top + (int32_t(entry.lines.size()) + 1) * lineHeight_ < 0) continue;
+            if (top > kScreenHeight) break;
+            if (!entry.name.empty()) DrawSysFontText(kBackLogTextX, top, entry.name.c_str(), kBackLogTextLayer);
+            for (size_t line = 0; line < entry.lines.size(); ++line) {
+                DrawSysFontText(kBackLogTextX, top + int32_t(line + 1) * lineHeight_, entry.lines[line].c_str(), kBackLogTextLayer);
+            }
         }
     }
-    if (!keyGuide.empty()) DrawSysFontText((1280 - GetSysFontTextWidth(keyGuide.c_str())) / 2, kBackLogGuideY, keyGuide.c_str(), kBackLogGuideLayer);
+    const BackLogFonts fonts = ReadBackLogFonts();
+    const int32_t voiceOffset = renderedFirst_ >= 0 ? fonts.normal / 2 + fonts.ruby + 1 : 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].voice.flag == 0) continue;
+        const int32_t y = scroll_ + TextRow(int32_t(i)) * lineHeight_ + voiceOffset - kVoiceMarkHeight / 2;
+        if (y + kVoiceMarkHeight < 0 || y > kScreenHeight) continue;
+        if (sheet_ != nullptr) {
+            DrawSheet(kVoiceMarkX, kVoiceMarkY, kVoiceMarkWidth, kVoiceMarkHeight, 24, y, kVoiceMarkWidth,
+                      kVoiceMarkHeight, white, kBackLogTextLayer);
+        } else {
+            DrawColorRectSolid(nullptr, 24, y, kVoiceMarkWidth, kVoiceMarkHeight - 8, BackLogColour(0x40A0FF, alpha),
+                               kBackLogTextLayer, true);
+        }
+    }
+    if (sheet_ != nullptr) {
+        DrawSheet(0, 0, kHeaderWidth, kHeaderHeight, 0, 0, kHeaderWidth, kHeaderHeight, white, kBackLogGuideLayer);
+        DrawSheet(kHeaderWidth, 0, kHeaderTailWidth, kHeaderHeight, kHeaderWidth, 0, kHeaderTailDrawn, kHeaderHeight,
+                  white, kBackLogGuideLayer);
+    }
+    if (!keyGuide.empty()) {
+        if (drawers.keyGuideBar != nullptr) {
+            drawers.keyGuideBar(kBackLogGuideY, keyGuide.c_str(), white, kBackLogGuideLayer);
+        } else {
+            DrawSysFontText((1280 - GetSysFontTextWidth(keyGuide.c_str())) / 2, kBackLogGuideY, keyGuide.c_str(),
+                            kBackLogGuideLayer);
+        }
+    }
     if (Overflows()) {
         // The bar spans the list area; its thumb shows the part of the list in view.
         const int32_t view = bottomOffset_ + kScreenHeight - kListTop;
         const int32_t content = std::max(TotalHeight() + (ListTop() - kListTop), 1);
+        if (drawers.scrollBar != nullptr) {
+            drawers.scrollBar(kBackLogBarX, kListTop, HighestScroll() - scroll_, view, content, view, uint32_t(alpha),
+                              kBackLogGuideLayer);
+            return;
+        }
         const int32_t thumb = std::max(view * view / content, 8);
         const int32_t range = std::max(HighestScroll() - LowestScroll(), 1);
         const int32_t thumbY = kListTop + (HighestScroll() - scroll_) * (view - thumb) / range;
         DrawColorRectSolid(nullptr, kBackLogBarX, kListTop, kBackLogBarWidth, view, BackLogColour(0x404040, alpha / 2),
                            kBackLogGuideLayer, true);
-        DrawColorRectSolid(nullptr, kBackLogBarX, thumbY, kBackLogBarWidth, thumb, BackLogColour(0xFFFFFF, alpha), kBackLogGuideLayer,
-                           true);
+        DrawColorRectSolid(nullptr, kBackLogBarX, thumbY, kBackLogBarWidth, thumb, white, kBackLogGuideLayer, true);
     }
 }

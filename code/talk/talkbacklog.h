@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "code/talk/talkpausemenu.h"
 #include "code/talk/talksound.h"
+#include "code/talk/talkwindow.h"
+
+struct D3DTEX_ST;
 
 // The voice a page was spoken with: flag 1 when there was one, its channel 0-2, the file name under
 // "se/talk/", the volume percent it played at.
@@ -36,6 +40,7 @@ class CTalkBackLog {
 public:
     static constexpr int32_t kMaxEntries = 1024;
     static constexpr int32_t kVoiceChannels = 3;
+    static constexpr int32_t kNamePlates = 16;
     // Top of the list area, bottom of the screen.
     static constexpr int32_t kListTop = 100, kScreenHeight = 720;
     enum State : int32_t { Idle = 0, Opening = 1, Shown = 2, Closing = 3, Closed = 4 };
@@ -49,18 +54,22 @@ public:
 
     // The row height in pixels and the offset that moves the bottom of the list area.
     void Setup(int32_t lineHeight, int32_t bottomOffset);
-    // No entries, never opened, voices stopped.
+    // No entries, never opened, voices stopped, textures and the sheet freed.
     void Reset();
+    // The textures hold nothing; the next update renders the rows in view again (after the
+    // graphics device was reset, or when a talk starts).
+    void RestoreTextures();
     // The speaker of the page being read; it goes with the next entry.
     void SetPendingName(const std::string& name) { pendingName_ = name; }
     // A finished page: nothing when the page had no line. With the list full the oldest entry goes
     // and the others move up to fill its rows. The view then shows the new entry, selected.
     void AddEntry(const std::vector<std::string>& lines, const TalkVoiceRecord& voice);
-    // Starts the opening fade.
+    // Starts the opening fade; the sheet of the header and voice marks is loaded the first time.
     void Open();
     // One frame; false once the view has closed.
     bool Update(const TalkBackLogInput& input);
-    void Draw(const std::string& keyGuide) const;
+    // The key guide goes on the host's key-guide bar when it gives one.
+    void Draw(const std::string& keyGuide, const TalkMenuDrawers& drawers);
     void StopVoices();
 
     [[nodiscard]] int32_t GetState() const { return state_; }
@@ -79,6 +88,13 @@ public:
     [[nodiscard]] int32_t LowestScroll() const;
     [[nodiscard]] int32_t HighestScroll() const;
     [[nodiscard]] bool Overflows() const;
+    // The rows rendered into the text texture (first, last; -1 when none) and the entry of each
+    // name plate (-1 unused).
+    [[nodiscard]] int32_t RenderedFirstRow() const { return renderedFirst_; }
+    [[nodiscard]] int32_t RenderedLastRow() const { return renderedLast_; }
+    [[nodiscard]] int32_t PlateEntry(int32_t plate) const { return plateEntries_[size_t(plate)]; }
+    [[nodiscard]] CTalkSimpleTextMessage& TextTexture() { return text_; }
+    [[nodiscard]] CTalkSimpleTextMessage& Plate(int32_t plate) { return plates_[size_t(plate)]; }
 
     std::array<CTalkSoundVoice, kVoiceChannels> voices;
 
@@ -89,6 +105,16 @@ private:
     // Moves on the first held frame, then on frames 21, 24, 27, ...
     static bool RepeatFires(int32_t count) { return count == 1 || (count > 20 && count % 3 == 0); }
     void ReplayVoice();
+    // Renders the rows in view into the text texture and the names of their entries into the
+    // plates, when the rows in view changed; places the texture and plates at the scroll.
+    void RefreshVisible();
+    void RenderRows(int32_t first, int32_t last);
+    // The text of a row of the grid: a page line, or empty for name and spacing rows.
+    [[nodiscard]] std::string RowText(int32_t row) const;
+    [[nodiscard]] int32_t EntryAtRow(int32_t row) const;
+    void DrawSheet(int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t x, int32_t y, int32_t w, int32_t h,
+                   uint32_t colour, int32_t layer) const;
+    void ReleaseSheet();
 
     int32_t lineHeight_ = 1;
     int32_t bottomOffset_ = 0;
@@ -105,4 +131,11 @@ private:
     int32_t downCount_ = 0;
     std::string pendingName_;
     std::vector<Entry> entries_;
+    CTalkSimpleTextMessage text_;
+    std::array<CTalkSimpleTextMessage, kNamePlates> plates_;
+    std::array<int32_t, kNamePlates> plateEntries_{};
+    int32_t renderedFirst_ = -1, renderedLast_ = -1;
+    size_t renderedCount_ = 0;
+    D3DTEX_ST* sheet_ = nullptr;
+    bool sheetTried_ = false;
 };

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/fontmanage.h"
+#include "tools/fntwriter.h"
+
 namespace {
 
 constexpr int32_t kLineHeight = 40;
@@ -166,6 +172,60 @@ TEST(TalkBackLog, OpensAndClosesInTenFramesAndSeesCancelOnlyWhenOpen)
     EXPECT_EQ(frames, 10);
     EXPECT_FALSE(log.Update({})) << "a closed view reports it";
     EXPECT_EQ(log.Entries().size(), 3u) << "the pages stay for the next opening";
+}
+
+}  // namespace
+
+namespace {
+
+// The rows in view go into the text texture at their row numbers, names into plates.
+TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
+{
+    TempDataFolder folder;
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    InitGlyphDrawList();
+    {
+        CTalkBackLog log;
+        Fill(log, 30);  // entry i on rows 3i (name), 3i + 1 (line), 3i + 2 (empty)
+        OpenFully(log);
+        // Bottom-aligned at scroll 720 - (87 x 40 + 80): rows 72-89 lie between the header and
+        // the screen's bottom, one spare row above.
+        ASSERT_EQ(log.GetScroll(), -2840);
+        EXPECT_EQ(log.RenderedFirstRow(), 72);
+        EXPECT_EQ(log.RenderedLastRow(), 89);
+        ASSERT_TRUE(log.TextTexture().HasTexture());
+        const std::vector<int>& widths = log.TextTexture().texture().GetLineWidths();
+        ASSERT_EQ(widths.size(), 90u);
+        for (int32_t row = 0; row < 90; ++row) {
+            EXPECT_EQ(widths[size_t(row)] > 0, row >= 72 && row % 3 == 1) << "row " << row;
+        }
+        for (int32_t plate = 0; plate < CTalkBackLog::kNamePlates; ++plate) {
+            EXPECT_EQ(log.PlateEntry(plate), plate < 6 ? 24 + plate : -1) << "plate " << plate;
+        }
+        EXPECT_GT(log.Plate(0).GetWidestLine(), 0);
+
+        // The host's scroll bar spans the list area (620 pixels of the 3,560 the list takes, no
+        // name missing above), its thumb at the bottom of the list.
+        static std::vector<int32_t> bar;
+        TalkMenuDrawers drawers;
+        drawers.scrollBar = [](int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height,
+                               uint32_t alpha, int32_t layer) { bar = {x, y, first, visible, total, height, int32_t(alpha), layer}; };
+        log.Draw("", drawers);
+        EXPECT_EQ(bar, (std::vector<int32_t>{1251, 100, 100 + 2840, 620, 3560, 620, 255, 800}));
+
+        // Scrolling to the top renders the first rows instead.
+        for (int i = 0; i < 200; ++i) log.Update({.upHeld = true, .fast = true});
+        EXPECT_EQ(log.GetSelected(), 0);
+        EXPECT_EQ(log.RenderedFirstRow(), 0);
+        EXPECT_EQ(log.PlateEntry(0), 0);
+        log.Reset();
+        EXPECT_FALSE(log.TextTexture().HasTexture()) << "a reset talk frees the back-log's textures";
+    }
+    ReleaseGlyphDrawList();
+    ReleaseAllBMFontSlots();
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ using CommandHandler = void (*)(CTalkManager& talk, CTalkArgumentCursor& args);
 struct ObjectCommand {
     const char* name;
     CommandHandler run;
+    // Run also without an argument list (the handler then takes its defaults).
+    bool withoutList = false;
 };
 
 void RunCharaFace(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -334,13 +336,73 @@ void RunEmgPrint(CTalkManager& talk, CTalkArgumentCursor& args)
 }
 
 // The picture the ending's staff roll shows on the left, in place of the character's own.
+// The battle characters of player slots 4-10. Each of these commands first ends a pattern wait.
+bool IsBattleCharaSlot(int32_t slot) { return slot >= 4 && slot <= 10; }
+
+void RunCharaSetPattern(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    talk.ClearPatternWait();
+    std::array<int32_t, 2> v{};  // slot, pattern (0 when only the slot is given)
+    const auto set = GetTalkHostHooks().battleCharas.setPattern;
+    if (args.ReadLeadingInts(v) >= 1 && IsBattleCharaSlot(v[0]) && set != nullptr) set(v[0], v[1]);
+}
+
+void RunCharaSetCommand(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    talk.ClearPatternWait();
+    std::array<int32_t, 2> v{};  // slot, command (0 when only the slot is given)
+    const auto set = GetTalkHostHooks().battleCharas.setCommand;
+    if (args.ReadLeadingInts(v) >= 1 && IsBattleCharaSlot(v[0]) && set != nullptr) set(v[0], v[1]);
+}
+
+void RunCharaSetMoveName(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    talk.ClearPatternWait();
+    int32_t slot = 0;
+    std::string move;
+    if (!args.IsOpen() || !args.ReadInt(slot, true) || !args.ReadText(move, false)) return;
+    const auto set = GetTalkHostHooks().battleCharas.setMove;
+    if (IsBattleCharaSlot(slot) && set != nullptr) set(slot, move.c_str());
+}
+
+void RunCharaWaitPattern(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 2> v{};  // slot, pattern: 0 for what the list lacks
+    args.ReadLeadingInts(v);
+    talk.SetPatternWait(v[0], v[1]);
+}
+
+void RunCharaSetColour(CTalkManager&, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 2> v{};  // index, value: 0 for what the list lacks
+    args.ReadLeadingInts(v);
+    SetTalkVariable(v[0], v[1]);
+}
+
+void RunNpcShadow(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    int32_t mode = 0;
+    if (args.ReadInt(mode, false) && mode >= -1 && mode <= 4) talk.npcShadowMode = mode;
+}
+
+void RunNpcEffect(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 2> v{};  // mode, stage
+    const int32_t read = args.ReadLeadingInts(v);
+    if (read < 1 || v[0] < -1 || v[0] > 2) return;
+    talk.npcEffectMode = v[0];
+    if (read == 2 && v[0] == 1) {
+        LogDataError(__func__, __LINE__, "talk: the stage lighting of stage %d is not loaded for the talk's characters", v[1]);
+    }
+}
+
 void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::string name;
     if (args.ReadText(name, false)) talk.staffRoll.SetPictureName(name);
 }
 
-const std::array<ObjectCommand, 35> kObjectCommands{{
+const std::array<ObjectCommand, 44> kObjectCommands{{
     {"@CHARA_FACE@", &RunCharaFace},
     {"@CHARA_IN@", &RunCharaIn},
     {"@CHARA_OUT@", &RunCharaOut},
@@ -369,13 +431,22 @@ const std::array<ObjectCommand, 35> kObjectCommands{{
     {"@VOICE_STOP@", &RunOnChannel<&CTalkManager::StopVoice>},
     {"@SE_PLAY@", &RunSePlay},
     {"@SE_STOP@", &RunOnChannel<&CTalkManager::StopSe>},
+    {"@NPC_CHARA_SHADOW@", &RunNpcShadow},
+    {"@NPC_CHARA_EFFECT@", &RunNpcEffect},
     {"@FORCE_SENDING_MESSAGE@", &RunForceSending},
     {"@EMG_SETUP@", &RunEmgSetup},
     {"@EMG_PRINT@", &RunEmgPrint},
     {"@SYSTEM@", &RunSystem},
     {"@GET@", &RunGet},
     {"@DRAW_EFFECT@", &RunDrawEffect},
-    {"@CHANGE@", &RunChange},
+    {"@CHANGE@", &RunChange, true},
+    {"@FONT_SIZE_CHANGE@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.largeFont = true; }, true},
+    {"@FONT_SIZE_RESTORE@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.largeFont = false; }, true},
+    {"@CHARA_SET_PATTERN@", &RunCharaSetPattern, true},
+    {"@CHARA_SET_COMMAND@", &RunCharaSetCommand, true},
+    {"@CHARA_SET_MVNAME@", &RunCharaSetMoveName, true},
+    {"@CHARA_SET_COLOR@", &RunCharaSetColour, true},
+    {"@CHARA_WAIT_PATTERN@", &RunCharaWaitPattern, true},
 }};
 
 // The line break after a command: CR LF, CR or LF.
@@ -426,14 +497,9 @@ const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
 
 namespace {
 
-// Commands of battle characters, talk NPCs, stage lighting and fonts, which this talk player does
-// not carry out: their argument lists are read past (and logged) so that they never show as text.
-constexpr std::array<const char*, 12> kUnbuiltCommands{
-    "@NPC_CHARA_SHADOW@", "@NPC_CHARA_EFFECT@", "@FONT_SIZE_CHANGE@",
-    "@FONT_SIZE_RESTORE@",  "@TALK_IN@",          "@CHARA_SET_PATTERN@", "@CHARA_SET_COMMAND@",
-    "@CHARA_SET_MVNAME@",   "@NPC_LOAD_SYNC@",    "@NPC_LOAD_ASYNC@",  "@CHARA_SET_COLOR@",
-    "@CHARA_WAIT_PATTERN@",
-};
+// Commands of the talk NPCs and the talk scene's entry fade, which this talk player does not
+// carry out: their argument lists are read past (and logged) so that they never show as text.
+constexpr std::array<const char*, 3> kUnbuiltCommands{"@TALK_IN@", "@NPC_LOAD_SYNC@", "@NPC_LOAD_ASYNC@"};
 
 bool StartsWith(const char* text, const char* end, const char* name)
 {
@@ -470,7 +536,7 @@ const char* CTalkManager::RunObjectCommand(const char* text, const char* end)
         CTalkArgumentCursor args(text + length, end);
         // A command without its list skips to the next ">"; "@CHANGE@" still applies layout 0.
         const bool opened = args.Open();
-        if (opened || command.run == &RunChange) command.run(*this, args);
+        if (opened || command.withoutList) command.run(*this, args);
         return args.AfterClose();
     }
     return nullptr;
@@ -673,6 +739,8 @@ void CTalkManager::RunSystemCode(const char* text)
         if (code >= 1000 && code <= 1007) {
             static constexpr std::array<uint32_t, 8> kFlags{1, 2, 4, 65540, 16, 32, 8, 65544};
             talkFlags = kFlags[size_t(code - 1000)];
+            // The talk now counts as that kind: its end follows that kind's route.
+            SelectEndRoute();
         }
         return;
     }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "code/talk/talkpictures_fixture.h"
 #include "code/talk/talkplayer.h"
@@ -205,6 +208,112 @@ TEST_F(TalkCommands, EasyMessagePrintsAScriptBlockOrTheTableText)
     EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{""}) << "an unknown id prints an empty text";
     Run("@EMG_PRINT_TEXT@<3,100,200>\r\nno id here");
     EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{""});
+}
+
+}  // namespace
+
+namespace {
+
+// What the commands asked of the battle characters: "pattern 5 12", "command 6 2", "move 7 name".
+std::vector<std::string> g_charaRequests;
+int32_t g_charaPattern = -1;
+
+TEST_F(TalkCommands, BattleCharacterCommandsReachSlotsFourToTenAndEndAPatternWait)
+{
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.battleCharas.setPattern = [](int32_t slot, int32_t pattern) {
+        g_charaRequests.push_back("pattern " + std::to_string(slot) + " " + std::to_string(pattern));
+    };
+    hooks.battleCharas.setCommand = [](int32_t slot, int32_t command) {
+        g_charaRequests.push_back("command " + std::to_string(slot) + " " + std::to_string(command));
+    };
+    hooks.battleCharas.setMove = [](int32_t slot, const char* move) {
+        g_charaRequests.push_back("move " + std::to_string(slot) + " " + move);
+    };
+    hooks.battleCharas.pattern = [](int32_t) { return g_charaPattern; };
+    SetTalkHostHooks(hooks);
+    g_charaRequests.clear();
+    struct Case {
+        const char* command;
+        const char* request;  // empty: none
+    };
+    const Case cases[] = {
+        {"@CHARA_SET_PATTERN@<5,12>", "pattern 5 12"},
+        {"@CHARA_SET_PATTERN@<5>", "pattern 5 0"},
+        {"@CHARA_SET_PATTERN@<3,1>", ""},  // a fighter's own slot is not the talk's
+        {"@CHARA_SET_COMMAND@<10,2>", "command 10 2"},
+        {"@CHARA_SET_COMMAND@<11,2>", ""},
+        {"@CHARA_SET_MVNAME@<7,\"TalkMv_Neutral\">", "move 7 TalkMv_Neutral"},
+        {"@CHARA_SET_MVNAME@<7>", ""},
+    };
+    for (const Case& c : cases) {
+        g_charaRequests.clear();
+        talk.SetPatternWait(1, 1);
+        EXPECT_EQ(Run(std::string(c.command) + "x"), "x") << c.command;
+        EXPECT_EQ(g_charaRequests, c.request[0] != '\0' ? std::vector<std::string>{c.request} : std::vector<std::string>{})
+            << c.command;
+        EXPECT_FALSE(talk.patternWait.active) << c.command << " ends the pattern wait";
+    }
+
+    // The wait: slots beyond 7 wait on slot 0; what the list lacks is 0.
+    Run("@CHARA_WAIT_PATTERN@<9,4>");
+    EXPECT_TRUE(talk.patternWait.active);
+    EXPECT_EQ(talk.patternWait.slot, 0);
+    EXPECT_EQ(talk.patternWait.pattern, 4);
+    g_charaPattern = 3;
+    EXPECT_FALSE(talk.IsPatternWaitOver()) << "the character is in another pattern";
+    g_charaPattern = 4;
+    EXPECT_TRUE(talk.IsPatternWaitOver());
+    EXPECT_FALSE(talk.patternWait.active) << "met, the wait is cleared";
+    Run("@CHARA_WAIT_PATTERN@ x>");
+    EXPECT_EQ(talk.patternWait.pattern, 0);
+    g_charaPattern = -1;
+    EXPECT_TRUE(talk.IsPatternWaitOver()) << "an empty slot holds nothing up";
+}
+
+TEST_F(TalkCommands, SystemCodesOfTalkKindsRecomputeTheEndRoute)
+{
+    struct Case {
+        int32_t code, endingRoute, followUpPlayed;
+        uint32_t flags;
+        int32_t endKind;
+    };
+    const Case cases[] = {
+        {1002, 0, 0, 0x4, 1},      // an ending talk without the ending route: the last pictures
+        {1002, 1, 0, 0x4, 5},      // with it: the follow-up talk
+        {1007, 1, 1, 0x10008, 0},  // the follow-up already played
+        {1000, 1, 0, 0x1, 0},      // not an ending talk
+    };
+    for (const Case& c : cases) {
+        g_commandRoute.endingRoute = c.endingRoute;
+        talk.followUpPlayed = uint8_t(c.followUpPlayed);
+        talk.endKind = 3;
+        Run("@SYSTEM@<" + std::to_string(c.code) + ">");
+        EXPECT_EQ(talk.talkFlags, c.flags) << c.code;
+        EXPECT_EQ(talk.endKind, c.endKind) << c.code << " " << c.endingRoute;
+    }
+}
+
+TEST_F(TalkCommands, VariablesAndExtraCharacterModes)
+{
+    TalkVariables().fill(9);
+    const std::pair<const char*, std::array<int32_t, 3>> cases[] = {
+        {"@CHARA_SET_COLOR@<2,7>", {9, 9, 7}},
+        {"@CHARA_SET_COLOR@<1>", {9, 0, 7}},  // only the index: value 0
+        {"@CHARA_SET_COLOR@ x>", {0, 0, 7}},  // no list: variable 0 becomes 0
+        {"@CHARA_SET_COLOR@<11,5>", {0, 0, 7}},  // out of range: nothing
+    };
+    for (const auto& [command, expected] : cases) {
+        Run(command);
+        EXPECT_EQ((std::array<int32_t, 3>{TalkVariables()[0], TalkVariables()[1], TalkVariables()[2]}), expected)
+            << command;
+    }
+    Run("@NPC_CHARA_SHADOW@<4>");
+    Run("@NPC_CHARA_SHADOW@<5>");
+    EXPECT_EQ(talk.npcShadowMode, 4) << "5 is no shadow mode";
+    Run("@NPC_CHARA_EFFECT@<2>");
+    Run("@NPC_CHARA_EFFECT@<3>");
+    EXPECT_EQ(talk.npcEffectMode, 2);
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ void CTalkManager::ResetForEnding()
     message.BeginMessage();
     speakerName.clear();
     namePlate.Reset();
+    messageTexture.ClearLines();
     easyMessage.Reset();
 }
 

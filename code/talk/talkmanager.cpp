@@ -106,7 +106,8 @@ void CTalkStartResourceThread::Run()
         }
         status_ = owner_->cancelLoad != 0 ? kCancelled : kDone;
         return;
-    // The NPC's character and the stage are loaded by the front end when the task finishes.
+    // The NPC's character and the stage are loaded by the front end on the game thread, where
+    // the graphics device is used, when the task finishes.
     case CTalkManager::kTaskNpc:
     case CTalkManager::kTaskStage: status_ = kDone; return;
     // The ending's pictures and music are made on the game thread when the task finishes.
@@ -191,6 +192,11 @@ void CTalkManager::Clear()
     frameCounter = 0;
     screenFade = TalkScreenFade{};
     speakerName.clear();
+    battleBg = -1;
+    stageLoadPending = 0;
+    ClearPatternWait();
+    npcShadowMode = npcEffectMode = 0;
+    largeFont = false;
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
     for (CTalkChara& chara : charas) chara.Reset();
@@ -221,6 +227,7 @@ void CTalkManager::Finalize()
     for (std::string& text : noticeTexts) text.clear();
     textTable.clear();
     namePlate.Reset();
+    messageTexture.Reset();
     easyMessage.Reset();
     for (CTalkChara& chara : charas) chara.Release();
     speakerCg.Release();
@@ -332,6 +339,7 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     switch (state) {
     case Begin:
         inputLocked = 0;
+        SetupMessageTexture();
         speakerName.clear();
         EnterLoading(kTaskTalk);
         objectsAdvance = false;
@@ -355,7 +363,7 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     case AfterKeyWait: return StepAfterKeyWait();
     case TimedWait:
         if (waitArgument == 1 && IsAdvanceRequested()) {
-            windowHidden = 0;
+            SetWindowShown(true);
         } else if (timer < timerEnd) {
             ++timer;
             return 0;
@@ -389,6 +397,7 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
 int32_t CTalkManager::RunTextStep()
 {
     message.RunText();
+    RenderPage();
     const int32_t breakCode = message.GetBreakCode();
     if (breakCode == TalkBreak_KeyWait || breakCode == TalkBreak_KeyWaitKeep) {
         // A page the player reads is kept in the back-log with the voice it was spoken with.
@@ -432,9 +441,12 @@ std::vector<std::string> CTalkManager::UnloggedLines()
 
 void CTalkManager::ShowMessageStep()
 {
+    if (windowHidden != 0) ShowHiddenMark();
     if (revealed < revealTotal) {
         if (IsAdvanceRequested()) {
-            windowHidden = 0;
+            RevealHiddenWindow();
+            revealed = revealTotal;
+        } else if (IsInstantText()) {
             revealed = revealTotal;
         } else {
             revealed = std::min(revealed + std::max(revealStep, 1), revealTotal);
@@ -450,6 +462,7 @@ void CTalkManager::ActOnBreak()
     const auto channel = [&] { return argument1 >= 0 && argument1 <= 2 ? argument1 : 0; };
     switch (message.GetBreakCode()) {
     case TalkBreak_End:
+        keyWaitMarkAuto.Hide();
         // The ending talks go on to the staff roll (the follow-up talk simply ends); the others
         // close with the end fade.
         if (IsEndingTalk()) {
@@ -514,6 +527,7 @@ void CTalkManager::EnterKeyWait(bool clearAfter)
     }
     clearAfterWait = clearAfter;
     ShowKeyWaitMark();
+    keyWaitMark.SetSuppressed(windowHidden != 0);
 }
 
 int32_t CTalkManager::StepScriptWait()
@@ -554,8 +568,12 @@ void CTalkManager::UnloadCompanionScript()
 int32_t CTalkManager::StepKeyWait()
 {
     if (minFrames > 0) --minFrames;
+    if (windowHidden == 0) {
+        keyWaitMark.SetSuppressed(false);
+        if (!keyWaitMark.IsPlaying()) ShowKeyWaitMark();
+    }
     if (IsAdvanceRequested()) {
-        windowHidden = 0;
+        RevealHiddenWindow();
     } else {
         // Shown and without auto mode the page waits for the player; hidden or in auto mode it
         // goes on by itself once its hold and minimum frames are over.
@@ -595,6 +613,7 @@ void CTalkManager::ResetMessage()
     message.BeginMessage();
     speakerName.clear();
     namePlate.ClearLines();
+    messageTexture.ClearLines();
 }
 
 void CTalkManager::EnterEnd()
@@ -609,6 +628,7 @@ void CTalkManager::SkipToEnd()
     if (revealed > 0) revealed = revealTotal;
     StopAllSounds(0);
     EnterEnd();
+    keyWaitMarkAuto.Hide();
 }
 
 void CTalkManager::SetAutoMode(bool on, int32_t speed, int32_t waitWithVoice, int32_t waitWithoutVoice)
@@ -678,8 +698,12 @@ void CTalkManager::FinishLoading()
         BeginText();
         RunTextStep();
         return;
-    case kTaskNpc:
-    case kTaskStage: state = RunText; return;
+    case kTaskStage:
+        if (const auto load = GetTalkHostHooks().stageLoad) load(battleBg);
+        stageLoadPending = 0;
+        state = RunText;
+        return;
+    case kTaskNpc: state = RunText; return;
     case kTaskEnding:
         LoadEndingResources();
         StartStaffRoll();
@@ -776,18 +800,29 @@ const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char
 {
     if (const char* after = talk_.RunFlowCommand(text, end)) return after;
     if (const char* after = talk_.RunObjectCommand(text, end)) return after;
-    // The stage a talk asks for is kept; the host changes to it when the talk is over.
     const size_t length = std::strlen(kStageCommand);
     if (size_t(end - text) < length || std::memcmp(text, kStageCommand, length) != 0) return nullptr;
-    const char* after = text + length;
+    CTalkArgumentCursor args(text + length, end);
     int32_t stage = 0;
-    if (after < end && *after == '<') {
-        stage = int32_t(std::strtol(after + 1, nullptr, 10));
-        after = std::find(after, end, '>');
-        if (after < end) ++after;
+    // Without a list the stage is 0.
+    if (args.Open() && !args.ReadInt(stage, false)) stage = 0;
+    talk_.LoadBattleBg(stage);
+    return args.AfterClose();
+}
+
+void CTalkManager::LoadBattleBg(int32_t stage)
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    const int32_t loaded = hooks.loadedStage != nullptr ? hooks.loadedStage() : -1;
+    if (stage != battleBg && stage != loaded) {
+        // The stage behind the talk goes now; the new one loads behind the now-loading animation.
+        if (hooks.stageRelease != nullptr) hooks.stageRelease();
+        stageLoadPending = 1;
     }
+    battleBg = stage;
+    // The host changes to the stage asked for when the talk is over, if it is not in place yet.
     TalkStageRequest() = stage;
-    return after;
+    if (stageLoadPending != 0) message.SetBreak(TalkBreak_StageLoad, 0, 0, true);
 }
 
 void CTalkManager::Draw()
@@ -805,7 +840,7 @@ void CTalkManager::Draw()
                            true);
     }
     DrawNotice();
-    if (state == BackLogView) backLog.Draw(backLogTexts[0]);
+    if (state == BackLogView) backLog.Draw(backLogTexts[0], GetTalkHostHooks().menuDrawers);
     staffRoll.Draw();
     lastPictures.Draw();
     if (state == PauseMenu) pauseMenu.Draw(true);
@@ -826,7 +861,12 @@ void CTalkManager::Draw()
     if (!speakerName.empty() && !namePlate.HasTexture()) {
         DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
     }
-    // The page's characters up to the revealed count, a line of the system font each.
+    if (messageTexture.HasTexture()) {
+        DrawPageTexture();
+        return;
+    }
+    // Without a graphics device the page's characters up to the revealed count, a line of the
+    // system font each.
     int32_t left = revealed / 100;
     int32_t y = messageY;
     static std::string shown;

@@ -34,6 +34,7 @@ void CD3DXTalkMessageDraw::SetupMessage(const char* text, uint32_t size, uint32_
 void CD3DXTalkMessageDraw::BeginMessage()
 {
     lines_.assign(1, std::string());
+    colourTag_.clear();
     lineRecords_.clear();
     lineHasGlyph_ = false;
     provisionalLine_ = false;
@@ -289,8 +290,12 @@ void CD3DXTalkMessageDraw::RunEscape()
     }
     if (At(q) == '@') {
         if (Matches(q, "@COLOR@")) {
-            // The page is drawn in one colour: the colour tag is passed over.
-            offset_ = At(q + 7) == '<' ? SkipPast(q + 7, ">") : q + 7;
+            // The colour tag stays in the line for the page's renderer, which colours the text
+            // after it; it is no character of the page. Later lines of the page start with it.
+            const uint32_t end = At(q + 7) == '<' ? SkipPast(q + 7, ">") : q + 7;
+            colourTag_.assign(text_ + offset_, end - offset_);
+            lines_.back() += colourTag_;
+            offset_ = end;
             return;
         }
         RunCommandTag();
@@ -357,7 +362,7 @@ void CD3DXTalkMessageDraw::RunCommandTag()
 void CD3DXTalkMessageDraw::NewLine()
 {
     RecordLine();
-    lines_.emplace_back();
+    lines_.emplace_back(colourTag_);
     provisionalLine_ = false;
     lineHasGlyph_ = false;
     lineChars_ = 0;

@@ -89,8 +89,8 @@ public:
     [[nodiscard]] bool GetNameTaken() const { return nameTaken_; }
     void SetNameTaken(bool taken) { nameTaken_ = taken; }
 
-    // The page's lines as drawn (bytes of the script's text), and how many characters it holds
-    // (a two-byte character counts one).
+    // The page's lines as drawn (bytes of the script's text, with the colour tags the renderer
+    // applies), and how many characters it holds (a two-byte character counts one).
     [[nodiscard]] const std::vector<std::string>& GetLines() const { return lines_; }
     [[nodiscard]] int32_t GetCharCount() const { return charCount_; }
     // The character widths of each finished segment: a segment ends at a line end or a break.
@@ -138,6 +138,8 @@ private:
     bool lineHasGlyph_ = false;
     bool provisionalLine_ = false;
     std::vector<std::string> lines_;
+    // The last colour tag of the page ("\\@COLOR@<...>"), carried to the start of each new line.
+    std::string colourTag_;
     std::vector<int32_t> lineRecords_;
     int32_t lineChars_ = 0;
     int32_t charCount_ = 0;

@@ -111,7 +111,8 @@ TEST_F(TalkText, EscapesAndTheirBreaks)
         {"\\zq\\v\\}", TalkBreak_End, 0, 0, "zqv", ""},
         {"a\\nb", TalkBreak_End, 0, 0, "a|b", ""},
         {"\\@NONE@<1>", TalkBreak_End, 0, 0, "@NONE@<1>", ""},
-        {"\\@COLOR@<255,0,0>red", TalkBreak_End, 0, 0, "red", ""},
+        {"\\@COLOR@<255,0,0>red", TalkBreak_End, 0, 0, "\\@COLOR@<255,0,0>red", ""},
+        {"a\\@COLOR@<1,2,3>b\\nc", TalkBreak_End, 0, 0, "a\\@COLOR@<1,2,3>b|\\@COLOR@<1,2,3>c", ""},
         {"x\\'-'y", TalkBreak_End, 0, 0, "x\x81\x5cy", ""},
     };
     for (const Case& c : cases) {

@@ -83,8 +83,18 @@ int32_t CTalkManager::UpdatePauseMenu()
     pauseMenu.Update();
     if (!pauseMenu.IsFinished()) return 0;
     state = savedState;
-    if (windowHidden == 0 && state == KeyWait && !keyWaitMark.IsPlaying()) ShowKeyWaitMark();
     const CTalkModePauseMenu::Item* item = pauseMenu.SelectedItem();
+    // The message options may have hidden or shown the window meanwhile.
+    SyncWindowShown();
+    if (windowHidden != 0) {
+        keyWaitMark.Hide();
+        ShowHiddenMark();
+    } else {
+        keyWaitMarkAuto.Hide();
+        // Back to the talk: the mark shows again with the key wait's next step.
+        if (item != nullptr && item->action == PauseResume) keyWaitMark.SetSuppressed(true);
+        if (state == KeyWait && !keyWaitMark.IsPlaying()) ShowKeyWaitMark();
+    }
     if (pauseMenu.GetResult() != CTalkModePauseMenu::Chosen || item == nullptr) {
         ResumeVoices();
         return 1;
@@ -116,6 +126,7 @@ void CTalkManager::ShowTalkOverlays(bool shown)
 {
     window.Hide(!shown);
     keyWaitMark.SetHidden(!shown);
+    keyWaitMarkAuto.SetHidden(!shown);
     title.SetHidden(!shown);
     cinemaScope.SetHidden(!shown);
 }

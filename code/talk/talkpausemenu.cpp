@@ -14,6 +14,7 @@ constexpr float kPauseOpenStep = 0.25f;
 constexpr int32_t kPauseMoveSound = 150, kPauseCancelSound = 143, kPauseDecideSound = 156;
 constexpr int32_t kPauseDimLayer = 785, kPauseWindowLayer = 785, kPauseCursorLayer = 786, kPauseTextLayer = 787;
 constexpr int32_t kPauseLabelX = 200, kPauseValueX = 680, kPauseHelpX = 190;
+constexpr int32_t kPauseArrowLayer = 788, kPauseTitleX = 512, kPauseTitleY = 376;
 
 void PlayPauseSound(int32_t number) { CSoundEffect_Manager::Play("normal_se", number); }
 
@@ -212,13 +213,24 @@ void CTalkModePauseMenu::Draw(bool withItems) const
     const auto rowY = [&](int32_t row) { return 360 + int32_t(float(row * kRowHeight - (n * kRowHeight - 12) / 2) * f); };
     const int32_t top = 360 - int32_t(float(height) * f / 2.0f);
     const int32_t alpha = int32_t(f * 255.0f);
-    DrawTalkMenuText(512, top, titleText, alpha, kPauseTextLayer);
+    const uint32_t white = WithAlpha(0xFFFFFFu, float(alpha));
+    if (drawers_.titleBar != nullptr) {
+        drawers_.titleBar(kPauseTitleX, kPauseTitleY - int32_t(float(height) * f / 2.0f), white, kPauseTextLayer);
+    } else {
+        DrawTalkMenuText(kPauseTitleX, top, titleText, alpha, kPauseTextLayer);
+    }
     for (int32_t i = 0; i < n; ++i) {
         const Item& item = *items_[size_t(i)];
         DrawTalkMenuText(kPauseLabelX, rowY(i), item.label, alpha, kPauseTextLayer);
-        if (!item.options.empty()) {
-            const std::string& value = item.options[size_t(item.optionIndex)];
-            DrawTalkMenuText(kPauseValueX - GetSysFontTextWidth(value.c_str()) / 2, rowY(i), value, alpha, kPauseTextLayer);
+        if (item.options.empty()) continue;
+        const std::string& value = item.options[size_t(item.optionIndex)];
+        const int32_t width = GetSysFontTextWidth(value.c_str());
+        DrawTalkMenuText(kPauseValueX - width / 2, rowY(i), value, alpha, kPauseTextLayer);
+        if (drawers_.valueArrows != nullptr) {
+            // A right arrow only on the first value, a left arrow only on the last, both between.
+            const int32_t last = int32_t(item.options.size()) - 1;
+            const int32_t sides = item.optionIndex == 0 && last > 0 ? -1 : item.optionIndex == last && last > 0 ? 1 : 0;
+            drawers_.valueArrows(kPauseValueX - width / 2, rowY(i) - 4, width, sides, white, kPauseArrowLayer);
         }
     }
     const Item* selected = withItems ? SelectedItem() : nullptr;
@@ -232,8 +244,12 @@ void CTalkModePauseMenu::Draw(bool withItems) const
         DrawTalkMenuText(kPauseLabelX, top + 8, guide, alpha, kPauseTextLayer);
     }
     if (selected != nullptr) {
-        DrawColorRectSolid(nullptr, kPauseLabelX - 16, rowY(cursor_) - 4, 880, kRowHeight - 8,
-                           WithAlpha(0x6080C0u, f * 128.0f + 127.0f), kPauseCursorLayer, true);
+        if (drawers_.cursor != nullptr) {
+            drawers_.cursor(640, rowY(cursor_) + 8, int32_t(f * 128.0f + 127.0f), kPauseCursorLayer);
+        } else {
+            DrawColorRectSolid(nullptr, kPauseLabelX - 16, rowY(cursor_) - 4, 880, kRowHeight - 8,
+                               WithAlpha(0x6080C0u, f * 128.0f + 127.0f), kPauseCursorLayer, true);
+        }
         DrawTalkMenuText(kPauseHelpX, 360 + int32_t(float(n * kRowHeight + 72) * f / 2.0f), HelpText(cursor_), alpha,
                          kPauseCursorLayer);
     }

@@ -27,6 +27,16 @@ struct TalkMenuDrawers {
                         int32_t layer, const char* guide) = nullptr;
     // A key-guide bar across the screen at y.
     void (*keyGuideBar)(int32_t y, const char* text, uint32_t colour, int32_t layer) = nullptr;
+    // The menu's title bar picture, its top-left at (x, y).
+    void (*titleBar)(int32_t x, int32_t y, uint32_t colour, int32_t layer) = nullptr;
+    // The arrows beside a value whose text starts at x and is `width` wide: the left arrow when
+    // sides >= 0, the right arrow when sides <= 0.
+    void (*valueArrows)(int32_t x, int32_t y, int32_t width, int32_t sides, uint32_t colour, int32_t layer) = nullptr;
+    // The menu cursor's animation at (x, y) with its alpha (0-255); one step and one draw a call.
+    void (*cursor)(int32_t x, int32_t y, int32_t alpha, int32_t layer) = nullptr;
+    // A scroll bar `height` pixels high at (x, y) showing `visible` of `total` from `first`.
+    void (*scrollBar)(int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height,
+                      uint32_t alpha, int32_t layer) = nullptr;
 };
 
 // A line of the system font in white at the alpha (0-255).

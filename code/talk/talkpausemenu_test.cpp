@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A yes/no window whose answer the test sets.
@@ -128,6 +132,56 @@ TEST(TalkPauseMenu, DisabledItemsAreNotChosen)
     EXPECT_EQ(menu.GetState(), CTalkModePauseMenu::kOpen);
     EXPECT_EQ(menu.ClearItems(), 1);
     EXPECT_EQ(menu.SelectedItem(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the menu asked of the screen parts in one draw.
+struct DrawnParts {
+    std::vector<std::pair<int32_t, int32_t>> titleBars;
+    std::vector<std::tuple<int32_t, int32_t>> arrows;  // (y, sides)
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> cursors;  // (x, y, alpha)
+};
+DrawnParts g_drawn;
+
+TEST(TalkPauseMenu, DrawsItsTitleBarValueArrowsAndCursorAsPictures)
+{
+    TalkMenuDrawers drawers;
+    drawers.titleBar = [](int32_t x, int32_t y, uint32_t, int32_t layer) {
+        EXPECT_EQ(layer, 787);
+        g_drawn.titleBars.emplace_back(x, y);
+    };
+    drawers.valueArrows = [](int32_t, int32_t y, int32_t, int32_t sides, uint32_t, int32_t layer) {
+        EXPECT_EQ(layer, 788);
+        g_drawn.arrows.emplace_back(y, sides);
+    };
+    drawers.cursor = [](int32_t x, int32_t y, int32_t alpha, int32_t layer) {
+        EXPECT_EQ(layer, 786);
+        g_drawn.cursors.emplace_back(x, y, alpha);
+    };
+    CTalkModePauseMenu menu;
+    menu.SetDrawers(drawers);
+    for (int32_t i = 0; i < 3; ++i) menu.AddItem(i, "item", false, "", "", true);
+    menu.Items()[1]->options = {"a", "b", "c"};
+    menu.Open();
+    for (int32_t i = 0; i < 5; ++i) menu.Update();
+    menu.CursorDown();
+
+    // Three items: H = 3 x 32 + 128; rows at 360 + i x 32 - 42.
+    struct Case {
+        int32_t option, sides;
+    };
+    for (const Case c : {Case{0, -1}, Case{1, 0}, Case{2, 1}}) {
+        g_drawn = {};
+        menu.Items()[1]->optionIndex = c.option;
+        menu.Draw(true);
+        EXPECT_EQ(g_drawn.titleBars, (std::vector<std::pair<int32_t, int32_t>>{{512, 376 - 224 / 2}}));
+        EXPECT_EQ(g_drawn.arrows, (std::vector<std::tuple<int32_t, int32_t>>{{350 - 4, c.sides}}))
+            << "a right arrow on the first value, a left one on the last, both between";
+        EXPECT_EQ(g_drawn.cursors, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{640, 350 + 8, 255}}));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talkscriptfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
@@ -113,6 +114,21 @@ uint8_t& TalkPending() { return g_pending; }
 int32_t& TalkFollowUpCode() { return g_followUp; }
 int32_t& TalkStageRequest() { return g_stageRequest; }
 
+std::array<int32_t, 11>& TalkVariables()
+{
+    static std::array<int32_t, 11> variables{};
+    return variables;
+}
+
+void SetTalkVariable(int32_t index, int32_t value)
+{
+    if (index < 0 || index >= int32_t(TalkVariables().size())) {
+        LogDataError(__func__, __LINE__, "talk: variable %d is out of range; the command does nothing", index);
+        return;
+    }
+    TalkVariables()[size_t(index)] = value;
+}
+
 int32_t TalkModeFromScene(int32_t sceneId)
 {
     if (sceneId == 47 || sceneId == 48) return 1;
@@ -122,8 +138,10 @@ int32_t TalkModeFromScene(int32_t sceneId)
 void PrepareTalkManager(int32_t mode)
 {
     if (g_talk == nullptr) g_talk = std::make_unique<CTalkManager>();
+    TalkVariables().fill(0);
     g_talk->Clear();
     if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
+    g_talk->SyncWindowShown();
     g_talk->talkMode = mode;
 }
 

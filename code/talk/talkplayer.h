@@ -324,6 +324,8 @@ public:
     CTalkShake shake;
     CTalkMessageWindow window;
     CTalkCharaName namePlate;
+    // The page's text, rendered when the interpreter stops and revealed cell by cell.
+    CTalkSimpleTextMessage messageTexture;
     CTalkEasyMessage easyMessage;
     CTalkMessageKeyWaitMark keyWaitMark;
     CTalkMessageKeyWaitMarkAuto keyWaitMarkAuto;
@@ -356,6 +358,35 @@ public:
     void SetAlternateLayout(bool on);
     // The page's speaker, shown in the name plate (not in the alternate layout).
     void SetSpeakerName(const char* name);
+    // "@LOAD_BATTLE_BG@": a stage other than the talk's and the battle's releases the loaded one
+    // and stops the text to load it (loading task 5).
+    void LoadBattleBg(int32_t stage);
+    // The wait of an object wait for a battle character's pattern: slot 0-7, pattern.
+    struct PatternWait {
+        int32_t slot = -1;
+        int32_t pattern = -1;
+        bool active = false;
+    };
+    PatternWait patternWait;
+    void ClearPatternWait() { patternWait = PatternWait{}; }
+    void SetPatternWait(int32_t slot, int32_t pattern);
+    // Whether a pattern wait no longer holds the object wait (it is cleared once its pattern is met).
+    [[nodiscard]] bool IsPatternWaitOver();
+    // The modes the talk's extra characters are drawn with: shadow -1 to 4, effect -1 to 2.
+    int32_t npcShadowMode = 0;
+    int32_t npcEffectMode = 0;
+    int32_t battleBg = -1;
+    uint8_t stageLoadPending = 0;
+    // The message window shown or hidden by the player: the shared setting and window hidden.
+    void SetWindowShown(bool shown);
+    // Window hidden taken again from the shared setting.
+    void SyncWindowShown();
+    // Makes the page's 1280 x 512 texture once; renders the interpreter's page into it.
+    void SetupMessageTexture();
+    void RenderPage();
+    // "@FONT_SIZE_CHANGE@" renders the page in the large font until "@FONT_SIZE_RESTORE@".
+    bool largeFont = false;
+    [[nodiscard]] int32_t PageRowHeight() const;
 
     // The picture operations of the commands (slots 0-4, event slots 0-2; others do nothing).
     void BgIn(const std::string& name, int32_t kind, int32_t condition);
@@ -514,12 +545,21 @@ private:
     void DrawScreenObjects();
     // The key-wait mark at the end of the page's text.
     void ShowKeyWaitMark();
+    // The player asked for the text while the window was hidden: the window comes back, the
+    // hidden mark goes, the key-wait mark may show again.
+    void RevealHiddenWindow();
+    // The mark that blinks while the window is hidden.
+    void ShowHiddenMark();
+    // The page texture up to the revealed characters, faded by the "\\l" text fade.
+    void DrawPageTexture();
 
     // Where a step of the companion's "Wait" ends the script wait.
     int32_t StepScriptWait();
     int32_t StepChoice();
     // True when the page waits for the player (a key wait or a choice): the back-log may open.
     [[nodiscard]] bool IsPageWaiting() const;
+    // The shared instant-text setting: pages show whole at once.
+    [[nodiscard]] bool IsInstantText() const;
     int32_t StepBackLog();
     void LoadEndingResources();
     // Everything but the ending music cleared for the roll.
@@ -580,6 +620,16 @@ constexpr uint32_t kTalkInputConfirm = (1u << CTalkInput::Confirm) | (1u << CTal
 constexpr uint32_t kTalkInputStart = (1u << CTalkInput::Start) | (1u << CTalkInput::StartHeld);
 // The front end supplies these; without them a talk has no route (every numbered start fails),
 // no input, and its scene changes are not made.
+// The requests the talk makes of the battle characters in player slots 4-10: a pattern change
+// (from frame 0), a command of the character's command table, a named move; and the pattern a
+// slot's character is in (-1 without a character).
+struct TalkBattleCharas {
+    void (*setPattern)(int32_t slot, int32_t pattern) = nullptr;
+    void (*setCommand)(int32_t slot, int32_t command) = nullptr;
+    void (*setMove)(int32_t slot, const char* move) = nullptr;
+    int32_t (*pattern)(int32_t slot) = nullptr;
+};
+
 struct TalkHostHooks {
     TalkRouteContext (*route)() = nullptr;
     // The 16 input pairs of the current side's pad this frame (bit n: pair n).
@@ -611,6 +661,14 @@ struct TalkHostHooks {
     void (*optionsDraw)() = nullptr;
     // Frees the battle stage (the ending shows need none).
     void (*stageRelease)() = nullptr;
+    // The battle characters of player slots 4-10 on the talk screen (nothing for an empty slot).
+    TalkBattleCharas battleCharas{};
+    // The stage the battle has loaded (-1 none), and loading a stage behind the talk.
+    int32_t (*loadedStage)() = nullptr;
+    void (*stageLoad)(int32_t stage) = nullptr;
+    // The shared message settings of the options screen: word 0 the message window shown (1),
+    // word 1 instant text (1).
+    int32_t& (*messageSetting)(int32_t word) = nullptr;
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
 const TalkHostHooks& GetTalkHostHooks();
@@ -618,6 +676,10 @@ const TalkHostHooks& GetTalkHostHooks();
 // 1 when a talk has been prepared for the next scene (the versus screen or the battle intro runs
 // it), and what the host does after it: 0 nothing but the exit request, 1 stay, 2 nothing, 255
 // and 256 the versus screen, 257 the versus screen or the ending, 258 the ending.
+// The eleven talk variables the script commands write; cleared when a talk player is prepared.
+std::array<int32_t, 11>& TalkVariables();
+// Stores one variable; an index outside 0-10 does nothing.
+void SetTalkVariable(int32_t index, int32_t value);
 uint8_t& TalkPending();
 int32_t& TalkFollowUpCode();
 // The battle stage a talk asks for; the battle intro sets it to the current stage before the talk

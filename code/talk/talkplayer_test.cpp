@@ -17,7 +17,13 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/talk/talkcompanion.h"
+#include "code/talk/talkconfig.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/fontmanage.h"
+#include "tools/fntwriter.h"
 #include "tools/sample_story.h"
 #include "tools/sampledata.h"
 
@@ -171,6 +177,9 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "a shown window waits for the player";
     Step(kTalkInputConfirm);
     EXPECT_EQ(TalkStageRequest(), 7);
+    EXPECT_EQ(talk->state, CTalkManager::Loading) << "a new stage loads behind the talk";
+    ASSERT_TRUE(FinishLoad());
+    Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
     EXPECT_EQ(talk->speakerName, "");
     Step(kTalkInputConfirm);
@@ -780,6 +789,158 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
 }
 
 namespace {
+
+// A recording graphics device and a 20-pixel grid font, for the talk's rendered texts.
+class TalkPlayerOnScreen : public TalkPlayer {
+protected:
+    void SetUp() override
+    {
+        TalkPlayer::SetUp();
+        const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+        folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+        LoadBMFontSlot("grid.fnt", 0, 0, 0);
+        InitGlyphDrawList();
+    }
+    // The talk's textures go back before the device they came from.
+    void TearDown() override
+    {
+        EndTalk();
+        UnloadTalkMessageConfigs();
+        ReleaseGlyphDrawList();
+        ReleaseAllBMFontSlots();
+        TalkPlayer::TearDown();
+    }
+    // Starts talk 40 with the script and steps it through its loading.
+    CTalkManager* StartScript(const std::string& script)
+    {
+        WriteTalkResources();
+        folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", script);
+        // The arcade's layout, as the game loads it at start-up.
+        if (!LoadTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini")) return nullptr;
+        if (StartTalk40(0) != 1) return nullptr;
+        Step(0);
+        return FinishLoad() ? GetTalkManager() : nullptr;
+    }
+
+    RecordingGraphics graphics;
+};
+
+TEST_F(TalkPlayerOnScreen, PagesRenderIntoTheMessageTextureWithTheirColours)
+{
+    CTalkManager* talk = StartScript("AB\\@COLOR@<255,0,0,255>CD\\nEF\\k");
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(talk->messageTexture.HasTexture());
+    // The colour tag stays in the lines for the renderer and opens the next line too; it is no
+    // character of the page.
+    EXPECT_EQ(talk->message.GetLines(),
+              (std::vector<std::string>{"AB\\@COLOR@<255,0,0,255>CD", "\\@COLOR@<255,0,0,255>EF"}));
+    EXPECT_EQ(talk->revealTotal, 600);
+    const std::vector<int>& widths = talk->messageTexture.texture().GetLineWidths();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_GT(widths[1], 0);
+    EXPECT_EQ(widths[0], 2 * widths[1]) << "the tag takes no room";
+    EXPECT_EQ(talk->messageTexture.GetDrawnCells(), (widths[0] + widths[1] + 11) / 12) << "12-pixel cells";
+
+    // The mark waits after the last line's rendered end.
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->keyWaitMark.Anime()->x, talk->messageX + widths[1] + 12 - 640);
+
+    // A fresh page empties the texture.
+    Step(kTalkInputConfirm);
+    while (talk->state == CTalkManager::AfterKeyWait) Step(0);
+    EXPECT_EQ(talk->messageTexture.GetDrawnCells(), 0);
+}
+
+TEST_F(TalkPlayerOnScreen, TheLargeFontRendersThePageUntilItIsRestored)
+{
+    CTalkManager* talk = StartScript("AB\\@FONT_SIZE_CHANGE@<>\\kAB\\@FONT_SIZE_RESTORE@<>\\k");
+    ASSERT_NE(talk, nullptr);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_TRUE(talk->largeFont);
+    EXPECT_EQ(talk->PageRowHeight(), 8 + 41) << "41 pixels below the ruby line";
+    const int large = talk->messageTexture.GetWidestLine();
+    Step(kTalkInputConfirm);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_FALSE(talk->largeFont);
+    EXPECT_EQ(talk->PageRowHeight(), 24 + 8 + 4) << "the configured line height again";
+    // Two glyphs of 36 pixels, then of the configured 24, each with a pixel of spacing.
+    EXPECT_EQ(large, 2 * 37);
+    EXPECT_EQ(talk->messageTexture.GetWidestLine(), 2 * 25);
+}
+
+int32_t g_messageWords[2] = {1, 0};
+
+TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheText)
+{
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.messageSetting = [](int32_t word) -> int32_t& { return g_messageWords[word & 1]; };
+    SetTalkHostHooks(hooks);
+    g_messageWords[0] = 0;  // the window off in the message options
+    g_messageWords[1] = 0;
+    PrepareTalkManager(0);
+    EXPECT_EQ(GetTalkManager()->windowHidden, 1) << "taken from the setting";
+    CTalkManager* talk = StartScript("ABCDEF\\kGH\\k");
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->windowHidden, 1);
+    Step(0);
+    ASSERT_NE(talk->keyWaitMarkAuto.Anime(), nullptr);
+    EXPECT_TRUE(talk->keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks while the page is revealed";
+    EXPECT_EQ(talk->keyWaitMarkAuto.Anime()->x, 580);
+    EXPECT_EQ(talk->keyWaitMarkAuto.Anime()->y, 280);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    for (int i = 0; i < 5; ++i) Step(0);
+    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->keyWaitMark.Anime()->GetView(), 0) << "the key-wait mark is suppressed while hidden";
+
+    // The player's confirm shows the window again, in the setting too, and the hidden mark goes;
+    // with instant text the next page shows whole at once.
+    g_messageWords[1] = 1;
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(g_messageWords[0], 1);
+    EXPECT_EQ(talk->windowHidden, 0);
+    EXPECT_FALSE(talk->keyWaitMarkAuto.IsPlaying());
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"GH"});
+    EXPECT_EQ(talk->revealed, talk->revealTotal);
+    g_messageWords[1] = 0;
+}
+
+int32_t g_loadedStage = -1, g_stageReleases = 0;
+std::vector<int32_t> g_stageLoads;
+
+TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
+{
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.loadedStage = [] { return g_loadedStage; };
+    hooks.stageRelease = [] {
+        ++g_stageReleases;
+        g_loadedStage = -1;
+    };
+    hooks.stageLoad = [](int32_t stage) {
+        g_stageLoads.push_back(stage);
+        g_loadedStage = stage;
+    };
+    SetTalkHostHooks(hooks);
+    g_loadedStage = 1;
+    g_stageReleases = 0;
+    g_stageLoads.clear();
+    WriteTalkResources();
+    // The battle's own stage, a new one, the talk's current one again, then stage 0.
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt",
+                 "\\@LOAD_BATTLE_BG@<1>a\\@LOAD_BATTLE_BG@<2>b\\@LOAD_BATTLE_BG@<2>c\\@LOAD_BATTLE_BG@<0>d\\k");
+    ASSERT_EQ(StartTalk40(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    for (int i = 0; i < 100 && talk->state != CTalkManager::KeyWait; ++i) {
+        ASSERT_TRUE(FinishLoad());
+        Step(0);
+    }
+    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
+    EXPECT_EQ(g_stageReleases, 2) << "the battle's stage and the talk's current one release nothing";
+    EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(talk->stageLoadPending, 0);
+    EXPECT_EQ(TalkStageRequest(), 0);
+}
 
 TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
 {

@@ -15,6 +15,17 @@ namespace {
 constexpr int32_t kKeyWaitPriority = 771, kTitlePriority = 480, kBoardPriority = 255;
 // Where the page's key-wait mark goes after the last character: the system font's cell width.
 constexpr int32_t kTextCellWidth = 8;
+// The page texture, and the character cell its reveal steps by.
+constexpr int32_t kPageTextureWidth = 1280, kPageTextureHeight = 512, kPageCellWidth = 12;
+constexpr int32_t kFallbackLineHeight = 28;
+// The font "@FONT_SIZE_CHANGE@" switches the page to, and its row height below the ruby line.
+constexpr int32_t kLargeFontHeight = 36, kLargeFontRowHeight = 41;
+
+int32_t PageLineHeight()
+{
+    const int32_t height = GetTalkMessageLineHeight();
+    return height > 0 ? height : kFallbackLineHeight;
+}
 
 int32_t CharacterCount(const std::string& line)
 {
@@ -191,16 +202,104 @@ void CTalkManager::DrawScreenObjects()
     if (monochrome) ClearCurrentEffectTag();
 }
 
+void CTalkManager::SetupMessageTexture()
+{
+    if (messageTexture.HasTexture()) return;
+    messageTexture.CreateTexture(kPageTextureWidth, kPageTextureHeight);
+}
+
+int32_t CTalkManager::PageRowHeight() const
+{
+    // The large font's rows are 41 pixels below the ruby line.
+    return largeFont ? GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH) + kLargeFontRowHeight
+                     : PageLineHeight();
+}
+
+void CTalkManager::RenderPage()
+{
+    const int32_t fontHeight =
+        largeFont ? kLargeFontHeight : std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
+    const int32_t rubyHeight = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH);
+    messageTexture.SetFonts(fontHeight, rubyHeight, rubyHeight);
+    messageTexture.SetLayout(messageX, messageY, 0, 0, PageRowHeight(), 0xFFFFFFFFu, 0xFFFFFFFFu);
+    messageTexture.texture().SetCellWidth(kPageCellWidth);
+    messageTexture.texture().SetLayer(kKeyWaitPriority);
+    messageTexture.RenderLineList(message.GetLines());
+}
+
+void CTalkManager::DrawPageTexture()
+{
+    // The reveal counts characters; the texture reveals cells, in proportion.
+    const int32_t cells = messageTexture.GetDrawnCells();
+    const int32_t shown = revealTotal > 0 ? int32_t((int64_t(cells) * revealed + revealTotal - 1) / revealTotal) : 0;
+    if (shown <= 0) return;
+    const uint32_t alpha = uint32_t(255 * (100 - std::clamp(textFade, 0, 100)) / 100);
+    CMessageTexture& page = messageTexture.texture();
+    page.SetPosition(messageX, messageY);
+    page.SetColors(alpha << 24 | 0xFFFFFFu, 0xFFFFFFFFu);
+    messageTexture.Draw(shown);
+}
+
 void CTalkManager::ShowKeyWaitMark()
 {
     if (keyWaitMark.Anime() == nullptr) return;
     const std::vector<std::string>& lines = message.GetLines();
-    const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : 28;
+    const int32_t lineHeight = PageRowHeight();
     const int32_t row = std::max(int32_t(lines.size()) - 1, 0);
-    const int32_t x = messageX + (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
+    // The caret: after the last line's rendered width, or the system font's cells without a texture.
+    const std::vector<int>& widths = messageTexture.texture().GetLineWidths();
+    const int32_t caretX = messageTexture.HasTexture() && !widths.empty()
+                               ? widths.back() + kPageCellWidth
+                               : (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
+    const int32_t x = messageX + caretX;
     const int32_t y = messageY + row * lineHeight + lineHeight / 2;
     keyWaitMark.Show();
     keyWaitMark.SetPosition(x - kTalkScreenCentreX, y - kTalkScreenCentreY);
+}
+
+namespace {
+
+// Without the options screen the window is shown and text is revealed gradually.
+int32_t MessageSetting(int32_t word)
+{
+    const auto setting = GetTalkHostHooks().messageSetting;
+    return setting != nullptr ? setting(word) : (word == 0 ? 1 : 0);
+}
+
+// Where the hidden mark blinks, from the screen centre.
+constexpr int32_t kHiddenMarkX = 580, kHiddenMarkY = 280;
+
+}  // namespace
+
+void CTalkManager::SetPatternWait(int32_t slot, int32_t pattern)
+{
+    patternWait.slot = slot >= 0 && slot <= 7 ? slot : 0;
+    patternWait.pattern = pattern;
+    patternWait.active = true;
+}
+
+void CTalkManager::SetWindowShown(bool shown)
+{
+    if (const auto setting = GetTalkHostHooks().messageSetting) setting(0) = shown ? 1 : 0;
+    windowHidden = shown ? 0 : 1;
+}
+
+void CTalkManager::SyncWindowShown() { windowHidden = MessageSetting(0) == 0 ? 1 : 0; }
+
+bool CTalkManager::IsInstantText() const { return MessageSetting(1) == 1; }
+
+void CTalkManager::RevealHiddenWindow()
+{
+    SetWindowShown(true);
+    keyWaitMarkAuto.Hide();
+    keyWaitMark.SetSuppressed(false);
+}
+
+void CTalkManager::ShowHiddenMark()
+{
+    if (keyWaitMarkAuto.Anime() == nullptr || keyWaitMarkAuto.IsPlaying()) return;
+    keyWaitMarkAuto.Show();
+    keyWaitMarkAuto.SetPosition(kHiddenMarkX, kHiddenMarkY);
 }
 
 void CTalkManager::ShowNotice(const std::string& text)

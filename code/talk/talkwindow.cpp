@@ -233,16 +233,23 @@ void CTalkSimpleTextMessage::ClearLines()
 
 bool CTalkSimpleTextMessage::Render(const std::string& text)
 {
-    ClearLines();
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
+        lines.push_back(line);
         if (end == std::string::npos) break;
         start = end + 1;
     }
+    return RenderLineList(lines);
+}
+
+bool CTalkSimpleTextMessage::RenderLineList(const std::vector<std::string>& lines)
+{
+    ClearLines();
+    lines_ = lines;
     if (!HasTexture()) return false;
     RenderText(fonts_, 0);
     drawnCells_ = texture().GetCharCellCount();
@@ -251,7 +258,9 @@ bool CTalkSimpleTextMessage::Render(const std::string& text)
 
 void CTalkSimpleTextMessage::RenderLines(CD3DXFontManageEx& renderer, int)
 {
-    for (size_t i = 0; i < lines_.size(); ++i) RenderLine(renderer, int(i), lines_[i].c_str());
+    // The texture keeps a width per line id: the ids before the first have none.
+    for (int32_t id = 0; id < firstLineId_; ++id) texture().AddLineWidth(0, false);
+    for (size_t i = 0; i < lines_.size(); ++i) RenderLine(renderer, firstLineId_ + int(i), lines_[i].c_str());
 }
 
 void CTalkSimpleTextMessage::DrawText()

@@ -3,6 +3,7 @@
 // texts rendered once and drawn as pictures: the speaker's name plate and the easy message.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ public:
     void ClearLines();
     // Renders the text; false without a texture.
     bool Render(const std::string& text);
+    // Renders the lines as they stand, one line slot each; false without a texture.
+    bool RenderLineList(const std::vector<std::string>& lines);
+    // The line id of the first rendered line (the texture draws line n at n line heights below its
+    // position); 0 unless set.
+    void SetFirstLineId(int32_t id) { firstLineId_ = std::max(id, 0); }
     void DrawText();
     [[nodiscard]] bool HasTexture() { return texture().mainTexture() != nullptr; }
     [[nodiscard]] int32_t GetDrawnCells() const { return drawnCells_; }
@@ -89,6 +95,7 @@ protected:
     MESSAGE_TEXT_DESC fonts_;
     std::vector<std::string> lines_;
     int32_t drawnCells_ = 0;
+    int32_t firstLineId_ = 0;
 };
 
 // The speaker's name plate.

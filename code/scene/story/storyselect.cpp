@@ -14,6 +14,8 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/sysstring.h"
+#include "code/talk/talkplayer.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/padinput/padstate.h"
@@ -179,6 +181,10 @@ void CCsStorySelect::ReleaseResources(bool stopBgm)
 
 void CCsStorySelect::End()
 {
+    if (talkPlaying != 0) {
+        talkPlaying = 0;
+        EndTalk();
+    }
     if (loader != nullptr) loader->Join();
     loader.reset();
     ReleaseResources(true);
@@ -203,6 +209,10 @@ bool CCsStorySelect::UpdateSystemSave()
 
 void CCsStorySelect::Step()
 {
+    if (talkPlaying != 0) {
+        StepTalk();
+        return;
+    }
     ++stateFrames;
     if (state != nextState) SetState(nextState);
     switch (state) {
@@ -553,6 +563,7 @@ void CCsStorySelect::RunNextElement()
             const int32_t ofTalk = r->ChapterOfTalk(element);
             if (ofTalk >= 0 && GetStoryProgressBlock().ChapterState(ofTalk) < kChapterStarted)
                 SetChapterState(ofTalk, kChapterStarted);
+            StartElementTalk(static_cast<const CCsStoryEle_Script&>(*current));
             break;
         }
         case kStoryElementSavePoint: {
@@ -597,6 +608,32 @@ void CCsStorySelect::RunNextElement()
         if (current->type != kStoryElementTalk) leaveFlag = 1;
         if (!runFollowing || cursor >= r->ElementCount()) break;
     }
+}
+
+bool CCsStorySelect::StartElementTalk(const CCsStoryEle_Script& talk)
+{
+    // The script names a file inside the route's script folder, never one outside it.
+    if (talk.script.empty() || talk.script.find("..") != std::string::npos) {
+        LogDataError(__func__, __LINE__, "story: talk script \"%s\" is not a file of the route's folder; skipped",
+                     talk.script.c_str());
+        return false;
+    }
+    if (table == nullptr) return false;
+    const std::string path = table->scriptPath + talk.script + ".txt";
+    if (StartTalkFromPath(TalkModeFromScene(GetSceneState().sceneId), path.c_str()) != 1) return false;
+    talkPlaying = 1;
+    return true;
+}
+
+void CCsStorySelect::StepTalk()
+{
+    const bool ended = UpdateTalkAndCheckEnd();
+    if (!ended && !IsTalkFailed()) return;
+    talkPlaying = 0;
+    // "End the talk" only ends it; the two title items leave the route for the title.
+    const bool toTitle = ApplyTalkExitRequest() != 0;
+    EndTalk();
+    if (toTitle) leaveFlag = 1;
 }
 
 void CCsStorySelect::DrawMenu()
@@ -648,7 +685,10 @@ void CCsStorySelect::Draw()
         if (resumeDialog != nullptr) resumeDialog->Draw();
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
         return;
-    case 7: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true); return;
+    case 7:
+        if (talkPlaying != 0) DrawTalkScene();
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
+        return;
     default: break;
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF006464, 0, true);

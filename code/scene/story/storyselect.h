@@ -1,14 +1,15 @@
 // Scene 25, story mode's hub: the route table and the menu graphics load on a loader thread; the
 // player picks a route, then a chapter; newly unlocked chapters are announced and a system save is
 // offered; a chapter with several talks asks where to start. Then the route runs element by
-// element: a battle leaves for the versus screen, a save point or the end of the route comes back
-// here, the ending leaves for the ending scene. The one scene object survives between visits, so
+// element: a talk plays over the scene, a battle leaves for the versus screen, a save point or the
+// end of the route comes back here, the ending leaves for the ending scene. The one scene object survives between visits, so
 // route, chapter and element cursor stay while the player is in a battle.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "code/scene/story/storyroute.h"
 
@@ -37,6 +38,12 @@ public:
     void ReleaseResources(bool stopBgm);
     // Runs the element at the cursor (and moves the cursor on).
     void RunNextElement();
+    // Starts the talk of a talk element (the route's script folder + its script + ".txt"); false
+    // when it does not start, and the route goes on without it.
+    bool StartElementTalk(const CCsStoryEle_Script& talk);
+    // One frame of the playing talk; when it is over the route goes on with its next element, or
+    // the talk's exit request leaves for the title.
+    void StepTalk();
     // Starts the chosen chapter at the start offset and runs its first element.
     void StartChapter();
     void UpdateChapterLocks();
@@ -61,6 +68,8 @@ public:
     std::unique_ptr<CCsStoryRouteTable> table;
     std::array<D3DTEX_ST*, 3> textures{};
     int32_t saveActive = 0;
+    // 1 while the talk of a talk element plays over the scene.
+    int32_t talkPlaying = 0;
     std::unique_ptr<CCsStSelResourceThread> loader;
 
 private:
