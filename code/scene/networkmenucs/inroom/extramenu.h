@@ -102,7 +102,8 @@ private:
     CPlayerMatchMemberList memberList_;
     CPlayerMatchRoomSetingWindow settingWindow_;
     CNetworkRoomSettingList settingList_;
-    CNetworkBgmSelectWindow musicWindow_;
+    // Drawn from the menu's const Draw: its row highlight renders through a non-const cursor.
+    mutable CNetworkBgmSelectWindow musicWindow_;
     std::unique_ptr<CPadSetCS> padSetting_;
     std::unique_ptr<CKeyboardSetCS> keyboardSetting_;
     std::array<uint8_t, kExtraMenuSlots> hidden_{};
