@@ -4,6 +4,9 @@
 #include <cstddef>
 
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {
 
@@ -31,11 +34,18 @@ constexpr std::array<PlayerMatchFailure, 33> kFailures{{
 constexpr int32_t kMessageSearching = 26, kMessageCreating = 28, kMessageJoining = 29;
 constexpr int32_t kMessageRoomGone = 125, kMessageNotOffered = 169;
 constexpr int32_t kSoundCancel = 143;
+// The now-loading display's priority while the player match waits, and while it leaves.
+constexpr int32_t kLoadingWait = 900, kLoadingLeave = 200;
 
 // The session layer's player-match request modes and its join results.
 constexpr int32_t kRequestCreate = 1, kRequestBeforeSearch = 4, kRequestJoinInvitation = 7, kRequestJoinFound = 8;
 constexpr int32_t kJoinFailed = 5;
 constexpr int32_t kSearchNotAnswered = -997;
+// The event that lets the found rooms' screen close on the chosen room, and tells the controller
+// it has.
+constexpr int32_t kJoinGoesEvent = 2;
+// The row status of a found room that can no longer be joined.
+constexpr int32_t kRowGone = 9;
 
 }  // namespace
 
@@ -48,21 +58,157 @@ void CPlayerMatchController::Reset()
 
 void CPlayerMatchController::Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice)
 {
+    CNetworkMenuHelpBar* const bar = helpBar_;
+    CNetworkMyCharacterPanel* const panel = panel_;
     Reset();
+    Lend(bar, panel);
     link_ = &link;
     entryKind_ = entryKind;
     rootChoice_ = rootChoice;
-    state_ = kStateEnter;
+    if (link.StartMusicLoad()) {
+        state_ = kStateMusic;
+    } else {
+        state_ = kStateEnter;
+        link.SetNowLoadingMessage(kLoadingWait);
+    }
+}
+
+CNetworkMenuHelpBar* CPlayerMatchController::TakeHelpBar()
+{
+    CNetworkMenuHelpBar* const bar = helpBar_;
+    helpBar_ = nullptr;
+    return bar;
+}
+
+CNetworkMyCharacterPanel* CPlayerMatchController::TakePanel()
+{
+    CNetworkMyCharacterPanel* const panel = panel_;
+    panel_ = nullptr;
+    return panel;
+}
+
+void CPlayerMatchController::BeginReturn(CPlayerMatchLink& link)
+{
+    link_ = &link;
+    link.CloseDialog();
+    dialogOpen_ = false;
+    closeRequested_ = false;
+    exitCode_ = 0;
+}
+
+void CPlayerMatchController::StartInRoom(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    switch (link.RoomTrainingKind()) {
+    case 0: link.PrepareRoomBattleStart(); break;
+    case 1: link.SendRoomReturnFromTraining(); break;
+    default: break;
+    }
+    if (link.RoomState() == -2) {
+        HandleRoomLost(link.RoomErrorCode());
+        return;
+    }
+    if (link.LeaveChosenDuringTraining()) {
+        Leave();
+        return;
+    }
+    state_ = kStateInRoom;
+    link.ResumeRoomView();
+}
+
+void CPlayerMatchController::ResumeInRoom(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    state_ = kStateInRoom;
+}
+
+void CPlayerMatchController::StartAfterRoomBattle(CPlayerMatchLink& link)
+{
+    link_ = &link;
+    exitCode_ = 0;
+    link.RebuildRoomAfterBattle(createdRoom_);
+    if (link.StartMusicLoad()) {
+        state_ = kStateMusicAfterBattle;
+    } else {
+        EnterRoomAgain();
+    }
+    afterRoomBattle_ = true;
+}
+
+void CPlayerMatchController::ResumeAfterRoomBattle(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    state_ = kStateInRoom;
+    link.ResetRoomAfterMatch();
+    link.ResumeRoomView();
+}
+
+void CPlayerMatchController::StartLeaving(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    Leave();
+}
+
+void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t problem)
+{
+    using How = CPlayerMatchLink::RoomReturn;
+    BeginReturn(link);
+    // The returns that take the member back into the room.
+    const auto backInRoom = [this, &link](How how) {
+        state_ = kStateInRoom;
+        link.ReturnToRoom(how);
+        link.ResumeRoomView();
+    };
+    switch (problem) {
+    case 0: backInRoom(How::kAfterBattle); return;
+    case 1: FailWith(67, -1, kReturnOut); return;
+    case 2: FailWith(66, -1, kReturnOut); return;
+    case 3: FailWith(68, -1, kReturnOut); return;
+    case 5:
+        link.ResetMenuPopups();
+        link.SetChosenRowStatus(kRowGone);
+        Fail(13);
+        return;
+    case 6:
+        link.SetChosenRowStatus(kRowGone);
+        FailWith(43, -1, kKeep);
+        return;
+    case 7: FailWith(44, -1, kReturnOut); return;
+    case 8:
+    case 9:
+    case 20: Leave(); return;
+    case 13: backInRoom(How::kPromptA); return;
+    case 14: backInRoom(How::kToWait); return;
+    case 15: backInRoom(How::kReentry); return;
+    case 16: FailWith(48, -1, kKeep); return;
+    case 17: FailWith(42, -1, kKeep); return;
+    case 18: backInRoom(How::kAfterQuestion); return;
+    case 21: backInRoom(How::kAfterError); return;
+    default: FailWith(39, -1, kReturnOut); return;
+    }
 }
 
 bool CPlayerMatchController::Update()
 {
     switch (state_) {
-    case kStateEnter: Enter(entryKind_); break;
+    case kStateMusic:
+        StepHelpBar();
+        StepPanel();
+        if (link_->UpdateMusicLoad()) break;
+        state_ = kStateEnter;
+        link_->SetNowLoadingMessage(kLoadingWait);
+        break;
+    case kStateEnter:
+        StepHelpBar();
+        StepPanel();
+        link_->UpdateNowLoading();
+        Enter(entryKind_);
+        break;
     case kStateCreateMenu: StepCreateMenu(); break;
     case kStateSearchMenu: StepSearchMenu(); break;
     case kStateLobbyJoin: StepLobbyJoin(); break;
     case kStateCreating:
+        StepPanel();
         PollDialog();
         if (HandleCancel() || link_->PollPlayerMatchRequest()) break;
         if (link_->JoinResult() != 0) {
@@ -72,6 +218,7 @@ bool CPlayerMatchController::Update()
         }
         break;
     case kStateSearchRequested:
+        StepPanel();
         PollDialog();
         if (HandleCancel() || link_->IsOnlineSessionBusy()) break;
         link_->StartPlayerMatchRequest(kRequestBeforeSearch);
@@ -79,6 +226,7 @@ bool CPlayerMatchController::Update()
         state_ = kStateBeforeSearch;
         break;
     case kStateBeforeSearch:
+        StepPanel();
         PollDialog();
         if (HandleCancel() || link_->PollPlayerMatchRequest()) break;
         if (link_->JoinResult() != 0) {
@@ -91,18 +239,30 @@ bool CPlayerMatchController::Update()
         break;
     case kStateSearching:
     case kStateSearchingAgain: StepSearching(); break;
-    case kStateJoining: StepJoining(); break;
+    case kStateJoining:
+        link_->UpdateNowLoading();
+        StepPanel();
+        StepJoining();
+        break;
+    case kStateMusicAfterBattle:
+        if (link_->UpdateMusicLoad()) break;
+        EnterRoomAgain();
+        break;
     case kStateEnteringRoom: StepEnteringRoom(); break;
     case kStateInRoom: StepInRoom(); break;
     case kStateRoomList: StepRoomList(); break;
-    case kStateRoomChosen:
-        link_->ResetTransitionScene();
-        JoinRoom();
-        break;
+    case kStateRoomChosen: StepRoomChosen(); break;
     case kStateMessage:
     case kStateMessageOverList: PollDialog(); break;
-    case kStateLeaving: StepLeaving(); break;
-    case kStateFailed: StepFailed(); break;
+    case kStateLeaving:
+        link_->UpdateNowLoading();
+        StepLeaving();
+        break;
+    case kStateFailed:
+        StepHelpBar();
+        StepPanel();
+        StepFailed();
+        break;
     case kStateFinished: return false;
     default: Fail(2); break;
     }
@@ -112,20 +272,49 @@ bool CPlayerMatchController::Update()
 void CPlayerMatchController::Draw() const
 {
     switch (state_) {
+    case kStateMusic:
+    case kStateLobbyJoin: DrawHelpBar(); return;
+    case kStateEnter:
+    case kStateLeaving:
+        DrawHelpBar();
+        link_->DrawNowLoading();
+        return;
+    case kStateJoining:
+    case kStateEnteringRoom:
+        DrawHelpBar();
+        link_->DrawDialog();
+        link_->DrawNowLoading();
+        return;
     case kStateCreating:
     case kStateSearchRequested:
     case kStateBeforeSearch:
     case kStateSearching:
-    case kStateJoining:
-    case kStateEnteringRoom:
     case kStateInRoom:
     case kStateRoomList:
     case kStateSearchingAgain:
     case kStateMessage:
     case kStateMessageOverList:
-    case kStateFailed: link_->DrawDialog(); return;
+    case kStateFailed:
+        DrawHelpBar();
+        link_->DrawDialog();
+        return;
     default: return;
     }
+}
+
+void CPlayerMatchController::StepHelpBar()
+{
+    if (helpBar_ != nullptr) helpBar_->Update();
+}
+
+void CPlayerMatchController::StepPanel()
+{
+    if (panel_ != nullptr) panel_->Update();
+}
+
+void CPlayerMatchController::DrawHelpBar() const
+{
+    if (helpBar_ != nullptr) helpBar_->Draw();
 }
 
 void CPlayerMatchController::Enter(int32_t kind)
@@ -242,6 +431,7 @@ void CPlayerMatchController::StepLobbyJoin()
 void CPlayerMatchController::StepSearching()
 {
     PollDialog();
+    link_->UpdateTransitionScene();
     if (HandleCancel() || link_->PollRoomSearch()) return;
     const int32_t error = link_->RoomSearchError();
     if (error != 0) {
@@ -256,9 +446,41 @@ void CPlayerMatchController::StepSearching()
     }
     closeRequested_ = false;
     link_->CloseDialog();
+    if (state_ == kStateSearchingAgain) {
+        ShowRoomList(1);
+    } else {
+        MarkPlayerMatch();
+        link_->StartRoomList();
+        state_ = kStateRoomList;
+    }
+}
+
+void CPlayerMatchController::ShowRoomList(int32_t mode)
+{
     MarkPlayerMatch();
-    link_->StartRoomList();
+    // Without the found rooms on screen the list opens afresh.
+    if (!link_->ShowsSearchResults()) {
+        link_->StartRoomList();
+    } else {
+        link_->RestartRoomList(mode);
+    }
     state_ = kStateRoomList;
+}
+
+// The chosen room's join waits until the found rooms' screen has closed on it.
+void CPlayerMatchController::StepRoomChosen()
+{
+    CPlayerMatchSearchResultSwitch& mailbox = GetSearchResultSwitch();
+    link_->UpdateTransitionScene();
+    mailbox.PumpToController();
+    PlayerMatchEvent e;
+    while (mailbox.PopEvent(CPlayerMatchSearchResultSwitch::kControllerReads, e)) {
+        if (e.kind != kJoinGoesEvent) continue;
+        link_->ResetTransitionScene();
+        JoinRoom();
+        return;
+    }
+    mailbox.PumpToSearch();
 }
 
 void CPlayerMatchController::StepJoining()
@@ -293,14 +515,19 @@ void CPlayerMatchController::StepJoining()
 
 void CPlayerMatchController::StepEnteringRoom()
 {
+    StepPanel();
     const int32_t room = link_->RoomState();
     if (room >= 1 && room <= 5) {
         PollDialog();
-        return;
+    } else {
+        link_->CloseDialog();
+        dialogOpen_ = false;
+        // The room screen takes the bottom line: the key guide slides out.
+        if (helpBar_ != nullptr) helpBar_->Close();
+        state_ = kStateInRoom;
     }
-    link_->CloseDialog();
-    dialogOpen_ = false;
-    state_ = kStateInRoom;
+    StepHelpBar();
+    link_->UpdateNowLoading();
     StepInRoom();
 }
 
@@ -365,6 +592,7 @@ void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
 
 void CPlayerMatchController::StepRoomList()
 {
+    StepPanel();
     int32_t chosen = -1;
     const int32_t result = link_->UpdateRoomList(chosen);
     if (link_->IsLobbyJoinRequestPending()) {
@@ -375,6 +603,7 @@ void CPlayerMatchController::StepRoomList()
     switch (result) {
     case 1:
         selectedRoom_ = chosen;
+        GetSearchResultSwitch().PostEvent(CPlayerMatchSearchResultSwitch::kToSearch, kJoinGoesEvent, 0);
         state_ = kStateRoomChosen;
         return;
     case 2:
@@ -443,14 +672,14 @@ bool CPlayerMatchController::HandleCancel()
         if (mode == 2) {
             Leave();
         } else {
-            link_->StartRoomList();
-            state_ = kStateRoomList;
+            ShowRoomList(2);
         }
         return true;
     }
     if (cancelMode_ != 1 || !link_->CancelPressed()) return false;
     link_->PlaySound(kSoundCancel);
-    cancelMode_ = 2;
+    // A new search from the found rooms goes back to them.
+    cancelMode_ = state_ == kStateSearchingAgain && link_->ShowsSearchResults() ? 3 : 2;
     closeRequested_ = true;
     link_->RequestDialogClose();
     return true;
@@ -491,6 +720,7 @@ void CPlayerMatchController::EnterRoom(int32_t flags)
     createdRoom_ = (flags & 1) != 0;
     link_->StartRoom(flags);
     state_ = kStateEnteringRoom;
+    link_->SetNowLoadingMessage(kLoadingWait);
 }
 
 void CPlayerMatchController::Fail(int32_t reason)
@@ -507,7 +737,11 @@ void CPlayerMatchController::FailWith(int32_t message, int32_t systemMessage, in
 {
     link_->ResetTransitionScene();
     if (returnKind != kKeep) returnKind_ = returnKind;
-    if (returnKind_ == kReturnOut) panelClose_ = true;
+    if (helpBar_ != nullptr) helpBar_->Reopen();
+    if (returnKind_ == kReturnOut) {
+        panelClose_ = true;
+        if (panel_ != nullptr) panel_->RequestClose();
+    }
     if (systemMessage >= 0) {
         link_->ShowSystemMessage(systemMessage);
     } else {
@@ -529,6 +763,7 @@ void CPlayerMatchController::Leave()
     }
     link_->CloseDialog();
     dialogOpen_ = false;
+    link_->SetNowLoadingMessage(kLoadingLeave);
     link_->ResetTransitionScene();
     link_->EndOnlineSession();
     state_ = kStateLeaving;
