@@ -17,7 +17,7 @@ CPlayerMatchSearchResultTable& GetSearchResultTable()
 void CPlayerMatchSearchResultSwitch::PostEvent(int32_t queue, int32_t kind, int32_t value)
 {
     if (queue < 0 || queue > kSearchReads) return;
-    queues_[size_t(queue)].push_back({kind, value});
+    queues_[size_t(queue)].Push(kind, value);
     // As the pumps do when they move these kinds.
     if (queue == kControllerReads && kind == 1) state = 2;
     if (queue == kSearchReads && kind == 3) state = 1;
@@ -25,15 +25,17 @@ void CPlayerMatchSearchResultSwitch::PostEvent(int32_t queue, int32_t kind, int3
 
 bool CPlayerMatchSearchResultSwitch::PopEvent(int32_t queue, PlayerMatchEvent& out)
 {
-    if (queue < 0 || queue > kSearchReads || queues_[size_t(queue)].empty()) return false;
-    out = queues_[size_t(queue)].front();
-    queues_[size_t(queue)].pop_front();
+    if (queue < 0 || queue > kSearchReads) return false;
+    intptr_t kind = 0;
+    int32_t value = 0;
+    if (!queues_[size_t(queue)].Pop(&kind, &value)) return false;
+    out = {int32_t(kind), value};
     return true;
 }
 
 void CPlayerMatchSearchResultSwitch::ClearQueues()
 {
-    for (std::deque<PlayerMatchEvent>& queue : queues_) queue.clear();
+    for (CNetworkMenuModeSwitch::CSwitchData& queue : queues_) queue.Clear();
     state = 0;
 }
 
@@ -44,39 +46,44 @@ void CPlayerMatchSearchResultSwitch::ClearQueuesAndStart()
 }
 
 // The state word is read once: its rules hold for every event of the call.
-void CPlayerMatchSearchResultSwitch::PumpToController()
+template <typename Pass>
+void CPlayerMatchSearchResultSwitch::Pump(int32_t from, int32_t to, Pass pass)
 {
     const int32_t word = state;
-    std::deque<PlayerMatchEvent>& from = queues_[kToController];
-    std::deque<PlayerMatchEvent>& to = queues_[kControllerReads];
-    while (!from.empty()) {
-        const PlayerMatchEvent e = from.front();
-        from.pop_front();
-        if (word == 1) {
-            if (e.kind == 0 || e.kind == 1) to.push_back(e);
-            if (e.kind == 3 || e.kind == 4) to.push_back({e.kind, 0});
-            if (e.kind == 1) state = 2;
-        } else if (word == 2 && e.kind == 2) {
-            to.push_back({2, 0});
-        }
+    PlayerMatchEvent e;
+    while (PopEvent(from, e)) {
+        const PlayerMatchEvent moved = pass(word, e);
+        if (moved.kind >= 0) queues_[size_t(to)].Push(moved.kind, moved.value);
     }
+}
+
+void CPlayerMatchSearchResultSwitch::PumpToController()
+{
+    Pump(kToController, kControllerReads, [this](int32_t word, const PlayerMatchEvent& e) -> PlayerMatchEvent {
+        if (word == 1) {
+            if (e.kind == 0) return e;
+            if (e.kind == 1) {
+                state = 2;
+                return e;
+            }
+            if (e.kind == 3 || e.kind == 4) return {e.kind, 0};
+        } else if (word == 2 && e.kind == 2) {
+            return {2, 0};
+        }
+        return {-1, 0};
+    });
 }
 
 void CPlayerMatchSearchResultSwitch::PumpToSearch()
 {
-    const int32_t word = state;
-    std::deque<PlayerMatchEvent>& from = queues_[kToSearch];
-    std::deque<PlayerMatchEvent>& to = queues_[kSearchReads];
-    while (!from.empty()) {
-        const PlayerMatchEvent e = from.front();
-        from.pop_front();
-        if (word == 1) {
-            if (e.kind == 0 || e.kind == 1) to.push_back({e.kind, 0});
-        } else if (word == 2) {
-            if (e.kind == 2 || e.kind == 3) to.push_back({e.kind, 0});
+    Pump(kToSearch, kSearchReads, [this](int32_t word, const PlayerMatchEvent& e) -> PlayerMatchEvent {
+        if (word == 1 && (e.kind == 0 || e.kind == 1)) return {e.kind, 0};
+        if (word == 2 && (e.kind == 2 || e.kind == 3)) {
             if (e.kind == 3) state = 1;
+            return {e.kind, 0};
         }
-    }
+        return {-1, 0};
+    });
 }
 
 CPlayerMatchSearchResultSwitch& GetSearchResultSwitch()

@@ -5,8 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
+
+#include "code/scene/networkmenucs/networkmenumodeswitch.h"
 
 // One found room as the search results show it.
 struct CPlayerMatchSearchResultEntry {
@@ -64,11 +65,16 @@ public:
     void SetState(int32_t word) { state = word; }
     void PumpToController();
     void PumpToSearch();
-    [[nodiscard]] size_t QueueSize(int32_t queue) const { return queues_[size_t(queue)].size(); }
+    [[nodiscard]] size_t QueueSize(int32_t queue) const { return queues_[size_t(queue)].Size(); }
 
     int32_t state = 0;
 
 private:
-    std::array<std::deque<PlayerMatchEvent>, 4> queues_;
+    // Moves every event of one queue on: `pass` gives the kind to forward (-1 to drop it) and may
+    // change the state word.
+    template <typename Pass>
+    void Pump(int32_t from, int32_t to, Pass pass);
+
+    std::array<CNetworkMenuModeSwitch::CSwitchData, 4> queues_;
 };
 CPlayerMatchSearchResultSwitch& GetSearchResultSwitch();
