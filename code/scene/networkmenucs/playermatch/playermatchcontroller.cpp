@@ -46,6 +46,8 @@ constexpr int32_t kSearchNotAnswered = -997;
 constexpr int32_t kJoinGoesEvent = 2;
 // The row status of a found room that can no longer be joined.
 constexpr int32_t kRowGone = 9;
+// The leave question of the room's owner and of a member.
+constexpr int32_t kPromptLeaveOwnRoom = 72, kPromptLeaveRoom = 73;
 
 }  // namespace
 
@@ -161,30 +163,20 @@ void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t p
     };
     switch (problem) {
     case 0: backInRoom(How::kAfterBattle); return;
-    case 1: FailWith(67, -1, kReturnOut); return;
-    case 2: FailWith(66, -1, kReturnOut); return;
-    case 3: FailWith(68, -1, kReturnOut); return;
-    case 5:
-        link.ResetMenuPopups();
-        link.SetChosenRowStatus(kRowGone);
-        Fail(13);
-        return;
-    case 6:
-        link.SetChosenRowStatus(kRowGone);
-        FailWith(43, -1, kKeep);
-        return;
-    case 7: FailWith(44, -1, kReturnOut); return;
     case 8:
     case 9:
     case 20: Leave(); return;
     case 13: backInRoom(How::kPromptA); return;
     case 14: backInRoom(How::kToWait); return;
     case 15: backInRoom(How::kReentry); return;
-    case 16: FailWith(48, -1, kKeep); return;
-    case 17: FailWith(42, -1, kKeep); return;
     case 18: backInRoom(How::kAfterQuestion); return;
     case 21: backInRoom(How::kAfterError); return;
-    default: FailWith(39, -1, kReturnOut); return;
+    case 5:
+        link.ResetMenuPopups();
+        HandleNetworkProblem(problem);
+        return;
+    // The rest shows the same messages as a problem met in the room.
+    default: HandleNetworkProblem(problem); return;
     }
 }
 
@@ -535,26 +527,92 @@ void CPlayerMatchController::StepEnteringRoom()
 // windows are not built yet, so nothing waits for a view to close.
 void CPlayerMatchController::StepInRoom()
 {
+    if (state_ == kStateInRoom) {
+        StepHelpBar();
+        StepPanel();
+    }
     const int32_t problem = link_->NetworkProblemKind();
     if (problem != 0) {
         HandleNetworkProblem(problem);
         return;
     }
     const int32_t room = link_->RoomState();
-    switch (room) {
-    case -2: HandleRoomLost(link_->RoomErrorCode()); return;
-    case -1: Leave(); return;
-    case 26:
+    if (room == -2) {
+        HandleRoomLost(link_->RoomErrorCode());
+        return;
+    }
+    if (room == -1) {
+        Leave();
+        return;
+    }
+    if (room == 26) {
         link_->ResetTransitionScene();
         Finish(5);
         return;
-    case 21: Finish(3); return;
-    case 22: Finish(4); return;
-    default:
-        // A storefront lobby join leaves the room once it is no longer being entered.
-        if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) Leave();
+    }
+    switch (link_->RoomTrainingKind()) {
+    case 0: Finish(link_->SecondTrainingFlag() ? 9 : 7); return;
+    case 1: Finish(8); return;
+    default: break;
+    }
+    if (room == 21 || room == 22) {
+        Finish(room == 21 ? 3 : 4);
         return;
     }
+    // A storefront lobby join leaves the room once it is no longer being entered.
+    if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) {
+        link_->ResetMenuPopups();
+        Leave();
+        return;
+    }
+    StepPrompt(link_->RoomPromptKind());
+}
+
+// The room's questions and notices at the prompts' layer; showing the same message again each
+// frame keeps it without flicker.
+void CPlayerMatchController::StepPrompt(int32_t kind)
+{
+    switch (kind) {
+    case 1:
+        // The leave question: asked once, answered by the message window's choice.
+        if (!dialogOpen_) {
+            link_->ShowPrompt(createdRoom_ ? kPromptLeaveOwnRoom : kPromptLeaveRoom);
+            dialogOpen_ = true;
+            promptShown_ = true;
+        }
+        PollDialog();
+        if (dialogOpen_ || !promptShown_) return;
+        promptShown_ = false;
+        link_->SetRoomPromptAnswer(link_->PromptChoice() == 2 ? 1 : 0);
+        link_->CloseDialog();
+        return;
+    case 2: AnswerNotice(45); return;
+    case 3: AnswerNotice(46); return;
+    case 5:
+    case 7: AnswerNotice(47); return;
+    case 6: AnswerNotice(178); return;
+    case 8: PollDialog(); return;
+    case 9:
+        if (!closeRequested_) {
+            link_->RequestDialogClose();
+            closeRequested_ = true;
+        }
+        PollDialog();
+        if (dialogOpen_) return;
+        closeRequested_ = false;
+        link_->SetRoomPromptAnswer(1);
+        link_->CloseDialog();
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchController::AnswerNotice(int32_t message)
+{
+    link_->ShowPrompt(message);
+    dialogOpen_ = true;
+    link_->SetRoomPromptAnswer(1);
+    PollDialog();
 }
 
 void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
@@ -563,12 +621,17 @@ void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
     case 1: FailWith(67, -1, kReturnOut); return;
     case 2: FailWith(66, -1, kReturnOut); return;
     case 3: FailWith(68, -1, kReturnOut); return;
-    case 5: Fail(13); return;
-    case 6: FailWith(43, -1, kKeep); return;
+    case 5:
+        link_->SetChosenRowStatus(kRowGone);
+        Fail(13);
+        return;
+    case 6:
+        link_->SetChosenRowStatus(kRowGone);
+        FailWith(43, -1, kKeep);
+        return;
     case 7: FailWith(44, -1, kReturnOut); return;
-    // The room returns by itself from these two.
-    case 13:
-    case 21: return;
+    case 13: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kPromptA); return;
+    case 21: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kAfterError); return;
     case 16: FailWith(48, -1, kKeep); return;
     case 17: FailWith(42, -1, kKeep); return;
     default: Fail(12); return;
@@ -577,6 +640,7 @@ void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
 
 void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
 {
+    link_->ResetMenuPopups();
     switch (errorCode) {
     case -997: FailWith(52, -1, kKeep); return;
     case -993: FailWith(0, 0, kReturnMenu); return;

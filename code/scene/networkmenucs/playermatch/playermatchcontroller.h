@@ -89,6 +89,9 @@ private:
     void StepEnteringRoom();
     void StepInRoom();
     void HandleNetworkProblem(int32_t problem);
+    void StepPrompt(int32_t kind);
+    // A notice of the room: shown, answered at once.
+    void AnswerNotice(int32_t message);
     void StepRoomList();
     void StepRoomChosen();
     // The found rooms again: 1 after a new search, 2 the rooms they held.
@@ -124,6 +127,8 @@ private:
     bool dialogOpen_ = false;
     bool closeRequested_ = false;
     bool afterRoomBattle_ = false;
+    // The leave question was shown and waits for its answer.
+    bool promptShown_ = false;
     CNetworkMenuHelpBar* helpBar_ = nullptr;
     CNetworkMyCharacterPanel* panel_ = nullptr;
 };

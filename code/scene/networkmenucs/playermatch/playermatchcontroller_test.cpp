@@ -88,6 +88,11 @@ public:
     void UpdateNowLoading() override {}
     void DrawNowLoading() override {}
     int32_t RoomTrainingKind() override { return trainingKind; }
+    bool SecondTrainingFlag() override { return secondTraining; }
+    int32_t RoomPromptKind() override { return promptKind; }
+    void SetRoomPromptAnswer(int32_t answer) override { promptAnswer = answer; }
+    void ShowPrompt(int32_t message) override { prompts.push_back(message), dialogOpen = true; }
+    int32_t PromptChoice() override { return promptChoice; }
     bool LeaveChosenDuringTraining() override { return leaveChosen; }
     void PrepareRoomBattleStart() override { roomCalls.push_back("battle start"); }
     void SendRoomReturnFromTraining() override { roomCalls.push_back("back from training"); }
@@ -110,7 +115,9 @@ public:
     int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
     int32_t createMenus = 0, searchMenus = 0, createResult = 1, searchResult = 1, createRequests = 0, searchRequests = 0;
     int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, trainingKind = -1, rowStatus = 0, viewResumes = 0;
-    bool leaveChosen = false, showsResults = false;
+    bool leaveChosen = false, showsResults = false, secondTraining = false;
+    int32_t promptKind = 0, promptAnswer = -1, promptChoice = 0;
+    std::vector<int32_t> prompts;
     std::vector<int32_t> restarts;
     std::vector<std::string> roomCalls;
     std::vector<RoomReturn> returns;
@@ -511,7 +518,7 @@ TEST_F(PlayerMatchController, ReturnsIntoTheRoomAfterAnotherScene)
     link.roomState = -2;
     link.roomError = -997;
     c.StartInRoom(link);
-    EXPECT_EQ(link.roomCalls, std::vector<std::string>{"back from training"});
+    EXPECT_EQ(link.roomCalls, (std::vector<std::string>{"back from training", "popups"}));
     EXPECT_EQ(link.shown, std::vector<int32_t>{52});
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateFailed);
     // The leave chosen during the training leaves now.
@@ -570,6 +577,94 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
         EXPECT_EQ(link.returns, k.returns) << k.problem;
         EXPECT_EQ(link.viewResumes, k.state == kIn ? 1 : 0) << k.problem;
     }
+}
+
+TEST_F(PlayerMatchController, InTheRoomProblemsThirteenAndTwentyOneReturnThroughTheRoom)
+{
+    using How = CPlayerMatchLink::RoomReturn;
+    ToCreating();
+    link.requestBusy = false;
+    link.roomState = 19;
+    Frames(2);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.problem = 13;
+    c.Update();
+    link.problem = 21;
+    c.Update();
+    EXPECT_EQ(link.returns, (std::vector<How>{How::kPromptA, How::kAfterError}));
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.problem = 6;
+    c.Update();
+    EXPECT_EQ(link.rowStatus, 9) << "the room can no longer be joined from the list";
+    EXPECT_EQ(link.shown.back(), 43);
+}
+
+TEST_F(PlayerMatchController, TrainingWhileWaitingLeavesTheRoomByItsKind)
+{
+    struct Case {
+        int32_t kind;
+        bool second;
+        int32_t exitCode;
+    };
+    for (const Case k : {Case{0, false, 7}, Case{0, true, 9}, Case{1, false, 8}}) {
+        link = FakePlayerMatchLink();
+        c = CPlayerMatchController();
+        ToCreating();
+        link.requestBusy = false;
+        link.roomState = 19;
+        Frames(2);
+        link.trainingKind = k.kind;
+        link.secondTraining = k.second;
+        c.Update();
+        EXPECT_EQ(c.ExitCode(), k.exitCode) << k.kind << k.second;
+    }
+}
+
+TEST_F(PlayerMatchController, TheRoomsPromptsAreShownAndAnswered)
+{
+    ToCreating();
+    link.requestBusy = false;
+    link.roomState = 19;
+    Frames(2);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    // Notices are answered at once and shown at the prompts' layer.
+    const int32_t notices[][2] = {{2, 45}, {3, 46}, {5, 47}, {6, 178}, {7, 47}};
+    for (const auto& n : notices) {
+        link.prompts.clear();
+        link.promptAnswer = -1;
+        link.promptKind = n[0];
+        c.Update();
+        EXPECT_EQ(link.prompts, std::vector<int32_t>{n[1]}) << n[0];
+        EXPECT_EQ(link.promptAnswer, 1) << n[0];
+        link.CloseDialog();
+    }
+    // The leave question: the owner's form, answered by the window's choice once it closed.
+    for (const int32_t choice : {2, 1}) {
+        link.prompts.clear();
+        link.promptAnswer = -1;
+        link.promptKind = 1;
+        link.promptChoice = choice;
+        c.Update();
+        c.Update();
+        EXPECT_EQ(link.prompts, std::vector<int32_t>{72}) << "asked once";
+        EXPECT_EQ(link.promptAnswer, -1);
+        link.dialogOpen = false;
+        c.Update();
+        EXPECT_EQ(link.promptAnswer, choice == 2 ? 1 : 0);
+        link.promptKind = 0;
+        c.Update();
+    }
+    // Prompt 9 closes the dialog and answers once it has closed.
+    link.promptKind = 9;
+    link.promptAnswer = -1;
+    link.dialogOpen = true;
+    link.closeFrames = 2;
+    const int32_t requests = link.closeRequests;
+    c.Update();
+    EXPECT_EQ(link.promptAnswer, -1);
+    c.Update();
+    EXPECT_EQ(link.closeRequests, requests + 1);
+    EXPECT_EQ(link.promptAnswer, 1);
 }
 
 TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)

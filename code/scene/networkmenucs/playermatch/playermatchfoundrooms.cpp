@@ -66,6 +66,8 @@ public:
         return true;
     }
 
+    void SetRowStatus(int32_t index, int32_t status) override { list_.SetRowState(index, status); }
+
 private:
     CNetworkRoomList list_;
 };

@@ -14,6 +14,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr int32_t kPlayerMatchDialogLayer = 200;
+// The room's questions and notices stand over the room screens.
+constexpr int32_t kPromptLayer = 900;
 // The search kind of a player-match room search.
 constexpr int32_t kPlayerMatchSearchTag = 2;
 // The room's entry flag of a return after its battle.
@@ -126,6 +129,16 @@ public:
     int32_t RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
     int32_t NetworkProblemKind() override { return GetNetworkProblemKind(); }
 
+    int32_t RoomPromptKind() override { return GetNetworkRoom().AfterMatchSubstate(); }
+    void SetRoomPromptAnswer(int32_t answer) override { GetNetworkRoom().SetAfterMatchAnswer(answer); }
+    void ShowPrompt(int32_t message) override { ShowNetworkDialog(message, kPromptLayer, 0); }
+    // The side-panel form has no choice: it answers 0.
+    int32_t PromptChoice() override
+    {
+        const CCompatibleDialog& wrapper = GetNetworkCommonDialog().wrapper;
+        return wrapper.modeInUse == 0 && wrapper.window != nullptr ? wrapper.window->result : 0;
+    }
+
     // The transition scene is back at its idle layer: the found rooms' screen is gone.
     void ResetTransitionScene() override { results_.Reset(); }
     void OpenHeader(int32_t kind) override
@@ -197,6 +210,7 @@ public:
 
     // The room offers no training while waiting yet, so nothing comes back from one.
     int32_t RoomTrainingKind() override { return -1; }
+    bool SecondTrainingFlag() override { return false; }
     bool LeaveChosenDuringTraining() override { return false; }
     void PrepareRoomBattleStart() override {}
     void SendRoomReturnFromTraining() override {}
@@ -233,8 +247,7 @@ public:
         BuildRoomAfterRoomBattle(copy, matchKind, CurrentPlayerMatchLocalValues(), GetCurrentRoomSettings(),
                                  GetRoomSettingDraft());
     }
-    // The found rooms have no list screen of their own yet: no row to mark.
-    void SetChosenRowStatus(int32_t) override {}
+    void SetChosenRowStatus(int32_t status) override { GameFoundRooms().SetRowStatus(roomList_.chosenRoom, status); }
     void ResetMenuPopups() override { ResetMenuPopupGlobals(); }
     // The room screen is not built yet: nothing to resume.
     void ResumeRoomView() override {}

@@ -61,6 +61,14 @@ public:
     // session and the room).
     virtual int32_t NetworkProblemKind() = 0;
 
+    // The room's question or notice for the local member (0 none; 1 the leave question, 2-9 the
+    // notices and waits of a return), the answer the room waits for (1 yes), a dialog at the
+    // prompts' layer and the message window's choice once it closed (2 the first).
+    virtual int32_t RoomPromptKind() = 0;
+    virtual void SetRoomPromptAnswer(int32_t answer) = 0;
+    virtual void ShowPrompt(int32_t message) = 0;
+    virtual int32_t PromptChoice() = 0;
+
     // The transition scene back at its idle layer.
     virtual void ResetTransitionScene() = 0;
     // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
@@ -103,6 +111,8 @@ public:
     // member left for (-1 none, 0 a waiting training, 1 the training of a fighter) and the mark
     // that it chose to leave the room meanwhile.
     virtual int32_t RoomTrainingKind() = 0;
+    // The waiting training goes on in its second form.
+    virtual bool SecondTrainingFlag() = 0;
     virtual bool LeaveChosenDuringTraining() = 0;
     // Back from a waiting training the owner is told that the member's battle may start; back
     // from a fighter's training the member's record goes to the owner.

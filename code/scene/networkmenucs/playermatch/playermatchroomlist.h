@@ -24,6 +24,8 @@ public:
     [[nodiscard]] virtual int32_t FoundCount() = 0;
     // The row of a found room; false when it cannot be read.
     virtual bool ReadRoom(int32_t index, CPlayerMatchSearchResultEntry& out) = 0;
+    // Marks a found room with a row status (9: it can no longer be joined).
+    virtual void SetRowStatus(int32_t index, int32_t status) = 0;
 };
 // The rooms of the session client's last search.
 CPlayerMatchFoundRooms& GameFoundRooms();

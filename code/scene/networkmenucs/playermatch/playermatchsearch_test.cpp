@@ -214,6 +214,8 @@ public:
         return true;
     }
 
+    void SetRowStatus(int32_t, int32_t) override {}
+
     std::vector<int32_t> shown;
     int32_t found = 0, starts = 0;
     bool ended = false;
