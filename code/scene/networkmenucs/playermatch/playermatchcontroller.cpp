@@ -277,13 +277,19 @@ void CPlayerMatchController::Draw() const
         link_->DrawDialog();
         link_->DrawNowLoading();
         return;
+    case kStateRoomList:
+    case kStateRoomChosen:
+    case kStateSearchingAgain:
+        // The found rooms stay on screen behind the messages.
+        link_->DrawTransitionScene();
+        DrawHelpBar();
+        link_->DrawDialog();
+        return;
     case kStateCreating:
     case kStateSearchRequested:
     case kStateBeforeSearch:
     case kStateSearching:
     case kStateInRoom:
-    case kStateRoomList:
-    case kStateSearchingAgain:
     case kStateMessage:
     case kStateMessageOverList:
     case kStateFailed:

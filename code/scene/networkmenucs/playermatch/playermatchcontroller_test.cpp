@@ -78,6 +78,7 @@ public:
         }
     }
     bool ShowsSearchResults() override { return showsResults; }
+    void DrawTransitionScene() override {}
     bool StartMusicLoad() override
     {
         if (musicFrames > 0) ++musicLoads;

@@ -191,6 +191,7 @@ public:
     }
     void RestartRoomList(int32_t mode) override { roomList_.Restart(mode); }
     void UpdateTransitionScene() override { StepResults(ReadPlayerMatchListInput()); }
+    void DrawTransitionScene() override { results_.Draw(); }
     bool ShowsSearchResults() override
     {
         return results_.state != CPlayerMatchSearchResultProcess::kIdle &&

@@ -96,6 +96,7 @@ public:
     // One frame of the transition scene (the found rooms' screen while it shows them), and whether
     // it shows them.
     virtual void UpdateTransitionScene() = 0;
+    virtual void DrawTransitionScene() = 0;
     [[nodiscard]] virtual bool ShowsSearchResults() = 0;
 
     // The online menu's music loader: started when the player-match entry of the menu's music

@@ -45,6 +45,7 @@ void CPlayerMatchSearchResultProcess::Reset()
     slide = 0;
     holdCounter = heldDirection = 0;
     helpBar.Reset();
+    for (CNetworkRoomListRow& row : rowSlots) row.Release();
     panel_ = nullptr;
 }
 
@@ -52,6 +53,7 @@ void CPlayerMatchSearchResultProcess::Start(CNetworkMyCharacterPanel* panel)
 {
     Reset();
     panel_ = panel;
+    for (CNetworkRoomListRow& row : rowSlots) row.LoadCursor();
     Post(kResultsPostCursor, cursor);
     visualState = 1;
     state = kOpening;
@@ -248,9 +250,32 @@ void CPlayerMatchSearchResultProcess::BeginClose()
     state = kClosing;
 }
 
+void CPlayerMatchSearchResultProcess::Draw()
+{
+    if (state < kWaiting || state > kJoinWait) return;
+    helpBar.Draw();
+    // The rows stand 100 pixels apart below the list's top; the cursor row is the chosen room.
+    constexpr int32_t kCursorX = 375, kFirstRowY = 142;
+    for (int32_t k = 0; k < kVisibleRows && topRow + k < count; ++k) {
+        const int32_t j = topRow + k;
+        const CPlayerMatchSearchResultEntry& room = rooms[size_t(j)];
+        CNetworkRoomListRowData row;
+        row.connection = room.pingValue;
+        row.dim = !room.IsAvailable();
+        row.ownerValid = !room.ownerName.empty();
+        row.ownerName = room.ownerName;
+        row.roomName = room.roomName;
+        row.members = room.members;
+        row.memberLimit = room.memberLimit;
+        row.cursorOn = j == cursor;
+        rowSlots[size_t(k)].Draw(kCursorX, 0, -100 * topRow + 100 * j + kFirstRowY, k, row);
+    }
+}
+
 void CPlayerMatchSearchResultProcess::AnimateParts()
 {
     helpBar.Update();
+    for (CNetworkRoomListRow& row : rowSlots) row.UpdateCursor();
     switch (visualState) {
     case 1: visualState = 2; return;
     case 2:

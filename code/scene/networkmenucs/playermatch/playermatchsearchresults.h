@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/scene/networkmenucs/netroomlistrow.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
@@ -36,6 +37,8 @@ public:
     // The character panel is lent (may be null) and stepped every frame.
     void Start(CNetworkMyCharacterPanel* panel);
     void Update(const PlayerMatchListInput& input);
+    // The key guide and the rooms in view with the cursor on the chosen one.
+    void Draw();
 
     int32_t state = kIdle;
     int32_t result = 0;
@@ -51,8 +54,9 @@ public:
     int32_t slide = 0;
     int32_t holdCounter = 0;
     int32_t heldDirection = 0;
-    // The list's own key guide.
+    // The list's own key guide and its rows in view.
     CNetworkMenuHelpBar helpBar;
+    std::array<CNetworkRoomListRow, kVisibleRows> rowSlots;
 
 private:
     void Post(int32_t kind, int32_t value);
