@@ -7,6 +7,7 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/syswindow.h"
 
 namespace {
 
@@ -270,6 +271,9 @@ void CPlayerMatchSearchResultProcess::Draw()
         row.cursorOn = j == cursor;
         rowSlots[size_t(k)].Draw(kCursorX, 0, -100 * topRow + 100 * j + kFirstRowY, k, row);
     }
+    // The scroll bar beside the six rows, its pulse advanced by each drawing.
+    constexpr int32_t kBarX = 1217, kBarY = 142, kBarHeight = 580, kBarLayer = 112;
+    if (count > 0) DrawScrollBar(kBarX, kBarY, topRow, kVisibleRows, count, kBarHeight, 255, scrollPulse++, kBarLayer);
 }
 
 void CPlayerMatchSearchResultProcess::AnimateParts()

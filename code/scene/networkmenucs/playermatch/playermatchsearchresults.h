@@ -54,6 +54,7 @@ public:
     int32_t slide = 0;
     int32_t holdCounter = 0;
     int32_t heldDirection = 0;
+    int32_t scrollPulse = 0;
     // The list's own key guide and its rows in view.
     CNetworkMenuHelpBar helpBar;
     std::array<CNetworkRoomListRow, kVisibleRows> rowSlots;
