@@ -138,5 +138,4 @@ void CPlayerMatchMode::Reset()
     helpBar = nullptr;
     panel = nullptr;
     controller_.Reset();
-    controller_.Lend(nullptr, nullptr);
 }
