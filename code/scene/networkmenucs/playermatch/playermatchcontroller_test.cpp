@@ -580,6 +580,39 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
     }
 }
 
+TEST_F(PlayerMatchController, ASearchAgainFromTheFoundRoomsGoesBackToThemOnCancelAndWhenItEnds)
+{
+    ToSearching();
+    link.searching = false;
+    Frames(3);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    link.showsResults = true;
+    // The start button on the found rooms: a new search, message 26 again.
+    link.listResult = 3;
+    c.Update();
+    link.listResult = 0;
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchingAgain);
+    EXPECT_EQ(link.shown.back(), 26);
+    // A cancel while it runs goes back to the rooms the list held, once the message has closed.
+    link.searching = true;
+    link.closeFrames = 2;
+    link.cancel = true;
+    c.Update();
+    EXPECT_EQ(c.CancelMode(), 3);
+    Frames(2);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    EXPECT_EQ(link.restarts, std::vector<int32_t>{2});
+    // A new search that ends lists its rooms afresh.
+    link.listResult = 3;
+    c.Update();
+    link.listResult = 0;
+    link.searching = false;
+    link.closeFrames = 1;
+    Frames(3);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    EXPECT_EQ(link.restarts, (std::vector<int32_t>{2, 1}));
+}
+
 TEST_F(PlayerMatchController, InTheRoomProblemsThirteenAndTwentyOneReturnThroughTheRoom)
 {
     using How = CPlayerMatchLink::RoomReturn;
