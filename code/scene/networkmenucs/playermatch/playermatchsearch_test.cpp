@@ -195,6 +195,21 @@ TEST_F(PlayerMatchSearchResults, TheStartButtonOnlyAsksForANewSearch)
     EXPECT_EQ(p.result, CPlayerMatchSearchResultProcess::kResultBack);
 }
 
+TEST_F(PlayerMatchSearchResults, TheInformationPanelFollowsTheCursorAndLeavesWithTheList)
+{
+    Browse(3);
+    for (int i = 0; i < 10 && p.infoPanel.state != CNetworkRoomInfoPanel::kOpen; ++i) p.Update({});
+    EXPECT_EQ(p.infoPanel.state, CNetworkRoomInfoPanel::kOpen) << "it slid in with the rows";
+    EXPECT_TRUE(p.chosenRoom.IsComplete());
+    EXPECT_EQ(p.chosenRoom.name, "ROOM 0");
+    p.Update({2, false, false, false});
+    EXPECT_EQ(p.chosenRoom.name, "ROOM 1");
+    p.Update({0, false, true, false});
+    for (int i = 0; i < 3; ++i) p.Update({});
+    EXPECT_EQ(p.result, CPlayerMatchSearchResultProcess::kResultBack);
+    EXPECT_EQ(p.infoPanel.state, CNetworkRoomInfoPanel::kSlidingOut) << "the list's close makes it leave";
+}
+
 // Found rooms given by the test: graded at once.
 class TestFoundRooms final : public CPlayerMatchFoundRooms {
 public:

@@ -8,6 +8,52 @@ void CPlayerMatchSearchResultTable::CopyFromList(const CPlayerMatchSearchResultE
     for (int32_t i = 0; i < kRooms; ++i) entries[size_t(i)] = i < count ? rows[i] : CPlayerMatchSearchResultEntry{};
 }
 
+void CPlayerMatchRoomInfo::SetKind(uint8_t value)
+{
+    kind = value;
+    setFlags |= kKindSet;
+}
+
+void CPlayerMatchRoomInfo::SetName(const std::string& text)
+{
+    name = text.substr(0, kNameLimit);
+    setFlags |= kNameSet;
+}
+
+void CPlayerMatchRoomInfo::SetOwner(const std::string& owner, int32_t grade, int32_t step)
+{
+    ownerValid = !owner.empty();
+    ownerName = owner;
+    ownerRankGrade = grade;
+    ownerRankStep = step;
+    setFlags |= kOwnerSet;
+}
+
+void CPlayerMatchRoomInfo::SetCounts(const std::array<int32_t, 4>& values)
+{
+    counts = values;
+    setFlags |= kCountsSet;
+}
+
+void CPlayerMatchRoomInfo::SetRules(const int32_t* values)
+{
+    std::copy_n(values, kRules, rules.begin());
+    setFlags |= kRulesSet;
+}
+
+// The found room carries the room's setting words in the order the room was created with; the
+// first thirteen are the room's rules 0-12.
+void CPlayerMatchRoomInfo::FillFrom(const CPlayerMatchSearchResultEntry& room, uint8_t roomKind)
+{
+    static_assert(std::tuple_size_v<decltype(room.rules)> >= size_t(kRules));
+    Reset();
+    SetKind(roomKind);
+    SetName(room.roomName);
+    SetOwner(room.ownerName, -1, -1);
+    SetCounts({room.members, room.memberLimit, 0, 0});
+    SetRules(room.rules.data());
+}
+
 CPlayerMatchSearchResultTable& GetSearchResultTable()
 {
     static CPlayerMatchSearchResultTable table;

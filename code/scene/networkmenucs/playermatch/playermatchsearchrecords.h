@@ -29,6 +29,36 @@ struct CPlayerMatchSearchResultEntry {
     [[nodiscard]] bool IsAvailable() const { return unavailable[0] == 0 && unavailable[1] == 0 && unavailable[2] == 0; }
 };
 
+// The chosen room as the room information panel shows it: five parts, each with its set bit; the
+// panel is drawn only once all five are set.
+struct CPlayerMatchRoomInfo {
+    enum : uint32_t { kKindSet = 1, kNameSet = 2, kOwnerSet = 4, kCountsSet = 8, kRulesSet = 16, kAllSet = 31 };
+    static constexpr int32_t kRules = 13;
+    static constexpr size_t kNameLimit = 255;
+
+    void Reset() { *this = CPlayerMatchRoomInfo(); }
+    void SetKind(uint8_t value);
+    // Cut at 255 characters.
+    void SetName(const std::string& text);
+    void SetOwner(const std::string& name, int32_t grade, int32_t step);
+    void SetCounts(const std::array<int32_t, 4>& values);
+    void SetRules(const int32_t* values);
+    // Rebuilds every part from one found room.
+    void FillFrom(const CPlayerMatchSearchResultEntry& room, uint8_t roomKind);
+    [[nodiscard]] bool IsComplete() const { return (setFlags & kAllSet) == kAllSet; }
+
+    uint32_t setFlags = 0;
+    uint8_t kind = 0;
+    std::string name;
+    bool ownerValid = false;
+    std::string ownerName;
+    int32_t ownerRankGrade = -1;
+    int32_t ownerRankStep = -1;
+    std::array<int32_t, 4> counts{};
+    // Rules 0-12 at their defaults.
+    std::array<int32_t, kRules> rules{0, 0, 0, 0, 0, 0, 4, 0, 2, 2, 0, 1, 2};
+};
+
 class CPlayerMatchSearchResultTable {
 public:
     static constexpr int32_t kRooms = 32;

@@ -47,6 +47,9 @@ void CPlayerMatchSearchResultProcess::Reset()
     holdCounter = heldDirection = 0;
     helpBar.Reset();
     for (CNetworkRoomListRow& row : rowSlots) row.Release();
+    chosenRoom.Reset();
+    infoPanel.Close();
+    infoPanel.Clear();
     panel_ = nullptr;
 }
 
@@ -55,6 +58,7 @@ void CPlayerMatchSearchResultProcess::Start(CNetworkMyCharacterPanel* panel)
     Reset();
     panel_ = panel;
     for (CNetworkRoomListRow& row : rowSlots) row.LoadCursor();
+    infoPanel.Open();
     Post(kResultsPostCursor, cursor);
     visualState = 1;
     state = kOpening;
@@ -72,9 +76,23 @@ void CPlayerMatchSearchResultProcess::CopyRooms()
     std::copy_n(table.entries.begin(), count, rooms.begin());
 }
 
+void CPlayerMatchSearchResultProcess::FillChosenRoomInfo()
+{
+    if (count <= 0) return;
+    chosenRoom.FillFrom(rooms[size_t(std::clamp(cursor, 0, count - 1))], 0);
+}
+
 void CPlayerMatchSearchResultProcess::Update(const PlayerMatchListInput& input)
 {
     if (panel_ != nullptr) panel_->Update();
+    UpdateState(input);
+    // The information panel shows the room the cursor rests on after this frame's move.
+    FillChosenRoomInfo();
+    infoPanel.Update(chosenRoom);
+}
+
+void CPlayerMatchSearchResultProcess::UpdateState(const PlayerMatchListInput& input)
+{
     switch (state) {
     case kOpening:
         AnimateParts();
@@ -164,6 +182,7 @@ void CPlayerMatchSearchResultProcess::WaitForResults(const PlayerMatchListInput&
     if (partsStarted == 0) {
         slide = 0;
         helpBar.Open(kResultsHelpMessage, kResultsHelpLayer, true, 0);
+        infoPanel.RequestOpen();
         partsStarted = 1;
     }
     state = kSliding;
@@ -247,6 +266,7 @@ void CPlayerMatchSearchResultProcess::UpdateBrowse(const PlayerMatchListInput& i
 void CPlayerMatchSearchResultProcess::BeginClose()
 {
     helpBar.Close();
+    infoPanel.RequestLeave();
     visualState = 3;
     state = kClosing;
 }
@@ -271,6 +291,7 @@ void CPlayerMatchSearchResultProcess::Draw()
         row.cursorOn = j == cursor;
         rowSlots[size_t(k)].Draw(kCursorX, 0, -100 * topRow + 100 * j + kFirstRowY, k, row);
     }
+    if (count > 0 && chosenRoom.IsComplete()) infoPanel.Draw(chosenRoom);
     // The scroll bar beside the six rows, its pulse advanced by each drawing.
     constexpr int32_t kBarX = 1217, kBarY = 142, kBarHeight = 580, kBarLayer = 112;
     if (count > 0) DrawScrollBar(kBarX, kBarY, topRow, kVisibleRows, count, kBarHeight, 255, scrollPulse++, kBarLayer);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/scene/networkmenucs/netroominfopanel.h"
 #include "code/scene/networkmenucs/netroomlistrow.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -58,10 +59,16 @@ public:
     // The list's own key guide and its rows in view.
     CNetworkMenuHelpBar helpBar;
     std::array<CNetworkRoomListRow, kVisibleRows> rowSlots;
+    // The room under the cursor and the panel beside the rows that shows it.
+    CPlayerMatchRoomInfo chosenRoom;
+    CNetworkRoomInfoPanel infoPanel;
 
 private:
     void Post(int32_t kind, int32_t value);
+    void UpdateState(const PlayerMatchListInput& input);
     void CopyRooms();
+    // The chosen room rebuilt from the cursor's entry while rooms are held.
+    void FillChosenRoomInfo();
     void WaitForResults(const PlayerMatchListInput& input);
     void UpdateBrowse(const PlayerMatchListInput& input);
     // A kind-0 event (a new search started) in queue 3: true when it came.
