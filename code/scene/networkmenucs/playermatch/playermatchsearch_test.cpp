@@ -210,6 +210,24 @@ TEST_F(PlayerMatchSearchResults, TheInformationPanelFollowsTheCursorAndLeavesWit
     EXPECT_EQ(p.infoPanel.state, CNetworkRoomInfoPanel::kSlidingOut) << "the list's close makes it leave";
 }
 
+TEST_F(PlayerMatchSearchResults, TheRowsSlideInFromTheLeftEdgeInSevenFrames)
+{
+    const std::vector<CPlayerMatchSearchResultEntry> rooms = NumberedRooms(2);
+    GetSearchResultTable().CopyFromList(rooms.data(), 2);
+    p.Start(nullptr);
+    for (int i = 0; i < 4 && p.state != CPlayerMatchSearchResultProcess::kSliding; ++i) p.Update({});
+    ASSERT_EQ(p.state, CPlayerMatchSearchResultProcess::kSliding);
+    EXPECT_EQ(int32_t(p.rowSlide.position), -1280);
+    std::vector<int32_t> xs;
+    for (int i = 0; i < 9; ++i) {
+        p.Update({});
+        xs.push_back(int32_t(p.rowSlide.position));
+    }
+    EXPECT_LT(xs[5], 0);
+    EXPECT_EQ(xs[6], 0) << "arrived on the seventh frame";
+    EXPECT_EQ(xs[8], 0);
+}
+
 // Found rooms given by the test: graded at once.
 class TestFoundRooms final : public CPlayerMatchFoundRooms {
 public:

@@ -20,6 +20,8 @@ constexpr uint32_t kResultsRefreshMask = 256;
 // Held directions repeat on every 4th frame once the hold passed 20 frames.
 constexpr int32_t kResultsRepeatAfter = 20, kResultsRepeatEvery = 4;
 constexpr int32_t kResultsHelpMessage = 12, kResultsHelpLayer = 114;
+constexpr float kResultsRowSlideFrom = -1280.0f, kResultsRowSlideFactor = 0.9f;
+constexpr int32_t kResultsRowSlideFrames = 7;
 
 }  // namespace
 
@@ -44,6 +46,7 @@ void CPlayerMatchSearchResultProcess::Reset()
     visualState = 0;
     partsStarted = 0;
     slide = 0;
+    rowSlide.Clear();
     holdCounter = heldDirection = 0;
     helpBar.Reset();
     for (CNetworkRoomListRow& row : rowSlots) row.Release();
@@ -181,6 +184,7 @@ void CPlayerMatchSearchResultProcess::WaitForResults(const PlayerMatchListInput&
     topRow = 0;
     if (partsStarted == 0) {
         slide = 0;
+        rowSlide.Start(kResultsRowSlideFrom, 0.0f, kResultsRowSlideFrames, kResultsRowSlideFactor);
         helpBar.Open(kResultsHelpMessage, kResultsHelpLayer, true, 0);
         infoPanel.RequestOpen();
         partsStarted = 1;
@@ -267,6 +271,7 @@ void CPlayerMatchSearchResultProcess::BeginClose()
 {
     helpBar.Close();
     infoPanel.RequestLeave();
+    if (partsStarted != 0) rowSlide.StartReturn();
     visualState = 3;
     state = kClosing;
 }
@@ -277,6 +282,7 @@ void CPlayerMatchSearchResultProcess::Draw()
     helpBar.Draw();
     // The rows stand 100 pixels apart below the list's top; the cursor row is the chosen room.
     constexpr int32_t kCursorX = 375, kFirstRowY = 142;
+    const int32_t rowX = int32_t(rowSlide.position);
     for (int32_t k = 0; k < kVisibleRows && topRow + k < count; ++k) {
         const int32_t j = topRow + k;
         const CPlayerMatchSearchResultEntry& room = rooms[size_t(j)];
@@ -289,7 +295,7 @@ void CPlayerMatchSearchResultProcess::Draw()
         row.members = room.members;
         row.memberLimit = room.memberLimit;
         row.cursorOn = j == cursor;
-        rowSlots[size_t(k)].Draw(kCursorX, 0, -100 * topRow + 100 * j + kFirstRowY, k, row);
+        rowSlots[size_t(k)].Draw(rowX + kCursorX, rowX, -100 * topRow + 100 * j + kFirstRowY, k, row);
     }
     if (count > 0 && chosenRoom.IsComplete()) infoPanel.Draw(chosenRoom);
     // The scroll bar beside the six rows, its pulse advanced by each drawing.
@@ -300,6 +306,7 @@ void CPlayerMatchSearchResultProcess::Draw()
 void CPlayerMatchSearchResultProcess::AnimateParts()
 {
     helpBar.Update();
+    rowSlide.Update();
     for (CNetworkRoomListRow& row : rowSlots) row.UpdateCursor();
     switch (visualState) {
     case 1: visualState = 2; return;

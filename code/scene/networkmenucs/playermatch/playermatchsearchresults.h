@@ -12,6 +12,7 @@
 #include "code/scene/networkmenucs/netroomlistrow.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/posmover.h"
 
 class CNetworkMyCharacterPanel;
 
@@ -53,6 +54,9 @@ public:
     uint8_t partsStarted = 0;
     // Frames of the slide-in so far.
     int32_t slide = 0;
+    // The rows' x offset: they slide in from the left edge when the rooms first show and back out
+    // when the list closes.
+    CNetworkMenuCommonMover rowSlide;
     int32_t holdCounter = 0;
     int32_t heldDirection = 0;
     int32_t scrollPulse = 0;
