@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {
 
@@ -123,6 +130,79 @@ TEST(PlayerMatchRoomInfo, IsCompleteWithAllFivePartsAndCutsTheName)
     EXPECT_TRUE(info.ownerValid);
     EXPECT_EQ(info.counts[0], 3);
     EXPECT_EQ(info.rules[6], 1);
+}
+
+// The panel drawn with the fixed-advance test font over hand-written texts ("r<row>c<cell>").
+class NetworkRoomInfoPanelDraw : public ScreenWidgetTest {
+protected:
+    static std::string NamedCells(int rows, int cells)
+    {
+        std::string csv;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cells; ++c) csv += (c ? "," : "") + ("r" + std::to_string(r) + "c" + std::to_string(c));
+            csv += "\r\n";
+        }
+        return csv;
+    }
+    void SetUp() override
+    {
+        ScreenWidgetTest::SetUp();
+        folder.Write("grpdat/Network/csv/player_match_room_list_setting.csv", NamedCells(11, 16));
+        folder.Write("grpdat/Network/csv/player_match.csv", NamedCells(65, 1));
+        GetNetworkMenuResourceData().texts.Load();
+    }
+    void TearDown() override
+    {
+        GetNetworkMenuResourceData().texts.ReleaseAll(false);
+        GetNetworkMenuTextState() = NetworkMenuTextState();
+        ScreenWidgetTest::TearDown();
+    }
+    void OpenFully(Panel& panel, const CPlayerMatchRoomInfo& info)
+    {
+        panel.Open();
+        panel.RequestOpen();
+        for (int i = 0; i < 20 && panel.state != Panel::kOpen; ++i) panel.Update(info);
+        ASSERT_EQ(panel.state, Panel::kOpen);
+    }
+    std::set<int> GlyphXs() const
+    {
+        std::set<int> xs;
+        for (const BMGlyphQuad& q : sink.quads) xs.insert(q.x);
+        return xs;
+    }
+};
+
+TEST_F(NetworkRoomInfoPanelDraw, RuleRowsStepRightByTwoAndALeftPanelDrawsNothing)
+{
+    CPlayerMatchRoomInfo info = AllRulesChanged();
+    info.SetName("NM");
+    Panel panel;
+    OpenFully(panel, info);
+    panel.Draw(info);
+    EXPECT_TRUE(GlyphXs().count(912)) << "the room name";
+    // The rule lines, top to bottom, by their first glyph: labels at 928, 928, 930 ... and values 30
+    // to their right; the seventh row is on the next page.
+    std::map<int, int> lineStarts;
+    for (const BMGlyphQuad& q : sink.quads) {
+        if (q.y < 240 || q.y > 600) continue;
+        const auto found = lineStarts.find(q.y);
+        lineStarts[q.y] = found == lineStarts.end() ? q.x : std::min(found->second, q.x);
+    }
+    std::vector<int> starts;
+    for (const auto& [y, x] : lineStarts) starts.push_back(x);
+    EXPECT_EQ(starts, (std::vector<int>{928, 958, 928, 960, 930, 962, 932, 964, 934, 966, 936, 968}));
+    std::vector<int> ys;
+    for (const auto& [y, x] : lineStarts) ys.push_back(y);
+    ASSERT_GE(ys.size(), 3u);
+    EXPECT_EQ(ys[1] - ys[0], 24) << "the value a line below its label";
+    EXPECT_EQ(ys[2] - ys[1], 36) << "the next label";
+
+    panel.RequestLeave();
+    while (panel.Update(info)) {
+    }
+    sink.quads.clear();
+    panel.Draw(info);
+    EXPECT_TRUE(sink.quads.empty());
 }
 
 }  // namespace
