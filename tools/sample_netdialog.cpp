@@ -115,5 +115,8 @@ void AddMatchOverlaySampleData(CSampleDataBuilder& data)
                                 {95, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Do not upload"}},
                                "Key text"));
     data.AddLooseText("grpdat/Network/csv/player_match.csv",
-                      numbered(64, {{48, "Your opponent has left."}}, "Player match text"));
+                      numbered(64,
+                               {{34, "----/--/-- --:--:--"}, {48, "Your opponent has left."},
+                                {55, "Other rules: default"}, {58, "PAGE "}, {59, "/"}, {60, ""}},
+                               "Player match text"));
 }

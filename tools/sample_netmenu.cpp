@@ -264,6 +264,8 @@ std::vector<Shape> OnlineMenuAnimationShapes()
     for (int n = 0; n < 12; ++n)
         shapes.push_back(FullScreenShape(NetMenuNumbered("network_bg_%03d", n), 0xFF102040u + uint32_t(n) * 0x060A02u));
     shapes.push_back(FullScreenShape("room_bg00", 0xFF202818u));
+    // The room information panel's window on the right of the room lists.
+    shapes.push_back({"network_roominfo000", 0, 250, -250, 380, 500, 0xC0182430u});
     // The header bands: a list background band and, per screen, its title strip; frames 000-002
     // unfold, 100 stays, 101-102 and 111-112 fold.
     const char* kBands[] = {"network_listbg%03d", "network_header%03d", "submenu_listbg%03d"};

@@ -55,6 +55,11 @@ public:
     [[nodiscard]] bool IsEmpty() const;
     [[nodiscard]] int32_t GetRowProbeResult(int32_t row) const;
     [[nodiscard]] int32_t RowState(int32_t row) const { return row >= 0 && row < kRows ? rows_[row].state : 0; }
+    // The online menus mark a room they learned more of (9: it can no longer be joined).
+    void SetRowState(int32_t row, int32_t state)
+    {
+        if (row >= 0 && row < kRows) rows_[row].state = state;
+    }
     [[nodiscard]] int32_t ListState() const { return listState_; }
     [[nodiscard]] const CRoomOwnerProbe& Probe() const { return probe_; }
     CRoomOwnerProbe& Probe() { return probe_; }

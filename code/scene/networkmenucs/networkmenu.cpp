@@ -630,8 +630,19 @@ void EnterNetworkMenuByKind()
         case 1: BeginNetworkMenuLeave(1, 2); return;
         case 3: BeginNetworkMenuLeave(2, 2); return;
         case 2: BeginNetworkMenuLeave(0, 2); return;
-        default: SetState(17); m.playerMatch.Open(m.entryKind); return;
+        default: break;
         }
+        // Back into the room after its battle or a training.
+        SetState(17);
+        if (m.entryKind == 3) {
+            m.playerMatch.ResumeWithProblem(m.choice, &m.helpBar, &m.characterPanel);
+        } else if (m.entryKind == 4) {
+            m.playerMatch.ResumeInRoom(&m.helpBar, &m.characterPanel);
+            m.loadingDisplayMode = 4;
+        } else {
+            m.playerMatch.StartInRoom(&m.helpBar, &m.characterPanel);
+        }
+        return;
     case 6: OpenNetworkTopMenuAfterReturn(); return;
     case 7:
         if (m.ranking.state == 7) {
@@ -653,10 +664,17 @@ void EnterNetworkMenuByKind()
         return;
     case 8: SetState(20); return;
     case 9:
+        SetState(17);
+        m.playerMatch.StartAfterRoomBattle(&m.helpBar, &m.characterPanel);
+        return;
     case 10:
+        SetState(17);
+        m.playerMatch.ResumeAfterRoomBattle(&m.helpBar, &m.characterPanel);
+        return;
     case 11:
         SetState(17);
-        m.playerMatch.Open(2);
+        m.playerMatch.ResumeInRoom(&m.helpBar, &m.characterPanel);
+        m.loadingDisplayMode = 4;
         return;
     default: GoToNetworkTopMenu(0, 0); return;
     }
@@ -730,13 +748,8 @@ void OpenPlayerMatch(int32_t kind)
 {
     CNetworkMenu& m = g_menu;
     SetState(17);
-    m.playerMatch.Reset();
-    m.playerMatch.Open(kind);
-    if (GetNetworkMenuMusicWords().slot != 0) {
-        m.bgmLoader.Start();
-    } else {
-        SetNowLoadingPriority(900);
-    }
+    // The player match starts the menu music's load itself.
+    m.playerMatch.Open(kind, &m.helpBar, &m.characterPanel);
     m.invitationKind = 0;
 }
 

@@ -162,6 +162,31 @@ TEST_F(NetworkMenuTest, AfterABattleTheChoiceSelectsTheLeaveReason)
     }
 }
 
+TEST_F(NetworkMenuTest, BackIntoTheRoomEachEntryKindResumesThePlayerMatchItsWay)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    struct Case {
+        int32_t kind;
+        int32_t choice;
+        int32_t controllerState;
+        int32_t displayMode;
+    };
+    using C = CPlayerMatchController;
+    for (const Case& k : {Case{3, 0, C::kStateInRoom, 0}, Case{3, 8, C::kStateLeaving, 0}, Case{4, 0, C::kStateInRoom, 4},
+                          Case{5, 0, C::kStateInRoom, 0}, Case{9, 0, C::kStateEnteringRoom, 0},
+                          Case{10, 0, C::kStateInRoom, 0}, Case{11, 0, C::kStateInRoom, 4}}) {
+        InitNetworkMenuState();
+        menu.entryKind = k.kind;
+        menu.choice = k.choice;
+        EnterNetworkMenuByKind();
+        EXPECT_EQ(menu.state, 17) << k.kind;
+        EXPECT_EQ(menu.playerMatch.state, 1) << k.kind << " the mode runs";
+        EXPECT_EQ(menu.playerMatch.Controller().State(), k.controllerState) << k.kind << " " << k.choice;
+        EXPECT_EQ(menu.loadingDisplayMode, k.displayMode) << k.kind;
+    }
+    InitNetworkMenuState();
+}
+
 TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
 {
     CNetworkMenu& menu = GetNetworkMenu();

@@ -5,6 +5,9 @@
 
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {
 
@@ -32,11 +35,20 @@ constexpr std::array<PlayerMatchFailure, 33> kFailures{{
 constexpr int32_t kMessageSearching = 26, kMessageCreating = 28, kMessageJoining = 29;
 constexpr int32_t kMessageRoomGone = 125, kMessageNotOffered = 169;
 constexpr int32_t kSoundCancel = 143;
+// The now-loading display's priority while the player match waits, and while it leaves.
+constexpr int32_t kLoadingWait = 900, kLoadingLeave = 200;
 
 // The session layer's player-match request modes and its join results.
 constexpr int32_t kRequestCreate = 1, kRequestBeforeSearch = 4, kRequestJoinInvitation = 7, kRequestJoinFound = 8;
 constexpr int32_t kJoinFailed = 5;
 constexpr int32_t kSearchNotAnswered = -997;
+// The event that lets the found rooms' screen close on the chosen room, and tells the controller
+// it has.
+constexpr int32_t kJoinGoesEvent = 2;
+// The row status of a found room that can no longer be joined.
+constexpr int32_t kRowGone = 9;
+// The leave question of the room's owner and of a member.
+constexpr int32_t kPromptLeaveOwnRoom = 72, kPromptLeaveRoom = 73;
 
 }  // namespace
 
@@ -49,21 +61,147 @@ void CPlayerMatchController::Reset()
 
 void CPlayerMatchController::Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice)
 {
+    CNetworkMenuHelpBar* const bar = helpBar_;
+    CNetworkMyCharacterPanel* const panel = panel_;
     Reset();
+    Lend(bar, panel);
     link_ = &link;
     entryKind_ = entryKind;
     rootChoice_ = rootChoice;
-    state_ = kStateEnter;
+    if (link.StartMusicLoad()) {
+        state_ = kStateMusic;
+    } else {
+        state_ = kStateEnter;
+        link.SetNowLoadingMessage(kLoadingWait);
+    }
+}
+
+CNetworkMenuHelpBar* CPlayerMatchController::TakeHelpBar()
+{
+    CNetworkMenuHelpBar* const bar = helpBar_;
+    helpBar_ = nullptr;
+    return bar;
+}
+
+CNetworkMyCharacterPanel* CPlayerMatchController::TakePanel()
+{
+    CNetworkMyCharacterPanel* const panel = panel_;
+    panel_ = nullptr;
+    return panel;
+}
+
+void CPlayerMatchController::BeginReturn(CPlayerMatchLink& link)
+{
+    link_ = &link;
+    link.CloseDialog();
+    dialogOpen_ = false;
+    closeRequested_ = false;
+    exitCode_ = 0;
+}
+
+void CPlayerMatchController::StartInRoom(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    switch (link.RoomTrainingKind()) {
+    case 0: link.PrepareRoomBattleStart(); break;
+    case 1: link.SendRoomReturnFromTraining(); break;
+    default: break;
+    }
+    if (link.RoomState() == -2) {
+        HandleRoomLost(link.RoomErrorCode());
+        return;
+    }
+    if (link.LeaveChosenDuringTraining()) {
+        Leave();
+        return;
+    }
+    state_ = kStateInRoom;
+    link.ResumeRoomView();
+}
+
+void CPlayerMatchController::ResumeInRoom(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    state_ = kStateInRoom;
+}
+
+void CPlayerMatchController::StartAfterRoomBattle(CPlayerMatchLink& link)
+{
+    link_ = &link;
+    exitCode_ = 0;
+    link.RebuildRoomAfterBattle(createdRoom_);
+    if (link.StartMusicLoad()) {
+        state_ = kStateMusicAfterBattle;
+    } else {
+        EnterRoomAgain();
+    }
+    afterRoomBattle_ = true;
+}
+
+void CPlayerMatchController::ResumeAfterRoomBattle(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    state_ = kStateInRoom;
+    link.ResetRoomAfterMatch();
+    link.ResumeRoomView();
+}
+
+void CPlayerMatchController::StartLeaving(CPlayerMatchLink& link)
+{
+    BeginReturn(link);
+    Leave();
+}
+
+void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t problem)
+{
+    using How = CPlayerMatchLink::RoomReturn;
+    BeginReturn(link);
+    // The returns that take the member back into the room.
+    const auto backInRoom = [this, &link](How how) {
+        state_ = kStateInRoom;
+        link.ReturnToRoom(how);
+        link.ResumeRoomView();
+    };
+    switch (problem) {
+    case 0: backInRoom(How::kAfterBattle); return;
+    case 8:
+    case 9:
+    case 20: Leave(); return;
+    case 13: backInRoom(How::kPromptA); return;
+    case 14: backInRoom(How::kToWait); return;
+    case 15: backInRoom(How::kReentry); return;
+    case 18: backInRoom(How::kAfterQuestion); return;
+    case 21: backInRoom(How::kAfterError); return;
+    case 5:
+        link.ResetMenuPopups();
+        HandleNetworkProblem(problem);
+        return;
+    // The rest shows the same messages as a problem met in the room.
+    default: HandleNetworkProblem(problem); return;
+    }
 }
 
 bool CPlayerMatchController::Update()
 {
     switch (state_) {
-    case kStateEnter: Enter(entryKind_); break;
+    case kStateMusic:
+        StepHelpBar();
+        StepPanel();
+        if (link_->UpdateMusicLoad()) break;
+        state_ = kStateEnter;
+        link_->SetNowLoadingMessage(kLoadingWait);
+        break;
+    case kStateEnter:
+        StepHelpBar();
+        StepPanel();
+        link_->UpdateNowLoading();
+        Enter(entryKind_);
+        break;
     case kStateCreateMenu: StepCreateMenu(); break;
     case kStateSearchMenu: StepSearchMenu(); break;
     case kStateLobbyJoin: StepLobbyJoin(); break;
     case kStateCreating:
+        StepPanel();
         PollDialog();
         if (HandleCancel() || link_->PollPlayerMatchRequest()) break;
         if (link_->JoinResult() != 0) {
@@ -73,6 +211,7 @@ bool CPlayerMatchController::Update()
         }
         break;
     case kStateSearchRequested:
+        StepPanel();
         PollDialog();
         if (HandleCancel() || link_->IsOnlineSessionBusy()) break;
         link_->StartPlayerMatchRequest(kRequestBeforeSearch);
@@ -80,6 +219,7 @@ bool CPlayerMatchController::Update()
         state_ = kStateBeforeSearch;
         break;
     case kStateBeforeSearch:
+        StepPanel();
         PollDialog();
         if (HandleCancel() || link_->PollPlayerMatchRequest()) break;
         if (link_->JoinResult() != 0) {
@@ -92,18 +232,30 @@ bool CPlayerMatchController::Update()
         break;
     case kStateSearching:
     case kStateSearchingAgain: StepSearching(); break;
-    case kStateJoining: StepJoining(); break;
+    case kStateJoining:
+        link_->UpdateNowLoading();
+        StepPanel();
+        StepJoining();
+        break;
+    case kStateMusicAfterBattle:
+        if (link_->UpdateMusicLoad()) break;
+        EnterRoomAgain();
+        break;
     case kStateEnteringRoom: StepEnteringRoom(); break;
     case kStateInRoom: StepInRoom(); break;
     case kStateRoomList: StepRoomList(); break;
-    case kStateRoomChosen:
-        link_->ResetTransitionScene();
-        JoinRoom();
-        break;
+    case kStateRoomChosen: StepRoomChosen(); break;
     case kStateMessage:
     case kStateMessageOverList: PollDialog(); break;
-    case kStateLeaving: StepLeaving(); break;
-    case kStateFailed: StepFailed(); break;
+    case kStateLeaving:
+        link_->UpdateNowLoading();
+        StepLeaving();
+        break;
+    case kStateFailed:
+        StepHelpBar();
+        StepPanel();
+        StepFailed();
+        break;
     case kStateFinished: return false;
     default: Fail(2); break;
     }
@@ -113,23 +265,59 @@ bool CPlayerMatchController::Update()
 void CPlayerMatchController::Draw() const
 {
     switch (state_) {
+    case kStateMusic:
+    case kStateLobbyJoin: DrawHelpBar(); return;
+    case kStateEnter:
+    case kStateLeaving:
+        DrawHelpBar();
+        link_->DrawNowLoading();
+        return;
+    case kStateJoining:
+    case kStateEnteringRoom:
+        DrawHelpBar();
+        link_->DrawDialog();
+        link_->DrawNowLoading();
+        return;
+    case kStateRoomList:
+    case kStateRoomChosen:
+    case kStateSearchingAgain:
+        // The found rooms stay on screen behind the messages.
+        link_->DrawTransitionScene();
+        DrawHelpBar();
+        link_->DrawDialog();
+        return;
     case kStateCreating:
     case kStateSearchRequested:
     case kStateBeforeSearch:
     case kStateSearching:
-    case kStateJoining:
-    case kStateEnteringRoom:
-    case kStateRoomList:
-    case kStateSearchingAgain:
     case kStateMessage:
     case kStateMessageOverList:
-    case kStateFailed: link_->DrawDialog(); return;
+    case kStateFailed:
+        DrawHelpBar();
+        link_->DrawDialog();
+        return;
     case kStateInRoom:
+        DrawHelpBar();
         link_->DrawDialog();
         DrawRoomInRoomWindows();
         return;
     default: return;
     }
+}
+
+void CPlayerMatchController::StepHelpBar()
+{
+    if (helpBar_ != nullptr) helpBar_->Update();
+}
+
+void CPlayerMatchController::StepPanel()
+{
+    if (panel_ != nullptr) panel_->Update();
+}
+
+void CPlayerMatchController::DrawHelpBar() const
+{
+    if (helpBar_ != nullptr) helpBar_->Draw();
 }
 
 void CPlayerMatchController::Enter(int32_t kind)
@@ -246,6 +434,7 @@ void CPlayerMatchController::StepLobbyJoin()
 void CPlayerMatchController::StepSearching()
 {
     PollDialog();
+    link_->UpdateTransitionScene();
     if (HandleCancel() || link_->PollRoomSearch()) return;
     const int32_t error = link_->RoomSearchError();
     if (error != 0) {
@@ -260,9 +449,41 @@ void CPlayerMatchController::StepSearching()
     }
     closeRequested_ = false;
     link_->CloseDialog();
+    if (state_ == kStateSearchingAgain) {
+        ShowRoomList(1);
+    } else {
+        MarkPlayerMatch();
+        link_->StartRoomList();
+        state_ = kStateRoomList;
+    }
+}
+
+void CPlayerMatchController::ShowRoomList(int32_t mode)
+{
     MarkPlayerMatch();
-    link_->StartRoomList();
+    // Without the found rooms on screen the list opens afresh.
+    if (!link_->ShowsSearchResults()) {
+        link_->StartRoomList();
+    } else {
+        link_->RestartRoomList(mode);
+    }
     state_ = kStateRoomList;
+}
+
+// The chosen room's join waits until the found rooms' screen has closed on it.
+void CPlayerMatchController::StepRoomChosen()
+{
+    CPlayerMatchSearchResultSwitch& mailbox = GetSearchResultSwitch();
+    link_->UpdateTransitionScene();
+    mailbox.PumpToController();
+    PlayerMatchEvent e;
+    while (mailbox.PopEvent(CPlayerMatchSearchResultSwitch::kControllerReads, e)) {
+        if (e.kind != kJoinGoesEvent) continue;
+        link_->ResetTransitionScene();
+        JoinRoom();
+        return;
+    }
+    mailbox.PumpToSearch();
 }
 
 void CPlayerMatchController::StepJoining()
@@ -297,14 +518,19 @@ void CPlayerMatchController::StepJoining()
 
 void CPlayerMatchController::StepEnteringRoom()
 {
+    StepPanel();
     const int32_t room = link_->RoomState();
     if (room >= 1 && room <= 5) {
         PollDialog();
-        return;
+    } else {
+        link_->CloseDialog();
+        dialogOpen_ = false;
+        // The room screen takes the bottom line: the key guide slides out.
+        if (helpBar_ != nullptr) helpBar_->Close();
+        state_ = kStateInRoom;
     }
-    link_->CloseDialog();
-    dialogOpen_ = false;
-    state_ = kStateInRoom;
+    StepHelpBar();
+    link_->UpdateNowLoading();
     StepInRoom();
 }
 
@@ -312,26 +538,92 @@ void CPlayerMatchController::StepEnteringRoom()
 // windows are not built yet, so nothing waits for a view to close.
 void CPlayerMatchController::StepInRoom()
 {
+    if (state_ == kStateInRoom) {
+        StepHelpBar();
+        StepPanel();
+    }
     const int32_t problem = link_->NetworkProblemKind();
     if (problem != 0) {
         HandleNetworkProblem(problem);
         return;
     }
     const int32_t room = link_->RoomState();
-    switch (room) {
-    case -2: HandleRoomLost(link_->RoomErrorCode()); return;
-    case -1: Leave(); return;
-    case 26:
+    if (room == -2) {
+        HandleRoomLost(link_->RoomErrorCode());
+        return;
+    }
+    if (room == -1) {
+        Leave();
+        return;
+    }
+    if (room == 26) {
         link_->ResetTransitionScene();
         Finish(5);
         return;
-    case 21: Finish(3); return;
-    case 22: Finish(4); return;
-    default:
-        // A storefront lobby join leaves the room once it is no longer being entered.
-        if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) Leave();
+    }
+    switch (link_->RoomTrainingKind()) {
+    case 0: Finish(link_->SecondTrainingFlag() ? 9 : 7); return;
+    case 1: Finish(8); return;
+    default: break;
+    }
+    if (room == 21 || room == 22) {
+        Finish(room == 21 ? 3 : 4);
         return;
     }
+    // A storefront lobby join leaves the room once it is no longer being entered.
+    if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) {
+        link_->ResetMenuPopups();
+        Leave();
+        return;
+    }
+    StepPrompt(link_->RoomPromptKind());
+}
+
+// The room's questions and notices at the prompts' layer; showing the same message again each
+// frame keeps it without flicker.
+void CPlayerMatchController::StepPrompt(int32_t kind)
+{
+    switch (kind) {
+    case 1:
+        // The leave question: asked once, answered by the message window's choice.
+        if (!dialogOpen_) {
+            link_->ShowPrompt(createdRoom_ ? kPromptLeaveOwnRoom : kPromptLeaveRoom);
+            dialogOpen_ = true;
+            promptShown_ = true;
+        }
+        PollDialog();
+        if (dialogOpen_ || !promptShown_) return;
+        promptShown_ = false;
+        link_->SetRoomPromptAnswer(link_->PromptChoice() == 2 ? 1 : 0);
+        link_->CloseDialog();
+        return;
+    case 2: AnswerNotice(45); return;
+    case 3: AnswerNotice(46); return;
+    case 5:
+    case 7: AnswerNotice(47); return;
+    case 6: AnswerNotice(178); return;
+    case 8: PollDialog(); return;
+    case 9:
+        if (!closeRequested_) {
+            link_->RequestDialogClose();
+            closeRequested_ = true;
+        }
+        PollDialog();
+        if (dialogOpen_) return;
+        closeRequested_ = false;
+        link_->SetRoomPromptAnswer(1);
+        link_->CloseDialog();
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchController::AnswerNotice(int32_t message)
+{
+    link_->ShowPrompt(message);
+    dialogOpen_ = true;
+    link_->SetRoomPromptAnswer(1);
+    PollDialog();
 }
 
 void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
@@ -340,12 +632,17 @@ void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
     case 1: FailWith(67, -1, kReturnOut); return;
     case 2: FailWith(66, -1, kReturnOut); return;
     case 3: FailWith(68, -1, kReturnOut); return;
-    case 5: Fail(13); return;
-    case 6: FailWith(43, -1, kKeep); return;
+    case 5:
+        link_->SetChosenRowStatus(kRowGone);
+        Fail(13);
+        return;
+    case 6:
+        link_->SetChosenRowStatus(kRowGone);
+        FailWith(43, -1, kKeep);
+        return;
     case 7: FailWith(44, -1, kReturnOut); return;
-    // The room returns by itself from these two.
-    case 13:
-    case 21: return;
+    case 13: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kPromptA); return;
+    case 21: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kAfterError); return;
     case 16: FailWith(48, -1, kKeep); return;
     case 17: FailWith(42, -1, kKeep); return;
     default: Fail(12); return;
@@ -354,6 +651,7 @@ void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
 
 void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
 {
+    link_->ResetMenuPopups();
     switch (errorCode) {
     case -997: FailWith(52, -1, kKeep); return;
     case -993: FailWith(0, 0, kReturnMenu); return;
@@ -369,6 +667,7 @@ void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
 
 void CPlayerMatchController::StepRoomList()
 {
+    StepPanel();
     int32_t chosen = -1;
     const int32_t result = link_->UpdateRoomList(chosen);
     if (link_->IsLobbyJoinRequestPending()) {
@@ -379,6 +678,7 @@ void CPlayerMatchController::StepRoomList()
     switch (result) {
     case 1:
         selectedRoom_ = chosen;
+        GetSearchResultSwitch().PostEvent(CPlayerMatchSearchResultSwitch::kToSearch, kJoinGoesEvent, 0);
         state_ = kStateRoomChosen;
         return;
     case 2:
@@ -447,14 +747,14 @@ bool CPlayerMatchController::HandleCancel()
         if (mode == 2) {
             Leave();
         } else {
-            link_->StartRoomList();
-            state_ = kStateRoomList;
+            ShowRoomList(2);
         }
         return true;
     }
     if (cancelMode_ != 1 || !link_->CancelPressed()) return false;
     link_->PlaySound(kSoundCancel);
-    cancelMode_ = 2;
+    // A new search from the found rooms goes back to them.
+    cancelMode_ = state_ == kStateSearchingAgain && link_->ShowsSearchResults() ? 3 : 2;
     closeRequested_ = true;
     link_->RequestDialogClose();
     return true;
@@ -495,6 +795,7 @@ void CPlayerMatchController::EnterRoom(int32_t flags)
     createdRoom_ = (flags & 1) != 0;
     link_->StartRoom(flags);
     state_ = kStateEnteringRoom;
+    link_->SetNowLoadingMessage(kLoadingWait);
 }
 
 void CPlayerMatchController::Fail(int32_t reason)
@@ -511,7 +812,11 @@ void CPlayerMatchController::FailWith(int32_t message, int32_t systemMessage, in
 {
     link_->ResetTransitionScene();
     if (returnKind != kKeep) returnKind_ = returnKind;
-    if (returnKind_ == kReturnOut) panelClose_ = true;
+    if (helpBar_ != nullptr) helpBar_->Reopen();
+    if (returnKind_ == kReturnOut) {
+        panelClose_ = true;
+        if (panel_ != nullptr) panel_->RequestClose();
+    }
     if (systemMessage >= 0) {
         link_->ShowSystemMessage(systemMessage);
     } else {
@@ -533,6 +838,7 @@ void CPlayerMatchController::Leave()
     }
     link_->CloseDialog();
     dialogOpen_ = false;
+    link_->SetNowLoadingMessage(kLoadingLeave);
     link_->ResetTransitionScene();
     link_->EndOnlineSession();
     state_ = kStateLeaving;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CNetworkMenuHelpBar;
+class CNetworkMyCharacterPanel;
 class CPlayerMatchLink;
 
 class CPlayerMatchController {
@@ -13,16 +15,41 @@ public:
     // Return kinds: where leaving a room or a failure leads.
     enum : int32_t { kReturnNone = 0, kReturnCreate = 1, kReturnSearch = 2, kReturnInvitation = 3, kReturnTop = 4,
                      kReturnOut = 5, kReturnMenu = 6 };
-    enum : int32_t { kStateEnter = 2, kStateCreateMenu = 4, kStateSearchMenu = 6, kStateLobbyJoin = 8,
+    enum : int32_t { kStateMusic = 1, kStateEnter = 2, kStateCreateMenu = 4, kStateSearchMenu = 6, kStateLobbyJoin = 8,
                      kStateCreating = 10, kStateSearchRequested = 11, kStateBeforeSearch = 12, kStateSearching = 13,
-                     kStateJoining = 15, kStateEnteringRoom = 17, kStateInRoom = 18,
+                     kStateJoining = 15, kStateMusicAfterBattle = 16, kStateEnteringRoom = 17, kStateInRoom = 18,
                      kStateRoomList = 19, kStateRoomChosen = 20, kStateSearchingAgain = 21, kStateMessage = 22,
                      kStateMessageOverList = 23, kStateLeaving = 24, kStateFailed = 25, kStateFinished = 26 };
 
     void Reset();
-    // Starts at the entering state with the entry kind (0 the root choice, 1 the pending lobby
-    // join, 2 not offered) and the root choice (0 search, 1 create, 2 the storefront overlay).
+    // Starts with the entry kind (0 the root choice, 1 the pending lobby join, 2 not offered) and
+    // the root choice (0 search, 1 create, 2 the storefront overlay): first the menu music's
+    // load when the player match has music of its own, then the entering state.
     void Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice);
+
+    // The returns into the room after another scene; each keeps what the controller knew of the
+    // room and clears the exit code.
+    // Back from a training while waiting in the room.
+    void StartInRoom(CPlayerMatchLink& link);
+    // Back to the room screen as it was.
+    void ResumeInRoom(CPlayerMatchLink& link);
+    // After the room's battle: the room is made again and entered (after the menu music).
+    void StartAfterRoomBattle(CPlayerMatchLink& link);
+    // After the room's battle, the room still standing: its waiting state again.
+    void ResumeAfterRoomBattle(CPlayerMatchLink& link);
+    void StartLeaving(CPlayerMatchLink& link);
+    // Back with the network problem another scene met (0 none): the room returns, or a message.
+    void ResumeWithProblem(CPlayerMatchLink& link, int32_t problem);
+
+    // The online menu lends its help bar and character panel (either may be null); the controller
+    // steps and draws them while it holds them and hands them back when the player match ends.
+    void Lend(CNetworkMenuHelpBar* helpBar, CNetworkMyCharacterPanel* panel)
+    {
+        helpBar_ = helpBar;
+        panel_ = panel;
+    }
+    CNetworkMenuHelpBar* TakeHelpBar();
+    CNetworkMyCharacterPanel* TakePanel();
     // One frame; false once finished (the exit code then says how).
     bool Update();
     // Draws the shared network dialog in the states that show one.
@@ -43,6 +70,8 @@ public:
     [[nodiscard]] bool PanelCloseRequested() const { return panelClose_; }
     // The online kind the player match set (2 once it creates, searches or joins).
     [[nodiscard]] int32_t OnlineKind() const { return onlineKind_; }
+    // Set when the player match came back after a room battle.
+    [[nodiscard]] bool AfterRoomBattle() const { return afterRoomBattle_; }
 
 private:
     void Enter(int32_t kind);
@@ -60,7 +89,13 @@ private:
     void StepEnteringRoom();
     void StepInRoom();
     void HandleNetworkProblem(int32_t problem);
+    void StepPrompt(int32_t kind);
+    // A notice of the room: shown, answered at once.
+    void AnswerNotice(int32_t message);
     void StepRoomList();
+    void StepRoomChosen();
+    // The found rooms again: 1 after a new search, 2 the rooms they held.
+    void ShowRoomList(int32_t mode);
     void StepLeaving();
     void StepFailed();
     // The cancel of the waits: true when the frame ends here.
@@ -69,6 +104,14 @@ private:
     void StartSearch();
     void JoinRoom();
     void EnterRoom(int32_t flags);
+    // The room after its battle: entered as its creator (17) or a member (18).
+    void EnterRoomAgain() { EnterRoom(createdRoom_ ? 17 : 18); }
+    // The common start of the returns: the dialog closed, the exit code cleared.
+    void BeginReturn(CPlayerMatchLink& link);
+    // One step of the lent parts.
+    void StepHelpBar();
+    void StepPanel();
+    void DrawHelpBar() const;
 
     CPlayerMatchLink* link_ = nullptr;
     int32_t state_ = 0;
@@ -83,4 +126,9 @@ private:
     bool panelClose_ = false;
     bool dialogOpen_ = false;
     bool closeRequested_ = false;
+    bool afterRoomBattle_ = false;
+    // The leave question was shown and waits for its answer.
+    bool promptShown_ = false;
+    CNetworkMenuHelpBar* helpBar_ = nullptr;
+    CNetworkMyCharacterPanel* panel_ = nullptr;
 };

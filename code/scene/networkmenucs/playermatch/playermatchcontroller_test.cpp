@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {
 
@@ -58,8 +62,47 @@ public:
     int32_t UpdateRoomList(int32_t& chosen) override
     {
         chosen = listChosen;
+        // A chosen room holds the mailbox on it, as the found rooms' screen does.
+        if (listResult == 1) GetSearchResultSwitch().SetState(2);
         return listResult;
     }
+    void RestartRoomList(int32_t mode) override { restarts.push_back(mode); }
+    // The found rooms' screen closes as soon as the join may go ahead.
+    void UpdateTransitionScene() override
+    {
+        CPlayerMatchSearchResultSwitch& mailbox = GetSearchResultSwitch();
+        mailbox.PumpToSearch();
+        PlayerMatchEvent e;
+        while (mailbox.PopEvent(CPlayerMatchSearchResultSwitch::kSearchReads, e)) {
+            if (e.kind == 2) mailbox.PostEvent(CPlayerMatchSearchResultSwitch::kToController, 2, 0);
+        }
+    }
+    bool ShowsSearchResults() override { return showsResults; }
+    void DrawTransitionScene() override {}
+    bool StartMusicLoad() override
+    {
+        if (musicFrames > 0) ++musicLoads;
+        return musicFrames > 0;
+    }
+    bool UpdateMusicLoad() override { return musicFrames-- > 0; }
+    void SetNowLoadingMessage(int32_t priority) override { loadingPriority = priority; }
+    void UpdateNowLoading() override {}
+    void DrawNowLoading() override {}
+    int32_t RoomTrainingKind() override { return trainingKind; }
+    bool SecondTrainingFlag() override { return secondTraining; }
+    int32_t RoomPromptKind() override { return promptKind; }
+    void SetRoomPromptAnswer(int32_t answer) override { promptAnswer = answer; }
+    void ShowPrompt(int32_t message) override { prompts.push_back(message), dialogOpen = true; }
+    int32_t PromptChoice() override { return promptChoice; }
+    bool LeaveChosenDuringTraining() override { return leaveChosen; }
+    void PrepareRoomBattleStart() override { roomCalls.push_back("battle start"); }
+    void SendRoomReturnFromTraining() override { roomCalls.push_back("back from training"); }
+    void ResetRoomAfterMatch() override { roomCalls.push_back("reset after match"); }
+    void ReturnToRoom(RoomReturn how) override { returns.push_back(how); }
+    void RebuildRoomAfterBattle(bool created) override { rebuilt.push_back(created); }
+    void SetChosenRowStatus(int32_t status) override { rowStatus = status; }
+    void ResetMenuPopups() override { roomCalls.push_back("popups"); }
+    void ResumeRoomView() override { ++viewResumes; }
     int32_t ErrorStep() override { return errorStep; }
     bool SingleRoomVisit() override { return singleVisit; }
 
@@ -72,6 +115,14 @@ public:
     bool joinPending = false, singleVisit = false;
     int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
     int32_t createMenus = 0, searchMenus = 0, createResult = 1, searchResult = 1, createRequests = 0, searchRequests = 0;
+    int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, trainingKind = -1, rowStatus = 0, viewResumes = 0;
+    bool leaveChosen = false, showsResults = false, secondTraining = false;
+    int32_t promptKind = 0, promptAnswer = -1, promptChoice = 0;
+    std::vector<int32_t> prompts;
+    std::vector<int32_t> restarts;
+    std::vector<std::string> roomCalls;
+    std::vector<RoomReturn> returns;
+    std::vector<bool> rebuilt;
     int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
 };
 
@@ -396,18 +447,282 @@ TEST(PlayerMatchMode, ExitCodesAndErrorStepsBecomeTheOnlineMenusStep)
     FakePlayerMatchLink link;
     CPlayerMatchMode mode;
     link.createResult = 3;
-    mode.StartPlayerMatch(0, 1, &link);
+    mode.StartPlayerMatch(0, 1, nullptr, nullptr, &link);
     while (mode.Update()) {}
     EXPECT_EQ(mode.result, 2);
 
     // A lost storefront connection ends the mode before the controller runs.
     link = FakePlayerMatchLink();
-    mode.StartPlayerMatch(0, 1, &link);
+    mode.StartPlayerMatch(0, 1, nullptr, nullptr, &link);
     link.errorStep = 12;
     EXPECT_TRUE(mode.Update());
     EXPECT_FALSE(mode.Update());
     EXPECT_EQ(mode.result, 12);
     EXPECT_EQ(link.createMenus, 0);
+}
+
+TEST_F(PlayerMatchController, TheMenuMusicLoadsBeforeThePlayerMatchEnters)
+{
+    link.musicFrames = 2;
+    Start(0, 1);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateMusic);
+    Frames(2);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateMusic);
+    EXPECT_EQ(link.createMenus, 0);
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnter);
+    EXPECT_EQ(link.loadingPriority, 900);
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateCreateMenu);
+    EXPECT_EQ(link.musicLoads, 1);
+}
+
+TEST_F(PlayerMatchController, AfterARoomBattleTheRoomIsRebuiltAndEnteredAgain)
+{
+    // The creator enters with 17, a member with 18; the music loads first when it has its own.
+    for (const bool created : {true, false}) {
+        link = FakePlayerMatchLink();
+        c = CPlayerMatchController();
+        if (created) {
+            ToCreating();
+            link.requestBusy = false;
+            c.Update();
+        }
+        link.musicFrames = created ? 0 : 1;
+        c.StartAfterRoomBattle(link);
+        EXPECT_EQ(link.rebuilt, std::vector<bool>{created});
+        EXPECT_TRUE(c.AfterRoomBattle());
+        if (!created) {
+            EXPECT_EQ(c.State(), CPlayerMatchController::kStateMusicAfterBattle);
+            Frames(2);
+        }
+        EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnteringRoom);
+        EXPECT_EQ(link.roomFlags, created ? 17 : 18);
+        link.roomState = 19;
+        c.Update();
+        EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+        EXPECT_EQ(c.ExitCode(), 0);
+    }
+}
+
+TEST_F(PlayerMatchController, ReturnsIntoTheRoomAfterAnotherScene)
+{
+    // Back from a waiting training: the owner hears of it, the room view resumes.
+    link.trainingKind = 0;
+    c.StartInRoom(link);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    EXPECT_EQ(link.roomCalls, std::vector<std::string>{"battle start"});
+    EXPECT_EQ(link.viewResumes, 1);
+    // The room was lost meanwhile: its error chooses the message.
+    link = FakePlayerMatchLink();
+    link.trainingKind = 1;
+    link.roomState = -2;
+    link.roomError = -997;
+    c.StartInRoom(link);
+    EXPECT_EQ(link.roomCalls, (std::vector<std::string>{"back from training", "popups"}));
+    EXPECT_EQ(link.shown, std::vector<int32_t>{52});
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateFailed);
+    // The leave chosen during the training leaves now.
+    link = FakePlayerMatchLink();
+    link.leaveChosen = true;
+    c.StartInRoom(link);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
+    // After the battle with the room still standing: its waiting state again.
+    link = FakePlayerMatchLink();
+    c.ResumeAfterRoomBattle(link);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    EXPECT_EQ(link.roomCalls, std::vector<std::string>{"reset after match"});
+    link = FakePlayerMatchLink();
+    c.StartLeaving(link);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
+    EXPECT_EQ(link.loadingPriority, 200);
+}
+
+TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
+{
+    using How = CPlayerMatchLink::RoomReturn;
+    struct Case {
+        int32_t problem;
+        int32_t state;
+        int32_t message;  // -1 none
+        int32_t returnKind;
+        int32_t rowStatus;
+        std::vector<How> returns;
+    };
+    const int32_t kIn = CPlayerMatchController::kStateInRoom, kFailed = CPlayerMatchController::kStateFailed,
+                  kLeaving = CPlayerMatchController::kStateLeaving;
+    const std::vector<Case> cases{
+        {0, kIn, -1, 1, 0, {How::kAfterBattle}},    {1, kFailed, 67, 5, 0, {}},
+        {2, kFailed, 66, 5, 0, {}},                  {3, kFailed, 68, 5, 0, {}},
+        {5, kFailed, 41, 1, 9, {}},                  {6, kFailed, 43, 1, 9, {}},
+        {7, kFailed, 44, 5, 0, {}},                  {8, kLeaving, -1, 1, 0, {}},
+        {20, kLeaving, -1, 1, 0, {}},                {13, kIn, -1, 1, 0, {How::kPromptA}},
+        {14, kIn, -1, 1, 0, {How::kToWait}},         {15, kIn, -1, 1, 0, {How::kReentry}},
+        {16, kFailed, 48, 1, 0, {}},                 {17, kFailed, 42, 1, 0, {}},
+        {18, kIn, -1, 1, 0, {How::kAfterQuestion}}, {21, kIn, -1, 1, 0, {How::kAfterError}},
+        {4, kFailed, 39, 5, 0, {}},                  {99, kFailed, 39, 5, 0, {}},
+    };
+    for (const Case& k : cases) {
+        link = FakePlayerMatchLink();
+        c = CPlayerMatchController();
+        // Come from the create menu (return kind 1), the room not entered as its creator yet.
+        ToCreating();
+        link = FakePlayerMatchLink();
+        link.dialogOpen = true;
+        c.ResumeWithProblem(link, k.problem);
+        EXPECT_EQ(c.State(), k.state) << k.problem;
+        EXPECT_EQ(c.ExitCode(), 0) << k.problem;
+        EXPECT_EQ(link.shown, k.message < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{k.message}) << k.problem;
+        EXPECT_EQ(c.ReturnKind(), k.returnKind) << k.problem;
+        EXPECT_EQ(link.rowStatus, k.rowStatus) << k.problem;
+        EXPECT_EQ(link.returns, k.returns) << k.problem;
+        EXPECT_EQ(link.viewResumes, k.state == kIn ? 1 : 0) << k.problem;
+    }
+}
+
+TEST_F(PlayerMatchController, ASearchAgainFromTheFoundRoomsGoesBackToThemOnCancelAndWhenItEnds)
+{
+    ToSearching();
+    link.searching = false;
+    Frames(3);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    link.showsResults = true;
+    // The start button on the found rooms: a new search, message 26 again.
+    link.listResult = 3;
+    c.Update();
+    link.listResult = 0;
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchingAgain);
+    EXPECT_EQ(link.shown.back(), 26);
+    // A cancel while it runs goes back to the rooms the list held, once the message has closed.
+    link.searching = true;
+    link.closeFrames = 2;
+    link.cancel = true;
+    c.Update();
+    EXPECT_EQ(c.CancelMode(), 3);
+    Frames(2);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    EXPECT_EQ(link.restarts, std::vector<int32_t>{2});
+    // A new search that ends lists its rooms afresh.
+    link.listResult = 3;
+    c.Update();
+    link.listResult = 0;
+    link.searching = false;
+    link.closeFrames = 1;
+    Frames(3);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    EXPECT_EQ(link.restarts, (std::vector<int32_t>{2, 1}));
+}
+
+TEST_F(PlayerMatchController, InTheRoomProblemsThirteenAndTwentyOneReturnThroughTheRoom)
+{
+    using How = CPlayerMatchLink::RoomReturn;
+    ToCreating();
+    link.requestBusy = false;
+    link.roomState = 19;
+    Frames(2);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.problem = 13;
+    c.Update();
+    link.problem = 21;
+    c.Update();
+    EXPECT_EQ(link.returns, (std::vector<How>{How::kPromptA, How::kAfterError}));
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.problem = 6;
+    c.Update();
+    EXPECT_EQ(link.rowStatus, 9) << "the room can no longer be joined from the list";
+    EXPECT_EQ(link.shown.back(), 43);
+}
+
+TEST_F(PlayerMatchController, TrainingWhileWaitingLeavesTheRoomByItsKind)
+{
+    struct Case {
+        int32_t kind;
+        bool second;
+        int32_t exitCode;
+    };
+    for (const Case k : {Case{0, false, 7}, Case{0, true, 9}, Case{1, false, 8}}) {
+        link = FakePlayerMatchLink();
+        c = CPlayerMatchController();
+        ToCreating();
+        link.requestBusy = false;
+        link.roomState = 19;
+        Frames(2);
+        link.trainingKind = k.kind;
+        link.secondTraining = k.second;
+        c.Update();
+        EXPECT_EQ(c.ExitCode(), k.exitCode) << k.kind << k.second;
+    }
+}
+
+TEST_F(PlayerMatchController, TheRoomsPromptsAreShownAndAnswered)
+{
+    ToCreating();
+    link.requestBusy = false;
+    link.roomState = 19;
+    Frames(2);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    // Notices are answered at once and shown at the prompts' layer.
+    const int32_t notices[][2] = {{2, 45}, {3, 46}, {5, 47}, {6, 178}, {7, 47}};
+    for (const auto& n : notices) {
+        link.prompts.clear();
+        link.promptAnswer = -1;
+        link.promptKind = n[0];
+        c.Update();
+        EXPECT_EQ(link.prompts, std::vector<int32_t>{n[1]}) << n[0];
+        EXPECT_EQ(link.promptAnswer, 1) << n[0];
+        link.CloseDialog();
+    }
+    // The leave question: the owner's form, answered by the window's choice once it closed.
+    for (const int32_t choice : {2, 1}) {
+        link.prompts.clear();
+        link.promptAnswer = -1;
+        link.promptKind = 1;
+        link.promptChoice = choice;
+        c.Update();
+        c.Update();
+        EXPECT_EQ(link.prompts, std::vector<int32_t>{72}) << "asked once";
+        EXPECT_EQ(link.promptAnswer, -1);
+        link.dialogOpen = false;
+        c.Update();
+        EXPECT_EQ(link.promptAnswer, choice == 2 ? 1 : 0);
+        link.promptKind = 0;
+        c.Update();
+    }
+    // Prompt 9 closes the dialog and answers once it has closed.
+    link.promptKind = 9;
+    link.promptAnswer = -1;
+    link.dialogOpen = true;
+    link.closeFrames = 2;
+    const int32_t requests = link.closeRequests;
+    c.Update();
+    EXPECT_EQ(link.promptAnswer, -1);
+    c.Update();
+    EXPECT_EQ(link.closeRequests, requests + 1);
+    EXPECT_EQ(link.promptAnswer, 1);
+}
+
+TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)
+{
+    FakePlayerMatchLink link;
+    CPlayerMatchMode mode;
+    CNetworkMenuHelpBar bar;
+    CNetworkMyCharacterPanel panel;
+    link.createResult = 3;
+    mode.StartPlayerMatch(0, 1, &bar, &panel, &link);
+    EXPECT_EQ(mode.helpBar, nullptr) << "the controller holds them while it runs";
+    while (mode.Update()) {}
+    EXPECT_EQ(mode.result, 2);
+    EXPECT_EQ(mode.helpBar, &bar);
+    EXPECT_EQ(mode.panel, &panel);
+    // A failure that leads out of the player match closes the panel.
+    link = FakePlayerMatchLink();
+    mode.StartPlayerMatch(0, 1, &bar, &panel, &link);
+    link.createResult = 0;
+    while (mode.Update()) {
+        if (link.shown.size() == 1) link.dialogOpen = false;
+    }
+    EXPECT_EQ(mode.result, 3);
+    EXPECT_EQ(panel.closeRequest, 1);
 }
 
 }  // namespace

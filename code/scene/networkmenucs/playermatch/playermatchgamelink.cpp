@@ -1,20 +1,29 @@
-// The game's link of the player match. The room list is in its least form until its screen
-// exists: it answers back.
+// The game's link of the player match.
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
+#include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/sessionsearch.h"
+#include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/transport/netframe.h"
@@ -23,8 +32,12 @@
 namespace {
 
 constexpr int32_t kPlayerMatchDialogLayer = 200;
+// The room's questions and notices stand over the room screens.
+constexpr int32_t kPromptLayer = 900;
 // The search kind of a player-match room search.
 constexpr int32_t kPlayerMatchSearchTag = 2;
+// The room's entry flag of a return after its battle.
+constexpr int32_t kRoomAgainAfterBattle = 16;
 
 class CGamePlayerMatchLink final : public CPlayerMatchLink {
 public:
@@ -103,6 +116,12 @@ public:
     void StartRoom(int32_t flags) override
     {
         CNetworkRoom& room = GetNetworkRoom();
+        // After a room battle the room kept its members through the battle: it goes back to its
+        // waiting state instead of opening anew.
+        if ((flags & kRoomAgainAfterBattle) != 0) {
+            room.FinishRoomMatch();
+            return;
+        }
         std::lock_guard lock(room.Mutex());
         room.Open((flags & 1) != 0 ? CNetworkRoom::kOpenOwner : 0);
     }
@@ -110,8 +129,18 @@ public:
     int32_t RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
     int32_t NetworkProblemKind() override { return GetNetworkProblemKind(); }
 
-    // The online menu has no transition scene of its own yet.
-    void ResetTransitionScene() override {}
+    int32_t RoomPromptKind() override { return GetNetworkRoom().AfterMatchSubstate(); }
+    void SetRoomPromptAnswer(int32_t answer) override { GetNetworkRoom().SetAfterMatchAnswer(answer); }
+    void ShowPrompt(int32_t message) override { ShowNetworkDialog(message, kPromptLayer, 0); }
+    // The side-panel form has no choice: it answers 0.
+    int32_t PromptChoice() override
+    {
+        const CCompatibleDialog& wrapper = GetNetworkCommonDialog().wrapper;
+        return wrapper.modeInUse == 0 && wrapper.window != nullptr ? wrapper.window->result : 0;
+    }
+
+    // The transition scene is back at its idle layer: the found rooms' screen is gone.
+    void ResetTransitionScene() override { results_.Reset(); }
     void OpenHeader(int32_t kind) override
     {
         CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
@@ -145,12 +174,84 @@ public:
                                GetRoomSettingDraft());
     }
 
-    void StartRoomList() override {}
+    // The found rooms' screen runs beside the list until the online menu's transition scene holds
+    // it: both start together and the screen is stepped before the list reads its events.
+    void StartRoomList() override
+    {
+        roomList_.Start(GameFoundRooms(), false);
+        results_.Start(nullptr);
+    }
     int32_t UpdateRoomList(int32_t& chosen) override
     {
-        chosen = -1;
-        return 2;
+        const PlayerMatchListInput input = ReadPlayerMatchListInput();
+        StepResults(input);
+        roomList_.Update(input.refresh);
+        chosen = roomList_.chosenRoom;
+        return roomList_.state == CNetworkPlayerMatchRoomList::kFinished ? roomList_.result : 0;
     }
+    void RestartRoomList(int32_t mode) override { roomList_.Restart(mode); }
+    void UpdateTransitionScene() override { StepResults(ReadPlayerMatchListInput()); }
+    void DrawTransitionScene() override { results_.Draw(); }
+    bool ShowsSearchResults() override
+    {
+        return results_.state != CPlayerMatchSearchResultProcess::kIdle &&
+               results_.state != CPlayerMatchSearchResultProcess::kFinished;
+    }
+
+    bool StartMusicLoad() override
+    {
+        if (GetNetworkMenuMusicWords().slot == 0) return false;
+        GetNetworkMenu().bgmLoader.Start();
+        return true;
+    }
+    bool UpdateMusicLoad() override { return GetNetworkMenu().bgmLoader.Update(); }
+    void SetNowLoadingMessage(int32_t priority) override { SetNowLoadingPriority(priority); }
+    void UpdateNowLoading() override { UpdateSharedNowLoading(); }
+    void DrawNowLoading() override { DrawSharedNowLoading(); }
+
+    // The room offers no training while waiting yet, so nothing comes back from one.
+    int32_t RoomTrainingKind() override { return -1; }
+    bool SecondTrainingFlag() override { return false; }
+    bool LeaveChosenDuringTraining() override { return false; }
+    void PrepareRoomBattleStart() override {}
+    void SendRoomReturnFromTraining() override {}
+    void ResetRoomAfterMatch() override { GetNetworkRoom().FinishRoomMatch(); }
+    void ReturnToRoom(RoomReturn how) override
+    {
+        CNetworkRoom& room = GetNetworkRoom();
+        switch (how) {
+        case RoomReturn::kAfterBattle: room.ReturnToRoom(true); return;
+        case RoomReturn::kPromptA: room.StartAfterMatchWait(7, 2); return;
+        case RoomReturn::kPromptB: room.StartAfterMatchWait(7, 3); return;
+        case RoomReturn::kPromptC: room.StartAfterMatchWait(7, 4); return;
+        case RoomReturn::kToWait: room.StartAfterMatchWait(9, 5); return;
+        case RoomReturn::kAfterError: room.StartAfterMatchWait(13, 7); return;
+        case RoomReturn::kReentry: room.RequestRoomReentry(); return;
+        case RoomReturn::kAfterQuestion: room.StartAfterMatchWait(11, 6); return;
+        }
+    }
+    // The room's creator rebuilds from its own copy, a member from the copy of the other side.
+    void RebuildRoomAfterBattle(bool created) override
+    {
+        const int side = created ? 0 : 1;
+        const CNetworkPlayerProfile& owner = GetSideProfile(side);
+        PlayerMatchOwnerCopy copy;
+        copy.profileA = owner.stored.memberWords[0];
+        copy.profileB = owner.stored.memberWords[1];
+        copy.counter1 = owner.disconnectCount;
+        copy.counter2 = owner.matchCount;
+        copy.accountId = owner.accountId;
+        copy.storedWord = int32_t(owner.stored.storedWord);
+        copy.entry = EntryWords(owner.entry);
+        copy.otherEntry = EntryWords(GetSideProfile(1 - side).entry);
+        const int32_t matchKind = GetMatchSession().onlineMode == 2 ? 2 : 1;
+        BuildRoomAfterRoomBattle(copy, matchKind, CurrentPlayerMatchLocalValues(), GetCurrentRoomSettings(),
+                                 GetRoomSettingDraft());
+    }
+    void SetChosenRowStatus(int32_t status) override { GameFoundRooms().SetRowStatus(roomList_.chosenRoom, status); }
+    void ResetMenuPopups() override { ResetMenuPopupGlobals(); }
+    // The room screen is not built yet: nothing to resume.
+    void ResumeRoomView() override {}
 
     int32_t ErrorStep() override
     {
@@ -164,8 +265,23 @@ public:
     bool SingleRoomVisit() override { return false; }
 
 private:
+    // A match entry as the room's records keep it: the character, then its colour slot and colours.
+    static std::array<int32_t, 8> EntryWords(const CNetworkEntryRecord& entry)
+    {
+        std::array<int32_t, 8> words{entry.charaIndex, entry.colourSlot};
+        std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), words.begin() + 2);
+        return words;
+    }
+
+    void StepResults(const PlayerMatchListInput& input)
+    {
+        if (ShowsSearchResults()) results_.Update(input);
+    }
+
     CPlayerMatchCreateHolder createHolder_;
     CPlayerMatchSearchHolder searchHolder_;
+    CNetworkPlayerMatchRoomList roomList_;
+    CPlayerMatchSearchResultProcess results_;
 };
 
 }  // namespace

@@ -61,6 +61,14 @@ public:
     // session and the room).
     virtual int32_t NetworkProblemKind() = 0;
 
+    // The room's question or notice for the local member (0 none; 1 the leave question, 2-9 the
+    // notices and waits of a return), the answer the room waits for (1 yes), a dialog at the
+    // prompts' layer and the message window's choice once it closed (2 the first).
+    virtual int32_t RoomPromptKind() = 0;
+    virtual void SetRoomPromptAnswer(int32_t answer) = 0;
+    virtual void ShowPrompt(int32_t message) = 0;
+    virtual int32_t PromptChoice() = 0;
+
     // The transition scene back at its idle layer.
     virtual void ResetTransitionScene() = 0;
     // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
@@ -80,9 +88,60 @@ public:
     virtual void BuildSearchRequest() = 0;
 
     // The room list of the found rooms: started, one frame (its result: 0 running, 1 a room was
-    // chosen with its position in `chosen`, 2 back, 3 search again).
+    // chosen with its position in `chosen`, 2 back, 3 search again), started over after a new
+    // search (mode 1: its rooms are graded again) or on the rooms it held (mode 2).
     virtual void StartRoomList() = 0;
     virtual int32_t UpdateRoomList(int32_t& chosen) = 0;
+    virtual void RestartRoomList(int32_t mode) = 0;
+    // One frame of the transition scene (the found rooms' screen while it shows them), and whether
+    // it shows them.
+    virtual void UpdateTransitionScene() = 0;
+    virtual void DrawTransitionScene() = 0;
+    [[nodiscard]] virtual bool ShowsSearchResults() = 0;
+
+    // The online menu's music loader: started when the player-match entry of the menu's music
+    // choice is set (true then), one step a frame (true while it loads), its now-loading display.
+    virtual bool StartMusicLoad() = 0;
+    virtual bool UpdateMusicLoad() = 0;
+    // The now-loading display's priority (900 waiting, 200 leaving), its step and its drawing.
+    virtual void SetNowLoadingMessage(int32_t priority) = 0;
+    virtual void UpdateNowLoading() = 0;
+    virtual void DrawNowLoading() = 0;
+
+    // The room's returns to the online menu after another scene. The training kind the local
+    // member left for (-1 none, 0 a waiting training, 1 the training of a fighter) and the mark
+    // that it chose to leave the room meanwhile.
+    virtual int32_t RoomTrainingKind() = 0;
+    // The waiting training goes on in its second form.
+    virtual bool SecondTrainingFlag() = 0;
+    virtual bool LeaveChosenDuringTraining() = 0;
+    // Back from a waiting training the owner is told that the member's battle may start; back
+    // from a fighter's training the member's record goes to the owner.
+    virtual void PrepareRoomBattleStart() = 0;
+    virtual void SendRoomReturnFromTraining() = 0;
+    // The room resumes after its battle (its waiting state, or the return prompt it holds).
+    virtual void ResetRoomAfterMatch() = 0;
+    // How the room takes the local member back after another scene.
+    enum class RoomReturn : int32_t {
+        kAfterBattle,    // the battle's result is counted, the room waits again
+        kPromptA,        // the members' prompts after a return, in three kinds
+        kPromptB,
+        kPromptC,
+        kToWait,         // the members' wait
+        kAfterError,     // the prompt after a failed battle
+        kReentry,        // the member asks the owner to be admitted again
+        kAfterQuestion,  // the after-match question of a watched battle
+    };
+    virtual void ReturnToRoom(RoomReturn how) = 0;
+    // The room after a room battle is made again from the owner's profile copy; `created` when
+    // the local member created the room.
+    virtual void RebuildRoomAfterBattle(bool created) = 0;
+    // Marks the room list's cursor row with a row status (9: the room can no longer be joined).
+    virtual void SetChosenRowStatus(int32_t status) = 0;
+    // Clears the online menu's shared popups.
+    virtual void ResetMenuPopups() = 0;
+    // Restarts the room view of the in-room screen on its running state.
+    virtual void ResumeRoomView() = 0;
 
     // The scene's error step (11, 12, 13) when the online services failed, else 0.
     virtual int32_t ErrorStep() = 0;

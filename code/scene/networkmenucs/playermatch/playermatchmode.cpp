@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {
 
@@ -17,29 +19,91 @@ int32_t CPlayerMatchMode::StepOfExitCode(int32_t exitCode)
     return exitCode >= 1 && exitCode <= 9 ? kSteps[std::size_t(exitCode)] : 0;
 }
 
-void CPlayerMatchMode::StartPlayerMatch(int32_t entryKind, int32_t rootChoice, CPlayerMatchLink* link)
+void CPlayerMatchMode::BeginStart(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                  CPlayerMatchLink* link)
 {
-    Reset();
     link_ = link != nullptr ? link : &GamePlayerMatchLink();
-    link_->CloseDialog();
     result = pendingStep = 1;
     state = kModeRunning;
+    helpBar = nullptr;
+    panel = nullptr;
+    controller_.Lend(bar, characterPanel);
+}
+
+void CPlayerMatchMode::StartPlayerMatch(int32_t entryKind, int32_t rootChoice, CNetworkMenuHelpBar* bar,
+                                        CNetworkMyCharacterPanel* characterPanel, CPlayerMatchLink* link)
+{
+    Reset();
+    BeginStart(bar, characterPanel, link);
+    link_->CloseDialog();
     controller_.Start(*link_, entryKind, rootChoice);
 }
 
-void CPlayerMatchMode::Open(int32_t rootChoice)
+void CPlayerMatchMode::Open(int32_t rootChoice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
 {
     CPlayerMatchLink& link = GamePlayerMatchLink();
     if (rootChoice < 0 || rootChoice > 2) {
-        // The online menu's returns from a room's battle or training: no room screen takes them
-        // back yet, so they go back to the online menu's top.
+        // No way into the player match from this choice: back to the online menu's top.
         Reset();
         link_ = &link;
+        helpBar = bar;
+        panel = characterPanel;
         result = pendingStep = CPlayerMatchMode::StepOfExitCode(1);
         state = kModeHandingBack;
         return;
     }
-    StartPlayerMatch(link.IsLobbyJoinRequestPending() ? 1 : 0, rootChoice, &link);
+    StartPlayerMatch(link.IsLobbyJoinRequestPending() ? 1 : 0, rootChoice, bar, characterPanel, &link);
+}
+
+void CPlayerMatchMode::StartInRoom(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                   CPlayerMatchLink* link)
+{
+    BeginStart(bar, characterPanel, link);
+    controller_.StartInRoom(*link_);
+}
+
+void CPlayerMatchMode::ResumeInRoom(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                    CPlayerMatchLink* link)
+{
+    BeginStart(bar, characterPanel, link);
+    controller_.ResumeInRoom(*link_);
+}
+
+void CPlayerMatchMode::StartAfterRoomBattle(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                            CPlayerMatchLink* link)
+{
+    BeginStart(bar, characterPanel, link);
+    controller_.StartAfterRoomBattle(*link_);
+}
+
+void CPlayerMatchMode::ResumeAfterRoomBattle(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                             CPlayerMatchLink* link)
+{
+    BeginStart(bar, characterPanel, link);
+    controller_.ResumeAfterRoomBattle(*link_);
+}
+
+void CPlayerMatchMode::StartLeaving(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                    CPlayerMatchLink* link)
+{
+    BeginStart(bar, characterPanel, link);
+    controller_.StartLeaving(*link_);
+}
+
+void CPlayerMatchMode::ResumeWithProblem(int32_t problem, CNetworkMenuHelpBar* bar,
+                                         CNetworkMyCharacterPanel* characterPanel, CPlayerMatchLink* link)
+{
+    BeginStart(bar, characterPanel, link);
+    controller_.ResumeWithProblem(*link_, problem);
+}
+
+void CPlayerMatchMode::HandBack(int32_t step)
+{
+    pendingStep = step;
+    // The mode keeps what it had where the controller held nothing.
+    if (CNetworkMenuHelpBar* bar = controller_.TakeHelpBar()) helpBar = bar;
+    if (CNetworkMyCharacterPanel* characterPanel = controller_.TakePanel()) panel = characterPanel;
+    state = kModeHandingBack;
 }
 
 bool CPlayerMatchMode::Update()
@@ -48,18 +112,17 @@ bool CPlayerMatchMode::Update()
     case kModeRunning: {
         const int32_t errorStep = link_->ErrorStep();
         if (errorStep != 0) {
-            pendingStep = errorStep;
-            state = kModeHandingBack;
+            HandBack(errorStep);
             return true;
         }
         if (controller_.Update()) return true;
         const int32_t step = StepOfExitCode(controller_.ExitCode());
-        if (step == 0) return true;
-        pendingStep = step;
-        state = kModeHandingBack;
+        if (step != 0) HandBack(step);
         return true;
     }
     case kModeHandingBack:
+        if (helpBar != nullptr) helpBar->Update();
+        if (panel != nullptr) panel->Update();
         result = pendingStep;
         state = kModeFinished;
         return false;
@@ -72,5 +135,7 @@ void CPlayerMatchMode::Reset()
     state = kModeIdle;
     result = 0;
     pendingStep = 0;
+    helpBar = nullptr;
+    panel = nullptr;
     controller_.Reset();
 }

@@ -104,6 +104,47 @@ void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomN
     draft.Set(0, words[0] + 2, 0, words[2], local.profileA, words[5], kRoomWordAfterFlag, 0, 1, local.networkVersion, nullptr);
 }
 
+void BuildRoomAfterRoomBattle(const PlayerMatchOwnerCopy& copy, int32_t matchKind, const PlayerMatchLocalValues& local,
+                              CPlayerMatchRoomSettings& settings, CRoomSettingDraft& draft)
+{
+    settings.Reset();
+    const std::array<int32_t, 17> words{0, 0, 0, copy.profileA, copy.profileB, 0, 0, 0, 4, 0, 10, 2, 2, 2, 0,
+                                        matchKind, 0};
+    std::copy(words.begin(), words.end(), settings.rules);
+    settings.SetRoomName("");
+    char accountText[64] = {};
+    FormatAccountIdText(copy.accountId, accountText);
+    settings.SetOwner(SetAccountIdRecord(copy.accountId, 0), accountText);
+    settings.flagA = ProfileDisconnectFlag(copy.counter1, copy.counter2);
+    settings.wordA = copy.storedWord;
+    settings.dataVersion = local.networkVersion;
+    // The two who fought stand first in the play order, each with its colours; the rest is empty.
+    const std::array<const std::array<int32_t, 8>*, 2> entries{&copy.entry, &copy.otherEntry};
+    for (int i = 0; i < CPlayerMatchRoomSettings::kMembers; ++i) {
+        settings.memberWords[i] = -1;
+        settings.memberColours[i].Clear();
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::array<int32_t, 8>& entry = *entries[i];
+        settings.memberWords[i] = int16_t(entry[0]);
+        CNetworkCharaRecord& colours = settings.memberColours[i];
+        colours.valid = 1;
+        colours.colourSlot = entry[1];
+        std::copy(entry.begin() + 2, entry.end(), colours.colourValues);
+    }
+    settings.roomRegion = local.countryWord;
+
+    // The record's words in their order: two members, the full rank range, the owner's value A,
+    // its stored word and the match kind; no text.
+    draft.Reset();
+    draft.rankRangeKind = words[3];
+    draft.ruleB = 0;
+    draft.ruleC = copy.storedWord;
+    draft.ruleD = 0;
+    draft.ruleE = matchKind;
+    draft.dataVersion = local.networkVersion;
+}
+
 std::array<int32_t, 16> RoomSearchRequestValues(const PlayerMatchSearchValues& search, const PlayerMatchLocalValues& local)
 {
     const auto value = [&search](int number) { return search[size_t(number - 1)]; };

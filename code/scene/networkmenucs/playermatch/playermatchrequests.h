@@ -48,6 +48,25 @@ using PlayerMatchSearchValues = std::array<int32_t, 10>;
 void BuildRoomSearchRequest(const PlayerMatchSearchValues& search, const char* keyword,
                             const PlayerMatchLocalValues& local, CRoomSettingDraft& draft);
 
+// The profile copy a room is made again from after its battle: the owner's two profile values,
+// counters, account, stored word, and the two match entries (each the character, then seven
+// colour words) of its place.
+struct PlayerMatchOwnerCopy {
+    int32_t profileA = 0;
+    int32_t profileB = 0;
+    int64_t counter1 = 0;
+    int64_t counter2 = 0;
+    uint64_t accountId = 0;
+    int32_t storedWord = 0;
+    std::array<int32_t, 8> entry{};
+    std::array<int32_t, 8> otherEntry{};
+};
+// The room after a room battle: its fixed rules around the copy's values, the match kind word
+// (2 for a player match), no name or comment, the copy as owner, its two entries as the first two
+// of the play order; the create request's setting record to match.
+void BuildRoomAfterRoomBattle(const PlayerMatchOwnerCopy& copy, int32_t matchKind, const PlayerMatchLocalValues& local,
+                              CPlayerMatchRoomSettings& settings, CRoomSettingDraft& draft);
+
 // Copies a text of the system code page into a field of `capacity` bytes with its terminating
 // zero: a text too long is cut after the last whole character that fits, so that a double-byte
 // character is never split.

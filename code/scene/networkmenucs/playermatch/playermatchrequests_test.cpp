@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "code/toolfunc/wordfilter.h"
 #include "network/match/matchrecords.h"
 #include "network/match/sessionsearch.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -61,6 +64,53 @@ TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
         EXPECT_EQ(draft.maxMembers, 7 + 2) << "the room size row plus the two fighters";
         EXPECT_EQ(draft.dataVersion, 3);
     }
+}
+
+TEST(PlayerMatchRequests, TheRoomAfterARoomBattleIsMadeFromTheOwnersCopy)
+{
+    PlayerMatchOwnerCopy copy;
+    copy.profileA = 6;
+    copy.profileB = 7;
+    copy.counter1 = 20;
+    copy.counter2 = 100;
+    copy.accountId = 0x1122334455667788ull;
+    copy.storedWord = 42;
+    copy.entry = {3, 1, 10, 11, 12, 13, 14, 15};
+    copy.otherEntry = {5, 2, 20, 21, 22, 23, 24, 25};
+    PlayerMatchLocalValues local;
+    local.networkVersion = 4;
+    local.countryWord = 0x4A50;
+    CPlayerMatchRoomSettings settings;
+    settings.SetRoomName("OLD NAME");
+    CRoomSettingDraft draft;
+    BuildRoomAfterRoomBattle(copy, 2, local, settings, draft);
+
+    const int32_t rules[17] = {0, 0, 0, 6, 7, 0, 0, 0, 4, 0, 10, 2, 2, 2, 0, 2, 0};
+    EXPECT_TRUE(std::equal(std::begin(rules), std::end(rules), settings.rules));
+    EXPECT_STREQ(settings.name, "");
+    EXPECT_EQ(settings.flagA, ProfileDisconnectFlag(20, 100));
+    EXPECT_EQ(settings.wordA, 42);
+    EXPECT_EQ(settings.dataVersion, 4);
+    EXPECT_EQ(settings.roomRegion, 0x4A50);
+    // The two who fought lead the play order with their colours; the other places are empty.
+    EXPECT_EQ(settings.memberWords[0], 3);
+    EXPECT_EQ(settings.memberWords[1], 5);
+    for (int i = 2; i < CPlayerMatchRoomSettings::kMembers; ++i) {
+        EXPECT_EQ(settings.memberWords[i], -1);
+        EXPECT_EQ(settings.memberColours[i].valid, 0);
+    }
+    EXPECT_EQ(settings.memberColours[1].valid, 1);
+    EXPECT_EQ(settings.memberColours[1].colourSlot, 2);
+    EXPECT_EQ(settings.memberColours[1].colourValues[5], 25);
+
+    EXPECT_EQ(draft.maxMembers, 2);
+    EXPECT_EQ(draft.rankLower, 0);
+    EXPECT_EQ(draft.rankUpper, 9);
+    EXPECT_EQ(draft.rankRangeKind, 6);
+    EXPECT_EQ(draft.ruleC, 42);
+    EXPECT_EQ(draft.ruleE, 2);
+    EXPECT_EQ(draft.dataVersion, 4);
+    EXPECT_EQ(draft.name[0], 0);
 }
 
 TEST(PlayerMatchRequests, SearchValuesGoInTheRequestsOrder)

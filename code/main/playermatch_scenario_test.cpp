@@ -1,0 +1,143 @@
+// The player match's room search from boot over the in-process storefront hub: another user of the
+// hub has made a player-match room; the player goes online, opens the player match's room search,
+// searches, sees that room among the found rooms, picks it, joins its session and enters it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
+#include "network/match/sessionsearch.h"
+#include "network/room/networkroom.h"
+#include "network/room/sessionclientcontext.h"
+#include "network/room/sessionsequence.h"
+#include "network/transport/netframe.h"
+#include "platform/sessions/pingmanager.h"
+#include "platform/sessions/sessionmanager.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/storefront/steamsession.h"
+
+namespace {
+
+class PlayerMatchScenario : public OnlineMenuScenarioFixture {
+protected:
+    template <typename F>
+    auto AsHost(F&& routine)
+    {
+        return host_->As([&] {
+            SessionClientBinding binding(hostClient_);
+            return routine();
+        });
+    }
+
+    void TearDown() override
+    {
+        if (host_ != nullptr) {
+            AsHost([] {
+                GetNetwork().Session().GetJoinedRoomManager().Abandon();
+                GetNetwork().StopNetworkServices();
+            });
+        }
+        OnlineMenuScenarioFixture::TearDown();
+    }
+    // Each frame the other user's storefront callbacks and network frame run too.
+    void FrameDrawn() override
+    {
+        OnlineMenuScenarioFixture::FrameDrawn();
+        if (host_ != nullptr) {
+            AsHost([] {
+                SteamAPI_RunCallbacks();
+                PerFrameNetworkUpdate();
+            });
+        }
+    }
+    // The other user signs in beside the game and makes a player-match room of its own.
+    void HostMakesARoom()
+    {
+        host_ = &world_.Add("room owner");
+        AsHost([] {
+            CNetwork& network = GetNetwork();
+            // The game holds the process's services; this user's session layer is set up as
+            // their start does it.
+            if (network.StartNetworkServices() != 0) {
+                CSessionManager& session = network.Session();
+                session.SetUserContext(1);
+                session.SetSignalingObserver();
+                GetSignalingP2PPingManager().Bind(&session.GetSignalingManager(), &session.GetJoinedRoomManager());
+            }
+            network.RegisterOwnUser();
+            network.Session().RegisterSignaling();
+            CPlayerMatchRoomSettings& settings = GetCurrentRoomSettings();
+            settings.Reset();
+            settings.SetRoomName("ROOM A");
+            GetRoomSettingDraft().Reset();
+            GetRoomSettingDraft().maxMembers = 4;
+            GetMatchSession().onlineMode = 2;
+            SessionClient().sequence.StartCreate();
+            OnlineMenuSessionOpenFlag() = 1;
+        });
+        ASSERT_TRUE(RunUntil([this] { return !AsHost([] { return SessionClient().sequence.Update(); }); }, 3000));
+        AsHost([] { ASSERT_EQ(SessionClient().sequence.state, CSessionSequence::kDone); });
+    }
+
+    SessionTestUser* host_ = nullptr;
+    CSessionClientContext hostClient_;
+};
+
+TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePicked)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
+
+    // The top menu's player-match row unfolds its sub-menu; its second entry searches rooms.
+    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    ASSERT_EQ(process.RootEntry(), 2);
+    Press(host::kPadA);
+    ASSERT_EQ(process.state, 4);
+    Step();
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+    }, 120)) << "player match " << controller.State();
+    for (int f = 0; f < 10; ++f) Step();
+    // The start button searches with the menu's conditions: message 26 while the search runs.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearching; }, 600))
+        << "player match " << controller.State();
+    EXPECT_EQ(Dialog(), 26);
+    // The found rooms open with the other user's room on its first row.
+    ASSERT_TRUE(RunUntil([&] { return GetSearchResultTable().GetCount() > 0; }, 3000))
+        << "player match " << controller.State() << " dialog " << Dialog();
+    EXPECT_EQ(controller.State(), CPlayerMatchController::kStateRoomList);
+    const CPlayerMatchSearchResultEntry& row = GetSearchResultTable().entries[0];
+    EXPECT_EQ(row.roomName, "ROOM A");
+    EXPECT_EQ(row.memberLimit, 4);
+    EXPECT_EQ(row.ownRoom, 0);
+    // Once the owner's line is measured the room can be picked: message 29 while it is joined.
+    for (int t = 0; t < 100 && controller.State() != CPlayerMatchController::kStateJoining; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 8 && controller.State() != CPlayerMatchController::kStateJoining; ++f) Step();
+    }
+    ASSERT_EQ(controller.State(), CPlayerMatchController::kStateJoining)
+        << "available " << row.IsAvailable() << " unavailable " << int(row.unavailable[0]) << int(row.unavailable[1])
+        << int(row.unavailable[2]);
+    EXPECT_EQ(Dialog(), 29);
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnSearch);
+    // The session is joined and the room entered as a member; its owner here is only a session of
+    // the hub, so the room stays in its set-up with the message open.
+    ASSERT_TRUE(RunUntil([&] { return controller.State() != CPlayerMatchController::kStateJoining; }, 3000));
+    EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
+    EXPECT_FALSE(controller.CreatedRoom());
+    EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The found rooms of a player-match search as the player browses them: a cursor over at most 32
+// rooms with six rows in view, a new search on request, and the choice of a room to join. It talks
+// to the room controller only through the search results' mailbox: it posts the cursor, the
+// chosen room, a new-search request and how it finished, and reads when a new search started,
+// when its results are ready and whether the join may go ahead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "code/scene/networkmenucs/netroominfopanel.h"
+#include "code/scene/networkmenucs/netroomlistrow.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/posmover.h"
+
+class CNetworkMyCharacterPanel;
+
+// The pad as the list reads it in one frame: the held direction and this frame's presses.
+struct PlayerMatchListInput {
+    int32_t direction = 0;  // 2 down, 8 up, anything else none
+    bool confirm = false;
+    bool cancel = false;
+    bool refresh = false;   // the start button asks for a new search
+};
+// The online menu's pad as the list reads it.
+[[nodiscard]] PlayerMatchListInput ReadPlayerMatchListInput();
+
+class CPlayerMatchSearchResultProcess {
+public:
+    static constexpr int32_t kVisibleRows = 6;
+    enum : int32_t { kIdle = 0, kOpening = 1, kWaiting = 2, kSliding = 3, kBrowsing = 4, kWrapToTop = 5,
+                     kWrapToBottom = 6, kNewSearch = 7, kClosing = 8, kJoinWait = 9, kFinished = 10 };
+    enum : int32_t { kResultJoined = 1, kResultBack = 2 };
+    // The slide-in of the list and the room panel.
+    static constexpr int32_t kSlideFrames = 4;
+
+    void Reset();
+    // The character panel is lent (may be null) and stepped every frame.
+    void Start(CNetworkMyCharacterPanel* panel);
+    void Update(const PlayerMatchListInput& input);
+    // The key guide and the rooms in view with the cursor on the chosen one.
+    void Draw();
+
+    int32_t state = kIdle;
+    int32_t result = 0;
+    int32_t pendingResult = 0;
+    int32_t cursor = 0;
+    int32_t topRow = 0;
+    int32_t count = 0;
+    std::array<CPlayerMatchSearchResultEntry, CPlayerMatchSearchResultTable::kRooms> rooms;
+    // 1 opening, 2 shown, 3 closing, 4 closed.
+    int32_t visualState = 0;
+    uint8_t partsStarted = 0;
+    // Frames of the slide-in so far.
+    int32_t slide = 0;
+    // The rows' x offset: they slide in from the left edge when the rooms first show and back out
+    // when the list closes.
+    CNetworkMenuCommonMover rowSlide;
+    int32_t holdCounter = 0;
+    int32_t heldDirection = 0;
+    int32_t scrollPulse = 0;
+    // The list's own key guide and its rows in view.
+    CNetworkMenuHelpBar helpBar;
+    std::array<CNetworkRoomListRow, kVisibleRows> rowSlots;
+    // The room under the cursor and the panel beside the rows that shows it.
+    CPlayerMatchRoomInfo chosenRoom;
+    CNetworkRoomInfoPanel infoPanel;
+
+private:
+    void Post(int32_t kind, int32_t value);
+    void UpdateState(const PlayerMatchListInput& input);
+    void CopyRooms();
+    // The chosen room rebuilt from the cursor's entry while rooms are held.
+    void FillChosenRoomInfo();
+    void WaitForResults(const PlayerMatchListInput& input);
+    void UpdateBrowse(const PlayerMatchListInput& input);
+    // A kind-0 event (a new search started) in queue 3: true when it came.
+    bool TakeNewSearchEvent();
+    void MoveCursor(int32_t direction);
+    void BeginClose();
+    void AnimateParts();
+
+    CNetworkMyCharacterPanel* panel_ = nullptr;
+};
