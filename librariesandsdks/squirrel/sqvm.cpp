@@ -51,7 +51,8 @@ bool SQVM::GrowStack(SQInteger needed) {
 
 void SQVM::Traverse(const SQVisitor& v) {
   for (SQInteger i = 0; i < _stacksize; ++i) v(_stack[i]);
-  for (auto& ci : _callstack) v(ci.closure);
+  for (auto& ci : _callstack)
+    if (ci.owned) v(ci.closure);  // an unowned closure is counted by the register that holds it
   for (auto& o : _vargsstack) v(o);
   v(_roottable);
   v(_errorhandler);
@@ -656,13 +657,20 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   if (!GrowStack(newbase + nargs + nouters + 64)) return Raise_Error("stack overflow");
   if (sqtype(nc->_env) == OT_WEAKREF && sqtype(_weakref(nc->_env)->_obj) != OT_NULL)
     _stack[newbase] = _weakref(nc->_env)->_obj;
-  CallInfo ci;
-  ci.closure = SQObjectPtr(OT_NATIVECLOSURE, nc);
-  ci.base = newbase;
-  ci.prevtop = _top;
-  ci.vargsbase = (SQInteger)_vargsstack.size();
   SQInteger prevbase = _stackbase, prevtop = _top;
-  _callstack.push_back(std::move(ci));
+  {
+    SQObject clo;
+    clo._type = OT_NATIVECLOSURE;
+    clo._unVal.pNativeClosure = nc;
+    CallInfo& ci = _callstack.push(clo, true);
+    ci.ip = nullptr;
+    ci.lits = nullptr;
+    ci.base = newbase;
+    ci.prevtop = _top;
+    ci.target = -1;
+    ci.vargsbase = (SQInteger)_vargsstack.size();
+    ci.nvargs = 0;
+  }
   _stackbase = newbase;
   _top = newbase + nargs;
   for (SQInteger i = 0; i < nouters; ++i) _stack[_top++] = nc->_outervalues[i];
@@ -680,7 +688,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
     retval.Null();
   }
   for (SQInteger i = newbase; i < _top; ++i) _stack[i].Null();
-  _callstack.pop_back();
+  _callstack.pop();
   _stackbase = prevbase;
   _top = prevtop;
   return ok;
@@ -689,11 +697,15 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
 // Every slot at or above the top is already null (a leaving frame clears its slots), so only the
 // caller's temporaries that the new frame overlaps are cleared here.
 SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target,
-                                         SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root) {
+                                         SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root,
+                                         bool owned) {
   ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
-  CallInfo& ci = _callstack.emplace_back();
-  ci.closure = SQObjectPtr(OT_CLOSURE, c);
+  SQObject clo;
+  clo._type = OT_CLOSURE;
+  clo._unVal.pClosure = c;
+  CallInfo& ci = _callstack.push(clo, owned);
   ci.ip = p->_instructions.data();
+  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
@@ -798,7 +810,7 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
     _tmp = gobj;
     return true;
   }
-  PushScriptFrame(c, p, target, newbase, vargsbase, nvargs, root);
+  PushScriptFrame(c, p, target, newbase, vargsbase, nvargs, root, true);
   (void)tailcall;
   if (sqtype(_debughook) != OT_NULL) CallDebugHook('c', -1);
   return true;
@@ -813,7 +825,7 @@ void SQVM::LeaveFrame() {
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   ClearSlots(ci.base, _top);
   _top = ci.prevtop;
-  _callstack.pop_back();
+  _callstack.pop();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
 }
 
@@ -887,18 +899,17 @@ bool SQVM::Resume(SQGenerator* g, SQInteger target) {
   if (!GrowStack(newbase + p->_stacksize + 8)) return Raise_Error("stack overflow");
   for (SQInteger i = 0; i < (SQInteger)g->_stack.size(); ++i) _stack[newbase + i] = std::move(g->_stack[i]);
   g->_stack.clear();
-  CallInfo ci;
-  ci.closure = g->_closureobj;
+  SQInteger idx = (SQInteger)_callstack.size();
+  CallInfo& ci = _callstack.push(g->_closureobj, true);
   ci.ip = p->_instructions.data() + g->_ip;
+  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
   ci.vargsbase = (SQInteger)_vargsstack.size();
   ci.nvargs = (SQInteger)g->_vargs.size();
-  for (auto& o : g->_vargs) _vargsstack.push_back(o);
   ci.generator = g;
-  SQInteger idx = (SQInteger)_callstack.size();
-  _callstack.push_back(std::move(ci));
+  for (auto& o : g->_vargs) _vargsstack.push_back(o);
   for (auto& t : g->_traps) _traps.push_back({idx, newbase, p->_instructions.data() + t.target, t.catchreg});
   g->_traps.clear();
   g->_state = eRunning;
@@ -1002,7 +1013,12 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
   }
 }
 
-#define STK(x) (_stack[base + (x)])
+// The running frame: 'frame' is its first slot's byte offset into the stack, so the frame pointer
+// is the stack plus one add.
+#define FRAME() ((SQObjectPtr*)((char*)_stack + frame))
+#define STK(x) (FRAME()[(x)])
+#define FRAME_BASE() ((SQInteger)(frame / (std::ptrdiff_t)sizeof(SQObjectPtr)))
+#define FRAME_AT(b) ((std::ptrdiff_t)(b) * (std::ptrdiff_t)sizeof(SQObjectPtr))
 // Dispatch. Where GCC's label addresses are available, each handler of a common instruction ends
 // by fetching and jumping to the next one itself (one indirect jump per instruction, no return to
 // the loop head); elsewhere every handler returns to the switch. The frame pointer is taken again
@@ -1014,7 +1030,7 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define NEXT_INSTRUCTION                 \
   {                                      \
     in = ip++;                           \
-    fp = _stack + base;                  \
+    fp = FRAME();                        \
     goto* kOpLabels[in->op];             \
   }
 #else
@@ -1062,7 +1078,7 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   SQInteger prevstate = _state;
   _state = SQ_VMSTATE_RUNNING;
   const SQInstruction* ip;
-  std::ptrdiff_t base;  // pointer-sized: register addressing needs no widening per operand
+  std::ptrdiff_t frame;
   SQClosure* cl;
   const SQObjectPtr* lits;
   const SQInstruction* in;
@@ -1090,14 +1106,14 @@ newframe:
     CallInfo& ci = _callstack.back();
     cl = _closure(ci.closure);
     ip = ci.ip;
-    base = ci.base;
-    lits = cl->Proto()->_literals.data();
+    frame = FRAME_AT(ci.base);
+    lits = ci.lits;
   }
   for (;;) {
     in = ip++;
     // The frame as it stands when the instruction starts. Only code that calls nothing before
     // its last use reads registers through it: any call may move the stack.
-    fp = _stack + base;
+    fp = FRAME();
 #if SQ_THREADED_DISPATCH
     goto* kOpLabels[in->op];
 #endif
@@ -1471,7 +1487,7 @@ newframe:
         NEXT_INSTRUCTION;
       OPCASE(OP_CALL) OPCASE(OP_TAILCALL) {
         SQInteger nargs = in->c;
-        SQInteger newbase = base + in->b + 1;
+        SQInteger newbase = FRAME_BASE() + in->b + 1;
         SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
         _callstack.back().ip = ip;
         if (sqtype(fp[in->b]) == OT_CLOSURE) {
@@ -1482,8 +1498,12 @@ newframe:
           if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
               sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
               newbase + p->_stacksize + 8 <= _stacksize) {
-            PushScriptFrame(callee, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false);
-            goto newframe;
+            PushScriptFrame(callee, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false, false);
+            cl = callee;
+            ip = p->_instructions.data();
+            frame = FRAME_AT(newbase);
+            lits = p->_literals.data();
+            NEXT_INSTRUCTION;
           }
         }
         SQObjectPtr clo = STK(in->b);
@@ -1501,7 +1521,7 @@ newframe:
               SQInteger idx = (SQInteger)_callstack.size() - 1;
               while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
               _vargsstack.resize(cur.vargsbase);
-              _callstack.pop_back();
+              _callstack.pop();
               _top = prevtop;
               _stackbase = _callstack.back().base;
               if (!StartCall(clo, tgt, nargs, dst, true, false)) goto exception_noframe;
@@ -1570,17 +1590,30 @@ newframe:
       }
       OPCASE(OP_RETURN) OPCASE(OP_YIELD) {
         CallInfo& ci = _callstack.back();
-        SQInteger idx = (SQInteger)_callstack.size() - 1;
-        if (in->op == OP_RETURN && !ci.ctor && !ci.generator && !ci.root && idx != entryci &&
-            sqtype(_debughook) == OT_NULL) {
-          // back to a script caller: the value leaves a frame whose slots are cleared anyway
+        if (in->op == OP_RETURN && !ci.owned && sqtype(_debughook) == OT_NULL) {
+          // A plain script call returns to its script caller. Such a frame took no extra
+          // arguments, and every call it made has restored the extra-argument stack, so only its
+          // traps and slots go. The value leaves a frame whose slots are cleared anyway.
           SQObjectPtr ret;
-          if (in->b) ret = std::move(STK(in->a));
+          if (in->b) ret = std::move(fp[in->a]);
           const SQInteger target = ci.target;
-          LeaveFrame();
-          if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
-          goto newframe;
+          if (!_traps.empty()) {
+            const SQInteger idx = (SQInteger)_callstack.size() - 1;
+            while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+          }
+          ClearSlots(ci.base, _top);
+          _top = ci.prevtop;
+          _callstack.pop();
+          CallInfo& caller = _callstack.back();
+          _stackbase = caller.base;
+          cl = _closure(caller.closure);
+          ip = caller.ip;
+          frame = FRAME_AT(caller.base);
+          lits = caller.lits;
+          if (target >= 0) STK(target) = std::move(ret);
+          NEXT_INSTRUCTION;
         }
+        SQInteger idx = (SQInteger)_callstack.size() - 1;
         SQObjectPtr ret;
         if (in->b) ret = STK(in->a);
         if (ci.ctor) ret = STK(0);
@@ -1592,7 +1625,7 @@ newframe:
           }
           SQInteger ss = cl->Proto()->_stacksize;
           g->_stack.resize(ss);
-          for (SQInteger i = 0; i < ss; ++i) g->_stack[i] = std::move(_stack[base + i]);
+          for (SQInteger i = 0; i < ss; ++i) g->_stack[i] = std::move(STK(i));
           g->_ip = (SQInteger)(ip - cl->Proto()->_instructions.data());
           g->_traps.clear();
           for (auto& t : _traps)
@@ -1686,7 +1719,7 @@ newframe:
         if (sqtype(STK(in->a)) == OT_GENERATOR && _generator(STK(in->a))->_state == eDead) ip += in->arg;
         break;
       OPCASE(OP_PUSHTRAP)
-        _traps.push_back({(SQInteger)_callstack.size() - 1, (SQInteger)base, ip + in->arg, in->a});
+        _traps.push_back({(SQInteger)_callstack.size() - 1, FRAME_BASE(), ip + in->arg, in->a});
         break;
       OPCASE(OP_POPTRAP)
         for (SQInteger n = 0; n < in->arg && !_traps.empty(); ++n) _traps.pop_back();
