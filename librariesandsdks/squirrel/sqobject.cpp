@@ -535,6 +535,15 @@ bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
   return true;
 }
 
+bool SQClass::CacheMember(SQFunctionProto* p, SQInteger lit, SQInteger& member) {
+  const SQObjectPtr* idx = _members->GetPtr(p->_literals[lit]);
+  if (!idx) return false;
+  if (p->_membercache.size() != p->_literals.size()) p->_membercache.resize(p->_literals.size());
+  p->_membercache[lit] = {_serial, _integer(*idx)};
+  member = _integer(*idx);
+  return true;
+}
+
 bool SQClass::Get(const SQObject& key, SQObjectPtr& val) {
   SQObjectPtr idx;
   if (!_members->Get(key, idx)) return false;

@@ -393,10 +393,18 @@ struct SQInstruction {
   int32_t arg;
 };
 
+// Where a literal member name was last found in a class: the class's serial and the member's
+// encoded index. A class only ever adds members, so a name once found keeps its index.
+struct SQMemberCache {
+  uint64_t serial = 0;  // no collectable has serial 0
+  SQInteger member = 0;
+};
+
 struct SQFunctionProto : public SQCollectable {
   std::vector<SQInstruction> _instructions;
   std::vector<SQInteger> _lines;  // one per instruction
   std::vector<SQObjectPtr> _literals;
+  std::vector<SQMemberCache> _membercache;  // one per literal once a member name was looked up
   std::vector<SQObjectPtr> _functions;
   std::vector<SQObjectPtr> _outervalnames;
   std::vector<SQLocalVarInfo> _localvarinfos;
@@ -471,6 +479,16 @@ struct SQClass : public SQCollectable {
   bool SetAttributes(const SQObject& key, const SQObject& val);
   bool GetAttributes(const SQObject& key, SQObjectPtr& out);
   SQInstance* CreateInstance();
+  // Finds the member named by a function's literal: its encoded index goes to 'member'. The
+  // function remembers the answer for the next lookup from the same class.
+  SQ_HOT_INLINE bool MemberK(SQFunctionProto* p, SQInteger lit, SQInteger& member) {
+    if (!p->_membercache.empty() && p->_membercache[lit].serial == _serial) {
+      member = p->_membercache[lit].member;
+      return true;
+    }
+    return CacheMember(p, lit, member);
+  }
+  bool CacheMember(SQFunctionProto* p, SQInteger lit, SQInteger& member);
   void Traverse(const SQVisitor& v) override;
   void Clear() override;
 };

@@ -1029,7 +1029,7 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define OPCASE(op) case op: L_##op:
 #define NEXT_INSTRUCTION                 \
   {                                      \
-    in = ip++;                           \
+    ++ip;                                \
     fp = FRAME();                        \
     goto* kOpLabels[in->op];             \
   }
@@ -1081,7 +1081,8 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   std::ptrdiff_t frame;
   SQClosure* cl;
   const SQObjectPtr* lits;
-  const SQInstruction* in;
+  // the running instruction is the one before ip: one register serves both
+#define in (ip - 1)
   SQObjectPtr* fp;
 #if SQ_THREADED_DISPATCH
   // in the order of the instruction set
@@ -1110,7 +1111,7 @@ newframe:
     lits = ci.lits;
   }
   for (;;) {
-    in = ip++;
+    ++ip;
     // The frame as it stands when the instruction starts. Only code that calls nothing before
     // its last use reads registers through it: any call may move the stack.
     fp = FRAME();
@@ -1136,9 +1137,16 @@ newframe:
         const SQObjectPtr& key = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c);
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
-          if (idx && !_isfield(*idx)) {
-            const SQObjectPtr& m = inst->_class->_methods[_member_idx(*idx)].val;
+          SQInteger member = MEMBER_TYPE_FIELD;
+          if (inst->_class) {
+            if (in->op == OP_PREPCALLK) {
+              inst->_class->MemberK(cl->Proto(), in->arg, member);
+            } else if (const SQObjectPtr* idx = inst->_class->_members->GetPtr(key)) {
+              member = _integer(*idx);
+            }
+          }
+          if (!(member & MEMBER_TYPE_FIELD)) {
+            const SQObjectPtr& m = inst->_class->_methods[member >> 2].val;
             if (sqtype(m) != OT_WEAKREF) {
               STK(in->a) = m;
               STK(in->a + 1) = o;
@@ -1216,10 +1224,11 @@ newframe:
           }
         } else if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(k) : nullptr;
-          if (idx && (!_isfield(*idx) || _member_idx(*idx) < (SQInteger)inst->_values.size())) {
-            const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
-                                                  : inst->_class->_methods[_member_idx(*idx)].val;
+          SQInteger member;
+          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) &&
+              (!(member & MEMBER_TYPE_FIELD) || (member >> 2) < (SQInteger)inst->_values.size())) {
+            const SQObjectPtr& v = (member & MEMBER_TYPE_FIELD) ? inst->_values[member >> 2]
+                                                                : inst->_class->_methods[member >> 2].val;
             if (sqtype(v) != OT_WEAKREF) {
               fp[in->a] = v;
               NEXT_INSTRUCTION;
@@ -1244,9 +1253,10 @@ newframe:
         if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in->arg], STK(in->c))) NEXT_INSTRUCTION;
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(lits[in->arg]) : nullptr;
-          if (idx && _isfield(*idx) && _member_idx(*idx) < (SQInteger)inst->_values.size()) {
-            inst->_values[_member_idx(*idx)] = STK(in->c);
+          SQInteger member;
+          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) && (member & MEMBER_TYPE_FIELD) &&
+              (member >> 2) < (SQInteger)inst->_values.size()) {
+            inst->_values[member >> 2] = STK(in->c);
             NEXT_INSTRUCTION;
           }
         }
@@ -1792,6 +1802,8 @@ newframe:
     }
   }
 }
+
+#undef in
 
 bool SQVM::WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror) {
   if (!_suspended) return Raise_Error("cannot resume a vm that is not running any code");
