@@ -822,7 +822,8 @@ void SQVM::LeaveFrame() {
     const SQInteger idx = (SQInteger)_callstack.size() - 1;
     while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
   }
-  if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
+  // an unowned frame took no extra arguments and its callees have restored their stack
+  if (ci.owned && (SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   ClearSlots(ci.base, _top);
   _top = ci.prevtop;
   _callstack.pop();
@@ -1017,7 +1018,7 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 // is the stack plus one add.
 #define FRAME() ((SQObjectPtr*)((char*)_stack + frame))
 #define STK(x) (FRAME()[(x)])
-#define FRAME_BASE() ((SQInteger)(frame / (std::ptrdiff_t)sizeof(SQObjectPtr)))
+#define FRAME_BASE() ((SQInteger)((size_t)frame / sizeof(SQObjectPtr)))
 #define FRAME_AT(b) ((std::ptrdiff_t)(b) * (std::ptrdiff_t)sizeof(SQObjectPtr))
 // Dispatch. Where GCC's label addresses are available, each handler of a common instruction ends
 // by fetching and jumping to the next one itself (one indirect jump per instruction, no return to
@@ -1508,7 +1509,8 @@ newframe:
           if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
               sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
               newbase + p->_stacksize + 8 <= _stacksize) {
-            PushScriptFrame(callee, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false, false);
+            // the frame takes no extra arguments, so its record keeps no place in their stack
+            PushScriptFrame(callee, p, target, newbase, 0, 0, false, false);
             cl = callee;
             ip = p->_instructions.data();
             frame = FRAME_AT(newbase);
@@ -1530,7 +1532,7 @@ newframe:
               for (SQInteger i = dst + nargs; i < _top; ++i) _stack[i].Null();
               SQInteger idx = (SQInteger)_callstack.size() - 1;
               while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
-              _vargsstack.resize(cur.vargsbase);
+              if (cur.owned) _vargsstack.resize(cur.vargsbase);
               _callstack.pop();
               _top = prevtop;
               _stackbase = _callstack.back().base;

@@ -58,3 +58,9 @@ print(holder.run(4) + "\n")
 function thrower(n) { if (n == 0) throw "deep"; return thrower(n - 1) + 1 }
 function catcher() { local r = "none"; try { r = thrower(3) } catch (e) { r = e } return r + "!" }
 print(catcher() + " " + catcher() + "\n")
+// extra arguments outlive the plain calls and tail calls made while they are in use
+function leaf(x) { return x }
+function mid(x) { return leaf(x) }
+function other(...) { return vargc }
+function va(...) { local r = mid(vargc); other("x", "y", "z"); return r + " " + vargv[0] + vargv[vargc - 1] }
+print(va("a", "b", "c") + "\n")
