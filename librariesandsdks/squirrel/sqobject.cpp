@@ -270,10 +270,13 @@ void SQTable::Rehash(SQInteger newsize) {
   for (Node& nd : old) {
     if (!nd.Used()) continue;
     Node& dst = *Place(MainPosition(nd.Key()));  // the new size holds every live key
+    // the new node is empty: the key and value move over as they are, with their references
     dst.kval = nd.kval;
     dst.ktype = nd.ktype;
-    dst.val = std::move(nd.val);
-    nd.ktype = OT_NULL;  // the key's reference now belongs to the new node
+    static_cast<SQObject&>(dst.val) = nd.val;
+    nd.val._type = OT_NULL;
+    nd.val._unVal.pRefCounted = nullptr;
+    nd.ktype = OT_NULL;
     ++_count;
   }
 }

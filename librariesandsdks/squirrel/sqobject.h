@@ -278,11 +278,15 @@ struct SQTable : public SQDelegable {
     x ^= x >> 16;
     return x;
   }
+  // Integer keys: each shift-and-xor is undone by its inverse, so the keys below a table's size
+  // land in as many different nodes (array-like tables fill without a collision), while keys that
+  // differ only in their high bits (ids such as 1000, 2000, ...) still spread over the low ones.
+  static uint32_t IntHash(uint32_t x) { return x ^ (x >> 7) ^ (x >> 15); }
   // Inline: every table lookup starts here. A string carries the hash it was interned with.
   static SQHash HashKey(const SQObject& k) {
     switch (k._type) {
       case OT_STRING: return k._unVal.pString->_hash;
-      case OT_INTEGER: case OT_BOOL: return Mix32((uint32_t)k._unVal.nInteger);
+      case OT_INTEGER: case OT_BOOL: return IntHash((uint32_t)k._unVal.nInteger);
       case OT_FLOAT: {
         uint32_t u;
         memcpy(&u, &k._unVal.fFloat, 4);
@@ -315,7 +319,7 @@ struct SQTable : public SQDelegable {
   // Array-like tables and integer ids: the key compares as a plain integer along its chain.
   SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
     Node* nodes = _nodes.data();
-    SQInteger i = (SQInteger)(Mix32((uint32_t)n) & (_nodes.size() - 1));
+    SQInteger i = (SQInteger)(IntHash((uint32_t)n) & (_nodes.size() - 1));
     do {
       Node& nd = nodes[i];
       if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;

@@ -1039,12 +1039,17 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define OPCASE(op) case op:
 #define NEXT_INSTRUCTION break
 #endif
-// A comparison whose result the next instruction tests ("if", loop conditions) takes that jump
-// itself. The result is still written, so code that lands on the jump sees the same register.
-// A comparison is never a function's last instruction, so the next one exists.
+// A comparison whose result the next instruction tests ("if", loop conditions at the top and
+// the bottom of a loop) takes that jump itself. The result is still written, so code that lands
+// on the jump sees the same register. A comparison is never a function's last instruction, so
+// the next one exists.
 #define TAKE_CONDITION_JUMP(res)                   \
-  if (ip->op == OP_JZ && ip->a == in->a) {          \
-    ip += (res) ? 1 : 1 + ip->arg;                 \
+  if (ip->a == in->a) {                            \
+    if (ip->op == OP_JZ) {                         \
+      ip += (res) ? 1 : 1 + ip->arg;               \
+    } else if (ip->op == OP_JNZ) {                 \
+      ip += (res) ? 1 + ip->arg : 1;               \
+    }                                              \
   }
 // Integer and float operands (either mixed with the other) are handled inline; everything else
 // (strings, metamethods, errors) goes through ArithOp.
@@ -1146,7 +1151,9 @@ newframe:
               member = _integer(*idx);
             }
           }
-          if (!(member & MEMBER_TYPE_FIELD)) {
+          // a remembered index is checked against the members a class still has: a class cleared
+          // as garbage keeps its serial
+          if (!(member & MEMBER_TYPE_FIELD) && (member >> 2) < (SQInteger)inst->_class->_methods.size()) {
             const SQObjectPtr& m = inst->_class->_methods[member >> 2].val;
             if (sqtype(m) != OT_WEAKREF) {
               STK(in->a) = m;
@@ -1227,7 +1234,8 @@ newframe:
           SQInstance* inst = _instance(o);
           SQInteger member;
           if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) &&
-              (!(member & MEMBER_TYPE_FIELD) || (member >> 2) < (SQInteger)inst->_values.size())) {
+              (member >> 2) < (SQInteger)((member & MEMBER_TYPE_FIELD) ? inst->_values.size()
+                                                                       : inst->_class->_methods.size())) {
             const SQObjectPtr& v = (member & MEMBER_TYPE_FIELD) ? inst->_values[member >> 2]
                                                                 : inst->_class->_methods[member >> 2].val;
             if (sqtype(v) != OT_WEAKREF) {
