@@ -763,8 +763,8 @@ class Compiler {
       f = AllocReg();
       self = AllocReg();
       if (fn.k == E_THISK) {
-        Emit(OP_MOVE, self, 0);
-        Emit(OP_GETK, f, 0, 1, fn.key);
+        // a bare name: looked up in 'this', then in the root table, and called on 'this'
+        Emit(OP_PREPCALLK, f, 0, 1, fn.key);
       } else {
         if (fn.k == E_FIELD) Emit(OP_PREPCALL, f, fn.r, fn.key);
         else Emit(OP_PREPCALLK, f, fn.r, 0, fn.key);

@@ -1136,25 +1136,16 @@ newframe:
       }
       OPCASE(OP_LOAD) STK(in->a) = lits[in->arg]; NEXT_INSTRUCTION;
       OPCASE(OP_MOVE) fp[in->a] = fp[in->b]; NEXT_INSTRUCTION;
-      OPCASE(OP_PREPCALL) OPCASE(OP_PREPCALLK) {
-        // A method fetched from a class object runs on the caller's 'this' (so a derived class can
-        // call its base's methods); class utilities from the default delegate run on the class.
-        const SQObjectPtr& o = STK(in->b);
-        const SQObjectPtr& key = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c);
+      // A method fetched from a class object runs on the caller's 'this' (so a derived class can
+      // call its base's methods); class utilities from the default delegate run on the class.
+      OPCASE(OP_PREPCALL) {
+        const SQObjectPtr& o = fp[in->b];
+        const SQObjectPtr& key = fp[in->c];
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQInteger member = MEMBER_TYPE_FIELD;
-          if (inst->_class) {
-            if (in->op == OP_PREPCALLK) {
-              inst->_class->MemberK(cl->Proto(), in->arg, member);
-            } else if (const SQObjectPtr* idx = inst->_class->_members->GetPtr(key)) {
-              member = _integer(*idx);
-            }
-          }
-          // a remembered index is checked against the members a class still has: a class cleared
-          // as garbage keeps its serial
-          if (!(member & MEMBER_TYPE_FIELD) && (member >> 2) < (SQInteger)inst->_class->_methods.size()) {
-            const SQObjectPtr& m = inst->_class->_methods[member >> 2].val;
+          const SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
+          if (idx && !_isfield(*idx)) {
+            const SQObjectPtr& m = inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(m) != OT_WEAKREF) {
               STK(in->a) = m;
               STK(in->a + 1) = o;
@@ -1169,16 +1160,48 @@ newframe:
             NEXT_INSTRUCTION;
           }
         }
+        goto prepcall_slow;
+      }
+      OPCASE(OP_PREPCALLK) {
+        // tables first: a bare name called on 'this' is most often a function of the root table
+        const SQObjectPtr& o = fp[in->b];
+        if (sqtype(o) == OT_TABLE) {
+          SQObjectPtr* m = _table(o)->GetPtr(lits[in->arg]);
+          if (m && sqtype(*m) != OT_WEAKREF) {
+            STK(in->a) = *m;
+            STK(in->a + 1) = o;
+            NEXT_INSTRUCTION;
+          }
+        } else if (sqtype(o) == OT_INSTANCE) {
+          SQInstance* inst = _instance(o);
+          SQInteger member;
+          // a remembered index is checked against the methods the class still has: a class
+          // cleared as garbage keeps its serial
+          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) && !(member & MEMBER_TYPE_FIELD) &&
+              (member >> 2) < (SQInteger)inst->_class->_methods.size()) {
+            const SQObjectPtr& m = inst->_class->_methods[member >> 2].val;
+            if (sqtype(m) != OT_WEAKREF) {
+              STK(in->a) = m;
+              STK(in->a + 1) = o;
+              NEXT_INSTRUCTION;
+            }
+          }
+        }
+        goto prepcall_slow;
+      }
+      {
+      prepcall_slow:
         _callstack.back().ip = ip;
-        SQObjectPtr obj = o, k = key, res;
+        SQObjectPtr obj = STK(in->b), k = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c), res;
+        const bool root = in->op == OP_PREPCALLK && in->c != 0;  // a bare name
         if (sqtype(obj) == OT_CLASS) {
           if (_class(obj)->Get(k, res)) {
             STK(in->a) = sq_weakvalue(res);
             STK(in->a + 1) = STK(0);
             break;
           }
-          if (!Get(obj, k, res, false, false)) goto exception;
-        } else if (!Get(obj, k, res, false, false)) {
+          if (!Get(obj, k, res, false, root)) goto exception;
+        } else if (!Get(obj, k, res, false, root)) {
           goto exception;
         }
         STK(in->a) = std::move(res);

@@ -65,3 +65,17 @@ function loopshapes() {
   print(out + "\n")
 }
 loopshapes()
+// a bare name called from a method: the class's method, a field holding a function, a function
+// of the root table, a static function of a class, and a name found nowhere
+function rootfn() { return "root" }
+class Caller {
+  hook = null
+  constructor() { hook = function() { return "hook" } }
+  function own() { return "own" }
+  function run() {
+    local missing
+    try { nowhere() } catch (e) missing = e
+    return own() + " " + hook() + " " + rootfn() + " " + missing
+  }
+}
+print(Caller().run() + "\n")
