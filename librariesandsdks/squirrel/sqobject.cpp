@@ -267,9 +267,12 @@ void SQTable::Rehash(SQInteger newsize) {
   old.swap(_nodes);
   AllocNodes(newsize);
   _count = 0;
+  const SQHash mask = (SQHash)(newsize - 1);
   for (Node& nd : old) {
     if (!nd.Used()) continue;
-    Node& dst = *Place(MainPosition(nd.Key()));  // the new size holds every live key
+    // the new size holds every live key; a key whose main position is free goes straight there
+    const SQInteger mp = (SQInteger)(HashKey(nd.Key()) & mask);
+    Node& dst = _nodes[mp].Used() ? *Place(mp) : _nodes[mp];
     // the new node is empty: the key and value move over as they are, with their references
     dst.kval = nd.kval;
     dst.ktype = nd.ktype;
@@ -290,14 +293,9 @@ SQInteger SQTable::FreePosition() {
 }
 
 void SQTable::Insert(SQInteger mp, const SQObject& key, const SQObject& val) {
-  Node* at = Place(mp);
+  Node* at = _nodes[mp].Used() ? Place(mp) : &_nodes[mp];
   if (!at) {
-    // full: the smallest power of two that holds the live keys and the new one
-    SQInteger n = 4;
-    while (n < _count + 1) n <<= 1;
-    SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
-    Rehash(n);
-    Insert(MainPosition(k), k, v);
+    GrowAndInsert(key, val);
     return;
   }
   Node& nd = *at;
@@ -306,6 +304,16 @@ void SQTable::Insert(SQInteger mp, const SQObject& key, const SQObject& val) {
   if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
   nd.val = val;
   ++_count;
+}
+
+// Full: the nodes are rebuilt at the smallest power of two that holds the live keys and the new
+// one, which then goes in.
+void SQTable::GrowAndInsert(const SQObject& key, const SQObject& val) {
+  SQInteger n = 4;
+  while (n < _count + 1) n <<= 1;
+  SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
+  Rehash(n);
+  Insert(MainPosition(k), k, v);
 }
 
 // The node a new key whose main position is mp goes to, or null when the table is full. When that
@@ -347,7 +355,7 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
       *v = val;
       return;
     }
-    Insert(MainPosition(key), key, val);
+    Insert((SQInteger)(IntHash((uint32_t)key._unVal.nInteger) & (_nodes.size() - 1)), key, val);
     return;
   }
   const SQInteger mp = MainPosition(key);

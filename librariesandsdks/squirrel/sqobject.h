@@ -352,6 +352,7 @@ struct SQTable : public SQDelegable {
 
  private:
   void Insert(SQInteger mp, const SQObject& key, const SQObject& val);
+  void GrowAndInsert(const SQObject& key, const SQObject& val);
   Node* Place(SQInteger mp);
   SQInteger FreePosition();
   void AllocNodes(SQInteger n);
