@@ -204,7 +204,7 @@ class Compiler {
   // closes: the debug interface lists the visible locals of a frame in that order.
   void CloseFunction(FuncState& fs) {
     for (auto l = fs.locals.rbegin(); l != fs.locals.rend(); ++l) AddLocalInfo(fs, *l);
-    fs.proto->_stacksize = fs.maxstack + 1;
+    fs.proto->_stacksize = fs.maxstack;
   }
 
   void AddLocalInfo(FuncState& fs, const LocalVar& l) {
