@@ -732,8 +732,9 @@ SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
     SQRefCounted* old = slot->_unVal.pRefCounted;
     slot->_type = OT_NULL;
     slot->_unVal.pRefCounted = nullptr;
+    if (--old->_uiRef != 0) continue;
     const SQInteger at = slot - _stack;
-    sq_release_raw(old);
+    sq_freeobject(old);
     slot = _stack + at;
     end = _stack + to;
   }
