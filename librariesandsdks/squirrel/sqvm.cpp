@@ -1401,18 +1401,17 @@ newframe:
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_CMPI) {
-        const SQObjectPtr& l = STK(in->b);
+        const SQObjectPtr& l = fp[in->b];
         bool res;
         if (sqtype(l) == OT_INTEGER) {
-          SQInteger x = _integer(l), y = in->arg;
-          switch (in->c) {
-            case OP_EQ: res = x == y; break;
-            case OP_NE: res = x != y; break;
-            case OP_LT: res = x < y; break;
-            case OP_LE: res = x <= y; break;
-            case OP_GT: res = x > y; break;
-            default: res = x >= y; break;
-          }
+          // The order of the two (less, equal, greater) picks a bit of the comparison's truth
+          // table: one nibble per comparison from OP_EQ to OP_GE (the loader admits no other).
+          static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
+                        OP_GE == OP_EQ + 5);
+          constexpr uint32_t kTruth = 0x2 | 0x5 << 4 | 0x1 << 8 | 0x3 << 12 | 0x4 << 16 | 0x6 << 20;
+          const SQInteger x = _integer(l), y = in->arg;
+          const unsigned order = (unsigned)((x >= y) + (x > y));  // 0 less, 1 equal, 2 greater
+          res = (kTruth >> ((unsigned)(in->c - OP_EQ) * 4 + order)) & 1;
         } else {
           SQObjectPtr r((SQInteger)in->arg);
           if (in->c == OP_EQ || in->c == OP_NE) {
