@@ -271,7 +271,8 @@ void SQTable::Rehash(SQInteger newsize) {
   for (Node& nd : old) {
     if (!nd.Used()) continue;
     // the new size holds every live key; a key whose main position is free goes straight there
-    const SQInteger mp = (SQInteger)(HashKey(nd.Key()) & mask);
+    const SQHash h = nd.ktype == OT_INTEGER ? IntHash((uint32_t)nd.kval.nInteger) : HashKey(nd.Key());
+    const SQInteger mp = (SQInteger)(h & mask);
     Node& dst = _nodes[mp].Used() ? *Place(mp) : _nodes[mp];
     // the new node is empty: the key and value move over as they are, with their references
     dst.kval = nd.kval;
