@@ -204,7 +204,7 @@ class Compiler {
   // closes: the debug interface lists the visible locals of a frame in that order.
   void CloseFunction(FuncState& fs) {
     for (auto l = fs.locals.rbegin(); l != fs.locals.rend(); ++l) AddLocalInfo(fs, *l);
-    fs.proto->_stacksize = fs.maxstack + 1;
+    fs.proto->_stacksize = fs.maxstack;
   }
 
   void AddLocalInfo(FuncState& fs, const LocalVar& l) {
@@ -763,8 +763,8 @@ class Compiler {
       f = AllocReg();
       self = AllocReg();
       if (fn.k == E_THISK) {
-        Emit(OP_MOVE, self, 0);
-        Emit(OP_GETK, f, 0, 1, fn.key);
+        // a bare name: looked up in 'this', then in the root table, and called on 'this'
+        Emit(OP_PREPCALLK, f, 0, 1, fn.key);
       } else {
         if (fn.k == E_FIELD) Emit(OP_PREPCALL, f, fn.r, fn.key);
         else Emit(OP_PREPCALLK, f, fn.r, 0, fn.key);
@@ -1246,6 +1246,40 @@ class Compiler {
     for (int c : l.continues) PatchTo(c, continuetarget);
   }
 
+  // Closes a loop whose condition [condpc, jz] runs before its body: a short condition is
+  // compiled once more after the body and jumps back while it holds, so a pass through the loop
+  // runs no jump back to the top. A condition with a jump leaving it stays single and the loop
+  // jumps back to it.
+  void EmitLoopBack(int condpc, int jz) {
+    const int n = jz - condpc;
+    bool copyable = jz >= 0 && n <= 8;
+    for (int pc = condpc; copyable && pc < jz; ++pc) {
+      const SQInstruction& in = _fs->proto->_instructions[pc];
+      if (in.op == OP_JMP || in.op == OP_JZ || in.op == OP_JNZ) {
+        const int target = pc + 1 + in.arg;
+        copyable = target > condpc && target <= jz;
+      } else if (in.op == OP_PUSHTRAP || in.op == OP_POPTRAP || in.op == OP_FOREACH || in.op == OP_POSTFOREACH) {
+        copyable = false;
+      }
+    }
+    if (!copyable) {
+      PatchTo(Emit(OP_JMP), condpc);
+      return;
+    }
+    const std::vector<SQInstruction> cond(_fs->proto->_instructions.begin() + condpc,
+                                          _fs->proto->_instructions.begin() + jz + 1);
+    const std::vector<SQInteger> lines(_fs->proto->_lines.begin() + condpc, _fs->proto->_lines.begin() + jz + 1);
+    const int copy = PC();
+    for (int i = 0; i <= n; ++i) {
+      _fs->proto->_instructions.push_back(cond[i]);
+      _fs->proto->_lines.push_back(lines[i]);
+      const uint8_t op = cond[i].op;
+      if (i < n && (op == OP_JMP || op == OP_JZ || op == OP_JNZ)) PatchTo(copy + i, copy + i + 1 + cond[i].arg);
+    }
+    _fs->proto->_instructions[copy + n].op = OP_JNZ;
+    PatchTo(copy + n, jz + 1);
+  }
+
   void WhileStatement() {
     Lex();
     int start = PC();
@@ -1253,9 +1287,10 @@ class Compiler {
     int jz = Emit(OP_JZ, c);
     BeginLoop();
     Statement();
-    PatchTo(Emit(OP_JMP), start);
+    const int contpc = PC();
+    EmitLoopBack(start, jz);
     PatchHere(jz);
-    EndLoop(start);
+    EndLoop(contpc);
   }
 
   void DoWhileStatement() {
@@ -1311,8 +1346,12 @@ class Compiler {
       _fs->proto->_instructions.push_back(inc[i]);
       _fs->proto->_lines.push_back(inclines[i]);
     }
-    PatchTo(Emit(OP_JMP), condpc);
-    if (jz >= 0) PatchHere(jz);
+    if (jz >= 0) {
+      EmitLoopBack(condpc, jz);
+      PatchHere(jz);
+    } else {
+      PatchTo(Emit(OP_JMP), condpc);
+    }
     EndLoop(contpc);
     EndScope(scope);
   }

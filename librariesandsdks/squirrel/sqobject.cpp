@@ -267,13 +267,20 @@ void SQTable::Rehash(SQInteger newsize) {
   old.swap(_nodes);
   AllocNodes(newsize);
   _count = 0;
+  const SQHash mask = (SQHash)(newsize - 1);
   for (Node& nd : old) {
     if (!nd.Used()) continue;
-    Node& dst = *Place(MainPosition(nd.Key()));  // the new size holds every live key
+    // the new size holds every live key; a key whose main position is free goes straight there
+    const SQHash h = nd.ktype == OT_INTEGER ? IntHash((uint32_t)nd.kval.nInteger) : HashKey(nd.Key());
+    const SQInteger mp = (SQInteger)(h & mask);
+    Node& dst = _nodes[mp].Used() ? *Place(mp) : _nodes[mp];
+    // the new node is empty: the key and value move over as they are, with their references
     dst.kval = nd.kval;
     dst.ktype = nd.ktype;
-    dst.val = std::move(nd.val);
-    nd.ktype = OT_NULL;  // the key's reference now belongs to the new node
+    static_cast<SQObject&>(dst.val) = nd.val;
+    nd.val._type = OT_NULL;
+    nd.val._unVal.pRefCounted = nullptr;
+    nd.ktype = OT_NULL;
     ++_count;
   }
 }
@@ -287,14 +294,9 @@ SQInteger SQTable::FreePosition() {
 }
 
 void SQTable::Insert(SQInteger mp, const SQObject& key, const SQObject& val) {
-  Node* at = Place(mp);
+  Node* at = _nodes[mp].Used() ? Place(mp) : &_nodes[mp];
   if (!at) {
-    // full: the smallest power of two that holds the live keys and the new one
-    SQInteger n = 4;
-    while (n < _count + 1) n <<= 1;
-    SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
-    Rehash(n);
-    Insert(MainPosition(k), k, v);
+    GrowAndInsert(key, val);
     return;
   }
   Node& nd = *at;
@@ -303,6 +305,16 @@ void SQTable::Insert(SQInteger mp, const SQObject& key, const SQObject& val) {
   if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
   nd.val = val;
   ++_count;
+}
+
+// Full: the nodes are rebuilt at the smallest power of two that holds the live keys and the new
+// one, which then goes in.
+void SQTable::GrowAndInsert(const SQObject& key, const SQObject& val) {
+  SQInteger n = 4;
+  while (n < _count + 1) n <<= 1;
+  SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
+  Rehash(n);
+  Insert(MainPosition(k), k, v);
 }
 
 // The node a new key whose main position is mp goes to, or null when the table is full. When that
@@ -344,7 +356,7 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
       *v = val;
       return;
     }
-    Insert(MainPosition(key), key, val);
+    Insert((SQInteger)(IntHash((uint32_t)key._unVal.nInteger) & (_nodes.size() - 1)), key, val);
     return;
   }
   const SQInteger mp = MainPosition(key);
@@ -532,6 +544,15 @@ bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
     _members->NewSlot(key, SQObjectPtr((SQInteger)(((SQInteger)_defaultvalues.size() << 2) | MEMBER_TYPE_FIELD)));
     _defaultvalues.push_back({SQObjectPtr(val), SQObjectPtr()});
   }
+  return true;
+}
+
+bool SQClass::CacheMember(SQFunctionProto* p, SQInteger lit, SQInteger& member) {
+  const SQObjectPtr* idx = _members->GetPtr(p->_literals[lit]);
+  if (!idx) return false;
+  if (p->_membercache.size() != p->_literals.size()) p->_membercache.resize(p->_literals.size());
+  p->_membercache[lit] = {_serial, _integer(*idx)};
+  member = _integer(*idx);
   return true;
 }
 

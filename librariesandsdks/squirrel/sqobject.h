@@ -278,11 +278,15 @@ struct SQTable : public SQDelegable {
     x ^= x >> 16;
     return x;
   }
+  // Integer keys: each shift-and-xor is undone by its inverse, so the keys below a table's size
+  // land in as many different nodes (array-like tables fill without a collision), while keys that
+  // differ only in their high bits (ids such as 1000, 2000, ...) still spread over the low ones.
+  static uint32_t IntHash(uint32_t x) { return x ^ (x >> 7) ^ (x >> 15); }
   // Inline: every table lookup starts here. A string carries the hash it was interned with.
   static SQHash HashKey(const SQObject& k) {
     switch (k._type) {
       case OT_STRING: return k._unVal.pString->_hash;
-      case OT_INTEGER: case OT_BOOL: return Mix32((uint32_t)k._unVal.nInteger);
+      case OT_INTEGER: case OT_BOOL: return IntHash((uint32_t)k._unVal.nInteger);
       case OT_FLOAT: {
         uint32_t u;
         memcpy(&u, &k._unVal.fFloat, 4);
@@ -315,7 +319,7 @@ struct SQTable : public SQDelegable {
   // Array-like tables and integer ids: the key compares as a plain integer along its chain.
   SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
     Node* nodes = _nodes.data();
-    SQInteger i = (SQInteger)(Mix32((uint32_t)n) & (_nodes.size() - 1));
+    SQInteger i = (SQInteger)(IntHash((uint32_t)n) & (_nodes.size() - 1));
     do {
       Node& nd = nodes[i];
       if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;
@@ -348,6 +352,7 @@ struct SQTable : public SQDelegable {
 
  private:
   void Insert(SQInteger mp, const SQObject& key, const SQObject& val);
+  void GrowAndInsert(const SQObject& key, const SQObject& val);
   Node* Place(SQInteger mp);
   SQInteger FreePosition();
   void AllocNodes(SQInteger n);
@@ -393,10 +398,18 @@ struct SQInstruction {
   int32_t arg;
 };
 
+// Where a literal member name was last found in a class: the class's serial and the member's
+// encoded index. A class only ever adds members, so a name once found keeps its index.
+struct SQMemberCache {
+  uint64_t serial = 0;  // no collectable has serial 0
+  SQInteger member = 0;
+};
+
 struct SQFunctionProto : public SQCollectable {
   std::vector<SQInstruction> _instructions;
   std::vector<SQInteger> _lines;  // one per instruction
   std::vector<SQObjectPtr> _literals;
+  std::vector<SQMemberCache> _membercache;  // one per literal once a member name was looked up
   std::vector<SQObjectPtr> _functions;
   std::vector<SQObjectPtr> _outervalnames;
   std::vector<SQLocalVarInfo> _localvarinfos;
@@ -471,6 +484,16 @@ struct SQClass : public SQCollectable {
   bool SetAttributes(const SQObject& key, const SQObject& val);
   bool GetAttributes(const SQObject& key, SQObjectPtr& out);
   SQInstance* CreateInstance();
+  // Finds the member named by a function's literal: its encoded index goes to 'member'. The
+  // function remembers the answer for the next lookup from the same class.
+  SQ_HOT_INLINE bool MemberK(SQFunctionProto* p, SQInteger lit, SQInteger& member) {
+    if (!p->_membercache.empty() && p->_membercache[lit].serial == _serial) {
+      member = p->_membercache[lit].member;
+      return true;
+    }
+    return CacheMember(p, lit, member);
+  }
+  bool CacheMember(SQFunctionProto* p, SQInteger lit, SQInteger& member);
   void Traverse(const SQVisitor& v) override;
   void Clear() override;
 };

@@ -10,7 +10,7 @@ enum SQOpcode : uint8_t {
   OP_LOAD,        // a = literal[arg]
   OP_MOVE,        // a = b
   OP_PREPCALL,    // a = b[c], a+1 = 'this' for calling it (see below)
-  OP_PREPCALLK,   // a = b[literal arg], a+1 = 'this' for calling it
+  OP_PREPCALLK,   // a = b[literal arg], a+1 = 'this' for calling it; c != 0: fall back to the root table
   OP_LOADROOT,    // a = root table
   OP_LOADFREEVAR, // a = outer value arg
   OP_VARGC,       // a = number of extra arguments

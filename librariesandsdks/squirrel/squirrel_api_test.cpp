@@ -473,22 +473,7 @@ TEST_F(Vm, FailedMetamethodsNameTheirOperandsAfterTheStackGrew) {
   EXPECT_EQ("bad 0", g_print);
 }
 
-struct ByteStream {
-  std::string data;
-  size_t pos = 0;
-  static SQInteger Write(SQUserPointer up, SQUserPointer p, SQInteger n) {
-    static_cast<ByteStream*>(up)->data.append(static_cast<const char*>(p), (size_t)n);
-    return n;
-  }
-  static SQInteger Read(SQUserPointer up, SQUserPointer p, SQInteger n) {
-    ByteStream* s = static_cast<ByteStream*>(up);
-    SQInteger avail = (SQInteger)(s->data.size() - s->pos);
-    if (n > avail) n = avail;
-    memcpy(p, s->data.data() + s->pos, (size_t)n);
-    s->pos += (size_t)n;
-    return n;
-  }
-};
+using sqtest::ByteStream;
 
 TEST_F(Vm, ClosuresRoundTripThroughStreamsAndCorruptStreamsAreRefused) {
   const char* src = "local t = { a = 1.5, b = \"s\" }\nfunction sq(x, y = 2) { return x * y }\n"

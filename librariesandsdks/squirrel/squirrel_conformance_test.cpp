@@ -23,6 +23,13 @@ TEST_P(Conformance, PrintsExpectedOutput) {
   sq_setprintfunc(v, sqtest::CapturePrint);
   sqtest::Printed().clear();
   ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), name.c_str(), SQFalse)));
+  // the compiled code passes the loader's checks: registers inside each frame, jumps inside the
+  // code, a last instruction that ends it
+  sqtest::ByteStream out;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(v, sqtest::ByteStream::Write, &out)));
+  sqtest::ByteStream in{out.data};
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(v, sqtest::ByteStream::Read, &in)));
+  sq_pop(v, 1);
   sq_pushroottable(v);
   EXPECT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse)));
   sq_pop(v, 1);

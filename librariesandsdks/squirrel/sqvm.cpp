@@ -51,7 +51,8 @@ bool SQVM::GrowStack(SQInteger needed) {
 
 void SQVM::Traverse(const SQVisitor& v) {
   for (SQInteger i = 0; i < _stacksize; ++i) v(_stack[i]);
-  for (auto& ci : _callstack) v(ci.closure);
+  for (auto& ci : _callstack)
+    if (ci.owned) v(ci.closure);  // an unowned closure is counted by the register that holds it
   for (auto& o : _vargsstack) v(o);
   v(_roottable);
   v(_errorhandler);
@@ -656,13 +657,20 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   if (!GrowStack(newbase + nargs + nouters + 64)) return Raise_Error("stack overflow");
   if (sqtype(nc->_env) == OT_WEAKREF && sqtype(_weakref(nc->_env)->_obj) != OT_NULL)
     _stack[newbase] = _weakref(nc->_env)->_obj;
-  CallInfo ci;
-  ci.closure = SQObjectPtr(OT_NATIVECLOSURE, nc);
-  ci.base = newbase;
-  ci.prevtop = _top;
-  ci.vargsbase = (SQInteger)_vargsstack.size();
   SQInteger prevbase = _stackbase, prevtop = _top;
-  _callstack.push_back(std::move(ci));
+  {
+    SQObject clo;
+    clo._type = OT_NATIVECLOSURE;
+    clo._unVal.pNativeClosure = nc;
+    CallInfo& ci = _callstack.push(clo, true);
+    ci.ip = nullptr;
+    ci.lits = nullptr;
+    ci.base = newbase;
+    ci.prevtop = _top;
+    ci.target = -1;
+    ci.vargsbase = (SQInteger)_vargsstack.size();
+    ci.nvargs = 0;
+  }
   _stackbase = newbase;
   _top = newbase + nargs;
   for (SQInteger i = 0; i < nouters; ++i) _stack[_top++] = nc->_outervalues[i];
@@ -680,7 +688,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
     retval.Null();
   }
   for (SQInteger i = newbase; i < _top; ++i) _stack[i].Null();
-  _callstack.pop_back();
+  _callstack.pop();
   _stackbase = prevbase;
   _top = prevtop;
   return ok;
@@ -689,11 +697,15 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
 // Every slot at or above the top is already null (a leaving frame clears its slots), so only the
 // caller's temporaries that the new frame overlaps are cleared here.
 SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target,
-                                         SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root) {
+                                         SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root,
+                                         bool owned) {
   ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
-  CallInfo& ci = _callstack.emplace_back();
-  ci.closure = SQObjectPtr(OT_CLOSURE, c);
+  SQObject clo;
+  clo._type = OT_CLOSURE;
+  clo._unVal.pClosure = c;
+  CallInfo& ci = _callstack.push(clo, owned);
   ci.ip = p->_instructions.data();
+  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
@@ -720,8 +732,9 @@ SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
     SQRefCounted* old = slot->_unVal.pRefCounted;
     slot->_type = OT_NULL;
     slot->_unVal.pRefCounted = nullptr;
+    if (--old->_uiRef != 0) continue;
     const SQInteger at = slot - _stack;
-    sq_release_raw(old);
+    sq_freeobject(old);
     slot = _stack + at;
     end = _stack + to;
   }
@@ -798,7 +811,7 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
     _tmp = gobj;
     return true;
   }
-  PushScriptFrame(c, p, target, newbase, vargsbase, nvargs, root);
+  PushScriptFrame(c, p, target, newbase, vargsbase, nvargs, root, true);
   (void)tailcall;
   if (sqtype(_debughook) != OT_NULL) CallDebugHook('c', -1);
   return true;
@@ -810,10 +823,11 @@ void SQVM::LeaveFrame() {
     const SQInteger idx = (SQInteger)_callstack.size() - 1;
     while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
   }
-  if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
+  // an unowned frame took no extra arguments and its callees have restored their stack
+  if (ci.owned && (SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   ClearSlots(ci.base, _top);
   _top = ci.prevtop;
-  _callstack.pop_back();
+  _callstack.pop();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
 }
 
@@ -887,18 +901,17 @@ bool SQVM::Resume(SQGenerator* g, SQInteger target) {
   if (!GrowStack(newbase + p->_stacksize + 8)) return Raise_Error("stack overflow");
   for (SQInteger i = 0; i < (SQInteger)g->_stack.size(); ++i) _stack[newbase + i] = std::move(g->_stack[i]);
   g->_stack.clear();
-  CallInfo ci;
-  ci.closure = g->_closureobj;
+  SQInteger idx = (SQInteger)_callstack.size();
+  CallInfo& ci = _callstack.push(g->_closureobj, true);
   ci.ip = p->_instructions.data() + g->_ip;
+  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
   ci.vargsbase = (SQInteger)_vargsstack.size();
   ci.nvargs = (SQInteger)g->_vargs.size();
-  for (auto& o : g->_vargs) _vargsstack.push_back(o);
   ci.generator = g;
-  SQInteger idx = (SQInteger)_callstack.size();
-  _callstack.push_back(std::move(ci));
+  for (auto& o : g->_vargs) _vargsstack.push_back(o);
   for (auto& t : g->_traps) _traps.push_back({idx, newbase, p->_instructions.data() + t.target, t.catchreg});
   g->_traps.clear();
   g->_state = eRunning;
@@ -1002,7 +1015,12 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
   }
 }
 
-#define STK(x) (_stack[base + (x)])
+// The running frame: 'frame' is its first slot's byte offset into the stack, so the frame pointer
+// is the stack plus one add.
+#define FRAME() ((SQObjectPtr*)((char*)_stack + frame))
+#define STK(x) (FRAME()[(x)])
+#define FRAME_BASE() ((SQInteger)((size_t)frame / sizeof(SQObjectPtr)))
+#define FRAME_AT(b) ((std::ptrdiff_t)(b) * (std::ptrdiff_t)sizeof(SQObjectPtr))
 // Dispatch. Where GCC's label addresses are available, each handler of a common instruction ends
 // by fetching and jumping to the next one itself (one indirect jump per instruction, no return to
 // the loop head); elsewhere every handler returns to the switch. The frame pointer is taken again
@@ -1013,8 +1031,8 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define OPCASE(op) case op: L_##op:
 #define NEXT_INSTRUCTION                 \
   {                                      \
-    in = ip++;                           \
-    fp = _stack + base;                  \
+    ++ip;                                \
+    fp = FRAME();                        \
     goto* kOpLabels[in->op];             \
   }
 #else
@@ -1022,12 +1040,17 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define OPCASE(op) case op:
 #define NEXT_INSTRUCTION break
 #endif
-// A comparison whose result the next instruction tests ("if", loop conditions) takes that jump
-// itself. The result is still written, so code that lands on the jump sees the same register.
-// A comparison is never a function's last instruction, so the next one exists.
+// A comparison whose result the next instruction tests ("if", loop conditions at the top and
+// the bottom of a loop) takes that jump itself. The result is still written, so code that lands
+// on the jump sees the same register. A comparison is never a function's last instruction, so
+// the next one exists.
 #define TAKE_CONDITION_JUMP(res)                   \
-  if (ip->op == OP_JZ && ip->a == in->a) {          \
-    ip += (res) ? 1 : 1 + ip->arg;                 \
+  if (ip->a == in->a) {                            \
+    if (ip->op == OP_JZ) {                         \
+      ip += (res) ? 1 : 1 + ip->arg;               \
+    } else if (ip->op == OP_JNZ) {                 \
+      ip += (res) ? 1 + ip->arg : 1;               \
+    }                                              \
   }
 // Integer and float operands (either mixed with the other) are handled inline; everything else
 // (strings, metamethods, errors) goes through ArithOp.
@@ -1062,10 +1085,11 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   SQInteger prevstate = _state;
   _state = SQ_VMSTATE_RUNNING;
   const SQInstruction* ip;
-  std::ptrdiff_t base;  // pointer-sized: register addressing needs no widening per operand
+  std::ptrdiff_t frame;
   SQClosure* cl;
   const SQObjectPtr* lits;
-  const SQInstruction* in;
+  // the running instruction is the one before ip: one register serves both
+#define in (ip - 1)
   SQObjectPtr* fp;
 #if SQ_THREADED_DISPATCH
   // in the order of the instruction set
@@ -1090,14 +1114,14 @@ newframe:
     CallInfo& ci = _callstack.back();
     cl = _closure(ci.closure);
     ip = ci.ip;
-    base = ci.base;
-    lits = cl->Proto()->_literals.data();
+    frame = FRAME_AT(ci.base);
+    lits = ci.lits;
   }
   for (;;) {
-    in = ip++;
+    ++ip;
     // The frame as it stands when the instruction starts. Only code that calls nothing before
     // its last use reads registers through it: any call may move the stack.
-    fp = _stack + base;
+    fp = FRAME();
 #if SQ_THREADED_DISPATCH
     goto* kOpLabels[in->op];
 #endif
@@ -1113,14 +1137,14 @@ newframe:
       }
       OPCASE(OP_LOAD) STK(in->a) = lits[in->arg]; NEXT_INSTRUCTION;
       OPCASE(OP_MOVE) fp[in->a] = fp[in->b]; NEXT_INSTRUCTION;
-      OPCASE(OP_PREPCALL) OPCASE(OP_PREPCALLK) {
-        // A method fetched from a class object runs on the caller's 'this' (so a derived class can
-        // call its base's methods); class utilities from the default delegate run on the class.
-        const SQObjectPtr& o = STK(in->b);
-        const SQObjectPtr& key = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c);
+      // A method fetched from a class object runs on the caller's 'this' (so a derived class can
+      // call its base's methods); class utilities from the default delegate run on the class.
+      OPCASE(OP_PREPCALL) {
+        const SQObjectPtr& o = fp[in->b];
+        const SQObjectPtr& key = fp[in->c];
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
+          const SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
           if (idx && !_isfield(*idx)) {
             const SQObjectPtr& m = inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(m) != OT_WEAKREF) {
@@ -1137,16 +1161,48 @@ newframe:
             NEXT_INSTRUCTION;
           }
         }
+        goto prepcall_slow;
+      }
+      OPCASE(OP_PREPCALLK) {
+        // tables first: a bare name called on 'this' is most often a function of the root table
+        const SQObjectPtr& o = fp[in->b];
+        if (sqtype(o) == OT_TABLE) {
+          SQObjectPtr* m = _table(o)->GetPtr(lits[in->arg]);
+          if (m && sqtype(*m) != OT_WEAKREF) {
+            STK(in->a) = *m;
+            STK(in->a + 1) = o;
+            NEXT_INSTRUCTION;
+          }
+        } else if (sqtype(o) == OT_INSTANCE) {
+          SQInstance* inst = _instance(o);
+          SQInteger member;
+          // a remembered index is checked against the methods the class still has: a class
+          // cleared as garbage keeps its serial
+          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) && !(member & MEMBER_TYPE_FIELD) &&
+              (member >> 2) < (SQInteger)inst->_class->_methods.size()) {
+            const SQObjectPtr& m = inst->_class->_methods[member >> 2].val;
+            if (sqtype(m) != OT_WEAKREF) {
+              STK(in->a) = m;
+              STK(in->a + 1) = o;
+              NEXT_INSTRUCTION;
+            }
+          }
+        }
+        goto prepcall_slow;
+      }
+      {
+      prepcall_slow:
         _callstack.back().ip = ip;
-        SQObjectPtr obj = o, k = key, res;
+        SQObjectPtr obj = STK(in->b), k = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c), res;
+        const bool root = in->op == OP_PREPCALLK && in->c != 0;  // a bare name
         if (sqtype(obj) == OT_CLASS) {
           if (_class(obj)->Get(k, res)) {
             STK(in->a) = sq_weakvalue(res);
             STK(in->a + 1) = STK(0);
             break;
           }
-          if (!Get(obj, k, res, false, false)) goto exception;
-        } else if (!Get(obj, k, res, false, false)) {
+          if (!Get(obj, k, res, false, root)) goto exception;
+        } else if (!Get(obj, k, res, false, root)) {
           goto exception;
         }
         STK(in->a) = std::move(res);
@@ -1200,10 +1256,12 @@ newframe:
           }
         } else if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(k) : nullptr;
-          if (idx && (!_isfield(*idx) || _member_idx(*idx) < (SQInteger)inst->_values.size())) {
-            const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
-                                                  : inst->_class->_methods[_member_idx(*idx)].val;
+          SQInteger member;
+          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) &&
+              (member >> 2) < (SQInteger)((member & MEMBER_TYPE_FIELD) ? inst->_values.size()
+                                                                       : inst->_class->_methods.size())) {
+            const SQObjectPtr& v = (member & MEMBER_TYPE_FIELD) ? inst->_values[member >> 2]
+                                                                : inst->_class->_methods[member >> 2].val;
             if (sqtype(v) != OT_WEAKREF) {
               fp[in->a] = v;
               NEXT_INSTRUCTION;
@@ -1228,9 +1286,10 @@ newframe:
         if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in->arg], STK(in->c))) NEXT_INSTRUCTION;
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(lits[in->arg]) : nullptr;
-          if (idx && _isfield(*idx) && _member_idx(*idx) < (SQInteger)inst->_values.size()) {
-            inst->_values[_member_idx(*idx)] = STK(in->c);
+          SQInteger member;
+          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) && (member & MEMBER_TYPE_FIELD) &&
+              (member >> 2) < (SQInteger)inst->_values.size()) {
+            inst->_values[member >> 2] = STK(in->c);
             NEXT_INSTRUCTION;
           }
         }
@@ -1342,18 +1401,17 @@ newframe:
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_CMPI) {
-        const SQObjectPtr& l = STK(in->b);
+        const SQObjectPtr& l = fp[in->b];
         bool res;
         if (sqtype(l) == OT_INTEGER) {
-          SQInteger x = _integer(l), y = in->arg;
-          switch (in->c) {
-            case OP_EQ: res = x == y; break;
-            case OP_NE: res = x != y; break;
-            case OP_LT: res = x < y; break;
-            case OP_LE: res = x <= y; break;
-            case OP_GT: res = x > y; break;
-            default: res = x >= y; break;
-          }
+          // The order of the two (less, equal, greater) picks a bit of the comparison's truth
+          // table: one nibble per comparison from OP_EQ to OP_GE (the loader admits no other).
+          static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
+                        OP_GE == OP_EQ + 5);
+          constexpr uint32_t kTruth = 0x2 | 0x5 << 4 | 0x1 << 8 | 0x3 << 12 | 0x4 << 16 | 0x6 << 20;
+          const SQInteger x = _integer(l), y = in->arg;
+          const unsigned order = (unsigned)((x >= y) + (x > y));  // 0 less, 1 equal, 2 greater
+          res = (kTruth >> ((unsigned)(in->c - OP_EQ) * 4 + order)) & 1;
         } else {
           SQObjectPtr r((SQInteger)in->arg);
           if (in->c == OP_EQ || in->c == OP_NE) {
@@ -1471,7 +1529,7 @@ newframe:
         NEXT_INSTRUCTION;
       OPCASE(OP_CALL) OPCASE(OP_TAILCALL) {
         SQInteger nargs = in->c;
-        SQInteger newbase = base + in->b + 1;
+        SQInteger newbase = FRAME_BASE() + in->b + 1;
         SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
         _callstack.back().ip = ip;
         if (sqtype(fp[in->b]) == OT_CLOSURE) {
@@ -1482,8 +1540,13 @@ newframe:
           if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
               sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
               newbase + p->_stacksize + 8 <= _stacksize) {
-            PushScriptFrame(callee, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false);
-            goto newframe;
+            // the frame takes no extra arguments, so its record keeps no place in their stack
+            PushScriptFrame(callee, p, target, newbase, 0, 0, false, false);
+            cl = callee;
+            ip = p->_instructions.data();
+            frame = FRAME_AT(newbase);
+            lits = p->_literals.data();
+            NEXT_INSTRUCTION;
           }
         }
         SQObjectPtr clo = STK(in->b);
@@ -1500,8 +1563,8 @@ newframe:
               for (SQInteger i = dst + nargs; i < _top; ++i) _stack[i].Null();
               SQInteger idx = (SQInteger)_callstack.size() - 1;
               while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
-              _vargsstack.resize(cur.vargsbase);
-              _callstack.pop_back();
+              if (cur.owned) _vargsstack.resize(cur.vargsbase);
+              _callstack.pop();
               _top = prevtop;
               _stackbase = _callstack.back().base;
               if (!StartCall(clo, tgt, nargs, dst, true, false)) goto exception_noframe;
@@ -1570,17 +1633,30 @@ newframe:
       }
       OPCASE(OP_RETURN) OPCASE(OP_YIELD) {
         CallInfo& ci = _callstack.back();
-        SQInteger idx = (SQInteger)_callstack.size() - 1;
-        if (in->op == OP_RETURN && !ci.ctor && !ci.generator && !ci.root && idx != entryci &&
-            sqtype(_debughook) == OT_NULL) {
-          // back to a script caller: the value leaves a frame whose slots are cleared anyway
+        if (in->op == OP_RETURN && !ci.owned && sqtype(_debughook) == OT_NULL) {
+          // A plain script call returns to its script caller. Such a frame took no extra
+          // arguments, and every call it made has restored the extra-argument stack, so only its
+          // traps and slots go. The value leaves a frame whose slots are cleared anyway.
           SQObjectPtr ret;
-          if (in->b) ret = std::move(STK(in->a));
+          if (in->b) ret = std::move(fp[in->a]);
           const SQInteger target = ci.target;
-          LeaveFrame();
-          if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
-          goto newframe;
+          if (!_traps.empty()) {
+            const SQInteger idx = (SQInteger)_callstack.size() - 1;
+            while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+          }
+          ClearSlots(ci.base, _top);
+          _top = ci.prevtop;
+          _callstack.pop();
+          CallInfo& caller = _callstack.back();
+          _stackbase = caller.base;
+          cl = _closure(caller.closure);
+          ip = caller.ip;
+          frame = FRAME_AT(caller.base);
+          lits = caller.lits;
+          if (target >= 0) STK(target) = std::move(ret);
+          NEXT_INSTRUCTION;
         }
+        SQInteger idx = (SQInteger)_callstack.size() - 1;
         SQObjectPtr ret;
         if (in->b) ret = STK(in->a);
         if (ci.ctor) ret = STK(0);
@@ -1592,7 +1668,7 @@ newframe:
           }
           SQInteger ss = cl->Proto()->_stacksize;
           g->_stack.resize(ss);
-          for (SQInteger i = 0; i < ss; ++i) g->_stack[i] = std::move(_stack[base + i]);
+          for (SQInteger i = 0; i < ss; ++i) g->_stack[i] = std::move(STK(i));
           g->_ip = (SQInteger)(ip - cl->Proto()->_instructions.data());
           g->_traps.clear();
           for (auto& t : _traps)
@@ -1686,7 +1762,7 @@ newframe:
         if (sqtype(STK(in->a)) == OT_GENERATOR && _generator(STK(in->a))->_state == eDead) ip += in->arg;
         break;
       OPCASE(OP_PUSHTRAP)
-        _traps.push_back({(SQInteger)_callstack.size() - 1, (SQInteger)base, ip + in->arg, in->a});
+        _traps.push_back({(SQInteger)_callstack.size() - 1, FRAME_BASE(), ip + in->arg, in->a});
         break;
       OPCASE(OP_POPTRAP)
         for (SQInteger n = 0; n < in->arg && !_traps.empty(); ++n) _traps.pop_back();
@@ -1759,6 +1835,8 @@ newframe:
     }
   }
 }
+
+#undef in
 
 bool SQVM::WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror) {
   if (!_suspended) return Raise_Error("cannot resume a vm that is not running any code");

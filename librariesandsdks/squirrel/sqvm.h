@@ -5,18 +5,70 @@
 #include "librariesandsdks/squirrel/sqopcodes.h"
 
 struct SQVM : public SQCollectable {
+  // One record per running function: plain data, written field by field when a frame is pushed and
+  // dropped without destructors. The closure is counted only where the record owns it. The
+  // interpreter's plain script call (exact arguments, no constructor, generator or native caller)
+  // pushes an unowned record: the caller's register keeps the closure alive, and it lies below the
+  // new frame, so nothing reaches it until the call returns.
   struct CallInfo {
-    SQObjectPtr closure;
-    const SQInstruction* ip = nullptr;
-    SQInteger base = 0;
-    SQInteger prevtop = 0;
-    SQInteger target = -1;  // register in caller frame, -1 none
-    SQInteger vargsbase = 0;
-    SQInteger nvargs = 0;
-    SQInteger ntraps = 0;
-    SQGenerator* generator = nullptr;
-    bool root = false;  // returns to native code
-    bool ctor = false;  // a constructor frame: returns its 'this' (the new instance)
+    SQObject closure;
+    const SQInstruction* ip;
+    const SQObjectPtr* lits;  // the script function's literals; null for a native function
+    SQGenerator* generator;
+    SQInteger base;
+    SQInteger prevtop;
+    SQInteger target;  // register in caller frame, -1 none
+    SQInteger vargsbase;
+    SQInteger nvargs;
+    bool root;   // returns to native code
+    bool ctor;   // a constructor frame: returns its 'this' (the new instance)
+    bool owned;  // the record holds a count on its closure
+  };
+  class CallStack {
+   public:
+    CallStack() = default;
+    CallStack(const CallStack&) = delete;
+    CallStack& operator=(const CallStack&) = delete;
+    ~CallStack() { clear(); }
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    CallInfo& back() { return _end[-1]; }
+    CallInfo& operator[](size_t i) { return _frames[i]; }
+    CallInfo* begin() { return _frames.data(); }
+    CallInfo* end() { return _frames.data() + _size; }
+    // A new record with only its closure, ownership, generator and flags set; the caller fills in
+    // the rest. When owned, the closure is counted here.
+    SQ_HOT_INLINE CallInfo& push(const SQObject& closure, bool owned) {
+      if (_end == _capend) Grow();
+      CallInfo& ci = *_end++;
+      ++_size;
+      ci.closure = closure;
+      ci.owned = owned;
+      if (owned) sq_addref_raw(closure._unVal.pRefCounted);
+      ci.generator = nullptr;
+      ci.root = false;
+      ci.ctor = false;
+      return ci;
+    }
+    SQ_HOT_INLINE void pop() {
+      CallInfo& ci = *--_end;
+      --_size;
+      if (ci.owned) sq_release_raw(ci.closure._unVal.pRefCounted);
+    }
+    void clear() {
+      while (_size > 0) pop();
+    }
+
+   private:
+    void Grow() {
+      _frames.resize(_frames.empty() ? 64 : _frames.size() * 2);
+      _end = _frames.data() + _size;
+      _capend = _frames.data() + _frames.size();
+    }
+    std::vector<CallInfo> _frames;
+    CallInfo* _end = nullptr;  // one past the running record
+    CallInfo* _capend = nullptr;
+    size_t _size = 0;
   };
   struct Trap {
     SQInteger ciindex;
@@ -29,7 +81,7 @@ struct SQVM : public SQCollectable {
   SQInteger _stacksize = 0;
   SQInteger _top = 0;
   SQInteger _stackbase = 0;
-  std::vector<CallInfo> _callstack;
+  CallStack _callstack;
   std::vector<Trap> _traps;
   std::vector<SQObjectPtr> _vargsstack;
   SQObjectPtr _roottable;
@@ -117,7 +169,7 @@ struct SQVM : public SQCollectable {
   bool Resume(SQGenerator* g, SQInteger target);
   bool Yield(SQObjectPtr* val);
   void PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target, SQInteger newbase,
-                       SQInteger vargsbase, SQInteger nvargs, bool root);
+                       SQInteger vargsbase, SQInteger nvargs, bool root, bool owned);
   void ClearSlots(SQInteger from, SQInteger to);
   void LeaveFrame();
   bool CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res);

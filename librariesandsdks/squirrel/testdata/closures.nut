@@ -43,3 +43,24 @@ local w = 0; while (w < 3) w++
 local d = 0; do { d++ } while (d < 5)
 print(s + " " + w + " " + d + "\n")
 local lf = function() { return 2 } print(lf() + "\n")
+// a running function whose last reference is the register it was called from: deleting its slot
+// and collecting garbage while it runs leaves it and its caller intact
+local holder = { label = "held" }
+holder.self <- holder
+holder.run <- function(n) {
+  delete this.run
+  collectgarbage()
+  local inner = function(k) { return k + 1 }
+  return label + " " + inner(n) + " " + ("run" in this)
+}
+print(holder.run(4) + "\n")
+// a frame that catches an error thrown two calls deeper returns normally afterwards
+function thrower(n) { if (n == 0) throw "deep"; return thrower(n - 1) + 1 }
+function catcher() { local r = "none"; try { r = thrower(3) } catch (e) { r = e } return r + "!" }
+print(catcher() + " " + catcher() + "\n")
+// extra arguments outlive the plain calls and tail calls made while they are in use
+function leaf(x) { return x }
+function mid(x) { return leaf(x) }
+function other(...) { return vargc }
+function va(...) { local r = mid(vargc); other("x", "y", "z"); return r + " " + vargv[0] + vargv[vargc - 1] }
+print(va("a", "b", "c") + "\n")

@@ -39,3 +39,43 @@ function main() {
   print(r + " " + (n == 3) + "\n")
 }
 main()
+// loop conditions are tested again at the bottom of the loop: continue, break, && and ||, a call
+// in the condition, a condition false from the start, a float counter, and a condition too long
+// to be tested twice
+function loopshapes() {
+  local out = ""
+  local w = 0
+  while (w < 6) { w++; if (w == 2) continue; if (w == 5) break; out += w }
+  out += "|"
+  for (local i = 0; i < 0; i++) out += "never"
+  local k = 0
+  while (k < 10 || k == 12) k += 3
+  out += k + "|"
+  local f = 0.0
+  for (; f < 2; f += 0.5) out += f + ","
+  out += "|"
+  local calls = 0
+  local lim = function() : (calls) { return 3 }
+  local n = 0
+  for (local i = 0; i < lim(); i++) { out += i; n++ }
+  out += " " + n + "|"
+  local a = 0, b = 10
+  while (a < b && (a * 2 < b || a == 4) && a != 7 && b > 0 && a >= 0) a++
+  out += a
+  print(out + "\n")
+}
+loopshapes()
+// a bare name called from a method: the class's method, a field holding a function, a function
+// of the root table, a static function of a class, and a name found nowhere
+function rootfn() { return "root" }
+class Caller {
+  hook = null
+  constructor() { hook = function() { return "hook" } }
+  function own() { return "own" }
+  function run() {
+    local missing
+    try { nowhere() } catch (e) missing = e
+    return own() + " " + hook() + " " + rootfn() + " " + missing
+  }
+}
+print(Caller().run() + "\n")

@@ -40,3 +40,19 @@ local mixed = [true, null, false, 2, 1.5]
 mixed.sort()
 foreach (m in mixed) print(m + " ")
 print("\n")
+// A register against an integer constant, for each comparison, below, at and above the constant,
+// both as a value and as the condition of a branch; then non-integers against the constant.
+foreach (v in [4, 5, 6]) {
+  local vals = [v == 5, v != 5, v < 5, v <= 5, v > 5, v >= 5]
+  local s = ""
+  if (v == 5) s += "=";
+  if (v != 5) s += "!";
+  if (v < 5) s += "<";
+  if (v <= 5) s += "L";
+  if (v > 5) s += ">";
+  if (v >= 5) s += "G";
+  local line = v + ":"
+  foreach (b in vals) line += " " + b
+  print(line + " " + s + "\n")
+}
+foreach (v in [4.5, 5.0, -2147483647 - 1, null]) print((v < 5) + " " + (v == 5) + " " + (v >= 5) + "\n")

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,5 +40,23 @@ inline std::string DataPath(const std::string& name) {
   const char* root = getenv("ZV_SOURCE_DIR");
   return std::string(root ? root : ".") + "/librariesandsdks/squirrel/testdata/" + name;
 }
+
+// A byte buffer that compiled closures are written to and read back from.
+struct ByteStream {
+  std::string data;
+  size_t pos = 0;
+  static SQInteger Write(SQUserPointer up, SQUserPointer p, SQInteger n) {
+    static_cast<ByteStream*>(up)->data.append(static_cast<const char*>(p), (size_t)n);
+    return n;
+  }
+  static SQInteger Read(SQUserPointer up, SQUserPointer p, SQInteger n) {
+    ByteStream* s = static_cast<ByteStream*>(up);
+    SQInteger avail = (SQInteger)(s->data.size() - s->pos);
+    if (n > avail) n = avail;
+    memcpy(p, s->data.data() + s->pos, (size_t)n);
+    s->pos += (size_t)n;
+    return n;
+  }
+};
 
 }  // namespace sqtest
