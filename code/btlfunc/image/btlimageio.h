@@ -101,15 +101,21 @@ struct ImageReader {
     bool good = true;
 
     explicit ImageReader(std::span<const uint8_t> in) : p(in.data()), end(in.data() + in.size()) {}
+    // A failed reader has nothing left, so one test against the end covers both.
     [[gnu::always_inline]] const uint8_t* Take(size_t n)
     {
-        if (!good || n > size_t(end - p)) {
-            good = false;
+        if (n > size_t(end - p)) {
+            Fail();
             return nullptr;
         }
         const uint8_t* at = p;
         p += n;
         return at;
+    }
+    void Fail()
+    {
+        good = false;
+        end = p;
     }
     [[gnu::always_inline]] void Word(int32_t& v)
     {

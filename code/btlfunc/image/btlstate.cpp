@@ -46,66 +46,49 @@ struct ImageSaver {
 };
 
 // The effect records are most of a battle image and are written and read field by field. They are
-// written through the image writers of btlimageio.h and read through this reader, which keeps its
-// cursor and end in locals of the record's routine, so the compiler holds them in registers instead
-// of reloading the shared stream after every byte read; it hands the position back at the end of
-// the record.
-struct CursorReader {
-    const uint8_t* p;
-    const uint8_t* end;
-    bool good;
+// written through the image writers of btlimageio.h and read through the image reader, which keeps
+// its cursor and end in locals of the record's routine, so the compiler holds them in registers
+// instead of reloading the shared stream after every byte read; it hands the position back at the
+// end of the record. This adds the shared streams' names that the field list's loader calls.
+struct CursorReader : ImageReader {
+    using ImageReader::ImageReader;
 
-    // A failed reader has nothing left, so one test against the end covers both.
-    const uint8_t* take(size_t n)
-    {
-        if (n > size_t(end - p)) {
-            fail();
-            return nullptr;
-        }
-        const uint8_t* at = p;
-        p += n;
-        return at;
-    }
     bool ok() const { return good; }
-    void fail()
-    {
-        good = false;
-        end = p;
-    }
+    void fail() { Fail(); }
     size_t remaining() const { return size_t(end - p); }
     bool has(size_t n) const { return n <= remaining(); }
     uint8_t u8()
     {
-        const uint8_t* at = take(1);
+        const uint8_t* at = Take(1);
         return at ? at[0] : 0;
     }
     uint16_t u16be()
     {
-        const uint8_t* at = take(2);
+        const uint8_t* at = Take(2);
         return at ? bytes::LoadU16BE(at) : 0;
     }
     int16_t i16be() { return int16_t(u16be()); }
     uint32_t u32be()
     {
-        const uint8_t* at = take(4);
+        const uint8_t* at = Take(4);
         return at ? bytes::LoadU32BE(at) : 0;
     }
     int32_t i32be() { return int32_t(u32be()); }
     float f32le()
     {
-        const uint8_t* at = take(4);
+        const uint8_t* at = Take(4);
         return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
     }
     // Copies n bytes; on failure the destination is zero-filled.
     void bytes(void* out, size_t n)
     {
-        const uint8_t* at = take(n);
+        const uint8_t* at = Take(n);
         if (at) std::memcpy(out, at, n);
         else std::memset(out, 0, n);
     }
     std::span<const uint8_t> span(size_t n)
     {
-        const uint8_t* at = take(n);
+        const uint8_t* at = Take(n);
         return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
     }
 };
@@ -696,7 +679,7 @@ __attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PL
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    CursorReader cursor{rest.data(), rest.data() + rest.size(), true};
+    CursorReader cursor(rest);
     if (!in.ok()) cursor.fail();
     ImageLoader<CursorReader> io{cursor};
     VisitChara(io, object);
