@@ -150,6 +150,8 @@ const IMAGE_SECTION kSections[] = {
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
+         // The running checksum is handed each object's record as it is written: the section is
+         // larger than the data cache, and a record summed at once is read back from there.
          size_t freeRun = 0;
          for (int i = 0; i < kEffectPoolSize; ++i) {
              const PL_EFFECT& e = w.Effect(i);
@@ -162,6 +164,7 @@ const IMAGE_SECTION kSections[] = {
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
              SaveCharaState(s.out, e);
+             s.Written();
          }
          s.out.zeros(freeRun);
      },
