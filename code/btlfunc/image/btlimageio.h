@@ -58,6 +58,24 @@ struct BasicImageWriter {
     }
     // Flags travel as one byte, 0 or 1.
     [[gnu::always_inline]] void Flag(uint8_t v) { u8(v != 0 ? 1 : 0); }
+    // A run of words, big-endian. On a little-endian machine two words are turned at once: the
+    // byte swap of a pair gives both words big-endian but in each other's place, and a rotation
+    // by half puts them back.
+    [[gnu::always_inline]] void Words(const int32_t* words, size_t n)
+    {
+        uint8_t* at = Take(4 * n);
+        if (kChecked && !at) return;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 2 <= n; i += 2) {
+                uint64_t pair;
+                std::memcpy(&pair, words + i, 8);
+                pair = std::rotl(__builtin_bswap64(pair), 32);
+                std::memcpy(at + 4 * i, &pair, 8);
+            }
+        }
+        for (; i < n; ++i) bytes::StoreU32BE(at + 4 * i, uint32_t(words[i]));
+    }
 
     [[gnu::always_inline]] void u8(uint8_t v)
     {
