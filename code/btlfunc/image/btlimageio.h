@@ -32,12 +32,15 @@ struct BasicImageWriter {
     bool good = true;
 
     explicit BasicImageWriter(std::span<uint8_t> out) : p(out.data()), end(out.data() + out.size()) {}
-    BasicImageWriter(uint8_t* begin, uint8_t* limit, bool good_) : p(begin), end(limit), good(good_) {}
+    BasicImageWriter(uint8_t* begin, uint8_t* limit, bool good_) : p(begin), end(good_ ? limit : begin), good(good_) {}
+    // A failed writer has no room left, so one test against the end covers both (the test of
+    // `good` is only for an empty take, and folds away where the size is known).
     [[gnu::always_inline]] uint8_t* Take(size_t n)
     {
         if constexpr (kChecked) {
-            if (!good || n > size_t(end - p)) {
+            if (n > size_t(end - p) || (n == 0 && !good)) {
                 good = false;
+                end = p;
                 return nullptr;
             }
         }
@@ -152,15 +155,28 @@ struct ImageReader {
     }
 };
 
+// Counts the bytes a visit writes, writing nothing. For a fixed field list the count is known
+// where the visit is inlined, so the test it guards costs nothing.
+struct ImageSizeCounter {
+    size_t n = 0;
+    void Word(int32_t) { n += 4; }
+    void Wide(uint64_t) { n += 8; }
+    void Flag(uint8_t) { n += 1; }
+};
+
 // The record's image of `size` bytes through its visit function; both answer `size`, or 0
-// (nothing done) for a shorter buffer.
+// (nothing done) for a shorter buffer. A field list that would write past `size` writes nothing;
+// one that fits is written without a test per field.
 template <class Record, class Visit>
 size_t SaveRecordImage(const Record& record, std::span<uint8_t> out, size_t size, Visit visit)
 {
     if (out.size() < size) return 0;
-    ImageWriter writer(out.first(size));
+    ImageSizeCounter count;
+    visit(count, record);
+    if (count.n > size) return 0;
+    BasicImageWriter<false> writer(out.first(size));
     visit(writer, record);
-    return writer.good ? size : 0;
+    return size;
 }
 
 template <class Record, class Visit>
