@@ -720,7 +720,9 @@ void ResolveHits()
     if (w.status.hitMarker == 1) w.status.hitMarker = 255;
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i);
-        if (!o || o->IsFighter()) continue;
+        // Most objects have neither a hit-stop to take nor a shake running: they are passed by
+        // those two bytes alone, and are left unwritten.
+        if (!o || (o->pendingHitStop == 0 && o->hitShakeTime == 0) || o->IsFighter()) continue;
         if (o->pendingHitStop != 0) o->hitStop = int16_t(std::min<int32_t>(o->hitStop + o->pendingHitStop, INT16_MAX));
         if (o->hitShakeTime > 0) o->hitShakeTime = uint8_t(std::min<int32_t>(o->hitStop, 60));
         o->pendingHitStop = 0;
