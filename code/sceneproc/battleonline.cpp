@@ -343,7 +343,10 @@ bool LoadAnnouncers(bytes::ByteReader& r, CBtlAnnounce_Round& round, CBtlAnnounc
 // The three online profiles rarely change during a battle, yet every saved frame holds their
 // image. The image is kept with a copy of the profiles it was written from: while their bytes are
 // the same it is copied instead of encoded again, and a load of those same bytes leaves them as
-// they are. Any changed byte, padding included, only means encoding afresh.
+// they are. Any changed byte, padding included, only means encoding afresh. The profiles are
+// 75 KB each, so their bytes are compared only after one of them was handed out for a change
+// since the last look (the profile module's hand-out serial moved); a rollback's frames hand out
+// none.
 struct PROFILES_IMAGE {
     static_assert(std::is_trivially_copyable_v<CNetworkPlayerProfile>);
     static constexpr size_t kBytes = 3 * CNetworkPlayerProfile::kSnapshotBytes;
@@ -351,28 +354,29 @@ struct PROFILES_IMAGE {
     std::array<CNetworkPlayerProfile, 3> source;
     std::array<uint8_t, kBytes> image{};
     bool valid = false;
+    // The hand-out serial at which the source was last known to be the live profiles' bytes.
+    uint64_t serial = 0;
 
-    static std::array<const CNetworkPlayerProfile*, 3> Live()
-    {
-        return {&GetLocalProfile(), &GetSideProfile(0), &GetSideProfile(1)};
-    }
     // True while the kept image is the image of the live profiles.
-    [[nodiscard]] bool Current() const
+    [[nodiscard]] bool Current()
     {
         if (!valid) return false;
-        const auto live = Live();
+        const uint64_t now = ProfilesHandOutSerial();
+        if (now == serial) return true;
         for (size_t i = 0; i < source.size(); ++i) {
-            if (std::memcmp(live[i], &source[i], sizeof source[i]) != 0) return false;
+            if (std::memcmp(&ReadProfile(int(i)), &source[i], sizeof source[i]) != 0) return false;
         }
+        serial = now;
         return true;
     }
     // The image of the live profiles; empty when they do not fit it.
     std::span<const uint8_t> Image()
     {
         if (!Current()) {
+            // Taken before the profiles are read: a profile handed out meanwhile is compared next time.
+            serial = ProfilesHandOutSerial();
             valid = WriteProfilesSnapshot(image.data(), kBytes) == kBytes;
-            const auto live = Live();
-            for (size_t i = 0; i < source.size(); ++i) std::memcpy(&source[i], live[i], sizeof source[i]);
+            for (size_t i = 0; i < source.size(); ++i) std::memcpy(&source[i], &ReadProfile(int(i)), sizeof source[i]);
         }
         return valid ? std::span<const uint8_t>(image) : std::span<const uint8_t>();
     }
@@ -457,7 +461,7 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
     case SnapshotRecord::Profiles: {
         const std::span<const uint8_t> held = r.span(PROFILES_IMAGE::kBytes);
         if (!r.ok()) return false;
-        const PROFILES_IMAGE& kept = ProfilesImage();
+        PROFILES_IMAGE& kept = ProfilesImage();
         if (kept.Current() && std::memcmp(held.data(), kept.image.data(), held.size()) == 0) return true;
         // Read into copies first: a profile that does not read leaves the live ones untouched, and
         // the copies become the live profiles once the whole snapshot was checked.

@@ -126,6 +126,31 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
     ClearSideProfile(1);
 }
 
+// The snapshot copies the profiles' kept image while no profile was handed out for a change; a
+// profile changed through its accessor between two saves is written afresh, and a save with
+// nothing changed writes the same bytes again.
+TEST(RollbackSnapshot, TheProfilesImageFollowsAChangedProfile)
+{
+    SyntheticBattle b;
+    std::vector<uint8_t> first(kRollbackSnapshotBytes), second(kRollbackSnapshotBytes), third(kRollbackSnapshotBytes);
+    const size_t n = SaveBattleSnapshot(1, first);
+    ASSERT_GT(n, 0u);
+    CNetworkPlayerProfile& local = GetLocalProfile();
+    const uint32_t rating = local.stored.versusStats[3].rating;
+    local.SetCharaRating(3, rating + 250);
+    ASSERT_EQ(SaveBattleSnapshot(1, second), n);
+    const size_t profiles = 3 * CNetworkPlayerProfile::kSnapshotBytes;
+    std::vector<uint8_t> profileBytes(profiles);
+    ASSERT_EQ(WriteProfilesSnapshot(profileBytes.data(), profiles), profiles);
+    EXPECT_NE(std::search(second.begin(), second.begin() + long(n), profileBytes.begin(), profileBytes.end()),
+              second.begin() + long(n))
+        << "the changed profiles are in the snapshot";
+    EXPECT_FALSE(std::equal(first.begin(), first.begin() + long(n), second.begin()));
+    ASSERT_EQ(SaveBattleSnapshot(1, third), n);
+    EXPECT_TRUE(std::equal(second.begin(), second.begin() + long(n), third.begin()));
+    GetLocalProfile().SetCharaRating(3, rating);
+}
+
 // The battle under the rollback kit's sync test: every frame is saved with its checksum, and the
 // kit rolls back 1, 3 and 8 frames and runs them again, 3,000 frames in all; the runs must agree.
 TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)

@@ -1,5 +1,6 @@
 #include "network/profile/networkprofile.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -582,16 +583,35 @@ CNetworkPlayerProfile& Profile(int which)
     static CNetworkPlayerProfile profiles[3];
     return profiles[which];
 }
+
+// Match sessions save their snapshots on threads of their own, so the serial is atomic.
+std::atomic<uint64_t> g_profilesHandOutSerial{0};
+
+CNetworkPlayerProfile& HandOutProfile(int which)
+{
+    g_profilesHandOutSerial.fetch_add(1, std::memory_order_relaxed);
+    return Profile(which);
+}
 }  // namespace
 
 CNetworkPlayerProfile& GetLocalProfile()
 {
-    return Profile(0);
+    return HandOutProfile(0);
 }
 
 CNetworkPlayerProfile& GetSideProfile(int side)
 {
-    return Profile(side == 1 ? 2 : 1);
+    return HandOutProfile(side == 1 ? 2 : 1);
+}
+
+uint64_t ProfilesHandOutSerial()
+{
+    return g_profilesHandOutSerial.load(std::memory_order_relaxed);
+}
+
+const CNetworkPlayerProfile& ReadProfile(int which)
+{
+    return Profile(which >= 0 && which < 3 ? which : 0);
 }
 
 void CopyLocalToSide(int side)
@@ -625,9 +645,7 @@ void SaveLocalProfile(uint8_t* buffer)
 size_t WriteProfilesSnapshot(uint8_t* buffer, size_t capacity)
 {
     bytes::SpanWriter writer(std::span<uint8_t>(buffer, capacity));
-    GetLocalProfile().WriteSnapshot(writer);
-    GetSideProfile(0).WriteSnapshot(writer);
-    GetSideProfile(1).WriteSnapshot(writer);
+    for (int which = 0; which < 3; ++which) Profile(which).WriteSnapshot(writer);
     return writer.ok() ? writer.position() : 0;
 }
 

@@ -198,6 +198,12 @@ public:
 
 CNetworkPlayerProfile& GetLocalProfile();
 CNetworkPlayerProfile& GetSideProfile(int side);
+// Raised each time GetLocalProfile or GetSideProfile hands out a profile, which may then be
+// changed: while it stays the same, none of the three profiles was changed through them. A copy
+// of the profiles kept beside it is then still theirs without comparing their bytes.
+[[nodiscard]] uint64_t ProfilesHandOutSerial();
+// The local profile and the two side profiles, in that order, for reading only: the serial stays.
+[[nodiscard]] const CNetworkPlayerProfile& ReadProfile(int which);
 void CopyLocalToSide(int side);
 void ClearSideProfile(int side);
 // With a blob: read into the local profile, stamp the time, check the selection. Without one

@@ -29,7 +29,68 @@ void BoxSpan(const CHARA_DATA& o, const CJudraBox& b, int32_t& l, int32_t& r)
     r = rect.right;
 }
 
+// The virtual-guard box slot an object's running override names, or 0 for none.
+size_t VirtualGuardSlot(const CHARA_DATA& q)
+{
+    const auto& v = q.overrides.virtualGuard;
+    return v.Active() && v.value != 0 ? size_t(v.value) + 8 : 0;
+}
+
+// Whether an object's frame has attack boxes and an attack that allows a guard, and the object
+// may still hit with it. The frame's data, shared by every object on the frame, is read first.
+bool HasGuardableAttack(const CHARA_DATA& q)
+{
+    const CJudraFrame& frame = *q.currentFrame;
+    const CJudraAttack* data = frame.attack;
+    return data && !frame.attackSlots.empty() && !(AttackGuardFlags(*data) & kGuardFlagXExceptGuard) && q.hitsLeft != 0;
+}
+
+// Whether an object can be an attack a guard-range test finds near: the frame and the virtual
+// guard, which rule out most effects, are read before the rest of the record.
+bool IsGuardThreat(const CHARA_DATA& q)
+{
+    if (!q.currentFrame) return false;
+    if (VirtualGuardSlot(q) == 0 && !HasGuardableAttack(q)) return false;
+    return !chara::IsAbsent(q);
+}
+
+// Whether a guard threat's virtual-guard box holds x, or one of its attack boxes meets the guard
+// range [from, to].
+bool IsThreatNear(const CHARA_DATA& q, int64_t x, int64_t from, int64_t to)
+{
+    const auto& body = q.currentFrame->bodySlots;
+    if (const size_t slot = VirtualGuardSlot(q); slot != 0 && slot < body.size() && body[slot]) {
+        int32_t l = 0, r = 0;
+        BoxSpan(q, *body[slot], l, r);
+        if (l <= x && x <= r) return true;
+    }
+    if (!HasGuardableAttack(q)) return false;
+    for (const CJudraBox* b : q.currentFrame->attackSlots) {
+        if (!b) continue;
+        int32_t l = 0, r = 0;
+        BoxSpan(q, *b, l, r);
+        if ((l <= from && from <= r) || (l <= to && to <= r) || (from <= l && l <= to) || (from <= r && r <= to))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+const std::vector<const CHARA_DATA*>* GUARD_THREAT_LIST::Current()
+{
+    if (state_ == State::Off) return nullptr;
+    if (state_ == State::ToGather) {
+        objects_.clear();
+        CBattleWorld& w = Battle();
+        for (int i = 0; i < w.charaList.count; ++i) {
+            const CHARA_DATA* q = w.charaList.Valid(i);
+            if (q && IsGuardThreat(*q)) objects_.push_back(q);
+        }
+        state_ = State::Gathered;
+    }
+    return &objects_;
+}
 
 GUARD_TRAINING_SETTINGS& GuardTrainingSettings()
 {
@@ -131,28 +192,16 @@ bool IsEnemyAttackNear(const CHARA_DATA& o)
     const int64_t x = WorldX(o);
     const int64_t from = o.facing == 0 ? x : x - g;
     const int64_t to = o.facing == 0 ? x + g : x;
+    const auto isNear = [&](const CHARA_DATA& q) {
+        return &q != &o && q.side != o.side && IsThreatNear(q, x, from, to);
+    };
+    if (const std::vector<const CHARA_DATA*>* threats = Battle().hitScratch.guardThreats.Current()) {
+        return std::any_of(threats->begin(), threats->end(), [&](const CHARA_DATA* q) { return isNear(*q); });
+    }
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.charaList.count; ++i) {
         const CHARA_DATA* q = w.charaList.Valid(i);
-        if (!q || q == &o || q->side == o.side || IsAbsent(*q) || !q->currentFrame) continue;
-        const auto& body = q->currentFrame->bodySlots;
-        if (q->overrides.virtualGuard.Active() && q->overrides.virtualGuard.value != 0) {
-            const size_t slot = size_t(q->overrides.virtualGuard.value) + 8;
-            if (slot < body.size() && body[slot]) {
-                int32_t l = 0, r = 0;
-                BoxSpan(*q, *body[slot], l, r);
-                if (l <= x && x <= r) return true;
-            }
-        }
-        const CJudraAttack* data = q->currentFrame->attack;
-        if (q->hitsLeft == 0 || !data || (AttackGuardFlags(*data) & kGuardFlagXExceptGuard)) continue;
-        for (const CJudraBox* b : q->currentFrame->attackSlots) {
-            if (!b) continue;
-            int32_t l = 0, r = 0;
-            BoxSpan(*q, *b, l, r);
-            if ((l <= from && from <= r) || (l <= to && to <= r) || (from <= l && l <= to) || (from <= r && r <= to))
-                return true;
-        }
+        if (q && IsGuardThreat(*q) && isNear(*q)) return true;
     }
     return false;
 }

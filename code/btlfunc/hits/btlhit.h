@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "code/btlfunc/hits/btlguard.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "base/bytestream.h"
@@ -100,6 +101,7 @@ private:
 struct HIT_SCRATCH {
     CHitScratchList<ATTACK_RECT>::Pool rects;
     CHitScratchList<CHARA_DATA*>::Pool objects;
+    GUARD_THREAT_LIST guardThreats;
 };
 
 // Image: count, filter bits, catch mark, then each hit (attacker, overlap, attack record).

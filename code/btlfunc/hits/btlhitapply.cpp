@@ -444,6 +444,8 @@ void ApplyPendingHits(CHARA_DATA& target)
         else if (vg == 2) chara::RequestMove(target, "Mv_VGuard_Crouch", kBoundMovePriority);
         return;
     }
+    // The hits below run scripts that may change any object the guard-range tests gathered.
+    Battle().hitScratch.guardThreats.Stale();
     const int count = std::min(pending->count, kPendingHitCapacity);
     // Catch entries go first: each swaps with the first earlier entry that is not a catch.
     for (int i = 1; i < count; ++i) {
@@ -690,10 +692,19 @@ void ResolveHits()
 {
     CBattleWorld& w = Battle();
     const FIGHTER_ORDER order = GetFightersByDrawPriority();
-    for (int i = 0; i < order.count; ++i) {
-        CHARA_DATA& f = *order.fighters[size_t(i)];
-        f.hitsTakenThisFrame = 0;
-        ApplyPendingHits(f);
+    {
+        // The fighters' guard-range tests share one gathering of the objects that can threaten.
+        GUARD_THREAT_LIST& threats = w.hitScratch.guardThreats;
+        struct PassScope {
+            GUARD_THREAT_LIST& list;
+            ~PassScope() { list.Close(); }
+        } scope{threats};
+        threats.Open();
+        for (int i = 0; i < order.count; ++i) {
+            CHARA_DATA& f = *order.fighters[size_t(i)];
+            f.hitsTakenThisFrame = 0;
+            ApplyPendingHits(f);
+        }
     }
     for (int i = 0; i < order.count; ++i) {
         CHARA_DATA& f = *order.fighters[size_t(i)];
@@ -709,7 +720,9 @@ void ResolveHits()
     if (w.status.hitMarker == 1) w.status.hitMarker = 255;
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i);
-        if (!o || o->IsFighter()) continue;
+        // Most objects have neither a hit-stop to take nor a shake running: they are passed by
+        // those two bytes alone, and are left unwritten.
+        if (!o || (o->pendingHitStop == 0 && o->hitShakeTime == 0) || o->IsFighter()) continue;
         if (o->pendingHitStop != 0) o->hitStop = int16_t(std::min<int32_t>(o->hitStop + o->pendingHitStop, INT16_MAX));
         if (o->hitShakeTime > 0) o->hitShakeTime = uint8_t(std::min<int32_t>(o->hitStop, 60));
         o->pendingHitStop = 0;

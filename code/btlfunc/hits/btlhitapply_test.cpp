@@ -661,3 +661,56 @@ TEST(HitApplication, AttackerCopiesCounterAndLowLife)
     EXPECT_EQ(ReadMoveStatus(a.b.P(0)).flags, 1 | 8) << "counter and low life of the attack side";
     EXPECT_EQ(ReadMoveStatus(t).flags, 2 | 4) << "of the object itself";
 }
+
+namespace {
+
+// Runs a hook when "DamageImpact" is called.
+struct DamageHookHost : ScriptedHost {
+    std::function<void(CHARA_DATA&)> onDamage;
+    DamageHookHost() { argFunctions = {"DamageImpact"}; }
+    bool CallMoveFunctionWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument) override
+    {
+        if (function == "DamageImpact" && onDamage) onDamage(o);
+        return ScriptedHost::CallMoveFunctionWithArg(o, function, kind, argument);
+    }
+};
+
+}  // namespace
+
+// The fighters' guard-range tests in one hit resolution share one look over the objects that can
+// threaten; a hit applied between two tests runs scripts that may arm an effect, and the later
+// test finds it. Fighter 2 tests first (the effect is unarmed), fighter 1 takes a hit whose
+// script arms its effect, and fighter 0, holding back within range, guards it.
+TEST(HitApplication, GuardRangeSeesAnEffectArmedByAnEarlierHit)
+{
+    ApplyBattle a;
+    CBattleWorld& w = a.b.world;
+    SetupFighter(w, 2, a.data.get(), 0, -40000);
+    PLAYER_DATA& early = a.b.P(2);
+    PLAYER_DATA& guard = a.b.P(0);
+    PLAYER_DATA& hit = a.b.P(1);
+    early.drawPriority = 200;
+    hit.drawPriority = 150;
+    chara::ChangePattern(guard, 0, 0);
+    PL_EFFECT* effect = SpawnEffect(w, hit, a.data.get(), 0, false);
+    ASSERT_NE(effect, nullptr);
+    w.charaList.Build();
+    w.charaList.Compact();
+    early.input.SetDirection(4);
+    guard.input.SetDirection(4);
+    PendingHitsOf(hit)->Append({guard.id, *a.attack, {0, -100, 100, 0}});
+    DamageHookHost host;
+    host.onDamage = [&](CHARA_DATA& o) {
+        if (&o != &hit) return;
+        chara::ChangePattern(*effect, 1, 0);
+        effect->hitsLeft = 1;
+    };
+    w.SetScriptHost(&host);
+    ResolveHits();
+    w.SetScriptHost(nullptr);
+    EXPECT_EQ(hit.health, 9000) << "the hit landed";
+    EXPECT_NE(early.pendingMove.name, "Mv_VGuard_Stand") << "nothing armed when it looked";
+    EXPECT_EQ(guard.pendingMove.name, "Mv_VGuard_Stand");
+    // Outside the hit resolution the test walks the whole list.
+    EXPECT_TRUE(chara::IsEnemyAttackNear(early));
+}

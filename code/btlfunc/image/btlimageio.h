@@ -32,12 +32,15 @@ struct BasicImageWriter {
     bool good = true;
 
     explicit BasicImageWriter(std::span<uint8_t> out) : p(out.data()), end(out.data() + out.size()) {}
-    BasicImageWriter(uint8_t* begin, uint8_t* limit, bool good_) : p(begin), end(limit), good(good_) {}
+    BasicImageWriter(uint8_t* begin, uint8_t* limit, bool good_) : p(begin), end(good_ ? limit : begin), good(good_) {}
+    // A failed writer has no room left, so one test against the end covers both (the test of
+    // `good` is only for an empty take, and folds away where the size is known).
     [[gnu::always_inline]] uint8_t* Take(size_t n)
     {
         if constexpr (kChecked) {
-            if (!good || n > size_t(end - p)) {
+            if (n > size_t(end - p) || (n == 0 && !good)) {
                 good = false;
+                end = p;
                 return nullptr;
             }
         }
@@ -58,6 +61,24 @@ struct BasicImageWriter {
     }
     // Flags travel as one byte, 0 or 1.
     [[gnu::always_inline]] void Flag(uint8_t v) { u8(v != 0 ? 1 : 0); }
+    // A run of words, big-endian. On a little-endian machine two words are turned at once: the
+    // byte swap of a pair gives both words big-endian but in each other's place, and a rotation
+    // by half puts them back.
+    [[gnu::always_inline]] void Words(const int32_t* words, size_t n)
+    {
+        uint8_t* at = Take(4 * n);
+        if (kChecked && !at) return;
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 2 <= n; i += 2) {
+                uint64_t pair;
+                std::memcpy(&pair, words + i, 8);
+                pair = std::rotl(__builtin_bswap64(pair), 32);
+                std::memcpy(at + 4 * i, &pair, 8);
+            }
+        }
+        for (; i < n; ++i) bytes::StoreU32BE(at + 4 * i, uint32_t(words[i]));
+    }
 
     [[gnu::always_inline]] void u8(uint8_t v)
     {
@@ -101,15 +122,21 @@ struct ImageReader {
     bool good = true;
 
     explicit ImageReader(std::span<const uint8_t> in) : p(in.data()), end(in.data() + in.size()) {}
+    // A failed reader has nothing left, so one test against the end covers both.
     [[gnu::always_inline]] const uint8_t* Take(size_t n)
     {
-        if (!good || n > size_t(end - p)) {
-            good = false;
+        if (n > size_t(end - p)) {
+            Fail();
             return nullptr;
         }
         const uint8_t* at = p;
         p += n;
         return at;
+    }
+    void Fail()
+    {
+        good = false;
+        end = p;
     }
     [[gnu::always_inline]] void Word(int32_t& v)
     {
@@ -128,15 +155,28 @@ struct ImageReader {
     }
 };
 
+// Counts the bytes a visit writes, writing nothing. For a fixed field list the count is known
+// where the visit is inlined, so the test it guards costs nothing.
+struct ImageSizeCounter {
+    size_t n = 0;
+    void Word(int32_t) { n += 4; }
+    void Wide(uint64_t) { n += 8; }
+    void Flag(uint8_t) { n += 1; }
+};
+
 // The record's image of `size` bytes through its visit function; both answer `size`, or 0
-// (nothing done) for a shorter buffer.
+// (nothing done) for a shorter buffer. A field list that would write past `size` writes nothing;
+// one that fits is written without a test per field.
 template <class Record, class Visit>
 size_t SaveRecordImage(const Record& record, std::span<uint8_t> out, size_t size, Visit visit)
 {
     if (out.size() < size) return 0;
-    ImageWriter writer(out.first(size));
+    ImageSizeCounter count;
+    visit(count, record);
+    if (count.n > size) return 0;
+    BasicImageWriter<false> writer(out.first(size));
     visit(writer, record);
-    return writer.good ? size : 0;
+    return size;
 }
 
 template <class Record, class Visit>

@@ -164,3 +164,50 @@ TEST(BattleSnapshot, TheSpeechBalloonTravelsWithTheBattle)
     EXPECT_FALSE(b.world.LoadState(image));
     EXPECT_STREQ(b.P(1).talk->Text(), "mine");
 }
+
+// The player information section keeps its last image and copies it while its records are
+// unchanged: a second save of the same frame writes the same bytes, and a change of the records,
+// made directly or by loading an earlier image, is written as the records' own image.
+TEST(BattleSnapshot, AKeptSectionImageFollowsItsRecords)
+{
+    battletest::SyntheticBattle b;
+    const size_t section = CBattleWorld::ImageSectionIndex("player information");
+    ASSERT_LT(section, CBattleWorld::ImageSectionCount());
+    const auto sectionImage = [&] {
+        std::vector<uint8_t> buffer(2 * BATTLE_PC_INFO::kStateSize + 16);
+        bytes::SpanWriter out(buffer);
+        EXPECT_TRUE(b.world.SaveImageSection(section, out));
+        buffer.resize(out.position());
+        return buffer;
+    };
+    const auto recordsImage = [&] {
+        std::vector<uint8_t> image(2 * BATTLE_PC_INFO::kStateSize);
+        for (size_t i = 0; i < 2; ++i) {
+            b.world.pcInfo[i].SaveState(std::span(image).subspan(i * BATTLE_PC_INFO::kStateSize, BATTLE_PC_INFO::kStateSize));
+        }
+        return image;
+    };
+
+    b.world.pcInfo[0].winCount = 3;
+    const std::vector<uint8_t> first = sectionImage();
+    EXPECT_EQ(first, recordsImage());
+    EXPECT_EQ(sectionImage(), first) << "an untouched section saved again";
+    const std::vector<uint8_t> whole = b.world.SaveState();
+    EXPECT_EQ(b.world.SaveState(), whole);
+
+    b.world.pcInfo[1].winCount = 7;
+    const std::vector<uint8_t> changed = sectionImage();
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed, recordsImage());
+
+    // A rollback to the earlier image brings the earlier records and their image back.
+    ASSERT_TRUE(b.world.LoadState(whole));
+    EXPECT_EQ(b.world.pcInfo[1].winCount, 0);
+    EXPECT_EQ(sectionImage(), first);
+    EXPECT_EQ(b.world.SaveState(), whole);
+
+    // A buffer too short for the kept image fails as the encoder would.
+    std::vector<uint8_t> tooShort(first.size() - 1);
+    bytes::SpanWriter out(tooShort);
+    EXPECT_FALSE(b.world.SaveImageSection(section, out));
+}

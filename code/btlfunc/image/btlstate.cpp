@@ -25,6 +25,16 @@ struct ImageSaver {
     void i32(const int32_t& v) { w.i32be(v); }
     void u32(const uint32_t& v) { w.u32be(v); }
     void f32native(const float& v) { w.f32le(v); }
+    // A word array: through the image writer's run of words where the writer has one.
+    template <size_t N>
+    void i32s(const std::array<int32_t, N>& a)
+    {
+        if constexpr (requires { w.Words(a.data(), N); }) {
+            w.Words(a.data(), N);
+        } else {
+            for (int32_t v : a) w.i32be(v);
+        }
+    }
     void ref(const ObjectId& v) { w.u32be(v); }
     // A byte array travels as it stands.
     template <class Array> void raw(const Array& a) { w.bytes(a.data(), a.size()); }
@@ -46,66 +56,49 @@ struct ImageSaver {
 };
 
 // The effect records are most of a battle image and are written and read field by field. They are
-// written through the image writers of btlimageio.h and read through this reader, which keeps its
-// cursor and end in locals of the record's routine, so the compiler holds them in registers instead
-// of reloading the shared stream after every byte read; it hands the position back at the end of
-// the record.
-struct CursorReader {
-    const uint8_t* p;
-    const uint8_t* end;
-    bool good;
+// written through the image writers of btlimageio.h and read through the image reader, which keeps
+// its cursor and end in locals of the record's routine, so the compiler holds them in registers
+// instead of reloading the shared stream after every byte read; it hands the position back at the
+// end of the record. This adds the shared streams' names that the field list's loader calls.
+struct CursorReader : ImageReader {
+    using ImageReader::ImageReader;
 
-    // A failed reader has nothing left, so one test against the end covers both.
-    const uint8_t* take(size_t n)
-    {
-        if (n > size_t(end - p)) {
-            fail();
-            return nullptr;
-        }
-        const uint8_t* at = p;
-        p += n;
-        return at;
-    }
     bool ok() const { return good; }
-    void fail()
-    {
-        good = false;
-        end = p;
-    }
+    void fail() { Fail(); }
     size_t remaining() const { return size_t(end - p); }
     bool has(size_t n) const { return n <= remaining(); }
     uint8_t u8()
     {
-        const uint8_t* at = take(1);
+        const uint8_t* at = Take(1);
         return at ? at[0] : 0;
     }
     uint16_t u16be()
     {
-        const uint8_t* at = take(2);
+        const uint8_t* at = Take(2);
         return at ? bytes::LoadU16BE(at) : 0;
     }
     int16_t i16be() { return int16_t(u16be()); }
     uint32_t u32be()
     {
-        const uint8_t* at = take(4);
+        const uint8_t* at = Take(4);
         return at ? bytes::LoadU32BE(at) : 0;
     }
     int32_t i32be() { return int32_t(u32be()); }
     float f32le()
     {
-        const uint8_t* at = take(4);
+        const uint8_t* at = Take(4);
         return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
     }
     // Copies n bytes; on failure the destination is zero-filled.
     void bytes(void* out, size_t n)
     {
-        const uint8_t* at = take(n);
+        const uint8_t* at = Take(n);
         if (at) std::memcpy(out, at, n);
         else std::memset(out, 0, n);
     }
     std::span<const uint8_t> span(size_t n)
     {
-        const uint8_t* at = take(n);
+        const uint8_t* at = Take(n);
         return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
     }
 };
@@ -123,6 +116,11 @@ struct ImageLoader {
     void i32(int32_t& v) { v = r.i32be(); }
     void u32(uint32_t& v) { v = r.u32be(); }
     void f32native(float& v) { v = r.f32le(); }
+    template <size_t N>
+    void i32s(std::array<int32_t, N>& a)
+    {
+        for (int32_t& v : a) v = r.i32be();
+    }
     // An object reference must name an object of the battle.
     void ref(ObjectId& v)
     {
@@ -197,7 +195,7 @@ void Wave(IO& io, WAVE_RECORD& wv)
 template <class IO>
 void Bound(IO& io, BOUND_RECORD& b)
 {
-    for (int32_t& v : b.words) io.i32(v);
+    io.i32s(b.words);
 }
 
 template <class IO>
@@ -220,7 +218,7 @@ void MoveRequest(IO& io, CMvRequest& m)
     io.i32(m.kind1);
     io.i32(m.kind2);
     io.str(m.name);
-    for (int32_t& v : m.words) io.i32(v);
+    io.i32s(m.words);
 }
 
 template <class IO>
@@ -228,7 +226,7 @@ void HitRect(IO& io, HIT_RECT_ENTRY& h)
 {
     io.i32(h.number);
     io.u32(h.frameRef);
-    for (int32_t& v : h.rect) io.i32(v);
+    io.i32s(h.rect);
     if (h.frameRef != 0) {
         io.Block(kJudraAttackBlockSize, [&](uint8_t* out) { SaveJudraAttack(h.attack, out); },
                  [&](const uint8_t* in) { LoadJudraAttack(h.attack, in); });
@@ -328,7 +326,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i32(c.objectNumber);
     io.u8(c.overrides.limitByte);
     io.u8(c.overrides.hitThrough);
-    for (int32_t& v : c.angle) io.i32(v);
+    io.i32s(c.angle);
     io.f32native(c.scaleX);
     io.f32native(c.scaleY);
     EachField([&](uint8_t& v) { io.u8(v); },
@@ -343,7 +341,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i32(c.frameCounter);
     io.raw(c.perMoveFlags);
     EachField([&](uint8_t& v) { io.u8(v); }, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
-    for (int32_t& v : c.updateCounters) io.i32(v);
+    io.i32s(c.updateCounters);
     EachField([&](int32_t& v) { io.i32(v); }, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
     io.raw(c.cancelSnapshot);
     EachField([&](int32_t& v) { io.i32(v); },
@@ -400,7 +398,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i32(c.previousMove.kind1);
     io.i32(c.previousMove.kind2);
     io.str(c.previousMove.name);
-    for (int32_t& v : c.previousMove.words) io.i32(v);
+    io.i32s(c.previousMove.words);
     io.Block(kJudraPlayerStateSize, [&](uint8_t* out) { c.player.SaveState(out); },
              [&](const uint8_t* in) { c.player.LoadState(in); });
     Gauge(io, c.gauge);
@@ -466,14 +464,14 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     io.u32(p.playerFlags);
     EachField([&](int32_t& v) { io.i32(v); },
               p.playerWord, p.playerWord2, p.airSkillState, p.airSkillWord, p.shieldTiming);
-    for (int32_t& v : p.valueTable) io.i32(v);
+    io.i32s(p.valueTable);
     io.flag(p.flagByte);
     io.flag(p.armourSuppress);
     io.i32(p.positionBufferFlag);
     io.i32(p.positionBufferWord);
     EachField([&](int32_t& v) { io.i32(v); },
               p.seType, p.chordStates[0], p.chordStates[1], p.reductionValue, p.reductionDelay, p.modeWord);
-    for (int32_t& v : p.fiveWords) io.i32(v);
+    io.i32s(p.fiveWords);
     io.i32(p.comInput.buttons);
     io.i32(p.comInput.stick);
     // The after-image trail, always; the aura behind a presence byte that must agree with the
@@ -516,7 +514,7 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     } else if constexpr (IO::kLoad) {
         p.extraGauge.reset();
     }
-    for (int32_t& v : p.pp) io.i32(v);
+    io.i32s(p.pp);
     // Used-move names and used patterns.
     {
         std::vector<std::string> names = p.usedMoves.Items();
@@ -541,9 +539,9 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
             for (const CBtlSkillBuf_PatSet& e : pats) p.usedPatterns.Add(e);
         }
     }
-    for (int32_t& v : p.twoWords) io.i32(v);
+    io.i32s(p.twoWords);
     io.u8(p.roundEndFlags);
-    for (int32_t& v : p.roundWords) io.i32(v);
+    io.i32s(p.roundWords);
     io.i32(p.history.newest);
     io.i32(p.history.extra);
     const uint32_t entries = io.Count(uint32_t(p.history.entries.size()), 32);
@@ -564,10 +562,10 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     VisitLastSkill(io, p.skillState.previous);
     io.i32(p.skillState.framesSinceSkill);
     for (std::array<int32_t, 10>& half : p.secondSkillCheck) {
-        for (int32_t& v : half) io.i32(v);
+        io.i32s(half);
     }
     VisitChara(io, p);
-    for (int32_t& v : p.perCombo) io.i32(v);
+    io.i32s(p.perCombo);
     io.i32(p.lastHitIndex);
     // The speech balloon, then the skill command list's running words: its countdowns and each
     // entry's cool-down.
@@ -602,12 +600,12 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
         for (SKILL_COMMAND_ENTRY& e : list.entries) io.i32(e.coolDown);
     });
     MOVE_STATUS::Words status = p.lastMoveStatus.Pack();
-    for (int32_t& v : status) io.i32(v);
+    io.i32s(status);
     p.lastMoveStatus = MOVE_STATUS::Unpack(status);
     for (int16_t& v : p.lastHitStatus) io.i16(v);
     io.i32(p.comboLimitIndex);
     for (uint32_t& v : p.comboLimitSet) io.u32(v);
-    for (int32_t& v : p.spCommandFlags) io.i32(v);
+    io.i32s(p.spCommandFlags);
     io.i32(p.guardCount);
     io.u8(p.firstAttackMark);
     // The skill command list's battle words: its special-use word and each entry's fail time. The
@@ -696,7 +694,7 @@ __attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PL
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    CursorReader cursor{rest.data(), rest.data() + rest.size(), true};
+    CursorReader cursor(rest);
     if (!in.ok()) cursor.fail();
     ImageLoader<CursorReader> io{cursor};
     VisitChara(io, object);

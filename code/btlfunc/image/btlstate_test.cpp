@@ -1,5 +1,6 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/image/btlstate.h"
+#include "code/btlfunc/image/btlimageio.h"
 
 #include <gtest/gtest.h>
 
@@ -324,3 +325,39 @@ TEST(BattleState, ARefusedImageLeavesTheProcessWideTables)
 }
 
 } // namespace
+
+// A fixed record image is written without a test per field once its field list is known to fit:
+// the list of a word, a wide word and a flag (13 bytes) fills a 13-byte image; a shorter buffer,
+// or a size the list does not fit, writes nothing and answers 0.
+TEST(BattleState, AFixedRecordImageIsWrittenOnlyWhereItsFieldListFits)
+{
+    struct RECORD {
+        int32_t word = 0x01020304;
+        uint64_t wide = 0x05060708090A0B0Cull;
+        uint8_t flag = 7;
+    };
+    const auto visit = [](auto& io, auto& r) {
+        io.Word(r.word);
+        io.Wide(r.wide);
+        io.Flag(r.flag);
+    };
+    struct CASE {
+        size_t buffer, size, answer;
+    };
+    for (const CASE& c : {CASE{13, 13, 13}, CASE{16, 13, 13}, CASE{12, 13, 0}, CASE{16, 12, 0}}) {
+        std::vector<uint8_t> out(c.buffer, 0xEE);
+        const RECORD record;
+        EXPECT_EQ(SaveRecordImage(record, std::span<uint8_t>(out), c.size, visit), c.answer) << c.buffer << " " << c.size;
+        if (c.answer == 0) {
+            EXPECT_EQ(std::count(out.begin(), out.end(), 0xEE), long(c.buffer)) << "nothing written";
+            continue;
+        }
+        const std::vector<uint8_t> image = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1};
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), out.begin()));
+        RECORD back{0, 0, 0};
+        EXPECT_EQ(LoadRecordImage(back, std::span<const uint8_t>(out), c.size, visit), c.size);
+        EXPECT_EQ(back.word, record.word);
+        EXPECT_EQ(back.wide, record.wide);
+        EXPECT_EQ(back.flag, 1);
+    }
+}

@@ -3,6 +3,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/gauge/battlehud.h"
@@ -92,11 +93,22 @@ struct SectionOut {
 
 using SectionSave = void (*)(SectionOut&, CBattleWorld&);
 using SectionLoad = bool (*)(bytes::ByteReader&, CBattleWorld&);
+// The bytes of the one plain record a section is written from, for a section whose image depends
+// on nothing else; such a section keeps its last image and copies it while the record is unchanged.
+using SectionSource = std::span<const uint8_t> (*)(const CBattleWorld&);
 struct IMAGE_SECTION {
     const char* name;
     SectionSave save;
     SectionLoad load;
+    SectionSource source = nullptr;
 };
+
+template <class Record>
+std::span<const uint8_t> RecordBytes(const Record& record)
+{
+    static_assert(std::is_trivially_copyable_v<Record>, "a kept section image is compared by its record's bytes");
+    return {reinterpret_cast<const uint8_t*>(&record), sizeof record};
+}
 
 // Fixed-size records written through a span routine.
 template <size_t N, class Save>
@@ -138,6 +150,8 @@ const IMAGE_SECTION kSections[] = {
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
+         // The running checksum is handed each object's record as it is written: the section is
+         // larger than the data cache, and a record summed at once is read back from there.
          size_t freeRun = 0;
          for (int i = 0; i < kEffectPoolSize; ++i) {
              const PL_EFFECT& e = w.Effect(i);
@@ -150,6 +164,7 @@ const IMAGE_SECTION kSections[] = {
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
              SaveCharaState(s.out, e);
+             s.Written();
          }
          s.out.zeros(freeRun);
      },
@@ -271,6 +286,7 @@ const IMAGE_SECTION kSections[] = {
     {"pressure", [](SectionOut& s, CBattleWorld&) { SaveFixed<kPressureImageSize>(s, SavePressureRecords); },
      [](bytes::ByteReader& in, CBattleWorld&) { return LoadFixed<kPressureImageSize>(in, LoadPressureRecords); }},
     {"special gauge gain switch", SaveSpGainSwitch, LoadSpGainSwitch},
+    // Rarely changes during a battle: kept and copied while the records are unchanged.
     {"player information",
      [](SectionOut& s, CBattleWorld& w) {
          for (const BATTLE_PC_INFO& info : w.pcInfo) {
@@ -284,7 +300,8 @@ const IMAGE_SECTION kSections[] = {
              }
          }
          return true;
-     }},
+     },
+     [](const CBattleWorld& w) { return RecordBytes(w.pcInfo); }},
     {"random generator",
      [](SectionOut& s, CBattleWorld& w) {
          if (uint8_t* p = s.out.reserve(CRandomGenerator::kStateSize)) w.random.SaveState(p);
@@ -351,6 +368,31 @@ const IMAGE_SECTION kSections[] = {
 
 constexpr size_t kEffectObjectsSection = 2;
 
+// Writes one section: a section with a source record whose bytes are those its kept image was
+// written from copies that image; any other is encoded (and, with a source, kept for next time).
+void SaveSection(size_t index, SectionOut& s, CBattleWorld& w, std::vector<SECTION_IMAGE_CACHE>& cache)
+{
+    const IMAGE_SECTION& section = kSections[index];
+    if (section.source == nullptr) {
+        section.save(s, w);
+        return;
+    }
+    if (cache.size() != std::size(kSections)) cache.resize(std::size(kSections));
+    SECTION_IMAGE_CACHE& kept = cache[index];
+    const std::span<const uint8_t> source = section.source(w);
+    if (kept.valid && std::equal(source.begin(), source.end(), kept.source.begin(), kept.source.end())) {
+        s.out.bytes(std::span<const uint8_t>(kept.image));
+        return;
+    }
+    const size_t begin = s.out.position();
+    section.save(s, w);
+    kept.valid = s.out.ok();
+    if (!kept.valid) return;
+    kept.source.assign(source.begin(), source.end());
+    const uint8_t* end = s.out.reserve(0);
+    kept.image.assign(end - (s.out.position() - begin), end);
+}
+
 } // namespace
 
 size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
@@ -359,7 +401,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     CBattleScope scope(self);
     bytes::SpanWriter out(buffer);
     SectionOut s{out, imageStaging_};
-    for (const IMAGE_SECTION& section : kSections) section.save(s, self);
+    for (size_t i = 0; i < std::size(kSections); ++i) SaveSection(i, s, self, sectionCache_);
     return out.ok() ? out.position() : 0;
 }
 
@@ -387,7 +429,7 @@ bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out, CRol
     CBattleWorld& self = const_cast<CBattleWorld&>(*this);
     CBattleScope scope(self);
     SectionOut s{out, imageStaging_, sum};
-    kSections[section].save(s, self);
+    SaveSection(section, s, self, sectionCache_);
     s.Written();
     return out.ok();
 }

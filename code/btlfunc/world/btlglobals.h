@@ -73,6 +73,15 @@ constexpr size_t kSnapshotBlockSize = 4u << 20;
 
 struct BATTLE_HUD;
 
+// The last image of a state-image section that is written from one plain record alone, with a
+// copy of the record's bytes it was written from: while those bytes are the same, the image is
+// copied instead of encoded again. Any changed byte, padding included, marks the image dirty.
+struct SECTION_IMAGE_CACHE {
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> image;
+    bool valid = false;
+};
+
 class CBattleWorld {
 public:
     CBattleWorld();
@@ -242,6 +251,8 @@ private:
 
     // The staging buffer of the sections whose writers only fill a growing buffer.
     mutable bytes::ByteWriter imageStaging_;
+    // The kept images of the sections written from one plain record alone (one per section).
+    mutable std::vector<SECTION_IMAGE_CACHE> sectionCache_;
 
     // The world a load decodes into first, to check the image; the live battle is decoded only
     // once the image was read whole there. Made at the first load.
