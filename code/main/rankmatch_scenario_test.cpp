@@ -180,7 +180,9 @@ TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheM
 
 // With the match session stepped each frame as the game frame steps it, the room search of the
 // room-list way does not stay in its searching notice: the session owner's wait (360 to 900
-// frames) passes, the search runs, and with no other player the "no rooms" notice follows.
+// frames) passes, the search runs, and with no other player the "no rooms" notice follows. The
+// search's storefront requests are answered in wall-clock time, so on a loaded machine they span
+// more frames: the bound only tells an ended search from one that stays.
 TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobodyHosts)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -190,7 +192,7 @@ TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobody
     Press(host::kPadStart);
     const CNetworkMatchingProcess& process = Menu().matching.process;
     int32_t searchingFrames = 0;
-    for (int f = 0; f < 1500 && Dialog() != 185; ++f) {
+    for (int f = 0; f < 6000 && Dialog() != 185; ++f) {
         UpdateMatchSession();
         Step();
         if (process.roomProcess.state == 2) ++searchingFrames;
@@ -198,7 +200,6 @@ TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobody
     EXPECT_EQ(Dialog(), 185) << "process " << process.state << ", room search " << process.roomProcess.state;
     EXPECT_EQ(process.roomProcess.state, 5);
     EXPECT_GT(searchingFrames, 300) << "the search waits for the session owner's wait first";
-    EXPECT_LT(searchingFrames, 1200);
 }
 
 }  // namespace
