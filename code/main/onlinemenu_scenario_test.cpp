@@ -24,6 +24,7 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/replayboard.h"
 #include "platform/storefront/steamsession.h"
@@ -366,6 +367,10 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     EXPECT_EQ(ranking.cursor, 15);
     EXPECT_EQ(ranking.topRow, 8);
     ASSERT_TRUE(RunUntil([&] { return shows(9); }, 60)) << "ranks 9-16";
+    // The ranking cursor rests on the highlighted row, the last one shown.
+    const CNetworkRankingCursor& rowCursor = GetNetworkRankingListProcess().visual.rankingCursor;
+    EXPECT_TRUE(RunUntil([&] { return rowCursor.state == 2 && rowCursor.Y() == int32_t(CRankingListScreenVisual::RowY(7)); }, 60))
+        << "cursor state " << rowCursor.state << ", y " << rowCursor.Y();
     // Down from the last row wraps to the first.
     for (int i = 0; i < 5; ++i) Press(host::kPadDown);
     EXPECT_EQ(ranking.cursor, 0);

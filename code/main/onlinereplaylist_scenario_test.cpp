@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "platform/cloud/leaderboardrequests.h"
@@ -71,6 +72,10 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     ASSERT_TRUE(RunUntil([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, 60));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";
+    // The replay cursor rests on the first row with one mark for the one entry.
+    const CNetworkReplayCursor& rowCursor = GetNetworkRankingListProcess().visual.replayCursor;
+    EXPECT_TRUE(RunUntil([&] { return rowCursor.state == 2 && rowCursor.markCount == 1; }, 60))
+        << "cursor state " << rowCursor.state << ", marks " << rowCursor.markCount;
     // Select shows the rows' other form.
     Press(host::kPadBack);
     Step();

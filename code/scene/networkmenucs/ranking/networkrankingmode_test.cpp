@@ -162,4 +162,42 @@ TEST_F(RankingListProcessTest, TheScreenShowsDotsForRankingsOnlyAndFollowsTheRow
     EXPECT_EQ(replays.state, 2) << "ready without page dots";
 }
 
+// The row cursor is the kind's slide cursor: it fades in with the body, slides to a new row in the
+// body's 5 frames and closes with the screen; the replay lists mark at most ten shown entries.
+TEST_F(RankingListProcessTest, TheRowCursorOpensSlidesAndClosesWithTheBody)
+{
+    CPaniData data;
+    LoadRankingCursorAnime(&data);
+    LoadReplayCursorAnime(&data);
+    CRankingListScreenVisual visual;
+    visual.Open(0, 0, 27, 1);
+    const CNetworkRankingCursor& cursor = visual.rankingCursor;
+    EXPECT_EQ(cursor.state, 1);
+    EXPECT_EQ(cursor.X(), 640);
+    EXPECT_EQ(cursor.Y(), int32_t(CRankingListScreenVisual::RowY(1)));
+    EXPECT_EQ(cursor.layer, 108);
+    EXPECT_EQ(visual.replayCursor.state, 0) << "the rankings use the ranking cursor only";
+    for (int i = 0; i < 20 && visual.state == 1; ++i) visual.Update();
+    ASSERT_EQ(visual.state, 2);
+    EXPECT_EQ(cursor.state, 2);
+    visual.cursorRow = 4;
+    for (int i = 0; i < 5; ++i) visual.Update();
+    EXPECT_EQ(cursor.Y(), int32_t(CRankingListScreenVisual::RowY(4)));
+    visual.Close();
+    for (int i = 0; i < 30 && visual.state == 3; ++i) visual.Update();
+    EXPECT_EQ(visual.state, 4);
+    EXPECT_GE(cursor.state, 3) << "the cursor fades out with the screen";
+
+    CRankingListScreenVisual replays;
+    replays.Open(1, 0, 27, 2);
+    EXPECT_EQ(replays.replayCursor.state, 1);
+    EXPECT_EQ(replays.rankingCursor.state, 0);
+    for (const auto& [entries, marks] : {std::pair{3, 3}, std::pair{0, 0}, std::pair{12, 10}}) {
+        replays.DrawCursor(entries);
+        EXPECT_EQ(replays.replayCursor.markCount, marks) << entries;
+    }
+    ReleaseRankingCursorAnime();
+    ReleaseReplayCursorAnime();
+}
+
 }  // namespace

@@ -74,12 +74,22 @@ void SetRankingNoteTexts(const char* first, const char* second);
 // The largest element, 0 when there is no positive one.
 [[nodiscard]] int32_t LargestWidth(const std::vector<int32_t>& widths);
 
-// The list screen's placement record.
+// The list screen's placement record. The extent is overwritten by its owner with the list's
+// measured extent (the ranking list its widest column position).
 class CNetworkListMenuVisual {
 public:
     virtual ~CNetworkListMenuVisual() = default;
+    // The defaults again on an existing record.
+    void Reset()
+    {
+        x = 640;
+        extent = 500;
+        scaleX = scaleY = 1.05f;
+        alpha = 255;
+    }
+
     int32_t x = 640;
-    int32_t y = 500;
+    int32_t extent = 500;
     float scaleX = 1.05f;
     float scaleY = 1.05f;
     int32_t alpha = 255;

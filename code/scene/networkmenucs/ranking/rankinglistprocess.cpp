@@ -78,6 +78,10 @@ void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t ch
 {
     Reset();
     mode = listMode;
+    // The placement record starts from its defaults; its extent is the list's widest column.
+    CNetworkListMenuVisual& placement = columns_.Layout().Placement();
+    placement.Reset();
+    placement.extent = LargestWidth(columns_.Layout().Widths());
     visual.Open(listMode, kind, character, row);
     state = 1;
 }
@@ -178,6 +182,7 @@ void CNetworkRankingListProcess::DrawList()
             DrawNetworkMenuTextCentered(640, 350, ListRankingText(66), kListTextLayer);
             SetNetworkMenuTextScale(100, 100);
         } else {
+            visual.DrawCursor(count);
             for (int32_t i = 0; i < count && i < kRankingListDrawnRows; ++i) DrawRow(layout, i);
         }
     }

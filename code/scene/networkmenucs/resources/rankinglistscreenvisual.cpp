@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
+#include "code/scene/networkmenucs/resources/netlistcursorbar.h"
 #include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
@@ -18,6 +19,7 @@ constexpr int32_t kFadeOutFrames = 12;
 constexpr int32_t kPageDots = 7;
 constexpr int32_t kFrameLayer = 102;
 constexpr int32_t kDotsLayer = 103;
+constexpr int32_t kBodyLayer = 108;
 constexpr uint32_t kTitleColour = 0x0040FDFFu;
 // Rows of the ranking texts naming the title's two non-characters (all characters, none).
 constexpr int32_t kAllCharactersText = 69;
@@ -76,6 +78,8 @@ void CRankingListScreenVisual::StartParts()
     bodyAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
     bodyY.Start(RowY(shownRow_), RowY(shownRow_), 1, 1.0f);
     if (HasPageDots()) dotsAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
+    if (mode == 0) rankingCursor.Open(int32_t(RowY(shownRow_)));
+    else replayCursor.Open(int32_t(RowY(shownRow_)));
 }
 
 void CRankingListScreenVisual::StepParts()
@@ -85,6 +89,8 @@ void CRankingListScreenVisual::StepParts()
     bodyAlpha.Update();
     bodyY.Update();
     if (HasPageDots()) dotsAlpha.Update();
+    if (mode == 0) rankingCursor.Update();
+    else replayCursor.Update();
 }
 
 bool CRankingListScreenVisual::PartsShown() const
@@ -104,6 +110,8 @@ void CRankingListScreenVisual::Close()
     topBarAlpha.StartReturn();
     bodyAlpha.StartReturn();
     if (HasPageDots()) dotsAlpha.StartReturn();
+    rankingCursor.RequestClose();
+    replayCursor.RequestClose();
     if (headerOpened) CNetworkMenuHeader::Get().RequestClose();
     state = 3;
 }
@@ -123,6 +131,8 @@ void CRankingListScreenVisual::Update()
         }
         if (cursorRow != shownRow_) {
             bodyY.Start(bodyY.position, RowY(cursorRow), kRowMoveFrames, 1.0f);
+            if (mode == 0) rankingCursor.MoveTo(int32_t(RowY(cursorRow)));
+            else replayCursor.MoveTo(int32_t(RowY(cursorRow)));
             shownRow_ = cursorRow;
         }
         StepParts();
@@ -163,4 +173,18 @@ void CRankingListScreenVisual::Draw() const
         const uint32_t colour = dots | (i == category ? 0x00FFE860u : 0x00808080u);
         DrawColorRectSolid(nullptr, 586 + 18 * i - 4, 116, 8, 8, colour, kDotsLayer, true);
     }
+}
+
+void CRankingListScreenVisual::DrawCursor(int32_t entries)
+{
+    if (mode == 0) {
+        DrawListCursorBar(AlphaOf(bodyAlpha), shownRow_);
+        rankingCursor.Draw();
+        return;
+    }
+    // The marks are placed on the manager the resource loader filled, so only once it is ready.
+    if (!ReplayCursorAnime().IsReady()) return;
+    PlaceReplayMarks();
+    replayCursor.SetMarkCount(std::clamp(entries, 0, CNetworkReplayCursor::kMarks));
+    replayCursor.Draw(kBodyLayer);
 }

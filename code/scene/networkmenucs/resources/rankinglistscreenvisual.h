@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
 class CRankingListScreenVisual {
@@ -30,12 +31,19 @@ public:
     CPosMover bodyY;
     int32_t fadeFrames = 0;
     bool headerOpened = false;
+    // The row cursor on the list body: the ranking cursor in the rankings, the replay cursor (with a
+    // mark per listed entry) in the replay lists. It opens, slides and closes with the body.
+    CNetworkRankingCursor rankingCursor;
+    CNetworkReplayCursor replayCursor;
 
     void Reset();
     void Open(int32_t listMode, int32_t listCategory = 0, int32_t listCharacter = 27, int32_t row = 0);
     void Close();
     void Update();
     void Draw() const;
+    // The highlighted row under the list's rows: in the rankings the cursor bar and the ranking
+    // cursor, in the replay lists the replay cursor with a mark for each of the `entries` shown.
+    void DrawCursor(int32_t entries);
 
     [[nodiscard]] int32_t RowsPerPage() const { return mode == 1 ? 9 : 8; }
     [[nodiscard]] bool HasPageDots() const { return mode == 0; }
