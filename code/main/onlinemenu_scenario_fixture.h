@@ -94,6 +94,21 @@ protected:
         Press(host::kPadA);
     }
 
+    // The top menu's player-match row unfolds its sub-menu and takes its entry (0 create a room,
+    // 1 search rooms).
+    void ChoosePlayerMatchEntry(int32_t entry)
+    {
+        CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+        Press(host::kPadDown);
+        Press(host::kPadDown);
+        ASSERT_EQ(process.RootEntry(), 2);
+        Press(host::kPadA);
+        ASSERT_EQ(process.state, 4);
+        Step();
+        for (int32_t i = 0; i < entry; ++i) Press(host::kPadDown);
+        Press(host::kPadA);
+    }
+
     // The top menu's base layer and its own parts once they have slid in: the online slide show,
     // the background switcher watching for a character change, the help bar with message 0 (the
     // button icons without a text), the character panel shown, the avatars' reflection layer made.

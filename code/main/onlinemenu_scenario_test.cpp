@@ -279,15 +279,8 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    // The top menu's player-match row unfolds its sub-menu; its first entry creates a room.
-    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
-    Press(host::kPadDown);
-    Press(host::kPadDown);
-    ASSERT_EQ(process.RootEntry(), 2);
-    Press(host::kPadA);
-    ASSERT_EQ(process.state, 4);
-    Step();
-    Press(host::kPadA);
+    // The player-match sub-menu's first entry creates a room.
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
         return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;

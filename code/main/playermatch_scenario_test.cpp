@@ -94,16 +94,8 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
 
-    // The top menu's player-match row unfolds its sub-menu; its second entry searches rooms.
-    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
-    Press(host::kPadDown);
-    Press(host::kPadDown);
-    ASSERT_EQ(process.RootEntry(), 2);
-    Press(host::kPadA);
-    ASSERT_EQ(process.state, 4);
-    Step();
-    Press(host::kPadDown);
-    Press(host::kPadA);
+    // The player-match sub-menu's second entry searches rooms.
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
         return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;

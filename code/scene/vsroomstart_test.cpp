@@ -86,7 +86,7 @@ TEST_F(RoomVsStart, TheFightersExchangeTheirLoadedMarksBeforeTheBattleStarts)
     VsOnlineStartAnswer();
     UpdateRoom();
     EXPECT_EQ(VsOnlineStartAnswer(), 1);
-    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty());
+    EXPECT_TRUE(RoomLoopback::TakeSentWithoutProfiles(0).empty());
     EXPECT_TRUE(RoomLoopback::TakeSent(1).empty());
 }
 

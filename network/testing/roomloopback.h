@@ -37,6 +37,9 @@ public:
         Far() = std::make_unique<CNetworkRoom>(&FarMembers(), true);
         CNetworkRoom& room = GetNetworkRoom();
         std::lock_guard lock(room.Mutex());
+        // A room just entered knows none of its members' profiles yet, whatever a room entered
+        // before it learnt (a room's reset keeps them for its returns).
+        for (int32_t member = 0; member < kRoomRows; ++member) room.Profile(member).Clear();
         room.SetMemberIndexes(local >= 0 ? uint16_t(local) : kNoRoomMember, uint16_t(owner));
         room.SetCapacity(kRoomRows);
         room.SetState(kRoomStateInRoom);

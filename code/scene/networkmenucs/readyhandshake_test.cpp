@@ -43,7 +43,7 @@ TEST_F(RoomReady, TheGuestAnnouncesAndTheHostAnswersInNetworkByteOrder)
     UpdateRoom();
     EXPECT_FALSE(h.StepWait(1));
     EXPECT_TRUE(h.IsDone());
-    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "the guest sends no go";
+    EXPECT_TRUE(RoomLoopback::TakeSentWithoutProfiles(0).empty()) << "the guest sends no go";
 
     // The host (position 0): a guest mark that came before the wait is kept; the go is 00 98.
     Enter(0);
