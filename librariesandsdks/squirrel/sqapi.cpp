@@ -66,7 +66,7 @@ void sq_seterrorhandler(HSQUIRRELVM v) {
 void sq_setdebughook(HSQUIRRELVM v) {
   SQObjectPtr& o = Slot(v, -1);
   if (sqtype(o) == OT_CLOSURE || sqtype(o) == OT_NATIVECLOSURE || sqtype(o) == OT_NULL) {
-    v->_debughook = o;
+    v->SetDebugHook(o);
     v->Pop();
   }
 }

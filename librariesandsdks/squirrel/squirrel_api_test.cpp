@@ -279,6 +279,23 @@ TEST_F(Vm, DebugHookSeesCallsLinesAndReturns) {
   EXPECT_EQ("c1main l1main l4main c1f l2f r2f r4main ", g_print);
 }
 
+// A thread takes its parent's hook when it is made: calls between script functions in it reach the
+// hook too, and once the hook is cleared they run without it.
+TEST_F(Vm, DebugHookFollowsIntoThreadsAndStopsWhenCleared) {
+  ASSERT_TRUE(Run("calls <- \"\"\n"
+                  "function hook(ev, src, line, fn) { if (ev == 'c') ::calls += (fn ? fn : \"?\") + \" \" }\n"
+                  "function inner() { return 2 }\n"
+                  "function outer() { return inner() + 1 }\n"
+                  "setdebughook(hook)\n"
+                  "local t = newthread(outer)\n"
+                  "setdebughook(null)\n"
+                  "local r = t.call()\n"
+                  "local seen = ::calls\n"
+                  "outer()\n"
+                  "print(r + \": \" + seen + \"| \" + ::calls)"));
+  EXPECT_EQ("3: outer inner | outer inner ", g_print);
+}
+
 TEST_F(Vm, UserDataReleaseHookRunsWhenLastReferenceGoes) {
   SQUserPointer p = sq_newuserdata(v, 16);
   ASSERT_NE(nullptr, p);

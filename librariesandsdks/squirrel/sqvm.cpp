@@ -10,7 +10,6 @@
 
 namespace {
 const SQInteger kMaxStackSlots = 1 << 21;
-const size_t kMaxCallFrames = 60000;
 const SQInteger kMaxNativeDepth = 100;
 thread_local SQInteger g_nativedepth = 0;
 
@@ -30,7 +29,7 @@ void SQVM::Init(SQVM* friendvm, SQInteger stacksize) {
   if (friendvm) {
     _roottable = friendvm->_roottable;
     _errorhandler = friendvm->_errorhandler;
-    _debughook = friendvm->_debughook;
+    SetDebugHook(friendvm->_debughook);
   } else {
     _roottable = SQObjectPtr(OT_TABLE, new SQTable(_ss, 0));
   }
@@ -69,7 +68,7 @@ void SQVM::Clear() {
   _vargsstack.clear();
   _roottable.Null();
   _errorhandler.Null();
-  _debughook.Null();
+  SetDebugHook(SQObjectPtr());
   _lasterror.Null();
   _suspendvalue.Null();
   _tmp.Null();
@@ -1086,7 +1085,8 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   _state = SQ_VMSTATE_RUNNING;
   const SQInstruction* ip;
   std::ptrdiff_t frame;
-  SQClosure* cl;
+  // the running function: member lookups by literal keep their cache in it
+  SQFunctionProto* proto;
   const SQObjectPtr* lits;
   // the running instruction is the one before ip: one register serves both
 #define in (ip - 1)
@@ -1112,7 +1112,7 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
 newframe:
   {
     CallInfo& ci = _callstack.back();
-    cl = _closure(ci.closure);
+    proto = _closure(ci.closure)->Proto();
     ip = ci.ip;
     frame = FRAME_AT(ci.base);
     lits = ci.lits;
@@ -1178,7 +1178,7 @@ newframe:
           SQInteger member;
           // a remembered index is checked against the methods the class still has: a class
           // cleared as garbage keeps its serial
-          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) && !(member & MEMBER_TYPE_FIELD) &&
+          if (inst->_class && inst->_class->MemberK(proto, in->arg, member) && !(member & MEMBER_TYPE_FIELD) &&
               (member >> 2) < (SQInteger)inst->_class->_methods.size()) {
             const SQObjectPtr& m = inst->_class->_methods[member >> 2].val;
             if (sqtype(m) != OT_WEAKREF) {
@@ -1210,10 +1210,12 @@ newframe:
         break;
       }
       OPCASE(OP_LOADROOT) STK(in->a) = _roottable; NEXT_INSTRUCTION;
-      OPCASE(OP_LOADFREEVAR)
-        if (in->arg < (SQInteger)cl->_outervalues.size()) STK(in->a) = cl->_outervalues[in->arg];
+      OPCASE(OP_LOADFREEVAR) {
+        const std::vector<SQObjectPtr>& outers = _closure(_callstack.back().closure)->_outervalues;
+        if (in->arg < (SQInteger)outers.size()) STK(in->a) = outers[in->arg];
         else STK(in->a).Null();
         NEXT_INSTRUCTION;
+      }
       OPCASE(OP_VARGC) STK(in->a).SetInt(_callstack.back().nvargs); NEXT_INSTRUCTION;
       OPCASE(OP_GETVARGV) {
         const SQObjectPtr& idx = STK(in->b);
@@ -1257,7 +1259,7 @@ newframe:
         } else if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
           SQInteger member;
-          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) &&
+          if (inst->_class && inst->_class->MemberK(proto, in->arg, member) &&
               (member >> 2) < (SQInteger)((member & MEMBER_TYPE_FIELD) ? inst->_values.size()
                                                                        : inst->_class->_methods.size())) {
             const SQObjectPtr& v = (member & MEMBER_TYPE_FIELD) ? inst->_values[member >> 2]
@@ -1287,7 +1289,7 @@ newframe:
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
           SQInteger member;
-          if (inst->_class && inst->_class->MemberK(cl->Proto(), in->arg, member) && (member & MEMBER_TYPE_FIELD) &&
+          if (inst->_class && inst->_class->MemberK(proto, in->arg, member) && (member & MEMBER_TYPE_FIELD) &&
               (member >> 2) < (SQInteger)inst->_values.size()) {
             inst->_values[member >> 2] = STK(in->c);
             NEXT_INSTRUCTION;
@@ -1538,11 +1540,11 @@ newframe:
           SQClosure* callee = _closure(fp[in->b]);
           SQFunctionProto* p = callee->Proto();
           if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
-              sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
+              _callstack.size() < _fastcallframes &&
               newbase + p->_stacksize + 8 <= _stacksize) {
             // the frame takes no extra arguments, so its record keeps no place in their stack
             PushScriptFrame(callee, p, target, newbase, 0, 0, false, false);
-            cl = callee;
+            proto = p;
             ip = p->_instructions.data();
             frame = FRAME_AT(newbase);
             lits = p->_literals.data();
@@ -1649,7 +1651,7 @@ newframe:
           _callstack.pop();
           CallInfo& caller = _callstack.back();
           _stackbase = caller.base;
-          cl = _closure(caller.closure);
+          proto = _closure(caller.closure)->Proto();
           ip = caller.ip;
           frame = FRAME_AT(caller.base);
           lits = caller.lits;
@@ -1666,14 +1668,14 @@ newframe:
             Raise_Error("trying to yield a '%s',only genenerator can be yielded", sq_typename(ci.closure));
             goto exception;
           }
-          SQInteger ss = cl->Proto()->_stacksize;
+          SQInteger ss = proto->_stacksize;
           g->_stack.resize(ss);
           for (SQInteger i = 0; i < ss; ++i) g->_stack[i] = std::move(STK(i));
-          g->_ip = (SQInteger)(ip - cl->Proto()->_instructions.data());
+          g->_ip = (SQInteger)(ip - proto->_instructions.data());
           g->_traps.clear();
           for (auto& t : _traps)
             if (t.ciindex == idx)
-              g->_traps.push_back({0, (int32_t)(t.ip - cl->Proto()->_instructions.data()), t.catchreg});
+              g->_traps.push_back({0, (int32_t)(t.ip - proto->_instructions.data()), t.catchreg});
           g->_vargs.assign(_vargsstack.begin() + ci.vargsbase, _vargsstack.end());
           g->_state = eSuspended;
         } else if (ci.generator) {
@@ -1709,7 +1711,7 @@ newframe:
         _array(STK(in->a))->_values.push_back(STK(in->b));
         break;
       OPCASE(OP_CLOSURE) {
-        SQFunctionProto* fp = cl->Proto();
+        SQFunctionProto* fp = proto;
         if (in->arg < 0 || in->arg >= (SQInteger)fp->_functions.size()) {
           Raise_Error("invalid or corrupted closure stream");
           goto exception;

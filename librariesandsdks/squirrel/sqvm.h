@@ -4,6 +4,9 @@
 #include "librariesandsdks/squirrel/sqobject.h"
 #include "librariesandsdks/squirrel/sqopcodes.h"
 
+// The deepest a script may nest calls before a call raises "stack overflow".
+inline constexpr size_t kMaxCallFrames = 60000;
+
 struct SQVM : public SQCollectable {
   // One record per running function: plain data, written field by field when a frame is pushed and
   // dropped without destructors. The closure is counted only where the record owns it. The
@@ -82,11 +85,18 @@ struct SQVM : public SQCollectable {
   SQInteger _top = 0;
   SQInteger _stackbase = 0;
   CallStack _callstack;
+  // A script call may skip the general set-up while fewer frames than this are live: the frame
+  // limit without a debug hook, none with one, so the fast path tests both at once.
+  size_t _fastcallframes = kMaxCallFrames;
   std::vector<Trap> _traps;
   std::vector<SQObjectPtr> _vargsstack;
   SQObjectPtr _roottable;
   SQObjectPtr _errorhandler;
-  SQObjectPtr _debughook;
+  SQObjectPtr _debughook;  // set through SetDebugHook, which keeps _fastcallframes in step
+  void SetDebugHook(const SQObjectPtr& hook) {
+    _debughook = hook;
+    _fastcallframes = sqtype(hook) == OT_NULL ? kMaxCallFrames : 0;
+  }
   SQObjectPtr _lasterror;
   SQUserPointer _foreignptr = nullptr;
   SQInteger _nnativecalls = 0;
