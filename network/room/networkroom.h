@@ -175,6 +175,9 @@ struct RoomMatchFlags {
     std::array<uint8_t, 12> exitParams{};
     uint8_t leaveSent = 0;
     uint8_t ownerGrantPending = 0;
+    // The fighters confirm each match: the prompt is on, an entry is required, the local
+    // fighter's entry went out.
+    uint8_t entryPromptEnabled = 0, entryRequired = 0, entrySent = 0;
     uint16_t ownerGrantMember = kNoRoomMember;
     uint8_t setupFlag = 0;
     int32_t roomBattleMode = 0;

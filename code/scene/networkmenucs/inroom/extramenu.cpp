@@ -362,7 +362,7 @@ void CPlayerMatchExtraMenu::Choose(int32_t slot, CNetworkRoom& room, CPlayerMatc
     }
 }
 
-void CPlayerMatchExtraMenu::Draw(const CNetworkRoom& room) const
+void CPlayerMatchExtraMenu::Draw(const CNetworkRoom& room)
 {
     if (closingForTraining_) return;
     bool subActive = true;

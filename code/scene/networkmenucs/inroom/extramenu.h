@@ -50,7 +50,7 @@ public:
     void Open(int32_t sceneState);
     // One frame over the room; the training item starts `training`.
     void Update(CNetworkRoom& room, CPlayerMatchStartTrainingWait& training, int32_t sceneState);
-    void Draw(const CNetworkRoom& room) const;
+    void Draw(const CNetworkRoom& room);
     // The chosen item once closed with a choice, else -1.
     [[nodiscard]] int32_t GetResult() const;
     void Close();

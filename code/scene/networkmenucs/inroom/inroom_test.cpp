@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "code/padinput/controllingpad.h"
+#include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/memberlist.h"
@@ -11,6 +12,7 @@
 #include "code/scene/networkmenucs/inroom/roomsettinglist.h"
 #include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -520,3 +522,135 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Fighter entry
+
+class FighterEntry : public InRoom {
+protected:
+    void Enter(int32_t local)
+    {
+        InRoom::Enter(local);
+        Room().Flags().entryPromptEnabled = 1;
+        Room().Flags().entryRequired = 1;
+        GetMatchingDialog().Reset();
+        entry.Reset();
+    }
+    void TearDown() override
+    {
+        entry.Clear();
+        GetMatchingDialog().Reset();
+        InRoom::TearDown();
+    }
+    // The seat requests (message 5) that went to the owner, by their argument.
+    Codes TakeSeatRequests()
+    {
+        Codes arguments;
+        for (const std::vector<uint8_t>& m : RoomLoopback::TakeSent(0))
+            if (m.size() == 3 && m[0] == 0 && m[1] == 5) arguments.push_back(m[2]);
+        return arguments;
+    }
+    // The matching dialog ends with the result as if the player had answered.
+    static void Answer(int32_t result)
+    {
+        GetMatchingDialog().state = CNetworkMatchingDialog::kFinished;
+        GetMatchingDialog().result = result;
+    }
+    CPlayerMatchEntryDialog entry;
+};
+
+TEST_F(FighterEntry, TheWindowOpensOnlyForAFighterWithBothSeatsFreeToPlay)
+{
+    struct Case {
+        const char* what;
+        int32_t local;
+        void (*setUp)(CNetworkRoom&);
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"a fighter", 1, [](CNetworkRoom&) {}, CPlayerMatchEntryDialog::kAsking},
+        {"a spectator", 2, [](CNetworkRoom&) {}, CPlayerMatchEntryDialog::kIdle},
+        {"a seat marker", 1, [](CNetworkRoom& r) { r.Order().ToggleSitOut(0); }, CPlayerMatchEntryDialog::kIdle},
+        {"a pending seat request", 1, [](CNetworkRoom& r) { r.Flags().pendingReadyRequest = 1; }, CPlayerMatchEntryDialog::kIdle},
+        {"no entry required", 1, [](CNetworkRoom& r) { r.Flags().entryRequired = 0; }, CPlayerMatchEntryDialog::kIdle},
+        {"the entry already sent", 1, [](CNetworkRoom& r) { r.Flags().entrySent = 1; }, CPlayerMatchEntryDialog::kIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enter(c.local);
+        c.setUp(Room());
+        for (int32_t f = 0; f < 3; ++f) EXPECT_TRUE(entry.Update(Room(), false));
+        EXPECT_EQ(entry.state, c.state);
+        if (c.state == CPlayerMatchEntryDialog::kAsking) EXPECT_EQ(entry.opponent, 0);
+        TearDown();
+    }
+}
+
+TEST_F(FighterEntry, TheExtraMenuPausesTheQuestionAndItStartsOverAfterwards)
+{
+    Enter(1);
+    (void)entry.Update(Room(), false);
+    ASSERT_EQ(entry.state, CPlayerMatchEntryDialog::kAsking);
+    (void)entry.Update(Room(), true);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kPaused);
+    (void)entry.Update(Room(), true);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kPaused);
+    (void)entry.Update(Room(), false);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kIdle);
+}
+
+TEST_F(FighterEntry, ADeclineShowsTheClosingNoticeOnlyAfterTheSeatAnswerAndForAtLeast30Frames)
+{
+    Enter(1);
+    (void)entry.Update(Room(), false);
+    entry.StartMatchup(Room());
+    EXPECT_EQ(GetMatchingDialog().kind, 1);
+    (void)TakeSeatRequests();
+    Answer(CNetworkMatchingDialog::kResultSecond);
+    (void)entry.Update(Room(), false);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kClosing);
+    EXPECT_EQ(TakeSeatRequests(), (Codes{2}));
+    EXPECT_FALSE(GetMatchingDialog().IsOpen());
+    // The owner has not answered for 200 frames: the notice stays.
+    for (int32_t f = 0; f < 200; ++f) ASSERT_TRUE(entry.Update(Room(), false)) << f;
+    EXPECT_TRUE(entry.window.active);
+    EXPECT_FALSE(entry.window.closeRequest);
+    Room().Flags().pendingReadyRequest = 0;
+    int32_t frames = 0;
+    while (entry.Update(Room(), false) && frames < 400) ++frames;
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kFinished);
+    EXPECT_EQ(entry.battleStarted, 0);
+    EXPECT_FALSE(entry.Update(Room(), false));
+}
+
+TEST_F(FighterEntry, BothFightersReadyFadeIntoTheBattleAfter300FramesWithoutTheirEffects)
+{
+    Enter(1);
+    (void)entry.Update(Room(), false);
+    entry.StartMatchup(Room());
+    (void)Room().Order().SetPlayerReady(0, true);
+    (void)Room().Order().SetPlayerReady(1, true);
+    for (int32_t f = 0; f < 300; ++f) (void)entry.Update(Room(), false);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kMatchup);
+    (void)entry.Update(Room(), false);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kFading);
+    for (int32_t f = 0; f < 20 && entry.state == CPlayerMatchEntryDialog::kFading; ++f) (void)entry.Update(Room(), false);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kLoading);
+    EXPECT_FALSE(entry.Update(Room(), false));
+    EXPECT_EQ(entry.battleStarted, 1);
+    EXPECT_EQ(Room().Flags().entrySent, 1);
+    EXPECT_EQ(Room().Flags().entryRequired, 0);
+}
+
+TEST_F(FighterEntry, AnOpponentWhoLeavesTheOrderAbandonsTheMatchupWithItsNotice)
+{
+    Enter(1);
+    (void)entry.Update(Room(), false);
+    entry.StartMatchup(Room());
+    (void)TakeSeatRequests();
+    (void)Room().Order().RemoveFromPlayOrder(0);
+    (void)entry.Update(Room(), false);
+    EXPECT_EQ(entry.state, CPlayerMatchEntryDialog::kOpponentLeft);
+    EXPECT_EQ(TakeSeatRequests(), (Codes{0}));
+    EXPECT_FALSE(GetMatchingDialog().IsOpen());
+}

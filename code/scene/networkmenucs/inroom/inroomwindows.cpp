@@ -54,6 +54,7 @@ void CRoomInRoomWindows::Reset()
     training.state = CPlayerMatchStartTrainingWait::kIdle;
     training.active = training.acknowledged = training.cancel = 0;
     grantRequest.Reset();
+    entry.Clear();
     messagePicker.Reset();
     messageLog.Clear();
     extraMenuState = kMenuIdle;
@@ -174,6 +175,10 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
             flags.ownerGrantMember = kNoRoomMember;
         }
     }
+    // The entry watches from the room's entry on; a room battle's start ends it, and the next visit
+    // of the room starts it again.
+    if (w.entry.state == CPlayerMatchEntryDialog::kOff) w.entry.Reset();
+    (void)w.entry.Update(room, w.extraMenu.FadeState() != 0 || plx::Steam::IsOverlayActive());
     DrainRoomRelayRings(room);
     if (room.State() == kWinRoomStateInRoom) UpdateRoomMessagePicker(room);
     UpdateRoomExtraMenuInput(false, true, 1, false);
@@ -216,6 +221,7 @@ void DrawRoomInRoomWindows()
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.training.Draw();
     w.grantRequest.Draw();
+    w.entry.Draw();
     w.messagePicker.Draw(GetNetworkMessageTable());
     w.logWindow.Draw(w.messageLog);
     DrawRoomExtraMenu();
@@ -229,5 +235,6 @@ void InstallInRoomWindowHooks()
     hooks.closeRoomOverlays = [] {
         CloseRoomExtraMenu();
         GetRoomInRoomWindows().messagePicker.Reset();
+        GetRoomInRoomWindows().entry.Clear();
     };
 }

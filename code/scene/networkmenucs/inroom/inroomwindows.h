@@ -1,11 +1,12 @@
 // The room's windows on the screens: the extra menu with its hold-to-open button, the training
-// wait, the owner's request and the message picker with the message log. The room protocol steps
+// wait, the owner's request, the fighter entry and the message picker with the message log. The room protocol steps
 // them through its screen hooks; the room screens, character select, versus, the battle and its
 // result screen call the extra menu's input and draw steps.
 #pragma once
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
 #include "code/scene/networkmenucs/inroom/messagepicker.h"
 #include "code/scene/networkmenucs/inroom/ownerrequest.h"
@@ -20,6 +21,7 @@ struct CRoomInRoomWindows {
     CPlayerMatchExtraMenu extraMenu;
     CPlayerMatchStartTrainingWait training;
     CPlayerMatchGrantOwnerRequest grantRequest;
+    CPlayerMatchEntryDialog entry;
     CRoomMessageSelectWindow messagePicker;
     CRoomMessageLog messageLog;
     CRoomMessageLogWindow logWindow;
@@ -44,7 +46,8 @@ void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, 
 void CloseRoomExtraMenu();
 void DrawRoomExtraMenu();
 
-// The in-room step's share: the training wait's start and end and the owner's request.
+// The in-room step's share: the training wait's start and end, the owner's request and the
+// fighter entry.
 void StepRoomInRoomWindows(CNetworkRoom& room);
 // The room screens' draw of the windows above.
 void DrawRoomInRoomWindows();

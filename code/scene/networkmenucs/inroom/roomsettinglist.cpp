@@ -1,16 +1,19 @@
 #include "code/scene/networkmenucs/inroom/roomsettinglist.h"
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "network/match/matchrecords.h"
 
 namespace {
 
 constexpr int32_t kSetListFadeFrames = 7;
-constexpr int32_t kSetListRowX = 365, kSetListValueRightX = 915, kSetListFirstRowY = 150, kSetListRowGap = 40;
+// The window: centred, its first row at y 162; the key guide's help message.
+constexpr int32_t kSetListCentreX = 640, kSetListTop = 100, kSetListHelpMessage = 11;
 constexpr int32_t kSetListCaptionText = 10;
+// Arrow codes of a row: both white on a rule row, none on a button.
+constexpr int32_t kSetListArrowsWhite = 3, kSetListNoArrows = 0;
 
 struct RuleRow {
     int32_t csvRow;
@@ -85,12 +88,15 @@ void CNetworkRoomSettingList::Reset()
     fadeFrames_ = 0;
     options_.fill(0);
     cursor_.InitWithMode(1);
+    visual_.Reset();
 }
 
 void CNetworkRoomSettingList::Close()
 {
     options_.fill(0);
     cursor_.InitWithMode(1);
+    visual_.cursor.animations.Finalize();
+    visual_.Reset();
 }
 
 void CNetworkRoomSettingList::Open(int32_t drawLayer, const CPlayerMatchRoomSettings& settings)
@@ -99,6 +105,8 @@ void CNetworkRoomSettingList::Open(int32_t drawLayer, const CPlayerMatchRoomSett
     Reset();
     layer_ = drawLayer;
     for (int32_t row = 0; row < kRoomSettingRuleRows; ++row) options_[size_t(row)] = RoomSettingOptionFromRule(row, settings);
+    visual_.Open(2, kSetListCentreX, kSetListTop, -1, drawLayer, 1.0f, kSetListHelpMessage, false);
+    visual_.SetCursorRow(0);
     state_ = kOpening;
     fadeFrames_ = 0;
 }
@@ -113,6 +121,11 @@ bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
     // Row 5 keeps within what the room's seats allow now.
     const int32_t seriesLast = RoomSettingOptionCount(kSetListSeriesRow, settings) - 1;
     if (options_[kSetListSeriesRow] > seriesLast) options_[kSetListSeriesRow] = seriesLast;
+    if (state_ >= kOpening && state_ <= kAborting) {
+        visual_.Update();
+        visual_.SetCursorRow(cursor_.Selected());
+        visual_.UpdateCursor();
+    }
     switch (state_) {
     case kOpening:
         if (++fadeFrames_ >= kSetListFadeFrames) state_ = kActive;
@@ -120,6 +133,7 @@ bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
     case kActive:
         if (abortRequest_) {
             pending_ = kResultNone;
+            visual_.Close();
             state_ = kAborting;
             fadeFrames_ = 0;
             return true;
@@ -140,6 +154,7 @@ bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
 void CNetworkRoomSettingList::StartClosing(int32_t pending)
 {
     pending_ = pending;
+    visual_.Close();
     state_ = kClosing;
     fadeFrames_ = 0;
 }
@@ -178,24 +193,26 @@ void CNetworkRoomSettingList::StepInput(const CPlayerMatchRoomSettings& settings
     }
 }
 
-void CNetworkRoomSettingList::Draw() const
+void CNetworkRoomSettingList::Draw()
 {
     if (state_ == kIdle || state_ == kFinished) return;
     const CNetworkMenuTexts& texts = GetNetworkMenuResourceData().texts;
     const CNetworkTextTable& create = texts.Table(NetworkTextTableId::PlayerMatchCreateSetting);
-    DrawNetworkMenuTextCentered(640, kSetListFirstRowY - 50, texts.Table(NetworkTextTableId::PlayerMatch).Text(kSetListCaptionText), layer_ + 1);
-    if (state_ != kActive) return;
+    visual_.DrawFrame(kRoomSettingListRows, texts.Table(NetworkTextTableId::PlayerMatch).Text(kSetListCaptionText));
     for (int32_t row = 0; row < kRoomSettingListRows; ++row) {
-        const int32_t y = kSetListFirstRowY + row * kSetListRowGap;
+        NetworkConfigRowText text;
+        text.active = row == cursor_.Selected();
         if (row == kRoomSettingApplyRow) {
-            DrawNetworkMenuText(kSetListRowX, y, create.Text(kSetListApplyCsvRow, kSetListApplyCell), layer_ + 1);
+            text.label = create.Text(kSetListApplyCsvRow, kSetListApplyCell);
         } else if (row == kRoomSettingCancelRow) {
-            DrawNetworkMenuText(kSetListRowX, y, create.Text(kSetListCancelCsvRow, 0), layer_ + 1);
+            text.label = create.Text(kSetListCancelCsvRow, 0);
         } else {
             const RuleRow& r = kSetListRuleRows[row];
-            DrawNetworkMenuText(kSetListRowX, y, create.Text(r.csvRow, 0), layer_ + 1);
-            DrawNetworkMenuTextRight(kSetListValueRightX, y, create.Text(r.csvRow, 1 + options_[size_t(row)]), layer_ + 1);
+            text.label = create.Text(r.csvRow, 0);
+            text.value = create.Text(r.csvRow, 1 + options_[size_t(row)]);
         }
+        text.arrowMode = text.value != nullptr ? kSetListArrowsWhite : kSetListNoArrows;
+        visual_.DrawRow(row, text);
     }
-    DrawNetworkMenuText(kSetListRowX - 40, kSetListFirstRowY + cursor_.Selected() * kSetListRowGap, ">", layer_ + 2);
+    visual_.DrawGuide();
 }

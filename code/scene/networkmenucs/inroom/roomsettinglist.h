@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CPlayerMatchRoomSettings;
@@ -35,7 +36,7 @@ public:
     void Open(int32_t drawLayer, const CPlayerMatchRoomSettings& settings);
     // One frame over `settings` (row 5's range follows its rule word 1); true while open.
     bool Update(const CPlayerMatchRoomSettings& settings);
-    void Draw() const;
+    void Draw();
     void Close();
     void Reset();
     void Abort() { abortRequest_ = 1; }
@@ -59,4 +60,6 @@ private:
     int32_t fadeFrames_ = 0;
     std::array<int32_t, kRoomSettingRuleRows> options_{};
     CNetworkListCursor cursor_;
+    // The window the rows are drawn in, with its cursor and key guide.
+    CNetworkSettingListVisual visual_;
 };
