@@ -102,7 +102,6 @@ private:
     CPlayerMatchMemberList memberList_;
     CPlayerMatchRoomSetingWindow settingWindow_;
     CNetworkRoomSettingList settingList_;
-    // Drawn from the menu's const Draw: its row highlight renders through a non-const cursor.
     mutable CNetworkBgmSelectWindow musicWindow_;
     std::unique_ptr<CPadSetCS> padSetting_;
     std::unique_ptr<CKeyboardSetCS> keyboardSetting_;
