@@ -425,10 +425,7 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     Press(host::kPadB);  // closes the sub-menu
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-    Step();
-    CPaniData_Anime* loadingTrack = GetNowLoading().animations.GetCAnime("data");
-    ASSERT_NE(loadingTrack, nullptr);
-    EXPECT_EQ(loadingTrack->priority, 1000) << "the main menu restarts the loading animation with the chooser's number";
+    EXPECT_EQ(GetNowLoading().animationLayer, 1000) << "the main menu restarts the loading animation with the chooser's number";
     ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
     GetLocalPlayerResult().block[record_block::kDefaultColour] = 0;
     ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
