@@ -297,6 +297,8 @@ namespace {
 // bought one after the other and composed; cancel drops the last word and confirm on the owned
 // word appends it again; START, YES sets "BraveBold" on the card and returns to
 // the top menu.
+void LoadSystemDataAgain();
+
 TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
 {
     EnterMainMenuFromBoot();
@@ -353,6 +355,24 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold");
     EXPECT_EQ(GetSystemSaveData().GetSelectionText(0), "Brave");
     EXPECT_EQ(GetSystemSaveData().GetSelectionText(1), "Bold");
+
+    // Back to the main menu, which writes the system data; a restart reads the title, the wallet
+    // and the owned words back.
+    std::vector<uint32_t> owned;
+    for (uint32_t id = 0; id < 8192; ++id)
+        if (GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id) != 0) owned.push_back(id);
+    EXPECT_GE(owned.size(), 2u);
+    Press(host::kPadB);  // closes the sub-menu
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    GetLocalPlayerResult().SetTitle("");
+    SetPointWallet(0);
+    for (uint32_t id : owned) GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, id, 0);
+    ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
+    EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold") << "kept over a restart";
+    EXPECT_EQ(GetWalletPoints(), 400u);
+    for (uint32_t id : owned) EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id), 1) << id;
 }
 
 }  // namespace
@@ -425,6 +445,7 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     Press(host::kPadB);  // closes the sub-menu
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    EXPECT_EQ(GetNowLoading().animationLayer, 1000) << "the main menu restarts the loading animation with the chooser's number";
     ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
     GetLocalPlayerResult().block[record_block::kDefaultColour] = 0;
     ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());

@@ -10,6 +10,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/playercard/boardresources.h"
+#include "code/scene_sub/playercard/playerboard.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -409,18 +410,34 @@ void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
     g_sink->ResetFontScale();
 }
 
+namespace {
+
+// The record panel of a side for a character at x: the name, the character's record line and its
+// point line with the record's point gain centred on x + 248 (layer 800), over the winner banner
+// row (top row for the winner), the side picture and the panel picture (layer 799).
+void DrawRecordPanel(int32_t side, int32_t chara, int32_t x, bool winner, D3DTEX_ST* banner, D3DTEX_ST* picture,
+                     D3DTEX_ST* panel)
+{
+    // The name is the player's own text: drawn as typed, no replace words.
+    BeginLiteralText();
+    g_sink->Text(1, x + 248, 323, 1, GetSideDisplayName(side), kPlayerPlateWhite, 800);
+    EndLiteralText();
+    const PlateRecordLines lines =
+        FormatPlateRecordLines(CharaPlateRecord(side, chara), GetSidePlayerResult(side).lastRatingChange);
+    if (!lines.record.empty()) g_sink->Text(0, x + 248, 356, 1, lines.record.c_str(), kPlayerPlateWhite, 800);
+    if (!lines.points.empty()) g_sink->Text(0, x + 248, 388, 1, lines.points.c_str(), kPlayerPlateWhite, 800);
+    g_sink->Image(banner, x, 278, 256, 32, 0, winner ? 0 : 32, 256, 32, kPlayerPlateWhite, 799);
+    g_sink->Image(picture, x, 314, 64, 64, 0, 0, 64, 64, kPlayerPlateWhite, 799);
+    g_sink->Image(panel, x, 310, 512, 170, 0, 0, 512, 170, kPlayerPlateWhite, 799);
+}
+
+}  // namespace
+
 void PLAYER_PLATE::DrawWinnerPanel(int32_t x, int32_t winner) const
 {
     const int32_t panel = PanelChara(side);
     if (owner < 0 || panel < 0) return;
-    g_sink->Text(1, x + 248, 323, 1, GetSideDisplayName(side), kPlayerPlateWhite, 800);
-    const PlateRecordLines lines =
-        FormatPlateRecordLines(CharaPlateRecord(side, panel), GetSidePlayerResult(side).lastRatingChange);
-    if (!lines.record.empty()) g_sink->Text(0, x + 248, 356, 1, lines.record.c_str(), kPlayerPlateWhite, 800);
-    if (!lines.points.empty()) g_sink->Text(0, x + 248, 388, 1, lines.points.c_str(), kPlayerPlateWhite, 800);
-    g_sink->Image(g_winnerSide, x, 278, 256, 32, 0, winner != 0 ? 0 : 32, 256, 32, kPlayerPlateWhite, 799);
-    g_sink->Image(g_sidePicture[side == 1 ? 1 : 0], x, 314, 64, 64, 0, 0, 64, 64, kPlayerPlateWhite, 799);
-    g_sink->Image(g_systemPlayer, x, 310, 512, 170, 0, 0, 512, 170, kPlayerPlateWhite, 799);
+    DrawRecordPanel(side, panel, x, winner != 0, g_winnerSide, g_sidePicture[side == 1 ? 1 : 0], g_systemPlayer);
     g_sink->ResetFontScale();
 }
 
@@ -584,4 +601,27 @@ void RampPlayerPointDisplay(const PointRampState& state, const std::array<int32_
     const int32_t t = state.flowFrames - 150;
     for (int32_t side = 0; side < 2; ++side)
         DisplayedPlayerPoints(side) = t < 120 ? int32_t(int64_t(stored[size_t(side)]) * t / 120) : stored[size_t(side)];
+}
+
+// ---- the win demo's record panels ---------------------------------------------------------------
+
+int32_t WinDemoRecordPanelX(int32_t side, int32_t frames)
+{
+    const double t = std::max(0.0, 1.0 - double(std::max(frames, 0)) / 30.0);
+    const int32_t slide = int32_t(t * t * 500.0);
+    return side == 1 ? 834 + slide : 16 - slide;
+}
+
+bool DrawWinDemoRecordPanel(const WinDemoRecordPanel& panel)
+{
+    bool drawn = false;
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t chara = panel.charas[size_t(side)];
+        if (chara < 0 || GetSidePlayerResult(side).guest != 0) continue;
+        DrawRecordPanel(side, chara, WinDemoRecordPanelX(side, panel.frames), side == panel.winnerSide, panel.frameBar,
+                        panel.portraits[size_t(side)], panel.panel);
+        drawn = true;
+    }
+    g_sink->ResetFontScale();
+    return drawn;
 }

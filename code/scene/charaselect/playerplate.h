@@ -158,6 +158,26 @@ void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int3
 // guild text at (x, value).
 void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,
                          const std::array<D3DTEX_ST*, 4>& layers, int32_t value);
+// ---- the win demo's record panels --------------------------------------------------------
+// What the win demo hands its record panels: the winner side, the frames the panels have been
+// sliding in, each side's character (-1: the side has no battle information) and the demo's
+// pictures: the frame bar (256 x 32 cells, the winner's row on top), the panel (512 x 170) and each
+// side's 64 x 64 portrait.
+struct WinDemoRecordPanel {
+    int32_t winnerSide = 0;
+    int32_t frames = 0;
+    std::array<int32_t, 2> charas{-1, -1};
+    D3DTEX_ST* frameBar = nullptr;
+    D3DTEX_ST* panel = nullptr;
+    std::array<D3DTEX_ST*, 2> portraits{};
+};
+// The left edge of a side's panel: it slides in over 30 frames by t^2 x 500 (t = 1 - frames / 30,
+// at least 0) from its screen side to 16 (side 0) or 834 (side 1).
+int32_t WinDemoRecordPanelX(int32_t side, int32_t frames);
+// Each side with a character whose record is not a guest's: the record panel the win screen shows
+// (as `PLAYER_PLATE::DrawWinnerPanel`) with the demo's pictures at the side's sliding x. False when
+// no side was drawn.
+bool DrawWinDemoRecordPanel(const WinDemoRecordPanel& panel);
 // The points a versus battle shows for a side while they ramp in.
 int32_t& DisplayedPlayerPoints(int32_t side);
 // During a versus battle with player records: from round-flow frame 150 the shown points run up to

@@ -273,6 +273,46 @@ TEST_F(PlateDrawing, BattlePlateCountsTheGainInAndWinnerPanelPicksItsBanner)
     EXPECT_TRUE(sink.items.empty()) << "no panel character, no panel";
 }
 
+// The win demo's panels slide in over 30 frames from their screen sides; a side without a character
+// or with a guest record shows none.
+TEST_F(PlateDrawing, WinDemoPanelsSlideInAndSkipGuestsAndEmptySides)
+{
+    struct Case {
+        int32_t side, frames, x;
+    };
+    for (const Case c : {Case{1, 0, 1334}, Case{1, 15, 959}, Case{1, 30, 834}, Case{1, 90, 834}, Case{0, 0, -484},
+                         Case{0, 30, 16}}) {
+        EXPECT_EQ(WinDemoRecordPanelX(c.side, c.frames), c.x) << c.side << " " << c.frames;
+    }
+
+    WinDemoRecordPanel panel;
+    panel.winnerSide = 0;
+    panel.frames = 30;
+    panel.charas = {-1, 3};
+    const int32_t savedGuest = GetSidePlayerResult(1).guest;
+    GetSidePlayerResult(1).guest = 0;
+    EXPECT_TRUE(DrawWinDemoRecordPanel(panel));
+    const PlateItem* name = sink.FindText("Rook");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ((std::array{name->x, name->y}), (std::array{1082, 323}));
+    ASSERT_NE(sink.FindText("3 Battles 1 Wins"), nullptr);
+    EXPECT_EQ(sink.FindText("3 Battles 1 Wins")->y, 356);
+    int32_t loserRows = 0, images = 0;
+    for (const PlateItem& i : sink.items) {
+        images += i.image ? 1 : 0;
+        loserRows += i.image && i.y == 278 && i.sy == 32 ? 1 : 0;
+        EXPECT_TRUE(!i.image || i.x == 834) << "side 0 has no character";
+    }
+    EXPECT_EQ(images, 3);
+    EXPECT_EQ(loserRows, 1) << "side 1 lost: its bar shows the lower row";
+
+    sink.items.clear();
+    GetSidePlayerResult(1).guest = 1;
+    EXPECT_FALSE(DrawWinDemoRecordPanel(panel));
+    EXPECT_TRUE(sink.items.empty()) << "a guest has no panel";
+    GetSidePlayerResult(1).guest = savedGuest;
+}
+
 TEST(PlatePoints, ChangeTextsAreSignedAndGrouped)
 {
     const std::pair<int32_t, const char*> cases[] = {

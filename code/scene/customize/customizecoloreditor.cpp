@@ -776,6 +776,7 @@ void ColorEditor_Draw()
             e.iconAnimes.Render();
         }
         DrawText(190, 622, EditorText(13), kEditorWhite, 50);
+        SetCustomizeNowLoadingNumber();
     } else if (e.state == S::kParts || e.state == S::kList) {
         if (CharaColorPreview::WorkerReady()) DrawPartColumn();
         DrawColourList();

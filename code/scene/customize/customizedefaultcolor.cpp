@@ -180,4 +180,5 @@ void CCustomizeMenuDefaultColorCSel::Draw(uint32_t colour, int32_t layer)
     DrawKeyGuideBar(640, 688, 2, guide, colour, layer, frameCount);
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 100);
     DrawFontText(190, 584, ChooserText(98), GetKeyGuideButtonSheet(), colour, 100, 0, 100, 100, -1);
+    SetCustomizeNowLoadingNumber();
 }

@@ -9,6 +9,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/selecttable.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -182,4 +183,9 @@ void LoadCustomizeRowCursors(CPaniData& data, CPaniData_AnimeManager& manager, i
     AddNumberedFrames("Rcursor592_ac_%03d", *cursor, 100, 4, 45);
     cursor->SetPosition(64, 164);
     cursor->SetPrio(boardPrio + 1);
+}
+
+void SetCustomizeNowLoadingNumber()
+{
+    GetNowLoading().animationLayer = 1000;
 }

@@ -20,6 +20,10 @@ struct D3DTEX_ST;
 void DrawCustomizeWindow(D3DTEX_ST* texture, uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t layer);
 // The highlighted item's help line at (190, 580); `scaled` draws it 18 pixels high.
 void DrawCustomizeHelpLine(const char* text, bool scaled);
+// The colour chooser and the colour editor's grid give the shared now-loading animation the number
+// 1000 while they draw: the layer its data animation takes when it is next restarted with the number
+// it holds (the main menu does so on entry), so it shows above the menus that follow.
+void SetCustomizeNowLoadingNumber();
 // The animation of the manager with the name; null when it has none.
 class CPaniData_Anime;
 CPaniData_Anime* FindCustomizeAnime(CPaniData_AnimeManager& manager, const char* name);

@@ -66,12 +66,6 @@ bool IsWinQuoteSeenBit(int32_t winner, int32_t index)
     return (SeenBits()[size_t(winner * 8 + index / 8)] >> (index % 8) & 1) != 0;
 }
 
-int32_t WinDemoCardOffset(int32_t slide)
-{
-    const double factor = std::max(0.0, 1.0 - double(std::max(slide, 0)) / 30.0);
-    return int32_t(factor * factor * 500.0);
-}
-
 // ---- the demo -----------------------------------------------------------------------------------
 
 CScene_WinDemo::CScene_WinDemo() = default;
@@ -92,19 +86,6 @@ void CScene_WinDemo::Release()
     script.Unload();
     messageIndex = -1;
     result = WinMessageResult{};
-    ResetCardTexts();
-}
-
-const WIN_DEMO_CARD_TEXT& CScene_WinDemo::CardText(int32_t side, int32_t chara)
-{
-    CardTextEntry& entry = cardTexts_[size_t(side == 1 ? 1 : 0)];
-    if (!entry.built || entry.chara != chara) entry = CardTextEntry{true, chara, WinDemoCardText(side, chara)};
-    return entry.text;
-}
-
-void CScene_WinDemo::ResetCardTexts()
-{
-    cardTexts_ = {};
 }
 
 void CScene_WinDemo::ClearMessageFlags()
@@ -232,20 +213,6 @@ std::string PlateIconPath(int32_t chara)
     return path;
 }
 
-WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara)
-{
-    WIN_DEMO_CARD_TEXT text;
-    text.name = GetSideDisplayName(side);
-    // Points and rank belong to a player record: a side without one shows its name alone.
-    if (chara >= 0 && GetSidePlayerResult(side).inUse != 0) {
-        const PlateRecord record = CharaPlateRecord(side, chara);
-        PlateRecordLines lines = FormatPlateRecordLines(record);
-        if (record.matches != 0xFFFF) text.rankLine = std::move(lines.points);
-        text.rankColour = GetRankColor(lines.rank, 0xFFFFFFFFu);
-    }
-    return text;
-}
-
 void CScene_WinDemo::Render()
 {
     script.CallTableFunction(kDemoTable, "Render");
@@ -257,29 +224,16 @@ void CScene_WinDemo::Render()
     else if (replayPlayback) mode = 1;
     else mode = s.Stage < 0 ? 1 : (s.ModeCode == 2 ? 2 : 0);
     if (mode != 1 || s.Player < 0 || s.Player > 1) return;
-    // The two player cards slide in from their screen sides; the winner's strip row is 0.
-    const int32_t offset = WinDemoCardOffset(IsMessageStart());
-    for (int32_t side = 0; side < 2; ++side) {
-        const int32_t x = side == 0 ? -offset : 1280 - 512 + offset;
-        const int32_t y = 520;
-        if (sideStrip) {
-            DrawTextureRect(nullptr, sideStrip, x + 16, y - 32, 256, 32, 0, side == s.Player ? 0 : 32, 256, 32,
-                            0xFFFFFFFFu, 0, 799, true);
-        }
-        if (D3DTEX_ST* icon = plateIcons[size_t(side)]; icon != nullptr)
-            DrawTextureRect(nullptr, icon, x, y + 4, 64, 64, 0, 0, 64, 64, 0xFFFFFFFFu, 0, 799, true);
-        if (cardFrame) DrawTextureRect(nullptr, cardFrame, x, y, 512, 170, 0, 0, 512, 170, 0xFFFFFFFFu, 0, 799, true);
-        // The player's name and the points and rank of the character the side fought with.
-        const WIN_DEMO_CARD_TEXT& text = CardText(side, side == s.Player ? s.WinnerNum : s.LoserNum);
-        CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
-        CBMFont* nameFont = GetBMFont(1) != nullptr && GetBMFont(1)->loaded() ? GetBMFont(1) : font;
-        if (nameFont != nullptr && nameFont->loaded() && !text.name.empty()) {
-            nameFont->DrawText(GetDefaultDrawList(), x + 40, y + 36, text.name.c_str(), 0xFFFFFFFFu, 799);
-        }
-        if (font != nullptr && font->loaded() && !text.rankLine.empty()) {
-            font->DrawText(GetDefaultDrawList(), x + 40, y + 96, text.rankLine.c_str(), text.rankColour, 799);
-        }
-    }
+    // The two record panels slide in as the quote starts; the winner's frame bar shows its top row.
+    WinDemoRecordPanel panel;
+    panel.winnerSide = s.Player;
+    panel.frames = IsMessageStart();
+    panel.charas[size_t(s.Player)] = s.WinnerNum;
+    panel.charas[size_t(1 - s.Player)] = s.LoserNum;
+    panel.frameBar = sideStrip;
+    panel.panel = cardFrame;
+    panel.portraits = plateIcons;
+    DrawWinDemoRecordPanel(panel);
 }
 
 void CScene_WinDemo::Finalize(int32_t stopMusic)
@@ -351,7 +305,6 @@ void CWinDemoStep::Begin(const WIN_DEMO_LOAD& load, const WIN_DEMO_END_CONTEXT& 
     context_.resultCounter = load.resultCounter;
     demoFrames_ = stepFrames_ = 0;
     GetSceneWinDemo().ClearMessageFlags();
-    GetSceneWinDemo().ResetCardTexts();
     loader_ = std::make_unique<CWinDemoResourceThread>(load);
     state_ = loader_->Start() ? 1 : 2;
 }
@@ -361,7 +314,6 @@ void CWinDemoStep::BeginWithoutLoading(const WIN_DEMO_END_CONTEXT& context)
     context_ = context;
     demoFrames_ = stepFrames_ = 0;
     GetSceneWinDemo().ClearMessageFlags();
-    GetSceneWinDemo().ResetCardTexts();
     loader_.reset();
     state_ = 2;
 }

@@ -32,17 +32,6 @@ std::string WinQuoteVoicePath(int32_t voiceKind, int32_t index, const char* shor
 // byte table of the system save data (indexes up to 127). Other winners mark nothing.
 void MarkWinQuoteSeen(int32_t winner, int32_t index);
 bool IsWinQuoteSeenBit(int32_t winner, int32_t index);
-// The card's slide offset at slide value v: (1 - v/30)^2 x 500, 0 from v = 30 on.
-int32_t WinDemoCardOffset(int32_t slide);
-// What a side's player card writes: the player's name and the line of points and rank the side's
-// record keeps for the character it fought with (empty without a record), in the rank's colour.
-struct WIN_DEMO_CARD_TEXT {
-    std::string name;
-    std::string rankLine;
-    uint32_t rankColour = 0xFFFFFFFFu;
-};
-WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara);
-
 class CScene_WinDemo {
 public:
     CScene_WinDemo();
@@ -66,10 +55,6 @@ public:
     // The end of the demo was asked: the quote shows complete (all its cells with revealAll).
     void RequestMessageEnd(bool revealAll);
     void ClearMessageFlags();
-    // The side's card text for the character, built when the side's character changes.
-    const WIN_DEMO_CARD_TEXT& CardText(int32_t side, int32_t chara);
-    // Forgets the built card texts: each demo builds them again from its records.
-    void ResetCardTexts();
     int32_t IsMessageStart();
 
     int32_t voiceKind = 0;
@@ -91,21 +76,13 @@ public:
     int32_t galleryVoiceKind = 0;
     // Where the quote was looked up (for the error line and tests).
     std::string messagePath;
-    // The card textures of the win-demo resources (owned by the resource loader).
+    // The record panels' pictures of the win-demo resources (owned by the resource loader).
     D3DTEX_ST* cardFrame = nullptr;
     D3DTEX_ST* sideStrip = nullptr;
-    // Each side's plate icon, the 64 x 64 picture of the character its plate shows (null for none).
+    // Each side's plate icon, the 64 x 64 portrait of the character its panel shows (null for none).
     std::array<D3DTEX_ST*, 2> plateIcons{};
     int32_t onlineKind = 0;        // 0 offline, 1 rank session, 2 room session
     bool replayPlayback = false;
-
-private:
-    struct CardTextEntry {
-        bool built = false;
-        int32_t chara = 0;
-        WIN_DEMO_CARD_TEXT text;
-    };
-    std::array<CardTextEntry, 2> cardTexts_{};
 };
 
 CScene_WinDemo& GetSceneWinDemo();

@@ -298,16 +298,20 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     EXPECT_GT(demo.revealed, 0);
     EXPECT_EQ(demo.revealed, demo.IsMessageStart()) << "the script's count is revealed";
     EXPECT_EQ(demo.voiceStarted, 1) << "the voice starts with the quote";
-    // The winner's card carries its plate icon at the card's corner; a plate without a character
-    // has none.
+    // The winner's record panel carries its portrait at the panel's corner; a plate without a
+    // character has none. A player record is needed: a guest side shows no panel.
     ASSERT_NE(demo.plateIcons[0], nullptr);
     EXPECT_EQ(demo.plateIcons[1], nullptr);
+    CPlayerResult& side0 = GetSidePlayerResult(0);
+    const int32_t savedGuest = side0.guest;
+    side0.guest = 0;
     ResetDrawList(nullptr);
     demo.Render();
-    const float cardX = -float(WinDemoCardOffset(demo.IsMessageStart()));
+    side0.guest = savedGuest;
+    const float panelX = float(WinDemoRecordPanelX(0, demo.IsMessageStart()));
     int icons = 0;
     for (const DRAW_PRIM* p : CollectDrawPrims(nullptr))
-        if (p->kind == DPK_SCREEN_QUAD && p->screen[0].x == cardX && p->screen[0].y == 524.0f) ++icons;
+        if (p->kind == DPK_SCREEN_QUAD && p->screen[0].x == panelX && p->screen[0].y == 314.0f) ++icons;
     EXPECT_EQ(icons, 1);
     fake->controllers[0] = host::ControllerState{.buttons = host::kPadA};
     PadLayerTest::Frame();
@@ -464,65 +468,3 @@ TEST(WinQuoteTexture, SimplifiedChineseSpacesOnlyTheWinQuotes)
 }
 
 }  // namespace
-
-TEST(WinDemoCards, NameAndTheFoughtCharactersPointsAndRank)
-{
-    ResetSideCharaRecords();
-    CPlayerResult& side1 = GetSidePlayerResult(1);
-    const CPlayerResult saved = side1;
-    side1.SetPlayerName("Rin");
-    side1.inUse = 1;
-    PlayerCharaRecord& record = GetSideCharaRecord(1, 2);
-    record.matches = 12;
-    record.points = 4321;
-    record.rank = 0;  // first place
-    const WIN_DEMO_CARD_TEXT card = WinDemoCardText(1, 2);
-    EXPECT_EQ(card.name, "Rin");
-    EXPECT_EQ(card.rankLine, FormatRankPointText(4321, 0, 1));
-    EXPECT_NE(card.rankLine.find("4321"), std::string::npos);
-    EXPECT_EQ(card.rankColour, GetRankColor(1, 0xFFFFFFFFu));
-
-    // Another character of the side has its own record; no character or no record: the name alone.
-    EXPECT_EQ(WinDemoCardText(1, 3).rankLine, FormatRankPointText(0, 0, kNoRank));
-    EXPECT_EQ(WinDemoCardText(1, -1).rankLine, "");
-    record.matches = 0xFFFF;
-    EXPECT_EQ(WinDemoCardText(1, 2).rankLine, "");
-    side1.inUse = 0;
-    record.matches = 12;
-    EXPECT_EQ(WinDemoCardText(1, 2).rankLine, "");
-    EXPECT_EQ(WinDemoCardText(1, 2).name, "Rin");
-
-    side1 = saved;
-    ResetSideCharaRecords();
-}
-
-
-TEST(WinDemoCards, TheDemoKeepsACardTextUntilItsCharacterChangesOrTheNextDemo)
-{
-    ResetSideCharaRecords();
-    CPlayerResult& side0 = GetSidePlayerResult(0);
-    const CPlayerResult saved = side0;
-    side0.SetPlayerName("Ada");
-    side0.inUse = 1;
-    GetSideCharaRecord(0, 2).Clear();
-    GetSideCharaRecord(0, 2).matches = 3;
-    GetSideCharaRecord(0, 2).points = 100;
-    GetSideCharaRecord(0, 4).matches = 5;
-    GetSideCharaRecord(0, 4).points = 200;
-    CScene_WinDemo& demo = GetSceneWinDemo();
-    demo.ResetCardTexts();
-
-    EXPECT_EQ(demo.CardText(0, 2).rankLine, WinDemoCardText(0, 2).rankLine);
-    GetSideCharaRecord(0, 2).points = 900;
-    EXPECT_EQ(demo.CardText(0, 2).rankLine, FormatRankPointText(100, 0, kNoRank)) << "kept while the character stays";
-    EXPECT_EQ(demo.CardText(0, 4).rankLine, FormatRankPointText(200, 0, kNoRank)) << "another character: built again";
-    EXPECT_EQ(demo.CardText(1, 4).name, WinDemoCardText(1, 4).name) << "each side keeps its own";
-    EXPECT_EQ(demo.CardText(0, 2).rankLine, FormatRankPointText(900, 0, kNoRank));
-    GetSideCharaRecord(0, 2).points = 50;
-    demo.ResetCardTexts();
-    EXPECT_EQ(demo.CardText(0, 2).rankLine, FormatRankPointText(50, 0, kNoRank)) << "the next demo reads the records again";
-
-    demo.ResetCardTexts();
-    side0 = saved;
-    ResetSideCharaRecords();
-}
