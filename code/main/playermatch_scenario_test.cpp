@@ -3,12 +3,14 @@
 // searches, sees that room among the found rooms, picks it, joins its session and enters it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/sessionsearch.h"
@@ -47,6 +49,9 @@ protected:
     // Each frame the other user's storefront callbacks and network frame run too.
     void FrameDrawn() override
     {
+        if (Menu().state == 17 && Menu().playerMatch.Controller().State() == CPlayerMatchController::kStateSearchMenu &&
+            SearchRowArrowsDrawn())
+            searchRowsDrawn_ = true;
         OnlineMenuScenarioFixture::FrameDrawn();
         if (host_ != nullptr) {
             AsHost([] {
@@ -54,6 +59,20 @@ protected:
                 PerFrameNetworkUpdate();
             });
         }
+    }
+    // The search menu's setting rows are on screen: a row's right value arrow, a 32 x 32 piece
+    // right of the value column, at the height of one of the rows 1 to 8.
+    static bool SearchRowArrowsDrawn()
+    {
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind != DPK_SCREEN_QUAD) continue;
+            const float x = p->screen[0].x, y = p->screen[0].y;
+            const float width = p->screen[3].x - x, height = p->screen[3].y - y;
+            if (std::abs(x - 1110.0f) > 1.0f || std::abs(width - 32.0f) > 1.0f || std::abs(height - 32.0f) > 1.0f) continue;
+            for (int row = 1; row <= 8; ++row)
+                if (std::abs(y - float(132 + 40 * row)) <= 1.0f) return true;
+        }
+        return false;
     }
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
@@ -85,6 +104,7 @@ protected:
     }
 
     SessionTestUser* host_ = nullptr;
+    bool searchRowsDrawn_ = false;
     CSessionClientContext hostClient_;
 };
 
@@ -109,6 +129,7 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
         return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
     }, 120)) << "player match " << controller.State();
     for (int f = 0; f < 10; ++f) Step();
+    EXPECT_TRUE(searchRowsDrawn_) << "the search menu's rows are drawn";
     // The start button searches with the menu's conditions: message 26 while the search runs.
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearching; }, 600))
