@@ -38,6 +38,7 @@ protected:
 
     void TearDown() override
     {
+        if (drawList_) ShutdownDefaultDrawList();
         if (host_ != nullptr) {
             AsHost([] {
                 GetNetwork().Session().GetJoinedRoomManager().Abandon();
@@ -50,7 +51,7 @@ protected:
     void FrameDrawn() override
     {
         if (Menu().state == 17 && Menu().playerMatch.Controller().State() == CPlayerMatchController::kStateSearchMenu &&
-            SearchRowArrowsDrawn())
+            SearchRowsDrawn())
             searchRowsDrawn_ = true;
         OnlineMenuScenarioFixture::FrameDrawn();
         if (host_ != nullptr) {
@@ -60,19 +61,20 @@ protected:
             });
         }
     }
-    // The search menu's setting rows are on screen: a row's right value arrow, a 32 x 32 piece
-    // right of the value column, at the height of one of the rows 1 to 8.
-    static bool SearchRowArrowsDrawn()
+    // The search menu's nine rows are on screen: each row's cursor bar (512 x 32 from x 384), the
+    // start row's at y 112 and the setting rows' every 40 pixels from y 172.
+    static bool SearchRowsDrawn()
     {
+        int rowsFound = 0;
         for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
             if (p->kind != DPK_SCREEN_QUAD) continue;
-            const float x = p->screen[0].x, y = p->screen[0].y;
-            const float width = p->screen[3].x - x, height = p->screen[3].y - y;
-            if (std::abs(x - 1110.0f) > 1.0f || std::abs(width - 32.0f) > 1.0f || std::abs(height - 32.0f) > 1.0f) continue;
-            for (int row = 1; row <= 8; ++row)
-                if (std::abs(y - float(132 + 40 * row)) <= 1.0f) return true;
+            const long x = std::lround(p->screen[0].x), y = std::lround(p->screen[0].y);
+            const long width = std::lround(p->screen[3].x) - x, height = std::lround(p->screen[3].y) - y;
+            if (x != 384 || width != 512 || height != 32) continue;
+            for (int row = 0; row < 9; ++row)
+                if (y == (row == 0 ? 112 : 132 + 40 * row)) ++rowsFound;
         }
-        return false;
+        return rowsFound == 9;
     }
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
@@ -104,6 +106,7 @@ protected:
     }
 
     SessionTestUser* host_ = nullptr;
+    bool drawList_ = false;
     bool searchRowsDrawn_ = false;
     CSessionClientContext hostClient_;
 };
@@ -123,6 +126,9 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     ASSERT_EQ(process.state, 4);
     Step();
     Press(host::kPadDown);
+    // From here the frames' drawing is kept to look at.
+    InitDefaultDrawList();
+    drawList_ = true;
     Press(host::kPadA);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
