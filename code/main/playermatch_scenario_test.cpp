@@ -3,12 +3,14 @@
 // searches, sees that room among the found rooms, picks it, joins its session and enters it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/sessionsearch.h"
@@ -36,6 +38,7 @@ protected:
 
     void TearDown() override
     {
+        if (drawList_) ShutdownDefaultDrawList();
         if (host_ != nullptr) {
             AsHost([] {
                 GetNetwork().Session().GetJoinedRoomManager().Abandon();
@@ -47,6 +50,9 @@ protected:
     // Each frame the other user's storefront callbacks and network frame run too.
     void FrameDrawn() override
     {
+        if (Menu().state == 17 && Menu().playerMatch.Controller().State() == CPlayerMatchController::kStateSearchMenu &&
+            SearchRowsDrawn())
+            searchRowsDrawn_ = true;
         OnlineMenuScenarioFixture::FrameDrawn();
         if (host_ != nullptr) {
             AsHost([] {
@@ -54,6 +60,21 @@ protected:
                 PerFrameNetworkUpdate();
             });
         }
+    }
+    // The search menu's nine rows are on screen: each row's cursor bar (512 x 32 from x 384), the
+    // start row's at y 112 and the setting rows' every 40 pixels from y 172.
+    static bool SearchRowsDrawn()
+    {
+        int rowsFound = 0;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind != DPK_SCREEN_QUAD) continue;
+            const long x = std::lround(p->screen[0].x), y = std::lround(p->screen[0].y);
+            const long width = std::lround(p->screen[3].x) - x, height = std::lround(p->screen[3].y) - y;
+            if (x != 384 || width != 512 || height != 32) continue;
+            for (int row = 0; row < 9; ++row)
+                if (y == (row == 0 ? 112 : 132 + 40 * row)) ++rowsFound;
+        }
+        return rowsFound == 9;
     }
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
@@ -85,6 +106,8 @@ protected:
     }
 
     SessionTestUser* host_ = nullptr;
+    bool drawList_ = false;
+    bool searchRowsDrawn_ = false;
     CSessionClientContext hostClient_;
 };
 
@@ -94,13 +117,17 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
 
-    // The player-match sub-menu's second entry searches rooms.
+    // The player-match sub-menu's second entry searches rooms; the frames' drawing is kept from
+    // here to look at.
+    InitDefaultDrawList();
+    drawList_ = true;
     ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
         return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
     }, 120)) << "player match " << controller.State();
     for (int f = 0; f < 10; ++f) Step();
+    EXPECT_TRUE(searchRowsDrawn_) << "the search menu's rows are drawn";
     // The start button searches with the menu's conditions: message 26 while the search runs.
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearching; }, 600))

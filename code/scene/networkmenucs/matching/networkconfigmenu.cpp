@@ -7,6 +7,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/netconfigitemrows.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
@@ -267,22 +268,6 @@ MatchConditionValues CNetworkConfigMenu::Values() const
 void CNetworkConfigMenu::Draw()
 {
     if (visual.state < 1 || visual.state > 3) return;
-    const int32_t first = list.cursor.scroll;
-    const int32_t count = int32_t(list.items.size());
-    for (int32_t screenRow = 0; screenRow < CNetworkConfigItemList::kVisibleRows; ++screenRow) {
-        CNetworkConfigItem* item = list.Item(first + screenRow);
-        if (item == nullptr) break;
-        const std::string value = item->OptionText();
-        NetworkConfigRowText text;
-        text.label = item->label.c_str();
-        text.value = value.c_str();
-        text.colourKind = item->ColourCode(first + screenRow == 0);
-        text.arrowMode = item->ArrowCode();
-        text.active = first + screenRow == list.CursorItem();
-        const int32_t alpha = int32_t(item->alphaMover.position) * fade / 255;
-        visual.DrawRow(int32_t(item->xMover.position), alpha < 0 ? 0 : alpha, screenRow, text);
-    }
-    if (list.HasScrollBar()) visual.DrawScrollBar(fade, first, CNetworkConfigItemList::kVisibleRows, count);
-    visual.DrawGuide();
+    DrawNetworkConfigItemRows(list, visual, fade);
     panel.Draw();
 }

@@ -267,6 +267,8 @@ void CPlayerMatchController::Draw() const
     switch (state_) {
     case kStateMusic:
     case kStateLobbyJoin: DrawHelpBar(); return;
+    case kStateCreateMenu: link_->DrawCreateMenu(); return;
+    case kStateSearchMenu: link_->DrawSearchMenu(); return;
     case kStateEnter:
     case kStateLeaving:
         DrawHelpBar();

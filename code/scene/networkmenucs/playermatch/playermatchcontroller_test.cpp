@@ -56,6 +56,8 @@ public:
     void StartSearchMenu() override { ++searchMenus; }
     bool UpdateSearchMenu() override { return searchResult == 1; }
     int32_t SearchMenuResult() override { return searchResult; }
+    void DrawCreateMenu() override {}
+    void DrawSearchMenu() override {}
     void BuildCreateRequest() override { ++createRequests; }
     void BuildSearchRequest() override { ++searchRequests; }
     void StartRoomList() override { ++roomLists; }

@@ -38,6 +38,7 @@ constexpr std::array<Row, CPlayerMatchRootCreateMenuProcess::kRows> kCreateRows{
 constexpr std::array<int32_t, 11> kRuleSlots{0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12};
 constexpr int32_t kFirstRuleRow = 3;
 constexpr int32_t kCreateHelpMessage = 9;
+constexpr int32_t kCreateMenuKind = 5;
 constexpr CSaveDataNetwork::List kCreateSettings = CSaveDataNetwork::kListA;
 // The network save block's per-language texts: the room name and the comment.
 constexpr int kSavedRoomName = 1, kSavedComment = 2;
@@ -73,6 +74,13 @@ void StoreSavedText(int which, const char* text)
     uint8_t saved[CSaveDataNetwork::kTextSize] = {};
     CopyWholeCharacters(text, reinterpret_cast<char*>(saved), sizeof saved);
     GetSaveDataNetwork().SetCurrentText(which, saved, sizeof saved);
+}
+
+// The single option of a text row shows `text`.
+void ShowRowText(CNetworkConfigItemList& list, int32_t row, const std::string& text)
+{
+    CNetworkConfigItem* item = list.Item(row);
+    if (item != nullptr && !item->options.empty()) item->options[0] = text;
 }
 
 }  // namespace
@@ -128,7 +136,6 @@ void CPlayerMatchRootCreateMenuProcess::StoreSettings()
 
 void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, bool skipFade, const std::string& displayName)
 {
-    (void)skipFade;
     Reset();
     mode_ = mode;
     callerValue_ = callerValue;
@@ -146,7 +153,11 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, 
     nameShown_ = roomName_;
     commentShown_ = comment_;
     switch (mode) {
-    case 0: state_ = kOpening; return;
+    case 0:
+        look_.panel.Open(0, true, list_.CursorItem(), list_.GetOption(list_.CursorItem()));
+        look_.Open(kCreateMenuKind, kCreateHelpMessage, skipFade);
+        state_ = kOpening;
+        return;
     case 1:
         // The room is made with the remembered rows without showing the menu.
         pendingResult_ = 1;
@@ -184,6 +195,7 @@ void CPlayerMatchRootCreateMenuProcess::LimitRows()
 bool CPlayerMatchRootCreateMenuProcess::Update()
 {
     if (state_ != kIdle) LimitRows();
+    look_.Update(list_, state_ == kInput);
     switch (state_) {
     case kOpening:
         // The rows slide in one after another before the menu waits to be shown.
@@ -324,6 +336,7 @@ void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
 {
     CloseTextEntry(entry_);
     list_.RequestClose();
+    look_.Close();
     state_ = immediate ? kClosingNow : kClosing;
 }
 
@@ -331,10 +344,21 @@ void CPlayerMatchRootCreateMenuProcess::StepClosing()
 {
     list_.Update();
     entry_.Update();
-    if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_)) return;
+    if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || look_.IsShown()) return;
     StoreSettings();
     result_ = pendingResult_;
     state_ = kFinished;
+}
+
+void CPlayerMatchRootCreateMenuProcess::DrawMenu()
+{
+    if (state_ >= kOpening && state_ <= kConfirmed) {
+        // The name and comment rows show the texts as typed so far.
+        ShowRowText(list_, kRowName, nameShown_);
+        ShowRowText(list_, kRowComment, commentShown_);
+    }
+    look_.Draw(list_, state_ == kInput);
+    if (state_ == kErrorDialog) DrawNetworkDialog();
 }
 
 PlayerMatchCreateRows CPlayerMatchRootCreateMenuProcess::Rows() const

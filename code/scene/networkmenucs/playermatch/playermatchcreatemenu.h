@@ -9,6 +9,7 @@
 
 #include "code/scene/networkmenucs/networkmenuimedialog.h"
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenulook.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
 
@@ -36,6 +37,9 @@ public:
     [[nodiscard]] bool IsIdle() const override { return state_ == kIdle || state_ == kFinished; }
     [[nodiscard]] int32_t GetResult() const override { return result_; }
     [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
+    // Once a frame while the owner shows the menu: the list with the typed texts, the help panel
+    // while the list has the input, the error dialog of a refused name.
+    void DrawMenu();
 
     // The rows' options, the room name and the comment as they are now.
     [[nodiscard]] PlayerMatchCreateRows Rows() const;
@@ -47,6 +51,7 @@ public:
     [[nodiscard]] const std::string& ShownText(int32_t which) const { return which == 0 ? nameShown_ : commentShown_; }
     // The text entry, for the owner's frame and for tests.
     CNetworkMenuImeDialog& TextEntry() { return entry_; }
+    CPlayerMatchMenuLook<CPlayerMatchCreateMenuPanel>& Look() { return look_; }
 
     uint8_t confirmedByStart = 0;
 
@@ -73,6 +78,7 @@ private:
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
     CNetworkConfigItemList list_;
+    CPlayerMatchMenuLook<CPlayerMatchCreateMenuPanel> look_;
     CNetworkMenuImeDialog entry_;
     char roomName_[kNameBytes] = {};
     char comment_[kNameBytes] = {};

@@ -163,6 +163,8 @@ public:
         return searchHolder_.state != kHolderFinished;
     }
     int32_t SearchMenuResult() override { return searchHolder_.result; }
+    void DrawCreateMenu() override { createHolder_.menu.DrawMenu(); }
+    void DrawSearchMenu() override { searchHolder_.menu.DrawMenu(); }
     void BuildCreateRequest() override
     {
         BuildRoomCreateRequest(createHolder_.menu.Rows(), createHolder_.menu.RoomName(), CurrentPlayerMatchLocalValues(),

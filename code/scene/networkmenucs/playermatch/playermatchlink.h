@@ -83,6 +83,9 @@ public:
     virtual void StartSearchMenu() = 0;
     virtual bool UpdateSearchMenu() = 0;
     virtual int32_t SearchMenuResult() = 0;
+    // The root menus on screen, once a frame while the controller runs them.
+    virtual void DrawCreateMenu() = 0;
+    virtual void DrawSearchMenu() = 0;
     // The requests of the create and search menus' answers go to the session layer.
     virtual void BuildCreateRequest() = 0;
     virtual void BuildSearchRequest() = 0;

@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsearchmenu.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/toolfunc/wordfilter.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
 
@@ -171,6 +172,30 @@ TEST_F(PlayerMatchMenus, AConfirmedEmptyRoomNameClearsTheNameEnteredFlag)
     EXPECT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
     EXPECT_FALSE(GetSaveDataNetwork().IsRoomNameEntered());
     EXPECT_STREQ(create.RoomName(), "");
+}
+
+TEST_F(PlayerMatchMenus, TheCreateMenuDrawsItsRowsWithTheRoomNameUntilItHasClosed)
+{
+    RecordingGraphics graphics;
+    CPlayerMatchRootCreateMenuProcess create;
+    create.DrawMenu();
+    EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "nothing before it opens";
+    create.Open(0, 0, false, "Host");
+    ToInput(create);
+    ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
+    EXPECT_EQ(create.Look().fade, 255) << "faded in";
+    create.DrawMenu();
+    EXPECT_FALSE(CollectDrawPrims(nullptr).empty());
+    EXPECT_EQ(create.List().Item(1)->OptionText(), "Host") << "the name row shows the room name";
+    EXPECT_EQ(create.Look().drawnFrames, 1);
+
+    Press(create, host::kPadB);
+    ToFinish(create);
+    ASSERT_TRUE(create.IsFinished());
+    ResetDrawList(nullptr);
+    create.DrawMenu();
+    EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "the closed list is gone";
+    EXPECT_EQ(create.Look().fade, 0) << "faded out";
 }
 
 TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)

@@ -9,7 +9,6 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
@@ -29,6 +28,7 @@ constexpr std::array<Row, CPlayerMatchRootSearchMenuProcess::kRows> kSearchRows{
     {Row::kOptions, 9, 4, 0, 15, 4, {0, 12, 13, 14}},
 }};
 constexpr int32_t kSearchHelpMessage = 8;
+constexpr int32_t kSearchMenuKind = 4;
 constexpr CSaveDataNetwork::List kSearchSettings = CSaveDataNetwork::kListB;
 constexpr int kSavedKeyword = 3;
 
@@ -108,7 +108,6 @@ void CPlayerMatchRootSearchMenuProcess::StoreConditions()
 
 void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, bool skipFade)
 {
-    (void)skipFade;
     Reset();
     callerValue_ = callerValue;
     BuildRows();
@@ -120,7 +119,9 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, 
     switch (mode) {
     case 0:
     case 1:
-        CNetworkMenuHeader::Get().OpenPlayerMatchSearch();
+        // The panel turns the title header to the room search.
+        look_.panel.Open(list_.CursorItem(), list_.GetOption(list_.CursorItem()));
+        look_.Open(kSearchMenuKind, kSearchHelpMessage, skipFade);
         state_ = kOpening;
         return;
     case 2:
@@ -149,6 +150,7 @@ void CPlayerMatchRootSearchMenuProcess::Show()
 
 bool CPlayerMatchRootSearchMenuProcess::Update()
 {
+    look_.Update(list_, state_ == kInput);
     switch (state_) {
     case kOpening:
         // The rows slide in one after another before the menu waits to be shown.
@@ -169,7 +171,7 @@ bool CPlayerMatchRootSearchMenuProcess::Update()
     case kClosing:
         list_.Update();
         entry_.Update();
-        if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_)) break;
+        if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || look_.IsShown()) break;
         StoreConditions();
         state_ = kFinished;
         break;
@@ -251,5 +253,6 @@ void CPlayerMatchRootSearchMenuProcess::BeginClose()
 {
     CloseTextEntry(entry_);
     list_.RequestClose();
+    look_.Close();
     state_ = kClosing;
 }

@@ -9,6 +9,7 @@
 
 #include "code/scene/networkmenucs/networkmenuimedialog.h"
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenulook.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
 
@@ -37,6 +38,9 @@ public:
     [[nodiscard]] bool IsIdle() const override { return state_ == kIdle || state_ == kFinished; }
     [[nodiscard]] int32_t GetResult() const override { return result_; }
     [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
+    // Once a frame while the owner shows the menu: the list, and the help panel while the list
+    // has the input.
+    void DrawMenu() { look_.Draw(list_, state_ == kInput); }
 
     [[nodiscard]] const std::string& Keyword() const { return keyword_; }
     // The keyword row's text as shown (with the caret while typing).
@@ -44,6 +48,7 @@ public:
     [[nodiscard]] int32_t State() const { return state_; }
     CNetworkConfigItemList& List() { return list_; }
     CNetworkMenuImeDialog& TextEntry() { return entry_; }
+    CPlayerMatchMenuLook<CPlayerMatchSearchMenuPanel>& Look() { return look_; }
 
 private:
     void BuildRows();
@@ -66,6 +71,7 @@ private:
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
     CNetworkConfigItemList list_;
+    CPlayerMatchMenuLook<CPlayerMatchSearchMenuPanel> look_;
     CNetworkMenuImeDialog entry_;
     std::string keyword_;
 };
