@@ -157,6 +157,8 @@ struct RankingUpload : ::testing::Test {
         ClearNetworkDialogTable();
         GetLocalProfile().Clear();
         GetPcInfo(0) = savedInfo;
+        // The lost connection one test simulates must not reach the next.
+        GetNetworkLayerStatus() = NetworkLayerStatus{};
     }
     // Runs the offer a frame at a time as the result screen does; the frames it took, -1 when it
     // did not finish.

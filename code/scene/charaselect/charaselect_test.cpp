@@ -8,6 +8,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
@@ -153,7 +154,9 @@ TEST_F(CharaSelectSides, ColourClashCases)
 TEST_F(CharaSelectSides, UnlockWordsDecideTheListAndTheStepWraps)
 {
     Start(1);
-    SetCharaColorMaskBit(0, 2);  // colour 12 of character 0
+    // Only colour 12 of character 0 unlocked, whatever an earlier test unlocked.
+    GetLocalPlayerResult().SetWord(record_block::kColourMasks, 0);
+    SetCharaColorMaskBit(0, 2);
     std::array<int32_t, kColorCount> list{};
     const int32_t count = ListSelectableColors(0, 0, list);
     EXPECT_EQ(list[10], 12);

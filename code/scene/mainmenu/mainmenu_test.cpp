@@ -1,6 +1,7 @@
 // The main menu: its list widgets, the item table as written by hand, and the menu driven through
 // its frame function with scripted pads.
 #include "code/savedata/systemsavedata.h"
+#include "code/playerresult/pointwallet.h"
 #include "code/scene/mainmenu/mainmenu.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +466,8 @@ TEST_F(MainMenuDrawing, SampleMenuShowsItsRowsInPlace)
     GetScreenFade() = ScreenFade{};
     // Nothing unsaved from an earlier test: the menu would save before it takes input.
     SetSystemDataChanged(0);
+    // No points waiting from an earlier test: the menu would show their notice first.
+    PendingPoints() = 0;
     CMainMenuCS& menu = CMainMenuCS::Instance();
     menu.cursor = 1;  // the versus group: its sub-items show
     for (int i = 0; i < 3000 && !(menu.work && menu.state == 3); ++i) {

@@ -16,6 +16,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "network/match/onlineflags.h"
+#include "network/profile/cloudstorage.h"
 #include "network/transport/netframe.h"
 
 namespace {
@@ -326,7 +327,8 @@ TEST_F(LobbyMatchModeTest, ProblemsAndInvitationsEndTheMenuInOrder)
 TEST_F(LobbyMatchModeTest, AFailedProfileSaveAsksToRetryAndOtherwiseLeaves)
 {
     // Back from character select with a profile to save; without a storefront the upload cannot
-    // start.
+    // start (no user left from an earlier test to start requests for).
+    SetCloudStorageStartUser(0);
     GetOnlineMenuReturnRecord().active = 1;
     GetOnlineMenuReturnRecord().saveProfile = 1;
     wrapper.Reset();
