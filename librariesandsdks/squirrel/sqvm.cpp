@@ -698,7 +698,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
 SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target,
                                          SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root,
                                          bool owned) {
-  ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
+  ReleaseSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
   SQObject clo;
   clo._type = OT_CLOSURE;
   clo._unVal.pClosure = c;
@@ -715,19 +715,16 @@ SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInt
   _top = newbase + p->_stacksize;
 }
 
-// Nulls the slots [from, to). Each slot is null before the value it held is released, and the
-// stack is read again after every release: a release hook may run code that uses this VM.
-SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
+// Drops the references held by the slots [from, to): each such slot is null before the value it
+// held is released, and the stack is read again after every release (a release hook may run code
+// that uses this VM). Plain values (numbers, booleans, null) hold nothing and stay as they are:
+// every register a function reads is written by its own code first, so a slot above the top
+// holds no reference but may hold a stale number.
+SQ_HOT_INLINE void SQVM::ReleaseSlots(SQInteger from, SQInteger to) {
   SQObjectPtr* slot = _stack + from;
   SQObjectPtr* end = _stack + to;
   for (; slot < end; ++slot) {
-    const SQObjectType t = slot->_type;
-    if (!ISREFCOUNTED(t)) {
-      // plain values: no count to touch, so no test for null either
-      slot->_type = OT_NULL;
-      slot->_unVal.pRefCounted = nullptr;
-      continue;
-    }
+    if (!ISREFCOUNTED(slot->_type)) continue;
     SQRefCounted* old = slot->_unVal.pRefCounted;
     slot->_type = OT_NULL;
     slot->_unVal.pRefCounted = nullptr;
@@ -824,7 +821,7 @@ void SQVM::LeaveFrame() {
   }
   // an unowned frame took no extra arguments and its callees have restored their stack
   if (ci.owned && (SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
-  ClearSlots(ci.base, _top);
+  ReleaseSlots(ci.base, _top);
   _top = ci.prevtop;
   _callstack.pop();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
@@ -1646,7 +1643,7 @@ newframe:
             const SQInteger idx = (SQInteger)_callstack.size() - 1;
             while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
           }
-          ClearSlots(ci.base, _top);
+          ReleaseSlots(ci.base, _top);
           _top = ci.prevtop;
           _callstack.pop();
           CallInfo& caller = _callstack.back();

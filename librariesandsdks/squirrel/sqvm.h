@@ -180,7 +180,7 @@ struct SQVM : public SQCollectable {
   bool Yield(SQObjectPtr* val);
   void PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target, SQInteger newbase,
                        SQInteger vargsbase, SQInteger nvargs, bool root, bool owned);
-  void ClearSlots(SQInteger from, SQInteger to);
+  void ReleaseSlots(SQInteger from, SQInteger to);
   void LeaveFrame();
   bool CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res);
   bool WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror);
