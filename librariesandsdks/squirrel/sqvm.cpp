@@ -663,7 +663,6 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
     clo._unVal.pNativeClosure = nc;
     CallInfo& ci = _callstack.push(clo, true);
     ci.ip = nullptr;
-    ci.lits = nullptr;
     ci.base = newbase;
     ci.prevtop = _top;
     ci.target = -1;
@@ -693,8 +692,9 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   return ok;
 }
 
-// Every slot at or above the top is already null (a leaving frame clears its slots), so only the
-// caller's temporaries that the new frame overlaps are cleared here.
+// No slot at or above the top holds a reference (a leaving frame releases its slots), so only the
+// caller's temporaries that the new frame overlaps are released here. An unowned frame is pushed
+// only where the call stack has fast room (see CallStack).
 SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target,
                                          SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root,
                                          bool owned) {
@@ -702,9 +702,8 @@ SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInt
   SQObject clo;
   clo._type = OT_CLOSURE;
   clo._unVal.pClosure = c;
-  CallInfo& ci = _callstack.push(clo, owned);
+  CallInfo& ci = owned ? _callstack.push(clo, true) : _callstack.push_fast(clo);
   ci.ip = p->_instructions.data();
-  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
@@ -900,7 +899,6 @@ bool SQVM::Resume(SQGenerator* g, SQInteger target) {
   SQInteger idx = (SQInteger)_callstack.size();
   CallInfo& ci = _callstack.push(g->_closureobj, true);
   ci.ip = p->_instructions.data() + g->_ip;
-  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
@@ -1112,7 +1110,7 @@ newframe:
     proto = _closure(ci.closure)->Proto();
     ip = ci.ip;
     frame = FRAME_AT(ci.base);
-    lits = ci.lits;
+    lits = proto->_literals.data();
   }
   for (;;) {
     ++ip;
@@ -1526,21 +1524,19 @@ newframe:
       OPCASE(OP_JNZ)
         if (!sq_isfalse(fp[in->a])) ip += in->arg;
         NEXT_INSTRUCTION;
-      OPCASE(OP_CALL) OPCASE(OP_TAILCALL) {
-        SQInteger nargs = in->c;
-        SQInteger newbase = FRAME_BASE() + in->b + 1;
-        SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
-        _callstack.back().ip = ip;
-        if (sqtype(fp[in->b]) == OT_CLOSURE) {
-          // The common call: exact arguments, no generator, environment or debug hook. The
-          // register keeps the closure alive until the new frame holds it.
-          SQClosure* callee = _closure(fp[in->b]);
+      OPCASE(OP_CALL) {
+        // The common call: exact arguments, no generator, environment or debug hook. The
+        // register keeps the closure alive until the new frame holds it.
+        const SQObjectPtr& f = fp[in->b];
+        if (sqtype(f) == OT_CLOSURE) {
+          SQClosure* callee = _closure(f);
           SQFunctionProto* p = callee->Proto();
-          if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
-              _callstack.size() < _fastcallframes &&
+          const SQInteger newbase = FRAME_BASE() + in->b + 1;
+          if (in->c == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL && _callstack.fast_room() &&
               newbase + p->_stacksize + 8 <= _stacksize) {
+            _callstack.back().ip = ip;
             // the frame takes no extra arguments, so its record keeps no place in their stack
-            PushScriptFrame(callee, p, target, newbase, 0, 0, false, false);
+            PushScriptFrame(callee, p, in->a == SQ_NOREG ? -1 : in->a, newbase, 0, 0, false, false);
             proto = p;
             ip = p->_instructions.data();
             frame = FRAME_AT(newbase);
@@ -1548,6 +1544,14 @@ newframe:
             NEXT_INSTRUCTION;
           }
         }
+        goto call_general;
+      }
+      OPCASE(OP_TAILCALL) {
+      call_general:
+        SQInteger nargs = in->c;
+        SQInteger newbase = FRAME_BASE() + in->b + 1;
+        SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
+        _callstack.back().ip = ip;
         SQObjectPtr clo = STK(in->b);
         switch (sqtype(clo)) {
           case OT_CLOSURE: {
@@ -1630,9 +1634,9 @@ newframe:
         }
         break;
       }
-      OPCASE(OP_RETURN) OPCASE(OP_YIELD) {
+      OPCASE(OP_RETURN) {
         CallInfo& ci = _callstack.back();
-        if (in->op == OP_RETURN && !ci.owned && sqtype(_debughook) == OT_NULL) {
+        if (!ci.owned && sqtype(_debughook) == OT_NULL) {
           // A plain script call returns to its script caller. Such a frame took no extra
           // arguments, and every call it made has restored the extra-argument stack, so only its
           // traps and slots go. The value leaves a frame whose slots are cleared anyway.
@@ -1651,10 +1655,15 @@ newframe:
           proto = _closure(caller.closure)->Proto();
           ip = caller.ip;
           frame = FRAME_AT(caller.base);
-          lits = caller.lits;
+          lits = proto->_literals.data();
           if (target >= 0) STK(target) = std::move(ret);
           NEXT_INSTRUCTION;
         }
+        goto return_general;
+      }
+      OPCASE(OP_YIELD) {
+      return_general:
+        CallInfo& ci = _callstack.back();
         SQInteger idx = (SQInteger)_callstack.size() - 1;
         SQObjectPtr ret;
         if (in->b) ret = STK(in->a);
