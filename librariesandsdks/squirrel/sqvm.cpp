@@ -1022,6 +1022,8 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 // runs no destructors, so code with values of its own still in scope leaves with 'break'.
 #if defined(__GNUC__)
 #define SQ_THREADED_DISPATCH 1
+// slow paths: the register allocator favours the handlers' fast paths over them
+#define SQ_COLD_LABEL __attribute__((cold))
 #define OPCASE(op) case op: L_##op:
 #define NEXT_INSTRUCTION                 \
   {                                      \
@@ -1031,6 +1033,7 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
   }
 #else
 #define SQ_THREADED_DISPATCH 0
+#define SQ_COLD_LABEL
 #define OPCASE(op) case op:
 #define NEXT_INSTRUCTION break
 #endif
@@ -1061,6 +1064,18 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
+    NEXT_INSTRUCTION;                                                          \
+  }
+
+// And, or and xor of two integers run inline, each in its own handler; shifts and every error go
+// through BitwOp.
+#define BITW_INT(opc, expr)                                                    \
+  OPCASE(opc) {                                                                \
+    const SQObjectPtr& l = fp[in->b];                                          \
+    const SQObjectPtr& r = fp[in->c];                                          \
+    if (sqtype(l) != OT_INTEGER || sqtype(r) != OT_INTEGER) goto bitw_slow;    \
+    uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);             \
+    fp[in->a].SetInt((SQInteger)(expr));                                       \
     NEXT_INSTRUCTION;                                                          \
   }
 
@@ -1186,7 +1201,7 @@ newframe:
         goto prepcall_slow;
       }
       {
-      prepcall_slow:
+      prepcall_slow: SQ_COLD_LABEL;
         _callstack.back().ip = ip;
         SQObjectPtr obj = STK(in->b), k = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c), res;
         const bool root = in->op == OP_PREPCALLK && in->c != 0;  // a bare name
@@ -1341,7 +1356,7 @@ newframe:
       ARITH_INT(OP_SUB, x - y, fx - fy)
       ARITH_INT(OP_MUL, x * y, fx * fy)
       OPCASE(OP_DIV) OPCASE(OP_MOD) {
-      arith_slow:
+      arith_slow: SQ_COLD_LABEL;
         _callstack.back().ip = ip;
         SQObjectPtr res;
         if (!ArithOp(in->op - OP_ADD, STK(in->b), STK(in->c), res)) goto exception;
@@ -1367,14 +1382,11 @@ newframe:
         STK(in->a) = std::move(res);
         break;
       }
-      OPCASE(OP_BAND) OPCASE(OP_BOR) OPCASE(OP_BXOR) OPCASE(OP_SHL) OPCASE(OP_SHR) OPCASE(OP_USHR) {
-        const SQObjectPtr& l = fp[in->b];
-        const SQObjectPtr& r = fp[in->c];
-        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in->op <= OP_BXOR) {
-          uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
-          fp[in->a].SetInt((SQInteger)(in->op == OP_BAND ? (x & y) : in->op == OP_BOR ? (x | y) : (x ^ y)));
-          NEXT_INSTRUCTION;
-        }
+      BITW_INT(OP_BAND, x & y)
+      BITW_INT(OP_BOR, x | y)
+      BITW_INT(OP_BXOR, x ^ y)
+      OPCASE(OP_SHL) OPCASE(OP_SHR) OPCASE(OP_USHR) {
+      bitw_slow: SQ_COLD_LABEL;
         SQObjectPtr res;
         if (!BitwOp(in->op, STK(in->b), STK(in->c), res)) goto exception;
         STK(in->a) = std::move(res);
@@ -1802,16 +1814,16 @@ newframe:
     }
     continue;
 
-  exception_noframe:
+  exception_noframe: SQ_COLD_LABEL;
     // the current frame was already replaced by a failed tail call
     if ((SQInteger)_callstack.size() <= entryci) {
       _state = prevstate == SQ_VMSTATE_RUNNING ? SQ_VMSTATE_RUNNING : SQ_VMSTATE_IDLE;
       return false;
     }
     goto newframe_exception;
-  exception:
+  exception: SQ_COLD_LABEL;
     _callstack.back().ip = ip;
-  newframe_exception:
+  newframe_exception: SQ_COLD_LABEL;
     if (!_errorhandled && (_ss->_notifyallexceptions || (raiseerror && _traps.empty()))) {
       _errorhandled = true;
       CallErrorHandler(_lasterror);
