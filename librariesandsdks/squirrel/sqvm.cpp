@@ -1651,7 +1651,7 @@ newframe:
         if (!ci.owned && sqtype(_debughook) == OT_NULL) {
           // A plain script call returns to its script caller. Such a frame took no extra
           // arguments, and every call it made has restored the extra-argument stack, so only its
-          // traps and slots go. The value leaves a frame whose slots are cleared anyway.
+          // traps and slots go. The value leaves a frame whose slots are released anyway.
           SQObjectPtr ret;
           if (in->b) ret = std::move(fp[in->a]);
           const SQInteger target = ci.target;
