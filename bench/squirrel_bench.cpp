@@ -64,7 +64,8 @@ class Script {
     sq_pop(v_, 1);
   }
   ~Script() { sq_close(v_); }
-  SQInteger Call(const char* name, SQInteger arg, bool hasarg) {
+  // kept out of line so a profiler can count one call of a script by itself
+  [[gnu::noinline]] SQInteger Call(const char* name, SQInteger arg, bool hasarg) {
     sq_pushroottable(v_);
     sq_pushstring(v_, name, -1);
     sq_get(v_, -2);

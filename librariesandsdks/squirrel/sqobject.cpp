@@ -322,6 +322,8 @@ void SQTable::GrowAndInsert(const SQObject& key, const SQObject& val) {
 // occupant is a guest from another chain, which moves there instead.
 SQTable::Node* SQTable::Place(SQInteger mp) {
   if (_nodes[mp].Used()) {
+    // every node of a full table holds a live key: there is nothing to search
+    if (_count >= (SQInteger)_nodes.size()) return nullptr;
     SQInteger f = FreePosition();
     if (f < 0) return nullptr;
     SQInteger other = MainPosition(_nodes[mp].Key());

@@ -296,6 +296,23 @@ TEST_F(Vm, DebugHookFollowsIntoThreadsAndStopsWhenCleared) {
   EXPECT_EQ("3: outer inner | outer inner ", g_print);
 }
 
+// A hook set by a running script sees the plain calls that follow, at any depth, and once the
+// script clears it the calls run without it.
+TEST_F(Vm, DebugHookSetByARunningScriptSeesItsNextCalls) {
+  ASSERT_TRUE(Run("calls <- \"\"\n"
+                  "function hook(ev, src, line, fn) { if (ev == 'c') ::calls += (fn ? fn : \"?\") + \" \" }\n"
+                  "function leaf() { return 1 }\n"
+                  "function deep(n) { return n == 0 ? leaf() : deep(n - 1) }\n"
+                  "deep(100)\n"
+                  "setdebughook(hook)\n"
+                  "leaf()\n"
+                  "deep(1)\n"
+                  "setdebughook(null)\n"
+                  "deep(100)\n"
+                  "print(::calls)"));
+  EXPECT_EQ("leaf deep deep leaf ", g_print);
+}
+
 TEST_F(Vm, UserDataReleaseHookRunsWhenLastReferenceGoes) {
   SQUserPointer p = sq_newuserdata(v, 16);
   ASSERT_NE(nullptr, p);

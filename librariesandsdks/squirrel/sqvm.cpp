@@ -663,7 +663,6 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
     clo._unVal.pNativeClosure = nc;
     CallInfo& ci = _callstack.push(clo, true);
     ci.ip = nullptr;
-    ci.lits = nullptr;
     ci.base = newbase;
     ci.prevtop = _top;
     ci.target = -1;
@@ -693,18 +692,18 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   return ok;
 }
 
-// Every slot at or above the top is already null (a leaving frame clears its slots), so only the
-// caller's temporaries that the new frame overlaps are cleared here.
+// No slot at or above the top holds a reference (a leaving frame releases its slots), so only the
+// caller's temporaries that the new frame overlaps are released here. An unowned frame is pushed
+// only where the call stack has fast room (see CallStack).
 SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target,
                                          SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root,
                                          bool owned) {
-  ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
+  ReleaseSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
   SQObject clo;
   clo._type = OT_CLOSURE;
   clo._unVal.pClosure = c;
-  CallInfo& ci = _callstack.push(clo, owned);
+  CallInfo& ci = owned ? _callstack.push(clo, true) : _callstack.push_fast(clo);
   ci.ip = p->_instructions.data();
-  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
@@ -715,19 +714,16 @@ SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInt
   _top = newbase + p->_stacksize;
 }
 
-// Nulls the slots [from, to). Each slot is null before the value it held is released, and the
-// stack is read again after every release: a release hook may run code that uses this VM.
-SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
+// Drops the references held by the slots [from, to): each such slot is null before the value it
+// held is released, and the stack is read again after every release (a release hook may run code
+// that uses this VM). Plain values (numbers, booleans, null) hold nothing and stay as they are:
+// every register a function reads is written by its own code first, so a slot above the top
+// holds no reference but may hold a stale number.
+SQ_HOT_INLINE void SQVM::ReleaseSlots(SQInteger from, SQInteger to) {
   SQObjectPtr* slot = _stack + from;
   SQObjectPtr* end = _stack + to;
   for (; slot < end; ++slot) {
-    const SQObjectType t = slot->_type;
-    if (!ISREFCOUNTED(t)) {
-      // plain values: no count to touch, so no test for null either
-      slot->_type = OT_NULL;
-      slot->_unVal.pRefCounted = nullptr;
-      continue;
-    }
+    if (!ISREFCOUNTED(slot->_type)) continue;
     SQRefCounted* old = slot->_unVal.pRefCounted;
     slot->_type = OT_NULL;
     slot->_unVal.pRefCounted = nullptr;
@@ -824,7 +820,7 @@ void SQVM::LeaveFrame() {
   }
   // an unowned frame took no extra arguments and its callees have restored their stack
   if (ci.owned && (SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
-  ClearSlots(ci.base, _top);
+  ReleaseSlots(ci.base, _top);
   _top = ci.prevtop;
   _callstack.pop();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
@@ -903,7 +899,6 @@ bool SQVM::Resume(SQGenerator* g, SQInteger target) {
   SQInteger idx = (SQInteger)_callstack.size();
   CallInfo& ci = _callstack.push(g->_closureobj, true);
   ci.ip = p->_instructions.data() + g->_ip;
-  ci.lits = p->_literals.data();
   ci.base = newbase;
   ci.prevtop = _top;
   ci.target = target;
@@ -1027,6 +1022,8 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 // runs no destructors, so code with values of its own still in scope leaves with 'break'.
 #if defined(__GNUC__)
 #define SQ_THREADED_DISPATCH 1
+// slow paths: the register allocator favours the handlers' fast paths over them
+#define SQ_COLD_LABEL __attribute__((cold))
 #define OPCASE(op) case op: L_##op:
 #define NEXT_INSTRUCTION                 \
   {                                      \
@@ -1036,6 +1033,7 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
   }
 #else
 #define SQ_THREADED_DISPATCH 0
+#define SQ_COLD_LABEL
 #define OPCASE(op) case op:
 #define NEXT_INSTRUCTION break
 #endif
@@ -1066,6 +1064,18 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
+    NEXT_INSTRUCTION;                                                          \
+  }
+
+// And, or and xor of two integers run inline, each in its own handler; shifts and every error go
+// through BitwOp.
+#define BITW_INT(opc, expr)                                                    \
+  OPCASE(opc) {                                                                \
+    const SQObjectPtr& l = fp[in->b];                                          \
+    const SQObjectPtr& r = fp[in->c];                                          \
+    if (sqtype(l) != OT_INTEGER || sqtype(r) != OT_INTEGER) goto bitw_slow;    \
+    uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);             \
+    fp[in->a].SetInt((SQInteger)(expr));                                       \
     NEXT_INSTRUCTION;                                                          \
   }
 
@@ -1115,7 +1125,7 @@ newframe:
     proto = _closure(ci.closure)->Proto();
     ip = ci.ip;
     frame = FRAME_AT(ci.base);
-    lits = ci.lits;
+    lits = proto->_literals.data();
   }
   for (;;) {
     ++ip;
@@ -1191,7 +1201,7 @@ newframe:
         goto prepcall_slow;
       }
       {
-      prepcall_slow:
+      prepcall_slow: SQ_COLD_LABEL;
         _callstack.back().ip = ip;
         SQObjectPtr obj = STK(in->b), k = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c), res;
         const bool root = in->op == OP_PREPCALLK && in->c != 0;  // a bare name
@@ -1346,7 +1356,7 @@ newframe:
       ARITH_INT(OP_SUB, x - y, fx - fy)
       ARITH_INT(OP_MUL, x * y, fx * fy)
       OPCASE(OP_DIV) OPCASE(OP_MOD) {
-      arith_slow:
+      arith_slow: SQ_COLD_LABEL;
         _callstack.back().ip = ip;
         SQObjectPtr res;
         if (!ArithOp(in->op - OP_ADD, STK(in->b), STK(in->c), res)) goto exception;
@@ -1372,14 +1382,11 @@ newframe:
         STK(in->a) = std::move(res);
         break;
       }
-      OPCASE(OP_BAND) OPCASE(OP_BOR) OPCASE(OP_BXOR) OPCASE(OP_SHL) OPCASE(OP_SHR) OPCASE(OP_USHR) {
-        const SQObjectPtr& l = fp[in->b];
-        const SQObjectPtr& r = fp[in->c];
-        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in->op <= OP_BXOR) {
-          uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
-          fp[in->a].SetInt((SQInteger)(in->op == OP_BAND ? (x & y) : in->op == OP_BOR ? (x | y) : (x ^ y)));
-          NEXT_INSTRUCTION;
-        }
+      BITW_INT(OP_BAND, x & y)
+      BITW_INT(OP_BOR, x | y)
+      BITW_INT(OP_BXOR, x ^ y)
+      OPCASE(OP_SHL) OPCASE(OP_SHR) OPCASE(OP_USHR) {
+      bitw_slow: SQ_COLD_LABEL;
         SQObjectPtr res;
         if (!BitwOp(in->op, STK(in->b), STK(in->c), res)) goto exception;
         STK(in->a) = std::move(res);
@@ -1529,21 +1536,19 @@ newframe:
       OPCASE(OP_JNZ)
         if (!sq_isfalse(fp[in->a])) ip += in->arg;
         NEXT_INSTRUCTION;
-      OPCASE(OP_CALL) OPCASE(OP_TAILCALL) {
-        SQInteger nargs = in->c;
-        SQInteger newbase = FRAME_BASE() + in->b + 1;
-        SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
-        _callstack.back().ip = ip;
-        if (sqtype(fp[in->b]) == OT_CLOSURE) {
-          // The common call: exact arguments, no generator, environment or debug hook. The
-          // register keeps the closure alive until the new frame holds it.
-          SQClosure* callee = _closure(fp[in->b]);
+      OPCASE(OP_CALL) {
+        // The common call: exact arguments, no generator, environment or debug hook. The
+        // register keeps the closure alive until the new frame holds it.
+        const SQObjectPtr& f = fp[in->b];
+        if (sqtype(f) == OT_CLOSURE) {
+          SQClosure* callee = _closure(f);
           SQFunctionProto* p = callee->Proto();
-          if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
-              _callstack.size() < _fastcallframes &&
+          const SQInteger newbase = FRAME_BASE() + in->b + 1;
+          if (in->c == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL && _callstack.fast_room() &&
               newbase + p->_stacksize + 8 <= _stacksize) {
+            _callstack.back().ip = ip;
             // the frame takes no extra arguments, so its record keeps no place in their stack
-            PushScriptFrame(callee, p, target, newbase, 0, 0, false, false);
+            PushScriptFrame(callee, p, in->a == SQ_NOREG ? -1 : in->a, newbase, 0, 0, false, false);
             proto = p;
             ip = p->_instructions.data();
             frame = FRAME_AT(newbase);
@@ -1551,6 +1556,14 @@ newframe:
             NEXT_INSTRUCTION;
           }
         }
+        goto call_general;
+      }
+      OPCASE(OP_TAILCALL) {
+      call_general:
+        SQInteger nargs = in->c;
+        SQInteger newbase = FRAME_BASE() + in->b + 1;
+        SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
+        _callstack.back().ip = ip;
         SQObjectPtr clo = STK(in->b);
         switch (sqtype(clo)) {
           case OT_CLOSURE: {
@@ -1633,12 +1646,12 @@ newframe:
         }
         break;
       }
-      OPCASE(OP_RETURN) OPCASE(OP_YIELD) {
+      OPCASE(OP_RETURN) {
         CallInfo& ci = _callstack.back();
-        if (in->op == OP_RETURN && !ci.owned && sqtype(_debughook) == OT_NULL) {
+        if (!ci.owned && sqtype(_debughook) == OT_NULL) {
           // A plain script call returns to its script caller. Such a frame took no extra
           // arguments, and every call it made has restored the extra-argument stack, so only its
-          // traps and slots go. The value leaves a frame whose slots are cleared anyway.
+          // traps and slots go. The value leaves a frame whose slots are released anyway.
           SQObjectPtr ret;
           if (in->b) ret = std::move(fp[in->a]);
           const SQInteger target = ci.target;
@@ -1646,7 +1659,7 @@ newframe:
             const SQInteger idx = (SQInteger)_callstack.size() - 1;
             while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
           }
-          ClearSlots(ci.base, _top);
+          ReleaseSlots(ci.base, _top);
           _top = ci.prevtop;
           _callstack.pop();
           CallInfo& caller = _callstack.back();
@@ -1654,10 +1667,15 @@ newframe:
           proto = _closure(caller.closure)->Proto();
           ip = caller.ip;
           frame = FRAME_AT(caller.base);
-          lits = caller.lits;
+          lits = proto->_literals.data();
           if (target >= 0) STK(target) = std::move(ret);
           NEXT_INSTRUCTION;
         }
+        goto return_general;
+      }
+      OPCASE(OP_YIELD) {
+      return_general:
+        CallInfo& ci = _callstack.back();
         SQInteger idx = (SQInteger)_callstack.size() - 1;
         SQObjectPtr ret;
         if (in->b) ret = STK(in->a);
@@ -1796,16 +1814,16 @@ newframe:
     }
     continue;
 
-  exception_noframe:
+  exception_noframe: SQ_COLD_LABEL;
     // the current frame was already replaced by a failed tail call
     if ((SQInteger)_callstack.size() <= entryci) {
       _state = prevstate == SQ_VMSTATE_RUNNING ? SQ_VMSTATE_RUNNING : SQ_VMSTATE_IDLE;
       return false;
     }
     goto newframe_exception;
-  exception:
+  exception: SQ_COLD_LABEL;
     _callstack.back().ip = ip;
-  newframe_exception:
+  newframe_exception: SQ_COLD_LABEL;
     if (!_errorhandled && (_ss->_notifyallexceptions || (raiseerror && _traps.empty()))) {
       _errorhandled = true;
       CallErrorHandler(_lasterror);

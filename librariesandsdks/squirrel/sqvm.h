@@ -16,62 +16,81 @@ struct SQVM : public SQCollectable {
   struct CallInfo {
     SQObject closure;
     const SQInstruction* ip;
-    const SQObjectPtr* lits;  // the script function's literals; null for a native function
     SQGenerator* generator;
     SQInteger base;
     SQInteger prevtop;
     SQInteger target;  // register in caller frame, -1 none
     SQInteger vargsbase;
     SQInteger nvargs;
+    bool owned;  // the record holds a count on its closure
     bool root;   // returns to native code
     bool ctor;   // a constructor frame: returns its 'this' (the new instance)
-    bool owned;  // the record holds a count on its closure
   };
+  // The records of the running functions. Besides its capacity the stack keeps a second limit,
+  // the fast end: the interpreter's plain call may push without growing or counting while the
+  // top record lies below it. It stands at the frame limit without a debug hook and at the bottom
+  // with one, so a single compare tests room, depth and hook.
   class CallStack {
    public:
     CallStack() = default;
     CallStack(const CallStack&) = delete;
     CallStack& operator=(const CallStack&) = delete;
     ~CallStack() { clear(); }
-    size_t size() const { return _size; }
-    bool empty() const { return _size == 0; }
+    size_t size() const { return (size_t)(_end - _frames.data()); }
+    bool empty() const { return _end == _frames.data(); }
     CallInfo& back() { return _end[-1]; }
     CallInfo& operator[](size_t i) { return _frames[i]; }
     CallInfo* begin() { return _frames.data(); }
-    CallInfo* end() { return _frames.data() + _size; }
+    CallInfo* end() { return _end; }
     // A new record with only its closure, ownership, generator and flags set; the caller fills in
     // the rest. When owned, the closure is counted here.
-    SQ_HOT_INLINE CallInfo& push(const SQObject& closure, bool owned) {
+    CallInfo& push(const SQObject& closure, bool owned) {
       if (_end == _capend) Grow();
-      CallInfo& ci = *_end++;
-      ++_size;
-      ci.closure = closure;
-      ci.owned = owned;
-      if (owned) sq_addref_raw(closure._unVal.pRefCounted);
-      ci.generator = nullptr;
-      ci.root = false;
-      ci.ctor = false;
-      return ci;
+      return Emplace(closure, owned);
     }
+    // Whether push_fast may be used: room without growing, below the frame limit, no debug hook.
+    bool fast_room() const { return _end < _fastend; }
+    // An unowned record, pushed only after fast_room() said yes.
+    SQ_HOT_INLINE CallInfo& push_fast(const SQObject& closure) { return Emplace(closure, false); }
     SQ_HOT_INLINE void pop() {
       CallInfo& ci = *--_end;
-      --_size;
       if (ci.owned) sq_release_raw(ci.closure._unVal.pRefCounted);
     }
     void clear() {
-      while (_size > 0) pop();
+      while (!empty()) pop();
+    }
+    // The depth below which push_fast may be used (0: never).
+    void set_fast_limit(size_t frames) {
+      _fastlimit = frames;
+      UpdateFastEnd();
     }
 
    private:
+    SQ_HOT_INLINE CallInfo& Emplace(const SQObject& closure, bool owned) {
+      CallInfo& ci = *_end++;
+      ci.closure = closure;
+      ci.generator = nullptr;
+      ci.owned = owned;
+      ci.root = false;
+      ci.ctor = false;
+      if (owned) sq_addref_raw(closure._unVal.pRefCounted);
+      return ci;
+    }
     void Grow() {
+      const size_t n = size();
       _frames.resize(_frames.empty() ? 64 : _frames.size() * 2);
-      _end = _frames.data() + _size;
+      _end = _frames.data() + n;
       _capend = _frames.data() + _frames.size();
+      UpdateFastEnd();
+    }
+    void UpdateFastEnd() {
+      _fastend = _frames.data() + std::min(_fastlimit, _frames.size());
     }
     std::vector<CallInfo> _frames;
     CallInfo* _end = nullptr;  // one past the running record
     CallInfo* _capend = nullptr;
-    size_t _size = 0;
+    CallInfo* _fastend = nullptr;
+    size_t _fastlimit = kMaxCallFrames;
   };
   struct Trap {
     SQInteger ciindex;
@@ -85,17 +104,14 @@ struct SQVM : public SQCollectable {
   SQInteger _top = 0;
   SQInteger _stackbase = 0;
   CallStack _callstack;
-  // A script call may skip the general set-up while fewer frames than this are live: the frame
-  // limit without a debug hook, none with one, so the fast path tests both at once.
-  size_t _fastcallframes = kMaxCallFrames;
   std::vector<Trap> _traps;
   std::vector<SQObjectPtr> _vargsstack;
   SQObjectPtr _roottable;
   SQObjectPtr _errorhandler;
-  SQObjectPtr _debughook;  // set through SetDebugHook, which keeps _fastcallframes in step
+  SQObjectPtr _debughook;  // set through SetDebugHook, which keeps the call stack's fast end in step
   void SetDebugHook(const SQObjectPtr& hook) {
     _debughook = hook;
-    _fastcallframes = sqtype(hook) == OT_NULL ? kMaxCallFrames : 0;
+    _callstack.set_fast_limit(sqtype(hook) == OT_NULL ? kMaxCallFrames : 0);
   }
   SQObjectPtr _lasterror;
   SQUserPointer _foreignptr = nullptr;
@@ -180,7 +196,7 @@ struct SQVM : public SQCollectable {
   bool Yield(SQObjectPtr* val);
   void PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target, SQInteger newbase,
                        SQInteger vargsbase, SQInteger nvargs, bool root, bool owned);
-  void ClearSlots(SQInteger from, SQInteger to);
+  void ReleaseSlots(SQInteger from, SQInteger to);
   void LeaveFrame();
   bool CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res);
   bool WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror);

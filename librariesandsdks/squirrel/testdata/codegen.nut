@@ -79,3 +79,20 @@ class Caller {
   }
 }
 print(Caller().run() + "\n")
+// a call leaves numbers in its frame and a table only its frame holds; the next frame at the same
+// place starts with its own values (locals without a value read null, a foreach starts at the
+// first item) and the table is gone once the call returns
+function leaves() {
+  local a = 7, b = 2.5, c = true, d = 9, e = 11, f = 12
+  local held = {}
+  ::leftref <- held.weakref()
+  return a + d
+}
+function fresh() {
+  local x, y
+  local keys = ""
+  foreach (k, v in [5, 6]) keys += k
+  return (x == null) + " " + (y == null) + " " + keys
+}
+leaves()
+print(fresh() + " " + (leftref == null) + "\n")

@@ -47,3 +47,12 @@ local total = 0; local big = {}
 for (local i = 0; i < 1000; i++) big[i] <- i; foreach (k, v in big) total += v; print(total + " " + big.len() + "\n")
 for (local i = 0; i < 1000; i += 2) delete big[i]; print(big.len() + " " + big[999] + "\n")
 big.clear(); print(big.len() + "\n")
+// keys put back after their nodes died, then more keys than the table holds: every key is found
+local churn = {}
+for (local i = 0; i < 64; i++) churn["k" + i] <- i
+for (local i = 0; i < 64; i += 3) delete churn["k" + i]
+for (local i = 0; i < 200; i++) churn[i] <- i
+local found = 0
+for (local i = 1; i < 64; i++) if (i % 3 != 0 && churn["k" + i] == i) found++
+for (local i = 0; i < 200; i++) if (churn[i] == i) found++
+print(found + " " + churn.len() + "\n")
