@@ -70,45 +70,64 @@ struct ImageSaver {
 // its cursor and end in locals of the record's routine, so the compiler holds them in registers
 // instead of reloading the shared stream after every byte read; it hands the position back at the
 // end of the record. This adds the shared streams' names that the field list's loader calls.
+//
+// The checked reader tests every field against the end. The reserved reader is for a record with
+// at least its largest fixed part (kCharaStateFixedBound) left in the image: its end is the image's
+// end less that reserve, fixed fields are read without a test, and only the parts whose length the
+// image gives (names, child slots, blocks) are tested against that nearer end. Whatever the image
+// says, every read then stays inside it; a record that fails those tests is read again checked.
+template <bool kChecked>
 struct CursorReader : ImageReader {
     using ImageReader::ImageReader;
 
+    [[gnu::always_inline]] const uint8_t* TakeField(size_t n)
+    {
+        if constexpr (kChecked) {
+            return Take(n);
+        } else {
+            const uint8_t* at = p;
+            p += n;
+            return at;
+        }
+    }
     bool ok() const { return good; }
     void fail() { Fail(); }
-    size_t remaining() const { return size_t(end - p); }
+    // A reserved reader's fixed fields may take it past its end: nothing is left then.
+    size_t remaining() const { return p < end ? size_t(end - p) : 0; }
     bool has(size_t n) const { return n <= remaining(); }
     uint8_t u8()
     {
-        const uint8_t* at = Take(1);
+        const uint8_t* at = TakeField(1);
         return at ? at[0] : 0;
     }
     uint16_t u16be()
     {
-        const uint8_t* at = Take(2);
+        const uint8_t* at = TakeField(2);
         return at ? bytes::LoadU16BE(at) : 0;
     }
     int16_t i16be() { return int16_t(u16be()); }
     uint32_t u32be()
     {
-        const uint8_t* at = Take(4);
+        const uint8_t* at = TakeField(4);
         return at ? bytes::LoadU32BE(at) : 0;
     }
     int32_t i32be() { return int32_t(u32be()); }
     float f32le()
     {
-        const uint8_t* at = Take(4);
+        const uint8_t* at = TakeField(4);
         return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
     }
-    // Copies n bytes; on failure the destination is zero-filled.
+    // Copies n bytes; on failure the destination is zero-filled. Only fixed-size arrays and blocks
+    // come through here (a length from the image is tested with has first).
     void bytes(void* out, size_t n)
     {
-        const uint8_t* at = Take(n);
+        const uint8_t* at = TakeField(n);
         if (at) std::memcpy(out, at, n);
         else std::memset(out, 0, n);
     }
     std::span<const uint8_t> span(size_t n)
     {
-        const uint8_t* at = Take(n);
+        const uint8_t* at = TakeField(n);
         return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
     }
 };
@@ -453,7 +472,9 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i32(c.childCount);
     const uint32_t slots = io.Count(uint32_t(c.children.size()), 4);
     if constexpr (IO::kLoad) {
+        // A failed read reads no slots: the record's earlier slots are not read into.
         if (io.ok()) c.children.assign(slots, 0);
+        else c.children.clear();
     }
     for (ObjectId& child : c.children) io.ref(child);
     Input(io, c.input);
@@ -740,9 +761,19 @@ __attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PL
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    CursorReader cursor(rest);
+    if (in.ok() && rest.size() >= kCharaStateFixedBound) {
+        CursorReader<false> reserved(rest.first(rest.size() - kCharaStateFixedBound));
+        ImageLoader<CursorReader<false>> io{reserved};
+        VisitChara(io, object);
+        if (reserved.good) {
+            const size_t read = size_t(reserved.p - rest.data());
+            in.skip(read);
+            return read;
+        }
+    }
+    CursorReader<true> cursor(rest);
     if (!in.ok()) cursor.fail();
-    ImageLoader<CursorReader> io{cursor};
+    ImageLoader<CursorReader<true>> io{cursor};
     VisitChara(io, object);
     const size_t read = size_t(cursor.p - rest.data());
     in.skip(read);
