@@ -34,6 +34,17 @@ void CRollbackChecksum::Through(const uint8_t* upTo)
     const uint8_t* p = next_;
     const size_t n = size_t(upTo - p);
     size_t i = 0;
+    // Two blocks a step: the loop's own count and test are paid once per 64 bytes.
+    for (; i + 64 <= n; i += 64) {
+        lane0 = Mix(lane0, LittleEndianWord(p + i));
+        lane1 = Mix(lane1, LittleEndianWord(p + i + 8));
+        lane2 = Mix(lane2, LittleEndianWord(p + i + 16));
+        lane3 = Mix(lane3, LittleEndianWord(p + i + 24));
+        lane0 = Mix(lane0, LittleEndianWord(p + i + 32));
+        lane1 = Mix(lane1, LittleEndianWord(p + i + 40));
+        lane2 = Mix(lane2, LittleEndianWord(p + i + 48));
+        lane3 = Mix(lane3, LittleEndianWord(p + i + 56));
+    }
     for (; i + 32 <= n; i += 32) {
         lane0 = Mix(lane0, LittleEndianWord(p + i));
         lane1 = Mix(lane1, LittleEndianWord(p + i + 8));

@@ -66,48 +66,40 @@ void FollowParentPrio(CHARA_DATA& o)
 void SortDrawOrder()
 {
     // A counting sort over the 2,000 buckets: equal to inserting every object at the head of its
-    // bucket, so within a bucket a later list entry gets the lower rank.
+    // bucket, so within a bucket a later list entry gets the lower rank. The list is resolved once:
+    // the ranking reads the objects and buckets gathered here, not every listed record again.
     CBattleWorld& w = Battle();
-    const auto bucketOf = [](const CHARA_DATA& o) {
-        return size_t(std::clamp<int>(o.drawPriority, 0, kDrawPriorityBuckets - 1));
-    };
-    // A few objects (a plain fight) are ranked directly, without clearing and summing the buckets:
-    // the rank is the count of objects in lower buckets plus those later in the list in its own.
-    constexpr int kDirectRanking = 32;
-    std::array<CHARA_DATA*, kDirectRanking> few{};
-    std::array<size_t, kDirectRanking> fewBucket{};
+    auto& objects = w.sortObjects;
+    auto& bucketOf = w.sortObjectBuckets;
     int valid = 0;
-    for (int i = 0; i < w.charaList.count && valid <= kDirectRanking; ++i) {
+    for (int i = 0; i < w.charaList.count; ++i) {
         if (CHARA_DATA* o = w.charaList.Valid(i)) {
-            if (valid < kDirectRanking) {
-                few[size_t(valid)] = o;
-                fewBucket[size_t(valid)] = bucketOf(*o);
-            }
+            objects[size_t(valid)] = o;
+            bucketOf[size_t(valid)] = uint16_t(std::clamp<int>(o->drawPriority, 0, kDrawPriorityBuckets - 1));
             ++valid;
         }
     }
+    // A few objects (a plain fight) are ranked directly, without clearing and summing the buckets:
+    // the rank is the count of objects in lower buckets plus those later in the list in its own.
+    constexpr int kDirectRanking = 32;
     if (valid <= kDirectRanking) {
         for (int a = 0; a < valid; ++a) {
             int32_t rank = 0;
             for (int b = 0; b < valid; ++b) {
-                const size_t ba = fewBucket[size_t(a)], bb = fewBucket[size_t(b)];
+                const uint16_t ba = bucketOf[size_t(a)], bb = bucketOf[size_t(b)];
                 if (bb < ba || (bb == ba && b > a)) ++rank;
             }
-            few[size_t(a)]->sortOrder = rank;
+            objects[size_t(a)]->sortOrder = rank;
         }
         return;
     }
     auto& buckets = w.sortBuckets;
     buckets.fill(0);
-    for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) ++buckets[bucketOf(*o)];
-    }
+    for (int k = 0; k < valid; ++k) ++buckets[bucketOf[size_t(k)]];
     uint32_t end = 0;
     for (uint32_t& b : buckets) {
         end += b;
         b = end;  // one past the last rank of the bucket
     }
-    for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) o->sortOrder = int32_t(--buckets[bucketOf(*o)]);
-    }
+    for (int k = 0; k < valid; ++k) objects[size_t(k)]->sortOrder = int32_t(--buckets[bucketOf[size_t(k)]]);
 }

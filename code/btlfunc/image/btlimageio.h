@@ -70,6 +70,14 @@ struct BasicImageWriter {
         if (kChecked && !at) return;
         size_t i = 0;
         if constexpr (std::endian::native == std::endian::little) {
+            // Two pairs a step: the loop's own count and test are paid once per four words.
+            for (; i + 4 <= n; i += 4) {
+                uint64_t pairs[2];
+                std::memcpy(pairs, words + i, 16);
+                pairs[0] = std::rotl(__builtin_bswap64(pairs[0]), 32);
+                pairs[1] = std::rotl(__builtin_bswap64(pairs[1]), 32);
+                std::memcpy(at + 4 * i, pairs, 16);
+            }
             for (; i + 2 <= n; i += 2) {
                 uint64_t pair;
                 std::memcpy(&pair, words + i, 8);

@@ -35,6 +35,16 @@ struct ImageSaver {
             for (int32_t v : a) w.i32be(v);
         }
     }
+    // Runs of fields that lie one after another in the record (see ByteFields and WordFields).
+    void u8run(const uint8_t* v, size_t n) { w.bytes(v, n); }
+    void i32run(const int32_t* v, size_t n)
+    {
+        if constexpr (requires { w.Words(v, n); }) {
+            w.Words(v, n);
+        } else {
+            for (size_t i = 0; i < n; ++i) w.i32be(v[i]);
+        }
+    }
     void ref(const ObjectId& v) { w.u32be(v); }
     // A byte array travels as it stands.
     template <class Array> void raw(const Array& a) { w.bytes(a.data(), a.size()); }
@@ -60,45 +70,64 @@ struct ImageSaver {
 // its cursor and end in locals of the record's routine, so the compiler holds them in registers
 // instead of reloading the shared stream after every byte read; it hands the position back at the
 // end of the record. This adds the shared streams' names that the field list's loader calls.
+//
+// The checked reader tests every field against the end. The reserved reader is for a record with
+// at least its largest fixed part (kCharaStateFixedBound) left in the image: its end is the image's
+// end less that reserve, fixed fields are read without a test, and only the parts whose length the
+// image gives (names, child slots, blocks) are tested against that nearer end. Whatever the image
+// says, every read then stays inside it; a record that fails those tests is read again checked.
+template <bool kChecked>
 struct CursorReader : ImageReader {
     using ImageReader::ImageReader;
 
+    [[gnu::always_inline]] const uint8_t* TakeField(size_t n)
+    {
+        if constexpr (kChecked) {
+            return Take(n);
+        } else {
+            const uint8_t* at = p;
+            p += n;
+            return at;
+        }
+    }
     bool ok() const { return good; }
     void fail() { Fail(); }
-    size_t remaining() const { return size_t(end - p); }
+    // A reserved reader's fixed fields may take it past its end: nothing is left then.
+    size_t remaining() const { return p < end ? size_t(end - p) : 0; }
     bool has(size_t n) const { return n <= remaining(); }
     uint8_t u8()
     {
-        const uint8_t* at = Take(1);
+        const uint8_t* at = TakeField(1);
         return at ? at[0] : 0;
     }
     uint16_t u16be()
     {
-        const uint8_t* at = Take(2);
+        const uint8_t* at = TakeField(2);
         return at ? bytes::LoadU16BE(at) : 0;
     }
     int16_t i16be() { return int16_t(u16be()); }
     uint32_t u32be()
     {
-        const uint8_t* at = Take(4);
+        const uint8_t* at = TakeField(4);
         return at ? bytes::LoadU32BE(at) : 0;
     }
     int32_t i32be() { return int32_t(u32be()); }
     float f32le()
     {
-        const uint8_t* at = Take(4);
+        const uint8_t* at = TakeField(4);
         return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
     }
-    // Copies n bytes; on failure the destination is zero-filled.
+    // Copies n bytes; on failure the destination is zero-filled. Only fixed-size arrays and blocks
+    // come through here (a length from the image is tested with has first).
     void bytes(void* out, size_t n)
     {
-        const uint8_t* at = Take(n);
+        const uint8_t* at = TakeField(n);
         if (at) std::memcpy(out, at, n);
         else std::memset(out, 0, n);
     }
     std::span<const uint8_t> span(size_t n)
     {
-        const uint8_t* at = Take(n);
+        const uint8_t* at = TakeField(n);
         return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
     }
 };
@@ -120,6 +149,13 @@ struct ImageLoader {
     void i32s(std::array<int32_t, N>& a)
     {
         for (int32_t& v : a) v = r.i32be();
+    }
+    void u8run(uint8_t* v, size_t n) { r.bytes(v, n); }
+    // A run is taken from the image at once; on failure every field reads 0.
+    void i32run(int32_t* v, size_t n)
+    {
+        const std::span<const uint8_t> in = r.span(4 * n);
+        for (size_t i = 0; i < n; ++i) v[i] = in.empty() ? 0 : int32_t(bytes::LoadU32BE(in.data() + 4 * i));
     }
     // An object reference must name an object of the battle.
     void ref(ObjectId& v)
@@ -156,6 +192,32 @@ struct ImageLoader {
     bool ok() const { return r.ok(); }
 };
 
+// Whether the fields lie one after another in memory, in this order, with nothing between. Known
+// where it is inlined (the fields are members of one record), so it costs nothing at run time.
+template <class T, class... Rest>
+bool Adjacent(const T& first, const Rest&... rest)
+{
+    uintptr_t next = reinterpret_cast<uintptr_t>(&first);
+    return ((reinterpret_cast<uintptr_t>(&rest) == (next += sizeof(T))) && ...);
+}
+
+// Byte fields in image order: one copy where they lie one after another in the record, else one
+// by one. The image is the same either way.
+template <class IO, class... Rest>
+void ByteFields(IO& io, uint8_t& first, Rest&... rest)
+{
+    if (Adjacent(first, rest...)) io.u8run(&first, 1 + sizeof...(rest));
+    else EachField([&](uint8_t& v) { io.u8(v); }, first, rest...);
+}
+
+// Word fields in image order: one run of words where they lie one after another, else one by one.
+template <class IO, class... Rest>
+void WordFields(IO& io, int32_t& first, Rest&... rest)
+{
+    if (Adjacent(first, rest...)) io.i32run(&first, 1 + sizeof...(rest));
+    else EachField([&](int32_t& v) { io.i32(v); }, first, rest...);
+}
+
 template <class IO, class T>
 void Override(IO& io, TIMED_OVERRIDE<T>& o)
 {
@@ -175,7 +237,7 @@ template <class IO>
 void Motion(IO& io, BTLVECTOR& m)
 {
     if (io.Presence(m.IsMoving())) {
-        EachField([&](int32_t& v) { io.i32(v); }, m.vx, m.ax, m.vy, m.ay, m.curX, m.curY);
+        WordFields(io, m.vx, m.ax, m.vy, m.ay, m.curX, m.curY);
     } else if constexpr (IO::kLoad) {
         m = BTLVECTOR{};
     }
@@ -186,7 +248,7 @@ void Wave(IO& io, WAVE_RECORD& wv)
 {
     io.u8(wv.mode);
     if (wv.mode) {
-        EachField([&](int32_t& v) { io.i32(v); }, wv.amplitude, wv.phase, wv.period, wv.delta);
+        WordFields(io, wv.amplitude, wv.phase, wv.period, wv.delta);
     } else if constexpr (IO::kLoad) {
         wv = WAVE_RECORD{};
     }
@@ -266,16 +328,19 @@ uint32_t FrameRef(const CHARA_DATA& c) { return c.currentFrame ? uint32_t(c.play
 template <class IO>
 void VisitChara(IO& io, CHARA_DATA& c)
 {
-    EachField([&](uint8_t& v) { io.u8(v); }, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner, c.selectedColour);
+    ByteFields(io, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner);
+    io.u8(c.selectedColour);
     io.i32(c.roundWord);
-    EachField([&](uint8_t& v) { io.u8(v); }, c.setupByte, c.drawType, c.attackBoxMark, c.hurtBoxMark);
-    EachField([&](int32_t& v) { io.i32(v); }, c.posX, c.posY, c.posZ, c.baseX, c.baseY);
+    ByteFields(io, c.setupByte, c.drawType);
+    ByteFields(io, c.attackBoxMark, c.hurtBoxMark);
+    WordFields(io, c.posX, c.posY, c.posZ, c.baseX, c.baseY);
     io.u8(c.changeKind);
     io.u16(c.objectCountKey);
-    EachField([&](int32_t& v) { io.i32(v); }, c.health, c.recoverableHealth, c.regenDelay);
+    WordFields(io, c.health, c.recoverableHealth, c.regenDelay);
     io.u8(c.lowLifeMark);
     io.u8(c.stateByte);
-    EachField([&](int32_t& v) { io.i32(v); }, c.cameraShiftX, c.cameraShiftY, c.lastKnockVx);
+    WordFields(io, c.cameraShiftX, c.cameraShiftY);
+    io.i32(c.lastKnockVx);
     io.i16(c.vxLimit);
     io.u32(c.contactFlags);
     io.u16(c.contactKind);
@@ -283,10 +348,10 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i16(c.drawPriority);
     io.u16(c.priorityKind);
     io.i32(c.sortOrder);
-    EachField([&](uint8_t& v) { io.u8(v); }, c.commandDelayMode, c.commandDelay, c.commandByte);
+    ByteFields(io, c.commandDelayMode, c.commandDelay, c.commandByte);
     io.i16(c.hitStop);
     io.i16(c.hitStopDelay);
-    EachField([&](uint8_t& v) { io.u8(v); },
+    ByteFields(io,
               c.moveState, c.surgeByte, c.guardFlag, c.guardCompanion, c.shieldKind, c.shieldResult, c.vguardTime,
               c.pendingHitStop, c.offStage, c.wallCount, c.captureByte, c.hitLimitCancel, c.inputLock,
               c.kxtConvertCount, c.spareByte, c.hitsLeft, c.attackHits, c.hitCountCopy);
@@ -301,11 +366,11 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i16(c.stanceCounter);
     io.u8(c.vectorRestart);
     for (int16_t& v : c.vectorFrames) io.i16(v);
-    EachField([&](uint8_t& v) { io.u8(v); },
+    ByteFields(io,
               c.recoveryScaling, c.airRecoveryAllowed, c.groundRecoveryAllowed, c.wallRecoveryAllowed);
     io.i16(c.airRecoveryTime);
     io.i16(c.minAirRecoveryTime);
-    EachField([&](uint8_t& v) { io.u8(v); },
+    ByteFields(io,
               c.recoverByte, c.hitsTakenThisFrame, c.hitShakeTime, c.boundEffectNumber, c.boundEffectFrames, c.hitValue,
               c.minScaling);
     io.u8(c.boundFlag);
@@ -329,7 +394,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i32s(c.angle);
     io.f32native(c.scaleX);
     io.f32native(c.scaleY);
-    EachField([&](uint8_t& v) { io.u8(v); },
+    ByteFields(io,
               c.facing, c.requestedFacing, c.enemyFacing, c.framesSinceTurn, c.landed, c.landingPending, c.guardPlus);
     uint32_t patternRef = PatternRef(c), frameRef = FrameRef(c);
     uint32_t tableId = GetJudraDataId(c.patternTable);
@@ -340,15 +405,15 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.u32(tableId);
     io.i32(c.frameCounter);
     io.raw(c.perMoveFlags);
-    EachField([&](uint8_t& v) { io.u8(v); }, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
+    ByteFields(io, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
     io.i32s(c.updateCounters);
-    EachField([&](int32_t& v) { io.i32(v); }, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
+    WordFields(io, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
     io.raw(c.cancelSnapshot);
-    EachField([&](int32_t& v) { io.i32(v); },
+    WordFields(io,
               c.hitCheckFlags, c.tutorialFlags, c.recoverFlags, c.paletteSlots[0], c.paletteSlots[1], c.stuckCounter,
               c.enabledWord);
     SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
-    EachField([&](int32_t& v) { io.i32(v); }, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
+    WordFields(io, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
     io.ref(sw.hitBackOwner);
     io.u8(sw.guardGauge);
     io.u8(sw.guardSuccess);
@@ -407,7 +472,9 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i32(c.childCount);
     const uint32_t slots = io.Count(uint32_t(c.children.size()), 4);
     if constexpr (IO::kLoad) {
+        // A failed read reads no slots: the record's earlier slots are not read into.
         if (io.ok()) c.children.assign(slots, 0);
+        else c.children.clear();
     }
     for (ObjectId& child : c.children) io.ref(child);
     Input(io, c.input);
@@ -694,9 +761,19 @@ __attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PL
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    CursorReader cursor(rest);
+    if (in.ok() && rest.size() >= kCharaStateFixedBound) {
+        CursorReader<false> reserved(rest.first(rest.size() - kCharaStateFixedBound));
+        ImageLoader<CursorReader<false>> io{reserved};
+        VisitChara(io, object);
+        if (reserved.good) {
+            const size_t read = size_t(reserved.p - rest.data());
+            in.skip(read);
+            return read;
+        }
+    }
+    CursorReader<true> cursor(rest);
     if (!in.ok()) cursor.fail();
-    ImageLoader<CursorReader> io{cursor};
+    ImageLoader<CursorReader<true>> io{cursor};
     VisitChara(io, object);
     const size_t read = size_t(cursor.p - rest.data());
     in.skip(read);

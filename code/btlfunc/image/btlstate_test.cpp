@@ -165,6 +165,55 @@ TEST(StateImage, EveryCorruptWordOfAnEffectRecordIsReadOrRefused)
     EXPECT_GT(refused, 0u);
 }
 
+// With room behind it for the largest fixed record, a record is read without a test per fixed
+// field. It reads the same as a record at the very end of the image, and a corrupt word anywhere
+// is read or refused as there: the lengths the image gives are tested against the room left.
+TEST(StateImage, ARecordWithRoomBehindItReadsAsAtTheEnd)
+{
+    SyntheticBattle b;
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->hitRects[2].frameRef = 1;
+    e->currentMove.name = "Mv_Long_Name";
+    e->children.assign(3, 0);
+    const auto image = SaveChara(*e);
+    const auto withRoom = [&](const std::vector<uint8_t>& record) {
+        std::vector<uint8_t> bytes = record;
+        bytes.resize(record.size() + kCharaStateFixedBound, 0);
+        return bytes;
+    };
+    {
+        PL_EFFECT atEnd, withTail;
+        bytes::ByteReader r1(image);
+        ASSERT_EQ(LoadCharaState(atEnd, r1), image.size());
+        const auto tailed = withRoom(image);
+        bytes::ByteReader r3(tailed);
+        ASSERT_EQ(LoadCharaState(withTail, r3), image.size());
+        EXPECT_EQ(SaveChara(withTail), SaveChara(atEnd));
+    }
+    size_t refused = 0;
+    for (size_t at = 0; at + 4 <= image.size(); ++at) {
+        auto corrupt = image;
+        std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
+        const auto tailed = withRoom(corrupt);
+        PL_EFFECT scratch;
+        // Slots left from before are not read into when the count is refused.
+        scratch.children.assign(5000, 7);
+        bytes::ByteReader r(tailed);
+        const size_t n = LoadCharaState(scratch, r);
+        EXPECT_TRUE(n == 0 || n == r.position()) << "offset " << at;
+        EXPECT_LE(r.position(), tailed.size()) << "offset " << at;
+        if (n == 0) {
+            ++refused;
+            EXPECT_FALSE(r.ok()) << "offset " << at;
+            EXPECT_NE(scratch.children.size(), 5000u) << "offset " << at;
+        } else {
+            EXPECT_LE(scratch.children.size(), 3u + (tailed.size() - image.size()) / 4) << "offset " << at;
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
 // The one-pass save writes without a bound test per field once the record's largest size fits:
 // a record with every optional part present, named moves and child slots must not exceed it.
 TEST(StateImage, TheLargestRecordFitsItsBound)

@@ -60,9 +60,9 @@ bool RunMoveEvent(CHARA_DATA& o, const char* event)
         CBtlStatusStack_Auto guard(o);
         const std::string_view name(event);
         if (name != "FrameUpdate") {
-            Battle().Scripts().CallMoveEvent(o, event);
+            Battle().Scripts().CallMoveEvent(o, name);
         } else if (FinalizeState(o) == 0) {
-            Battle().Scripts().CallMoveEvent(o, event);
+            Battle().Scripts().CallMoveEvent(o, name);
             o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
         }
         RunFinalize(o);

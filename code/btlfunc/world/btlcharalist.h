@@ -49,4 +49,6 @@ private:
     void NoteEntry(int index, CBattleWorld& world);
     std::array<int16_t, kCharaListCapacity> fighterEntries_{};
     int32_t fighterCount_ = 0;
+    // Where Compact keeps the entries that follow the fighters while it moves the fighters down.
+    std::array<CHARA_LIST_ENTRY, kCharaListCapacity> compactScratch_{};
 };

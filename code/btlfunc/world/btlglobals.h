@@ -240,8 +240,11 @@ public:
 
     // Scratch lists of the frame's hit, clash and touch tests (not part of the battle's state).
     HIT_SCRATCH hitScratch;
-    // Scratch of the draw-order sort: one counter per priority bucket.
+    // Scratch of the draw-order sort: one counter per priority bucket, and the listed objects with
+    // their buckets, resolved once per sort.
     std::array<uint32_t, 2000> sortBuckets{};
+    std::array<CHARA_DATA*, kCharaListCapacity> sortObjects{};
+    std::array<uint16_t, kCharaListCapacity> sortObjectBuckets{};
 
 private:
     void MatchScratchLayout();

@@ -70,19 +70,23 @@ void CHARA_LIST::Build()
 
 void CHARA_LIST::Compact()
 {
-    int kept = 0;
+    // Keeps the entries of active objects, fighters first, each group in list order. Every entry
+    // is resolved once: fighters move down in place (never past the entry being read), the others
+    // wait in the scratch until the fighters are placed.
+    CBattleWorld& w = Battle();
+    int fighters = 0, others = 0;
     for (int i = 0; i < count; ++i) {
         const CHARA_LIST_ENTRY e = entries[size_t(i)];
-        const CHARA_DATA* o = ResolveObject(e.object);
-        if (o && o->IsActive()) entries[size_t(kept++)] = e;
+        const CHARA_DATA* o = w.ActiveObject(e.object);
+        if (!o) continue;
+        if (o->IsFighter()) entries[size_t(fighters++)] = e;
+        else compactScratch_[size_t(others++)] = e;
     }
-    for (int i = kept; i < count; ++i) entries[size_t(i)] = CHARA_LIST_ENTRY{};
+    std::copy_n(compactScratch_.begin(), others, entries.begin() + fighters);
+    const int kept = fighters + others;
+    std::fill(entries.begin() + kept, entries.begin() + std::max(kept, count), CHARA_LIST_ENTRY{});
     count = kept;
-    std::stable_partition(entries.begin(), entries.begin() + count, [](const CHARA_LIST_ENTRY& e) {
-        const CHARA_DATA* o = ResolveObject(e.object);
-        return o && o->IsFighter();
-    });
-    IndexFighters(Battle());
+    IndexFighters(w);
 }
 
 // ---- per-object steps ----
