@@ -58,9 +58,10 @@ constexpr const char* kStageTalk = "// Before the first stage.\r\n"
                                    "\\@TEXT_ID@<1>Not yet.\r\n\r\n"
                                    "\\@GO_SUB@<\"sample_cheer\">\r\n"
                                    ":\"END\"\r\n"
-                                   // A talk-only character steps onto the stage beside the
+                                   // Night falls on the stage: the second stage loads behind
+                                   // the talk. A talk-only character steps onto it beside the
                                    // fighter, facing it.
-                                   "\\@NPC_LOAD_SYNC@<4,0,160,0,0>"
+                                   "\\@LOAD_BATTLE_BG@<2>\\@NPC_LOAD_SYNC@<4,0,160,0,0>"
                                    // The stage shakes, the fighter hops, the other side dims, a
                                    // caption shows and the window closes before the pause.
                                    "\\@QUAKE@<2,16,30>\\@CHARA_EMOVE@<0,0,1>\\@CHARA_FOCUS_COLOR@<1,1>"

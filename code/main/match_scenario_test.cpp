@@ -207,10 +207,13 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Here it comes!"});
     EXPECT_EQ(talk->jumpStack.size(), 2u);
     EXPECT_TRUE(talk->HasCompanionScript());
-    // A talk character steps in beside the fighter: it loads behind the now-loading animation
-    // into player slot 4 and stands at its place facing left in its neutral talk move.
+    // The second stage loads behind the talk, and a talk character steps in beside the fighter:
+    // it loads behind the now-loading animation into player slot 4 and stands at its place
+    // facing left in its neutral talk move.
     Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Loading; }, 10));
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 400));
+    EXPECT_EQ(GetCurrentStageIndex(), 2);
     const PLAYER_DATA& npc = Battle().Player(4);
     EXPECT_EQ(npc.inUse, 1);
     EXPECT_EQ(npc.posX, 160 * 128);
