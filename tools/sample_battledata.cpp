@@ -109,6 +109,8 @@ void AddBattleDataSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/BtlCharaTbl.txt", kCharaTable);
     data.AddLooseText("System/BtlCharaTbl_str.ini", kCharaNames);
     data.AddLoose("data/sample/sample.pal", WriteCharaPalettePages({Shades(false), Shades(true)}));
+    // The story's talk character wears the sample figure's colours.
+    data.AddLoose("data/_talk/npc000/npc000.pal", WriteCharaPalettePages({Shades(false), Shades(true)}));
     data.AddLooseText("BattleRes/BattleTable/battle_table_sample.txt", kStageTable);
     data.AddLooseText("data/BattleInfo.txt", kBattleInfo);
     data.AddLooseText("data/VectorTable.txt", kVectorTable);

@@ -237,6 +237,13 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   const std::vector<uint8_t> patterns = WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
                                                         crouch, jump, win, low, high, down});
   data.AddLoose("data/sample/sample.dat", patterns);
+  // The story's talk character "npc000" is the same figure under its own name.
+  data.AddLoose("data/_talk/npc000/npc000.pic", sprites);
+  data.AddLoose("data/_talk/npc000/npc000.dat", patterns);
+  data.AddLooseText("data/_talk/npc000/npc000.txt",
+                    "[System]\r\nProjectName = npc000\r\n"
+                    "[DataFile]\r\nFileNum = 1\r\nFile00 = npc000.dat\r\n"
+                    "[PicslcFile]\r\nFileNum = 1\r\nFile00 = npc000.pic\r\n");
   data.AddLoose("grpdat/Network/new/avater/ava_sample.dat", patterns);
   data.AddLooseText("grpdat/Network/new/avater/ava_sample.txt",
                     "[System]\r\nProjectName = ava_sample\r\n"

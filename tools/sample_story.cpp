@@ -58,6 +58,10 @@ constexpr const char* kStageTalk = "// Before the first stage.\r\n"
                                    "\\@TEXT_ID@<1>Not yet.\r\n\r\n"
                                    "\\@GO_SUB@<\"sample_cheer\">\r\n"
                                    ":\"END\"\r\n"
+                                   // Night falls on the stage: the second stage loads behind
+                                   // the talk. A talk-only character steps onto it beside the
+                                   // fighter, facing it.
+                                   "\\@LOAD_BATTLE_BG@<2>\\@NPC_LOAD_SYNC@<4,0,160,0,0>"
                                    // The stage shakes, the fighter hops, the other side dims, a
                                    // caption shows and the window closes before the pause.
                                    "\\@QUAKE@<2,16,30>\\@CHARA_EMOVE@<0,0,1>\\@CHARA_FOCUS_COLOR@<1,1>"
@@ -86,6 +90,21 @@ constexpr const char* kSubScripts = "// Shared sub-scripts of the talks.\r\n"
                                     "sample\r\n"
                                     "Here it comes!\\k\r\n"
                                     "\\@RETURN@<>\r\n";
+
+// The talk character "npc000" (the sample figure's pictures, written with the sample
+// character): its status, its one move, standing in the neutral talk move, and a sound list
+// with the sample fighter's hit sound.
+constexpr const char* kTalkNpcStatus = "// The talk character's status.\n"
+                                       "Battle_Status <- { StartPosition = 0, AttackRate = 100 };\n";
+constexpr const char* kTalkNpcMoves = "// The talk character only stands.\n"
+                                      "npc000_MoveTable <- {\n"
+                                      "  TalkMv_Neutral = {\n"
+                                      "    function Init() { BMvTbl.SetPattern(\"stand\"); }\n"
+                                      "  },\n"
+                                      "};\n";
+constexpr const char* kTalkNpcSounds = "// The talk character's sounds.\n"
+                                       "SeList_Table <- { Volume = 10000, TableNum = 1, Path = [\"data/sample/se/\"],\n"
+                                       "  Status = { [0] = { file = \"sample_hit\", category = 0, prio = 0 } } };\n";
 
 // The speakers' names: a key as the scripts write it, the name the plate shows, two values.
 constexpr const char* kNameTable = "key,name,value1,value2\r\n"
@@ -331,4 +350,7 @@ void AddStageTalkSampleData(CSampleDataBuilder& data)
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.csv", kStageTalkTexts);
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01_sq.txt", kStageTalkCompanion);
     data.AddLooseText("BattleRes/talk/script/sub.txt", kSubScripts);
+    data.AddLooseText("data/_talk/npc000/npc000_sc.txt", kTalkNpcStatus);
+    data.AddLooseText("data/_talk/npc000/npc000_mv.txt", kTalkNpcMoves);
+    data.AddLooseText("data/_talk/npc000/npc000_se_list.txt", kTalkNpcSounds);
 }

@@ -207,8 +207,18 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Here it comes!"});
     EXPECT_EQ(talk->jumpStack.size(), 2u);
     EXPECT_TRUE(talk->HasCompanionScript());
+    // The second stage loads behind the talk, and a talk character steps in beside the fighter:
+    // it loads behind the now-loading animation into player slot 4 and stands at its place
+    // facing left in its neutral talk move.
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 10));
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Loading; }, 10));
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 400));
+    EXPECT_EQ(GetCurrentStageIndex(), 2);
+    const PLAYER_DATA& npc = Battle().Player(4);
+    EXPECT_EQ(npc.inUse, 1);
+    EXPECT_EQ(npc.posX, 160 * 128);
+    EXPECT_EQ(npc.facing, 0);
+    EXPECT_EQ(npc.currentMove.name, "TalkMv_Neutral");
     // Before its pause the talk shakes the stage and closes its window.
     EXPECT_EQ(talk->shake.type, 7);
     EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
@@ -229,6 +239,7 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_GE(fadeFrames, 40) << "the end fade runs 40 frames";
     EXPECT_LE(fadeFrames, 43);
     ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state == 3; }, 100)) << "then the round call";
+    EXPECT_EQ(Battle().Player(4).inUse, 0) << "the ended talk took its character away";
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     Step();  // the after-battle scene's entry

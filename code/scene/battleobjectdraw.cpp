@@ -1,7 +1,9 @@
 #include "code/scene/battleobjectdraw.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "code/btlbg/jud6draw_stagelit.h"
 #include "code/btlfunc/effects/btlafterimage.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlcolour.h"
@@ -14,6 +16,7 @@
 #include "code/scene/matchprep.h"
 #include "code/sceneproc/battlesetup.h"
 #include "code/scene/battlesprite.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -65,10 +68,22 @@ void ApplyLiveTween(const CHARA_DATA& o, CJudraDrawPosition& position)
     position.targetFrame = info.tweenFrame;
 }
 
+// The screen x a frame queued plain carries (no stage lighting).
+constexpr int32_t kUnlit = INT32_MIN;
+
+// While a talk runs over the battle, its extra-character effect mode 1 or 2 has the battle's
+// objects drawn lit by the stage; any other mode draws them plain.
+bool TalkDrawsLit()
+{
+    const CTalkManager* talk = GetTalkManager();
+    return talk != nullptr && (talk->npcEffectMode == 1 || talk->npcEffectMode == 2);
+}
+
 // Queues one frame of the object's data with a world matrix; the colour, added colour and blend
-// mode apply to all five sprite layers. The object's live frame tweens as its frame asks.
+// mode apply to all five sprite layers. The object's live frame tweens as its frame asks. A frame
+// given a screen x is drawn lit by the stage's light there.
 void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXMATRIX& world, int32_t layer,
-                uint32_t colour, uint32_t addColour, uint8_t blendMode, bool live)
+                uint32_t colour, uint32_t addColour, uint8_t blendMode, bool live, int32_t litX = kUnlit)
 {
     const CJudraData* data = o.player.data;
     if (!data) return;
@@ -90,6 +105,10 @@ void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXM
         request.settings[i] = CJudraLayerSetting{blendMode, colour, addColour};
     }
     set->FillDrawPalette(request);
+    if (litX != kUnlit) {
+        DrawCharaFrameStageLit(request, nullptr, litX, o.charaNumber, IsBattleCameraZoomedIn() ? 1 : 0);
+        return;
+    }
     CJudraFrameDrawer drawer;
     drawer.Draw(request);
 }
@@ -231,7 +250,8 @@ int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p)
     const bool hasParent = p.object->parent != 0 && p.object->parent != p.object->id;
     const SPRITE_LAYERS layers = SetObjectLayers(p.layer, hasParent);
     const uint32_t colour = uint32_t(p.alpha) << 24 | Rgb(p.tint);
-    QueueFrame(*p.object, p.pattern, p.frame, world, layers.layer, colour, Rgb(p.flash), p.blendMode, true);
+    const int32_t litX = TalkDrawsLit() ? (p.x >> 7) + p.shakeOffset : kUnlit;
+    QueueFrame(*p.object, p.pattern, p.frame, world, layers.layer, colour, Rgb(p.flash), p.blendMode, true, litX);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
@@ -11,6 +12,7 @@
 #include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/effects/btllineprim.h"
 #include "code/scene/matchprep.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
@@ -229,6 +231,23 @@ TEST_F(BattleObjectDraw, TheScreenHelpersQueueOnTheObjectLayers)
     EXPECT_FLOAT_EQ(prims[0]->screen[0].x, 100.0f);
     EXPECT_FLOAT_EQ(prims[0]->screen[0].y, 696.0f);
     EXPECT_FLOAT_EQ(prims[0]->screen[3].x - prims[0]->screen[0].x, 16.0f);
+}
+
+// A talk over the battle draws its characters lit by the stage in effect modes 1 and 2 only.
+TEST_F(BattleObjectDraw, ATalkOverTheBattleChoosesTheStageLitDrawerByItsEffectMode)
+{
+    PLAYER_DATA& fighter = world.Player(0);
+    ASSERT_EQ(DrawBattleObject(0, 0, fighter), 1);
+    const std::string plain = Choices().back().technique;
+    PrepareTalkManager(0);
+    for (const int32_t mode : {-1, 0, 1, 2}) {
+        GetTalkManager()->npcEffectMode = mode;
+        ASSERT_EQ(DrawBattleObject(0, 0, fighter), 1);
+        EXPECT_EQ(Choices().back().technique != plain, mode == 1 || mode == 2) << "mode " << mode;
+    }
+    EndTalk();
+    ASSERT_EQ(DrawBattleObject(0, 0, fighter), 1);
+    EXPECT_EQ(Choices().back().technique, plain) << "without a talk";
 }
 
 }  // namespace

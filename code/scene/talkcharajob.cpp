@@ -12,6 +12,7 @@
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charastatus.h"
 #include "code/squirrelfunc/sqsquirrel.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 std::string GetCharaFolderName(int32_t kind, int32_t character)
@@ -42,10 +43,16 @@ void CTalkCharaLoadJob::LoadOnThread()
     done = 1;
 }
 
-void CTalkCharaLoadJob::Finish()
+bool CTalkCharaLoadJob::Finish()
 {
     const std::string name = GetCharaFolderName(kind, character);
     MATCH_SLOT& record = GetMatchSlot(slot);
+    // A character whose data set did not load never takes the stage: the slot stays empty.
+    if (record.set.data == nullptr) {
+        LogDataError(__func__, __LINE__, "talk character %d has no data set; slot %d stays empty", character, slot);
+        Release();
+        return false;
+    }
     PLAYER_DATA& p = Battle().Player(slot);
     record.loaded.store(0);
     const PLAYER_SELECT select{0, colour, character, 0, slot % 2, -1, 0};
@@ -63,6 +70,7 @@ void CTalkCharaLoadJob::Finish()
     record.loaded.store(1);
     PlayerSE_ApplyListTmp(slot);
     PlayerSE_ReloadList(slot);
+    return true;
 }
 
 void CTalkCharaLoadJob::Release()

@@ -22,7 +22,8 @@ public:
     // The loader thread's half; done becomes 1.
     void LoadOnThread();
     // The game thread's half: status script, player binding, command and move lists, sound list.
-    void Finish();
+    // False (the slot emptied again) when the character's data set did not load.
+    bool Finish();
     // Empties the slot again; done becomes 0.
     void Release();
 

@@ -1,6 +1,7 @@
 #include "code/scene/talkhost.h"
 
 #include "code/btlbg/stageload.h"
+#include "code/btlbg/stagelight.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/world/btlglobals.h"
@@ -9,8 +10,10 @@
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/gamemodehelpers.h"
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionsavewords.h"
+#include "code/scene/talkcharajob.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padinput.h"
@@ -175,6 +178,48 @@ PLAYER_DATA* TalkBattleChara(int32_t slot)
     return player.IsActive() ? &player : nullptr;
 }
 
+// The talk characters the talk put into player slots 4-10: one load job a slot, and whether the
+// talk holds the slot (only those slots are emptied again).
+constexpr int32_t kFirstNpcSlot = 4, kNpcSlots = 7;
+std::array<CTalkCharaLoadJob, kNpcSlots> g_npcJobs;
+std::array<bool, kNpcSlots> g_npcHeld{};
+
+CTalkCharaLoadJob* TalkNpcJob(int32_t slot)
+{
+    if (slot < kFirstNpcSlot || slot >= kFirstNpcSlot + kNpcSlots) return nullptr;
+    return &g_npcJobs[size_t(slot - kFirstNpcSlot)];
+}
+
+// The slot is emptied of what the talk put there; a character 0 or above is then prepared in it.
+void RequestTalkNpc(int32_t slot, int32_t chara, int32_t colour)
+{
+    CTalkCharaLoadJob* job = TalkNpcJob(slot);
+    if (job == nullptr) return;
+    bool& held = g_npcHeld[size_t(slot - kFirstNpcSlot)];
+    if (held) {
+        ReleaseSlotEffects(slot);
+        job->Release();
+        held = false;
+    }
+    if (chara < 0) return;
+    job->slot = slot;
+    job->character = chara;
+    job->colour = colour;
+    job->kind = kTalkNpcKind;
+    held = true;
+}
+
+void PlaceTalkNpc(int32_t slot, int32_t x, int32_t y, int32_t facing)
+{
+    constexpr int32_t kSubPixels = 128;
+    PLAYER_DATA* fighter = TalkBattleChara(slot);
+    if (fighter == nullptr) return;
+    fighter->posX = x * kSubPixels;
+    fighter->posY = y * kSubPixels;
+    // A turn mirrors the fighter's input directions and clears its turn count.
+    chara::SetFacing(*fighter, facing, true);
+}
+
 // One frame of the options page over a talk; true once it has closed.
 bool StepTalkOptionPage()
 {
@@ -229,6 +274,7 @@ void RegisterTalkHostHooks()
         static int32_t pulse = 0;
         DrawScrollBar(x, y, first, visible, total, height, alpha, pulse++, layer);
     };
+    hooks.menuDrawers.nineCellFrame = &DrawNinePieceBox;
     hooks.optionsOpen = [](int32_t pageKind, int32_t layer) { OpenOptionPage(pageKind, layer); };
     hooks.optionsStep = &StepTalkOptionPage;
     hooks.optionsDraw = [] { OptionCS_Render(); };
@@ -254,5 +300,18 @@ void RegisterTalkHostHooks()
         EnsureStageRenderTargets();
     };
     hooks.messageSetting = &TalkMessageOptionWord;
+    hooks.npcSlots.request = &RequestTalkNpc;
+    hooks.npcSlots.load = [](int32_t slot) {
+        if (CTalkCharaLoadJob* job = TalkNpcJob(slot); job != nullptr && g_npcHeld[size_t(slot - kFirstNpcSlot)]) job->LoadOnThread();
+    };
+    hooks.npcSlots.finish = [](int32_t slot) {
+        if (CTalkCharaLoadJob* job = TalkNpcJob(slot); job != nullptr && job->done == 1) job->Finish();
+    };
+    hooks.npcSlots.place = &PlaceTalkNpc;
+    hooks.stageLighting = [](int32_t stage) {
+        ClearStageLighting();
+        LoadStageLighting(stage);
+    };
+    hooks.battleCharaView = [](int32_t flag) { Battle().charaViewFlag = flag; };
     SetTalkHostHooks(hooks);
 }

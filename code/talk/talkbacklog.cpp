@@ -330,8 +330,13 @@ void CTalkBackLog::Draw(const std::string& keyGuide, const TalkMenuDrawers& draw
     const uint32_t white = BackLogColour(0xFFFFFF, alpha);
     DrawColorRectSolid(nullptr, 0, 0, 1280, kScreenHeight, BackLogColour(0, dim_ * 2), kBackLogDimLayer, true);
     if (!entries_.empty()) {
-        DrawColorRectSolid(nullptr, 14, scroll_ + selectionY_ - 13, 1224, selectionHeight_ + 31,
-                           BackLogColour(0xFFFFFF, alpha / 4), kBackLogSelectionLayer, true);
+        // The selection frame from the sheet's cells 41-49, over a clear rectangle on its layer.
+        static constexpr int32_t kSelectionCells[9] = {41, 42, 43, 44, 45, 46, 47, 48, 49};
+        if (sheet_ != nullptr && drawers.nineCellFrame != nullptr) {
+            drawers.nineCellFrame(scroll_ + selectionY_ - 29, 1248, selectionHeight_ + 63, sheet_, kSelectionCells, white);
+        }
+        DrawColorRectSolid(nullptr, 14, scroll_ + selectionY_ - 13, 1224, selectionHeight_ + 31, 0x00FFFFFFu,
+                           kBackLogSelectionLayer, true);
     }
     if (text_.HasTexture()) {
         text_.texture().SetPosition(kBackLogTextX, scroll_);

@@ -10,6 +10,7 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/fontmanage.h"
 #include "tools/fntwriter.h"
+#include "tools/sample_stage.h"
 
 namespace {
 
@@ -187,6 +188,9 @@ TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
     folder.Write("grid.fnt", std::string(font.begin(), font.end()));
     LoadBMFontSlot("grid.fnt", 0, 0, 0);
     InitGlyphDrawList();
+    // The talk sheet: header, selection frame cells and voice mark.
+    const std::vector<uint8_t> sheet = WriteTga(1024, 128, std::vector<uint32_t>(1024 * 128, 0xFF203040u));
+    folder.Write("BattleRes/talk/st_grp/talk00.tga", std::string(sheet.begin(), sheet.end()));
     {
         CTalkBackLog log;
         Fill(log, 30);  // entry i on rows 3i (name), 3i + 1 (line), 3i + 2 (empty)
@@ -213,8 +217,23 @@ TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
         TalkMenuDrawers drawers;
         drawers.scrollBar = [](int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height,
                                uint32_t alpha, int32_t layer) { bar = {x, y, first, visible, total, height, int32_t(alpha), layer}; };
+        // The selection frame: the sheet's cells 41-49 around the last entry (name row 87).
+        static std::vector<int32_t> frame;
+        drawers.nineCellFrame = [](int32_t y, int32_t width, int32_t height, D3DTEX_ST* texture, const int32_t (&cells)[9],
+                                   uint32_t colour) {
+            frame = {y, width, height, texture != nullptr ? 1 : 0, int32_t(colour >> 24)};
+            frame.insert(frame.end(), std::begin(cells), std::end(cells));
+        };
         log.Draw("", drawers);
         EXPECT_EQ(bar, (std::vector<int32_t>{1251, 100, 100 + 2840, 620, 3560, 620, 255, 800}));
+        ASSERT_EQ(frame.size(), 14u) << "the frame is drawn from the sheet";
+        EXPECT_EQ(frame[0], -2840 + 87 * kLineHeight - 29);
+        EXPECT_EQ(frame[1], 1248);
+        EXPECT_GT(frame[2], 63);
+        EXPECT_EQ(frame[3], 1);
+        EXPECT_EQ(frame[4], 255);
+        EXPECT_EQ(std::vector<int32_t>(frame.begin() + 5, frame.end()),
+                  (std::vector<int32_t>{41, 42, 43, 44, 45, 46, 47, 48, 49}));
 
         // Scrolling to the top renders the first rows instead.
         for (int i = 0; i < 200; ++i) log.Update({.upHeld = true, .fast = true});

@@ -391,9 +391,20 @@ void RunNpcEffect(CTalkManager& talk, CTalkArgumentCursor& args)
     const int32_t read = args.ReadLeadingInts(v);
     if (read < 1 || v[0] < -1 || v[0] > 2) return;
     talk.npcEffectMode = v[0];
+    // Lit drawing takes the lighting of the stage named (and of the common stage).
     if (read == 2 && v[0] == 1) {
-        LogDataError(__func__, __LINE__, "talk: the stage lighting of stage %d is not loaded for the talk's characters", v[1]);
+        if (const auto light = GetTalkHostHooks().stageLighting) light(v[1]);
     }
+}
+
+// "@NPC_LOAD_SYNC@" and "@NPC_LOAD_ASYNC@" alike: slot, character, x, y, facing (0 for what the
+// list lacks); the text stops for the load when one is pending.
+void RunNpcLoad(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 5> v{};
+    args.ReadLeadingInts(v);
+    talk.SetNpc(v[0], v[1], v[2], v[3], v[4]);
+    if (talk.npcLoadPending != 0) talk.message.SetBreak(TalkBreak_NpcLoad, 0, 0, true);
 }
 
 void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -402,7 +413,7 @@ void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
     if (args.ReadText(name, false)) talk.staffRoll.SetPictureName(name);
 }
 
-const std::array<ObjectCommand, 44> kObjectCommands{{
+const std::array<ObjectCommand, 47> kObjectCommands{{
     {"@CHARA_FACE@", &RunCharaFace},
     {"@CHARA_IN@", &RunCharaIn},
     {"@CHARA_OUT@", &RunCharaOut},
@@ -447,6 +458,10 @@ const std::array<ObjectCommand, 44> kObjectCommands{{
     {"@CHARA_SET_MVNAME@", &RunCharaSetMoveName, true},
     {"@CHARA_SET_COLOR@", &RunCharaSetColour, true},
     {"@CHARA_WAIT_PATTERN@", &RunCharaWaitPattern, true},
+    {"@NPC_LOAD_SYNC@", &RunNpcLoad, true},
+    {"@NPC_LOAD_ASYNC@", &RunNpcLoad, true},
+    // The talk scenes hand no entry fade over to the talk, so there is none to forget.
+    {"@TALK_IN@", [](CTalkManager&, CTalkArgumentCursor&) {}},
 }};
 
 // The line break after a command: CR LF, CR or LF.
@@ -497,10 +512,6 @@ const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
 
 namespace {
 
-// Commands of the talk NPCs and the talk scene's entry fade, which this talk player does not
-// carry out: their argument lists are read past (and logged) so that they never show as text.
-constexpr std::array<const char*, 3> kUnbuiltCommands{"@TALK_IN@", "@NPC_LOAD_SYNC@", "@NPC_LOAD_ASYNC@"};
-
 bool StartsWith(const char* text, const char* end, const char* name)
 {
     const size_t length = std::strlen(name);
@@ -511,11 +522,6 @@ bool StartsWith(const char* text, const char* end, const char* name)
 
 const char* CTalkManager::RunObjectCommand(const char* text, const char* end)
 {
-    for (const char* name : kUnbuiltCommands) {
-        if (!StartsWith(text, end, name)) continue;
-        LogDataError(__func__, __LINE__, "talk: %s is not carried out here; skipped", name);
-        return CTalkArgumentCursor(text + std::strlen(name), end).AfterClose();
-    }
     // "@CHARA_VIEW@" 0 or 1 (also without a list) is taken; any other value shows as text.
     static constexpr char kCharaView[] = "@CHARA_VIEW@";
     if (StartsWith(text, end, kCharaView)) {
@@ -523,7 +529,7 @@ const char* CTalkManager::RunObjectCommand(const char* text, const char* end)
         int32_t value = 0;
         if (args.Open() && !args.ReadInt(value, false)) value = 0;
         if (value != 0 && value != 1) return nullptr;
-        LogDataError(__func__, __LINE__, "talk: %s is not carried out here; skipped", kCharaView);
+        SetBattleCharaView(value != 0);
         return args.AfterClose();
     }
     static constexpr char kEmgPrintText[] = "@EMG_PRINT_TEXT@";
@@ -584,6 +590,7 @@ void CTalkManager::CharaIn(int32_t slot, int32_t chara, int32_t face, int32_t po
     if (!target.ChangeFace(chara, face, -1, -1)) return;
     target.MoveIn(position, param);
     if (param.order != 0) RaiseChara(slot, param.order, param.highlight);
+    SwapCharaFocus(slot);
 }
 
 void CTalkManager::CharaOut(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t type)
@@ -591,13 +598,18 @@ void CTalkManager::CharaOut(int32_t slot, int32_t chara, int32_t face, int32_t p
     if (!InRange(slot, kCharaSlots, "character slot")) return;
     CTalkChara& target = charas[size_t(slot)];
     if (!target.ChangeFace(chara, face, -1, -1)) return;
-    target.MoveOut(position, CharaOutParam(type, CurrentTalkRoute().side));
+    const CTalkCharaOutParam param = CharaOutParam(type, CurrentTalkRoute().side);
+    // The partner left on that side closes up to the standing place (a character that stays
+    // leaves no room).
+    if (target.MoveOut(position, param)) SlideCharaToEntry(param.closeUp, slot);
 }
 
 bool CTalkManager::CharaFace(int32_t slot, int32_t face, int32_t delayedFace, int32_t delay)
 {
     if (!InRange(slot, kCharaSlots, "character slot")) return false;
-    return charas[size_t(slot)].ChangeFace(-1, face, delayedFace, delay);
+    if (!charas[size_t(slot)].ChangeFace(-1, face, delayedFace, delay)) return false;
+    SwapCharaFocus(slot);
+    return true;
 }
 
 void CTalkManager::CharaClear(int32_t slot)

@@ -64,8 +64,8 @@ TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
     EXPECT_EQ(Run("@CHARA_IN@<5,0,0,1,0>"), "");
     EXPECT_EQ(Run("@EVENTCG_IN@<3,\"ev\",0,0>"), "");
     EXPECT_EQ(Run("@FADE_IN@<7,0,0,0,1>"), "");
-    // Commands this player does not carry out are read past; "@CHARA_VIEW@" 2 stays text.
-    EXPECT_EQ(Run("@NPC_LOAD_SYNC@<4,1,0,0,0>x"), "x");
+    // "@TALK_IN@" has nothing to forget; "@CHARA_VIEW@" 2 stays text.
+    EXPECT_EQ(Run("@TALK_IN@<>x"), "x");
     EXPECT_EQ(Run("@CHARA_VIEW@<1>y"), "y");
     EXPECT_EQ(Run("@STAFFCREDIT_CG_SET@<\"ab_ed002\">z"), "z");
     EXPECT_EQ(talk.staffRoll.eventPictureName, "ab_ed002") << "the staff roll's picture";
@@ -126,6 +126,50 @@ TEST_F(TalkCommands, CharactersMakeRoomAtTheFrontAndDimByFocus)
     EXPECT_EQ(talk.charas[0].emotion.kind, 4) << "kind 3 on side 1 pushes right";
     Run("@CHARA_MUKI@<0,1>");
     EXPECT_EQ(talk.charas[0].picture.flip, 1);
+}
+
+TEST_F(TalkCommands, PartnersOfASideTakeFrontAndBackAndCloseUpAfterAnExit)
+{
+    // Layout: standing 320, front 360, back 240 on the left; slots 0 and 2 share a side.
+    Run("@CHARA_IN@<0,0,0,1,0>");
+    EXPECT_EQ(talk.charas[0].picture.position.x, -400) << "entering from outside: no focus place yet";
+    Frames(30);
+    EXPECT_EQ(talk.charas[0].picture.position.x, 320);
+    // The second character appears at standing: it takes the front, its partner eases back.
+    Run("@CHARA_IN@<2,1,0,1,1>");
+    EXPECT_EQ(talk.charas[2].picture.position.x, 360);
+    Frames(1);
+    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+    // A face change at the front keeps both places.
+    Run("@CHARA_FACE@<2,0,-1,-1>");
+    Frames(1);
+    EXPECT_EQ(talk.charas[2].picture.position.x, 360);
+    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+
+    // The front one leaves (close-up kind 1): the partner slides from the back to standing over
+    // 45 frames, eased.
+    Run("@CHARA_OUT@<2,-1,-1,1,0>");
+    EXPECT_EQ(talk.charas[0].picture.position.endX, 320);
+    Frames(20);
+    const int32_t halfway = talk.charas[0].picture.position.x;
+    EXPECT_GT(halfway, 240);
+    EXPECT_LT(halfway, 320);
+    Frames(25);
+    EXPECT_EQ(talk.charas[0].picture.position.x, 320);
+    EXPECT_FALSE(talk.charas[2].HasTexture()) << "the leaver is released";
+
+    // Exit type 1 has no close-up; an exit kind outside the table leaves the character and its
+    // partner where they are.
+    Run("@CHARA_IN@<2,1,0,1,1>");
+    Frames(1);
+    Run("@CHARA_OUT@<2,-1,-1,1,1>");
+    Frames(45);
+    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+    Run("@CHARA_IN@<2,1,0,31,1>");
+    Run("@CHARA_OUT@<2,-1,-1,9,0>");
+    Frames(45);
+    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+    EXPECT_TRUE(talk.charas[2].HasTexture());
 }
 
 TEST_F(TalkCommands, SystemCodesDriveTheWindowAndQuakesTheShake)
@@ -308,12 +352,33 @@ TEST_F(TalkCommands, VariablesAndExtraCharacterModes)
         EXPECT_EQ((std::array<int32_t, 3>{TalkVariables()[0], TalkVariables()[1], TalkVariables()[2]}), expected)
             << command;
     }
+    EXPECT_EQ(talk.npcShadowMode, -1) << "none set";
+    EXPECT_EQ(talk.npcEffectMode, -1);
     Run("@NPC_CHARA_SHADOW@<4>");
     Run("@NPC_CHARA_SHADOW@<5>");
     EXPECT_EQ(talk.npcShadowMode, 4) << "5 is no shadow mode";
-    Run("@NPC_CHARA_EFFECT@<2>");
-    Run("@NPC_CHARA_EFFECT@<3>");
+
+    // Lit drawing with a stage loads that stage's lighting; other modes, or no stage, do not.
+    static std::vector<int32_t> lit;
+    static std::vector<int32_t> views;
+    lit.clear();
+    views.clear();
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.stageLighting = [](int32_t stage) { lit.push_back(stage); };
+    hooks.battleCharaView = [](int32_t flag) { views.push_back(flag); };
+    SetTalkHostHooks(hooks);
+    Run("@NPC_CHARA_EFFECT@<1,3>");
+    Run("@NPC_CHARA_EFFECT@<1>");
+    Run("@NPC_CHARA_EFFECT@<2,4>");
+    Run("@NPC_CHARA_EFFECT@<3,5>");
     EXPECT_EQ(talk.npcEffectMode, 2);
+    EXPECT_EQ(lit, std::vector<int32_t>{3});
+
+    // The battle's character draw-order flag is the inverse of the switch; no list is 0.
+    Run("@CHARA_VIEW@<0>");
+    Run("@CHARA_VIEW@<1>");
+    Run("@CHARA_VIEW@ >");
+    EXPECT_EQ(views, (std::vector<int32_t>{1, 0, 1}));
 }
 
 }  // namespace

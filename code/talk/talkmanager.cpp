@@ -11,6 +11,7 @@
 #include "code/talk/talkplayer.h"
 #include "code/talk/talkrecorder.h"
 #include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/formats/stringgetutility.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -106,9 +107,12 @@ void CTalkStartResourceThread::Run()
         }
         status_ = owner_->cancelLoad != 0 ? kCancelled : kDone;
         return;
-    // The NPC's character and the stage are loaded by the front end on the game thread, where
-    // the graphics device is used, when the task finishes.
     case CTalkManager::kTaskNpc:
+        if (const auto load = GetTalkHostHooks().npcSlots.load) load(owner_->npcRequest.slot);
+        status_ = kDone;
+        return;
+    // The stage is loaded by the front end on the game thread, where the graphics device is
+    // used, when the task finishes.
     case CTalkManager::kTaskStage: status_ = kDone; return;
     // The ending's pictures and music are made on the game thread when the task finishes.
     case CTalkManager::kTaskEnding: status_ = owner_->cancelLoad != 0 ? kCancelled : kDone; return;
@@ -195,7 +199,9 @@ void CTalkManager::Clear()
     battleBg = -1;
     stageLoadPending = 0;
     ClearPatternWait();
-    npcShadowMode = npcEffectMode = 0;
+    npcShadowMode = npcEffectMode = -1;
+    npcRequest = NpcRequest{};
+    npcLoadPending = 0;
     largeFont = false;
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
@@ -703,7 +709,14 @@ void CTalkManager::FinishLoading()
         stageLoadPending = 0;
         state = RunText;
         return;
-    case kTaskNpc: state = RunText; return;
+    case kTaskNpc:
+        if (const auto finish = GetTalkHostHooks().npcSlots.finish) finish(npcRequest.slot);
+        ApplyTalkSoundOptions();
+        PlaceNpc();
+        if (const auto move = GetTalkHostHooks().battleCharas.setMove) move(npcRequest.slot, "TalkMv_Neutral");
+        npcLoadPending = 0;
+        state = RunText;
+        return;
     case kTaskEnding:
         LoadEndingResources();
         StartStaffRoll();
@@ -823,6 +836,27 @@ void CTalkManager::LoadBattleBg(int32_t stage)
     // The host changes to the stage asked for when the talk is over, if it is not in place yet.
     TalkStageRequest() = stage;
     if (stageLoadPending != 0) message.SetBreak(TalkBreak_StageLoad, 0, 0, true);
+}
+
+void CTalkManager::SetNpc(int32_t slot, int32_t chara, int32_t x, int32_t y, int32_t facing)
+{
+    if (slot < 4 || slot > 10) {
+        LogDataError(__func__, __LINE__, "talk: battle slot %d is not a talk character's slot; nothing loaded", slot);
+        return;
+    }
+    npcRequest = NpcRequest{slot, chara, kNpcDefaultColour, x, y, facing};
+    if (chara >= -1) {
+        if (const auto request = GetTalkHostHooks().npcSlots.request) request(slot, chara, kNpcDefaultColour);
+        if (chara >= 0) npcLoadPending = 1;
+        return;
+    }
+    PlaceNpc();
+}
+
+void CTalkManager::PlaceNpc()
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    if (hooks.npcSlots.place != nullptr) hooks.npcSlots.place(npcRequest.slot, npcRequest.x, npcRequest.y, npcRequest.facing);
 }
 
 void CTalkManager::Draw()

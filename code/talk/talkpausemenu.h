@@ -21,6 +21,8 @@ struct TalkConfirmDialog {
 
 // The shared screen parts the menus over a talk are drawn with; the host provides them. Without
 // them plain rectangles stand in.
+struct D3DTEX_ST;
+
 struct TalkMenuDrawers {
     // A window centred on (x, y), its height scaled, with a key-guide line (null: none).
     void (*guideWindow)(int32_t x, int32_t y, int32_t width, int32_t height, float scale, uint32_t colour,
@@ -37,6 +39,10 @@ struct TalkMenuDrawers {
     // A scroll bar `height` pixels high at (x, y) showing `visible` of `total` from `first`.
     void (*scrollBar)(int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height,
                       uint32_t alpha, int32_t layer) = nullptr;
+    // A frame of nine cells of the sheet (top-left .. bottom-right in row order), its left edge
+    // at x 0 and its top at y, stretched to width x height.
+    void (*nineCellFrame)(int32_t y, int32_t width, int32_t height, D3DTEX_ST* sheet, const int32_t (&cells)[9],
+                          uint32_t colour) = nullptr;
 };
 
 // A line of the system font in white at the alpha (0-255).

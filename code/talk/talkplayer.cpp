@@ -141,6 +141,7 @@ void PrepareTalkManager(int32_t mode)
     TalkVariables().fill(0);
     g_talk->Clear();
     if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
+    FreeTalkNpcCharas();
     g_talk->SyncWindowShown();
     g_talk->talkMode = mode;
 }
@@ -277,7 +278,19 @@ void EndTalk()
     if (g_talk == nullptr) return;
     g_talk->Finalize();
     if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
+    FreeTalkNpcCharas();
     g_talk.reset();
+}
+
+void FreeTalkNpcCharas()
+{
+    if (g_hooks.npcSlots.request == nullptr) return;
+    for (int32_t slot = 4; slot <= 10; ++slot) g_hooks.npcSlots.request(slot, -1, CTalkManager::kNpcDefaultColour);
+}
+
+void SetBattleCharaView(bool shown)
+{
+    if (g_hooks.battleCharaView != nullptr) g_hooks.battleCharaView(shown ? 0 : 1);
 }
 
 StoryProgress& GetStoryProgress() { return g_story; }

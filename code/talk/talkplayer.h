@@ -341,9 +341,12 @@ public:
 
     // Position 0-3 gives character 2, 3, 0, 1, when it is shown.
     [[nodiscard]] CTalkChara* GetCharaAtPosition(int32_t position);
-    // Direction 1 eased, 2 linear: the character standing in front of or behind `position`'s
-    // standing place slides to its side's entry place.
+    // The close-up after character `position` leaves from its side's front or back place:
+    // direction 1 eased, 2 linear, the partner of that side (unless already moving) slides to the
+    // side's standing place over 3/2 of the leaver's move time; direction 0 leaves it.
     void SlideCharaToEntry(int32_t direction, int32_t position);
+    // After character `position` enters or changes face: its place by the focus rule, and the
+    // partner of its side eased to the place that rule gives it over 2/3 of the move time.
     void SwapCharaFocus(int32_t position);
     void OpenMessageWindow(int32_t withTitle);
     void CloseMessageWindow() { window.Close(); }
@@ -372,11 +375,31 @@ public:
     void SetPatternWait(int32_t slot, int32_t pattern);
     // Whether a pattern wait no longer holds the object wait (it is cleared once its pattern is met).
     [[nodiscard]] bool IsPatternWaitOver();
-    // The modes the talk's extra characters are drawn with: shadow -1 to 4, effect -1 to 2.
-    int32_t npcShadowMode = 0;
-    int32_t npcEffectMode = 0;
+    // The modes the talk's extra characters are drawn with: shadow -1 to 4, effect -1 to 2 (-1:
+    // none set).
+    int32_t npcShadowMode = -1;
+    int32_t npcEffectMode = -1;
     int32_t battleBg = -1;
     uint8_t stageLoadPending = 0;
+    // A talk character asked for in a battle slot 4-10 ("@NPC_LOAD_SYNC@"): the character (-1
+    // frees the slot), its colour, and where it stands (pixels) facing which way (0 or 1; a
+    // negative facing turns it round).
+    struct NpcRequest {
+        int32_t slot = -1;
+        int32_t chara = -1;
+        int32_t colour = 999;
+        int32_t x = 0, y = 0;
+        int32_t facing = 0;
+    };
+    static constexpr int32_t kNpcDefaultColour = 999;
+    NpcRequest npcRequest;
+    uint8_t npcLoadPending = 0;
+    // Slots outside 4-10 do nothing. A character 0 or above is prepared in the slot and loads when
+    // the text stops for it (loading task 4); -1 frees the slot; any other negative id places the
+    // character already there at once.
+    void SetNpc(int32_t slot, int32_t chara, int32_t x, int32_t y, int32_t facing);
+    // The requested character at its place, facing its way.
+    void PlaceNpc();
     // The message window shown or hidden by the player: the shared setting and window hidden.
     void SetWindowShown(bool shown);
     // Window hidden taken again from the shared setting.
@@ -630,6 +653,17 @@ struct TalkBattleCharas {
     int32_t (*pattern)(int32_t slot) = nullptr;
 };
 
+// The talk characters of player slots 4-10, through the front end's character-slot loader: a
+// request prepares the slot for a character (-1 empties it), the load reads its files (on the
+// talk's loader thread) and the finish binds them (game thread); place puts the slot's battle
+// character at (x, y) pixels with its facing (0 or 1; negative turns it round).
+struct TalkNpcSlots {
+    void (*request)(int32_t slot, int32_t chara, int32_t colour) = nullptr;
+    void (*load)(int32_t slot) = nullptr;
+    void (*finish)(int32_t slot) = nullptr;
+    void (*place)(int32_t slot, int32_t x, int32_t y, int32_t facing) = nullptr;
+};
+
 struct TalkHostHooks {
     TalkRouteContext (*route)() = nullptr;
     // The 16 input pairs of the current side's pad this frame (bit n: pair n).
@@ -666,6 +700,12 @@ struct TalkHostHooks {
     // The stage the battle has loaded (-1 none), and loading a stage behind the talk.
     int32_t (*loadedStage)() = nullptr;
     void (*stageLoad)(int32_t stage) = nullptr;
+    TalkNpcSlots npcSlots{};
+    // The battle's character draw-order flag.
+    void (*battleCharaView)(int32_t flag) = nullptr;
+    // The stage lighting the talk's characters are drawn with: released, then loaded for the
+    // stage and the common stage.
+    void (*stageLighting)(int32_t stage) = nullptr;
     // The shared message settings of the options screen: word 0 the message window shown (1),
     // word 1 instant text (1).
     int32_t& (*messageSetting)(int32_t word) = nullptr;
@@ -730,6 +770,10 @@ int32_t GetTalkExitRequest();
 int32_t ApplyTalkExitRequest();
 // The talk player finalised and gone.
 void EndTalk();
+// Empties the talk characters of player slots 4-10.
+void FreeTalkNpcCharas();
+// "@CHARA_VIEW@": the battle's character draw-order flag becomes 0 when shown, 1 when not.
+void SetBattleCharaView(bool shown);
 
 // The local side's story progress.
 struct StoryProgress {

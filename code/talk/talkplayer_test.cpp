@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -907,6 +908,7 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
 
 int32_t g_loadedStage = -1, g_stageReleases = 0;
 std::vector<int32_t> g_stageLoads;
+std::thread::id g_mainThread;
 
 TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
 {
@@ -940,6 +942,63 @@ TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
     EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(talk->stageLoadPending, 0);
     EXPECT_EQ(TalkStageRequest(), 0);
+}
+
+// What the talk asked of the character-slot loader, one line a call.
+std::vector<std::string> g_npcCalls;
+std::atomic<bool> g_npcLoadedOffThread{false};
+
+TEST_F(TalkPlayer, TalkCharactersLoadIntoBattleSlotsBehindNowLoadingAndStandWhereAsked)
+{
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.npcSlots.request = [](int32_t slot, int32_t chara, int32_t colour) {
+        g_npcCalls.push_back("request " + std::to_string(slot) + " " + std::to_string(chara) + " " + std::to_string(colour));
+    };
+    hooks.npcSlots.load = [](int32_t slot) {
+        g_npcLoadedOffThread = std::this_thread::get_id() != g_mainThread;
+        g_npcCalls.push_back("load " + std::to_string(slot));
+    };
+    hooks.npcSlots.finish = [](int32_t slot) { g_npcCalls.push_back("finish " + std::to_string(slot)); };
+    hooks.npcSlots.place = [](int32_t slot, int32_t x, int32_t y, int32_t facing) {
+        g_npcCalls.push_back("place " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                             std::to_string(facing));
+    };
+    hooks.battleCharas.setMove = [](int32_t slot, const char* move) {
+        g_npcCalls.push_back("move " + std::to_string(slot) + " " + move);
+    };
+    SetTalkHostHooks(hooks);
+    g_mainThread = std::this_thread::get_id();
+    WriteTalkResources();
+    // Slot 4 loads a character; two requests for slot 5 each load; -1 frees slot 6 without a
+    // load; -2 places slot 4's character again at once; slot 3 is no talk character's slot.
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt",
+                 "\\@NPC_LOAD_SYNC@<4,3,300,600,0>a\\@NPC_LOAD_ASYNC@<5,1>b\\@NPC_LOAD_ASYNC@<5,2,10,20,1>c"
+                 "\\@NPC_LOAD_SYNC@<6,-1>\\@NPC_LOAD_SYNC@<4,-2,50,60,-1>\\@NPC_LOAD_SYNC@<3,1>d\\k");
+    g_npcCalls.clear();
+    ASSERT_EQ(StartTalk40(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    EXPECT_EQ(g_npcCalls.size(), 7u) << "preparing the talk empties slots 4-10";
+    g_npcCalls.clear();
+    for (int i = 0; i < 100 && talk->state != CTalkManager::KeyWait; ++i) {
+        ASSERT_TRUE(FinishLoad());
+        Step(0);
+    }
+    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    EXPECT_TRUE(g_npcLoadedOffThread) << "the files are read on the talk's loader thread";
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
+    const std::vector<std::string> expected{
+        "request 4 3 999", "load 4", "finish 4", "place 4 300 600 0", "move 4 TalkMv_Neutral",
+        "request 5 1 999", "load 5", "finish 5", "place 5 0 0 0",     "move 5 TalkMv_Neutral",
+        "request 5 2 999", "load 5", "finish 5", "place 5 10 20 1",   "move 5 TalkMv_Neutral",
+        "request 6 -1 999", "place 4 50 60 -1",
+    };
+    EXPECT_EQ(g_npcCalls, expected) << "each character request stops the text for its load";
+    EXPECT_EQ(talk->npcLoadPending, 0);
+
+    g_npcCalls.clear();
+    EndTalk();
+    EXPECT_EQ(g_npcCalls.size(), 7u) << "ending the talk empties slots 4-10 again";
+    EXPECT_EQ(g_npcCalls.front(), "request 4 -1 999");
 }
 
 TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)

@@ -47,26 +47,19 @@ CTalkChara* CTalkManager::GetCharaAtPosition(int32_t position)
 void CTalkManager::SlideCharaToEntry(int32_t direction, int32_t position)
 {
     if (direction == 0 || position < 0 || position >= kCharaSlots) return;
-    const CTalkChara& own = charas[size_t(position)];
-    if (own.picture.position.IsRunning()) return;
-    const int32_t x = own.picture.position.x;
-    const int32_t in = GetTalkConfigInt(TalkConfig_Character, TalkKey_CharaIn);
-    const int32_t front = GetTalkConfigInt(TalkConfig_Character, TalkKey_CharaFront);
-    const int32_t back = GetTalkConfigInt(TalkConfig_Character, TalkKey_CharaBack);
-    int32_t from = 0, to = 0;
-    if (x < kTalkScreenCentreX && (x == front + in || x == in - back)) {
-        from = x;
-        to = in;
-    } else if (x > kTalkScreenCentreX && (x == 1280 - in - front || x == 1280 - in + back)) {
-        from = x;
-        to = 1280 - in;
-    } else {
-        return;
-    }
+    // The partner of the side closes up; the one leaving is the one moving, so only a partner
+    // already on its way stays as it is.
     CTalkChara* moved = GetCharaAtPosition(position);
-    if (moved == nullptr) return;
-    const int32_t frames = TalkFadeTimeFrames(0) * 3 / 2;
+    if (moved == nullptr || moved->picture.position.IsRunning()) return;
+    // Only a leaver from its side's front or back place leaves room; the partner goes to the
+    // side's standing place.
+    const CTalkPointTween& own = charas[size_t(position)].picture.position;
+    int32_t to = 0;
+    if (!GetTalkStandardPosition(own.x, to)) return;
+    // The partner slides from where it stands, so it never jumps to the leaver's place first.
+    const int32_t from = moved->picture.position.x;
     const int32_t y = moved->picture.position.y;
+    const int32_t frames = own.count * 3 / 2;
     if (direction == 1) moved->picture.position.StartEaseOut(from, y, to, y, frames);
     else moved->picture.position.StartLinear(from, y, to, y, frames);
 }
@@ -74,18 +67,18 @@ void CTalkManager::SlideCharaToEntry(int32_t direction, int32_t position)
 void CTalkManager::SwapCharaFocus(int32_t position)
 {
     if (position < 0 || position >= kCharaSlots) return;
-    CTalkChara& own = charas[size_t(position)];
-    int32_t x = own.picture.position.x;
+    CTalkPointTween& own = charas[size_t(position)].picture.position;
+    int32_t x = own.x;
     bool otherMoves = false;
     int32_t otherX = 0;
-    if (!ResolveTalkFocusSwap(x, own.picture.position.endX, otherMoves, otherX)) return;
-    own.picture.position.x = x;
-    if (!own.picture.position.IsRunning()) own.picture.position.endX = x;
+    if (!ResolveTalkFocusSwap(x, own.endX, otherMoves, otherX)) return;
+    own.x = x;
+    if (!own.IsRunning()) own.endX = x;
     if (!otherMoves) return;
     CTalkChara* other = GetCharaAtPosition(position);
     if (other == nullptr) return;
     const int32_t y = other->picture.position.y;
-    other->picture.position.StartEaseOut(other->picture.position.x, y, otherX, y, TalkFadeTimeFrames(0) * 2 / 3);
+    other->picture.position.StartEaseOut(other->picture.position.x, y, otherX, y, own.count * 2 / 3);
 }
 
 void CTalkManager::OpenMessageWindow(int32_t withTitle)

@@ -291,10 +291,9 @@ void CTalkCharaName::Print(const std::string& name, int32_t anchor)
 {
     if (!Render(name)) return;
     const int32_t width = GetWidestLine();
-    const int32_t space = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameLrSpace);
     const int32_t height = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) +
                            TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
-    x_ = anchor == 1 ? 1280 - space - width : anchor == 2 ? 640 - width / 2 : space;
+    x_ = anchor == 1 ? GetTalkNamePlateRightX() - width : anchor == 2 ? 640 - width / 2 : GetTalkNamePlateSpace();
     y_ = GetTalkNamePlateY() - height;
     texture().SetPosition(x_, y_);
 }

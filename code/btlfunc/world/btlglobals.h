@@ -234,6 +234,8 @@ public:
     // What character drawing reads of the battle: the stage-lighting switch, the light state and
     // the camera zoom.
     BATTLE_LIGHT light;
+    // The character draw-order flag a talk over the battle sets (0 its characters shown, 1 not).
+    int32_t charaViewFlag = 0;
     // What the scripts the clash, catch and skill checks call may ask while those calls run.
     CLASH_SCRIPT_QUERY clashQuery;
     SKILL_CHECK_QUERY skillQuery;
