@@ -292,6 +292,13 @@ std::vector<Shape> OnlineMenuAnimationShapes()
         shapes.push_back({NetMenuNumbered("network_ef_in%03d", i), 0, -240 + 60 * i, -40, 120, 80, 0xA0FFFFFFu});
         shapes.push_back({NetMenuNumbered("network_ef_out%03d", i), 0, 60 * i, -40, 120, 80, 0xA0FFFFFFu});
     }
+    // The win and lose marks over a fighter seat: a disc growing over frames 0-4, fading at 5.
+    for (int i = 0; i < 6; ++i) {
+        const int size = i < 5 ? 40 + 20 * i : 100;
+        const uint32_t alpha = i < 5 ? 0xE0u : 0x60u;
+        shapes.push_back({NetMenuNumbered("network_ef_win%03d", i), 1, 0, 0, size, size, (alpha << 24) | 0xFFD040u});
+        shapes.push_back({NetMenuNumbered("network_ef_lose%03d", i), 1, 0, 0, size, size, (alpha << 24) | 0x6080C0u});
+    }
     return shapes;
 }
 

@@ -11,6 +11,7 @@
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 
@@ -53,6 +54,8 @@ void BuildOnlineMenuSets()
     CNetworkMenuBackground::Get().Load(data);
     CNetworkMenuHeader::Get().Build(data);
     CReplayViewerBackground::Get().Load(data);
+    LoadNetworkWinEffect(data);
+    LoadNetworkLoseEffect(data);
 }
 
 void ReleaseOnlineBackgrounds()
@@ -61,10 +64,18 @@ void ReleaseOnlineBackgrounds()
     CReplayViewerBackground::Get().Release();
 }
 
+// The room's win and lose marks point into the same file's data.
+void ReleaseRoomResultEffects()
+{
+    ReleaseNetworkWinEffect();
+    ReleaseNetworkLoseEffect();
+}
+
 void ReleaseOnlineMenuSets()
 {
     ReleaseOnlineBackgrounds();
     CNetworkMenuHeader::Get().Release();
+    ReleaseRoomResultEffects();
 }
 
 // Groups 15 and 16: the cursor animation data of slot 3 fills the ranking and replay cursors'
@@ -175,6 +186,7 @@ void InstallNetworkWidgetResourceSteps()
     hooks.groups[30] = {&LoadSelectedIllustIntoFreeSlot, &ReleaseIllustrations};
     // The scene's partial release keeps the header but not the backgrounds built beside it.
     hooks.sceneRelease.push_back(&ReleaseOnlineBackgrounds);
+    hooks.sceneRelease.push_back(&ReleaseRoomResultEffects);
     SetNetworkKeyGuideRowReader(&HolderKeyGuideRow);
     // The full release frees every texture without the per-group steps: the widgets forget the
     // parts sheet with it. The scene's partial release keeps that sheet.
