@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/resources/netwidgetsteps.h"
 
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
@@ -14,6 +15,7 @@
 #include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -116,6 +118,9 @@ NetworkSearchBannerInputs BackgroundSearchInputs()
     NetworkSearchBannerInputs in;
     in.searchKind = 1;
     in.searchFlag = IsWaitingBattleRunning();
+    // A room wait: the member plays the waiting training (the room screen's training button, kind
+    // 0) while the room goes on without it.
+    in.roomWait = GetNetworkRoom().Flags().inTraining != 0 && GetRoomInRoomWindows().training.kind == 0;
     return in;
 }
 
