@@ -11,9 +11,9 @@ constexpr uint32_t kFloorWhite = 0xFFFFFFFFu;
 constexpr auto kMemberIconSheet = CNetworkMenuResourceData::kTable;
 constexpr auto kPlateSheet = CNetworkMenuResourceData::kRoomIcons;
 // The ready flash is built from the window animations.
-constexpr int32_t kWindowAnimationSlot = 4;
+constexpr int32_t kFloorWindowSlot = 4;
 // The entrance flash is built from the menu's main animations.
-constexpr int32_t kMenuAnimationSlot = 1;
+constexpr int32_t kFloorMenuSlot = 1;
 
 void FloorRect(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, uint32_t colour,
                int32_t layer)
@@ -22,7 +22,7 @@ void FloorRect(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t w, int32_t h, i
     DrawTextureRect(nullptr, texture, x, y, w, h, sx, sy, w, h, colour, 0, layer, true);
 }
 
-uint32_t Grey(int32_t level, int32_t alpha)
+uint32_t FloorGrey(int32_t level, int32_t alpha)
 {
     const uint32_t g = uint32_t(level) & 0xFFu;
     return (uint32_t(alpha) & 0xFFu) << 24 | g << 16 | g << 8 | g;
@@ -112,7 +112,7 @@ void CRoomMemberIcon::DrawParts(int32_t x, int32_t y, int32_t iconLayer, int32_t
     int32_t cellX = 0, cellY = 0;
     if (shown && IconCell(icon, cellX, cellY)) {
         FloorRect(GetNetworkMenuResourceData().GetTexture(kMemberIconSheet), x - kIconSize / 2, y - kIconSize / 2,
-                  kIconSize, kIconSize, cellX, cellY, Grey(int32_t(dimming.position), 255), iconLayer);
+                  kIconSize, kIconSize, cellX, cellY, FloorGrey(int32_t(dimming.position), 255), iconLayer);
     }
     D3DTEX_ST* parts = GetNetworkPartsTexture();
     const int32_t bubbleAlpha = int32_t(bubble.position);
@@ -214,13 +214,13 @@ void CRoomMemberToken::ShowReady(int32_t forSide)
 {
     ready = true;
     if (readyEffect.loaded && readyEffect.side == forSide) return;
-    readyEffect.Load(&GetNetworkMenuResourceData().animations[kWindowAnimationSlot].data, forSide);
+    readyEffect.Load(&GetNetworkMenuResourceData().animations[kFloorWindowSlot].data, forSide);
 }
 
 void CRoomMemberToken::PlayEntrance(int32_t point)
 {
     if (!PointValid(point)) return;
-    iconPart.entrance.LoadIn(&GetNetworkMenuResourceData().animations[kMenuAnimationSlot].data,
+    iconPart.entrance.LoadIn(&GetNetworkMenuResourceData().animations[kFloorMenuSlot].data,
                              kRoomMemberPoints[size_t(point)].x, kRoomMemberPoints[size_t(point)].y);
 }
 
@@ -264,7 +264,7 @@ void CRoomFloorCharacter::Set(int32_t chara, bool isIdle, const CNetworkCharaRec
     value = newValue;
     idle = isIdle ? 1 : 0;
     if (FloorSideValid(index)) {
-        const RoomFloorPoint& point = kRoomFloorCharacterPoints[size_t(index)];
+        const RoomFigurePoint& point = kRoomFloorCharacterPoints[size_t(index)];
         position.SetPosition(point.x, point.y);
         position.MoveTo(point.x, point.y);
     }

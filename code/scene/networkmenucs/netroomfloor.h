@@ -13,16 +13,16 @@
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
-struct RoomFloorPoint {
+struct RoomFigurePoint {
     int32_t x, y;
 };
 // The members' points 0-10; a token's mirror point for member i is point 10 - i.
-inline constexpr std::array<RoomFloorPoint, 11> kRoomMemberPoints = {{
+inline constexpr std::array<RoomFigurePoint, 11> kRoomMemberPoints = {{
     {910, 540}, {1010, 540}, {640, 483}, {583, 402}, {501, 458}, {444, 377},
     {362, 433}, {305, 352}, {222, 408}, {166, 327}, {83, 383},
 }};
 // The two fighting sides' places and the way each faces at rest (0 right, 1 left).
-inline constexpr std::array<RoomFloorPoint, 2> kRoomFloorCharacterPoints = {{{784, 575}, {1136, 575}}};
+inline constexpr std::array<RoomFigurePoint, 2> kRoomFloorCharacterPoints = {{{784, 575}, {1136, 575}}};
 inline constexpr std::array<int32_t, 2> kRoomFloorRestingFacing = {0, 1};
 
 class CRoomMemberIcon {

@@ -4,8 +4,8 @@
 // conditions, cancel keeps the old ones. A changed row is drawn in the highlight colour.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <array>
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/netfadewindow.h"
