@@ -153,8 +153,10 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     sheet("grpdat/Network/new/network_icon_fpslevel_steam", 64, 64, 0x20A040u);
     sheet("grpdat/Network/network_stage_sam00", 512, 256, 0x405060u);
     for (int n = 0; n < 3; ++n) sheet("grpdat/Network/room_chip/room0" + std::to_string(n), 128, 64, 0x506070u + uint32_t(n) * 0x101010u);
-    sheet("grpdat/Network/network_table00", 256, 256, 0x605040u);
-    sheet("grpdat/Network/new/room_icon00", 128, 64, 0x306050u);
+    // The room members' icons: 25 cells of 80 x 80, six a row.
+    sheet("grpdat/Network/network_table00", 512, 512, 0x605040u);
+    // The fighters' plates: 192 x 64, side 0 and 1, then both again ready.
+    sheet("grpdat/Network/new/room_icon00", 256, 256, 0x306050u);
     data.AddLoose("grpdat/Network/new/replay00.pat",
                   ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
     // The window animations: the searching banner's spinner (turning while the search runs, grey
