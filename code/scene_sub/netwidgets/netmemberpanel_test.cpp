@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+
 namespace {
 
 CNetworkPlayerNameInfo Fighter(uint64_t user)
@@ -93,4 +96,33 @@ TEST(NetworkMemberPanel, ChangeFadesOutSwapsAndFadesIn)
         panel.Update(Fighter(0));
         EXPECT_EQ(panel.GetFadeAlpha(), 0);
     }
+}
+
+TEST(NetworkMemberPanel, RenderDrawsIntoItsOwnPageAndPutsTheTextListsBack)
+{
+    RecordingGraphics graphics;
+    CNetworkMemberPanel panel;
+    panel.Render(900, 3, 1);
+    EXPECT_FALSE(panel.target.IsRendering());
+    EXPECT_EQ(panel.target.List(), nullptr) << "a panel not set up renders nothing";
+
+    panel.Reset(0);
+    panel.state = CNetworkMemberPanel::kShown;
+    panel.shown = Fighter(0);
+    panel.Render(900, 3, 1);
+    EXPECT_NE(panel.target.List(), nullptr) << "the page was opened and drawn into";
+    EXPECT_EQ(GetNetworkMenuTextState().textDrawList, nullptr);
+    EXPECT_EQ(GetNetworkMenuTextState().iconDrawList, nullptr);
+    // The page stands left of the anchor for side 0, on layer 90, with the panel's alpha (0 for
+    // an empty seat).
+    int pages = 0;
+    for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+        if (p->texture == nullptr) continue;
+        ++pages;
+        EXPECT_EQ(p->screen[0].x, 398.0f);
+        EXPECT_EQ(p->screen[0].y, 407.0f);
+        EXPECT_EQ(p->screen[3].x - p->screen[0].x, 512.0f);
+        EXPECT_EQ(p->screen[0].diffuse >> 24, 0u);
+    }
+    EXPECT_EQ(pages, 1);
 }
