@@ -153,8 +153,10 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     sheet("grpdat/Network/new/network_icon_fpslevel_steam", 64, 64, 0x20A040u);
     sheet("grpdat/Network/network_stage_sam00", 512, 256, 0x405060u);
     for (int n = 0; n < 3; ++n) sheet("grpdat/Network/room_chip/room0" + std::to_string(n), 128, 64, 0x506070u + uint32_t(n) * 0x101010u);
-    sheet("grpdat/Network/network_table00", 256, 256, 0x605040u);
-    sheet("grpdat/Network/new/room_icon00", 128, 64, 0x306050u);
+    // The room members' icons: 25 cells of 80 x 80, six a row.
+    sheet("grpdat/Network/network_table00", 512, 512, 0x605040u);
+    // The fighters' plates: 192 x 64, side 0 and 1, then both again ready.
+    sheet("grpdat/Network/new/room_icon00", 256, 256, 0x306050u);
     data.AddLoose("grpdat/Network/new/replay00.pat",
                   ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
     // The window animations: the searching banner's spinner (turning while the search runs, grey
@@ -291,6 +293,13 @@ std::vector<Shape> OnlineMenuAnimationShapes()
     for (int i = 0; i < 5; ++i) {
         shapes.push_back({NetMenuNumbered("network_ef_in%03d", i), 0, -240 + 60 * i, -40, 120, 80, 0xA0FFFFFFu});
         shapes.push_back({NetMenuNumbered("network_ef_out%03d", i), 0, 60 * i, -40, 120, 80, 0xA0FFFFFFu});
+    }
+    // The win and lose marks over a fighter seat: a disc growing over frames 0-4, fading at 5.
+    for (int i = 0; i < 6; ++i) {
+        const int size = i < 5 ? 40 + 20 * i : 100;
+        const uint32_t alpha = i < 5 ? 0xE0u : 0x60u;
+        shapes.push_back({NetMenuNumbered("network_ef_win%03d", i), 1, 0, 0, size, size, (alpha << 24) | 0xFFD040u});
+        shapes.push_back({NetMenuNumbered("network_ef_lose%03d", i), 1, 0, 0, size, size, (alpha << 24) | 0x6080C0u});
     }
     return shapes;
 }

@@ -64,6 +64,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene/customize/customizescene.h"
@@ -225,9 +226,10 @@ int32_t InitApplication()
         InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
         SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);
-        // Rank icons of the online texts come from the online menu resources' rank icon sheet.
+        // Rank icons of the online texts come from the online menu resources' rank icon sheet, into
+        // the list the online texts draw to (a panel's own page while it redraws it).
         SetNetworkRankIconDrawer([](int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer) {
-            DrawRankIcon(nullptr, x, y, grade, step, colour, layer);
+            DrawRankIcon(GetNetworkMenuTextState().iconDrawList, x, y, grade, step, colour, layer);
         });
         InstallGameSelectionSources();
         SetupModelShader();

@@ -26,6 +26,7 @@
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/vsroomstart.h"
+#include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -341,6 +342,9 @@ int32_t VsScreenFrame()
     if (c.loadFailed) result = -1;
     else if (result == 0 && c.loadState == 6 && IsVsReadyHandshakeDone() && VsOnlineStartAnswer() != 0) result = 1;
     if (TakeInterruption()) result = -1;
+    // A match search going on in the background shows its banner over the screen.
+    UpdateSearchingBanner();
+    DrawSearchingBanner();
     DrawEndFade();
     if (result == 1) {
         ChangeScene(kSceneBattle);

@@ -27,6 +27,7 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/sysstring.h"
@@ -496,6 +497,9 @@ void DrawScreen()
     DrawMissionRateTexts();
     DrawVersusLimitText();
     if (g_work.state == 5) GetTutorialLoadScreen().Draw();
+    // A match search going on in the background shows its banner over the screen.
+    UpdateSearchingBanner();
+    DrawSearchingBanner();
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ void CNetworkRoomInfoPanel::Close()
     windowLoaded = false;
     pageCursor.Init();
     slide.Clear();
+    avatar.ReleaseCopy();
+    charaSlots.ClearAndReset();
 }
 
 void CNetworkRoomInfoPanel::Clear()
@@ -104,11 +106,12 @@ bool CNetworkRoomInfoPanel::SlideMoving() const
     return slide.state == 1 || slide.state == 3 || slide.state == 4;
 }
 
-void CNetworkRoomInfoPanel::StartLeavingOnRequest()
+bool CNetworkRoomInfoPanel::StartLeavingOnRequest()
 {
-    if (!closeRequest && !leaveRequest) return;
+    if (!closeRequest && !leaveRequest) return false;
     slide.StartReturn();
     state = kSlidingOut;
+    return true;
 }
 
 bool CNetworkRoomInfoPanel::Update(const CPlayerMatchRoomInfo& info)
@@ -123,10 +126,11 @@ bool CNetworkRoomInfoPanel::Update(const CPlayerMatchRoomInfo& info)
             state = kSlidingIn;
             return true;
         }
-        StartLeavingOnRequest();
+        if (!StartLeavingOnRequest()) charaSlots.RefreshPending();
         return true;
     case kSlidingIn:
         AdvanceWindow();
+        charaSlots.RefreshPending();
         slide.Update();
         if (SlideMoving()) return true;
         openRequest = false;
@@ -136,10 +140,11 @@ bool CNetworkRoomInfoPanel::Update(const CPlayerMatchRoomInfo& info)
         // The pages are the cursor's rows; the note row is always shown, so there is a page.
         pageCursor.Update(kInfoPageRows, CountRoomRulePages(info));
         AdvanceWindow();
-        StartLeavingOnRequest();
+        if (!StartLeavingOnRequest()) charaSlots.RefreshPending();
         return true;
     case kSlidingOut:
         AdvanceWindow();
+        charaSlots.RefreshPending();
         slide.Update();
         if (SlideMoving()) return true;
         visible = false;
@@ -208,6 +213,8 @@ void CNetworkRoomInfoPanel::Draw(const CPlayerMatchRoomInfo& info)
     if (state < kIdle || state > kSlidingOut) return;
     const int32_t x = X();
     if (visible) DrawInfo(info, x);
+    avatar.Setup(info.ownerCharacter, info.ownerLook);
+    avatar.Draw(x + 926, 180, 1, kInfoWhite, kLayer);
     DrawWindow(x);
 }
 

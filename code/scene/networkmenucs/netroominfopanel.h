@@ -8,6 +8,8 @@
 #include <string>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/networkmenucs/resources/netavatar.h"
+#include "code/scene/networkmenucs/resources/netcharaslots.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
@@ -62,12 +64,15 @@ public:
     bool windowLoaded = false;
     CNetworkMenuCommonMover slide;
     CNetworkListCursor pageCursor;
+    CNetworkCharaSlots charaSlots;
+    // The owner's avatar.
+    CNetworkAvatar avatar;
 
 private:
     void AdvanceWindow();
     [[nodiscard]] bool SlideMoving() const;
     // A close or leave request starts the slide out.
-    void StartLeavingOnRequest();
+    bool StartLeavingOnRequest();
     void DrawInfo(const CPlayerMatchRoomInfo& info, int32_t x);
     void DrawRuleRows(const CPlayerMatchRoomInfo& info, int32_t x);
     void DrawPageText(const CPlayerMatchRoomInfo& info, int32_t x);

@@ -40,6 +40,7 @@ void CNetworkRoomListRow::Release()
 {
     if (cursorLoaded) cursor.Finalize();
     cursorLoaded = false;
+    avatar.ReleaseCopy();
 }
 
 void CNetworkRoomListRow::UpdateCursor()
@@ -79,6 +80,9 @@ void CNetworkRoomListRow::Draw(int32_t cursorX, int32_t rowX, int32_t cursorY, i
     DrawStatusIconPair(rowX + 382, y + 154, row.secondStatus, kWhite, kRowLayer, row.statusKind, false);
     // The line's quality follows the two icons.
     DrawPingText(rowX + 382 + 64, y + 154, row.connection, 0, 0, kWhite, kRowLayer);
+    // The owner's avatar takes the row's tint: grey on a dimmed row.
+    avatar.Setup(row.avatarCharacter, row.avatarLook);
+    avatar.Draw(rowX + 382, y + 102, 1, row.dim ? kDimTint : kWhite, kRowLayer);
     if (row.ownerValid) {
         DrawRankIcon(nullptr, rowX + 482, y + 154, row.rankGrade, row.rankStep, kWhite, kRowLayer);
         DrawName(rowX + 516, y + 158, row.ownerName);

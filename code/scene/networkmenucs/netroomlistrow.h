@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/networkmenucs/resources/netavatar.h"
 
 struct CNetworkRoomListRowData {
     int32_t statusKind = 0;
@@ -18,6 +19,9 @@ struct CNetworkRoomListRowData {
     int32_t rankGrade = -1;
     int32_t rankStep = -1;
     std::string ownerName;
+    // The owner's avatar: character (-1 none) and look.
+    int32_t avatarCharacter = -1;
+    CNetworkCharaRecord avatarLook;
     std::string roomName;
     int32_t members = 0;
     int32_t memberLimit = 0;
@@ -44,6 +48,7 @@ public:
 
     CPaniData_AnimeManager cursor;
     bool cursorLoaded = false;
+    CNetworkAvatar avatar;
 
 private:
     void DrawCursor(int32_t x, int32_t y, bool on, bool dim);

@@ -26,7 +26,9 @@ SearchingBanner& Banner()
     return banner;
 }
 
-NetworkSearchBannerInputs CurrentInputs()
+}  // namespace
+
+NetworkSearchBannerInputs CurrentNetworkSearchBannerInputs()
 {
     const SearchingBanner& b = Banner();
     NetworkSearchBannerInputs in = b.source.inputs != nullptr ? b.source.inputs() : NetworkSearchBannerInputs{};
@@ -34,6 +36,8 @@ NetworkSearchBannerInputs CurrentInputs()
     in.searchRunning = GetMatchNotice().state == 2;
     return in;
 }
+
+namespace {
 
 void BuildBannerAnime(CPaniData_AnimeManager& manager, CPaniData* data, const char* name, int32_t first)
 {
@@ -104,7 +108,7 @@ int32_t SearchingBannerLabelRow(int32_t labelKind, bool running)
 void UpdateSearchingBanner()
 {
     if (!IsSearchingBannerLoaded() || IsOnlineBattle()) return;
-    const NetworkSearchBannerInputs in = CurrentInputs();
+    const NetworkSearchBannerInputs in = CurrentNetworkSearchBannerInputs();
     const bool animated = (in.searchFlag && in.searchKind == 1) || in.roomWait;
     if (!animated) return;
     Banner().searching.Update();
@@ -114,7 +118,7 @@ void UpdateSearchingBanner()
 void DrawSearchingBanner()
 {
     bool running = false;
-    const int32_t kind = SearchingBannerLabelKind(CurrentInputs(), IsOnlineBattle(), &running);
+    const int32_t kind = SearchingBannerLabelKind(CurrentNetworkSearchBannerInputs(), IsOnlineBattle(), &running);
     if (kind >= 0) DrawSearchingPanelCentred(kind, running);
 }
 

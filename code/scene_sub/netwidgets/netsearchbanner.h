@@ -26,6 +26,9 @@ struct NetworkSearchBannerSource {
     const char* (*label)(int32_t row) = nullptr;
 };
 void SetNetworkSearchBannerSource(const NetworkSearchBannerSource& source);
+// What the banner shows from this frame: the installed source's inputs with the search's running
+// state.
+[[nodiscard]] NetworkSearchBannerInputs CurrentNetworkSearchBannerInputs();
 
 // "Searching" (frames 0-3) and "Stop" (frames 100-103) of "network_search%03d", 30 ticks each. Runs
 // on the resource loader thread; the loaded flag publishes the built animations.

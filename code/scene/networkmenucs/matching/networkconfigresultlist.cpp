@@ -70,8 +70,8 @@ void CNetworkConfigResultList::FollowState(int32_t before)
 
 void CNetworkConfigResultList::Draw(const NetworkResultRowDrawer& drawRow)
 {
-    const NetworkResultRowDrawer byEntry = [this, &drawRow](int32_t entry, int32_t x, int32_t y, int32_t alpha, bool lit) {
-        if (drawRow && entry >= 0 && entry < rowCount) drawRow(rows[entry], x, y, alpha, lit);
+    const NetworkResultRowDrawer byEntry = [this, &drawRow](int32_t entry, CNetworkRankRowData& row) {
+        return drawRow && entry >= 0 && entry < rowCount && drawRow(rows[entry], row);
     };
     visual.Draw(cursor.Selected(), cursor.scroll, rowCount, byEntry);
 }

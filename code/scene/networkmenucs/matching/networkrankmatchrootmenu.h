@@ -26,7 +26,11 @@ public:
     void Close();
     // Greys every entry but `entry` (-1 makes every entry selectable again).
     void LockAllBut(int32_t entry);
-    void Draw() { visual.Draw(); }
+    void Draw()
+    {
+        visual.Draw();
+        visual.DrawHighlightWindow();
+    }
 
     int32_t state = kIdle;
     int32_t result = kResultNone;

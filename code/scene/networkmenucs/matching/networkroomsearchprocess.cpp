@@ -53,20 +53,21 @@ bool ReadFoundRoom(int32_t room, CMatchMemberRecord& record)
     return block != nullptr && record.Read(block->data, block->length);
 }
 
-// A found room's row: the host's rank icon and name; nothing for a room whose record does not decode.
-void DrawFoundRoomRow(int32_t room, int32_t x, int32_t y, int32_t alpha, bool highlighted)
+// A found room's ranking row: the host's avatar, rank icon, name and rating; an empty row for a room
+// whose record does not decode.
+bool FoundRoomRow(int32_t room, CNetworkRankRowData& row)
 {
     CMatchMemberRecord record;
-    if (!ReadFoundRoom(room, record)) return;
-    constexpr int32_t kRowTextLayer = 103;
-    const uint32_t colour = (uint32_t(alpha & 0xFF) << 24) | (highlighted ? 0xFFE800u : 0xFFFFFFu);
-    DrawRankIcon(nullptr, x - 80, y + 4, record.rank, record.subRank, (uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu, kRowTextLayer);
-    record.name[sizeof record.name - 1] = '\0';
-    SetNetworkMenuRawText(true);
-    SetNetworkMenuTextColor(colour);
-    DrawNetworkMenuText(x - 40, y + 8, record.name, kRowTextLayer);
-    SetNetworkMenuTextColor(0xFFFFFFFFu);
-    SetNetworkMenuRawText(false);
+    if (!ReadFoundRoom(room, record)) return false;
+    row.character = int32_t(record.charaIndex);
+    row.look = record.colour;
+    row.player.present = true;
+    row.player.grade = record.rank;
+    row.player.step = record.subRank;
+    row.player.name.valid = true;
+    row.player.name.userId = record.accountId;
+    row.score = record.rating;
+    return true;
 }
 
 }  // namespace
@@ -465,5 +466,5 @@ void CNetworkRoomSearchProcess::Draw()
 {
     if (state == 4) RefreshRows();
     if (state == 13) GetNowLoading().Draw();
-    resultList.Draw(DrawFoundRoomRow);
+    resultList.Draw(FoundRoomRow);
 }

@@ -198,9 +198,10 @@ bool CPlayerMatchRootCreateMenuProcess::Update()
     look_.Update(list_, state_ == kInput);
     switch (state_) {
     case kOpening:
-        // The rows slide in one after another before the menu waits to be shown.
+        // The rows slide in one after another; the menu waits to be shown once the list, its help
+        // panel and the rows' fade have opened.
         list_.Update();
-        if (list_.IsIdle()) state_ = kWaitingShow;
+        if (list_.IsIdle() && look_.IsOpened()) state_ = kWaitingShow;
         break;
     case kWaitingShow:
         if (abortFlag != 0) {
@@ -336,7 +337,7 @@ void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
 {
     CloseTextEntry(entry_);
     list_.RequestClose();
-    look_.Close();
+    look_.Close(immediate);
     state_ = immediate ? kClosingNow : kClosing;
 }
 
@@ -344,7 +345,7 @@ void CPlayerMatchRootCreateMenuProcess::StepClosing()
 {
     list_.Update();
     entry_.Update();
-    if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || look_.IsShown()) return;
+    if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || !look_.IsClosed()) return;
     StoreSettings();
     result_ = pendingResult_;
     state_ = kFinished;

@@ -44,6 +44,9 @@ public:
         }
         out.roomName = settings.name;
         out.ownerName = settings.ownerName;
+        // The owner stands first in the room's play order.
+        out.ownerCharacter = settings.memberWords[0];
+        out.ownerLook = settings.memberColours[0];
         std::copy(std::begin(settings.rules), std::end(settings.rules), out.rules.begin());
         CNpOnlineId ownerName;
         if (out.ownerName.empty() && GetFoundSessionOwnerName(index, ownerName)) out.ownerName = ownerName.Text();

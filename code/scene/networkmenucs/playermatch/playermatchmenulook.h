@@ -10,12 +10,12 @@
 #include "code/scene/networkmenucs/resources/netconfigitemrows.h"
 #include "code/scene/networkmenucs/resources/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
+#include "code/scene_sub/netwidgets/netmenufadepart.h"
 
 template <class Panel>
 class CPlayerMatchMenuLook {
 public:
     static constexpr int32_t kListLayer = 100;
-    static constexpr int32_t kFadeStep = 85;  // 0 to 255 in three frames
 
     CPlayerMatchMenuLook() = default;
     CPlayerMatchMenuLook(const CPlayerMatchMenuLook&) = delete;
@@ -32,23 +32,26 @@ public:
         visual.Reset();
         visual.state = 0;
         panel.Reset();
-        fade = 0;
-        fadeStep_ = 0;
+        fadePart.Reset();
         drawnFrames = 0;
     }
-    // The visual opens with the menu's key guide; the owner has opened the panel.
+    // The visual opens with the menu's key guide and the rows fade in (at once with `skipFade`);
+    // the owner has opened the panel.
     void Open(int32_t menuKind, int32_t guideMessage, bool skipFade)
     {
         visual.Open(menuKind, 0, kListLayer, 1.0f, guideMessage, true);
-        fade = skipFade ? 255 : 0;
-        fadeStep_ = kFadeStep;
+        if (skipFade) fadePart.Reopen();
+        else fadePart.Open();
     }
-    void Close()
+    // The list and the rows' fade close; the panel slides out, or is hidden at once when
+    // `immediate`.
+    void Close(bool immediate)
     {
         if (visual.state < 1 || visual.state > 3) return;
         visual.Close();
-        panel.RequestClose();
-        fadeStep_ = -kFadeStep;
+        if (immediate) panel.SetClosed();
+        else panel.RequestClose();
+        fadePart.RequestClose();
     }
     // One frame; `active` lights the rows (the list has the input).
     void Update(CNetworkConfigItemList& list, bool active)
@@ -58,26 +61,36 @@ public:
         visual.Update();
         const int32_t row = list.CursorItem();
         panel.Update(row, list.GetOption(row));
-        fade += fadeStep_;
-        fade = fade < 0 ? 0 : fade > 255 ? 255 : fade;
+        fadePart.Update();
     }
     // The rows and the guide, and the help panel while `withPanel`; nothing once faded out.
     void Draw(CNetworkConfigItemList& list, bool withPanel)
     {
         if (!IsShown()) return;
-        DrawNetworkConfigItemRows(list, visual, fade);
+        DrawNetworkConfigItemRows(list, visual, fadePart.Value());
         if (withPanel) panel.Draw();
         ++drawnFrames;
     }
+    // The list, the panel and the rows' fade have all opened.
+    [[nodiscard]] bool IsOpened() const
+    {
+        return visual.state == 2 && panel.state == 2 && fadePart.state == CNetworkMenuFadePart::kShown;
+    }
+    // The list, the panel and the rows' fade have all closed.
+    [[nodiscard]] bool IsClosed() const
+    {
+        return visual.state == 4 && panel.state == 4 && fadePart.state == CNetworkMenuFadePart::kGone;
+    }
     // From its opening until the rows have faded out after the closing.
-    [[nodiscard]] bool IsShown() const { return (visual.state >= 1 && visual.state <= 3) || (visual.state == 4 && fade > 0); }
+    [[nodiscard]] bool IsShown() const
+    {
+        return (visual.state >= 1 && visual.state <= 3) || (visual.state == 4 && fadePart.Value() > 0);
+    }
+    [[nodiscard]] int32_t Fade() const { return fadePart.Value(); }
 
     CNetworkConfigMenuList visual;
     Panel panel;
-    int32_t fade = 0;
+    CNetworkMenuFadePart fadePart;
     // The frames the list was drawn since the menu opened.
     int32_t drawnFrames = 0;
-
-private:
-    int32_t fadeStep_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchmenu.h"
+#include "code/scene_sub/netwidgets/netconfigwindow.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/toolfunc/wordfilter.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -23,9 +24,12 @@ protected:
         Start();
         GetSaveDataNetwork().Reset();
         savedFilter_ = GetWordFilter();
+        // The rows' fade runs once the menu resources are loaded.
+        MarkConfigWindowAnimes();
     }
     void TearDown() override
     {
+        ReleaseConfigWindowAnimes();
         GetSaveDataNetwork().Reset();
         GetWordFilter() = savedFilter_;
     }
@@ -183,7 +187,7 @@ TEST_F(PlayerMatchMenus, TheCreateMenuDrawsItsRowsWithTheRoomNameUntilItHasClose
     create.Open(0, 0, false, "Host");
     ToInput(create);
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
-    EXPECT_EQ(create.Look().fade, 255) << "faded in";
+    EXPECT_EQ(create.Look().Fade(), 255) << "faded in";
     create.DrawMenu();
     EXPECT_FALSE(CollectDrawPrims(nullptr).empty());
     EXPECT_EQ(create.List().Item(1)->OptionText(), "Host") << "the name row shows the room name";
@@ -195,7 +199,38 @@ TEST_F(PlayerMatchMenus, TheCreateMenuDrawsItsRowsWithTheRoomNameUntilItHasClose
     ResetDrawList(nullptr);
     create.DrawMenu();
     EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "the closed list is gone";
-    EXPECT_EQ(create.Look().fade, 0) << "faded out";
+    EXPECT_EQ(create.Look().Fade(), 0) << "faded out";
+}
+
+TEST_F(PlayerMatchMenus, OpeningWaitsForTheListPanelAndFadeAndClosingForAllThree)
+{
+    // Until the menu resources are loaded the rows' fade stands still, and the menu waits for it.
+    ReleaseConfigWindowAnimes();
+    CPlayerMatchRootSearchMenuProcess search;
+    search.Open(0, 0, false);
+    for (int i = 0; i < 30; ++i) search.Update();
+    EXPECT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kOpening);
+    EXPECT_EQ(search.Look().fadePart.state, CNetworkMenuFadePart::kFadingIn);
+    MarkConfigWindowAnimes();
+    int frames = 0;
+    while (search.State() == CPlayerMatchRootSearchMenuProcess::kOpening && frames < 30) {
+        search.Update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, CNetworkMenuFadePart::kFrames) << "the three-frame fade is the last to open";
+    EXPECT_TRUE(search.Look().IsOpened());
+
+    // An aborted creation menu hides its help panel at once; it finishes once all three closed.
+    CPlayerMatchRootCreateMenuProcess create;
+    create.Open(0, 0, true, "Host");
+    ToInput(create);
+    ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
+    create.abortFlag = 1;
+    create.Update();
+    EXPECT_EQ(create.Look().panel.state, 4) << "hidden at once";
+    ToFinish(create);
+    EXPECT_TRUE(create.IsFinished());
+    EXPECT_TRUE(create.Look().IsClosed());
 }
 
 TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)

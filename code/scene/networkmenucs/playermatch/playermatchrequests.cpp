@@ -13,6 +13,14 @@
 
 namespace {
 
+// A match entry record's colours: its colour slot and six values after the character.
+void SetEntryColours(const std::array<int32_t, 8>& entry, CNetworkCharaRecord& colours)
+{
+    colours.valid = 1;
+    colours.colourSlot = entry[1];
+    std::copy(entry.begin() + 2, entry.end(), colours.colourValues);
+}
+
 // The create menu's rows by what they hold.
 enum CreateRow : int32_t {
     kRowRoomSize = 3, kRowRankLimit = 4, kRowRuleA = 5, kRowRuleB = 6, kRowRuleC = 7, kRowRounds = 8,
@@ -95,8 +103,9 @@ void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomN
     settings.flagA = ProfileDisconnectFlag(local.counter1, local.counter2);
     settings.wordA = kRoomWordAfterFlag;
     settings.dataVersion = local.networkVersion;
-    // The owner is the first of the play order; the other eight places are empty.
+    // The owner is the first of the play order, with its colours; the other eight places are empty.
     settings.memberWords[0] = int16_t(local.entry[0]);
+    SetEntryColours(local.entry, settings.memberColours[0]);
     for (int i = 1; i < CPlayerMatchRoomSettings::kMembers; ++i) settings.memberWords[i] = -1;
     settings.roomRegion = local.countryWord;
 
@@ -127,10 +136,7 @@ void BuildRoomAfterRoomBattle(const PlayerMatchOwnerCopy& copy, int32_t matchKin
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::array<int32_t, 8>& entry = *entries[i];
         settings.memberWords[i] = int16_t(entry[0]);
-        CNetworkCharaRecord& colours = settings.memberColours[i];
-        colours.valid = 1;
-        colours.colourSlot = entry[1];
-        std::copy(entry.begin() + 2, entry.end(), colours.colourValues);
+        SetEntryColours(entry, settings.memberColours[i]);
     }
     settings.roomRegion = local.countryWord;
 

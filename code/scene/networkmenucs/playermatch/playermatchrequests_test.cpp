@@ -45,7 +45,7 @@ TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
     local.profileA = 7;
     local.accountId = 12345;
     local.networkVersion = 3;
-    local.entry[0] = 9;
+    local.entry = {9, 4, 1, 2, 3, 4, 5, 6};
     struct Case { int64_t c1, c2; bool flag; };
     const Case cases[] = {{0, 0, false}, {20, 99, true}, {19, 100, false}, {20, 100, true}, {19, 109, false}, {20, 109, true}};
     for (const Case& k : cases) {
@@ -59,6 +59,9 @@ TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
         EXPECT_EQ(settings.owner.id, 12345u);
         EXPECT_STREQ(settings.ownerName, "12345");
         EXPECT_EQ(settings.memberWords[0], 9);
+        // The owner's look goes with its place: the found room's row shows the owner's avatar.
+        EXPECT_EQ(settings.memberColours[0].colourSlot, 4);
+        EXPECT_EQ(settings.memberColours[0].colourValues[5], 6);
         EXPECT_EQ(settings.memberWords[8], -1);
         EXPECT_EQ(settings.dataVersion, 3);
         EXPECT_EQ(draft.maxMembers, 7 + 2) << "the room size row plus the two fighters";

@@ -424,6 +424,8 @@ TEST(PlayerMatchRoomInfo, IsCompleteWithAllFivePartsAndCutsTheName)
     room.members = 3;
     room.memberLimit = 8;
     room.rules[6] = 1;
+    room.ownerCharacter = 2;
+    room.ownerLook.colourSlot = 5;
     CPlayerMatchRoomInfo info;
     info.SetName("x");
     info.SetKind(0);
@@ -436,6 +438,8 @@ TEST(PlayerMatchRoomInfo, IsCompleteWithAllFivePartsAndCutsTheName)
     EXPECT_TRUE(info.ownerValid);
     EXPECT_EQ(info.counts[0], 3);
     EXPECT_EQ(info.rules[6], 1);
+    EXPECT_EQ(info.ownerCharacter, 2) << "the owner's avatar";
+    EXPECT_EQ(info.ownerLook.colourSlot, 5);
 }
 
 // The panel drawn with the fixed-advance test font over hand-written texts ("r<row>c<cell>").
@@ -552,6 +556,13 @@ TEST_F(NetworkRoomListRowDraw, ALaterRowStandsAHundredPixelsLowerPerIndex)
     ASSERT_GT(first.second, 0u);
     EXPECT_EQ(third.second, first.second);
     EXPECT_EQ(third.first - first.first, 200);
+    // The owner's avatar is set up with the row's character and look.
+    CNetworkRoomListRow row;
+    data.avatarCharacter = 3;
+    data.avatarLook.colourSlot = 7;
+    row.Draw(375, 0, 142, 0, data);
+    EXPECT_EQ(row.avatar.character, 3);
+    EXPECT_EQ(row.avatar.look.colourSlot, 7);
     // The owner's name is drawn only for a known owner; a room without a name shows the owner's.
     data.ownerValid = false;
     EXPECT_LT(DrawAlone(0, data).second, first.second);

@@ -153,9 +153,10 @@ bool CPlayerMatchRootSearchMenuProcess::Update()
     look_.Update(list_, state_ == kInput);
     switch (state_) {
     case kOpening:
-        // The rows slide in one after another before the menu waits to be shown.
+        // The rows slide in one after another; the menu waits to be shown once the list, its help
+        // panel and the rows' fade have opened.
         list_.Update();
-        if (list_.IsIdle()) state_ = kWaitingShow;
+        if (list_.IsIdle() && look_.IsOpened()) state_ = kWaitingShow;
         break;
     case kWaitingShow:
     case kKeywordEntry:
@@ -171,7 +172,7 @@ bool CPlayerMatchRootSearchMenuProcess::Update()
     case kClosing:
         list_.Update();
         entry_.Update();
-        if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || look_.IsShown()) break;
+        if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || !look_.IsClosed()) break;
         StoreConditions();
         state_ = kFinished;
         break;
@@ -253,6 +254,6 @@ void CPlayerMatchRootSearchMenuProcess::BeginClose()
 {
     CloseTextEntry(entry_);
     list_.RequestClose();
-    look_.Close();
+    look_.Close(false);
     state_ = kClosing;
 }

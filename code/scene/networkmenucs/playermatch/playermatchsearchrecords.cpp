@@ -20,12 +20,15 @@ void CPlayerMatchRoomInfo::SetName(const std::string& text)
     setFlags |= kNameSet;
 }
 
-void CPlayerMatchRoomInfo::SetOwner(const std::string& owner, int32_t grade, int32_t step)
+void CPlayerMatchRoomInfo::SetOwner(const std::string& owner, int32_t grade, int32_t step, int32_t character,
+                                    const CNetworkCharaRecord& look)
 {
     ownerValid = !owner.empty();
     ownerName = owner;
     ownerRankGrade = grade;
     ownerRankStep = step;
+    ownerCharacter = character;
+    ownerLook = look;
     setFlags |= kOwnerSet;
 }
 
@@ -49,7 +52,7 @@ void CPlayerMatchRoomInfo::FillFrom(const CPlayerMatchSearchResultEntry& room, u
     Reset();
     SetKind(roomKind);
     SetName(room.roomName);
-    SetOwner(room.ownerName, -1, -1);
+    SetOwner(room.ownerName, -1, -1, room.ownerCharacter, room.ownerLook);
     SetCounts({room.members, room.memberLimit, 0, 0});
     SetRules(room.rules.data());
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "code/scene/networkmenucs/networkmenumodeswitch.h"
+#include "network/profile/networkprofile.h"
 
 // One found room as the search results show it.
 struct CPlayerMatchSearchResultEntry {
@@ -18,6 +19,9 @@ struct CPlayerMatchSearchResultEntry {
     std::array<uint8_t, 3> unavailable{};
     std::string roomName;
     std::string ownerName;
+    // The owner's character (-1 none) and its look, as the room's first place holds them.
+    int32_t ownerCharacter = -1;
+    CNetworkCharaRecord ownerLook;
     int32_t members = 0;
     int32_t memberLimit = 0;
     uint8_t ownRoom = 0;
@@ -40,7 +44,8 @@ struct CPlayerMatchRoomInfo {
     void SetKind(uint8_t value);
     // Cut at 255 characters.
     void SetName(const std::string& text);
-    void SetOwner(const std::string& name, int32_t grade, int32_t step);
+    void SetOwner(const std::string& name, int32_t grade, int32_t step, int32_t character = -1,
+                  const CNetworkCharaRecord& look = CNetworkCharaRecord());
     void SetCounts(const std::array<int32_t, 4>& values);
     void SetRules(const int32_t* values);
     // Rebuilds every part from one found room.
@@ -54,6 +59,8 @@ struct CPlayerMatchRoomInfo {
     std::string ownerName;
     int32_t ownerRankGrade = -1;
     int32_t ownerRankStep = -1;
+    int32_t ownerCharacter = -1;
+    CNetworkCharaRecord ownerLook;
     std::array<int32_t, 4> counts{};
     // Rules 0-12 at their defaults.
     std::array<int32_t, kRules> rules{0, 0, 0, 0, 0, 0, 4, 0, 2, 2, 0, 1, 2};

@@ -291,6 +291,8 @@ void CPlayerMatchSearchResultProcess::Draw()
         row.dim = !room.IsAvailable();
         row.ownerValid = !room.ownerName.empty();
         row.ownerName = room.ownerName;
+        row.avatarCharacter = room.ownerCharacter;
+        row.avatarLook = room.ownerLook;
         row.roomName = room.roomName;
         row.members = room.members;
         row.memberLimit = room.memberLimit;

@@ -15,7 +15,6 @@ constexpr int32_t kResultFadeFrames = 12;
 constexpr int32_t kResultFadeLayer = 1000;
 constexpr int32_t kResultGuideMessage = 6;
 constexpr int32_t kResultGuideLayer = 110;
-constexpr int32_t kResultCursorLayer = 102;
 constexpr int32_t kResultScrollBarLayer = 102;
 constexpr int32_t kResultCursorSlot = 3;
 
@@ -55,13 +54,13 @@ void CNetworkConfigResultListVisual::Reset()
     layout.Reset();
     xMover.Clear();
     alphaMover.Clear();
-    for (CNetworkConfigMenuCursor& cursor : rowCursors) cursor.Release();
+    rows.Release();
 }
 
 void CNetworkConfigResultListVisual::Clear()
 {
     guideBar = guideInUse = nullptr;
-    for (CNetworkConfigMenuCursor& cursor : rowCursors) cursor.Release();
+    rows.Release();
     xMover.Clear();
     alphaMover.Clear();
     layout.Reset();
@@ -74,8 +73,7 @@ void CNetworkConfigResultListVisual::Open(int32_t listKind, CNetworkMenuHelpBar*
     kind = listKind;
     layout.SetColumns(CNetworkMenuRankingLayout::kRanking, &layout.Placement());
     CPaniData* data = ResultCursorAnimations();
-    for (CNetworkConfigMenuCursor& cursor : rowCursors)
-        cursor.Load(data, "match_cursor_na_%03d", "match_cursor_ac_%03d", nullptr);
+    rows.Load(data);
     guideBar = bar;
     guideInUse = bar != nullptr ? bar : &ownGuideBar;
     state = 1;
@@ -90,8 +88,7 @@ void CNetworkConfigResultListVisual::StartFade()
 
 void CNetworkConfigResultListVisual::StepCursors()
 {
-    for (CNetworkConfigMenuCursor& cursor : rowCursors)
-        if (cursor.loaded) cursor.animations.Update();
+    rows.Update();
 }
 
 // Both movers one frame; true while either moved.
@@ -206,10 +203,8 @@ void CNetworkConfigResultListVisual::DrawPage(int32_t cursor, int32_t first, int
     for (int32_t j = 0; j < kPageRows; ++j) {
         const int32_t entry = plan.entries[j];
         if (entry < 0) break;
-        const bool highlighted = entry == cursor;
-        const int32_t rowY = SeparatorY(j) - 35;
-        rowCursors[j].Draw(highlighted, x, rowY, kResultCursorLayer);
-        if (drawRow) drawRow(entry, x, rowY, a, highlighted);
+        CNetworkRankRowData row;
+        if (drawRow && drawRow(entry, row)) rows.rows[size_t(j)].Draw(j, entry == cursor, row);
         if (plan.separatorBelow[j]) DrawNetworkListSeparator(x - 99, SeparatorY(j), white);
     }
     DrawScrollBar(890, 94, first, kPageRows, count, 560, uint32_t(a), NextNetworkScrollBarFrame(), kResultScrollBarLayer);

@@ -1,12 +1,13 @@
 // The look of the online result list: a page of up to eight rows out of at most 32 found entries,
 // a separator between rows, a scroll bar, the row cursors, a key guide and a slide-and-fade
 // entrance. The owner keeps the entries, the cursor and the page's first row, sets the requests
-// and calls Update and Draw every frame; each entry's own texts are drawn by the owner's row drawer.
+// and calls Update and Draw every frame; the owner says what each entry's ranking row shows.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "code/scene/networkmenucs/netrankrow.h"
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
 #include "code/scene/networkmenucs/resources/netconfigmenulist.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -21,8 +22,9 @@ struct NetworkResultPagePlan {
 };
 [[nodiscard]] NetworkResultPagePlan PlanResultPage(int32_t first, int32_t count);
 
-// Draws entry `entry` of the owner's list on a page row at (x, y) with the alpha.
-using NetworkResultRowDrawer = std::function<void(int32_t entry, int32_t x, int32_t y, int32_t alpha, bool highlighted)>;
+// What entry `entry` of the owner's list shows on its ranking row; false leaves the row's place
+// empty.
+using NetworkResultRowDrawer = std::function<bool(int32_t entry, CNetworkRankRowData& row)>;
 
 class CNetworkConfigResultListVisual {
 public:
@@ -44,7 +46,8 @@ public:
     CNetworkMenuRankingLayout layout;
     CNetworkMenuCommonMover xMover;
     CNetworkMenuCommonMover alphaMover;
-    CNetworkConfigMenuCursor rowCursors[kPageRows];
+    // The page's ranking rows with their rank cursors.
+    CNetworkRankCursors rows;
 
     CNetworkConfigResultListVisual() { Reset(); }
     CNetworkConfigResultListVisual(const CNetworkConfigResultListVisual&) = delete;

@@ -92,6 +92,12 @@ void CNetworkMenuPanelBase::SetClosing()
     state = 3;
 }
 
+void CNetworkMenuPanelBase::SetClosed()
+{
+    helpWindow.ClearText();
+    state = 4;
+}
+
 void CNetworkMenuPanelBase::StepAndShow()
 {
     helpWindow.Update();

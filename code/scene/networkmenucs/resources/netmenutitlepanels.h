@@ -38,6 +38,8 @@ public:
     void SetOpening() { state = 1; }
     void SetShown() { state = 2; }
     void SetClosing();
+    // Closed at once, its help text dropped.
+    void SetClosed();
     void StepAndShow();
     void StepAndClose();
     [[nodiscard]] bool IsClosed() const { return state == 4 || state == 6; }

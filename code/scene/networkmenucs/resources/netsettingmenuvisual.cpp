@@ -236,6 +236,17 @@ void CNetworkSettingMenuVisual::Draw()
     }
 }
 
+void CNetworkSettingMenuVisual::DrawHighlightWindow() const
+{
+    if (state != 1 && state != 2 && state != 4) return;
+    const CNetworkWindowLayer& layer = window.layers[0];
+    const int32_t alpha = int32_t(layer.alpha.position);
+    if (alpha <= 0) return;
+    const uint32_t a = uint32_t(alpha > 255 ? 255 : alpha) * kHighlightMaxAlpha / 255u;
+    DrawColorRectSolid(nullptr, int32_t(layer.x.position) + kHighlightLeft, int32_t(layer.y.position), kHighlightWidth,
+                       kHighlightHeight, a << 24 | kHighlightColour, layer.priority, true);
+}
+
 void CNetworkSettingMenuVisual::DimAllBut(int32_t option)
 {
     for (int32_t i = 0; i < kMaxOptions; ++i) options[i].dimmed = i != option ? 1 : 0;

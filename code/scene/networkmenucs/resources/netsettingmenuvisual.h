@@ -60,6 +60,9 @@ public:
     // False only in states 0, 3 and 5.
     bool Update(int32_t option);
     void Draw();
+    // The highlight window behind the highlighted option, from the window animator's main layer
+    // (its place, alpha and priority); the owner draws it with the visual, in states 1, 2 and 4.
+    void DrawHighlightWindow() const;
     void DimAllBut(int32_t option);
     void UndimAll();
     void RequestClose(int32_t closeMode, uint8_t spare)
@@ -71,6 +74,10 @@ public:
     void RequestFadeOut() { fadeRequest = 1; }
     // The highlight window's y for an option.
     [[nodiscard]] static int32_t HighlightY(int32_t option) { return 80 + 48 * option; }
+    // The window's band: from the window's x + 30, 420 x 44, in a light blue that the window's
+    // alpha scales to at most 0x80.
+    static constexpr int32_t kHighlightLeft = 30, kHighlightWidth = 420, kHighlightHeight = 44;
+    static constexpr uint32_t kHighlightColour = 0x4080E0u, kHighlightMaxAlpha = 0x80u;
 
 private:
     void ShowGuide(int32_t menuKind);

@@ -338,12 +338,28 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
     EXPECT_EQ(menu.window.layers[0].y.target, 176.0f);
     EXPECT_EQ(menu.helpWindow.option, 0);
 
+    {
+        // The highlight window follows the animator's main layer: its place, alpha and priority.
+        RecordingGraphics graphics;
+        for (int i = 0; i < 6; ++i) menu.Update(2);
+        menu.DrawHighlightWindow();
+        const std::vector<QueuedRect> rects = QueuedRects();
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].x, float(CNetworkSettingMenuVisual::kHighlightLeft));
+        EXPECT_EQ(rects[0].y, 176.0f);
+        EXPECT_EQ(rects[0].alpha, CNetworkSettingMenuVisual::kHighlightMaxAlpha);
+    }
     menu.RequestClose(1, 0);
     menu.Update(2);
     EXPECT_EQ(menu.state, 2);
     int frames = 0;
     while (menu.state == 2 && frames++ < 60) menu.Update(2);
     EXPECT_EQ(menu.state, 3) << "without a guide bar it closes once the lists and the window have closed";
+    {
+        RecordingGraphics graphics;
+        menu.DrawHighlightWindow();
+        EXPECT_TRUE(QueuedRects().empty()) << "a closed menu shows no highlight";
+    }
     EXPECT_FALSE(menu.Update(2));
     ReleaseConfigWindowAnimes();
 }

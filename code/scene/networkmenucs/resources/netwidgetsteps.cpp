@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/resources/netwidgetsteps.h"
 
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
@@ -11,8 +12,10 @@
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -53,6 +56,8 @@ void BuildOnlineMenuSets()
     CNetworkMenuBackground::Get().Load(data);
     CNetworkMenuHeader::Get().Build(data);
     CReplayViewerBackground::Get().Load(data);
+    LoadNetworkWinEffect(data);
+    LoadNetworkLoseEffect(data);
 }
 
 void ReleaseOnlineBackgrounds()
@@ -61,10 +66,18 @@ void ReleaseOnlineBackgrounds()
     CReplayViewerBackground::Get().Release();
 }
 
+// The room's win and lose marks point into the same file's data.
+void ReleaseRoomResultEffects()
+{
+    ReleaseNetworkWinEffect();
+    ReleaseNetworkLoseEffect();
+}
+
 void ReleaseOnlineMenuSets()
 {
     ReleaseOnlineBackgrounds();
     CNetworkMenuHeader::Get().Release();
+    ReleaseRoomResultEffects();
 }
 
 // Groups 15 and 16: the cursor animation data of slot 3 fills the ranking and replay cursors'
@@ -105,6 +118,9 @@ NetworkSearchBannerInputs BackgroundSearchInputs()
     NetworkSearchBannerInputs in;
     in.searchKind = 1;
     in.searchFlag = IsWaitingBattleRunning();
+    // A room wait: the member plays the waiting training (the room screen's training button, kind
+    // 0) while the room goes on without it.
+    in.roomWait = GetNetworkRoom().Flags().inTraining != 0 && GetRoomInRoomWindows().training.kind == 0;
     return in;
 }
 
@@ -175,6 +191,7 @@ void InstallNetworkWidgetResourceSteps()
     hooks.groups[30] = {&LoadSelectedIllustIntoFreeSlot, &ReleaseIllustrations};
     // The scene's partial release keeps the header but not the backgrounds built beside it.
     hooks.sceneRelease.push_back(&ReleaseOnlineBackgrounds);
+    hooks.sceneRelease.push_back(&ReleaseRoomResultEffects);
     SetNetworkKeyGuideRowReader(&HolderKeyGuideRow);
     // The full release frees every texture without the per-group steps: the widgets forget the
     // parts sheet with it. The scene's partial release keeps that sheet.

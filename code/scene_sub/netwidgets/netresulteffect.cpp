@@ -1,0 +1,187 @@
+#include "code/scene_sub/netwidgets/netresulteffect.h"
+
+#include <array>
+#include <atomic>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/scenehelpers.h"
+
+namespace {
+
+constexpr const char* kResultAnime = "Main";
+
+// One set of the mark: its two slots and the loaded flag, which the resources' loader thread sets
+// and the game thread reads.
+struct ResultEffectSet {
+    std::array<CPaniData_AnimeManager, 2> slots;
+    std::atomic<bool> loaded{false};
+};
+
+ResultEffectSet& WinSet()
+{
+    static ResultEffectSet set;
+    return set;
+}
+
+ResultEffectSet& LoseSet()
+{
+    static ResultEffectSet set;
+    return set;
+}
+
+ResultEffectSet& SetOf(bool win)
+{
+    return win ? WinSet() : LoseSet();
+}
+
+void ReleaseSet(ResultEffectSet& set)
+{
+    if (!set.loaded.load(std::memory_order_acquire)) return;
+    for (CPaniData_AnimeManager& slot : set.slots) slot.Finalize();
+    set.loaded.store(false, std::memory_order_release);
+}
+
+// The mark grows in over frames 0-4, holds frame 4, and past the "END" label plays 4 and 5 once.
+void LoadSet(ResultEffectSet& set, CPaniData* data, const char* pattern)
+{
+    ReleaseSet(set);
+    for (CPaniData_AnimeManager& slot : set.slots) {
+        CPaniData_Anime* anime = AddNamedAnime(slot, data, kResultAnime, 8);
+        if (anime == nullptr) continue;
+        AddNumberedFrames(pattern, *anime, 0, 1, 25);
+        AddNumberedFrames(pattern, *anime, 1, 4, 10);
+        AddNumberedFrames(pattern, *anime, 4, 1, 10000);
+        anime->AddTag("END");
+        AddNumberedFrames(pattern, *anime, 4, 2, 10);
+        anime->AddEnd(true);
+    }
+    set.loaded.store(true, std::memory_order_release);
+}
+
+bool SlotValid(int32_t slot)
+{
+    return slot == 0 || slot == 1;
+}
+
+CPaniData_Anime* MainOf(ResultEffectSet& set, int32_t slot)
+{
+    if (!SlotValid(slot)) return nullptr;
+    return set.slots[size_t(slot)].GetCAnime(kResultAnime);
+}
+
+}  // namespace
+
+void LoadNetworkWinEffect(CPaniData* data)
+{
+    LoadSet(WinSet(), data, "network_ef_win%03d");
+}
+
+void LoadNetworkLoseEffect(CPaniData* data)
+{
+    LoadSet(LoseSet(), data, "network_ef_lose%03d");
+}
+
+void ReleaseNetworkWinEffect()
+{
+    ReleaseSet(WinSet());
+}
+
+void ReleaseNetworkLoseEffect()
+{
+    ReleaseSet(LoseSet());
+}
+
+bool IsNetworkWinEffectLoaded()
+{
+    return WinSet().loaded.load(std::memory_order_acquire);
+}
+
+bool IsNetworkLoseEffectLoaded()
+{
+    return LoseSet().loaded.load(std::memory_order_acquire);
+}
+
+// ---- one part -----------------------------------------------------------------------------------
+
+void CNetworkResultEffectPart::Start(bool isWin, int32_t atSlot, int32_t atX)
+{
+    if (!SetOf(isWin).loaded.load(std::memory_order_acquire)) return;
+    slot = atSlot;
+    x = atX;
+    Restart(isWin);
+    framesLeft = kFrames;
+}
+
+void CNetworkResultEffectPart::StartWin(int32_t atSlot, int32_t atX)
+{
+    Start(true, atSlot, atX);
+}
+
+void CNetworkResultEffectPart::StartLose(int32_t atSlot, int32_t atX)
+{
+    Start(false, atSlot, atX);
+}
+
+void CNetworkResultEffectPart::Restart(bool isWin)
+{
+    y = kY;
+    layer = kLayer;
+    if (CPaniData_Anime* anime = MainOf(SetOf(isWin), slot)) {
+        anime->Reset();
+        anime->SetPosition(x, y);
+        anime->SetPrio(layer);
+        anime->SetView(1);
+    }
+    state = 1;
+}
+
+void CNetworkResultEffectPart::Step(bool isWin)
+{
+    ResultEffectSet& set = SetOf(isWin);
+    if (SlotValid(slot)) set.slots[size_t(slot)].Update();
+    // Without its animation the mark has nothing to wait for.
+    if (MainOf(set, slot) == nullptr) {
+        state = 2;
+        return;
+    }
+    if (--framesLeft <= 0) state = 2;
+}
+
+// ---- the record ---------------------------------------------------------------------------------
+
+void CNetworkResultEffect::Start(int32_t newKind, int32_t slot, int32_t x)
+{
+    Clear();
+    kind = newKind;
+    if (kind == kWin) win.StartWin(slot, x);
+    if (kind == kLose) lose.StartLose(slot, x);
+}
+
+void CNetworkResultEffect::Update()
+{
+    if (kind == kWin && IsNetworkWinEffectLoaded() && (win.state == 1 || win.state == 2)) win.UpdateWin();
+    if (kind == kLose && IsNetworkLoseEffectLoaded() && lose.state == 1) lose.UpdateLose();
+}
+
+void CNetworkResultEffect::Draw()
+{
+    const bool isWin = kind == kWin;
+    if (!isWin && kind != kLose) return;
+    ResultEffectSet& set = SetOf(isWin);
+    const CNetworkResultEffectPart& part = isWin ? win : lose;
+    if (!set.loaded.load(std::memory_order_acquire) || (part.state != 1 && part.state != 2)) return;
+    if (SlotValid(part.slot)) set.slots[size_t(part.slot)].Render();
+}
+
+void CNetworkResultEffect::Hide(int32_t hideKind, int32_t slot)
+{
+    if (hideKind != kWin && hideKind != kLose) return;
+    if (CPaniData_Anime* anime = MainOf(SetOf(hideKind == kWin), slot)) anime->SetView(0);
+}
+
+bool CNetworkResultEffect::IsDone() const
+{
+    if (kind == kWin) return win.state == 2;
+    if (kind == kLose) return lose.state == 2;
+    return true;
+}

@@ -1,0 +1,60 @@
+// The win and lose marks over a fighter seat of the room screen after a room battle. The two
+// animation sets (win and lose, two slots each) are shared by every room view: the online menu
+// resources build them while they load the menu's main animation file and release them with it.
+#pragma once
+
+#include <cstdint>
+
+class CPaniData;
+
+// Build the win or lose set (both slots) on the given animation data; each first releases its set.
+void LoadNetworkWinEffect(CPaniData* data);
+void LoadNetworkLoseEffect(CPaniData* data);
+void ReleaseNetworkWinEffect();
+void ReleaseNetworkLoseEffect();
+[[nodiscard]] bool IsNetworkWinEffectLoaded();
+[[nodiscard]] bool IsNetworkLoseEffectLoaded();
+
+// One mark's play: 0 idle, 1 playing, 2 finished (frame 4 is held from then on).
+struct CNetworkResultEffectPart {
+    static constexpr int32_t kY = 478, kLayer = 62, kFrames = 80;
+
+    int32_t state = 0;
+    int32_t slot = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t layer = 0;
+    int32_t framesLeft = 0;
+
+    // Nothing when the set is not loaded.
+    void StartWin(int32_t atSlot, int32_t atX);
+    void StartLose(int32_t atSlot, int32_t atX);
+    // "Main" rewound and placed again; playing.
+    void Restart(bool win);
+    void UpdateWin() { Step(true); }
+    void UpdateLose() { Step(false); }
+
+private:
+    void Start(bool win, int32_t atSlot, int32_t atX);
+    void Step(bool win);
+};
+
+class CNetworkResultEffect {
+public:
+    enum : int32_t { kNone = 0, kWin = 1, kLose = 2 };
+
+    int32_t kind = kNone;
+    CNetworkResultEffectPart win;
+    CNetworkResultEffectPart lose;
+
+    void Clear() { *this = CNetworkResultEffect(); }
+    // A kind other than win or lose, or a set not loaded, leaves the record cleared but for the kind.
+    void Start(int32_t newKind, int32_t slot, int32_t x);
+    // The win part goes on stepping once finished (it holds its last frame); the lose part stops.
+    void Update();
+    void Draw();
+    // The kind's "Main" in that slot is hidden.
+    static void Hide(int32_t hideKind, int32_t slot);
+    // The started part has finished; a record of kind 0 counts as done.
+    [[nodiscard]] bool IsDone() const;
+};
