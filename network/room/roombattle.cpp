@@ -126,10 +126,15 @@ void UpdateRoom()
     const bool statusChanged = room.IsOwner() && !room.UpdateReadyTimeLimit();
     room.HandleRoomMessages(statusChanged);
     if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
+    // A start asked while the owner is away from the room: its character select withdraws the
+    // online choice and the battle takes the shared selection.
+    if (room.IsOwner() && room.Row(room.LocalIndex()).IsBusy() && room.Flags().startRequested) {
+        if (GetRoomScreenHooks().withdrawCharacterSelect) GetRoomScreenHooks().withdrawCharacterSelect();
+        room.CopySelectStateToBattle();
+    }
     room.UpdateMemberProfiles();
+    room.StepSessionAttributes();
     room.AnswerRoomResetRequest();
-    // The room's battle connection follows the loaded versus screen.
-    if (g_roomMenuState.menuState == 23) g_roomMenuState.menuState = 24;
     StepBattleEndSync();
     room.StepRoomState();
 }

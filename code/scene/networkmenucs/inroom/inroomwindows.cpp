@@ -2,6 +2,8 @@
 
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/vsroomstart.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/sceneproc.h"
@@ -237,4 +239,6 @@ void InstallInRoomWindowHooks()
         GetRoomInRoomWindows().messagePicker.Reset();
         GetRoomInRoomWindows().entry.Clear();
     };
+    hooks.setBattleSides = &SetRoomBattleSides;
+    hooks.copySelectToBattle = [](const RoomBattleChoices& choices) { CharaSelectChoices() = choices; };
 }
