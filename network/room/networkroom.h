@@ -525,6 +525,12 @@ public:
     void RegisterMemberNetInfo(uint16_t member) const;
     // Set while the room's temporary entry stands in the online profile: profiles wait.
     void SetEntrySwapMark(bool on) { entrySwapMark_ = on ? 1 : 0; }
+    [[nodiscard]] bool EntrySwapMark() const { return entrySwapMark_ != 0; }
+    // The room's own entry and character records stand in the online profile while its match
+    // runs (the profile's are kept aside), and go back afterwards (roomentryswap.cpp).
+    void RestoreSavedMatchEntry();
+    void PutBackSavedMatchEntry();
+    CNetworkCharaRecord& CharaRecord(int32_t chara) { return charaRecords_[size_t(chara)]; }
     void ReadMemberProfileWords(uint16_t member, bytes::ByteReader& data);
     size_t WriteMemberProfileWords(uint16_t member, bytes::ByteWriter& out) const;
     size_t WriteLocalProfileWords(bytes::ByteWriter& out) const;
@@ -635,6 +641,10 @@ private:
     std::array<CNetworkEntryRecord, 2> playerEntries_;
     CNetworkEntryRecord temporaryEntry_;
     std::array<CNetworkCharaRecord, kProfileCharas> charaRecords_;
+    // The profile's own entry and records while the room's stand in for them.
+    CNetworkEntryRecord savedEntry_;
+    std::array<CNetworkCharaRecord, kProfileCharas> savedCharaRecords_;
+    uint8_t swapHadEntry_ = 0;
     VsCharaSelectData selectPages_;
     CPlayerEntryBroadcast setupBroadcast_{*this};
     CPlayerEntryBroadcast updateBroadcast_{*this};

@@ -1563,3 +1563,45 @@ TEST_F(RoomTrio, SharedSelectionTravelsThroughTheOwnerAndStartsTheBattle)
 }
 
 }  // namespace
+
+namespace {
+
+// The room's entry (taken when it opened) and its valid character records stand in the profile
+// while its match is uploaded; the profile's own come back once, afterwards.
+TEST(RoomEntrySwap, TheRoomsEntryStandsInTheProfileAndGoesBackOnce)
+{
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[0]);
+    CNetworkPlayerProfile profile;
+    const int32_t ownValues[6] = {1, 1, 1, 1, 1, 1}, roomValues[6] = {2, 2, 2, 2, 2, 2};
+    profile.charaRecords[3].Set(5, ownValues);
+    for (bool withEntry : {true, false}) {
+        profile.entry.Reset();
+        if (withEntry) {
+            profile.entry.valid = 1;
+            profile.entry.charaIndex = 4;
+        }
+        CNetworkRoom room(&list, true);
+        room.SetLocalProfile(&profile);
+        room.Open(CNetworkRoom::kOpenOwner);
+        // The player changes its entry after the room opened; the room has its own record of 3.
+        profile.entry.charaIndex = 6;
+        room.CharaRecord(3).Set(7, roomValues);
+        room.RestoreSavedMatchEntry();
+        EXPECT_TRUE(room.EntrySwapMark());
+        EXPECT_EQ(profile.entry.charaIndex, withEntry ? 4 : 6) << "the room's entry only when it has one";
+        EXPECT_EQ(profile.charaRecords[3].colourSlot, 7) << "the records are swapped either way";
+        EXPECT_EQ(profile.charaRecords[3].colourValues[0], 2);
+        EXPECT_EQ(profile.charaRecords[2].valid, 0) << "a record the room does not hold stays";
+        room.PutBackSavedMatchEntry();
+        EXPECT_FALSE(room.EntrySwapMark());
+        EXPECT_EQ(profile.entry.charaIndex, 6);
+        EXPECT_EQ(profile.charaRecords[3].colourSlot, 5);
+        // A second put-back changes nothing the player did since.
+        profile.entry.charaIndex = 8;
+        room.PutBackSavedMatchEntry();
+        EXPECT_EQ(profile.entry.charaIndex, 8);
+    }
+}
+
+}  // namespace

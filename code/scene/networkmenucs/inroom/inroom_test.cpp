@@ -654,3 +654,49 @@ TEST_F(FighterEntry, AnOpponentWhoLeavesTheOrderAbandonsTheMatchupWithItsNotice)
     EXPECT_EQ(TakeSeatRequests(), (Codes{0}));
     EXPECT_FALSE(GetMatchingDialog().IsOpen());
 }
+
+namespace {
+
+// The room's keys come from the online menus' pad while no room window is open: confirm asks the
+// owner to seat the player ready, cancel opens the leave question.
+class RoomKeys : public InRoomPad {
+protected:
+    void SetUp() override
+    {
+        InRoomPad::SetUp();
+        saved_ = GetRoomScreenHooks();
+        InstallInRoomWindowHooks();
+    }
+    void TearDown() override
+    {
+        GetRoomScreenHooks() = saved_;
+        InRoomPad::TearDown();
+    }
+    int32_t Local() const override { return 1; }
+    // One frame of the game: the pads, then the room's step.
+    void RoomFrame(std::uint16_t buttons)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        UpdateRoom();
+    }
+    RoomScreenHooks saved_;
+};
+
+TEST_F(RoomKeys, ConfirmAsksForTheSeatAndCancelOpensTheLeaveQuestion)
+{
+    RoomFrame(host::kPadA);
+    Codes sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_EQ(sent, (Codes{5})) << "the player's ready request";
+    EXPECT_EQ(GetNetworkRoom().Flags().pendingReadyRequest, 1);
+    RoomFrame(0);
+    RoomFrame(host::kPadB);
+    EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 0) << "a request waits for its answer first";
+    GetNetworkRoom().Flags().pendingReadyRequest = 0;
+    RoomFrame(0);
+    RoomFrame(host::kPadB);
+    EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 1);
+}
+
+}  // namespace

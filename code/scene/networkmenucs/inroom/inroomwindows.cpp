@@ -7,6 +7,7 @@
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/gamelibrary/sound.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
@@ -24,6 +25,8 @@ constexpr int kWinMenuButton = 8, kWinSecondLayerButton = 9;
 constexpr uint8_t kWinButtonHeld = 1;
 // The room screen's own button that starts the training wait with its question.
 constexpr int kWinTrainingButton = 17;
+// The room screen's sit-out toggle.
+constexpr int kRoomSitOutButton = 1;
 // Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
 constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
 constexpr int32_t kWinRoomStateInRoom = 19;
@@ -229,9 +232,24 @@ void DrawRoomInRoomWindows()
     DrawRoomExtraMenu();
 }
 
+void ReadRoomKeys(RoomKeyPress* out)
+{
+    // A window of the room over the screen takes the pad while it is open.
+    const CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    if (w.extraMenu.FadeState() != 0 || w.messagePicker.open || w.training.active || w.grantRequest.active) return;
+    CPadState pad;
+    ReadMenuPad(pad);
+    out->sitOut = (pad.Button(kRoomSitOutButton) & kPadButtonPressed) != 0;
+    out->confirm = pad.IsConfirm(1);
+    out->cancel = pad.IsCancelPressed();
+    out->direction = {DirectionByte(pad.Direction(), 0), DirectionByte(pad.Direction(), 1)};
+}
+
 void InstallInRoomWindowHooks()
 {
     RoomScreenHooks& hooks = GetRoomScreenHooks();
+    hooks.playMenuSound = [](int32_t id) { CSoundEffect_Manager::Play("normal_se", id); };
+    hooks.readRoomKeys = &ReadRoomKeys;
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
     hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
     hooks.closeRoomOverlays = [] {
