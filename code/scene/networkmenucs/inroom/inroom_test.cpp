@@ -669,6 +669,9 @@ protected:
     }
     void TearDown() override
     {
+        // The pads are released, so that no press outlives the test.
+        RoomFrame(0);
+        RoomFrame(0);
         GetRoomScreenHooks() = saved_;
         InRoomPad::TearDown();
     }
