@@ -251,6 +251,8 @@ struct RoomScreenHooks {
     void (*setBattleSides)(int32_t ownSide) = nullptr;
     // The room match's shared selection handed to the battle's select choices.
     void (*copySelectToBattle)(const RoomBattleChoices& choices) = nullptr;
+    // The owner's settings arrived as a broadcast: the room's message log shows that they changed.
+    void (*addSettingsChangedLine)() = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,

@@ -445,7 +445,8 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         const uint32_t size = in.u32be();
         settingsSync_.received.Reset();
         settingsSync_.received.ReadDelta(data + 12, size);
-        (void)flag;
+        // A broadcast (not the answer to one member's request) is a change the log tells of.
+        if (flag == 0 && GetRoomScreenHooks().addSettingsChangedLine) GetRoomScreenHooks().addSettingsChangedLine();
         return true;
     }
     case 115:

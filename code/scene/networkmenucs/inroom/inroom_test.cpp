@@ -18,6 +18,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"
 #include "network/room/sessionclientcontext.h"
+#include "platform/storefront/npaccount.h"
 #include "network/testing/roomloopback.h"
 #include "network/transport/netframe.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -379,6 +380,26 @@ TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
     EXPECT_EQ(entries[0].text, "hello");
     EXPECT_EQ(entries[1].marker, -1) << "category 3 is not in the table";
     ClearNetworkMessageTable();
+}
+
+// The owner's settings broadcast (flag 0) puts the local member's name and the time into the log;
+// the answer to one member's own request (flag 1) does not.
+TEST_F(InRoom, ASettingsBroadcastIsLoggedAndAnAnswerIsNot)
+{
+    Enter(1);
+    const RoomScreenHooks saved = GetRoomScreenHooks();
+    InstallInRoomWindowHooks();
+    const auto settings = [](uint16_t flag) { return RoomTestMessage(114, {{2, flag}, {4, 1}, {4, 0}}); };
+    RoomLoopback::Deliver(0, settings(1));
+    UpdateRoom();
+    const auto& entries = GetRoomInRoomWindows().messageLog.Entries();
+    EXPECT_EQ(entries[0].marker, -1);
+    RoomLoopback::Deliver(0, settings(0));
+    UpdateRoom();
+    EXPECT_EQ(entries[0].marker, 0);
+    EXPECT_EQ(entries[0].sender, GetOwnPersonaName().substr(0, 255));
+    EXPECT_EQ(entries[1].marker, -1);
+    GetRoomScreenHooks() = saved;
 }
 
 TEST(MessageLog, ThirteenLinesAtMostTheOldestGoesFirst)

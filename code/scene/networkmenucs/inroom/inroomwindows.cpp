@@ -3,11 +3,14 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/networkmenucs/rtcdatetext.h"
 #include "code/scene/vsroomstart.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "platform/storefront/npaccount.h"
+#include "platform/system/rtctick.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
@@ -232,6 +235,14 @@ void DrawRoomInRoomWindows()
     DrawRoomExtraMenu();
 }
 
+void AddRoomSettingsChangedLine()
+{
+    // The line names the local member and the time the change arrived.
+    CRtcTick now;
+    now.SetServerTime();
+    GetRoomInRoomWindows().messageLog.Add(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str());
+}
+
 void ReadRoomKeys(RoomKeyPress* out)
 {
     // A window of the room over the screen takes the pad while it is open.
@@ -250,6 +261,7 @@ void InstallInRoomWindowHooks()
     RoomScreenHooks& hooks = GetRoomScreenHooks();
     hooks.playMenuSound = [](int32_t id) { CSoundEffect_Manager::Play("normal_se", id); };
     hooks.readRoomKeys = &ReadRoomKeys;
+    hooks.addSettingsChangedLine = &AddRoomSettingsChangedLine;
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
     hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
     hooks.closeRoomOverlays = [] {

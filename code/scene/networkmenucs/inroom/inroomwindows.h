@@ -60,6 +60,8 @@ void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category,
 // Moves the lines that arrived in the members' relay rings into the log, one per ring a frame.
 void DrainRoomRelayRings(CNetworkRoom& room);
 
+// The log's line for a settings broadcast of the owner: the local member's name and the time.
+void AddRoomSettingsChangedLine();
 // What the local player pressed on the room screen this frame (nothing while a room window is
 // open): the sit-out button, confirm, cancel and the two direction values.
 void ReadRoomKeys(RoomKeyPress* out);
