@@ -352,6 +352,9 @@ public:
     [[nodiscard]] bool AllChannelsIdle() const;
     [[nodiscard]] bool EveryRowInRoom() const;
     [[nodiscard]] uint8_t FirstRefresh() const { return firstRefresh_; }
+    // In the room's lobby phase (states 6-20, 26, 27) the first refresh after a member list that
+    // asked for it plays the room's refresh sound once.
+    void StepRefreshSound();
     [[nodiscard]] uint8_t SecondRefresh() const { return secondRefresh_; }
     void SetOwnerSound() { ownerSound_ = 1; }
     CConnectSessionMemberList& SessionMembers();

@@ -1605,3 +1605,28 @@ TEST(RoomEntrySwap, TheRoomsEntryStandsInTheProfileAndGoesBackOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The refresh sound plays once per refresh, and only while the room is in its lobby phase.
+TEST_F(RoomTrio, TheRefreshSoundWaitsForTheLobbyPhaseAndPlaysOnce)
+{
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    hooks.playMenuSound = [](int32_t id) { sounds.push_back(id); };
+    ASSERT_EQ(a_->FirstRefresh(), 1) << "the owner's opening asks for a refresh";
+    a_->SetState(24);
+    a_->StepRefreshSound();
+    EXPECT_TRUE(sounds.empty()) << "in battle";
+    EXPECT_EQ(a_->FirstRefresh(), 1);
+    a_->SetState(19);
+    a_->StepRefreshSound();
+    a_->StepRefreshSound();
+    EXPECT_EQ(sounds, (std::vector<int32_t>{156}));
+    EXPECT_EQ(a_->FirstRefresh(), 0);
+    hooks = saved;
+}
+
+}  // namespace

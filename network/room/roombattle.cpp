@@ -134,6 +134,8 @@ void UpdateRoom()
     }
     room.UpdateMemberProfiles();
     room.StepSessionAttributes();
+    (void)room.UpdateRoomHelpText();
+    room.StepRefreshSound();
     room.AnswerRoomResetRequest();
     StepBattleEndSync();
     room.StepRoomState();

@@ -11,7 +11,7 @@ namespace {
 constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayerStartRequest = 132,
                    kMsgSetupStepDone = 144;
 constexpr int32_t kErrorReadyWait = -987, kErrorNoticePeerLost = -988;
-constexpr int32_t kRoomSoundLeaveQuestion = 143;
+constexpr int32_t kRoomSoundLeaveQuestion = 143, kRoomSoundRefresh = 156;
 // Both fighter seats are taken and the local member holds one of them.
 constexpr int32_t kRoomSoundPlayersPresent = 153, kRoomSoundOpponentArrived = 275;
 
@@ -97,6 +97,16 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(kErrorReadyWait);
     ++readyWaitCounter_;
     StepMatchSetup();
+}
+
+void CNetworkRoom::StepRefreshSound()
+{
+    const bool lobby = (state_ >= 6 && state_ <= 20) || state_ == 26 || state_ == 27;
+    if (!lobby || !firstRefresh_) return;
+    firstRefresh_ = 0;
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1) return;
+    PlayRoomSound(kRoomSoundRefresh);
 }
 
 void CNetworkRoom::StepPlayersPresentSound()
