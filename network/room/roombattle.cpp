@@ -63,14 +63,14 @@ void FillRollbackRoomView()
     view.localMember = room.LocalIndex();
     view.owner = room.OwnerIndex();
     for (uint16_t m = 0; m < kRoomRows; ++m) {
-        CConnectSessionMember record;
-        if (!room.CopyRoomMemberSessionRecord(m, &record)) continue;
+        uint8_t peer[16];
+        if (!room.GetRoomMemberAddress(m, peer)) continue;
         RollbackRoomView::Address& address = view.members[m];
         address.readable = true;
-        // Members are reached through the storefront by their user id; the session address
-        // carries the IPv4 word after the account id.
-        std::memcpy(&address.ipv4, record.peerInfo.peerAddress + 8, sizeof address.ipv4);
-        address.storeId = record.accountId;
+        // Members are reached through the storefront by their user id (the account their row is
+        // linked to); the session address carries the IPv4 word after the account id.
+        std::memcpy(&address.ipv4, peer + 8, sizeof address.ipv4);
+        address.storeId = room.Row(m).AccountId();
     }
 }
 
