@@ -1630,3 +1630,32 @@ TEST_F(RoomTrio, TheRefreshSoundWaitsForTheLobbyPhaseAndPlaysOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// In the online menus' watch mode an admitted member's room closes (26); the owner's closing
+// message reaches the other members.
+TEST_F(RoomTrio, InWatchModeTheRoomClosesAndTheOwnerTellsTheMembers)
+{
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    static int32_t mode = 0;
+    mode = 0;
+    hooks.onlineMenuMode = [] { return mode; };
+    a_->EnterRoom();
+    a_->SetMatchKind(2);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 19) << "not in watch mode";
+    mode = 1;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 19) << "a kind 2 match without a watch goes on";
+    Codes(b_->Row(0));
+    a_->SetMatchKind(0);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 26);
+    const std::vector<int32_t> codes = Codes(b_->Row(0));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 106), codes.end());
+    hooks = saved;
+}
+
+}  // namespace

@@ -87,6 +87,14 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
         if (StepLeaveQuestion(press)) CheckSitOutKey(press);
         return;
     }
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1 &&
+        (flags_.watchFlag || (!flags_.trainingReady && (matchKind_ == 0 || matchKind_ == 1)))) {
+        // The online menus only watch: the room closes, and the owner tells everyone.
+        state_ = 26;
+        SendRoomClosing();
+        return;
+    }
     if (!order_.AllReady()) {
         readyWaitCounter_ = 0;
         if (!StepLeaveQuestion(press)) return;
