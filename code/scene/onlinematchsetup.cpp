@@ -1,6 +1,10 @@
 #include "code/scene/onlinematchsetup.h"
 
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/padinput/padstate.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchloading.h"
@@ -62,6 +66,55 @@ void ApplyRoomMatchSetup(const ONLINE_MATCH_RECORD& record)
     NetworkMenuState& menu = GetNetworkMenuState();
     menu.roomBgm = record[2][1];
     if (menu.roomBgm == 0 && menu.stageSetting != 1) menu.roomBgm = GetBgSelect().ResetLists();
+}
+
+void PrepareOnlineBattleSides(int32_t localPad)
+{
+    MatchStream& stream = GetMatchStream();
+    stream.SetNetworkBattle();
+    const int32_t local = stream.localSide == 1 ? 1 : 0;
+    BTL_STATUS& status = GetBtlStatus();
+    status.battleMode = 1;
+    status.localSide = local;
+    status.playKind = 0;
+    Battle().random.Seed(int32_t(stream.matchSeed));
+    AssignPlayerPad(local, localPad >= 0 ? localPad : 0, 0);
+    AssignPlayerPad(1 - local, -1, 0);
+}
+
+int32_t FirstVersusStage()
+{
+    for (int32_t i = 0; i < GetStageSelectOrderCount(); ++i) {
+        const int32_t stage = GetStageSelectOrderAt(i);
+        if (stage > 0 && IsStageVsSelectable(stage)) return stage;
+    }
+    return 1;
+}
+
+bool RepairOnlineMatchRecord(ONLINE_MATCH_RECORD& record)
+{
+    bool whole = true;
+    const uint32_t charas = GetBtlCharaTable().GetEntryCount();
+    for (size_t side = 0; side < 2; ++side) {
+        int32_t& chara = record[side][0];
+        if (chara < 0 || uint32_t(chara) >= charas) {
+            chara = 0;
+            whole = false;
+        }
+        if (record[side][1] < 0) {
+            record[side][1] = 0;
+            whole = false;
+        }
+    }
+    if (record[2][0] <= 0 || !IsStageVsSelectable(record[2][0])) {
+        record[2][0] = FirstVersusStage();
+        whole = false;
+    }
+    if (record[2][1] < 0) {
+        record[2][1] = 0;
+        whole = false;
+    }
+    return whole;
 }
 
 void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice)

@@ -19,6 +19,17 @@ void ApplyRankMatchSetup(const ONLINE_MATCH_RECORD& record);
 // The same for a room battle, whose music is the room's; without a music the room picks one from
 // the music list unless the room fights on its agreed stage.
 void ApplyRoomMatchSetup(const ONLINE_MATCH_RECORD& record);
+// The match layer's sides for an online battle: the local side plays with `localPad`, the other
+// side has no pad here (its input comes from the peer); the battle's generator takes the match
+// seed, so both peers draw the same numbers, and the network battle flag is set.
+void PrepareOnlineBattleSides(int32_t localPad);
+// Checks a record from the peers against this machine's tables: a character outside the table
+// becomes 0, a stage that cannot be fought the first versus stage, a negative music 0 (the
+// stage's own); both peers repair alike. False when something was repaired.
+bool RepairOnlineMatchRecord(ONLINE_MATCH_RECORD& record);
+// The first stage the versus stage panel offers.
+[[nodiscard]] int32_t FirstVersusStage();
+
 // The online part of the battle music choice: the battle's kind and the agreed music.
 void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice);
 // The stage an online battle shows and loads: the agreed stage when the online menus fight on it

@@ -128,16 +128,6 @@ void RestoreBattleHooks()
     g_sharedScratch = {};
 }
 
-// The first stage the versus stage panel offers: both peers fight on it.
-int32_t FirstVersusStage()
-{
-    for (int32_t i = 0; i < GetStageSelectOrderCount(); ++i) {
-        const int32_t stage = GetStageSelectOrderAt(i);
-        if (stage > 0 && IsStageVsSelectable(stage)) return stage;
-    }
-    return 1;
-}
-
 int32_t FirstLivingCharacter()
 {
     const CBtlCharaTable& table = GetBtlCharaTable();
@@ -152,21 +142,13 @@ int32_t FirstLivingCharacter()
 // battle's generator from the match seed so both peers draw the same numbers.
 void EnterVersusForTheMatch()
 {
-    MatchSession& s = GetMatchSession();
-    MatchStream& stream = s.stream;
-    stream.SetNetworkBattle();
+    MatchStream& stream = GetMatchSession().stream;
     const int32_t local = stream.localSide;
-    BTL_STATUS& status = GetBtlStatus();
-    status.battleMode = 1;
-    status.localSide = local;
-    status.playKind = 0;
+    PrepareOnlineBattleSides(0);
     // Both sides fight the first living character (colours 0 and 1) on the first versus stage to
     // that character's stage music.
     const int32_t chara = FirstLivingCharacter();
     ApplyRankMatchSetup({{{chara, 0, 0}, {chara, 1, 0}, {FirstVersusStage(), GetCharaStageBgm(chara), 0}, {0, 0, 0}}});
-    Battle().random.Seed(int32_t(stream.matchSeed));
-    AssignPlayerPad(local, 0, 0);
-    AssignPlayerPad(1 - local, -1, 0);
     KeepFinalImageCandidates();
     // The menu's match goes straight to loading: the now-loading animation, no presentation.
     GetVsScreenEntryWords() = VsScreenEntryWords{1, 0};

@@ -1,5 +1,7 @@
 #include "code/scene/vsroomstart.h"
 
+#include "code/padinput/controllingpad.h"
+#include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/readyhandshake.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
@@ -42,28 +44,34 @@ void PrepareRoomVersus()
     if (!IsRoomBattle()) return;
     ResetRoomVsStart();
     StartRoomBattle();
-    NetworkMenuState& menu = GetNetworkMenuState();
-    if (menu.menuState != 21) return;
-    // The first fighter tells the owner that the start it asked for is under way.
-    if (RoomFighterPosition(LocalRoomMember()) == 0) GetNetworkRoom().SendToOwner(134);
-    menu.menuState = 22;
+    // A match the room has just started (state 21) is under way: the first fighter tells the owner.
+    GetNetworkRoom().SetRoomMatchStarted();
 }
 
 int32_t RoomVsStartAnswer()
 {
-    NetworkMenuState& menu = GetNetworkMenuState();
-    if (menu.roomMenuMark != 0) return 1;
-    if (menu.menuState == 22) {
-        menu.menuState = 23;
+    if (GetNetworkMenuState().roomMenuMark != 0) return 1;
+    CNetworkRoom& room = GetNetworkRoom();
+    if (room.State() == 22) {
+        // Loaded: the room's battle start barrier (phase 5) sets the battle sides (state 24).
+        room.SetRoomBattleBarrier();
         return 0;
     }
-    if (menu.menuState != 24) return 0;
+    if (room.State() != kRoomStateInBattle) return 0;
     // Not ready within the wait's limit: the failure mark is up and the screen keeps waiting.
     if (!StepVersusConnectionWait(g_roomVsStart.connection)) return 0;
     if (!ExchangeRoomLoadedMarks()) return 0;
-    if (!ReachSyncStart()) return 0;
-    GetNetworkRoom().SetState(kRoomStateInBattle);
-    return 1;
+    return ReachSyncStart() ? 1 : 0;
+}
+
+void SetRoomBattleSides(int32_t ownSide)
+{
+    // The local side plays with the pad that controls the online menus; the other side has no pad
+    // here, its input comes from the peer.
+    const int32_t own = ownSide == 1 ? 1 : 0;
+    const int32_t pad = OnlineMenuControllingPad() >= 0 ? OnlineMenuControllingPad() : 0;
+    AssignPlayerPad(own, pad, 0);
+    AssignPlayerPad(1 - own, -1, 0);
 }
 
 void MarkRoomBattleLoaded()

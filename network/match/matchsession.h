@@ -225,8 +225,8 @@ void StartMatchDataUpload(int32_t kind, const uint8_t* data, size_t length, int3
 void SkipMatchDataUpload();
 void StepMatchDataUpload();
 [[nodiscard]] bool IsMatchDataUploadDone();
-// Least forms of the room's entry swap until the room protocol keeps a temporary entry: no
-// temporary entry, so the profile keeps its own; only the swap mark changes.
+// The program room's entry swap (roomentryswap.cpp): the room's temporary entry and character
+// records stand in the online profile, and the profile's own go back.
 void RestoreSavedMatchEntry();
 void PutBackSavedMatchEntry();
 [[nodiscard]] bool IsMatchEntrySwapped();

@@ -18,8 +18,6 @@ constexpr int32_t kScreenSidePairFirstWord = 15;
 constexpr int32_t kSidePairUploads = 3;
 constexpr int32_t kDataSlot = 0;
 
-bool g_entrySwapped = false;
-
 // One kind of request slot: the cloud storage's or the leaderboards'.
 struct UploadSlots {
     bool (*poll)(int32_t slot);
@@ -225,17 +223,3 @@ bool IsMatchDataUploadDone()
     return GetMatchSession().dataUploadState > 5;
 }
 
-void RestoreSavedMatchEntry()
-{
-    g_entrySwapped = true;
-}
-
-void PutBackSavedMatchEntry()
-{
-    g_entrySwapped = false;
-}
-
-bool IsMatchEntrySwapped()
-{
-    return g_entrySwapped;
-}

@@ -205,7 +205,8 @@ void CNetworkRoom::Reset()
     entryBusy_ = {};
     entrySwapMark_ = 0;
     SetWait(0, 0, 0);
-    noticeFlag_ = 0;
+    noticeFlag_ = noticeOwner_ = 0;
+    attributeJob_ = 0;
     readyWaitCounter_ = 0;
     helpText_ = 0;
     keysBlocked_ = 0;
@@ -227,7 +228,7 @@ void CNetworkRoom::Reset()
     previousMatchKind_ = -1;
     viewFlags_ = {};
     extraMenuLayer_ = 0;
-    select_ = SelectState{};
+    select_.Reset();
     draft_.Reset();
     publishedRevision_ = -1;
     metCount_ = metSnapshotCount_ = metReportState_ = 0;
@@ -263,7 +264,15 @@ void CNetworkRoom::Open(uint32_t openFlags)
     own.phase = 3;
     own.admitted = 1;
     memberEntries_[0].CopyFrom(localProfile_->entry, true);
-    state_ = (openFlags & kOpenNotice) ? 27 : 19;
+    memberListDirty_ = 1;
+    state_ = 19;
+    if (openFlags & kOpenNotice) {
+        // The room waits for its session's description before the asking member is told.
+        noticeOwner_ = 1;
+        state_ = 27;
+        StartSessionAttributeJob();
+        SendRoomNotice();
+    }
     order_.AddToPlayOrder(0);
     firstRefresh_ = 1;
     // The owner's settings start from the current ones; its own row hears them like a member.

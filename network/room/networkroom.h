@@ -23,6 +23,7 @@
 #include "network/match/matchrecords.h"
 #include "network/profile/networkprofile.h"
 #include "network/room/roommatchorder.h"
+#include "network/room/roomselectstate.h"
 #include "network/room/vscharaselect.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
@@ -245,6 +246,13 @@ struct RoomScreenHooks {
     bool (*trainingWaitActive)() = nullptr;
     // Every window of the room over the screens closes (the match starts).
     void (*closeRoomOverlays)() = nullptr;
+    // The battle's two sides before a room battle starts: `ownSide` plays with the local pad, the
+    // other side follows its peer.
+    void (*setBattleSides)(int32_t ownSide) = nullptr;
+    // The room match's shared selection handed to the battle's select choices.
+    void (*copySelectToBattle)(const RoomBattleChoices& choices) = nullptr;
+    // The owner's settings arrived as a broadcast: the room's message log shows that they changed.
+    void (*addSettingsChangedLine)() = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,
@@ -303,6 +311,14 @@ public:
     // Any packet of a member keeps its row alive.
     void RefreshMember(uint64_t storeId);
     [[nodiscard]] uint8_t NoticeFlag() const { return noticeFlag_; }
+    // An owner in notice mode tells the member who asked for the match that its room is open.
+    void SendRoomNotice();
+    [[nodiscard]] uint8_t NoticeOwner() const { return noticeOwner_; }
+    // The owner keeps its session's searchable description in step with the member table: each
+    // row's character record once the list changed, then the session's attribute update, polled
+    // until it settles (state 27 waits for it).
+    void StepSessionAttributes();
+    [[nodiscard]] uint8_t AttributeJob() const { return attributeJob_; }
     void Close();
 
     // Queries.
@@ -336,6 +352,9 @@ public:
     [[nodiscard]] bool AllChannelsIdle() const;
     [[nodiscard]] bool EveryRowInRoom() const;
     [[nodiscard]] uint8_t FirstRefresh() const { return firstRefresh_; }
+    // In the room's lobby phase (states 6-20, 26, 27) the first refresh after a member list that
+    // asked for it plays the room's refresh sound once.
+    void StepRefreshSound();
     [[nodiscard]] uint8_t SecondRefresh() const { return secondRefresh_; }
     void SetOwnerSound() { ownerSound_ = 1; }
     CConnectSessionMemberList& SessionMembers();
@@ -345,11 +364,9 @@ public:
     uint8_t& ConnectedOnce() { return connectedOnce_; }
 
     // The selection both players share before a match, as the owner sends it (message 10).
-    struct SelectState {
-        std::array<uint8_t, 2> decided{}, value1{}, value2{};
-        uint8_t sharedDecided = 0, sharedB = 0, sharedA = 0;
-    };
-    SelectState& SharedSelect() { return select_; }
+    CRoomSelectState& SharedSelect() { return select_; }
+    // The match starts: the shared selection becomes the battle's select choices.
+    void CopySelectStateToBattle();
     CPlayerMatchRoomSettings& OwnerDraft() { return draft_; }
     [[nodiscard]] int32_t PublishedRevision() const { return publishedRevision_; }
 
@@ -463,9 +480,11 @@ public:
     // Match connection (state 20); its step starts the match once the connection is made.
     void StartMatchConnection() { state_ = 20; }
     // The match has started (21 to 22; the first player tells the owner) and reaches its battle
-    // start barrier (22 to 23).
+    // start barrier (22 to 23). Past the barrier (phase 5) the room's step sets the battle sides
+    // and the battle runs (24).
     void SetRoomMatchStarted();
     void SetRoomBattleBarrier();
+    void SetBattleSides();
     // The owner answers the first player's reset request after a match: the series words start
     // again for the match kinds that count a series, and the requester is told it is done.
     void AnswerRoomResetRequest();
@@ -511,6 +530,12 @@ public:
     void RegisterMemberNetInfo(uint16_t member) const;
     // Set while the room's temporary entry stands in the online profile: profiles wait.
     void SetEntrySwapMark(bool on) { entrySwapMark_ = on ? 1 : 0; }
+    [[nodiscard]] bool EntrySwapMark() const { return entrySwapMark_ != 0; }
+    // The room's own entry and character records stand in the online profile while its match
+    // runs (the profile's are kept aside), and go back afterwards (roomentryswap.cpp).
+    void RestoreSavedMatchEntry();
+    void PutBackSavedMatchEntry();
+    CNetworkCharaRecord& CharaRecord(int32_t chara) { return charaRecords_[size_t(chara)]; }
     void ReadMemberProfileWords(uint16_t member, bytes::ByteReader& data);
     size_t WriteMemberProfileWords(uint16_t member, bytes::ByteWriter& out) const;
     size_t WriteLocalProfileWords(bytes::ByteWriter& out) const;
@@ -545,6 +570,9 @@ private:
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
     bool Wait(int32_t errorCode);
     void Fail(int32_t code);
+    void StartSessionAttributeJob();
+    // One poll of the session-attribute job: false once it has settled (or none runs).
+    bool PollSessionAttributeJob();
     // The state steps after a match (roomreturn.cpp).
     void StepAfterMatchWait();
     void StepReturnToRoom();
@@ -587,7 +615,7 @@ private:
     std::array<CRoomMemberConnection, kRoomRows> rows_;
     std::array<CRoomMemberProfile, kRoomRows> profiles_;
     CRoomMatchOrder order_;
-    SelectState select_;
+    CRoomSelectState select_;
     RoomMatchFlags flags_;
     RoomSettingsSync settingsSync_;
     std::array<RoomRelayRing, kRoomRows> relayRings_{};
@@ -597,7 +625,9 @@ private:
     uint8_t entrySwapMark_ = 0;
     // The connection states' wait: retries left, the interval a retry restarts, frames left.
     int32_t retries_ = 0, interval_ = 0, countdown_ = 0;
-    uint8_t noticeFlag_ = 0;
+    uint8_t noticeFlag_ = 0, noticeOwner_ = 0;
+    // The session-attribute update this room started is still running.
+    uint8_t attributeJob_ = 0;
     int32_t helpText_ = 0;
     uint8_t keysBlocked_ = 0;
     uint8_t playersPresentSound_ = 0;
@@ -616,6 +646,10 @@ private:
     std::array<CNetworkEntryRecord, 2> playerEntries_;
     CNetworkEntryRecord temporaryEntry_;
     std::array<CNetworkCharaRecord, kProfileCharas> charaRecords_;
+    // The profile's own entry and records while the room's stand in for them.
+    CNetworkEntryRecord savedEntry_;
+    std::array<CNetworkCharaRecord, kProfileCharas> savedCharaRecords_;
+    uint8_t swapHadEntry_ = 0;
     VsCharaSelectData selectPages_;
     CPlayerEntryBroadcast setupBroadcast_{*this};
     CPlayerEntryBroadcast updateBroadcast_{*this};

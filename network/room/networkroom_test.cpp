@@ -10,6 +10,8 @@
 
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/room/sessionclientcontext.h"
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
 
@@ -1385,3 +1387,275 @@ TEST_F(RoomTrio, InRoomStepRunsTheWindowsAndPlaysThePlayersPresentSoundOnce)
     EXPECT_GE(a_->SetupStep(), 2);
     hooks = saved;
 }
+
+namespace {
+
+// ---- into the battle
+
+// From the match's start the room reaches its battle start barrier; once every member reported
+// phase 5 the battle sides are set: a player takes the match's local side, a spectator side 0.
+TEST_F(RoomTrio, BattleStartBarrierSetsTheSidesForPlayersAndSpectators)
+{
+    static std::vector<int32_t> sides;
+    sides.clear();
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    hooks.setBattleSides = [](int32_t own) { sides.push_back(own); };
+    MatchStream& stream = GetMatchStream();
+    const int32_t savedSide = stream.localSide;
+    for (uint16_t m : {0, 1, 2}) {
+        a_->Order().AddToPlayOrder(m);
+        b_->Order().AddToPlayOrder(m);
+        c_->Order().AddToPlayOrder(m);
+    }
+    for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()}) {
+        room->SetRoomBattleBarrier();
+        EXPECT_NE(room->State(), 23) << "the barrier comes only after the start";
+        room->SetState(21);
+        room->SetRoomMatchStarted();
+        EXPECT_EQ(room->State(), 22);
+        room->SetRoomBattleBarrier();
+        EXPECT_EQ(room->State(), 23);
+    }
+    // The first player (the owner here) tells itself that the start is under way.
+    a_->HandleRoomMessages(false);
+    b_->StepRoomState();
+    c_->StepRoomState();
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 23) << "the members' phase reports are not read yet";
+    a_->HandleRoomMessages(false);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 24);
+    stream.localSide = 1;
+    b_->StepRoomState();
+    EXPECT_EQ(b_->State(), 23) << "the owner's pass is not read yet";
+    b_->HandleRoomMessages(false);
+    c_->HandleRoomMessages(false);
+    b_->StepRoomState();
+    c_->StepRoomState();
+    EXPECT_EQ(b_->State(), 24);
+    EXPECT_EQ(c_->State(), 24);
+    EXPECT_EQ(stream.closing, 1);
+    EXPECT_EQ(stream.closingWord, 0);
+    // Owner (player 0, local side 0 then), member 1 on side 1, the spectator on side 0.
+    EXPECT_EQ(sides.size(), 3u);
+    if (sides.size() == 3) EXPECT_EQ(sides[1], 1);
+    if (sides.size() == 3) EXPECT_EQ(sides[2], 0);
+    stream.localSide = savedSide;
+    stream.closing = 0;
+    hooks = saved;
+}
+
+// The owner publishes each row's character in its session's description once every used row's
+// entry is known; a row without its entry holds the update back.
+TEST_F(RoomTrio, OwnerPublishesTheMembersCharactersOnceEveryEntryIsKnown)
+{
+    CPlayerMatchRoomSettings& settings = GetCurrentRoomSettings();
+    int16_t savedWords[CPlayerMatchRoomSettings::kMembers];
+    std::copy(std::begin(settings.memberWords), std::end(settings.memberWords), savedWords);
+    ASSERT_EQ(a_->MemberListDirty(), 1) << "opening the room marks its member list";
+    a_->MemberEntry(0).valid = 1;
+    a_->MemberEntry(0).charaIndex = 3;
+    a_->MemberEntry(1).valid = 1;
+    a_->MemberEntry(1).charaIndex = 5;
+    a_->StepSessionAttributes();
+    EXPECT_EQ(a_->MemberListDirty(), 1) << "member 2's entry has not arrived";
+    EXPECT_EQ(a_->AttributeJob(), 0);
+    a_->MemberEntry(2).valid = 1;
+    a_->MemberEntry(2).charaIndex = 7;
+    a_->MemberEntry(2).colourSlot = 4;
+    a_->StepSessionAttributes();
+    EXPECT_EQ(a_->MemberListDirty(), 0);
+    const std::vector<int16_t> words(std::begin(settings.memberWords), std::end(settings.memberWords));
+    EXPECT_EQ(words, (std::vector<int16_t>{3, 5, 7, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(settings.memberColours[2].colourSlot, 4);
+    EXPECT_EQ(settings.memberColours[3].valid, 0);
+    // This process has no joined session of its own: the update ends failed and the job is over.
+    a_->StepSessionAttributes();
+    EXPECT_EQ(a_->AttributeJob(), 0);
+    // A member publishes nothing.
+    b_->StepSessionAttributes();
+    EXPECT_EQ(b_->AttributeJob(), 0);
+    std::copy(std::begin(savedWords), std::end(savedWords), settings.memberWords);
+}
+
+// An owner in notice mode waits for its session's description (state 27) and fails with -989
+// when it cannot be written; once in the room it fails with -988 when the asking member left.
+TEST(RoomNoticeOwner, WaitsForItsDescriptionAndEndsWhenItsPeerLeaves)
+{
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[0]);
+    CNetworkPlayerProfile profile;
+    CNetworkRoom room(&list, true);
+    room.SetLocalProfile(&profile);
+    room.Open(CNetworkRoom::kOpenOwner | CNetworkRoom::kOpenNotice);
+    EXPECT_EQ(room.State(), 27);
+    EXPECT_EQ(room.NoticeOwner(), 1);
+    room.StepRoomState();
+    EXPECT_EQ(room.State(), -2) << "no joined session of this process to describe";
+    EXPECT_EQ(room.ErrorCode(), -989);
+
+    room.Open(CNetworkRoom::kOpenOwner | CNetworkRoom::kOpenNotice);
+    SessionClient().attributes.SetDone();
+    SessionClient().attributes.result = 0;
+    room.StepRoomState();
+    EXPECT_EQ(room.State(), 19);
+    room.StepRoomState();
+    EXPECT_EQ(room.State(), 19) << "three session members";
+    CSessionAccountEntry gone;
+    gone.accountId = kAccounts[1];
+    ASSERT_TRUE(list.RemoveMember(gone));
+    gone.accountId = kAccounts[2];
+    ASSERT_TRUE(list.RemoveMember(gone));
+    room.StepRoomState();
+    EXPECT_EQ(room.State(), -2);
+    EXPECT_EQ(room.ErrorCode(), -988);
+    EXPECT_EQ(room.NoticeOwner(), 0);
+    SessionClient().attributes.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The shared selection starts with the second player one value on; a member's update reaches the
+// owner, whose record goes back to everyone, and the match's start hands it to the battle.
+TEST_F(RoomTrio, SharedSelectionTravelsThroughTheOwnerAndStartsTheBattle)
+{
+    static RoomBattleChoices copied;
+    static int32_t copies = 0;
+    copies = 0;
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    hooks.copySelectToBattle = [](const RoomBattleChoices& choices) {
+        copied = choices;
+        ++copies;
+    };
+    EXPECT_EQ(a_->SharedSelect().PlayerSlot(1).value1, 1);
+    EXPECT_EQ(a_->SharedSelect().PlayerSlot(0).value1, 0);
+    // Member 1 decides slot 1 (character 9, colour 4); the stage is still a preview.
+    const auto apply = [&](const std::vector<uint8_t>& m) { return a_->ApplyRoomMessage(1, m.data(), m.size()); };
+    EXPECT_TRUE(apply(Msg(9, {{1, 0}, {1, 1}, {1, 9}, {1, 4}, {1, 1}})));
+    EXPECT_TRUE(apply(Msg(9, {{1, 1}, {1, 12}, {1, 3}, {1, 0}})));
+    EXPECT_FALSE(apply(Msg(9, {{1, 2}, {1, 0}, {1, 0}, {1, 0}}))) << "an update of another kind";
+    EXPECT_FALSE(apply(Msg(9, {{1, 0}, {1, 1}}))) << "cut short";
+    Codes(b_->Row(0));
+    a_->SendSelectState(true);
+    b_->HandleRoomMessages(false);
+    const CRoomSelectState& seen = b_->SharedSelect();
+    EXPECT_EQ(seen.PlayerSlot(1).value1, 9);
+    EXPECT_EQ(seen.PlayerSlot(1).value2, 4);
+    EXPECT_EQ(seen.PlayerSlot(1).decided, 1);
+    EXPECT_EQ(seen.SharedA(), 12);
+    EXPECT_EQ(seen.SharedB(), 3);
+    // The match starting (state 21) copies the selection into the battle's choices.
+    b_->SetState(21);
+    b_->StepRoomState();
+    ASSERT_EQ(copies, 1);
+    EXPECT_EQ(copied.players[1].chara, 9);
+    EXPECT_EQ(copied.players[1].colour, 4);
+    EXPECT_EQ(copied.players[1].decided, 1);
+    EXPECT_EQ(copied.players[0].decided, 0);
+    EXPECT_EQ(copied.stageA, 12);
+    EXPECT_EQ(copied.stageB, 3);
+    EXPECT_EQ(copied.stageDecided, 0);
+    hooks = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The room's entry (taken when it opened) and its valid character records stand in the profile
+// while its match is uploaded; the profile's own come back once, afterwards.
+TEST(RoomEntrySwap, TheRoomsEntryStandsInTheProfileAndGoesBackOnce)
+{
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[0]);
+    CNetworkPlayerProfile profile;
+    const int32_t ownValues[6] = {1, 1, 1, 1, 1, 1}, roomValues[6] = {2, 2, 2, 2, 2, 2};
+    profile.charaRecords[3].Set(5, ownValues);
+    for (bool withEntry : {true, false}) {
+        profile.entry.Reset();
+        if (withEntry) {
+            profile.entry.valid = 1;
+            profile.entry.charaIndex = 4;
+        }
+        CNetworkRoom room(&list, true);
+        room.SetLocalProfile(&profile);
+        room.Open(CNetworkRoom::kOpenOwner);
+        // The player changes its entry after the room opened; the room has its own record of 3.
+        profile.entry.charaIndex = 6;
+        room.CharaRecord(3).Set(7, roomValues);
+        room.RestoreSavedMatchEntry();
+        EXPECT_TRUE(room.EntrySwapMark());
+        EXPECT_EQ(profile.entry.charaIndex, withEntry ? 4 : 6) << "the room's entry only when it has one";
+        EXPECT_EQ(profile.charaRecords[3].colourSlot, 7) << "the records are swapped either way";
+        EXPECT_EQ(profile.charaRecords[3].colourValues[0], 2);
+        EXPECT_EQ(profile.charaRecords[2].valid, 0) << "a record the room does not hold stays";
+        room.PutBackSavedMatchEntry();
+        EXPECT_FALSE(room.EntrySwapMark());
+        EXPECT_EQ(profile.entry.charaIndex, 6);
+        EXPECT_EQ(profile.charaRecords[3].colourSlot, 5);
+        // A second put-back changes nothing the player did since.
+        profile.entry.charaIndex = 8;
+        room.PutBackSavedMatchEntry();
+        EXPECT_EQ(profile.entry.charaIndex, 8);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The refresh sound plays once per refresh, and only while the room is in its lobby phase.
+TEST_F(RoomTrio, TheRefreshSoundWaitsForTheLobbyPhaseAndPlaysOnce)
+{
+    static std::vector<int32_t> sounds;
+    sounds.clear();
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    hooks.playMenuSound = [](int32_t id) { sounds.push_back(id); };
+    ASSERT_EQ(a_->FirstRefresh(), 1) << "the owner's opening asks for a refresh";
+    a_->SetState(24);
+    a_->StepRefreshSound();
+    EXPECT_TRUE(sounds.empty()) << "in battle";
+    EXPECT_EQ(a_->FirstRefresh(), 1);
+    a_->SetState(19);
+    a_->StepRefreshSound();
+    a_->StepRefreshSound();
+    EXPECT_EQ(sounds, (std::vector<int32_t>{156}));
+    EXPECT_EQ(a_->FirstRefresh(), 0);
+    hooks = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// In the online menus' watch mode an admitted member's room closes (26); the owner's closing
+// message reaches the other members.
+TEST_F(RoomTrio, InWatchModeTheRoomClosesAndTheOwnerTellsTheMembers)
+{
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    static int32_t mode = 0;
+    mode = 0;
+    hooks.onlineMenuMode = [] { return mode; };
+    a_->EnterRoom();
+    a_->SetMatchKind(2);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 19) << "not in watch mode";
+    mode = 1;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 19) << "a kind 2 match without a watch goes on";
+    Codes(b_->Row(0));
+    a_->SetMatchKind(0);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 26);
+    const std::vector<int32_t> codes = Codes(b_->Row(0));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 106), codes.end());
+    hooks = saved;
+}
+
+}  // namespace

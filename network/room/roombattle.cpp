@@ -63,14 +63,14 @@ void FillRollbackRoomView()
     view.localMember = room.LocalIndex();
     view.owner = room.OwnerIndex();
     for (uint16_t m = 0; m < kRoomRows; ++m) {
-        CConnectSessionMember record;
-        if (!room.CopyRoomMemberSessionRecord(m, &record)) continue;
+        uint8_t peer[16];
+        if (!room.GetRoomMemberAddress(m, peer)) continue;
         RollbackRoomView::Address& address = view.members[m];
         address.readable = true;
-        // Members are reached through the storefront by their user id; the session address
-        // carries the IPv4 word after the account id.
-        std::memcpy(&address.ipv4, record.peerInfo.peerAddress + 8, sizeof address.ipv4);
-        address.storeId = record.accountId;
+        // Members are reached through the storefront by their user id (the account their row is
+        // linked to); the session address carries the IPv4 word after the account id.
+        std::memcpy(&address.ipv4, peer + 8, sizeof address.ipv4);
+        address.storeId = room.Row(m).AccountId();
     }
 }
 
@@ -126,10 +126,17 @@ void UpdateRoom()
     const bool statusChanged = room.IsOwner() && !room.UpdateReadyTimeLimit();
     room.HandleRoomMessages(statusChanged);
     if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
+    // A start asked while the owner is away from the room: its character select withdraws the
+    // online choice and the battle takes the shared selection.
+    if (room.IsOwner() && room.Row(room.LocalIndex()).IsBusy() && room.Flags().startRequested) {
+        if (GetRoomScreenHooks().withdrawCharacterSelect) GetRoomScreenHooks().withdrawCharacterSelect();
+        room.CopySelectStateToBattle();
+    }
     room.UpdateMemberProfiles();
+    room.StepSessionAttributes();
+    (void)room.UpdateRoomHelpText();
+    room.StepRefreshSound();
     room.AnswerRoomResetRequest();
-    // The room's battle connection follows the loaded versus screen.
-    if (g_roomMenuState.menuState == 23) g_roomMenuState.menuState = 24;
     StepBattleEndSync();
     room.StepRoomState();
 }

@@ -14,9 +14,6 @@ constexpr int32_t kRoomStateInRoom = 19, kRoomStateInBattle = 24, kRoomStateBatt
 
 // The online menus' words that the versus screen and the after-battle screens read.
 struct NetworkMenuState {
-    // 21 the room chose a battle, 22 the versus screen has started it, 23 loaded and waiting for
-    // the room, 24 the room battle's connection is being set up.
-    int32_t menuState = 0;
     uint8_t roomMenuMark = 0;     // the room menu runs behind the battle screens
     uint8_t roomMenuSuspend = 0;  // ... but is suspended
     uint8_t inBattleMark = 0;     // the room's battle is loaded

@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayerStartRequest = 132,
                    kMsgSetupStepDone = 144;
-constexpr int32_t kErrorReadyWait = -987;
-constexpr int32_t kRoomSoundLeaveQuestion = 143;
+constexpr int32_t kErrorReadyWait = -987, kErrorNoticePeerLost = -988;
+constexpr int32_t kRoomSoundLeaveQuestion = 143, kRoomSoundRefresh = 156;
 // Both fighter seats are taken and the local member holds one of them.
 constexpr int32_t kRoomSoundPlayersPresent = 153, kRoomSoundOpponentArrived = 275;
 
@@ -64,6 +64,12 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     if (localIndex_ >= kRoomRows) return;
     ApplyReceivedRoomSettings();
     StepPlayersPresentSound();
+    // A room opened for one asking member is over once that member left the session.
+    if (noticeOwner_ && SessionMembers().count < 2) {
+        noticeOwner_ = 0;
+        Fail(kErrorNoticePeerLost);
+        return;
+    }
     if (IsOwner()) {
         if (matchKind_ == 2 || matchKind_ == 3) {
             // Kinds without a choice of players: both take their seats ready.
@@ -81,6 +87,14 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
         if (StepLeaveQuestion(press)) CheckSitOutKey(press);
         return;
     }
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1 &&
+        (flags_.watchFlag || (!flags_.trainingReady && (matchKind_ == 0 || matchKind_ == 1)))) {
+        // The online menus only watch: the room closes, and the owner tells everyone.
+        state_ = 26;
+        SendRoomClosing();
+        return;
+    }
     if (!order_.AllReady()) {
         readyWaitCounter_ = 0;
         if (!StepLeaveQuestion(press)) return;
@@ -91,6 +105,16 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(kErrorReadyWait);
     ++readyWaitCounter_;
     StepMatchSetup();
+}
+
+void CNetworkRoom::StepRefreshSound()
+{
+    const bool lobby = (state_ >= 6 && state_ <= 20) || state_ == 26 || state_ == 27;
+    if (!lobby || !firstRefresh_) return;
+    firstRefresh_ = 0;
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1) return;
+    PlayRoomSound(kRoomSoundRefresh);
 }
 
 void CNetworkRoom::StepPlayersPresentSound()
@@ -193,7 +217,7 @@ void CNetworkRoom::StepMatchStart()
     state_ = 20;
     // The match is on its way: the room's windows over the screens close.
     if (GetRoomScreenHooks().closeRoomOverlays) GetRoomScreenHooks().closeRoomOverlays();
-    select_ = SelectState{};
+    select_.Reset();
     if (IsOwner()) flags_.startPending = 1;
     else order_.ClearSeriesGameCount();
     PrepareRoomMatch();

@@ -2,8 +2,14 @@
 // asks for a row (packet 64), is given one (packet 65), says hello and waits until the owner's
 // channel is clear; the owner answers each request on the receive thread. Keep-alives (80) and the
 // owner's notice in notice mode (96) arrive here too.
+#include <algorithm>
+
+#include "network/match/matchrecords.h"
+#include "network/match/networkversion.h"
+#include "network/match/sessionsearch.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/room/networkroom.h"
+#include "network/room/sessionclientcontext.h"
 #include "network/room/roommessage.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/ratelimitedlog.h"
@@ -17,7 +23,7 @@ CRateLimitedLog g_roomJoinLog("CNetworkRoom join");
 constexpr uint8_t kJoinAccepted = 0, kJoinRecentTarget = 1, kJoinOtherPlatform = 2;
 constexpr int32_t kErrorNoticeWait = -1000, kErrorOwnerWait = -999, kErrorJoinRetries = -997,
                   kErrorHelloWait = -996, kErrorNoLocalRecord = -995, kErrorRefusedRecent = -986,
-                  kErrorRefusedPlatform = -985, kErrorBadState = -983;
+                  kErrorRefusedPlatform = -985, kErrorAttributeUpdate = -989, kErrorBadState = -983;
 
 CGameSessionJoinedRoomManager& JoinedRoom() { return GetNetwork().Session().GetJoinedRoomManager(); }
 
@@ -103,12 +109,70 @@ void CNetworkRoom::StepRoomState()
         StepInRoom(press);
         return;
     }
+    case 27:
+        // The notice-mode owner's session description: the room opens once it is published.
+        if (PollSessionAttributeJob()) return;
+        if (SessionClient().attributes.result == 0) EnterRoom();
+        else Fail(kErrorAttributeUpdate);
+        return;
     case 3: Fail(kErrorBadState); return;
     default:
         if (StepAfterMatchStates()) return;
         if (state_ > 27) Fail(kErrorBadState);
         return;
     }
+}
+
+void CNetworkRoom::StartSessionAttributeJob()
+{
+    UpdateSessionSearchAttributes(true, GetRoomSettingDraft(), GetCurrentRoomSettings());
+    attributeJob_ = 1;
+}
+
+bool CNetworkRoom::PollSessionAttributeJob()
+{
+    if (!attributeJob_) return false;
+    if (SessionClient().attributes.Update()) return true;
+    attributeJob_ = 0;
+    return false;
+}
+
+void CNetworkRoom::StepSessionAttributes()
+{
+    if (!IsOwner() || state_ == 27) return;
+    if (memberListDirty_ && !attributeJob_) {
+        // Every row's character as the room's settings publish it: a free row none, a used row
+        // its member's entry; a member whose entry has not arrived yet holds the update back.
+        for (int32_t r = 0; r < kRoomRows; ++r) {
+            if (rows_[size_t(r)].InUse() && !memberEntries_[size_t(r)].valid) return;
+        }
+        for (int32_t r = 0; r < kRoomRows; ++r) {
+            const CNetworkEntryRecord& entry = memberEntries_[size_t(r)];
+            CNetworkCharaRecord chara;
+            if (!rows_[size_t(r)].InUse()) {
+                SetGlobalMemberRecord(r, -1, chara);
+                continue;
+            }
+            chara.valid = 1;
+            chara.colourSlot = entry.colourSlot;
+            std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), chara.colourValues);
+            SetGlobalMemberRecord(r, int16_t(entry.charaIndex), chara);
+        }
+        StartSessionAttributeJob();
+        memberListDirty_ = 0;
+        return;
+    }
+    (void)PollSessionAttributeJob();
+}
+
+void CNetworkRoom::SendRoomNotice()
+{
+    const uint64_t peer = GetWantPlayerMatch().member.accountId;
+    if (peer == 0) return;
+    PacketBuffer packet;
+    packet.PutU8(kPacketRoomNotice);
+    packet.PutU64(LocalPacketAccountId());
+    if (packet.ok) SendPacketTo(peer, packet);
 }
 
 bool CNetworkRoom::BuildRoomJoinRequest(PacketBuffer& out) const

@@ -327,34 +327,15 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         }
         return true;
     case 9: {
-        const uint8_t kind = in.u8();
-        if (kind == 0 && in.has(4)) {
-            const uint8_t slot = in.u8() & 1;
-            select_.value1[slot] = in.u8();
-            select_.value2[slot] = in.u8();
-            select_.decided[slot] = in.u8();
-            if (select_.decided[slot] && pass_) pass_->selectForced = true;
-        } else if (kind == 1 && in.has(3)) {
-            select_.sharedA = in.u8();
-            select_.sharedB = in.u8();
-            select_.sharedDecided = in.u8();
-            if (select_.sharedDecided && pass_) pass_->selectForced = true;
-        } else {
-            return false;
+        bool decided = false;
+        if (!select_.ReadUpdate(in, &decided)) return false;
+        if (pass_) {
+            pass_->selectSeen = true;
+            if (decided) pass_->selectForced = true;
         }
-        if (pass_) pass_->selectSeen = true;
         return true;
     }
-    case 10:
-        for (size_t k = 0; k < 2; ++k) {
-            select_.decided[k] = in.u8();
-            select_.value1[k] = in.u8();
-            select_.value2[k] = in.u8();
-        }
-        select_.sharedDecided = in.u8();
-        select_.sharedB = in.u8();
-        select_.sharedA = in.u8();
-        return true;
+    case 10: select_.Read(in); return true;
     case 11: {
         const uint8_t member = in.u8(), subject = in.u8();
         if (!memberIndex(member)) return false;
@@ -464,7 +445,8 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         const uint32_t size = in.u32be();
         settingsSync_.received.Reset();
         settingsSync_.received.ReadDelta(data + 12, size);
-        (void)flag;
+        // A broadcast (not the answer to one member's request) is a change the log tells of.
+        if (flag == 0 && GetRoomScreenHooks().addSettingsChangedLine) GetRoomScreenHooks().addSettingsChangedLine();
         return true;
     }
     case 115:
@@ -559,7 +541,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         flags_.startRequested = 1;
         if (local && local->IsBusy()) {
             if (GetRoomScreenHooks().withdrawCharacterSelect) GetRoomScreenHooks().withdrawCharacterSelect();
-            select_ = SelectState{};
+            select_.Reset();
         }
         // The acceptance goes back to the first player that asked.
         SendOwnerToMember(133, sender);

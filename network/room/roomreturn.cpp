@@ -4,6 +4,7 @@
 // match connection's step starts the match once the room's resources are loaded and the match
 // session is connected.
 #include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
 #include "network/transport/blocktransfer.h"
@@ -208,7 +209,10 @@ void CNetworkRoom::StepMatchConnection()
     const int32_t kind = matchKind_;
     StartRoomMatch();
     // A kind 2 match goes straight on to its start dialog.
-    if (kind == 2) state_ = 22;
+    if (kind == 2) {
+        CopySelectStateToBattle();
+        state_ = 22;
+    }
 }
 
 bool CNetworkRoom::StepAfterMatchStates()
@@ -233,8 +237,12 @@ bool CNetworkRoom::StepAfterMatchStates()
         if (SyncRoomPhase(3, false)) EnterRoom();
         return true;
     case 20: StepMatchConnection(); return true;
+    case 21: CopySelectStateToBattle(); return true;
+    case 22: case 24: case 25: case 26: return true;
     case 23:
-        if (SyncRoomPhase(5, false)) state_ = 24;
+        if (!SyncRoomPhase(5, false)) return true;
+        SetBattleSides();
+        state_ = 24;
         return true;
     default: return false;
     }
@@ -252,6 +260,23 @@ void CNetworkRoom::SetRoomBattleBarrier()
 {
     std::lock_guard lock(mutex_);
     if (state_ == 22) state_ = 23;
+}
+
+void CNetworkRoom::CopySelectStateToBattle()
+{
+    if (GetRoomScreenHooks().copySelectToBattle) GetRoomScreenHooks().copySelectToBattle(ChoicesOfSelectState(select_));
+}
+
+void CNetworkRoom::SetBattleSides()
+{
+    // The match is being left once the battle ends: the peer's end ping is answered as closing.
+    MatchStream& stream = GetMatchStream();
+    stream.closing = 1;
+    stream.closingWord = 0;
+    // A player's own side is the match session's local side; a spectator watches from side 0.
+    const bool player = localIndex_ < kRoomRows && order_.PlayerSlot(localIndex_) >= 0;
+    const int32_t ownSide = player && stream.localSide == 1 ? 1 : 0;
+    if (GetRoomScreenHooks().setBattleSides) GetRoomScreenHooks().setBattleSides(ownSide);
 }
 
 void CNetworkRoom::AnswerRoomResetRequest()

@@ -115,14 +115,7 @@ void CNetworkRoom::SendSelectState(bool force)
 {
     if (!OwnerOnly()) return;
     bytes::ByteWriter out = RoomMessage(10);
-    for (size_t k = 0; k < 2; ++k) {
-        out.u8(select_.decided[k]);
-        out.u8(select_.value1[k]);
-        out.u8(select_.value2[k]);
-    }
-    out.u8(select_.sharedDecided);
-    out.u8(select_.sharedB);
-    out.u8(select_.sharedA);
+    select_.Write(out);
     SendToGroup(Group::kAdmitted, out.data(), -1, !force);
 }
 

@@ -127,8 +127,8 @@ void CNetworkRoom::PublishRoomSettings(const uint8_t* data, uint32_t length)
 {
     if (!IsOwner()) return;
     ++publishedRevision_;
-    for (int32_t r = 0; r < kRoomRows; ++r)
-        if (rows_[size_t(r)].InUse()) SendRoomSettingsTo(uint16_t(r), 0, data, length);
+    // Every row in use, the owner's own through its queue.
+    SendRoomSettingsToAll(data, length);
     draft_.ReadDelta(data, length);
 }
 

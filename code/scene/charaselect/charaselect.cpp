@@ -532,6 +532,12 @@ int32_t& CharaSelectChosenStage()
     return stage;
 }
 
+RoomBattleChoices& CharaSelectChoices()
+{
+    static RoomBattleChoices choices;
+    return choices;
+}
+
 int32_t GetSidePlayerResultInUse(int32_t side)
 {
     return GetSidePlayerResult(side).inUse;

@@ -15,6 +15,7 @@
 #include "code/scene/charaselect/colorlistpanel.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/sceneproc/sceneloader.h"
+#include "network/room/roomselectstate.h"
 
 class CSel_PAni;
 class CPadSetCS;
@@ -198,6 +199,9 @@ void ResetSentSelectCursors();
 bool CellAtCursorIsRandom(int32_t side);
 // The battle set-up's stage choice word (0 a random stage).
 int32_t& CharaSelectChosenStage();
+// The chosen values a room match hands to the character select when its match starts: each
+// player's character, colour and decided word and the stage values.
+RoomBattleChoices& CharaSelectChoices();
 int32_t GetSidePlayerResultInUse(int32_t side);
 void ReturnToCharaSelect();
 void CommitCharaSelection();

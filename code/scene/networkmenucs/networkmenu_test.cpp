@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
@@ -26,6 +29,11 @@
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/profile/networkprofile.h"
+#include "network/testing/roomloopback.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "network/match/webapitexts.h"
 
 namespace {
@@ -412,6 +420,78 @@ TEST_F(NetworkMenuTest, ASecondLoadStartIsRefusedAndAFailedStartBlocksUntilReset
     EXPECT_FALSE(load.Start(0, 0));
     load.Reset();
     EXPECT_EQ(load.Status(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What a leave into an online battle leaves behind, put back afterwards.
+class NetworkMenuBattleExit : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        GetSceneState() = SceneState{};
+        GetMatchStream().networkBattle = 0;
+        GetMatchStream().localSide = -1;
+        for (int32_t side = 0; side < 2; ++side) {
+            GetSideProfile(side).entry.Reset();
+            ResetPlayerSelect(side);
+        }
+        CharaSelectChosenStage() = 0;
+        GetBtlStatus().Reset();
+        ResetRoom();
+    }
+    static void SetEntry(CNetworkEntryRecord& entry, int32_t chara, int32_t colour, int32_t stage, int32_t bgm)
+    {
+        entry.Reset();
+        entry.valid = 1;
+        entry.charaIndex = chara;
+        entry.colourSlot = colour;
+        entry.stageIndex = stage;
+        entry.bgmIndex = bgm;
+    }
+    static int32_t Repaired(int32_t chara) { return uint32_t(chara) < GetBtlCharaTable().GetEntryCount() ? chara : 0; }
+};
+
+// Kind 4: each side fights its side profile's entry, both peers on side 0's stage; the local side
+// (here 1) plays with the online menus' pad and the versus screen opens with its presentation.
+TEST_F(NetworkMenuBattleExit, AMatchedBattleTakesBothSidesFromTheirProfiles)
+{
+    GetMatchStream().localSide = 1;
+    SetEntry(GetSideProfile(0).entry, 1, 2, 5, 7);
+    SetEntry(GetSideProfile(1).entry, 999, 3, 9, 8);
+    GetNetworkMenuExitRequest().Set(4);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 0);
+    EXPECT_EQ(GetMatchStream().networkBattle, 1);
+    EXPECT_EQ(GetBtlStatus().localSide, 1);
+    EXPECT_EQ(GetPlayerSelect(0).chara, Repaired(1));
+    EXPECT_EQ(GetPlayerSelect(1).chara, 0) << "a character outside the table";
+    EXPECT_EQ(GetPlayerSelect(1).color, 3);
+    EXPECT_EQ(GetNetworkMenuState().rankBgm, 7) << "side 0's music";
+}
+
+// Kind 7: the room's two players; the room's match number decides whose stage and music are
+// fought, the same on every peer; a random stage choice counts as none.
+TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice)
+{
+    RoomLoopback::Install(0, 1, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+    CNetworkRoom& room = GetNetworkRoom();
+    GetMatchStream().localSide = 0;
+    SetEntry(room.PlayerEntry(0), 2, 1, 5, 11);
+    SetEntry(room.PlayerEntry(1), 3, 4, 6, 12);
+    CRandomGenerator draw;
+    draw.Seed(int32_t(room.Order().Serial()));
+    const int32_t chooser = draw.Next() & 1;
+    GetNetworkMenuExitRequest().Set(7);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetPlayerSelect(0).chara, Repaired(2));
+    EXPECT_EQ(GetPlayerSelect(1).color, 4);
+    EXPECT_EQ(GetNetworkMenuState().roomBgm, chooser == 0 ? 11 : 12);
+    RoomLoopback::Uninstall();
 }
 
 }  // namespace

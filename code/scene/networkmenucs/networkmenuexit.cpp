@@ -3,11 +3,17 @@
 #include <cstdio>
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/padinput/controllingpad.h"
+#include "code/scene/onlinematchsetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/sceneproc/volumes.h"
+#include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
+#include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -43,6 +49,60 @@ void LeaveForFreeCharacterSelect()
     back.word = 1;
 }
 
+// One side of a battle from a player's entry record: its character and colour slot.
+std::array<int32_t, 3> SideOfEntry(const CNetworkEntryRecord& entry) { return {entry.charaIndex, entry.colourSlot, 0}; }
+
+// The battle's stage and music from the entry whose choice is fought; a random choice is none.
+std::array<int32_t, 3> StageOfEntry(const CNetworkEntryRecord& entry)
+{
+    return {entry.stageRandom ? 0 : entry.stageIndex, entry.bgmFlag ? 0 : entry.bgmIndex, 0};
+}
+
+// The peers' records are outside input: what this machine cannot fight is repaired alike on both.
+void RepairAndLog(ONLINE_MATCH_RECORD& record, const char* what)
+{
+    if (!RepairOnlineMatchRecord(record)) std::fprintf(stderr, "online menu: %s names a character, stage or music outside the tables; repaired\n", what);
+}
+
+void EnterOnlineVersus(int32_t word1, int32_t word2)
+{
+    GetVsScreenEntryWords() = VsScreenEntryWords{word1, word2};
+    ChangeScene(kSceneVersusLoad);
+}
+
+// Kind 4: the matched one-to-one battle. Each side fights with the entry of its side's profile (the
+// opponent's came with its profile); both peers fight on side 0's stage and music.
+void LeaveForMatchedBattle()
+{
+    CommonLeaveSteps();
+    PrepareOnlineBattleSides(OnlineMenuControllingPad());
+    ONLINE_MATCH_RECORD record{};
+    record[0] = SideOfEntry(GetSideProfile(0).entry);
+    record[1] = SideOfEntry(GetSideProfile(1).entry);
+    record[2] = StageOfEntry(GetSideProfile(0).entry);
+    RepairAndLog(record, "the matched battle");
+    ApplyRankMatchSetup(record);
+    EnterOnlineVersus(0, 0);
+}
+
+// Kind 7: the room's battle. The two players' entries as the room agreed them for this pairing;
+// the battle's generator starts from the room's match number and its first draw names the player
+// whose stage and music are fought, so every peer of the room chooses the same.
+void LeaveForRoomBattle()
+{
+    CommonLeaveSteps();
+    PrepareOnlineBattleSides(OnlineMenuControllingPad());
+    CNetworkRoom& room = GetNetworkRoom();
+    ONLINE_MATCH_RECORD record{};
+    record[0] = SideOfEntry(room.PlayerEntry(0));
+    record[1] = SideOfEntry(room.PlayerEntry(1));
+    Battle().random.Seed(int32_t(room.Order().Serial()));
+    record[2] = StageOfEntry(room.PlayerEntry(Battle().random.Next() & 1));
+    RepairAndLog(record, "the room battle");
+    ApplyRoomMatchSetup(record);
+    EnterOnlineVersus(g_request.value1, g_request.value2);
+}
+
 }  // namespace
 
 CNetworkMenuExitRequest& GetNetworkMenuExitRequest() { return g_request; }
@@ -57,6 +117,8 @@ void ApplyNetworkMenuExitRequest()
     case 9:
     case 10: return;
     case 1: LeaveForFreeCharacterSelect(); return;
+    case 4: LeaveForMatchedBattle(); return;
+    case 7: LeaveForRoomBattle(); return;
     case 11: LeaveForTitle(); return;
     case 8:
         // A replay of the online lists: played through the versus screen (source 2); one that

@@ -104,6 +104,7 @@ void CPlayerMatchExtraMenu::Reset()
     settingWindow_.window = CNetworkFadeWindow{};
     settingWindow_.window.layer = CPlayerMatchRoomSetingWindow::kLayer;
     settingList_.Reset();
+    change_.Reset();
     musicWindow_.Reset();
     closeRequest_ = kCloseNone;
     closing_ = closingForTraining_ = leaveDialog_ = settingChange_ = overlay_ = sharedDialog_ = 0;
@@ -256,8 +257,16 @@ void CPlayerMatchExtraMenu::StepLeaveDialog(CNetworkRoom& room)
 
 void CPlayerMatchExtraMenu::StepSettingChange(CNetworkRoom& room)
 {
+    // A published change is still on its way to the game session (notice, error dialogs).
+    if (change_.State() != CNetworkRoomSettingChangeDialog::kIdle) {
+        if (change_.Update()) return;
+        change_.Reset();
+        settingChange_ = 0;
+        return;
+    }
     CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
     if (settingList_.Update(current)) return;
+    bool published = false;
     if (settingList_.Result() == CNetworkRoomSettingList::kResultApply) {
         CPlayerMatchRoomSettings changed;
         changed.CopyFrom(current);
@@ -274,10 +283,16 @@ void CPlayerMatchExtraMenu::StepSettingChange(CNetworkRoom& room)
         if (length != 0) {
             room.PublishRoomSettings(delta, uint32_t(length));
             current.ReadDelta(delta, length);
+            published = true;
         }
     }
     settingList_.Close();
     settingList_.Reset();
+    if (published) {
+        // The game session's searchable description follows the change.
+        change_.Apply();
+        return;
+    }
     settingChange_ = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "code/scene/networkmenucs/inroom/memberlist.h"
+#include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/networkmenucs/inroom/roomsettinglist.h"
 #include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
 #include "code/scene/networkmenucs/networkbgmselectwindow.h"
@@ -68,6 +69,7 @@ public:
     CPlayerMatchMemberList& MemberList() { return memberList_; }
     CPlayerMatchRoomSetingWindow& SettingWindow() { return settingWindow_; }
     CNetworkRoomSettingList& SettingList() { return settingList_; }
+    [[nodiscard]] const CNetworkRoomSettingChangeDialog& SettingChange() const { return change_; }
     // The sub-window flags, for the owner's tests of what runs.
     [[nodiscard]] bool LeaveDialogOpen() const { return leaveDialog_ != 0; }
     [[nodiscard]] bool SettingChangeOpen() const { return settingChange_ != 0; }
@@ -102,6 +104,7 @@ private:
     CPlayerMatchMemberList memberList_;
     CPlayerMatchRoomSetingWindow settingWindow_;
     CNetworkRoomSettingList settingList_;
+    CNetworkRoomSettingChangeDialog change_;
     mutable CNetworkBgmSelectWindow musicWindow_;
     std::unique_ptr<CPadSetCS> padSetting_;
     std::unique_ptr<CKeyboardSetCS> keyboardSetting_;

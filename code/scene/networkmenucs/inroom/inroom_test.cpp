@@ -17,6 +17,8 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"
+#include "network/room/sessionclientcontext.h"
+#include "platform/storefront/npaccount.h"
 #include "network/testing/roomloopback.h"
 #include "network/transport/netframe.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -380,6 +382,26 @@ TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
     ClearNetworkMessageTable();
 }
 
+// The owner's settings broadcast (flag 0) puts the local member's name and the time into the log;
+// the answer to one member's own request (flag 1) does not.
+TEST_F(InRoom, ASettingsBroadcastIsLoggedAndAnAnswerIsNot)
+{
+    Enter(1);
+    const RoomScreenHooks saved = GetRoomScreenHooks();
+    InstallInRoomWindowHooks();
+    const auto settings = [](uint16_t flag) { return RoomTestMessage(114, {{2, flag}, {4, 1}, {4, 0}}); };
+    RoomLoopback::Deliver(0, settings(1));
+    UpdateRoom();
+    const auto& entries = GetRoomInRoomWindows().messageLog.Entries();
+    EXPECT_EQ(entries[0].marker, -1);
+    RoomLoopback::Deliver(0, settings(0));
+    UpdateRoom();
+    EXPECT_EQ(entries[0].marker, 0);
+    EXPECT_EQ(entries[0].sender, GetOwnPersonaName().substr(0, 255));
+    EXPECT_EQ(entries[1].marker, -1);
+    GetRoomScreenHooks() = saved;
+}
+
 TEST(MessageLog, ThirteenLinesAtMostTheOldestGoesFirst)
 {
     CRoomMessageLog log;
@@ -497,8 +519,21 @@ protected:
             Step(0);
         }
         Step(host::kPadStart);
-        for (int32_t f = 0; f < 20 && menu.SettingChangeOpen(); ++f) Step(0);
-        ASSERT_FALSE(menu.SettingChangeOpen());
+        // A change goes on to the game session with its sending notice; none closes the list.
+        for (int32_t f = 0; f < 20 && menu.SettingChangeOpen() && !Sending(); ++f) Step(0);
+        ASSERT_EQ(menu.SettingChangeOpen(), change);
+        ASSERT_EQ(Sending(), change);
+    }
+    bool Sending() const { return menu.SettingChange().State() == CNetworkRoomSettingChangeDialog::kSending; }
+    // Runs the change's error dialog until it has ended, answering with the button once it is up.
+    void AnswerError(std::uint16_t button)
+    {
+        if (CSceneMessageDlg* window = GetNetworkCommonDialog().wrapper.window.get()) {
+            window->SetInputOption(0, 0);
+            (void)window->SelectItemById(2);
+        }
+        const auto inError = [&] { return menu.SettingChange().State() == CNetworkRoomSettingChangeDialog::kErrorDialog; };
+        for (int32_t f = 0; f < 40 && inError(); ++f) Step(f == 20 ? button : 0);
     }
 };
 
@@ -519,6 +554,41 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     EXPECT_EQ(current.rules[6], 4) << "row 0's first option after none is rule value 4";
     for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
     current.CopyFrom(saved);
+}
+
+// The game session learns the change under the sending notice, shown at least 30 frames; this
+// process has no session of its own, so the update fails: dialog 152, whose first answer sends
+// again and whose other answer ends the change.
+TEST_F(InRoomOwnerPad, ARuleChangeIsSentToTheSessionAndAFailureOffersARetry)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    for (int32_t& rule : current.rules) rule = 0;
+    current.rules[14] = current.rules[12] = 1;
+    ApplyRules(true);
+    EXPECT_EQ(GetNetworkCommonDialog().messageNumber, CNetworkRoomSettingChangeDialog::kSendingNotice);
+    int32_t frames = 0;
+    for (; frames < 100 && Sending(); ++frames) Step(0);
+    EXPECT_GE(frames, CNetworkRoomSettingChangeDialog::kNoticeFrames - 1);
+    ASSERT_EQ(menu.SettingChange().State(), CNetworkRoomSettingChangeDialog::kErrorDialog);
+    EXPECT_EQ(GetNetworkCommonDialog().messageNumber, CNetworkRoomSettingChangeDialog::kErrorOther);
+    AnswerError(host::kPadA);
+    EXPECT_TRUE(Sending()) << "the first answer sends again";
+    for (frames = 0; frames < 100 && Sending(); ++frames) Step(0);
+    AnswerError(host::kPadB);
+    EXPECT_FALSE(menu.SettingChangeOpen());
+    current.CopyFrom(saved);
+}
+
+// Which request failed picks the error dialog: the searchable attributes first, then a data block.
+TEST(RoomSettingChange, TheFailedRequestPicksTheErrorDialog)
+{
+    constexpr int32_t kFailed = CSessionAttributeUpdate::kSubFailed, kDone = CSessionAttributeUpdate::kSubDone;
+    EXPECT_EQ(RoomSettingChangeErrorDialog({kFailed, kDone, kDone}), 154);
+    EXPECT_EQ(RoomSettingChangeErrorDialog({kFailed, kFailed, kFailed}), 154);
+    EXPECT_EQ(RoomSettingChangeErrorDialog({kDone, kFailed, kDone}), 153);
+    EXPECT_EQ(RoomSettingChangeErrorDialog({kDone, kDone, kFailed}), 153);
+    EXPECT_EQ(RoomSettingChangeErrorDialog({0, 0, 0}), 152) << "the update could not be prepared";
 }
 
 }  // namespace
@@ -654,3 +724,52 @@ TEST_F(FighterEntry, AnOpponentWhoLeavesTheOrderAbandonsTheMatchupWithItsNotice)
     EXPECT_EQ(TakeSeatRequests(), (Codes{0}));
     EXPECT_FALSE(GetMatchingDialog().IsOpen());
 }
+
+namespace {
+
+// The room's keys come from the online menus' pad while no room window is open: confirm asks the
+// owner to seat the player ready, cancel opens the leave question.
+class RoomKeys : public InRoomPad {
+protected:
+    void SetUp() override
+    {
+        InRoomPad::SetUp();
+        saved_ = GetRoomScreenHooks();
+        InstallInRoomWindowHooks();
+    }
+    void TearDown() override
+    {
+        // The pads are released, so that no press outlives the test.
+        RoomFrame(0);
+        RoomFrame(0);
+        GetRoomScreenHooks() = saved_;
+        InRoomPad::TearDown();
+    }
+    int32_t Local() const override { return 1; }
+    // One frame of the game: the pads, then the room's step.
+    void RoomFrame(std::uint16_t buttons)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        UpdateRoom();
+    }
+    RoomScreenHooks saved_;
+};
+
+TEST_F(RoomKeys, ConfirmAsksForTheSeatAndCancelOpensTheLeaveQuestion)
+{
+    RoomFrame(host::kPadA);
+    Codes sent = RoomLoopback::TakeSentNumbers(0);
+    std::erase(sent, 11);
+    EXPECT_EQ(sent, (Codes{5})) << "the player's ready request";
+    EXPECT_EQ(GetNetworkRoom().Flags().pendingReadyRequest, 1);
+    RoomFrame(0);
+    RoomFrame(host::kPadB);
+    EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 0) << "a request waits for its answer first";
+    GetNetworkRoom().Flags().pendingReadyRequest = 0;
+    RoomFrame(0);
+    RoomFrame(host::kPadB);
+    EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 1);
+}
+
+}  // namespace

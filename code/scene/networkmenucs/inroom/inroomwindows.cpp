@@ -2,9 +2,15 @@
 
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/networkmenucs/rtcdatetext.h"
+#include "code/scene/vsroomstart.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/gamelibrary/sound.h"
+#include "platform/storefront/npaccount.h"
+#include "platform/system/rtctick.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
@@ -22,6 +28,8 @@ constexpr int kWinMenuButton = 8, kWinSecondLayerButton = 9;
 constexpr uint8_t kWinButtonHeld = 1;
 // The room screen's own button that starts the training wait with its question.
 constexpr int kWinTrainingButton = 17;
+// The room screen's sit-out toggle.
+constexpr int kRoomSitOutButton = 1;
 // Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
 constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
 constexpr int32_t kWinRoomStateInRoom = 19;
@@ -227,9 +235,33 @@ void DrawRoomInRoomWindows()
     DrawRoomExtraMenu();
 }
 
+void AddRoomSettingsChangedLine()
+{
+    // The line names the local member and the time the change arrived.
+    CRtcTick now;
+    now.SetServerTime();
+    GetRoomInRoomWindows().messageLog.Add(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str());
+}
+
+void ReadRoomKeys(RoomKeyPress* out)
+{
+    // A window of the room over the screen takes the pad while it is open.
+    const CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    if (w.extraMenu.FadeState() != 0 || w.messagePicker.open || w.training.active || w.grantRequest.active) return;
+    CPadState pad;
+    ReadMenuPad(pad);
+    out->sitOut = (pad.Button(kRoomSitOutButton) & kPadButtonPressed) != 0;
+    out->confirm = pad.IsConfirm(1);
+    out->cancel = pad.IsCancelPressed();
+    out->direction = {DirectionByte(pad.Direction(), 0), DirectionByte(pad.Direction(), 1)};
+}
+
 void InstallInRoomWindowHooks()
 {
     RoomScreenHooks& hooks = GetRoomScreenHooks();
+    hooks.playMenuSound = [](int32_t id) { CSoundEffect_Manager::Play("normal_se", id); };
+    hooks.readRoomKeys = &ReadRoomKeys;
+    hooks.addSettingsChangedLine = &AddRoomSettingsChangedLine;
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
     hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
     hooks.closeRoomOverlays = [] {
@@ -237,4 +269,6 @@ void InstallInRoomWindowHooks()
         GetRoomInRoomWindows().messagePicker.Reset();
         GetRoomInRoomWindows().entry.Clear();
     };
+    hooks.setBattleSides = &SetRoomBattleSides;
+    hooks.copySelectToBattle = [](const RoomBattleChoices& choices) { CharaSelectChoices() = choices; };
 }

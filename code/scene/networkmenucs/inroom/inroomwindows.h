@@ -13,6 +13,7 @@
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
 
 class CNetworkRoom;
+struct RoomKeyPress;
 
 struct CRoomInRoomWindows {
     // 0 nothing, 1 open requested, 2 close requested, 3 close everything.
@@ -59,5 +60,11 @@ void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category,
 // Moves the lines that arrived in the members' relay rings into the log, one per ring a frame.
 void DrainRoomRelayRings(CNetworkRoom& room);
 
-// Installs the room's screen hooks of the in-room windows.
+// The log's line for a settings broadcast of the owner: the local member's name and the time.
+void AddRoomSettingsChangedLine();
+// What the local player pressed on the room screen this frame (nothing while a room window is
+// open): the sit-out button, confirm, cancel and the two direction values.
+void ReadRoomKeys(RoomKeyPress* out);
+// Installs the room's screen hooks: the in-room windows, the room's keys and sounds, the battle
+// sides and the select choices of a room battle.
 void InstallInRoomWindowHooks();
