@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CPlayerMatchRoomViewLink;
+
 class CPlayerMatchLink {
 public:
     virtual ~CPlayerMatchLink() = default;
@@ -145,6 +147,10 @@ public:
     virtual void ResetMenuPopups() = 0;
     // Restarts the room view of the in-room screen on its running state.
     virtual void ResumeRoomView() = 0;
+    // The in-room view's neighbours (none: the controller runs without a view) and the member
+    // tables the room screen draws, read again from the room once a frame in the room.
+    virtual CPlayerMatchRoomViewLink* RoomViewLink() { return nullptr; }
+    virtual void RefreshRoomMembers() {}
 
     // The scene's error step (11, 12, 13) when the online services failed, else 0.
     virtual int32_t ErrorStep() = 0;
