@@ -564,7 +564,7 @@ bool CPlayerMatchController::SettleRoomViewRequests()
     if (!viewStarted_) return true;
     if (view_.AnyRequest()) return view_.Closed();
     const int32_t room = link_->RoomState();
-    if (link_->NetworkProblemKind() != 0 || room == -1 || room == -2) {
+    if (link_->NetworkProblemKind() != 0 || room == -1 || room == -2 || link_->ExtraMenuLeaveChosen()) {
         view_.RequestLeave();
         return false;
     }
@@ -600,7 +600,7 @@ void CPlayerMatchController::StepInRoom()
         HandleRoomLost(link_->RoomErrorCode());
         return;
     }
-    if (room == -1) {
+    if (room == -1 || link_->ExtraMenuLeaveChosen()) {
         Leave();
         return;
     }

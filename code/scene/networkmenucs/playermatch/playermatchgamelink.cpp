@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
@@ -118,6 +119,7 @@ public:
     void StartRoom(int32_t flags) override
     {
         CNetworkRoom& room = GetNetworkRoom();
+        GetRoomInRoomWindows().leaveChosen = 0;
         // After a room battle the room kept its members through the battle: it goes back to its
         // waiting state instead of opening anew.
         if ((flags & kRoomAgainAfterBattle) != 0) {
@@ -254,6 +256,7 @@ public:
     void ResumeRoomView() override {}
     CPlayerMatchRoomViewLink* RoomViewLink() override { return &GamePlayerMatchRoomViewLink(); }
     void RefreshRoomMembers() override { RefreshPlayerMatchRoomMembers(); }
+    bool ExtraMenuLeaveChosen() override { return GetRoomInRoomWindows().leaveChosen != 0; }
 
     int32_t ErrorStep() override
     {

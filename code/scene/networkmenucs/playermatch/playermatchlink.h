@@ -151,6 +151,8 @@ public:
     // tables the room screen draws, read again from the room once a frame in the room.
     virtual CPlayerMatchRoomViewLink* RoomViewLink() { return nullptr; }
     virtual void RefreshRoomMembers() {}
+    // The extra menu's leave item was chosen in this room.
+    virtual bool ExtraMenuLeaveChosen() { return false; }
 
     // The scene's error step (11, 12, 13) when the online services failed, else 0.
     virtual int32_t ErrorStep() = 0;

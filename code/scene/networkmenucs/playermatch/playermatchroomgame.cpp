@@ -70,9 +70,14 @@ RoomMemberSnapshot ReadSnapshot(CNetworkRoom& room)
             m.lineUp = record.peerInfo.peerState == 1 && record.peerInfo.lineSpec.hasPing != 0;
             m.lineValue = record.peerInfo.lineSpec.ping;
         }
-        const CNetworkEntryRecord& entry = room.MemberEntry(i);
-        m.recordValid = entry.charaIndex >= 0;
-        m.words = {entry.charaIndex, 0};
+        // The local member's own entry is the one it brought into the room.
+        const CNetworkEntryRecord& entry =
+            i == s.localIndex && room.MemberEntry(i).charaIndex < 0 ? room.TemporaryEntry() : room.MemberEntry(i);
+        // Every member's room record is valid once its row is in use; its character may still be
+        // the random choice (-1).
+        m.recordValid = true;
+        m.words = {0, 0};
+        m.charaNo = entry.charaIndex;
         m.chara[0] = entry.colourSlot;
         std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), m.chara.begin() + 1);
         m.waiting = order.SitOutPosition(uint16_t(i));

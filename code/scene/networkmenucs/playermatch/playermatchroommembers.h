@@ -29,6 +29,8 @@ struct RoomMemberSnapshot {
         bool recordValid = false;
         std::array<int32_t, 2> words{};
         std::array<int32_t, 7> chara{};
+        // The character number (-1 the random choice).
+        int32_t charaNo = -1;
         // Waiting-list position (-1 not waiting).
         int32_t waiting = -1;
         // The row's alert value: 0 none, 1 slow blink, 2 fast blink.

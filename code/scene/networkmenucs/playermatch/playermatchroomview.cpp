@@ -248,7 +248,7 @@ void CPlayerMatchRoomView::UpdateSlot(int32_t row)
     std::copy(m.chara.begin() + 1, m.chara.end(), record.colourValues);
     CPlayerMatchRoomVisual& layout = link_->RoomScreen().Layout();
     const int32_t floorSeat = FloorSeat(room, seat);
-    layout.Floor().SetMember(layout.IsFadingIn(), m.words[0], m.words[1], row == room.localIndex ? 1 : 0, marked, record,
+    layout.Floor().SetMember(layout.IsFadingIn(), m.charaNo, m.words[0], row == room.localIndex ? 1 : 0, marked, record,
                              row, seat, m.waiting, floorSeat, m.name);
     layout.Floor().MoveMember(row, seat, m.waiting, floorSeat, marked);
     StepResult(slots_[size_t(row)], seat);
