@@ -12,7 +12,7 @@ constexpr int32_t kSettlingFirst = 6, kSettlingLast = 18;
 constexpr int32_t kRoomStateInRoom = 19;
 
 // The seat's member when it names a valid row, else none.
-uint16_t SeatMember(const RoomMemberSnapshot& room, int32_t seat)
+uint16_t SnapshotSeatMember(const RoomMemberSnapshot& room, int32_t seat)
 {
     if (seat < 0 || seat >= kRoomMemberRows) return kEmptySeat;
     const uint16_t member = room.seats[size_t(seat)].member;
@@ -94,7 +94,7 @@ void BuildRoomMemberConnectionTable(const RoomMemberSnapshot& room, CPlayerMatch
             continue;
         }
         if (i < count) {
-            const uint16_t member = SeatMember(room, i);
+            const uint16_t member = SnapshotSeatMember(room, i);
             if (member == kEmptySeat) {
                 e.kind = RoomMemberEntry::kEmptySeat;
                 e.memberIndex = lowestUnused();
@@ -141,7 +141,7 @@ void BuildFighterConnectionInfo(const RoomMemberSnapshot& room, RoomOpponentTrac
         RoomFighterEntry& f = record.fighters[size_t(seat)];
         RoomBlinkEntry& blink = record.blinks[size_t(seat)];
         f = RoomFighterEntry{};
-        const uint16_t member = seat < room.seatCount ? SeatMember(room, seat) : kEmptySeat;
+        const uint16_t member = seat < room.seatCount ? SnapshotSeatMember(room, seat) : kEmptySeat;
         if (member == kEmptySeat || room.members[member].waiting >= 0) {
             StepFighterBlink(blink, 0);
             blink.valid = 1;
@@ -163,8 +163,8 @@ void BuildFighterConnectionInfo(const RoomMemberSnapshot& room, RoomOpponentTrac
     record.blinksSet = 1;
     record.opponent = RoomOpponentLine{};
 
-    const uint16_t first = room.seatCount > 0 ? SeatMember(room, 0) : kEmptySeat;
-    const uint16_t second = room.seatCount > 1 ? SeatMember(room, 1) : kEmptySeat;
+    const uint16_t first = room.seatCount > 0 ? SnapshotSeatMember(room, 0) : kEmptySeat;
+    const uint16_t second = room.seatCount > 1 ? SnapshotSeatMember(room, 1) : kEmptySeat;
     const bool localFirst = first != kEmptySeat && first == room.localIndex;
     const bool localSecond = second != kEmptySeat && second == room.localIndex;
     const uint16_t opponent = localFirst ? second : localSecond ? first : kEmptySeat;

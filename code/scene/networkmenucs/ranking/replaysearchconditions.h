@@ -4,6 +4,7 @@
 // conditions, cancel keeps the old ones. A changed row is drawn in the highlight colour.
 #pragma once
 
+#include <cstddef>
 #include <array>
 #include <cstdint>
 

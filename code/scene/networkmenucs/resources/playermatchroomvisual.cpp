@@ -18,12 +18,12 @@ constexpr int32_t kListX = 60, kListY = 120, kListRowHeight = 60, kListLayer = 5
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kWindowLayer = 200, kLineLayer = 50, kFloorLayer = 5;
 
-CPaniData* WindowData()
+CPaniData* RoomWindowData()
 {
     return &GetNetworkMenuResourceData().animations[kWindowAnimationSlot].data;
 }
 
-void StartFade(bool toBlack, int32_t layer)
+void StartRoomFade(bool toBlack, int32_t layer)
 {
     SetScreenFadeLayer(layer);
     if (toBlack) StartScreenFade(CPlayerMatchRoomVisual::kFadeFrames);
@@ -31,7 +31,7 @@ void StartFade(bool toBlack, int32_t layer)
     SetScreenFadeLayer(layer);
 }
 
-bool FadeEnded()
+bool RoomFadeEnded()
 {
     StepScreenFade();
     return !IsScreenFading();
@@ -66,7 +66,7 @@ void CPlayerMatchRoomVisual::Reset()
 
 void CPlayerMatchRoomVisual::LoadFloor()
 {
-    CPaniData* data = WindowData();
+    CPaniData* data = RoomWindowData();
     if (CPaniData_Anime* line = AddNamedAnime(floorAnimations_, data, "Line", 1)) AddNumberedFrames("room_line%02d", *line, 0, 1, 5);
     if (CPaniData_Anime* info = AddNamedAnime(floorAnimations_, data, "Info", 1)) AddNumberedFrames("room_info%02d", *info, 1, 1, 5);
     if (CPaniData_Anime* floor = AddNamedAnime(floorAnimations_, data, "Floor", 12))
@@ -87,11 +87,11 @@ void CPlayerMatchRoomVisual::Open(uint8_t memberListKind, const std::string& own
     resume_ = resume;
     floor_.SetResume(resume);
     if (resume) {
-        StartFade(false, kFadeLayer);
+        StartRoomFade(false, kFadeLayer);
         CNetworkMenuBackground::Get().ShowRoom();
         state_ = kFadeIn;
     } else {
-        StartFade(true, kFadeLayer);
+        StartRoomFade(true, kFadeLayer);
         state_ = kFadeOutMenu;
     }
     floor_.ShowAllMembers();
@@ -104,7 +104,7 @@ bool CPlayerMatchRoomVisual::IsBusy() const
 
 void CPlayerMatchRoomVisual::StartBigEffect()
 {
-    bigEffect_.LoadVersus(WindowData());
+    bigEffect_.LoadVersus(RoomWindowData());
 }
 
 void CPlayerMatchRoomVisual::StartResultMark(int32_t place, bool win)
@@ -145,26 +145,26 @@ void CPlayerMatchRoomVisual::Update(const std::array<bool, kRoomFloorMembers>& r
     switch (state_) {
     case kFadeOutMenu:
         CommonSteps(readyFlags);
-        if (FadeEnded()) {
+        if (RoomFadeEnded()) {
             CNetworkMenuBackground::Get().ShowRoom();
             state_ = kRestart;
         }
         return;
     case kRestart:
         CommonSteps(readyFlags);
-        StartFade(false, kFadeLayer);
+        StartRoomFade(false, kFadeLayer);
         state_ = kFadeIn;
         return;
     case kFadeIn:
         CommonSteps(readyFlags);
         StepFloorAnimations();
-        if (FadeEnded()) state_ = kShown;
+        if (RoomFadeEnded()) state_ = kShown;
         return;
     case kShown:
         StepFloorAnimations();
         if (leaveRequest_ || exitRequest_ || exitToBlackRequest_) {
             bigEffect_.Update();
-            StartFade(true, exitRequest_ ? kExitFadeLayer : kFadeLayer);
+            StartRoomFade(true, exitRequest_ ? kExitFadeLayer : kFadeLayer);
             state_ = kFadeOut;
             return;
         }
@@ -173,7 +173,7 @@ void CPlayerMatchRoomVisual::Update(const std::array<bool, kRoomFloorMembers>& r
     case kFadeOut:
         CommonSteps(readyFlags);
         StepFloorAnimations();
-        if (!FadeEnded()) return;
+        if (!RoomFadeEnded()) return;
         if (exitRequest_ || exitToBlackRequest_) {
             state_ = kBlack;
             return;
@@ -182,12 +182,12 @@ void CPlayerMatchRoomVisual::Update(const std::array<bool, kRoomFloorMembers>& r
         state_ = kRestartMenu;
         return;
     case kRestartMenu:
-        StartFade(false, kFadeLayer);
+        StartRoomFade(false, kFadeLayer);
         state_ = kFadeInMenu;
         return;
     case kFadeInMenu:
         CommonSteps(readyFlags);
-        if (FadeEnded()) {
+        if (RoomFadeEnded()) {
             active_ = false;
             state_ = kLeft;
         }

@@ -17,17 +17,17 @@ constexpr int32_t kMemberLayer = 53;
 constexpr int32_t kFighterLayer = 41;
 constexpr int32_t kFilledAnimation = 4;
 
-bool ValidRow(int32_t row)
+bool ValidFloorRow(int32_t row)
 {
     return row >= 0 && row < kRoomFloorMembers;
 }
-bool FighterPlace(int32_t place)
+bool IsFighterPlace(int32_t place)
 {
     return place == 0 || place == 1;
 }
 
 // Numbers a peer sent that the floor cannot place are dropped and logged once each.
-bool Refuse(const char* what, int32_t value)
+bool RefuseFloorValue(const char* what, int32_t value)
 {
     std::fprintf(stderr, "room floor: %s %d ignored\n", what, value);
     return false;
@@ -55,7 +55,7 @@ RoomFloorPoint RoomQueuePosition(int32_t queue)
 
 RoomFloorPoint RoomFighterPlacePoint(int32_t place)
 {
-    return FighterPlace(place) ? kFighterPlaces[place] : RoomFloorPoint{};
+    return IsFighterPlace(place) ? kFighterPlaces[place] : RoomFloorPoint{};
 }
 
 void CRoomFloorMember::Reset()
@@ -93,7 +93,7 @@ void CPlayerMatchRoomFloor::ClearFighterPlace(CRoomFighterPlace& f)
 
 void CPlayerMatchRoomFloor::ResetFighterPlace(int32_t place)
 {
-    if (!FighterPlace(place)) return;
+    if (!IsFighterPlace(place)) return;
     pending_[size_t(place)] = 0;
     ClearFighterPlace(fighters_[size_t(place)]);
 }
@@ -101,7 +101,7 @@ void CPlayerMatchRoomFloor::ResetFighterPlace(int32_t place)
 void CPlayerMatchRoomFloor::ResetMember(int32_t row, int32_t place)
 {
     ResetFighterPlace(place);
-    if (ValidRow(row)) members_[size_t(row)].Reset();
+    if (ValidFloorRow(row)) members_[size_t(row)].Reset();
 }
 
 void CPlayerMatchRoomFloor::SwitchAnimation(CRoomFighterPlace& f, int32_t k)
@@ -127,7 +127,7 @@ void CPlayerMatchRoomFloor::PerformRequest(CRoomFighterPlace& f, int32_t request
 
 void CPlayerMatchRoomFloor::RequestFighter(int32_t place, int32_t request)
 {
-    if (!FighterPlace(place)) return;
+    if (!IsFighterPlace(place)) return;
     CRoomFighterPlace& f = fighters_[size_t(place)];
     if (!f.active) {
         pending_[size_t(place)] = request;
@@ -138,7 +138,7 @@ void CPlayerMatchRoomFloor::RequestFighter(int32_t place, int32_t request)
 
 bool CPlayerMatchRoomFloor::ApplyPendingFighterRequest(int32_t place)
 {
-    if (!FighterPlace(place) || pending_[size_t(place)] == 0) return false;
+    if (!IsFighterPlace(place) || pending_[size_t(place)] == 0) return false;
     const int32_t request = pending_[size_t(place)];
     pending_[size_t(place)] = 0;
     CRoomFighterPlace& f = fighters_[size_t(place)];
@@ -149,7 +149,7 @@ bool CPlayerMatchRoomFloor::ApplyPendingFighterRequest(int32_t place)
 
 bool CPlayerMatchRoomFloor::IsFighterReady(int32_t place, int32_t state) const
 {
-    if (!FighterPlace(place)) return false;
+    if (!IsFighterPlace(place)) return false;
     const CRoomFighterPlace& f = fighters_[size_t(place)];
     return f.active && f.state == state;
 }
@@ -164,29 +164,29 @@ void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t valu
                                       int32_t seat, const std::string& name)
 {
     if (fadingIn) return;
-    if (!ValidRow(row)) {
-        Refuse("member row", row);
+    if (!ValidFloorRow(row)) {
+        RefuseFloorValue("member row", row);
         return;
     }
     if (seat < 0 || seat >= kRoomFloorSeats) {
-        Refuse("seat", seat);
+        RefuseFloorValue("seat", seat);
         return;
     }
     if (queue < -1 || queue >= kRoomFloorMembers) {
-        Refuse("queue position", queue);
+        RefuseFloorValue("queue position", queue);
         return;
     }
     if (place < -1 || place >= kRoomFloorMembers) {
-        Refuse("place", place);
+        RefuseFloorValue("place", place);
         return;
     }
     if (chara < -1 || chara >= kCharaLimit) {
-        Refuse("character", chara);
+        RefuseFloorValue("character", chara);
         return;
     }
     if (row == 0) frontRowsEmpty_ = !resume_ && !members_[0].loaded && !members_[1].loaded;
 
-    if (FighterPlace(place)) {
+    if (IsFighterPlace(place)) {
         CRoomFighterPlace& f = fighters_[size_t(place)];
         if (!f.active || f.chara != chara || f.charaValue != value) {
             ClearFighterPlace(f);
@@ -242,11 +242,11 @@ void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t valu
 
 void CPlayerMatchRoomFloor::MoveMember(int32_t row, int32_t place, int32_t queue, int32_t seat, bool queueFlag)
 {
-    if (!ValidRow(row) || seat < 0 || seat >= kRoomFloorSeats || queue < -1 || queue >= kRoomFloorMembers) {
-        Refuse("move of row", row);
+    if (!ValidFloorRow(row) || seat < 0 || seat >= kRoomFloorSeats || queue < -1 || queue >= kRoomFloorMembers) {
+        RefuseFloorValue("move of row", row);
         return;
     }
-    if (FighterPlace(place)) {
+    if (IsFighterPlace(place)) {
         CRoomFighterPlace& f = fighters_[size_t(place)];
         if (!queueFlag) {
             if (!(f.placeIndex == place && f.row == row && !f.queueFlag)) {
@@ -280,7 +280,7 @@ void CPlayerMatchRoomFloor::MoveMember(int32_t row, int32_t place, int32_t queue
 
 void CPlayerMatchRoomFloor::SetReady(int32_t row, int32_t place, bool ready)
 {
-    if (!ValidRow(row) || !FighterPlace(place)) return;
+    if (!ValidFloorRow(row) || !IsFighterPlace(place)) return;
     fighters_[size_t(place)].ready = ready;
     members_[size_t(row)].ready = ready;
 }
