@@ -202,6 +202,19 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(int(place.walker.x), 784);
     EXPECT_EQ(int(place.walker.y), 575);
 
+    // The left shoulder button (game button 5) slides the member window in from the left over ten
+    // frames; the cancel button slides it out and the room takes the input again.
+    CNetworkRoomVisual& window = screen.Layout().MemberWindow();
+    Press(host::kPadLeftShoulder);
+    ASSERT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kInformation);
+    ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 30)) << "window " << window.state;
+    EXPECT_EQ(window.SlideX(), 0);
+    EXPECT_TRUE(window.visible);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput; }, 60))
+        << "window " << window.state << " screen " << screen.State();
+    EXPECT_FALSE(window.visible);
+
     // The extra menu opens with the start button; its first row is the member list.
     CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
     Press(host::kPadStart);

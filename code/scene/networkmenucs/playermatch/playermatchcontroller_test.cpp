@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/padinput/padstate.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +140,9 @@ public:
     bool PollMusic() override { return false; }
     Input ReadInput() override { return {}; }
     bool InputBlocked() override { return false; }
+    void ReadPad(CPadState& pad) override { pad.Clear(); }
+    void OpenMemberAction(int32_t, int32_t) override {}
+    bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t) override {}
     void OpenMessagePicker() override {}
     void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}

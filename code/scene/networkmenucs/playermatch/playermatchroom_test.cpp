@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "code/padinput/padstate.h"
+
 #include <utility>
 #include <vector>
 
@@ -134,6 +136,9 @@ public:
     bool PollMusic() override { return false; }
     Input ReadInput() override { return std::exchange(input, Input{}); }
     bool InputBlocked() override { return false; }
+    void ReadPad(CPadState& pad) override { pad.Clear(); }
+    void OpenMemberAction(int32_t, int32_t) override {}
+    bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void OpenMessagePicker() override { ++pickers; }
     void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}

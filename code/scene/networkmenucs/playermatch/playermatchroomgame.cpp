@@ -136,6 +136,16 @@ public:
         input.cancel = pad.IsCancelPressed();
         return input;
     }
+    void ReadPad(CPadState& pad) override { ReadOnlineMenuPad(pad); }
+    // The member menu and the profile open as the room's member list does from the extra menu.
+    void OpenMemberAction(int32_t action, int32_t member) override
+    {
+        if (member < 0) return;
+        GetRoomInRoomWindows().extraMenu.MemberList().Open(action == CNetworkRoomVisual::kActionProfile
+                                                                ? CPlayerMatchMemberList::kModeProfile
+                                                                : CPlayerMatchMemberList::kModeView);
+    }
+    bool MemberActionBusy() override { return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen(); }
     bool InputBlocked() override
     {
         // The windows over the room take the pad while they are open.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
 
 namespace {
@@ -75,6 +76,24 @@ void CPlayerMatchRoomScreenProcess::SyncLayout(const CPlayerMatchSessionRecord& 
     layout_.ShowVersusEffect(BothSeated(record));
 }
 
+void CPlayerMatchRoomScreenProcess::StepMemberWindow(const CPlayerMatchSessionRecord& record)
+{
+    std::array<bool, CNetworkRoomVisual::kRows> occupied{};
+    for (int32_t row = 0; row < kRoomMemberRows; ++row)
+        occupied[size_t(row)] = record.members[size_t(row)].kind == RoomMemberEntry::kMember;
+    CPadState pad;
+    link_->ReadPad(pad);
+    CNetworkRoomVisual& window = layout_.MemberWindow();
+    window.SetOwnerBusy(link_->MemberActionBusy());
+    window.Update(occupied, pad);
+    int32_t slot = -1;
+    if (const int32_t action = window.TakeAction(&slot); action != CNetworkRoomVisual::kActionNone) {
+        const int32_t member = slot >= 0 ? record.members[size_t(slot)].memberIndex : -1;
+        link_->OpenMemberAction(action, member);
+        window.SetOwnerBusy(true);
+    }
+}
+
 void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord& record)
 {
     if (settle_ < kSettleFrames) {
@@ -88,6 +107,7 @@ void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord&
     if (input.infoButton) {
         link_->PlaySound(kSoundDecide);
         infoOpen_ = true;
+        layout_.MemberWindow().RequestShow();
         state_ = kInformation;
         return;
     }
@@ -123,9 +143,9 @@ void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& reco
     case kInformation: {
         if (TakeCloseRequest()) return;
         SyncLayout(record);
-        // The information view closes on the same button or a cancel.
-        const CPlayerMatchRoomScreenLink::Input input = link_->ReadInput();
-        if (input.infoButton || input.cancel) {
+        StepMemberWindow(record);
+        // The window has slid out again: the room takes the input back at once.
+        if (layout_.MemberWindow().state == CNetworkRoomVisual::kWaiting && !layout_.MemberWindow().showRequest) {
             infoOpen_ = false;
             settle_ = kSettleFrames;
             state_ = kInput;

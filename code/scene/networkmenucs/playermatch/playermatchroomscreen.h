@@ -10,6 +10,7 @@
 
 struct CPlayerMatchSessionRecord;
 struct RoomOpponentLine;
+class CPadState;
 
 // What the room screen reads and plays around it: the room's music loader, the menu pad, the
 // room's input block and the menu sounds.
@@ -28,6 +29,12 @@ public:
         bool messageButton = false;
     };
     virtual Input ReadInput() = 0;
+    // The menu pad as the member window reads it.
+    virtual void ReadPad(CPadState& pad) = 0;
+    // The member window's choice: the member menu (1) or the profile (2) of a member slot (-1
+    // none); busy while what it opened still runs.
+    virtual void OpenMemberAction(int32_t action, int32_t slot) = 0;
+    [[nodiscard]] virtual bool MemberActionBusy() = 0;
     [[nodiscard]] virtual bool InputBlocked() = 0;
     virtual void PlaySound(int32_t id) = 0;
     // The room message picker, opened by its button on the room screen.
@@ -68,6 +75,8 @@ public:
 private:
     void SyncLayout(const CPlayerMatchSessionRecord& record);
     void UpdateInput(const CPlayerMatchSessionRecord& record);
+    // The member window over the room while the information view is open.
+    void StepMemberWindow(const CPlayerMatchSessionRecord& record);
     // A close request of the in-room view: true when it was taken.
     bool TakeCloseRequest();
 

@@ -45,6 +45,8 @@ void CPlayerMatchRoomVisual::ResetParts()
     if (floorLoaded_) floorAnimations_.Finalize();
     floorLoaded_ = false;
     floor_.Reset();
+    memberWindow_.Clear();
+    memberWindow_.Reset();
     for (MemberRow& row : rows_) row = MemberRow{};
     resultMarks_ = {};
     resultFrames_ = {};
@@ -84,6 +86,7 @@ void CPlayerMatchRoomVisual::Open(uint8_t memberListKind, const std::string& own
     ownerName_ = ownerName;
     roomKind_ = roomKind;
     LoadFloor();
+    memberWindow_.Open(RoomWindowData(), true);
     resume_ = resume;
     floor_.SetResume(resume);
     if (resume) {
@@ -230,6 +233,7 @@ void CPlayerMatchRoomVisual::Draw()
         floorAnimations_.Render();
     }
     DrawMemberList();
+    memberWindow_.Draw(memberWindow_.layer);
     SetNetworkMenuRawText(true);
     DrawNetworkMenuText(kOwnerNameX, kOwnerNameY, ownerName_.c_str(), kOwnerNameLayer);
     SetNetworkMenuRawText(false);

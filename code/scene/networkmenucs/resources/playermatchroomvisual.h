@@ -11,6 +11,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/networkmenucs/resources/roomfloor.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
+#include "code/scene_sub/netwidgets/netroommemberwindow.h"
 
 class CPlayerMatchRoomVisual {
 public:
@@ -57,6 +58,8 @@ public:
     // The member rows of the list window: name and line grade per row (empty name: no member).
     void SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind);
 
+    // The member window over the room (shown on request, closed by the player).
+    CNetworkRoomVisual& MemberWindow() { return memberWindow_; }
     CPlayerMatchRoomFloor& Floor() { return floor_; }
     [[nodiscard]] const CPlayerMatchRoomFloor& Floor() const { return floor_; }
 
@@ -85,6 +88,7 @@ private:
     std::string ownerName_;
     std::array<MemberRow, kRoomFloorMembers> rows_;
     CPlayerMatchRoomFloor floor_;
+    CNetworkRoomVisual memberWindow_;
     CPaniData_AnimeManager floorAnimations_;
     bool floorLoaded_ = false;
     bool versusVisible_ = false;
