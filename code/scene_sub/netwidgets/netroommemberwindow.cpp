@@ -90,6 +90,34 @@ int32_t CNetworkRoomVisual::TakeAction(int32_t* slot)
     return taken;
 }
 
+// The cursor stands only on occupied slots: from an empty one it goes on in the direction it
+// moved, wrapping round on a fresh press; a held press stops at the end and comes back instead.
+void CNetworkRoomVisual::SkipEmptySlots(const std::array<bool, kRows>& occupied)
+{
+    if (!AnyOccupied(occupied) || occupied[size_t(listCursor.Selected())]) return;
+    const int32_t direction = listCursor.lastDirection < 0 ? -1 : 1;
+    const bool fresh = listCursor.forwardHold <= 1 && listCursor.backwardHold <= 1;
+    const int32_t from = listCursor.Selected();
+    for (int32_t step = 1; step < kRows; ++step) {
+        int32_t slot = from + direction * step;
+        if (slot < 0 || slot >= kRows) {
+            if (!fresh) break;
+            slot = (slot + kRows) % kRows;
+        }
+        if (occupied[size_t(slot)]) {
+            listCursor.SetCursor(slot);
+            return;
+        }
+    }
+    for (int32_t step = 1; step < kRows; ++step) {
+        const int32_t slot = from - direction * step;
+        if (slot >= 0 && slot < kRows && occupied[size_t(slot)]) {
+            listCursor.SetCursor(slot);
+            return;
+        }
+    }
+}
+
 void CNetworkRoomVisual::StepInput(const std::array<bool, kRows>& occupied, const CPadState& pad)
 {
     StepFrame();
@@ -102,15 +130,8 @@ void CNetworkRoomVisual::StepInput(const std::array<bool, kRows>& occupied, cons
     const int32_t before = listCursor.Selected();
     const int32_t oldRow = listCursor.cursorRow, oldScroll = listCursor.scroll;
     listCursor.ReadInput(kRows, kRows);
-    const bool unchanged = listCursor.Clamp(kRows, kRows, oldRow, oldScroll, false);
-    // The cursor stands only on occupied rows: a move onto an empty one goes on past it, a fresh
-    // press wrapping round, a held one stopping at the end and coming back.
-    if (unchanged && AnyOccupied(occupied) && !occupied[size_t(listCursor.Selected())]) {
-        for (int32_t i = 0; i < kRows * 4 && !occupied[size_t(listCursor.Selected())]; ++i)
-            listCursor.StepAfterStall(kRows, kRows);
-    }
-    for (int32_t i = 0; i < kRows && AnyOccupied(occupied) && !occupied[size_t(listCursor.Selected())]; ++i)
-        listCursor.StepBackward(kRows, kRows, true);
+    (void)listCursor.Clamp(kRows, kRows, oldRow, oldScroll, false);
+    SkipEmptySlots(occupied);
     const int32_t slot = listCursor.Selected();
     if (slot != before) {
         PlayCursorSe();
@@ -159,17 +180,19 @@ void CNetworkRoomVisual::Update(const std::array<bool, kRows>& occupied, const C
         memberCursor.Update();
         if (!ownerBusy_ && action_ == kActionNone) state = kInput;
         return;
-    case kClosing:
+    case kClosing: {
         StepFrame();
         memberCursor.Update();
         slideMover.Update();
         // A cursor whose frames never loaded is not shown and counts as closed.
-        if ((memberCursor.state == 4 || !memberCursor.IsShown()) && slideMover.IsDone()) {
+        const bool cursorClosed = memberCursor.state == 4 || !MemberCursorAnime().IsReady();
+        if (cursorClosed && slideMover.IsDone()) {
             visible = false;
             StartSlideIn();
             state = kWaiting;
         }
         return;
+    }
     default: return;
     }
 }

@@ -62,6 +62,7 @@ public:
 
 private:
     void StepInput(const std::array<bool, kRows>& occupied, const CPadState& pad);
+    void SkipEmptySlots(const std::array<bool, kRows>& occupied);
     void StepFrame();
     void StartSlideIn();
 
