@@ -215,6 +215,15 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
         << "window " << window.state << " screen " << screen.State();
     EXPECT_FALSE(window.visible);
 
+    // The Y button (game button 1) opens the message picker over the room; cancel closes it.
+    CRoomMessageSelectWindow& picker = GetRoomInRoomWindows().messagePicker;
+    Press(host::kPadY);
+    ASSERT_TRUE(RunUntil([&] { return picker.open != 0; }, 10));
+    for (int f = 0; f < 20; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return picker.open == 0; }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+
     // The extra menu opens with the start button; its first row is the member list.
     CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
     Press(host::kPadStart);
