@@ -589,6 +589,12 @@ void CPlayerMatchController::StepInRoom()
         link_->RefreshRoomMembers();
         view_.Update();
     }
+    // The member list takes every decision of the room while it is open; a storefront lobby join
+    // closes it at once.
+    if (state_ == kStateInRoom && link_->RoomMemberListOpen()) {
+        if (link_->IsLobbyJoinRequestPending()) link_->CloseRoomMemberList();
+        return;
+    }
     if (state_ == kStateInRoom && !SettleRoomViewRequests()) return;
     const int32_t problem = link_->NetworkProblemKind();
     if (problem != 0) {

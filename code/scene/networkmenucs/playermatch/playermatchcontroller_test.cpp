@@ -109,6 +109,8 @@ public:
     void ResetMenuPopups() override { roomCalls.push_back("popups"); }
     void ResumeRoomView() override { ++viewResumes; }
     CPlayerMatchRoomViewLink* RoomViewLink() override { return viewLink; }
+    bool RoomMemberListOpen() override { return memberListOpen; }
+    void CloseRoomMemberList() override { memberListOpen = false; }
     int32_t ErrorStep() override { return errorStep; }
     bool SingleRoomVisit() override { return singleVisit; }
 
@@ -131,6 +133,7 @@ public:
     std::vector<bool> rebuilt;
     int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
     CPlayerMatchRoomViewLink* viewLink = nullptr;
+    bool memberListOpen = false;
 };
 
 // The room screen and its view over a room of its own: the screen runs as soon as it is asked for.
@@ -827,4 +830,27 @@ TEST_F(PlayerMatchController, LeavingACreatedRoomReturnsTheHeaderToTheCreateMenu
     Frames(60);
     EXPECT_EQ(view.headers, std::vector<int32_t>{CPlayerMatchRoomView::kEnteredCreated});
     EXPECT_NE(c.State(), CPlayerMatchController::kStateInRoom);
+}
+
+// An open member list holds every decision of the room: the room's battle waits for it; a pending
+// lobby join closes it.
+TEST_F(PlayerMatchController, AnOpenMemberListHoldsTheRoomsDecisions)
+{
+    ToCreating();
+    link.requestBusy = false;
+    c.Update();
+    link.roomState = 19;
+    c.Update();
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.memberListOpen = true;
+    link.roomState = 21;
+    Frames(3);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    EXPECT_EQ(c.ExitCode(), 0);
+    link.joinPending = true;
+    c.Update();
+    EXPECT_FALSE(link.memberListOpen);
+    link.joinPending = false;
+    EXPECT_FALSE(c.Update());
+    EXPECT_EQ(c.ExitCode(), 3);
 }

@@ -257,6 +257,8 @@ public:
     CPlayerMatchRoomViewLink* RoomViewLink() override { return &GamePlayerMatchRoomViewLink(); }
     void RefreshRoomMembers() override { RefreshPlayerMatchRoomMembers(); }
     bool ExtraMenuLeaveChosen() override { return GetRoomInRoomWindows().leaveChosen != 0; }
+    bool RoomMemberListOpen() override { return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen(); }
+    void CloseRoomMemberList() override { GetRoomInRoomWindows().extraMenu.MemberList().Close(); }
 
     int32_t ErrorStep() override
     {

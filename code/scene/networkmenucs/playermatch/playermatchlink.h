@@ -153,6 +153,10 @@ public:
     virtual void RefreshRoomMembers() {}
     // The extra menu's leave item was chosen in this room.
     virtual bool ExtraMenuLeaveChosen() { return false; }
+    // The room's member list window is open (it holds every decision of the in-room step), and
+    // its closing at once.
+    virtual bool RoomMemberListOpen() { return false; }
+    virtual void CloseRoomMemberList() {}
 
     // The scene's error step (11, 12, 13) when the online services failed, else 0.
     virtual int32_t ErrorStep() = 0;
