@@ -266,6 +266,15 @@ std::vector<Shape> OnlineMenuAnimationShapes()
     for (int n = 0; n < 12; ++n)
         shapes.push_back(FullScreenShape(NetMenuNumbered("network_bg_%03d", n), 0xFF102040u + uint32_t(n) * 0x060A02u));
     shapes.push_back(FullScreenShape("room_bg00", 0xFF202818u));
+    // The room screen: the member list window at the left, the room information band over the
+    // floor and its help strip, the floor's line and the floor itself, pulsing over twelve frames.
+    shapes.push_back({"room_memlist00", 0, -620, -260, 420, 560, 0xD0102028u});
+    shapes.push_back({"room_info00", 0, -180, -330, 800, 110, 0xD0182838u});
+    shapes.push_back({"room_info01", 0, -480, 285, 1100, 36, 0xC0101820u});
+    shapes.push_back({"room_line00", 0, -180, 40, 820, 4, 0xFFA0B0C0u});
+    for (int n = 0; n < 12; ++n)
+        shapes.push_back({NetMenuNumbered("room_floor_%03d", n), 0, -180, 44, 820, 230,
+                          0x90203028u + uint32_t(n % 6) * 0x00020202u});
     // The room information panel's window on the right of the room lists.
     shapes.push_back({"network_roominfo000", 0, 250, -250, 380, 500, 0xC0182430u});
     // The header bands: a list background band and, per screen, its title strip; frames 000-002

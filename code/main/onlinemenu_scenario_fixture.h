@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "code/main/bootscenario_fixture.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/resources/netavatarreflection.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
@@ -39,10 +40,13 @@ protected:
     {
         BootScenarioTest::SetUp();
         binding_.emplace(user_.context);
+        // The game's start-up wires the room's windows to the room's screens.
+        InstallInRoomWindowHooks();
     }
     void TearDown() override
     {
         LobbyJoinRequestPendingWord() = false;
+        GetRoomInRoomWindows().Reset();
         TearDownOnlineNetwork();
         binding_.reset();
         BootScenarioTest::TearDown();

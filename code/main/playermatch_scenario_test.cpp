@@ -8,13 +8,16 @@
 #include <string>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/sessionsearch.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
@@ -54,6 +57,8 @@ protected:
             SearchRowsDrawn())
             searchRowsDrawn_ = true;
         OnlineMenuScenarioFixture::FrameDrawn();
+        // The room's step, as the game's frame runs it beside the scenes.
+        UpdateRoom();
         if (host_ != nullptr) {
             AsHost([] {
                 SteamAPI_RunCallbacks();
@@ -157,6 +162,96 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
     EXPECT_FALSE(controller.CreatedRoom());
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
+}
+
+// A room of one's own from boot: the player creates a room and the room screen opens on it with
+// the player standing at the first fighter place; the extra menu opens over it, its member list
+// opens and closes, and leaving the room fades the screen back to the menu and brings the player
+// back to the room creation menu.
+TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAndLeavesToTheCreateMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    InitDefaultDrawList();
+    drawList_ = true;
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+    }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
+        << "player match " << controller.State() << " room " << GetNetworkRoom().State();
+
+    // The room screen runs in the transition scene and takes the input once it has faded in.
+    CPlayerMatchMenuContainer& container = GetPlayerMatchMenuContainer();
+    CPlayerMatchRoomScreenProcess& screen = container.RoomScreen();
+    ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600))
+        << "room screen " << screen.State() << " view " << controller.RoomView().State();
+    EXPECT_TRUE(container.RunsRoomScreen());
+    EXPECT_EQ(controller.RoomView().State(), CPlayerMatchRoomView::kRunning);
+    EXPECT_EQ(screen.Layout().State(), CPlayerMatchRoomVisual::kShown);
+    // The owner is alone: its own row, grade 6, and it stands at the first fighter place.
+    const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
+    EXPECT_EQ(record.members[0].kind, RoomMemberEntry::kMember);
+    EXPECT_EQ(record.members[0].grade, 6);
+    EXPECT_EQ(record.members[0].local, 1);
+    const CRoomFighterPlace& place = screen.Layout().Floor().Fighter(0);
+    EXPECT_TRUE(place.active);
+    EXPECT_EQ(int(place.walker.x), 784);
+    EXPECT_EQ(int(place.walker.y), 575);
+
+    // The left shoulder button (game button 5) slides the member window in from the left over ten
+    // frames; the cancel button slides it out and the room takes the input again.
+    CNetworkRoomVisual& window = screen.Layout().MemberWindow();
+    Press(host::kPadLeftShoulder);
+    ASSERT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kInformation);
+    ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 30)) << "window " << window.state;
+    EXPECT_EQ(window.SlideX(), 0);
+    EXPECT_TRUE(window.visible);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput; }, 60))
+        << "window " << window.state << " screen " << screen.State();
+    EXPECT_FALSE(window.visible);
+
+    // The Y button (game button 1) opens the message picker over the room; cancel closes it.
+    CRoomMessageSelectWindow& picker = GetRoomInRoomWindows().messagePicker;
+    Press(host::kPadY);
+    ASSERT_TRUE(RunUntil([&] { return picker.open != 0; }, 10));
+    for (int f = 0; f < 20; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return picker.open == 0; }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+
+    // The extra menu opens with the start button; its first row is the member list.
+    CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return menu.FadeState() == 2; }, 60)) << "extra menu " << menu.FadeState();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return menu.MemberList().IsOpen(); }, 60));
+    for (int f = 0; f < 20; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().IsOpen(); }, 120));
+    // The menu's last row leaves the room: the owner's question (72) answered yes.
+    Press(host::kPadUp);
+    ASSERT_EQ(menu.SelectedSlot(), 11);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 72; }, 120)) << "dialog " << Dialog();
+    for (int t = 0; t < 60 && controller.State() == CPlayerMatchController::kStateInRoom && Dialog() == 72; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10; ++f) Step();
+    }
+    // The room screen fades back to the menu before the player match leaves the room.
+    ASSERT_TRUE(RunUntil([&] { return controller.State() != CPlayerMatchController::kStateInRoom; }, 600))
+        << "view " << controller.RoomView().State() << " screen " << screen.State() << " room " << GetNetworkRoom().State()
+        << " dialog " << Dialog() << " menu " << menu.FadeState() << " problem " << GetNetworkProblemKind()
+        << " end " << GetNetworkLayerStatus().battleEndCode;
+    EXPECT_EQ(controller.RoomView().State(), CPlayerMatchRoomView::kLeft);
+    EXPECT_FALSE(container.RunsRoomScreen());
+    // The room was made from the creation menu: the player is back there.
+    EXPECT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
+        << "player match " << controller.State();
 }
 
 }  // namespace

@@ -59,9 +59,11 @@ void ReadMenuPadInput(CPadState& out)
     for (int pad = 0; pad < 4; ++pad) out.MergePad(&GetMainPadInput(), pad, 0);
 }
 
+// With no operating pad chosen (the menu was entered without a pad of its own) every pad operates
+// the menus, as the online menu's own pad reader does.
 void ReadMenuPad(CPadState& out)
 {
-    if (PadScreenSceneId() == kMenuReplayViewerScene)
+    if (PadScreenSceneId() == kMenuReplayViewerScene || GetControllingPad() < 0)
         out.ReadAll();
     else
         out.ReadPad(GetControllingPad(), 0);

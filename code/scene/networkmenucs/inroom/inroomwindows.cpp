@@ -68,6 +68,7 @@ void CRoomInRoomWindows::Reset()
     extraMenuState = kMenuIdle;
     holdCounter = 0;
     menuLayer = 0;
+    leaveChosen = 0;
 }
 
 bool StepExtraMenuHold(int32_t& counter, uint8_t buttonState, int32_t holdFrames)
@@ -127,6 +128,7 @@ void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, 
     } else if (!watch && status.battleEndCode == 0) {
         status.battleEndCode = room.IsOwner() ? kWinEndCodeOwnerLeft : kWinEndCodeMemberLeft;
         EndOnlineSession();
+        w.leaveChosen = 1;
     }
     // The choice is acted on once.
     menu.Reset();

@@ -30,6 +30,8 @@ struct CRoomInRoomWindows {
     int32_t holdCounter = 0;
     // 0 the main layer (button 8 opens), 1 the second (button 9).
     int32_t menuLayer = 0;
+    // The extra menu's leave item was chosen and acted on: the in-room step leaves the room.
+    uint8_t leaveChosen = 0;
 
     void Reset();
 };

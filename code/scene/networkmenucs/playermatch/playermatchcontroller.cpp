@@ -116,13 +116,14 @@ void CPlayerMatchController::StartInRoom(CPlayerMatchLink& link)
         return;
     }
     state_ = kStateInRoom;
-    link.ResumeRoomView();
+    ResumeRoomView();
 }
 
 void CPlayerMatchController::ResumeInRoom(CPlayerMatchLink& link)
 {
     BeginReturn(link);
     state_ = kStateInRoom;
+    if (!viewStarted_) StartRoomView();
 }
 
 void CPlayerMatchController::StartAfterRoomBattle(CPlayerMatchLink& link)
@@ -143,7 +144,7 @@ void CPlayerMatchController::ResumeAfterRoomBattle(CPlayerMatchLink& link)
     BeginReturn(link);
     state_ = kStateInRoom;
     link.ResetRoomAfterMatch();
-    link.ResumeRoomView();
+    ResumeRoomView();
 }
 
 void CPlayerMatchController::StartLeaving(CPlayerMatchLink& link)
@@ -160,7 +161,7 @@ void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t p
     const auto backInRoom = [this, &link](How how) {
         state_ = kStateInRoom;
         link.ReturnToRoom(how);
-        link.ResumeRoomView();
+        ResumeRoomView();
     };
     switch (problem) {
     case 0: backInRoom(How::kAfterBattle); return;
@@ -299,6 +300,8 @@ void CPlayerMatchController::Draw() const
         link_->DrawDialog();
         return;
     case kStateInRoom:
+        // The room screen under the key guide, the messages and the room's windows.
+        link_->DrawTransitionScene();
         DrawHelpBar();
         link_->DrawDialog();
         DrawRoomInRoomWindows();
@@ -530,20 +533,69 @@ void CPlayerMatchController::StepEnteringRoom()
         // The room screen takes the bottom line: the key guide slides out.
         if (helpBar_ != nullptr) helpBar_->Close();
         state_ = kStateInRoom;
+        StartRoomView();
     }
     StepHelpBar();
     link_->UpdateNowLoading();
     StepInRoom();
 }
 
-// The stay in the room: network problems first, then the room's state. The room's screens and
-// windows are not built yet, so nothing waits for a view to close.
+void CPlayerMatchController::StartRoomView()
+{
+    CPlayerMatchRoomViewLink* const viewLink = link_->RoomViewLink();
+    if (viewLink == nullptr) return;
+    const int32_t entry = createdRoom_                      ? CPlayerMatchRoomView::kEnteredCreated
+                          : returnKind_ == kReturnSearch ? CPlayerMatchRoomView::kEnteredBySearch
+                                                           : CPlayerMatchRoomView::kEnteredOther;
+    link_->RefreshRoomMembers();
+    view_.Start(*viewLink, entry);
+    viewStarted_ = true;
+}
+
+void CPlayerMatchController::ResumeRoomView()
+{
+    if (!viewStarted_) StartRoomView();
+    if (viewStarted_) view_.Resume();
+    link_->ResumeRoomView();
+}
+
+bool CPlayerMatchController::SettleRoomViewRequests()
+{
+    if (!viewStarted_) return true;
+    if (view_.AnyRequest()) return view_.Closed();
+    const int32_t room = link_->RoomState();
+    if (link_->NetworkProblemKind() != 0 || room == -1 || room == -2 || link_->ExtraMenuLeaveChosen()) {
+        view_.RequestLeave();
+        return false;
+    }
+    if (room == 21 || room == 22) {
+        view_.RequestBattle();
+        return false;
+    }
+    if (link_->RoomTrainingKind() >= 0) {
+        view_.RequestTraining();
+        return false;
+    }
+    return true;
+}
+
+// The stay in the room: the room view and screen first; every way out waits until the view has
+// closed the room screen, then network problems, then the room's state.
 void CPlayerMatchController::StepInRoom()
 {
     if (state_ == kStateInRoom) {
         StepHelpBar();
         StepPanel();
+        link_->RefreshRoomMembers();
+        view_.Update();
     }
+    // The member list takes every decision of the room while it is open; a storefront lobby join
+    // closes it at once.
+    if (state_ == kStateInRoom && link_->RoomMemberListOpen()) {
+        if (link_->IsLobbyJoinRequestPending()) link_->CloseRoomMemberList();
+        return;
+    }
+    if (state_ == kStateInRoom && !SettleRoomViewRequests()) return;
     const int32_t problem = link_->NetworkProblemKind();
     if (problem != 0) {
         HandleNetworkProblem(problem);
@@ -554,7 +606,7 @@ void CPlayerMatchController::StepInRoom()
         HandleRoomLost(link_->RoomErrorCode());
         return;
     }
-    if (room == -1) {
+    if (room == -1 || link_->ExtraMenuLeaveChosen()) {
         Leave();
         return;
     }

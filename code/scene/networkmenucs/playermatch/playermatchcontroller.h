@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
+
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;
 class CPlayerMatchLink;
@@ -72,6 +74,7 @@ public:
     [[nodiscard]] int32_t OnlineKind() const { return onlineKind_; }
     // Set when the player match came back after a room battle.
     [[nodiscard]] bool AfterRoomBattle() const { return afterRoomBattle_; }
+    [[nodiscard]] const CPlayerMatchRoomView& RoomView() const { return view_; }
 
 private:
     void Enter(int32_t kind);
@@ -88,6 +91,12 @@ private:
     void StepJoining();
     void StepEnteringRoom();
     void StepInRoom();
+    // The room view's close requests: every way out of the room first closes the room screen.
+    // True once the decisions of the step may be taken.
+    bool SettleRoomViewRequests();
+    // The room view starts on entering the room and resumes on the returns into it.
+    void StartRoomView();
+    void ResumeRoomView();
     void HandleNetworkProblem(int32_t problem);
     void StepPrompt(int32_t kind);
     // A notice of the room: shown, answered at once.
@@ -129,6 +138,8 @@ private:
     bool afterRoomBattle_ = false;
     // The leave question was shown and waits for its answer.
     bool promptShown_ = false;
+    CPlayerMatchRoomView view_;
+    bool viewStarted_ = false;
     CNetworkMenuHelpBar* helpBar_ = nullptr;
     CNetworkMyCharacterPanel* panel_ = nullptr;
 };

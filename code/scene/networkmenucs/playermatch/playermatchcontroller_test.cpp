@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "code/padinput/padstate.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
@@ -105,6 +108,9 @@ public:
     void SetChosenRowStatus(int32_t status) override { rowStatus = status; }
     void ResetMenuPopups() override { roomCalls.push_back("popups"); }
     void ResumeRoomView() override { ++viewResumes; }
+    CPlayerMatchRoomViewLink* RoomViewLink() override { return viewLink; }
+    bool RoomMemberListOpen() override { return memberListOpen; }
+    void CloseRoomMemberList() override { memberListOpen = false; }
     int32_t ErrorStep() override { return errorStep; }
     bool SingleRoomVisit() override { return singleVisit; }
 
@@ -126,6 +132,61 @@ public:
     std::vector<RoomReturn> returns;
     std::vector<bool> rebuilt;
     int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
+    CPlayerMatchRoomViewLink* viewLink = nullptr;
+    bool memberListOpen = false;
+};
+
+// The room screen and its view over a room of its own: the screen runs as soon as it is asked for.
+class ControllerScreenLink final : public CPlayerMatchRoomScreenLink {
+public:
+    void StartMusic() override {}
+    bool PollMusic() override { return false; }
+    Input ReadInput() override { return {}; }
+    bool InputBlocked() override { return false; }
+    void ReadPad(CPadState& pad) override { pad.Clear(); }
+    void OpenMemberAction(int32_t, int32_t) override {}
+    bool MemberActionBusy() override { return false; }
+    void PlaySound(int32_t) override {}
+    void OpenMessagePicker() override {}
+    void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}
+};
+
+class ControllerViewLink final : public CPlayerMatchRoomViewLink {
+public:
+    explicit ControllerViewLink(FakePlayerMatchLink& link) : link_(link) {}
+    void RequestRoomScreen(bool resume) override
+    {
+        screen.Start(screenLink, resume, 0);
+        runs = true;
+    }
+    bool RunsRoomScreen() override { return runs; }
+    bool KeepsRoomScreenOnResume() override { return false; }
+    void UpdateTransitionScene() override { screen.Update(record); }
+    CPlayerMatchRoomScreenProcess& RoomScreen() override { return screen; }
+    const RoomMemberSnapshot& Room() override
+    {
+        room.roomState = link_.roomState;
+        return room;
+    }
+    int32_t TakePendingResult(int32_t) override { return -1; }
+    void SetResultShown(int32_t) override {}
+    int32_t LockValue() override { return 0; }
+    bool DialogPending() override { return false; }
+    bool RoomBusy() override { return false; }
+    int32_t RoomKind() override { return 0; }
+    bool EntryRequired() override { return false; }
+    bool Exclusive() override { return false; }
+    bool OverlayOpen() override { return false; }
+    void PlaySound(int32_t) override {}
+    void ReturnHeader(int32_t kind) override { headers.push_back(kind); }
+
+    FakePlayerMatchLink& link_;
+    RoomMemberSnapshot room;
+    CPlayerMatchSessionRecord record;
+    ControllerScreenLink screenLink;
+    CPlayerMatchRoomScreenProcess screen;
+    bool runs = false;
+    std::vector<int32_t> headers;
 };
 
 class PlayerMatchController : public ::testing::Test {
@@ -728,3 +789,68 @@ TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)
 }
 
 }  // namespace
+
+// Every way out of the room first closes the room screen: a battle start or a network problem met
+// while the screen still fades out waits until the view has closed it.
+TEST_F(PlayerMatchController, TheRoomIsLeftOnlyOnceTheRoomViewHasClosedTheScreen)
+{
+    ControllerViewLink view(link);
+    link.viewLink = &view;
+    ToCreating();
+    link.requestBusy = false;
+    c.Update();
+    link.roomState = 19;
+    Frames(60);
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    ASSERT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kRunning);
+    ASSERT_EQ(view.screen.State(), CPlayerMatchRoomScreenProcess::kInput);
+
+    link.trainingKind = 1;
+    Frames(2);
+    EXPECT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kClosing);
+    link.problem = 1;
+    Frames(3);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom) << "the problem waits for the screen";
+    EXPECT_TRUE(link.shown.size() == 1) << "only the creation message so far";
+    Frames(60);
+    EXPECT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kClosed);
+    EXPECT_EQ(link.shown.back(), 67) << "the problem's message once the view closed";
+}
+
+TEST_F(PlayerMatchController, LeavingACreatedRoomReturnsTheHeaderToTheCreateMenu)
+{
+    ControllerViewLink view(link);
+    link.viewLink = &view;
+    ToCreating();
+    link.requestBusy = false;
+    c.Update();
+    link.roomState = 19;
+    Frames(60);
+    link.roomState = -1;
+    Frames(60);
+    EXPECT_EQ(view.headers, std::vector<int32_t>{CPlayerMatchRoomView::kEnteredCreated});
+    EXPECT_NE(c.State(), CPlayerMatchController::kStateInRoom);
+}
+
+// An open member list holds every decision of the room: the room's battle waits for it; a pending
+// lobby join closes it.
+TEST_F(PlayerMatchController, AnOpenMemberListHoldsTheRoomsDecisions)
+{
+    ToCreating();
+    link.requestBusy = false;
+    c.Update();
+    link.roomState = 19;
+    c.Update();
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.memberListOpen = true;
+    link.roomState = 21;
+    Frames(3);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    EXPECT_EQ(c.ExitCode(), 0);
+    link.joinPending = true;
+    c.Update();
+    EXPECT_FALSE(link.memberListOpen);
+    link.joinPending = false;
+    EXPECT_FALSE(c.Update());
+    EXPECT_EQ(c.ExitCode(), 3);
+}

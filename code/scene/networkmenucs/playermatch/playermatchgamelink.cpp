@@ -5,12 +5,15 @@
 #include <string>
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroomgame.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -116,6 +119,7 @@ public:
     void StartRoom(int32_t flags) override
     {
         CNetworkRoom& room = GetNetworkRoom();
+        GetRoomInRoomWindows().leaveChosen = 0;
         // After a room battle the room kept its members through the battle: it goes back to its
         // waiting state instead of opening anew.
         if ((flags & kRoomAgainAfterBattle) != 0) {
@@ -140,7 +144,7 @@ public:
     }
 
     // The transition scene is back at its idle layer: the found rooms' screen is gone.
-    void ResetTransitionScene() override { results_.Reset(); }
+    void ResetTransitionScene() override { Container().Reset(); }
     void OpenHeader(int32_t kind) override
     {
         CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
@@ -181,7 +185,7 @@ public:
     void StartRoomList() override
     {
         roomList_.Start(GameFoundRooms(), false);
-        results_.Start(nullptr);
+        Container().Start(CPlayerMatchMenuContainer::kStartSearchResults, nullptr, 0);
     }
     int32_t UpdateRoomList(int32_t& chosen) override
     {
@@ -193,12 +197,8 @@ public:
     }
     void RestartRoomList(int32_t mode) override { roomList_.Restart(mode); }
     void UpdateTransitionScene() override { StepResults(ReadPlayerMatchListInput()); }
-    void DrawTransitionScene() override { results_.Draw(); }
-    bool ShowsSearchResults() override
-    {
-        return results_.state != CPlayerMatchSearchResultProcess::kIdle &&
-               results_.state != CPlayerMatchSearchResultProcess::kFinished;
-    }
+    void DrawTransitionScene() override { Container().Draw(); }
+    bool ShowsSearchResults() override { return Container().ShowsSearchResults(); }
 
     bool StartMusicLoad() override
     {
@@ -252,8 +252,13 @@ public:
     }
     void SetChosenRowStatus(int32_t status) override { GameFoundRooms().SetRowStatus(roomList_.chosenRoom, status); }
     void ResetMenuPopups() override { ResetMenuPopupGlobals(); }
-    // The room screen is not built yet: nothing to resume.
+    // The controller resumes its own view; the room screen's start is the view's.
     void ResumeRoomView() override {}
+    CPlayerMatchRoomViewLink* RoomViewLink() override { return &GamePlayerMatchRoomViewLink(); }
+    void RefreshRoomMembers() override { RefreshPlayerMatchRoomMembers(); }
+    bool ExtraMenuLeaveChosen() override { return GetRoomInRoomWindows().leaveChosen != 0; }
+    bool RoomMemberListOpen() override { return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen(); }
+    void CloseRoomMemberList() override { GetRoomInRoomWindows().extraMenu.MemberList().Close(); }
 
     int32_t ErrorStep() override
     {
@@ -275,15 +280,16 @@ private:
         return words;
     }
 
+    // The player-match screens of the online menu's transition scene.
+    static CPlayerMatchMenuContainer& Container() { return GetPlayerMatchMenuContainer(); }
     void StepResults(const PlayerMatchListInput& input)
     {
-        if (ShowsSearchResults()) results_.Update(input);
+        if (ShowsSearchResults()) Container().Update(input);
     }
 
     CPlayerMatchCreateHolder createHolder_;
     CPlayerMatchSearchHolder searchHolder_;
     CNetworkPlayerMatchRoomList roomList_;
-    CPlayerMatchSearchResultProcess results_;
 };
 
 }  // namespace

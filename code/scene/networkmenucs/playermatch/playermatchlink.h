@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CPlayerMatchRoomViewLink;
+
 class CPlayerMatchLink {
 public:
     virtual ~CPlayerMatchLink() = default;
@@ -145,6 +147,16 @@ public:
     virtual void ResetMenuPopups() = 0;
     // Restarts the room view of the in-room screen on its running state.
     virtual void ResumeRoomView() = 0;
+    // The in-room view's neighbours (none: the controller runs without a view) and the member
+    // tables the room screen draws, read again from the room once a frame in the room.
+    virtual CPlayerMatchRoomViewLink* RoomViewLink() { return nullptr; }
+    virtual void RefreshRoomMembers() {}
+    // The extra menu's leave item was chosen in this room.
+    virtual bool ExtraMenuLeaveChosen() { return false; }
+    // The room's member list window is open (it holds every decision of the in-room step), and
+    // its closing at once.
+    virtual bool RoomMemberListOpen() { return false; }
+    virtual void CloseRoomMemberList() {}
 
     // The scene's error step (11, 12, 13) when the online services failed, else 0.
     virtual int32_t ErrorStep() = 0;

@@ -225,14 +225,17 @@ TEST_F(PlayerMatchSearchResults, TheRowsSlideInFromTheLeftEdgeInSevenFrames)
     for (int i = 0; i < 4 && p.state != CPlayerMatchSearchResultProcess::kSliding; ++i) p.Update({});
     ASSERT_EQ(p.state, CPlayerMatchSearchResultProcess::kSliding);
     EXPECT_EQ(int32_t(p.rowSlide.position), -1280);
-    std::vector<int32_t> xs;
+    std::vector<int32_t> xs, barAlphas;
     for (int i = 0; i < 9; ++i) {
         p.Update({});
         xs.push_back(int32_t(p.rowSlide.position));
+        barAlphas.push_back(p.scrollBarMover.alpha);
     }
     EXPECT_LT(xs[5], 0);
     EXPECT_EQ(xs[6], 0) << "arrived on the seventh frame";
     EXPECT_EQ(xs[8], 0);
+    EXPECT_LT(barAlphas[2], 255);
+    EXPECT_EQ(barAlphas[3], 255) << "the scroll bar has faded in on the fourth frame";
 }
 
 // Found rooms given by the test: graded at once.

@@ -47,6 +47,7 @@ void CPlayerMatchSearchResultProcess::Reset()
     partsStarted = 0;
     slide = 0;
     rowSlide.Clear();
+    scrollBarMover.Clear();
     holdCounter = heldDirection = 0;
     helpBar.Reset();
     for (CNetworkRoomListRow& row : rowSlots) row.Release();
@@ -185,6 +186,7 @@ void CPlayerMatchSearchResultProcess::WaitForResults(const PlayerMatchListInput&
     if (partsStarted == 0) {
         slide = 0;
         rowSlide.Start(kResultsRowSlideFrom, 0.0f, kResultsRowSlideFrames, kResultsRowSlideFactor);
+        scrollBarMover.Start(kScrollBarMoverFrom, kScrollBarMoverTo, kScrollBarMoverFrames);
         helpBar.Open(kResultsHelpMessage, kResultsHelpLayer, true, 0);
         infoPanel.RequestOpen();
         partsStarted = 1;
@@ -271,7 +273,10 @@ void CPlayerMatchSearchResultProcess::BeginClose()
 {
     helpBar.Close();
     infoPanel.RequestLeave();
-    if (partsStarted != 0) rowSlide.StartReturn();
+    if (partsStarted != 0) {
+        rowSlide.StartReturn();
+        scrollBarMover.StartReturn();
+    }
     visualState = 3;
     state = kClosing;
 }
@@ -300,15 +305,19 @@ void CPlayerMatchSearchResultProcess::Draw()
         rowSlots[size_t(k)].Draw(rowX + kCursorX, rowX, -100 * topRow + 100 * j + kFirstRowY, k, row);
     }
     if (count > 0 && chosenRoom.IsComplete()) infoPanel.Draw(chosenRoom);
-    // The scroll bar beside the six rows, its pulse advanced by each drawing.
-    constexpr int32_t kBarX = 1217, kBarY = 142, kBarHeight = 580, kBarLayer = 112;
-    if (count > 0) DrawScrollBar(kBarX, kBarY, topRow, kVisibleRows, count, kBarHeight, 255, scrollPulse++, kBarLayer);
+    // The scroll bar beside the six rows fades in and out with the rows; its pulse advanced by each
+    // drawing.
+    constexpr int32_t kBarX = 870, kBarY = 110, kBarHeight = 544, kBarLayer = 112;
+    if (count > 0)
+        DrawScrollBar(kBarX, kBarY, topRow, kVisibleRows, count, kBarHeight, uint32_t(scrollBarMover.alpha), scrollPulse++,
+                      kBarLayer);
 }
 
 void CPlayerMatchSearchResultProcess::AnimateParts()
 {
     helpBar.Update();
     rowSlide.Update();
+    scrollBarMover.Update();
     for (CNetworkRoomListRow& row : rowSlots) row.UpdateCursor();
     switch (visualState) {
     case 1: visualState = 2; return;

@@ -57,6 +57,9 @@ public:
     // The rows' x offset: they slide in from the left edge when the rooms first show and back out
     // when the list closes.
     CNetworkMenuCommonMover rowSlide;
+    // The scroll bar's mover: its alpha rises from 0 to 255 over 4 frames as the rows show.
+    CDestinationMover scrollBarMover;
+    static constexpr int32_t kScrollBarMoverFrom = 970, kScrollBarMoverTo = 690, kScrollBarMoverFrames = 4;
     int32_t holdCounter = 0;
     int32_t heldDirection = 0;
     int32_t scrollPulse = 0;

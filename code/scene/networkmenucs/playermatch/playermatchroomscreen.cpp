@@ -1,0 +1,176 @@
+#include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
+
+#include <algorithm>
+
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
+
+namespace {
+
+constexpr int32_t kSoundDecide = 156;
+constexpr int32_t kSoundCursor = 150;
+
+bool BothSeated(const CPlayerMatchSessionRecord& record)
+{
+    return record.fighters[0].presence == RoomFighterEntry::kFights &&
+           record.fighters[1].presence == RoomFighterEntry::kFights;
+}
+
+}  // namespace
+
+void CPlayerMatchRoomScreenProcess::Reset()
+{
+    layout_.Reset();
+    link_ = nullptr;
+    state_ = kIdle;
+    request_ = 0;
+    skipDelay_ = false;
+    settle_ = 0;
+    infoOpen_ = false;
+    scrollLine_ = 0;
+    lineCount_ = 0;
+    panelOffset_ = 0;
+}
+
+void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool skipDelay, int32_t joinMode)
+{
+    Reset();
+    link_ = &link;
+    skipDelay_ = skipDelay;
+    const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
+    layout_.Open(record.chosenValid, record.chosenName, uint8_t(joinMode), 0, skipDelay);
+    link.StartMusic();
+    state_ = kLoading;
+}
+
+bool CPlayerMatchRoomScreenProcess::TakeCloseRequest()
+{
+    if (request_ == kRequestLeave) {
+        layout_.RequestLeave();
+        state_ = kLeaving;
+        return true;
+    }
+    if (request_ == kRequestBattle || request_ == kRequestTraining) {
+        if (request_ == kRequestBattle) layout_.RequestExit();
+        else layout_.RequestExitToBlack();
+        state_ = kClosing;
+        return true;
+    }
+    return false;
+}
+
+void CPlayerMatchRoomScreenProcess::SyncLayout(const CPlayerMatchSessionRecord& record)
+{
+    std::array<bool, kRoomFloorMembers> ready{};
+    for (int32_t row = 0; row < kRoomMemberRows; ++row) {
+        const RoomMemberEntry& e = record.members[size_t(row)];
+        layout_.SetMemberRow(row, e.name, e.grade, e.kind);
+    }
+    for (int32_t seat = 0; seat < 2; ++seat) {
+        const RoomFighterEntry& f = record.fighters[size_t(seat)];
+        if (f.presence == RoomFighterEntry::kFights && f.ready == 1 && f.memberIndex >= 0 &&
+            f.memberIndex < kRoomFloorMembers)
+            ready[size_t(f.memberIndex)] = true;
+    }
+    layout_.Update(ready);
+    layout_.ShowVersusEffect(BothSeated(record));
+}
+
+void CPlayerMatchRoomScreenProcess::StepMemberWindow(const CPlayerMatchSessionRecord& record)
+{
+    std::array<bool, CNetworkRoomVisual::kRows> occupied{};
+    for (int32_t row = 0; row < kRoomMemberRows; ++row)
+        occupied[size_t(row)] = record.members[size_t(row)].kind == RoomMemberEntry::kMember;
+    CPadState pad;
+    link_->ReadPad(pad);
+    CNetworkRoomVisual& window = layout_.MemberWindow();
+    window.SetOwnerBusy(link_->MemberActionBusy());
+    window.Update(occupied, pad);
+    int32_t slot = -1;
+    if (const int32_t action = window.TakeAction(&slot); action != CNetworkRoomVisual::kActionNone) {
+        const int32_t member = slot >= 0 ? record.members[size_t(slot)].memberIndex : -1;
+        link_->OpenMemberAction(action, member);
+        window.SetOwnerBusy(true);
+    }
+}
+
+void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord& record)
+{
+    if (settle_ < kSettleFrames) {
+        ++settle_;
+        return;
+    }
+    if (TakeCloseRequest()) return;
+    SyncLayout(record);
+    const CPlayerMatchRoomScreenLink::Input input = link_->ReadInput();
+    if (link_->InputBlocked()) return;
+    if (input.infoButton) {
+        link_->PlaySound(kSoundDecide);
+        infoOpen_ = true;
+        layout_.MemberWindow().RequestShow();
+        state_ = kInformation;
+        return;
+    }
+    if (input.messageButton) {
+        link_->PlaySound(kSoundDecide);
+        link_->OpenMessagePicker();
+        return;
+    }
+    const int32_t before = scrollLine_;
+    if (input.down) ++scrollLine_;
+    if (input.up) --scrollLine_;
+    // 20-pixel lines, eight in view; the panel's own offset shows more of them.
+    const int32_t last = lineCount_ - panelOffset_ / kLinePixels - kInfoLines;
+    scrollLine_ = std::max(0, std::min(scrollLine_, last));
+    if (scrollLine_ != before) link_->PlaySound(kSoundCursor);
+}
+
+void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& record)
+{
+    switch (state_) {
+    case kLoading:
+        if (!link_->PollMusic()) state_ = kOpening;
+        return;
+    case kOpening:
+    case kReopened:
+        SyncLayout(record);
+        if (layout_.State() == CPlayerMatchRoomVisual::kShown) {
+            settle_ = skipDelay_ ? kSettleFrames : 0;
+            state_ = kInput;
+        }
+        return;
+    case kInput: UpdateInput(record); return;
+    case kInformation: {
+        if (TakeCloseRequest()) return;
+        SyncLayout(record);
+        StepMemberWindow(record);
+        // The window has slid out again: the room takes the input back at once.
+        if (layout_.MemberWindow().state == CNetworkRoomVisual::kWaiting && !layout_.MemberWindow().showRequest) {
+            infoOpen_ = false;
+            settle_ = kSettleFrames;
+            state_ = kInput;
+        }
+        return;
+    }
+    case kLeaving:
+    case kClosing:
+        SyncLayout(record);
+        if (layout_.State() == CPlayerMatchRoomVisual::kLeft || layout_.State() == CPlayerMatchRoomVisual::kBlack)
+            state_ = state_ == kLeaving ? kLeft : kClosed;
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchRoomScreenProcess::Draw(const CPlayerMatchSessionRecord& record)
+{
+    if (state_ == kIdle || state_ == kLeft) return;
+    layout_.Draw();
+    if (state_ == kLoading) return;
+    // The local fighter's line to the opponent, beside its seat.
+    const RoomOpponentLine& line = record.opponent;
+    if (line.valid == 0) return;
+    const int32_t seat = line.ownSeatFirst != 0 ? 0 : 1;
+    if (record.fighters[size_t(seat)].local == 0) return;
+    link_->DrawConnectionQuality(seat, line, 0xFFFFFFFFu);
+}

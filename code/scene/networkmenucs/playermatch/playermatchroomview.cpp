@@ -1,0 +1,309 @@
+#include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
+
+#include <algorithm>
+
+#include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
+
+namespace {
+
+constexpr int32_t kSoundReady = 151;
+constexpr int32_t kSoundNotReady = 143;
+constexpr int32_t kFadeFrames = 7;
+constexpr int32_t kResultWin = 1, kResultLose = 2;
+
+// The states in which the room stands: entered, not leaving for its battle.
+bool InRoomRange(int32_t roomState)
+{
+    return roomState >= 6 && roomState <= 27 && !(roomState >= 21 && roomState <= 25);
+}
+
+// The seat of a member in the seat order, -1 none.
+int32_t SeatOf(const RoomMemberSnapshot& room, int32_t member)
+{
+    const int32_t count = std::clamp(room.seatCount, 0, kRoomMemberRows);
+    for (int32_t s = 0; s < count; ++s)
+        if (room.seats[size_t(s)].member == member) return s;
+    return -1;
+}
+
+// Where a seated member stands on the floor: the fighters on their own seats, the others from
+// seat 2 on in the order of the unmarked seats before them.
+int32_t FloorSeat(const RoomMemberSnapshot& room, int32_t seat)
+{
+    if (seat < 2) return seat;
+    int32_t floor = 2;
+    for (int32_t s = 2; s < seat; ++s)
+        if (room.seats[size_t(s)].marker == 0) ++floor;
+    return std::min(floor, kRoomFloorSeats - 1);
+}
+
+bool SeatHoldsMember(const RoomMemberSnapshot& room, int32_t seat)
+{
+    return seat < room.seatCount && RoomMemberSnapshot::ValidMember(room.seats[size_t(seat)].member);
+}
+
+}  // namespace
+
+RoomMemberRequestFlags& GetRoomMemberRequestFlags()
+{
+    static RoomMemberRequestFlags flags;
+    return flags;
+}
+
+int32_t& RoomFadeValue()
+{
+    static int32_t value = 0;
+    return value;
+}
+
+void CPlayerMatchRoomFader::Update(CPlayerMatchRoomViewLink& link, bool inRoomRange)
+{
+    value.Update();
+    RoomFadeValue() = int32_t(value.position);
+    RoomMemberRequestFlags& requests = GetRoomMemberRequestFlags();
+    const auto blocked = [&link] {
+        return link.RoomBusy() || link.RoomKind() == 2 || link.RoomKind() == 3 || link.EntryRequired();
+    };
+    switch (state) {
+    case 1:
+        if (inRoomRange) {
+            requests.activate = 1;
+            value.Start(value.position, 255.0f, kFadeFrames, 1.0f);
+            state = 2;
+        }
+        return;
+    case 2:
+        if (link.DialogPending()) {
+            requests.busy = 1;
+            value.StartReturn();
+            state = 4;
+        } else if (blocked() || link.Exclusive()) {
+            requests.deactivate = 1;
+            value.StartReturn();
+            state = 3;
+        }
+        return;
+    case 3:
+        if (!inRoomRange || link.Exclusive() || blocked()) return;
+        requests.activate = 1;
+        value.Start(value.position, 255.0f, kFadeFrames, 1.0f);
+        state = 2;
+        return;
+    case 4:
+        if (link.OverlayOpen()) {
+            requests.deactivate = 1;
+            state = 5;
+        } else if (!link.DialogPending()) {
+            requests.resume = 1;
+            value.Start(value.position, 255.0f, kFadeFrames, 1.0f);
+            state = 2;
+        }
+        return;
+    case 5:
+        if (!link.OverlayOpen()) {
+            requests.activate = 1;
+            state = 4;
+        }
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchRoomView::Start(CPlayerMatchRoomViewLink& link, int32_t entryKind)
+{
+    *this = CPlayerMatchRoomView{};
+    link_ = &link;
+    entryKind_ = entryKind;
+    CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
+    const RoomMemberSnapshot& room = link.Room();
+    record.chosenName.clear();
+    record.chosenValid = 0;
+    if (RoomMemberSnapshot::ValidMember(room.localIndex)) {
+        const RoomMemberSnapshot::Member& local = room.members[room.localIndex];
+        record.chosenName = local.name;
+        record.chosenAccount = local.accountId;
+        record.chosenOwner = room.localIndex == room.ownerIndex ? 1 : 0;
+        record.chosenValid = 1;
+    }
+    fader_.Start();
+    for (int32_t row = 0; row < kRoomMemberRows; ++row) slots_[size_t(row)] = SlotStep{1, row};
+    versusArmed_ = true;
+    state_ = kWaiting;
+}
+
+void CPlayerMatchRoomView::Begin()
+{
+    link_->RequestRoomScreen(false);
+    fader_.Start();
+    state_ = kRunning;
+}
+
+void CPlayerMatchRoomView::Resume()
+{
+    if (link_ == nullptr) return;
+    if (!link_->KeepsRoomScreenOnResume()) link_->RequestRoomScreen(true);
+    fader_.Start();
+    leave_ = battle_ = training_ = false;
+    suppressSound_ = true;
+    rememberedReady_ = {true, true};
+    state_ = kRunning;
+}
+
+void CPlayerMatchRoomView::BeginLeave()
+{
+    if (link_->RunsRoomScreen()) {
+        link_->RoomScreen().RequestClose(CPlayerMatchRoomScreenProcess::kRequestLeave);
+        state_ = kLeaving;
+    } else {
+        state_ = kLeft;
+    }
+}
+
+void CPlayerMatchRoomView::Update()
+{
+    if (link_ == nullptr) return;
+    switch (state_) {
+    case kWaiting:
+        if (leave_) {
+            BeginLeave();
+        } else if (InRoomRange(link_->Room().roomState)) {
+            if (!link_->RunsRoomScreen()) link_->RequestRoomScreen(false);
+            state_ = kRunning;
+        }
+        return;
+    case kRunning: StepRunning(); return;
+    case kLeaving:
+        RunFrame(false);
+        if (link_->RoomScreen().Finished()) {
+            link_->ReturnHeader(entryKind_);
+            state_ = kLeft;
+        }
+        return;
+    case kClosing:
+        RunFrame(false);
+        if (link_->RoomScreen().Finished()) state_ = kClosed;
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchRoomView::StepRunning()
+{
+    if (leave_) {
+        BeginLeave();
+        return;
+    }
+    if (battle_ || training_) {
+        link_->RoomScreen().RequestClose(battle_ ? CPlayerMatchRoomScreenProcess::kRequestBattle
+                                                 : CPlayerMatchRoomScreenProcess::kRequestTraining);
+        state_ = kClosing;
+        return;
+    }
+    RunFrame(true);
+}
+
+void CPlayerMatchRoomView::RunFrame(bool waitSettle)
+{
+    UpdateSlots();
+    link_->UpdateTransitionScene();
+    if (waitSettle && !link_->RoomScreen().Settled()) return;
+    PlayFighterSounds();
+    fader_.Update(*link_, InRoomRange(link_->Room().roomState));
+    StepVersus();
+}
+
+void CPlayerMatchRoomView::UpdateSlots()
+{
+    const RoomMemberSnapshot& room = link_->Room();
+    CPlayerMatchRoomFloor& floor = link_->RoomScreen().Layout().Floor();
+    for (int32_t row = 0; row < kRoomMemberRows; ++row) {
+        if (!room.members[size_t(row)].inUse) {
+            const CRoomFloorMember& shown = floor.Member(row);
+            if (shown.loaded) floor.ResetMember(row, shown.place);
+            continue;
+        }
+        UpdateSlot(row);
+    }
+    if (room.roomState == 19 || room.roomState == 20) {
+        for (int32_t seat = 0; seat < 2; ++seat)
+            if (SeatHoldsMember(room, seat)) floor.SetReady(room.seats[size_t(seat)].member, seat, room.ready[size_t(seat)]);
+    }
+    for (int32_t seat = 0; seat < 2; ++seat)
+        if (!SeatHoldsMember(room, seat) && floor.Fighter(seat).active) floor.ResetFighterPlace(seat);
+}
+
+void CPlayerMatchRoomView::UpdateSlot(int32_t row)
+{
+    const RoomMemberSnapshot& room = link_->Room();
+    const RoomMemberSnapshot::Member& m = room.members[size_t(row)];
+    const int32_t seat = SeatOf(room, row);
+    if (!m.recordValid || m.words[0] < 0 || m.words[1] < 0 || seat < 0) return;
+    const bool marked = room.seats[size_t(seat)].marker != 0;
+    // A marked seat belongs on the waiting list and an unmarked one does not: until both agree
+    // the member keeps its old place.
+    if (marked != (m.waiting >= 0)) return;
+    CNetworkCharaRecord record;
+    record.valid = 1;
+    record.colourSlot = m.chara[0];
+    std::copy(m.chara.begin() + 1, m.chara.end(), record.colourValues);
+    CPlayerMatchRoomVisual& layout = link_->RoomScreen().Layout();
+    const int32_t floorSeat = FloorSeat(room, seat);
+    layout.Floor().SetMember(layout.IsFadingIn(), m.charaNo, m.words[0], row == room.localIndex ? 1 : 0, marked, record,
+                             row, seat, m.waiting, floorSeat, m.name);
+    layout.Floor().MoveMember(row, seat, m.waiting, floorSeat, marked);
+    StepResult(slots_[size_t(row)], seat);
+}
+
+void CPlayerMatchRoomView::StepResult(SlotStep& slot, int32_t seat)
+{
+    CPlayerMatchRoomVisual& layout = link_->RoomScreen().Layout();
+    switch (slot.state) {
+    case 1: {
+        const int32_t result = link_->TakePendingResult(slot.member);
+        if (result != kResultWin && result != kResultLose) return;
+        layout.StartResultMark(seat, result == kResultWin);
+        slot.state = 2;
+        return;
+    }
+    case 2:
+        if (layout.ResultMarksPlaying()) return;
+        slot.state = 3;
+        return;
+    case 3:
+        link_->SetResultShown(slot.member);
+        slot.state = 1;
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchRoomView::PlayFighterSounds()
+{
+    const RoomMemberSnapshot& room = link_->Room();
+    bool changed = false;
+    for (int32_t seat = 0; seat < 2; ++seat) {
+        const bool ready = SeatHoldsMember(room, seat) && room.ready[size_t(seat)];
+        if (ready == rememberedReady_[size_t(seat)]) continue;
+        if (link_->LockValue() != 1) {
+            if (ready) link_->PlaySound(kSoundReady);
+            else if (!suppressSound_) link_->PlaySound(kSoundNotReady);
+        }
+        rememberedReady_[size_t(seat)] = ready;
+        changed = true;
+    }
+    if (changed) suppressSound_ = false;
+}
+
+void CPlayerMatchRoomView::StepVersus()
+{
+    if (!versusArmed_) return;
+    const RoomMemberSnapshot& room = link_->Room();
+    if (!SeatHoldsMember(room, 0) || !SeatHoldsMember(room, 1)) {
+        versusPair_ = {kEmptySeat, kEmptySeat};
+        return;
+    }
+    const std::array<uint16_t, 2> seated{room.seats[0].member, room.seats[1].member};
+    if (versusPair_[0] != kEmptySeat && versusPair_[1] != kEmptySeat && versusPair_ == seated) return;
+    link_->RoomScreen().Layout().StartBigEffect();
+    versusPair_ = seated;
+}

@@ -1,0 +1,98 @@
+// The screen of a player-match room: the member list window at the left, the room information
+// window, the room floor with its members and the two fighter places, the versus and ready
+// effects, and the fades into and out of the room. The room controller opens it on entering the
+// room, tells it every frame who sits where, and asks it to leave; the visual only shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene/networkmenucs/resources/roomfloor.h"
+#include "code/scene_sub/netwidgets/neteffects.h"
+#include "code/scene_sub/netwidgets/netroommemberwindow.h"
+
+class CPlayerMatchRoomVisual {
+public:
+    // 0 idle, 1 fading out of the menu, 2 fade restarted, 3 fading into the room, 4 shown, 5 fading
+    // out, 6 fade restarted, 7 fading into the menu, 8 left, 9 black.
+    enum : int32_t { kIdle = 0, kFadeOutMenu = 1, kRestart = 2, kFadeIn = 3, kShown = 4, kFadeOut = 5,
+                     kRestartMenu = 6, kFadeInMenu = 7, kLeft = 8, kBlack = 9 };
+    static constexpr int32_t kFadeFrames = 12;
+    static constexpr int32_t kFadeLayer = 600;
+    static constexpr int32_t kExitFadeLayer = 1000;
+
+    CPlayerMatchRoomVisual() = default;
+    ~CPlayerMatchRoomVisual() { ResetParts(); }
+    CPlayerMatchRoomVisual(const CPlayerMatchRoomVisual&) = delete;
+    CPlayerMatchRoomVisual& operator=(const CPlayerMatchRoomVisual&) = delete;
+
+    void Reset();
+    // Opens the room screen; with `resume` (back after a battle) it starts on the room picture
+    // fading in from black.
+    void Open(uint8_t memberListKind, const std::string& ownerName, uint8_t mode, int32_t roomKind, bool resume);
+    void Update(const std::array<bool, kRoomFloorMembers>& readyFlags);
+    void Draw();
+
+    void RequestLeave() { leaveRequest_ = true; }
+    void RequestExit() { exitRequest_ = true; }
+    void RequestExitToBlack() { exitToBlackRequest_ = true; }
+    // The state is not 3, 4, 5 or 9.
+    [[nodiscard]] bool IsBusy() const;
+    [[nodiscard]] bool IsPastOpening() const { return state_ != kFadeOutMenu && state_ != kRestart && state_ != kFadeIn; }
+    [[nodiscard]] bool IsFadingIn() const { return state_ >= kFadeOutMenu && state_ <= kFadeIn; }
+    [[nodiscard]] int32_t State() const { return state_; }
+    [[nodiscard]] bool Active() const { return active_; }
+
+    // The versus flash at the screen centre, started when a new pair of fighters is seated.
+    void ShowVersusEffect(bool visible) { versusVisible_ = visible; }
+    void StartBigEffect();
+    [[nodiscard]] bool BigEffectVisible() const { return bigEffect_.active; }
+    // The two fighter places' result marks: 2 win, 1 lose at x 912 (place 0) or 1012 (place 1).
+    void StartResultMark(int32_t place, bool win);
+    [[nodiscard]] int32_t ResultMark(int32_t place) const { return place == 0 || place == 1 ? resultMarks_[size_t(place)] : 0; }
+    // A started mark plays for 80 updates.
+    [[nodiscard]] bool ResultMarksPlaying() const;
+    static constexpr int32_t kResultMarkFrames = 80;
+    // The member rows of the list window: name and line grade per row (empty name: no member).
+    void SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind);
+
+    // The member window over the room (shown on request, closed by the player).
+    CNetworkRoomVisual& MemberWindow() { return memberWindow_; }
+    CPlayerMatchRoomFloor& Floor() { return floor_; }
+    [[nodiscard]] const CPlayerMatchRoomFloor& Floor() const { return floor_; }
+
+private:
+    struct MemberRow {
+        std::string name;
+        int32_t grade = 0;
+        int32_t kind = 0;
+    };
+
+    void ResetParts();
+    void LoadFloor();
+    void CommonSteps(const std::array<bool, kRoomFloorMembers>& readyFlags);
+    void StepFloorAnimations();
+    void DrawMemberList();
+
+    int32_t state_ = kIdle;
+    uint8_t mode_ = 0;
+    bool active_ = false;
+    bool leaveRequest_ = false;
+    bool exitRequest_ = false;
+    bool exitToBlackRequest_ = false;
+    bool resume_ = false;
+    uint8_t memberListKind_ = 0;
+    int32_t roomKind_ = 0;
+    std::string ownerName_;
+    std::array<MemberRow, kRoomFloorMembers> rows_;
+    CPlayerMatchRoomFloor floor_;
+    CNetworkRoomVisual memberWindow_;
+    CPaniData_AnimeManager floorAnimations_;
+    bool floorLoaded_ = false;
+    bool versusVisible_ = false;
+    CNetworkMenuEffect bigEffect_;
+    std::array<int32_t, 2> resultMarks_{};
+    std::array<int32_t, 2> resultFrames_{};
+};

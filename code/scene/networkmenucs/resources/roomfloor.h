@@ -1,0 +1,109 @@
+// The room floor of the player-match room screen: up to nine members standing on the floor's
+// seats and walking between them, queued members lined up from the last seat backwards, and the
+// two fighter places at the lower right where the next battle's players show their characters.
+// The room controller says who sits where, who is ready and what the fighters do; member rows,
+// seats, queue positions, places and characters come from peers and are range-checked here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "code/scene/networkmenucs/resources/netcharaslots.h"
+#include "code/scene_sub/netwidgets/neteffects.h"
+#include "code/scene_sub/netwidgets/posmover.h"
+
+inline constexpr int32_t kRoomFloorMembers = 9;
+inline constexpr int32_t kRoomFloorSeats = 11;
+
+struct RoomFloorPoint {
+    int32_t x = 0, y = 0;
+};
+// Seats 0 and 1 are the fighters' seats, 2-10 the members' seats.
+[[nodiscard]] RoomFloorPoint RoomSeatPosition(int32_t seat);
+// Queue position q stands on seat 10 - q.
+[[nodiscard]] RoomFloorPoint RoomQueuePosition(int32_t queue);
+[[nodiscard]] RoomFloorPoint RoomFighterPlacePoint(int32_t place);
+
+struct CRoomFloorMember {
+    enum : int32_t { kNone = 0, kOnSeat = 1, kQueued = 2 };
+    int32_t state = kNone;
+    bool loaded = false;
+    int32_t facing = 0;
+    int32_t place = -1;
+    int32_t row = -1;
+    int32_t queue = -1;
+    int32_t seat = -1;
+    bool ready = false;
+    int32_t chara = -1;
+    uint8_t avatarKind = 0;
+    bool arrival = false;
+    CPointMover walker;
+    std::string name;
+
+    void Reset();
+};
+
+struct CRoomFighterPlace {
+    int32_t presence = 0;
+    // 0 none, 1 standing, 2-4 after fighter requests 2-4.
+    int32_t state = 0;
+    bool active = false;
+    int32_t facing = 0;
+    int32_t placeIndex = -1;
+    int32_t row = -1;
+    bool ready = false;
+    int32_t countdown = -1;
+    bool queueFlag = true;
+    int32_t chara = -1;
+    int32_t charaValue = 0;
+    CNetworkCharaRecord record;
+    CNetworkCharaSlots slots;
+    CPointMover walker;
+};
+
+// What the floor needs of its visual: whether it still fades in, and the arrival effects.
+class CPlayerMatchRoomFloor {
+public:
+    // The highest character number the fighter places show.
+    static constexpr int32_t kCharaLimit = 100;
+
+    void Reset();
+    // A member of the room, told every frame. Ignored while the room fades in (`fadingIn`).
+    void SetMember(bool fadingIn, int32_t chara, int32_t value, uint8_t avatarKind, bool queueFlag,
+                   const CNetworkCharaRecord& record, int32_t row, int32_t place, int32_t queue, int32_t seat,
+                   const std::string& name);
+    void MoveMember(int32_t row, int32_t place, int32_t queue, int32_t seat, bool queueFlag);
+    void SetReady(int32_t row, int32_t place, bool ready);
+    void ResetFighterPlace(int32_t place);
+    void ResetMember(int32_t row, int32_t place);
+    // Fighter requests 1-4; on an inactive place the request waits for the place (the last wins).
+    void RequestFighter(int32_t place, int32_t request);
+    bool ApplyPendingFighterRequest(int32_t place);
+    [[nodiscard]] bool IsFighterReady(int32_t place, int32_t state) const;
+    // One frame of the walkers, facings and ready flags.
+    void Step(const std::array<bool, kRoomFloorMembers>& readyFlags);
+    // Members by the y of their walkers on layers 53 + j; fighters on 41, names beside them.
+    void Draw();
+
+    void SetResume(bool on) { resume_ = on; }
+    [[nodiscard]] const CRoomFloorMember& Member(int32_t row) const { return members_[size_t(row)]; }
+    [[nodiscard]] const CRoomFighterPlace& Fighter(int32_t place) const { return fighters_[size_t(place)]; }
+    [[nodiscard]] int32_t PendingRequest(int32_t place) const { return pending_[size_t(place)]; }
+    [[nodiscard]] bool FrontRowsEmpty() const { return frontRowsEmpty_; }
+    [[nodiscard]] const std::array<bool, kRoomFloorMembers>& ShownFlags() const { return shown_; }
+    void ShowAllMembers() { shown_.fill(true); }
+
+private:
+    void ClearFighterPlace(CRoomFighterPlace& f);
+    void SwitchAnimation(CRoomFighterPlace& f, int32_t k);
+    void PerformRequest(CRoomFighterPlace& f, int32_t request);
+    void StartWalk(CRoomFloorMember& m, RoomFloorPoint to);
+
+    std::array<CRoomFloorMember, kRoomFloorMembers> members_;
+    std::array<CRoomFighterPlace, 2> fighters_;
+    std::array<int32_t, 2> pending_{};
+    std::array<bool, kRoomFloorMembers> shown_{};
+    bool frontRowsEmpty_ = false;
+    bool resume_ = false;
+};
