@@ -215,9 +215,10 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
         << "window " << window.state << " screen " << screen.State();
     EXPECT_FALSE(window.visible);
 
-    // The Y button (game button 1) opens the message picker over the room; cancel closes it.
+    // The right shoulder (game button 4) opens the message picker over the room; cancel closes it.
     CRoomMessageSelectWindow& picker = GetRoomInRoomWindows().messagePicker;
-    Press(host::kPadY);
+    EXPECT_FALSE(IsNetworkDialogActive()) << "the window's cancel asked nothing of the room";
+    Press(host::kPadRightShoulder);
     ASSERT_TRUE(RunUntil([&] { return picker.open != 0; }, 10));
     for (int f = 0; f < 20; ++f) Step();
     Press(host::kPadB);

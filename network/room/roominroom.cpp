@@ -42,7 +42,8 @@ bool CNetworkRoom::StepLeaveQuestion(const RoomKeyPress& press)
     if (afterSubstate_ == 0) {
         const int32_t position = order_.OrderPosition(localIndex_);
         const bool readyPlayer = (position == 0 || position == 1) && order_.SlotReady(position);
-        if (press.cancel && !flags_.pendingReadyRequest && !readyPlayer) {
+        // A window of the screen that holds the pad (the member window) keeps its cancel.
+        if (press.cancel && !keysBlocked_ && !flags_.pendingReadyRequest && !readyPlayer) {
             PlayRoomSound(kRoomSoundLeaveQuestion);
             afterSubstate_ = 1;
             afterAnswer_ = -1;

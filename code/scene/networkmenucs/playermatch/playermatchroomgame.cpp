@@ -31,8 +31,9 @@
 namespace {
 
 constexpr int32_t kInfoButton = 5;
-// The room screen's button that opens the message picker.
-constexpr int32_t kMessageButton = 1;
+// The room screen's button that opens the message picker: the right shoulder, beside the member
+// window's left shoulder (button 1 is the room's sit-out request).
+constexpr int32_t kMessageButton = 4;
 constexpr int32_t kQualityY = 388, kQualityLayer = 61;
 constexpr int32_t kFirstSeatQualityRight = 894, kSecondSeatQualityX = 996;
 // The text follows the two status icons.
@@ -154,6 +155,7 @@ public:
         const bool roomBlocks = room.MatchKind() == 2 || room.MatchKind() == 3 || room.Flags().inTraining != 0;
         return roomBlocks || w.extraMenu.FadeState() != 0 || w.messagePicker.open != 0 || IsNetworkDialogActive();
     }
+    void BlockRoomKeys(bool blocked) override { GetNetworkRoom().SetKeysBlocked(blocked); }
     void PlaySound(int32_t id) override { CSoundEffect_Manager::Play("normal_se", id); }
     void OpenMessagePicker() override { OpenRoomMessagePicker(); }
     void DrawConnectionQuality(int32_t seat, const RoomOpponentLine& line, uint32_t colour) override

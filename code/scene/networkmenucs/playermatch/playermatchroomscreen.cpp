@@ -127,6 +127,7 @@ void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord&
 
 void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& record)
 {
+    link_->BlockRoomKeys(state_ == kInformation);
     switch (state_) {
     case kLoading:
         if (!link_->PollMusic()) state_ = kOpening;

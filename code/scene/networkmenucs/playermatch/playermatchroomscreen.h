@@ -36,6 +36,9 @@ public:
     virtual void OpenMemberAction(int32_t action, int32_t slot) = 0;
     [[nodiscard]] virtual bool MemberActionBusy() = 0;
     [[nodiscard]] virtual bool InputBlocked() = 0;
+    // While the member window is out it takes the pad: the room's own keys (sit-out, the leave
+    // question on cancel) must not see the same presses.
+    virtual void BlockRoomKeys(bool blocked) { (void)blocked; }
     virtual void PlaySound(int32_t id) = 0;
     // The room message picker, opened by its button on the room screen.
     virtual void OpenMessagePicker() = 0;
