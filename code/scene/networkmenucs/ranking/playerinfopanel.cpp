@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
-#include "network/profile/networkprofile.h"
+#include "librariesandsdks/gamelibrary/sound.h"
+#include "network/profile/networkmatchlog.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ constexpr int32_t kOpponentCaption = 56;
 constexpr int32_t kActivityCaption = 73;
 constexpr int32_t kActivitySortCaption = 82;
 constexpr int32_t kCommentPrefix = 103;
+constexpr int32_t kSortPrefix = 60;
+// The caption rows of the sort keys: page 1 keys 0-3, page 2 keys 0-2.
+constexpr int32_t kStatsKeyRows[4] = {61, 62, 64, 65};
+constexpr int32_t kMatchupKeyRows[3] = {62, 63, 64};
+constexpr int32_t kSortSound = 156;
 constexpr int32_t kPageWidth = 700;
 constexpr int32_t kWindowFrames = 7;
 constexpr uint32_t kCaptionColour = 0xFF64FFFFu;
@@ -34,12 +42,56 @@ const char* PanelText(int32_t row)
     return GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
 }
 
+// The characters the pages list, in display order: living, selectable entries of the table.
+template <typename Visit>
+void ForEachListedCharacter(Visit visit)
+{
+    const int32_t count = GetCharaOrderCount();
+    for (int32_t pos = 0; pos < count; ++pos) {
+        const int32_t character = GetCharaAtOrderPos(pos);
+        if (character < 0 || character >= kProfileCharas || !IsCharaSelectable(uint32_t(character))) continue;
+        visit(character, pos);
+    }
+}
+
+void PlayPanelSe(int32_t element)
+{
+    CSoundEffect_Manager::Play("normal_se", element);
+}
+
 }  // namespace
 
 CNetworkPlayerInfoPanel::CNetworkPlayerInfoPanel()
 {
     slide.animate = true;
     fade.animate = true;
+}
+
+void CNetworkPlayerInfoPanel::ResetState()
+{
+    state = 0;
+    finished = false;
+    finishedResult = result = 0;
+    profileRequest = false;
+    openingKind = 1;
+    page = 0;
+    downloadState = kProfileReady;
+    summary.Reset();
+    name.clear();
+    comment.clear();
+    slide = CPowPosMover();
+    fade = CPowPosMover();
+    slide.animate = fade.animate = true;
+    firstLine = CNetworkMenuHelpBar();
+    secondLine = CNetworkMenuHelpBar();
+    statsList.Reset();
+    recordList.Reset();
+    countList.Reset();
+    for (CNetworkCharaValueList& list : valueLists) list.Reset();
+    statsSortKey = matchupSortKey = matchupRow = 0;
+    std::fill(std::begin(listScroll), std::end(listScroll), 0);
+    activity.Clear();
+    activity.ScrollToTop();
 }
 
 void CNetworkPlayerInfoPanel::SetPanelLayer(int32_t layer)
@@ -81,17 +133,26 @@ std::string CNetworkPlayerInfoPanel::CaptionText(const char* text)
     return std::string(PanelText(kCommentPrefix)) + text;
 }
 
-void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkPlayerProfile* shown, int32_t profileState)
+void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkMatchLog* activityLog)
 {
-    *this = CNetworkPlayerInfoPanel();
+    ResetState();
     openingKind = kind;
-    profile = shown;
-    downloadState = profileState;
+    RefreshActivity(activityLog);
     firstLine.Open(41, GetPanelLayer() + 2, true, 3);
     secondLine.Open(51, GetPanelLayer() + 2, false, 1);
     slide.Start(0.0f, 100.0f, kWindowFrames, 1.0f);
     fade.Start(0.0f, 255.0f, kWindowFrames, 1.0f);
     state = 1;
+}
+
+void CNetworkPlayerInfoPanel::RefreshActivity(const CNetworkMatchLog* activityLog)
+{
+    if (activityLog == nullptr) {
+        activity.Clear();
+        return;
+    }
+    FillActivityStatistics(*activityLog, activityBlock.get());
+    activity.Reset(activityBlock.get(), nullptr);
 }
 
 void CNetworkPlayerInfoPanel::Close()
@@ -121,10 +182,12 @@ void CNetworkPlayerInfoPanel::Update()
         return;
     case 2:
         // The shown profile: downloading waits, a failed download shows the error view.
-        if (downloadState == 3) state = 5;
-        else if (downloadState == 4) state = 6;
-        else if (downloadState == 5) {
-            name = profile != nullptr ? profile->stored.storedName : "";
+        GetRankingRowStore().CopyProfileOut(&summary);
+        downloadState = summary.downloadState;
+        if (downloadState == kProfileFailed) state = 5;
+        else if (downloadState == kProfileRefused) state = 6;
+        else if (downloadState == kProfileReady) {
+            BuildPages();
             state = 3;
         }
         return;
@@ -161,6 +224,97 @@ void CNetworkPlayerInfoPanel::ShowPageLines()
     SetLines(SituationMessage(false, openingKind, false), page, kPages, nullptr);
 }
 
+void CNetworkPlayerInfoPanel::BuildPages()
+{
+    summary.ClampCounts();
+    name = summary.name;
+    comment = summary.comment;
+    BuildStatistics();
+    recordList.Reset();
+    ForEachListedCharacter([&](int32_t character, int32_t pos) {
+        const CNetworkProfileCharaBlock& block = summary.blocks[size_t(character)];
+        if (block.hasPlay != 0) recordList.Append(character, pos, block.record);
+    });
+    recordList.Sort();
+    matchupRow = 0;
+    BuildMatchup();
+    BuildValueLists();
+}
+
+// Page 1: the played characters' points, matches, wins and best streak, with their recent
+// results for the win rate, and the profile's totals as the last row.
+void CNetworkPlayerInfoPanel::BuildStatistics()
+{
+    statsList.Reset();
+    const auto valuesOf = [](const CNetworkProfileCharaBlock& block, uint32_t (&values)[4]) {
+        values[0] = block.rating;
+        values[1] = block.totalPlayed;
+        values[2] = block.totalWon;
+        values[3] = block.longestStreak;
+    };
+    ForEachListedCharacter([&](int32_t character, int32_t pos) {
+        const CNetworkProfileCharaBlock& block = summary.blocks[size_t(character)];
+        if (block.hasPlay == 0) return;
+        uint32_t values[4];
+        valuesOf(block, values);
+        statsList.Append(character, pos, values, block.record, block.recent);
+    });
+    const CNetworkProfileCharaBlock& all = summary.blocks[kProfileTotalIndex];
+    uint32_t totals[4];
+    valuesOf(all, totals);
+    totals[0] = uint32_t(summary.points);
+    statsList.SetExtra(totals, all.record, all.recent);
+    statsList.Sort(statsSortKey);
+}
+
+// Page 2: the matches and wins of the character under the row cursor against each opponent.
+void CNetworkPlayerInfoPanel::BuildMatchup()
+{
+    countList.Reset();
+    if (recordList.count == 0) return;
+    matchupRow = std::clamp(matchupRow, 0, recordList.count - 1);
+    const int32_t selected = recordList.entries[size_t(matchupRow)].character;
+    const CNetworkProfileCharaBlock& block = summary.blocks[size_t(selected)];
+    ForEachListedCharacter([&](int32_t opponent, int32_t pos) {
+        if (block.played[opponent] != 0) countList.Append(opponent, pos, block.played[opponent], block.won[opponent]);
+    });
+    countList.Sort(matchupSortKey);
+}
+
+// Pages 3 and 4: the characters' points and their matches this month.
+void CNetworkPlayerInfoPanel::BuildValueLists()
+{
+    valueLists[0].ResetForPage(3);
+    valueLists[1].ResetForPage(4);
+    ForEachListedCharacter([&](int32_t character, int32_t pos) {
+        const CNetworkProfileCharaBlock& block = summary.blocks[size_t(character)];
+        if (block.rating != 0) valueLists[0].Append(character, pos, block.rating, block.record);
+        if (block.monthPlayed != 0) valueLists[1].Append(character, pos, block.monthPlayed, block.record);
+    });
+    valueLists[0].Sort();
+    valueLists[1].Sort();
+}
+
+int32_t CNetworkPlayerInfoPanel::PageRows() const
+{
+    switch (page) {
+    case kStatsPage: return statsList.count + 1;
+    case kMatchupPage: return countList.count;
+    case 3:
+    case 4: return valueLists[page - 3].count;
+    default: return 0;
+    }
+}
+
+// Up and down move a list page by 8 pixels, never past its first or last row.
+void CNetworkPlayerInfoPanel::ScrollPage(int32_t direction)
+{
+    if (page < kStatsPage || page > 4 || (direction != 2 && direction != 8)) return;
+    const int32_t lowest = std::min(0, kListHeight - PageRows() * kRowPitch);
+    int32_t& scroll = listScroll[page];
+    scroll = std::clamp(scroll + (direction == 2 ? -8 : 8), lowest, 0);
+}
+
 void CNetworkPlayerInfoPanel::UpdatePages()
 {
     CPadState pad;
@@ -171,6 +325,25 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         ShowPageLines();
         PlayCursorSe();
     }
+    if (page == kMatchupPage && recordList.count > 0) {
+        const int32_t step = pad.Test(1u << 4, 1) ? 1 : pad.Test(1u << 5, 1) ? -1 : 0;
+        if (step != 0) {
+            matchupRow = (matchupRow + step + recordList.count) % recordList.count;
+            listScroll[kMatchupPage] = 0;
+            PlayCursorSe();
+            BuildMatchup();
+        }
+    }
+    if (page == kStatsPage && statsList.count > 1 && pad.Test(1u << 8, 1)) {
+        statsSortKey = (statsSortKey + 1) % 4;
+        PlayPanelSe(kSortSound);
+        BuildStatistics();
+    }
+    if (page == kMatchupPage && countList.count >= 2 && pad.Test(1u << 8, 1)) {
+        matchupSortKey = (matchupSortKey + 1) % 3;
+        PlayPanelSe(kSortSound);
+        BuildMatchup();
+    }
     if (pad.Test(1u << 1, 1)) {
         profileRequest = true;
         return;
@@ -179,7 +352,20 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         PlayCancelSe();
         result = 1;
         Close();
+        return;
     }
+    if (page == kActivityPage) activity.HandleInput();
+    else ScrollPage(DirectionByte(pad.Direction(), 0));
+}
+
+std::string CNetworkPlayerInfoPanel::GetSortCaption() const
+{
+    if (page == kStatsPage && statsList.count > 1)
+        return std::string(PanelText(kSortPrefix)) + PanelText(kStatsKeyRows[statsSortKey]);
+    if (page == kMatchupPage && countList.count >= 2)
+        return std::string(PanelText(kSortPrefix)) + PanelText(kMatchupKeyRows[matchupSortKey]);
+    if (page == kActivityPage) return PanelText(kActivitySortCaption);
+    return "";
 }
 
 void CNetworkPlayerInfoPanel::DrawWindow() const
@@ -209,7 +395,8 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
             DrawNetworkMenuText(1080 - GetNetworkMenuTextWidth(line.c_str()), 104, line.c_str(), textLayer);
             SetNetworkMenuTextColor(0xFFFFFFFFu);
         }
-        if (page == kActivityPage) DrawNetworkMenuTextCentered(640, 160, PanelText(kActivitySortCaption), textLayer);
+        if (const std::string caption = GetSortCaption(); !caption.empty())
+            DrawNetworkMenuTextCentered(640, 160, caption.c_str(), textLayer);
         if (withPage) DrawPage();
         return;
     case 5:
@@ -218,20 +405,122 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
     }
 }
 
-void CNetworkPlayerInfoPanel::DrawPage() const
+namespace {
+
+// One list row: the character's name, then the counts; rows outside the page's window are left out.
+class PanelRowPainter {
+public:
+    PanelRowPainter(int32_t y, int32_t layer) : layer_(layer)
+    {
+        cursor_.x = 290;
+        cursor_.y = y;
+        cursor_.pendingHeight = CNetworkPlayerInfoPanel::kRowPitch;
+    }
+    [[nodiscard]] static bool Visible(int32_t y)
+    {
+        return y >= CNetworkPlayerInfoPanel::kListTop - 8 &&
+               y + CNetworkPlayerInfoPanel::kRowPitch <= CNetworkPlayerInfoPanel::kListTop + CNetworkPlayerInfoPanel::kListHeight + 8;
+    }
+    void Name(int32_t character) { Cells().DrawNameCell(character, layer_); }
+    void Count(uint32_t count) { Cells().DrawCountCell(count, layer_); }
+    void Rate(uint32_t games, uint32_t wins)
+    {
+        cursor_.NextColumn(120);
+        char text[32];
+        FormatWinRate(text, sizeof text, games, wins);
+        DrawNetworkMenuNumber(cursor_.CellX(), cursor_.y + cursor_.pendingHeight / 2, text, layer_);
+    }
+
+private:
+    CNetworkInfoRowCells Cells() { return CNetworkInfoRowCells(nullptr, &cursor_); }
+
+    CNetworkLayoutCursor cursor_;
+    int32_t layer_;
+};
+
+}  // namespace
+
+void CNetworkPlayerInfoPanel::DrawStatsPage(int32_t layer) const
+{
+    CNetworkLayoutCursor header;
+    header.x = 290;
+    header.y = kListTop - 24;
+    CNetworkInfoRowCells captions(nullptr, &header);
+    captions.DrawCaption55Cell(layer);
+    captions.DrawCaption45Cell(layer);
+    int32_t y = kListTop + listScroll[kStatsPage];
+    for (int32_t i = 0; i <= statsList.count; ++i, y += kRowPitch) {
+        if (!PanelRowPainter::Visible(y)) continue;
+        const CNetworkCharaStatsList::Entry& e = i < statsList.count ? statsList.entries[size_t(i)] : statsList.total;
+        PanelRowPainter row(y, layer);
+        row.Name(e.character);
+        row.Count(e.values[0]);
+        row.Count(e.values[1]);
+        row.Count(e.values[2]);
+        row.Rate(e.play.count, e.play.wins);
+        row.Count(e.values[3]);
+    }
+}
+
+void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer) const
+{
+    CNetworkLayoutCursor cursor;
+    cursor.y = 180;
+    CNetworkBoardLines lines(&cursor);
+    lines.DrawDividerCaption(kMatchupCaption, kPageWidth, layer);
+    lines.DrawRankingDivider(kPageWidth, layer);
+    if (recordList.count > 0) {
+        const char* shown = GetCharacterDisplayName(recordList.entries[size_t(matchupRow)].character);
+        DrawNetworkMenuTextCentered(640, cursor.y + 14, shown != nullptr ? shown : "", layer);
+    }
+    lines.Gap(30);
+    lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
+    lines.DrawRankingDivider(kPageWidth, layer);
+    int32_t y = kListTop + listScroll[kMatchupPage];
+    for (int32_t i = 0; i < countList.count; ++i, y += kRowPitch) {
+        if (!PanelRowPainter::Visible(y)) continue;
+        const CNetworkCharaCountList::Entry& e = countList.entries[size_t(i)];
+        PanelRowPainter row(y, layer);
+        row.Name(e.character);
+        row.Count(e.countA);
+        row.Count(e.countB);
+        row.Rate(e.countA, e.countB);
+    }
+    if (countList.count * kRowPitch > kListHeight) {
+        DrawScrollBar(915, 290, -listScroll[kMatchupPage], kListHeight, countList.count * kRowPitch, 300, 255, 0, layer);
+    }
+}
+
+void CNetworkPlayerInfoPanel::DrawValuePage(int32_t layer) const
+{
+    const CNetworkCharaValueList& list = valueLists[page - 3];
+    int32_t y = kListTop + listScroll[page];
+    for (int32_t i = 0; i < list.count; ++i, y += kRowPitch) {
+        if (!PanelRowPainter::Visible(y)) continue;
+        PanelRowPainter row(y, layer);
+        row.Name(list.entries[size_t(i)].character);
+        row.Count(list.entries[size_t(i)].value);
+    }
+}
+
+void CNetworkPlayerInfoPanel::DrawPage()
 {
     const int32_t layer = GetPanelLayer() + 5;
-    CNetworkLayoutCursor cursor;
-    cursor.y = 240;
-    CNetworkBoardLines lines(&cursor);
-    if (page == 2) {
-        lines.DrawDividerCaption(kMatchupCaption, kPageWidth, layer);
-        lines.DrawRankingDivider(kPageWidth, layer);
-        lines.Gap(60);
-        lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
-        lines.DrawRankingDivider(kPageWidth, layer);
-    } else if (page == kActivityPage) {
+    switch (page) {
+    case kStatsPage: DrawStatsPage(layer); return;
+    case kMatchupPage: DrawMatchupPage(layer); return;
+    case 3:
+    case 4: DrawValuePage(layer); return;
+    case kActivityPage: {
+        CNetworkLayoutCursor cursor;
+        cursor.y = 180;
+        CNetworkBoardLines lines(&cursor);
         lines.DrawDividerCaption(kActivityCaption, kPageWidth, layer);
         lines.DrawRankingDivider(kPageWidth, layer);
+        lines.Gap(12);
+        activity.Draw(340, cursor.y + cursor.pendingHeight, 20, layer);
+        return;
+    }
+    default: return;
     }
 }
