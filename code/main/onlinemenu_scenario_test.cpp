@@ -246,6 +246,10 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     Press(host::kPadX);
     CNetworkPlayerInfoPanel& panel = board.panel;
     ASSERT_TRUE(RunUntil([&] { return panel.state == 4; }, 120)) << "panel " << panel.state;
+    // Page 0: the profile board with the most played character's picture and the match counts.
+    EXPECT_EQ(panel.boardData.pictureCharacter, chara);
+    EXPECT_EQ(panel.boardData.countA, 12u);
+    EXPECT_EQ(panel.boardData.rateNumerator, 3u);
     Press(host::kPadRight);
     ASSERT_EQ(panel.page, 1);
     ASSERT_EQ(panel.statsList.count, 1);

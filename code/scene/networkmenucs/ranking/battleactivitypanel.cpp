@@ -5,8 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "code/padinput/padstate.h"
-#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/ranking/profileboard.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -109,25 +108,7 @@ void CNetworkBattleActivityPanel::Clear()
 
 void CNetworkBattleActivityPanel::HandleInput()
 {
-    CPadState pad;
-    ReadOnlineMenuPad(pad);
-    const uint8_t held = DirectionByte(pad.Direction(), 0);
-    const int32_t before = scroll;
-    if (held == 2) scroll = std::max(scroll - 8, kBottom);
-    if (held == 8) scroll = std::min(scroll + 8, kTop);
-    // Held directions scroll every frame; the sound follows only the repeat beats.
-    const bool beat = scroll != before && DirectionByte(pad.Direction(), 1) == held;
-    if (pad.Test(1u << 4, 1) && scroll < kTop) {
-        scroll = kTop;
-        PlayCursorSe();
-        return;
-    }
-    if (pad.Test(1u << 6, 1) && scroll >= kBottom + 1) {
-        scroll = kBottom;
-        PlayCursorSe();
-        return;
-    }
-    if (beat) PlayCursorSe();
+    ScrollProfileBoardPanel(scroll);
 }
 
 void CNetworkBattleActivityPanel::Render()

@@ -31,6 +31,9 @@ constexpr int32_t kSortPrefix = 60;
 constexpr int32_t kStatsKeyRows[4] = {61, 62, 64, 65};
 constexpr int32_t kMatchupKeyRows[3] = {62, 63, 64};
 constexpr int32_t kSortSound = 156;
+// The card page's board: its lines right of the most played character's picture.
+constexpr int32_t kBoardLeft = 600;
+constexpr int32_t kBoardTop = 20;
 constexpr int32_t kPageWidth = 700;
 constexpr int32_t kWindowFrames = 7;
 constexpr uint32_t kCaptionColour = 0xFF64FFFFu;
@@ -90,6 +93,8 @@ void CNetworkPlayerInfoPanel::ResetState()
     for (CNetworkCharaValueList& list : valueLists) list.Reset();
     statsSortKey = matchupSortKey = matchupRow = 0;
     std::fill(std::begin(listScroll), std::end(listScroll), 0);
+    infoCard.Clear();
+    boardData = NETWORK_PROFILE_BOARD_DATA{};
     activity.Clear();
     activity.ScrollToTop();
 }
@@ -239,6 +244,8 @@ void CNetworkPlayerInfoPanel::BuildPages()
     matchupRow = 0;
     BuildMatchup();
     BuildValueLists();
+    boardData = NETWORK_PROFILE_BOARD_DATA::FromSummary(summary);
+    infoCard.Setup(boardData);
 }
 
 // Page 1: the played characters' points, matches, wins and best streak, with their recent
@@ -507,6 +514,10 @@ void CNetworkPlayerInfoPanel::DrawPage()
 {
     const int32_t layer = GetPanelLayer() + 5;
     switch (page) {
+    case 0:
+        infoCard.baseLayer = GetPanelLayer();
+        infoCard.DrawProfileBoard(kBoardLeft, kBoardTop, boardData);
+        return;
     case kStatsPage: DrawStatsPage(layer); return;
     case kMatchupPage: DrawMatchupPage(layer); return;
     case 3:

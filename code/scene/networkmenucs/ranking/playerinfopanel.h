@@ -12,6 +12,7 @@
 
 #include "code/scene/networkmenucs/ranking/battleactivitypanel.h"
 #include "code/scene/networkmenucs/ranking/charalists.h"
+#include "code/scene/networkmenucs/ranking/profileboard.h"
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/posmover.h"
@@ -68,6 +69,9 @@ public:
     int32_t matchupRow = 0;
     // The vertical scroll of pages 1-4 (0 at the top, negative further down).
     int32_t listScroll[5] = {};
+    // The card page: the profile board of the shown profile.
+    CNetworkPlayerInfoCard infoCard;
+    NETWORK_PROFILE_BOARD_DATA boardData;
     // The battle activity page over the owner's match log.
     CNetworkBattleActivityPanel activity;
     std::unique_ptr<CNetworkActivityStatistics> activityBlock = std::make_unique<CNetworkActivityStatistics>();

@@ -40,14 +40,17 @@ void CNetworkProfileSummary::BuildFrom(const CNetworkPlayerProfile& profile, int
     }
     matches = blocks[kProfileTotalIndex].totalPlayed;
     wins = blocks[kProfileTotalIndex].totalWon;
+    otherMatches = profile.stored.kindTotals[kProfileTotalIndex][0];
+    thirdMatches = profile.stored.thirdKindPlayed[kProfileTotalIndex];
+    if (favourite >= 0) favouriteMatches = uint32_t(std::min<uint64_t>(profile.GetTotalMatches(favourite), UINT32_MAX));
     blockCount = kProfileCharas;
 }
 
 void CNetworkProfileSummary::ClampCounts()
 {
     points = std::clamp(points, 0, kPointLimit);
-    matches = std::min(matches, kCountLimit);
-    wins = std::min(wins, kCountLimit);
+    for (uint32_t* count : {&matches, &wins, &otherMatches, &thirdMatches, &favouriteMatches})
+        *count = std::min(*count, kCountLimit);
     rank = std::min(rank, kSmallCountLimit);
     for (CNetworkProfileCharaBlock& block : blocks) {
         block.rating = std::min(block.rating, uint32_t(kPointLimit));

@@ -42,8 +42,12 @@ struct CNetworkProfileSummary {
     int32_t favourite = -1;
     uint64_t accountId = 0;
     int32_t points = 0;
+    // Rank matches and their wins, the other two kinds of matches, the most played character's.
     uint32_t matches = 0;
     uint32_t wins = 0;
+    uint32_t otherMatches = 0;
+    uint32_t thirdMatches = 0;
+    uint32_t favouriteMatches = 0;
     // The rank, a small count shown with at most three digits.
     uint32_t rank = 0;
     std::string name;
