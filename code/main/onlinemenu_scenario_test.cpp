@@ -240,6 +240,9 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     row.played[kProfileTotalIndex] += 12;
     row.won[kProfileTotalIndex] += 3;
     row.rating = 1234567890;
+    CharaVersusRow& all = GetLocalProfile().stored.versusStats[kProfileTotalIndex];
+    all.played[kProfileTotalIndex] += 12;
+    all.won[kProfileTotalIndex] += 3;
 
     CLobbyMatchProcess& process = Menu().topMenu.mode.process;
     CReplayBoard& board = Menu().topMenu.mode.replayBoard;
