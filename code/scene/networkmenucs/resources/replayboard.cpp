@@ -89,6 +89,7 @@ void CReplayBoard::Reset()
     filterApplied = false;
     statistics.Clear();
     filterWindow = CReplaySearchConditionWindow{};
+    displayRecord = CNetworkProfileBoardRecord{};
 }
 
 bool CReplayBoard::Open()
@@ -421,6 +422,9 @@ void CReplayBoard::UpdateSaving()
 
 void CReplayBoard::UpdateProfile()
 {
+    displayRecord.Build(GetLocalProfile(), profileKind, ownProfile, !replayDisabled && replayAvailable);
+    // A player who qualifies for the counter mark shows it on the card.
+    panel.boardData.specialMark = displayRecord.qualified;
     panel.Update();
     if (closeRequested) {
         panel.Close();
