@@ -34,6 +34,8 @@ constexpr int32_t kSortSound = 156;
 // The card page's board: its lines right of the most played character's picture.
 constexpr int32_t kBoardLeft = 600;
 constexpr int32_t kBoardTop = 20;
+// The page lists' strip.
+constexpr int32_t kListX = 270;
 constexpr int32_t kPageWidth = 700;
 constexpr int32_t kWindowFrames = 7;
 constexpr uint32_t kCaptionColour = 0xFF64FFFFu;
@@ -92,7 +94,7 @@ void CNetworkPlayerInfoPanel::ResetState()
     countList.Reset();
     for (CNetworkCharaValueList& list : valueLists) list.Reset();
     statsSortKey = matchupSortKey = matchupRow = 0;
-    std::fill(std::begin(listScroll), std::end(listScroll), 0);
+    for (CNetworkPlayerList& list : pageLists) list.Clear();
     infoCard.Clear();
     boardData = NETWORK_PROFILE_BOARD_DATA{};
     activity.Clear();
@@ -272,13 +274,17 @@ void CNetworkPlayerInfoPanel::BuildStatistics()
     totals[0] = uint32_t(summary.points);
     statsList.SetExtra(totals, all.record, all.recent);
     statsList.Sort(statsSortKey);
+    pageLists[0].SetStatsList(&statsList);
 }
 
 // Page 2: the matches and wins of the character under the row cursor against each opponent.
 void CNetworkPlayerInfoPanel::BuildMatchup()
 {
     countList.Reset();
-    if (recordList.count == 0) return;
+    if (recordList.count == 0) {
+        pageLists[1].SetCountList(&countList);
+        return;
+    }
     matchupRow = std::clamp(matchupRow, 0, recordList.count - 1);
     const int32_t selected = recordList.entries[size_t(matchupRow)].character;
     const CNetworkProfileCharaBlock& block = summary.blocks[size_t(selected)];
@@ -286,6 +292,7 @@ void CNetworkPlayerInfoPanel::BuildMatchup()
         if (block.played[opponent] != 0) countList.Append(opponent, pos, block.played[opponent], block.won[opponent]);
     });
     countList.Sort(matchupSortKey);
+    pageLists[1].SetCountList(&countList);
 }
 
 // Pages 3 and 4: the characters' points and their matches this month.
@@ -300,26 +307,8 @@ void CNetworkPlayerInfoPanel::BuildValueLists()
     });
     valueLists[0].Sort();
     valueLists[1].Sort();
-}
-
-int32_t CNetworkPlayerInfoPanel::PageRows() const
-{
-    switch (page) {
-    case kStatsPage: return statsList.count + 1;
-    case kMatchupPage: return countList.count;
-    case 3:
-    case 4: return valueLists[page - 3].count;
-    default: return 0;
-    }
-}
-
-// Up and down move a list page by 8 pixels, never past its first or last row.
-void CNetworkPlayerInfoPanel::ScrollPage(int32_t direction)
-{
-    if (page < kStatsPage || page > 4 || (direction != 2 && direction != 8)) return;
-    const int32_t lowest = std::min(0, kListHeight - PageRows() * kRowPitch);
-    int32_t& scroll = listScroll[page];
-    scroll = std::clamp(scroll + (direction == 2 ? -8 : 8), lowest, 0);
+    pageLists[2].SetValueList(&valueLists[0]);
+    pageLists[3].SetValueList(&valueLists[1]);
 }
 
 void CNetworkPlayerInfoPanel::UpdatePages()
@@ -336,7 +325,6 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         const int32_t step = pad.Test(1u << 4, 1) ? 1 : pad.Test(1u << 5, 1) ? -1 : 0;
         if (step != 0) {
             matchupRow = (matchupRow + step + recordList.count) % recordList.count;
-            listScroll[kMatchupPage] = 0;
             PlayCursorSe();
             BuildMatchup();
         }
@@ -362,7 +350,7 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         return;
     }
     if (page == kActivityPage) activity.HandleInput();
-    else ScrollPage(DirectionByte(pad.Direction(), 0));
+    else if (page >= kStatsPage) pageLists[page - 1].Scroll();
 }
 
 std::string CNetworkPlayerInfoPanel::GetSortCaption() const
@@ -412,64 +400,18 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
     }
 }
 
-namespace {
-
-// One list row: the character's name, then the counts; rows outside the page's window are left out.
-class PanelRowPainter {
-public:
-    PanelRowPainter(int32_t y, int32_t layer) : layer_(layer)
-    {
-        cursor_.x = 290;
-        cursor_.y = y;
-        cursor_.pendingHeight = CNetworkPlayerInfoPanel::kRowPitch;
-    }
-    [[nodiscard]] static bool Visible(int32_t y)
-    {
-        return y >= CNetworkPlayerInfoPanel::kListTop - 8 &&
-               y + CNetworkPlayerInfoPanel::kRowPitch <= CNetworkPlayerInfoPanel::kListTop + CNetworkPlayerInfoPanel::kListHeight + 8;
-    }
-    void Name(int32_t character) { Cells().DrawNameCell(character, layer_); }
-    void Count(uint32_t count) { Cells().DrawCountCell(count, layer_); }
-    void Rate(uint32_t games, uint32_t wins)
-    {
-        cursor_.NextColumn(120);
-        char text[32];
-        FormatWinRate(text, sizeof text, games, wins);
-        DrawNetworkMenuNumber(cursor_.CellX(), cursor_.y + cursor_.pendingHeight / 2, text, layer_);
-    }
-
-private:
-    CNetworkInfoRowCells Cells() { return CNetworkInfoRowCells(nullptr, &cursor_); }
-
-    CNetworkLayoutCursor cursor_;
-    int32_t layer_;
-};
-
-}  // namespace
-
-void CNetworkPlayerInfoPanel::DrawStatsPage(int32_t layer) const
+void CNetworkPlayerInfoPanel::DrawStatsPage(int32_t layer)
 {
     CNetworkLayoutCursor header;
-    header.x = 290;
+    header.x = kListX;
     header.y = kListTop - 24;
     CNetworkInfoRowCells captions(nullptr, &header);
     captions.DrawCaption55Cell(layer);
     captions.DrawCaption45Cell(layer);
-    int32_t y = kListTop + listScroll[kStatsPage];
-    for (int32_t i = 0; i <= statsList.count; ++i, y += kRowPitch) {
-        if (!PanelRowPainter::Visible(y)) continue;
-        const CNetworkCharaStatsList::Entry& e = i < statsList.count ? statsList.entries[size_t(i)] : statsList.total;
-        PanelRowPainter row(y, layer);
-        row.Name(e.character);
-        row.Count(e.values[0]);
-        row.Count(e.values[1]);
-        row.Count(e.values[2]);
-        row.Rate(e.play.count, e.play.wins);
-        row.Count(e.values[3]);
-    }
+    pageLists[0].Draw(kListX, kListTop, layer);
 }
 
-void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer) const
+void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
 {
     CNetworkLayoutCursor cursor;
     cursor.y = 180;
@@ -483,30 +425,10 @@ void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer) const
     lines.Gap(30);
     lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
-    int32_t y = kListTop + listScroll[kMatchupPage];
-    for (int32_t i = 0; i < countList.count; ++i, y += kRowPitch) {
-        if (!PanelRowPainter::Visible(y)) continue;
-        const CNetworkCharaCountList::Entry& e = countList.entries[size_t(i)];
-        PanelRowPainter row(y, layer);
-        row.Name(e.character);
-        row.Count(e.countA);
-        row.Count(e.countB);
-        row.Rate(e.countA, e.countB);
-    }
-    if (countList.count * kRowPitch > kListHeight) {
-        DrawScrollBar(915, 290, -listScroll[kMatchupPage], kListHeight, countList.count * kRowPitch, 300, 255, 0, layer);
-    }
-}
-
-void CNetworkPlayerInfoPanel::DrawValuePage(int32_t layer) const
-{
-    const CNetworkCharaValueList& list = valueLists[page - 3];
-    int32_t y = kListTop + listScroll[page];
-    for (int32_t i = 0; i < list.count; ++i, y += kRowPitch) {
-        if (!PanelRowPainter::Visible(y)) continue;
-        PanelRowPainter row(y, layer);
-        row.Name(list.entries[size_t(i)].character);
-        row.Count(list.entries[size_t(i)].value);
+    CNetworkPlayerList& list = pageLists[1];
+    list.Draw(kListX, kListTop, layer);
+    if (list.count * kRowPitch > list.viewHeight) {
+        DrawScrollBar(915, 290, -list.scroll, list.viewHeight, list.count * kRowPitch, 300, 255, scrollPulse_++, layer);
     }
 }
 
@@ -521,7 +443,7 @@ void CNetworkPlayerInfoPanel::DrawPage()
     case kStatsPage: DrawStatsPage(layer); return;
     case kMatchupPage: DrawMatchupPage(layer); return;
     case 3:
-    case 4: DrawValuePage(layer); return;
+    case 4: pageLists[page - 1].Draw(kListX, kListTop, layer); return;
     case kActivityPage: {
         CNetworkLayoutCursor cursor;
         cursor.y = 180;

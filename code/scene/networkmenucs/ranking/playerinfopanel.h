@@ -12,6 +12,7 @@
 
 #include "code/scene/networkmenucs/ranking/battleactivitypanel.h"
 #include "code/scene/networkmenucs/ranking/charalists.h"
+#include "code/scene/networkmenucs/ranking/playerlist.h"
 #include "code/scene/networkmenucs/ranking/profileboard.h"
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -67,8 +68,8 @@ public:
     int32_t statsSortKey = 0;
     int32_t matchupSortKey = 0;
     int32_t matchupRow = 0;
-    // The vertical scroll of pages 1-4 (0 at the top, negative further down).
-    int32_t listScroll[5] = {};
+    // The scrolling lists of pages 1-4.
+    CNetworkPlayerList pageLists[4];
     // The card page: the profile board of the shown profile.
     CNetworkPlayerInfoCard infoCard;
     NETWORK_PROFILE_BOARD_DATA boardData;
@@ -103,12 +104,10 @@ private:
     void BuildStatistics();
     void BuildMatchup();
     void BuildValueLists();
-    void ScrollPage(int32_t direction);
-    [[nodiscard]] int32_t PageRows() const;
-    void DrawStatsPage(int32_t layer) const;
-    void DrawMatchupPage(int32_t layer) const;
-    void DrawValuePage(int32_t layer) const;
+    void DrawStatsPage(int32_t layer);
+    void DrawMatchupPage(int32_t layer);
     void UpdatePages();
+    int32_t scrollPulse_ = 0;
     void ShowPageLines();
     void DrawWindow() const;
     void DrawPage();
