@@ -96,6 +96,7 @@ void CNetworkPlayerInfoPanel::ResetState()
     statsSortKey = matchupSortKey = matchupRow = 0;
     for (CNetworkPlayerList& list : pageLists) list.Clear();
     infoCard.Clear();
+    matchupSelector.Clear();
     boardData = NETWORK_PROFILE_BOARD_DATA{};
     activity.Clear();
     activity.ScrollToTop();
@@ -418,11 +419,8 @@ void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
     CNetworkBoardLines lines(&cursor);
     lines.DrawDividerCaption(kMatchupCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
-    if (recordList.count > 0) {
-        const char* shown = GetCharacterDisplayName(recordList.entries[size_t(matchupRow)].character);
-        DrawNetworkMenuTextCentered(640, cursor.y + 14, shown != nullptr ? shown : "", layer);
-    }
-    lines.Gap(30);
+    lines.Gap(48);
+    DrawProfileTitleEntry(matchupSelector, 640, cursor.y, matchupRow, layer);
     lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
     CNetworkPlayerList& list = pageLists[1];

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "code/scene/networkmenucs/ranking/battleactivitypanel.h"
+#include "code/scene/networkmenucs/ranking/charaentryrow.h"
 #include "code/scene/networkmenucs/ranking/charalists.h"
 #include "code/scene/networkmenucs/ranking/playerlist.h"
 #include "code/scene/networkmenucs/ranking/profileboard.h"
@@ -68,6 +69,8 @@ public:
     int32_t statsSortKey = 0;
     int32_t matchupSortKey = 0;
     int32_t matchupRow = 0;
+    // Page 2's selector of the character whose matchup is shown.
+    CNetworkCharaEntryRow matchupSelector{&recordList};
     // The scrolling lists of pages 1-4.
     CNetworkPlayerList pageLists[4];
     // The card page: the profile board of the shown profile.
