@@ -6,7 +6,9 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/ranking/profileboardlines.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
@@ -40,6 +42,16 @@ std::string Rate(uint32_t games, uint32_t wins)
     char text[32];
     FormatWinRate(text, sizeof text, games, wins);
     return std::string(text) + "%";
+}
+
+// A row's cell cursor: cells from the left edge, the row 53 px high.
+CNetworkLayoutCursor RowCursor(int32_t y)
+{
+    CNetworkLayoutCursor cursor;
+    cursor.x = kNameX;
+    cursor.y = y;
+    cursor.pendingHeight = CNetworkPlayerList::kRowPitch;
+    return cursor;
 }
 
 void DrawName(int32_t character, int32_t y)
@@ -166,15 +178,24 @@ void CNetworkPlayerList::DrawStatsRow(int32_t t, int32_t y, int32_t valueRight)
 void CNetworkPlayerList::DrawCountRow(int32_t t, int32_t y)
 {
     const CNetworkCharaCountList::Entry& e = counts_->entries[size_t(t)];
-    DrawName(e.character, y + 17);
-    DrawCentred(375, y + 17, Number(e.countA, 999999));
-    DrawCentred(525, y + 17, Number(e.countB, 999999));
-    DrawCentred(675, y + 17, Rate(e.countA, e.countB));
+    CNetworkLayoutCursor cursor = RowCursor(y);
+    CNetworkInfoRowCells cells(target.List(), &cursor);
+    cells.DrawNameCell(e.character, 0);
+    cells.DrawCountCell(e.countA, 0);
+    cells.DrawCountCell(e.countB, 0);
+    // The cells hand the text lists back when done: the rate goes to the page too.
+    SetNetworkMenuDrawLists(target.List());
+    cursor.NextColumn(0);
+    DrawCentred(cursor.x + 120, y + 17, Rate(e.countA, e.countB));
 }
 
 void CNetworkPlayerList::DrawValueRow(int32_t t, int32_t y, int32_t listX)
 {
     const CNetworkCharaValueList::Entry& e = values_->entries[size_t(t)];
-    DrawName(e.character, y + 17);
-    DrawCentred(640 - listX + 100, y + 17, Number(e.value, 999999));
+    // The row's middle stands at screen x 640.
+    CNetworkLayoutCursor cursor = RowCursor(y);
+    cursor.x = 640 - listX - 150;
+    CNetworkInfoRowCells cells(target.List(), &cursor);
+    cells.DrawNameCell(e.character, 0);
+    cells.DrawCountCell(e.value, 0);
 }
