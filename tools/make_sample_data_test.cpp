@@ -82,7 +82,10 @@ TEST(MakeSampleDataTool, TextsNameOnlyButtonTagsTheKeyGuideKnows)
             // file's own format, never drawn.
             const bool categoryHeader = entry.path().filename() == "message.csv" && (at == 0 || text[at - 1] == '\n') &&
                                         text.compare(at, 10, "%CATEGORY%") == 0;
-            if (categoryHeader) {
+            // The battle activity rows' value formats fill in their number at "%NUM%".
+            const bool numberPlaceholder = entry.path().filename() == "battle_activity.csv" &&
+                                           text.compare(at, 5, "%NUM%") == 0;
+            if (categoryHeader || numberPlaceholder) {
                 at = end;
                 continue;
             }

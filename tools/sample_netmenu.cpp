@@ -101,11 +101,20 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 12));
     add("tournament.csv", "Tournament\r\n");
     add("ranking.csv", NetMenuNumberedRows("Ranking", 117,
-                                           {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}, {104, "SEARCH CONDITIONS"},
+                                           {{45, "MATCH RECORD"}, {46, "PLAYERS"}, {47, "WIN RATE"}, {48, "BEST STREAK"},
+                                            {52, "%"}, {53, "MATCHES PLAYED"}, {55, "CHARACTER"}, {56, "OPPONENTS"},
+                                            {60, "SORT: "}, {61, "POINTS"}, {62, "MATCHES"}, {63, "WINS"},
+                                            {64, "WIN RATE"}, {65, "BEST STREAK"}, {66, "The profile could not be read."},
+                                            {67, "Reading the profile..."}, {73, "BATTLE ACTIVITY"},
+                                            {71, "SPECIAL"}, {81, "VS"}, {82, "START: SEARCH CONDITIONS"}, {83, "PLAYER 1"},
+                                            {84, "PLAYER 2"}, {96, "TOTAL"},
+                                            {97, "PLAYER MATCHES"}, {98, "RANK MATCHES"}, {99, "CASUAL MATCHES"},
+                                            {100, "CHARACTER"}, {101, "AVATAR"}, {102, "MOST PLAYED"},
+                                            {103, "Comment: "}, {104, "SEARCH CONDITIONS"},
                                             {105, "MATCHES"}, {106, "DATE"}, {107, "CHARACTER"}, {108, "RESULT"},
                                             {109, "ANY"}, {110, "LAST 100"}, {111, "LAST 10"}, {112, "LAST 1"},
                                             {113, "THIS MONTH"}, {114, "TODAY"}, {115, "WINS"}, {116, "LOSSES"}}));
-    add("player_list.csv", NetMenuNumberedRows("Player list", 15));
+    add("player_list.csv", NetMenuNumberedRows("Player list", 15, {{11, "No matches recorded yet."}, {12, "W"}, {13, "L"}, {14, "D"}}));
     add("number.csv", NetMenuNumberedRows("No.", 12));
     add("player_name.csv", NetMenuNumberedRows("?", 64));
     add("training_wait.csv", NetMenuNumberedRows("Waiting for the opponent", 6));
@@ -200,13 +209,36 @@ std::vector<uint8_t> NetMenuDotFaceBmp(int side)
     return bytes;
 }
 
+// The battle activity rows: label, value format, and row 2's alternate label.
+std::string NetMenuBattleActivityRows()
+{
+    static const char* const kRows[30][2] = {
+        {"Last match", ""}, {"Character", ""}, {"Last 10 results", ""}, {"Matches", "%NUM%"},
+        {"Wins", "%NUM%"}, {"Rounds", "%NUM%"}, {"Rounds won", "%NUM%"}, {"Best score", "%NUM%"},
+        {"Best combo", "%NUM% hits"}, {"Perfect rounds", "%NUM%"}, {"Time-outs", "%NUM%"},
+        {"Special moves", "%NUM%"}, {"Super moves", "%NUM%"}, {"Throws", "%NUM%"}, {"Throw rate", "%NUM%%%"},
+        {"Guards", "%NUM%"}, {"Guard rate", "%NUM%%%"}, {"Counters", "%NUM%"}, {"Counter rate", "%NUM%%%"},
+        {"Damage dealt", "%NUM%"}, {"Damage a match", "%NUM%"}, {"Combos", "%NUM%"}, {"Combo rate", "%NUM%"},
+        {"Damage taken", "%NUM%"}, {"Taken a match", "%NUM%"}, {"Bursts", "%NUM%"}, {"Bursts hit", "%NUM%"},
+        {"Burst share", "%NUM%%%"}, {"Reversals", "%NUM%"}, {"Reversal rate", "%NUM%"}};
+    std::string text;
+    for (int r = 0; r < 30; ++r)
+        text += std::string(kRows[r][0]) + "," + kRows[r][1] + (r == 2 ? ",Last 10 (ranked)" : ",") + "\r\n";
+    return text;
+}
+
 void AddNetMenuCharacterResources(CSampleDataBuilder& data)
 {
     data.AddLoose("grpdat/Network/dot_face/face_chr000_1p.bmp", NetMenuDotFaceBmp(1));
     data.AddLoose("grpdat/Network/dot_face/face_chr000_2p.bmp", NetMenuDotFaceBmp(2));
+    // The profile picture of character 0: a framed 64 x 96 silhouette.
+    PixelCanvas picture(64, 96, 0xFF203040u);
+    picture.Fill(2, 2, 60, 92, 0xFF4070A0u);
+    picture.Fill(22, 10, 20, 20, 0xFFE0C090u);
+    picture.Fill(14, 32, 36, 56, 0xFFC03030u);
+    data.AddLoose("grpdat/Network/new/prof_chr/prof_chr000.tga", picture.Tga());
     data.AddLooseText("grpdat/Network/new/avater/AvaterDrawPriorityOffset.csv", "0\r\n1\r\n0\r\n");
-    data.AddLooseText(std::string(kNetMenuCsv) + "battle_activity.csv",
-                      "Casual matches,,\r\nRanked matches,,\r\nTraining together,,\r\nAny,,\r\n");
+    data.AddLooseText(std::string(kNetMenuCsv) + "battle_activity.csv", NetMenuBattleActivityRows());
 }
 
 // The online menu's own small tables: key-guide labels, the in-room extra menu, the member

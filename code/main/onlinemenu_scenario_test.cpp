@@ -10,7 +10,8 @@
 // stops the background and illustration switchers before the resources go. The rankings entry
 // lists other players' scores of the overall board with the player's own entry looked up beside
 // it, changes the ranking kind, lets the window follow the cursor down, and cancel goes back to the
-// top menu.
+// top menu. Button 0 at the top menu opens the player's own profile with its pages and its search
+// conditions.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +22,8 @@
 #include <optional>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "network/profile/networkprofile.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
@@ -217,6 +220,72 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_EQ(Menu().state, 12);
     GetLobbyMatchRequest().availability = 0;
 
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+// Button 0 at the top menu opens the player's own profile: the statistics of the character played
+// with the profile's total, the matchup of the character under the row cursor, the battle activity
+// page, whose start opens the search conditions; a character taken there narrows the statistics;
+// cancel closes the profile.
+TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_GE(GetCharaOrderCount(), 1);
+    const int32_t chara = GetCharaAtOrderPos(0);
+    CharaVersusRow& row = GetLocalProfile().stored.versusStats[chara];
+    row.played[chara] += 12;
+    row.won[chara] += 3;
+    row.played[kProfileTotalIndex] += 12;
+    row.won[kProfileTotalIndex] += 3;
+    row.rating = 1234567890;
+    CharaVersusRow& all = GetLocalProfile().stored.versusStats[kProfileTotalIndex];
+    all.played[kProfileTotalIndex] += 12;
+    all.won[kProfileTotalIndex] += 3;
+
+    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+    CReplayBoard& board = Menu().topMenu.mode.replayBoard;
+    Press(host::kPadX);
+    CNetworkPlayerInfoPanel& panel = board.panel;
+    ASSERT_TRUE(RunUntil([&] { return panel.state == 4; }, 120)) << "panel " << panel.state;
+    // Page 0: the profile board with the most played character's picture and the match counts.
+    EXPECT_EQ(panel.boardData.pictureCharacter, chara);
+    EXPECT_EQ(panel.boardData.countA, 12u);
+    EXPECT_EQ(panel.boardData.rateNumerator, 3u);
+    Press(host::kPadRight);
+    ASSERT_EQ(panel.page, 1);
+    ASSERT_EQ(panel.statsList.count, 1);
+    EXPECT_EQ(panel.statsList.entries[0].character, chara);
+    EXPECT_EQ(panel.statsList.entries[0].values[0], 99999999u) << "points shown at most 99,999,999";
+    EXPECT_EQ(panel.statsList.total.character, kProfileTotalIndex);
+    Press(host::kPadStart);
+    EXPECT_EQ(panel.statsSortKey, 0) << "one character: the key does not cycle";
+
+    Press(host::kPadRight);
+    ASSERT_EQ(panel.recordList.count, 1);
+    ASSERT_EQ(panel.countList.count, 1);
+    EXPECT_EQ(panel.countList.entries[0].countA, 12u);
+    EXPECT_EQ(panel.countList.entries[0].countB, 3u);
+
+    for (int i = 0; i < 3; ++i) Press(host::kPadRight);
+    ASSERT_EQ(panel.page, CNetworkPlayerInfoPanel::kActivityPage);
+    Press(host::kPadStart);
+    ASSERT_EQ(board.state, CReplayBoard::kFilter);
+    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == 2; }, 60));
+    // Row 2 to the first character, then confirm.
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    Press(host::kPadRight);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }, 60));
+    EXPECT_TRUE(board.filterApplied);
+    EXPECT_NE(board.filter.oneCharacter, 0);
+    EXPECT_EQ(panel.activity.statistics, panel.activityBlock.get()) << "the activity page reads the narrowed log";
+
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return process.state == 3 && Menu().topMenu.mode.state == 1; }, 600))
+        << "board " << board.state << " mode " << Menu().topMenu.mode.state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
-#include "network/profile/networkprofile.h"
+#include "librariesandsdks/gamelibrary/sound.h"
+#include "network/profile/networkmatchlog.h"
 
 namespace {
 
@@ -23,6 +26,16 @@ constexpr int32_t kOpponentCaption = 56;
 constexpr int32_t kActivityCaption = 73;
 constexpr int32_t kActivitySortCaption = 82;
 constexpr int32_t kCommentPrefix = 103;
+constexpr int32_t kSortPrefix = 60;
+// The caption rows of the sort keys: page 1 keys 0-3, page 2 keys 0-2.
+constexpr int32_t kStatsKeyRows[4] = {61, 62, 64, 65};
+constexpr int32_t kMatchupKeyRows[3] = {62, 63, 64};
+constexpr int32_t kSortSound = 156;
+// The card page's board: its lines right of the most played character's picture.
+constexpr int32_t kBoardLeft = 600;
+constexpr int32_t kBoardTop = 20;
+// The page lists' strip.
+constexpr int32_t kListX = 270;
 constexpr int32_t kPageWidth = 700;
 constexpr int32_t kWindowFrames = 7;
 constexpr uint32_t kCaptionColour = 0xFF64FFFFu;
@@ -34,12 +47,59 @@ const char* PanelText(int32_t row)
     return GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
 }
 
+// The characters the pages list, in display order: living, selectable entries of the table.
+template <typename Visit>
+void ForEachListedCharacter(Visit visit)
+{
+    const int32_t count = GetCharaOrderCount();
+    for (int32_t pos = 0; pos < count; ++pos) {
+        const int32_t character = GetCharaAtOrderPos(pos);
+        if (character < 0 || character >= kProfileCharas || !IsCharaSelectable(uint32_t(character))) continue;
+        visit(character, pos);
+    }
+}
+
+void PlayPanelSe(int32_t element)
+{
+    CSoundEffect_Manager::Play("normal_se", element);
+}
+
 }  // namespace
 
 CNetworkPlayerInfoPanel::CNetworkPlayerInfoPanel()
 {
     slide.animate = true;
     fade.animate = true;
+}
+
+void CNetworkPlayerInfoPanel::ResetState()
+{
+    state = 0;
+    finished = false;
+    finishedResult = result = 0;
+    profileRequest = false;
+    openingKind = 1;
+    page = 0;
+    downloadState = kProfileReady;
+    summary.Reset();
+    name.clear();
+    comment.clear();
+    slide = CPowPosMover();
+    fade = CPowPosMover();
+    slide.animate = fade.animate = true;
+    firstLine = CNetworkMenuHelpBar();
+    secondLine = CNetworkMenuHelpBar();
+    statsList.Reset();
+    recordList.Reset();
+    countList.Reset();
+    for (CNetworkCharaValueList& list : valueLists) list.Reset();
+    statsSortKey = matchupSortKey = matchupRow = 0;
+    for (CNetworkPlayerList& list : pageLists) list.Clear();
+    infoCard.Clear();
+    matchupSelector.Clear();
+    boardData = NETWORK_PROFILE_BOARD_DATA{};
+    activity.Clear();
+    activity.ScrollToTop();
 }
 
 void CNetworkPlayerInfoPanel::SetPanelLayer(int32_t layer)
@@ -81,17 +141,26 @@ std::string CNetworkPlayerInfoPanel::CaptionText(const char* text)
     return std::string(PanelText(kCommentPrefix)) + text;
 }
 
-void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkPlayerProfile* shown, int32_t profileState)
+void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkMatchLog* activityLog)
 {
-    *this = CNetworkPlayerInfoPanel();
+    ResetState();
     openingKind = kind;
-    profile = shown;
-    downloadState = profileState;
+    RefreshActivity(activityLog);
     firstLine.Open(41, GetPanelLayer() + 2, true, 3);
     secondLine.Open(51, GetPanelLayer() + 2, false, 1);
     slide.Start(0.0f, 100.0f, kWindowFrames, 1.0f);
     fade.Start(0.0f, 255.0f, kWindowFrames, 1.0f);
     state = 1;
+}
+
+void CNetworkPlayerInfoPanel::RefreshActivity(const CNetworkMatchLog* activityLog)
+{
+    if (activityLog == nullptr) {
+        activity.Clear();
+        return;
+    }
+    FillActivityStatistics(*activityLog, activityBlock.get());
+    activity.Reset(activityBlock.get(), nullptr);
 }
 
 void CNetworkPlayerInfoPanel::Close()
@@ -121,10 +190,12 @@ void CNetworkPlayerInfoPanel::Update()
         return;
     case 2:
         // The shown profile: downloading waits, a failed download shows the error view.
-        if (downloadState == 3) state = 5;
-        else if (downloadState == 4) state = 6;
-        else if (downloadState == 5) {
-            name = profile != nullptr ? profile->stored.storedName : "";
+        GetRankingRowStore().CopyProfileOut(&summary);
+        downloadState = summary.downloadState;
+        if (downloadState == kProfileFailed) state = 5;
+        else if (downloadState == kProfileRefused) state = 6;
+        else if (downloadState == kProfileReady) {
+            BuildPages();
             state = 3;
         }
         return;
@@ -161,6 +232,86 @@ void CNetworkPlayerInfoPanel::ShowPageLines()
     SetLines(SituationMessage(false, openingKind, false), page, kPages, nullptr);
 }
 
+void CNetworkPlayerInfoPanel::BuildPages()
+{
+    summary.ClampCounts();
+    name = summary.name;
+    comment = summary.comment;
+    BuildStatistics();
+    recordList.Reset();
+    ForEachListedCharacter([&](int32_t character, int32_t pos) {
+        const CNetworkProfileCharaBlock& block = summary.blocks[size_t(character)];
+        if (block.hasPlay != 0) recordList.Append(character, pos, block.record);
+    });
+    recordList.Sort();
+    matchupRow = 0;
+    BuildMatchup();
+    BuildValueLists();
+    boardData = NETWORK_PROFILE_BOARD_DATA::FromSummary(summary);
+    infoCard.Setup(boardData);
+}
+
+// Page 1: the played characters' points, matches, wins and best streak, with their recent
+// results for the win rate, and the profile's totals as the last row.
+void CNetworkPlayerInfoPanel::BuildStatistics()
+{
+    statsList.Reset();
+    const auto valuesOf = [](const CNetworkProfileCharaBlock& block, uint32_t (&values)[4]) {
+        values[0] = block.rating;
+        values[1] = block.totalPlayed;
+        values[2] = block.totalWon;
+        values[3] = block.longestStreak;
+    };
+    ForEachListedCharacter([&](int32_t character, int32_t pos) {
+        const CNetworkProfileCharaBlock& block = summary.blocks[size_t(character)];
+        if (block.hasPlay == 0) return;
+        uint32_t values[4];
+        valuesOf(block, values);
+        statsList.Append(character, pos, values, block.record, block.recent);
+    });
+    const CNetworkProfileCharaBlock& all = summary.blocks[kProfileTotalIndex];
+    uint32_t totals[4];
+    valuesOf(all, totals);
+    totals[0] = uint32_t(summary.points);
+    statsList.SetExtra(totals, all.record, all.recent);
+    statsList.Sort(statsSortKey);
+    pageLists[0].SetStatsList(&statsList);
+}
+
+// Page 2: the matches and wins of the character under the row cursor against each opponent.
+void CNetworkPlayerInfoPanel::BuildMatchup()
+{
+    countList.Reset();
+    if (recordList.count == 0) {
+        pageLists[1].SetCountList(&countList);
+        return;
+    }
+    matchupRow = std::clamp(matchupRow, 0, recordList.count - 1);
+    const int32_t selected = recordList.entries[size_t(matchupRow)].character;
+    const CNetworkProfileCharaBlock& block = summary.blocks[size_t(selected)];
+    ForEachListedCharacter([&](int32_t opponent, int32_t pos) {
+        if (block.played[opponent] != 0) countList.Append(opponent, pos, block.played[opponent], block.won[opponent]);
+    });
+    countList.Sort(matchupSortKey);
+    pageLists[1].SetCountList(&countList);
+}
+
+// Pages 3 and 4: the characters' points and their matches this month.
+void CNetworkPlayerInfoPanel::BuildValueLists()
+{
+    valueLists[0].ResetForPage(3);
+    valueLists[1].ResetForPage(4);
+    ForEachListedCharacter([&](int32_t character, int32_t pos) {
+        const CNetworkProfileCharaBlock& block = summary.blocks[size_t(character)];
+        if (block.rating != 0) valueLists[0].Append(character, pos, block.rating, block.record);
+        if (block.monthPlayed != 0) valueLists[1].Append(character, pos, block.monthPlayed, block.record);
+    });
+    valueLists[0].Sort();
+    valueLists[1].Sort();
+    pageLists[2].SetValueList(&valueLists[0]);
+    pageLists[3].SetValueList(&valueLists[1]);
+}
+
 void CNetworkPlayerInfoPanel::UpdatePages()
 {
     CPadState pad;
@@ -171,6 +322,24 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         ShowPageLines();
         PlayCursorSe();
     }
+    if (page == kMatchupPage && recordList.count > 0) {
+        const int32_t step = pad.Test(1u << 4, 1) ? 1 : pad.Test(1u << 5, 1) ? -1 : 0;
+        if (step != 0) {
+            matchupRow = (matchupRow + step + recordList.count) % recordList.count;
+            PlayCursorSe();
+            BuildMatchup();
+        }
+    }
+    if (page == kStatsPage && statsList.count > 1 && pad.Test(1u << 8, 1)) {
+        statsSortKey = (statsSortKey + 1) % 4;
+        PlayPanelSe(kSortSound);
+        BuildStatistics();
+    }
+    if (page == kMatchupPage && countList.count >= 2 && pad.Test(1u << 8, 1)) {
+        matchupSortKey = (matchupSortKey + 1) % 3;
+        PlayPanelSe(kSortSound);
+        BuildMatchup();
+    }
     if (pad.Test(1u << 1, 1)) {
         profileRequest = true;
         return;
@@ -179,7 +348,20 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         PlayCancelSe();
         result = 1;
         Close();
+        return;
     }
+    if (page == kActivityPage) activity.HandleInput();
+    else if (page >= kStatsPage) pageLists[page - 1].Scroll();
+}
+
+std::string CNetworkPlayerInfoPanel::GetSortCaption() const
+{
+    if (page == kStatsPage && statsList.count > 1)
+        return std::string(PanelText(kSortPrefix)) + PanelText(kStatsKeyRows[statsSortKey]);
+    if (page == kMatchupPage && countList.count >= 2)
+        return std::string(PanelText(kSortPrefix)) + PanelText(kMatchupKeyRows[matchupSortKey]);
+    if (page == kActivityPage) return PanelText(kActivitySortCaption);
+    return "";
 }
 
 void CNetworkPlayerInfoPanel::DrawWindow() const
@@ -209,7 +391,8 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
             DrawNetworkMenuText(1080 - GetNetworkMenuTextWidth(line.c_str()), 104, line.c_str(), textLayer);
             SetNetworkMenuTextColor(0xFFFFFFFFu);
         }
-        if (page == kActivityPage) DrawNetworkMenuTextCentered(640, 160, PanelText(kActivitySortCaption), textLayer);
+        if (const std::string caption = GetSortCaption(); !caption.empty())
+            DrawNetworkMenuTextCentered(640, 160, caption.c_str(), textLayer);
         if (withPage) DrawPage();
         return;
     case 5:
@@ -218,20 +401,57 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
     }
 }
 
-void CNetworkPlayerInfoPanel::DrawPage() const
+void CNetworkPlayerInfoPanel::DrawStatsPage(int32_t layer)
+{
+    CNetworkLayoutCursor header;
+    header.x = kListX;
+    header.y = kListTop - 24;
+    CNetworkInfoRowCells captions(nullptr, &header);
+    captions.DrawCaption55Cell(layer);
+    captions.DrawCaption45Cell(layer);
+    pageLists[0].Draw(kListX, kListTop, layer);
+}
+
+void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
+{
+    CNetworkLayoutCursor cursor;
+    cursor.y = 180;
+    CNetworkBoardLines lines(&cursor);
+    lines.DrawDividerCaption(kMatchupCaption, kPageWidth, layer);
+    lines.DrawRankingDivider(kPageWidth, layer);
+    lines.Gap(48);
+    DrawProfileTitleEntry(matchupSelector, 640, cursor.y, matchupRow, layer);
+    lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
+    lines.DrawRankingDivider(kPageWidth, layer);
+    CNetworkPlayerList& list = pageLists[1];
+    list.Draw(kListX, kListTop, layer);
+    if (list.count * kRowPitch > list.viewHeight) {
+        DrawScrollBar(915, 290, -list.scroll, list.viewHeight, list.count * kRowPitch, 300, 255, scrollPulse_++, layer);
+    }
+}
+
+void CNetworkPlayerInfoPanel::DrawPage()
 {
     const int32_t layer = GetPanelLayer() + 5;
-    CNetworkLayoutCursor cursor;
-    cursor.y = 240;
-    CNetworkBoardLines lines(&cursor);
-    if (page == 2) {
-        lines.DrawDividerCaption(kMatchupCaption, kPageWidth, layer);
-        lines.DrawRankingDivider(kPageWidth, layer);
-        lines.Gap(60);
-        lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
-        lines.DrawRankingDivider(kPageWidth, layer);
-    } else if (page == kActivityPage) {
+    switch (page) {
+    case 0:
+        infoCard.baseLayer = GetPanelLayer();
+        infoCard.DrawProfileBoard(kBoardLeft, kBoardTop, boardData);
+        return;
+    case kStatsPage: DrawStatsPage(layer); return;
+    case kMatchupPage: DrawMatchupPage(layer); return;
+    case 3:
+    case 4: pageLists[page - 1].Draw(kListX, kListTop, layer); return;
+    case kActivityPage: {
+        CNetworkLayoutCursor cursor;
+        cursor.y = 180;
+        CNetworkBoardLines lines(&cursor);
         lines.DrawDividerCaption(kActivityCaption, kPageWidth, layer);
         lines.DrawRankingDivider(kPageWidth, layer);
+        lines.Gap(12);
+        activity.Draw(340, cursor.y + cursor.pendingHeight, 20, layer);
+        return;
+    }
+    default: return;
     }
 }

@@ -2,16 +2,24 @@
 // player's name and comment, a caption, and six pages the player turns with left and right (the
 // card, the character statistics, the matchup table, two value lists and the battle activity).
 // Confirm or cancel closes it; button 1 asks the owner for the profile's replay. Its two text
-// lines are built from key-guide texts (the situation, and a count out of a total).
+// lines are built from key-guide texts (the situation, and a count out of a total). The shown
+// profile is the summary in the ranking page data; its counters are clamped before use.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "code/scene/networkmenucs/ranking/battleactivitypanel.h"
+#include "code/scene/networkmenucs/ranking/charaentryrow.h"
+#include "code/scene/networkmenucs/ranking/charalists.h"
+#include "code/scene/networkmenucs/ranking/playerlist.h"
+#include "code/scene/networkmenucs/ranking/profileboard.h"
+#include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
-class CNetworkPlayerProfile;
+class CNetworkMatchLog;
 
 class CNetworkPlayerInfoPanel {
 public:
@@ -19,7 +27,15 @@ public:
     // The page whose start button opens the owner's conditions window.
     static constexpr int32_t kActivityPage = 5;
 
+    static constexpr int32_t kStatsPage = 1;
+    static constexpr int32_t kMatchupPage = 2;
+    static constexpr int32_t kRowPitch = 53;
+    static constexpr int32_t kListTop = 240;
+    static constexpr int32_t kListHeight = 360;
+
     CNetworkPlayerInfoPanel();
+    // Every field back to its state before the first opening.
+    void ResetState();
 
     // 0 reset, 1 opening, 2 building, 3 card loading, 4 pages, 5 and 6 download failed, 7 closing,
     // 8 finished.
@@ -34,7 +50,8 @@ public:
     int32_t page = 0;
     // 2 downloading, 3 and 4 failed, 5 ready: the state of the shown player's profile.
     int32_t downloadState = 5;
-    const CNetworkPlayerProfile* profile = nullptr;
+    // The shown profile, copied out of the ranking page data and clamped.
+    CNetworkProfileSummary summary;
     std::string name;
     std::string comment;
     // The window: its slide (0 to 100) and its alpha (0 to 255).
@@ -43,8 +60,33 @@ public:
     CNetworkMenuHelpBar firstLine;
     CNetworkMenuHelpBar secondLine;
 
-    // Opens on a profile (its download state given by the owner).
-    void Open(int32_t kind, const CNetworkPlayerProfile* shown, int32_t profileState);
+    // The page lists: statistics (page 1), the characters with a record and the matchup counts
+    // of the one under the row cursor (page 2), two value lists (pages 3 and 4).
+    CNetworkCharaStatsList statsList;
+    CNetworkCharaRecordList recordList;
+    CNetworkCharaCountList countList;
+    CNetworkCharaValueList valueLists[2];
+    int32_t statsSortKey = 0;
+    int32_t matchupSortKey = 0;
+    int32_t matchupRow = 0;
+    // Page 2's selector of the character whose matchup is shown.
+    CNetworkCharaEntryRow matchupSelector{&recordList};
+    // The scrolling lists of pages 1-4.
+    CNetworkPlayerList pageLists[4];
+    // The card page: the profile board of the shown profile.
+    CNetworkPlayerInfoCard infoCard;
+    NETWORK_PROFILE_BOARD_DATA boardData;
+    // The battle activity page over the owner's match log.
+    CNetworkBattleActivityPanel activity;
+    std::unique_ptr<CNetworkActivityStatistics> activityBlock = std::make_unique<CNetworkActivityStatistics>();
+
+    // Opens on the profile summary of the ranking page data; the battle activity page reads the
+    // given match log (none: no activity page).
+    void Open(int32_t kind, const CNetworkMatchLog* activityLog);
+    // The owner changed the match log (a search filter): the activity page is drawn again.
+    void RefreshActivity(const CNetworkMatchLog* activityLog);
+    // The sort key caption of the page ("" when the page has none).
+    [[nodiscard]] std::string GetSortCaption() const;
     void Close();
     void Update();
     void Draw(bool withPage);
@@ -61,9 +103,16 @@ public:
     [[nodiscard]] static int32_t GetPanelLayer();
 
 private:
+    void BuildPages();
+    void BuildStatistics();
+    void BuildMatchup();
+    void BuildValueLists();
+    void DrawStatsPage(int32_t layer);
+    void DrawMatchupPage(int32_t layer);
     void UpdatePages();
+    int32_t scrollPulse_ = 0;
     void ShowPageLines();
     void DrawWindow() const;
-    void DrawPage() const;
+    void DrawPage();
     [[nodiscard]] bool WindowArrived() const;
 };

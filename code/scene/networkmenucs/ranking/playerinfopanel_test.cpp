@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/profile/networkprofile.h"
 
 namespace {
@@ -38,12 +41,55 @@ TEST(PlayerInfoPanelLines, SituationMessagesAndTheTwoLines)
 
 class PlayerInfoPanelTest : public OnlineMenuPadTest {
 protected:
+    void SetUp() override
+    {
+        // Display order: d (3), a (0); b cannot be selected and c is gone.
+        folder.Write("System/BtlCharaTbl.txt",
+                     "Chara_Table <- {\n"
+                     "  Status = [\n"
+                     "    { name_short = \"a\", name_long = \"A\", name_str = \"A\", order = 2 },\n"
+                     "    { name_short = \"b\", name_long = \"B\", name_str = \"B\", unselect = 1, order = 3 },\n"
+                     "    { name_short = \"c\", name_long = \"C\", name_str = \"C\", isAlive = 0 },\n"
+                     "    { name_short = \"d\", name_long = \"D\", name_str = \"D\", order = 1 },\n"
+                     "  ],\n"
+                     "};\n");
+        ASSERT_TRUE(LoadBtlCharaTable());
+        OnlineMenuPadTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OnlineMenuPadTest::TearDown();
+        GetBtlCharaTable().Release();
+        GetRankingRowStore().ResetProfile();
+    }
     void UpdateScreen() override { panel.Update(); }
     bool RunUntil(int32_t state)
     {
         return OnlineMenuPadTest::RunUntil([&] { return panel.state == state; });
     }
+    // Character c's matches and wins against o, with the totals of its row.
+    void Played(int c, int o, uint32_t played, uint32_t won)
+    {
+        CharaVersusRow& row = profile.stored.versusStats[c];
+        row.played[o] += played;
+        row.won[o] += won;
+        row.played[kProfileTotalIndex] += played;
+        row.won[kProfileTotalIndex] += won;
+    }
+    // Publishes the profile as the shown one and opens the panel on it.
+    void OpenOn(int32_t downloadState)
+    {
+        CNetworkProfileSummary shown;
+        shown.BuildFrom(profile, downloadState);
+        GetRankingRowStore().CopyProfileIn(shown);
+        panel.Open(2, &profile.matchLog);
+    }
+    void ToPage(int32_t page)
+    {
+        while (panel.page != page) Press(host::kPadRight);
+    }
 
+    TempDataFolder folder;
     CNetworkPlayerProfile profile;
     CNetworkPlayerInfoPanel panel;
 };
@@ -51,7 +97,7 @@ protected:
 TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
 {
     std::snprintf(profile.stored.storedName, sizeof profile.stored.storedName, "%s", "Shown");
-    panel.Open(2, &profile, 5);
+    OpenOn(kProfileReady);
     EXPECT_EQ(panel.state, 1);
     ASSERT_TRUE(RunUntil(4));
     EXPECT_EQ(panel.name, "Shown");
@@ -76,7 +122,7 @@ TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
 
 TEST_F(PlayerInfoPanelTest, AFailedDownloadShowsTheErrorViewUntilItsCloseKey)
 {
-    panel.Open(2, &profile, 4);
+    OpenOn(kProfileRefused);
     ASSERT_TRUE(RunUntil(6));
     // Opening kind 2 closes with button 0 or cancel, not with confirm.
     Press(host::kPadA);
@@ -85,6 +131,90 @@ TEST_F(PlayerInfoPanelTest, AFailedDownloadShowsTheErrorViewUntilItsCloseKey)
     EXPECT_EQ(panel.state, 7);
     ASSERT_TRUE(RunUntil(8));
     EXPECT_EQ(panel.finishedResult, 1);
+}
+
+TEST_F(PlayerInfoPanelTest, WithoutAPlayedCharacterTheStatisticsHoldOnlyTheTotalAndDoNotSort)
+{
+    OpenOn(kProfileReady);
+    ASSERT_TRUE(RunUntil(4));
+    EXPECT_EQ(panel.statsList.count, 0);
+    EXPECT_EQ(panel.statsList.total.character, kProfileTotalIndex);
+    ToPage(CNetworkPlayerInfoPanel::kStatsPage);
+    Press(host::kPadStart);
+    EXPECT_EQ(panel.statsSortKey, 0) << "a sort key cycles only with two entries or more";
+    EXPECT_EQ(panel.GetSortCaption(), "");
+    EXPECT_EQ(panel.recordList.count, 0);
+    EXPECT_EQ(panel.countList.count, 0);
+}
+
+TEST_F(PlayerInfoPanelTest, StatisticsSortByTheChosenKeyAndTheMatchupFollowsTheRowCursor)
+{
+    // a: 10 matches (4 won) against d, 2 (2 won) against a; d: 3 matches (3 won) against a.
+    Played(0, 3, 10, 4);
+    Played(0, 0, 2, 2);
+    Played(3, 0, 3, 3);
+    profile.stored.versusStats[0].rating = 50;
+    profile.stored.versusStats[3].rating = 80;
+    OpenOn(kProfileReady);
+    ASSERT_TRUE(RunUntil(4));
+    ASSERT_EQ(panel.statsList.count, 2);
+    EXPECT_EQ(panel.statsList.entries[0].character, 3) << "key 0: the larger points first";
+    ToPage(CNetworkPlayerInfoPanel::kStatsPage);
+    Press(host::kPadStart);
+    EXPECT_EQ(panel.statsSortKey, 1);
+    EXPECT_EQ(panel.statsList.entries[0].character, 0) << "key 1: the more matches first";
+
+    // Page 2: the characters with records in display order (d, a); d first, then a with RB.
+    ToPage(CNetworkPlayerInfoPanel::kMatchupPage);
+    ASSERT_EQ(panel.recordList.count, 2);
+    EXPECT_EQ(panel.recordList.entries[0].character, 3);
+    ASSERT_EQ(panel.countList.count, 1);
+    EXPECT_EQ(panel.countList.entries[0].countA, 3u);
+    Press(host::kPadStart);
+    EXPECT_EQ(panel.matchupSortKey, 0) << "one count entry does not cycle";
+    Press(host::kPadRightShoulder);
+    EXPECT_EQ(panel.matchupRow, 1);
+    ASSERT_EQ(panel.countList.count, 2);
+    EXPECT_EQ(panel.countList.entries[0].character, 3) << "key 0: the more matches against first";
+    Press(host::kPadStart);
+    Press(host::kPadStart);
+    EXPECT_EQ(panel.matchupSortKey, 2);
+    EXPECT_EQ(panel.countList.entries[0].character, 0) << "key 2: the better rate first (100% over 40%)";
+    Press(host::kPadLeftShoulder);
+    EXPECT_EQ(panel.matchupRow, 0);
+}
+
+TEST_F(PlayerInfoPanelTest, ShownCountersAreClamped)
+{
+    Played(0, 3, 1234567, 5);
+    profile.stored.rankPoints = -5;
+    OpenOn(kProfileReady);
+    ASSERT_TRUE(RunUntil(4));
+    EXPECT_EQ(panel.summary.blocks[0].totalPlayed, 999999u);
+    EXPECT_EQ(panel.summary.blocks[0].played[3], 999999u);
+    EXPECT_EQ(panel.summary.points, 0);
+    EXPECT_EQ(panel.statsList.total.values[0], 0u);
+}
+
+TEST_F(PlayerInfoPanelTest, TheActivityPageScrollsWithinItsEndsAndJumps)
+{
+    OpenOn(kProfileReady);
+    ASSERT_TRUE(RunUntil(4));
+    ToPage(CNetworkPlayerInfoPanel::kActivityPage);
+    EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kTop);
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadDown};
+    Step();
+    Step();
+    fake->controllers[0] = host::ControllerState{};
+    Step();
+    EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kTop - 16) << "8 px a frame while held";
+    fake->controllers[0] = host::ControllerState{.rightTrigger = 200};
+    Step();
+    fake->controllers[0] = host::ControllerState{};
+    Step();
+    EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kBottom) << "button 6 jumps to the bottom";
+    Press(host::kPadRightShoulder);
+    EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kTop) << "button 4 jumps to the top";
 }
 
 }  // namespace

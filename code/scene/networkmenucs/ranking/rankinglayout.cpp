@@ -169,6 +169,13 @@ void SetRankingNoteTexts(const char* first, const char* second)
     NoteTexts().second = second != nullptr ? second : "";
 }
 
+const char* GetRankingNoteText(int32_t which)
+{
+    if (which == 0) return NoteTexts().first.c_str();
+    if (which == 1) return NoteTexts().second.c_str();
+    return "";
+}
+
 int32_t GetRankingNoteColumnWidth()
 {
     const RankingNoteTexts& notes = NoteTexts();

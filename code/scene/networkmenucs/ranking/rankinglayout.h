@@ -56,6 +56,8 @@ constexpr const char* kRankingNameSample = "WWWWWWWWWWWWWWWW";
 [[nodiscard]] int32_t GetRankingNoteColumnWidth();
 // The replay board's two note texts (set by the replay board while its list is open).
 void SetRankingNoteTexts(const char* first, const char* second);
+// Note text 0 or 1 ("" for any other).
+[[nodiscard]] const char* GetRankingNoteText(int32_t which);
 
 // ---- line widths ----
 [[nodiscard]] int32_t GetRankingLineWidth();

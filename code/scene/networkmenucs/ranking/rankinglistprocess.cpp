@@ -9,11 +9,19 @@
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 
 constexpr int32_t kListTextLayer = 109;
 constexpr int32_t kScrollBarLayer = 107;
+constexpr int32_t kCaptionLayer = 105;
+constexpr int32_t kPairGap = 30;
+// ranking.csv: the versus text between a replay's players and the two players' captions.
+constexpr int32_t kVersusText = 81;
+constexpr int32_t kFirstPlayerCaption = 83;
+constexpr int32_t kSecondPlayerCaption = 84;
+constexpr uint32_t kVersusColour = 0xFFFFE860u;
 
 const char* ListRankingText(int32_t row)
 {
@@ -78,7 +86,12 @@ void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t ch
 {
     Reset();
     mode = listMode;
-    // The placement record starts from its defaults; its extent is the list's widest column.
+    // The replay lists name their two players over the rows; the rankings have no notes.
+    if (mode == 1) SetRankingNoteTexts(ListRankingText(kFirstPlayerCaption), ListRankingText(kSecondPlayerCaption));
+    else SetRankingNoteTexts("", "");
+    // The columns start again on the ranking layout; the placement record from its defaults, its
+    // extent the list's widest column.
+    columns_.Layout().ResetToRanking();
     CNetworkListMenuVisual& placement = columns_.Layout().Placement();
     placement.Reset();
     placement.extent = LargestWidth(columns_.Layout().Widths());
@@ -151,7 +164,7 @@ void CNetworkRankingListProcess::Draw()
 void CNetworkRankingListProcess::DrawHeaderRow()
 {
     // Caption indexes after the rank (0) and name (3) captions, by ranking kind; -1: none.
-    static constexpr int32_t kValueCaption[7] = {4, -1, -1, 8, 9, 10, 11};
+    static constexpr int32_t kValueCaption[7] = {4, 5, 5, 8, 9, 10, 11};
     static constexpr bool kValueRight[7] = {true, false, false, false, true, false, false};
     const int32_t kind = GetRankingRowStore().displayedKind;
     if (kind < 0 || kind > (mode == 0 ? 6 : 9)) return;
@@ -159,13 +172,40 @@ void CNetworkRankingListProcess::DrawHeaderRow()
         const int32_t message = RankingHelpMessage(mode, kind, filtered);
         if (helpBar->messageId != message) helpBar->ChangeMessage(message, helpBar->layer);
     }
-    if (mode != 0 && kind > 6) return;
+    if (mode != 0) {
+        DrawReplayCaptions();
+        return;
+    }
     columns_.BeginKind(kind, 0);
     columns_.DrawCaptionRight(0);
     columns_.DrawCaptionCentred(3);
-    if (mode != 0 || kValueCaption[kind] < 0) return;
+    if (kind == 1 || kind == 2) {
+        // Wins, losses and the win rate, 30 apart.
+        columns_.DrawCaptionCentred(5);
+        columns_.DrawSpacer(kPairGap);
+        columns_.DrawCaptionCentred(6);
+        columns_.DrawSpacer(kPairGap);
+        columns_.DrawCaptionCentred(7);
+        return;
+    }
     if (kValueRight[kind]) columns_.DrawCaptionRight(kValueCaption[kind]);
     else columns_.DrawCaptionCentred(kValueCaption[kind]);
+}
+
+// The replay lists' captions: the two players' texts 150 px either side of the versus column's
+// centre, the versus text between them, then the date's caption.
+void CNetworkRankingListProcess::DrawReplayCaptions()
+{
+    columns_.BeginKind(KindOfLayout(kReplayRowKind), 0);
+    columns_.DrawCaptionRight(0);
+    columns_.DrawSpacer(GetRankingHeaderCaptionWidth());
+    const int32_t centre = cursor_.CellX() + cursor_.pendingWidth / 2;
+    SetNetworkMenuTextSize(18);
+    DrawNetworkMenuTextRight(centre - 150, kRankingCaptionY, GetRankingNoteText(0), kCaptionLayer);
+    DrawNetworkMenuText(centre + 150, kRankingCaptionY, GetRankingNoteText(1), kCaptionLayer);
+    DrawNetworkMenuTextCentered(centre, kRankingCaptionY, ListRankingText(kVersusText), kCaptionLayer);
+    SetNetworkMenuTextScale(100, 100);
+    columns_.DrawCaptionCentred(12);
 }
 
 void CNetworkRankingListProcess::DrawList()
@@ -189,7 +229,7 @@ void CNetworkRankingListProcess::DrawList()
     const RankingScrollPosition bar = ScaleRankingScrollPosition(listPosition, listTotal);
     const int32_t rows = mode == 0 ? 8 : 9;
     const int32_t height = int32_t(float(ComputeRankingRowMetric() * rows - 16) * 0.805f);
-    DrawScrollBar(1217, 200, bar.first, kRankingListDrawnRows, bar.total, height, 255, 0, kScrollBarLayer);
+    DrawScrollBar(1217, 200, bar.first, kRankingListDrawnRows, bar.total, height, 255, scrollPulse_++, kScrollBarLayer);
 }
 
 void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
@@ -203,13 +243,7 @@ void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
             DrawRankingHeaderRow(i, replay->rank, ListRankingText(65 + replay->kind));
             return;
         }
-        if (replay->kind != kRankingRowFilled) return;
-        columns_.BeginKind(kind, i);
-        columns_.DrawNumberColumn(replay->rank);
-        for (const CReplayRowPlayer& player : replay->players) {
-            columns_.DrawRow(0, 0, RowPlayer(player.name, player.account), false, true);
-        }
-        columns_.DrawDateColumn(replay->year, replay->month, replay->day, replay->hour, replay->minute);
+        if (replay->kind == kRankingRowFilled) DrawReplayRow(*replay, i);
         return;
     }
     const CRankingRow* row = store.Row(layout, i);
@@ -225,6 +259,8 @@ void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
     columns_.DrawRow(0, 0, RowPlayer(row->name, row->account.id), true, true);
     const int64_t score = int64_t(uint64_t(row->scoreHi) << 32 | row->scoreLo);
     switch (layout) {
+    // The win boards: the score is the wins, the details' first word the matches.
+    case 1: DrawPairColumns(row->w1, row->scoreLo); break;
     // Kind 3 and kind 6 boards count up to 999, centred in their column.
     case 2:
     case 5: columns_.DrawSmallCountColumn(row->scoreLo); break;
@@ -232,4 +268,53 @@ void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
     case 4: columns_.DrawTimeColumn(int32_t(row->scoreLo)); break;
     default: columns_.DrawScoreColumn(int32_t(row->scoreLo)); break;
     }
+}
+
+// Wins, losses (matches minus wins) and the win rate, 30 apart; counts shown up to 999,999.
+void CNetworkRankingListProcess::DrawPairColumns(uint32_t matches, uint32_t wins)
+{
+    columns_.DrawCountColumn(wins);
+    columns_.DrawSpacer(kPairGap);
+    columns_.DrawLossColumn(matches, wins);
+    columns_.DrawSpacer(kPairGap);
+    columns_.DrawWinRateColumn(matches, wins);
+}
+
+// A marker in front of the local user's name.
+void CNetworkRankingListProcess::DrawUserMarker(bool isUser)
+{
+    if (!isUser) return;
+    const int32_t y = GetRankingRowCentreY(columns_.Row());
+    DrawColorRectSolid(nullptr, cursor_.x + cursor_.pendingWidth - 14, y - 5, 10, 10, kVersusColour, kListTextLayer,
+                       true);
+}
+
+// The first player, the versus text, the second player's figure and name, and the upload date.
+void CNetworkRankingListProcess::DrawReplayRow(const CReplayRow& replay, int32_t i)
+{
+    columns_.BeginKind(KindOfLayout(kReplayRowKind), i);
+    columns_.DrawNumberColumn(replay.rank);
+    const CReplayRowPlayer& first = replay.players[0];
+    const CReplayRowPlayer& second = replay.players[1];
+    DrawUserMarker(first.isUser);
+    columns_.DrawRow(0, 0, RowPlayer(first.name, first.account), false, true);
+    const char* versus = ListRankingText(kVersusText);
+    SetNetworkMenuTextSize(18);
+    const int32_t versusWidth = GetNetworkMenuTextWidth(versus);
+    columns_.DrawSpacer(versusWidth + 8);
+    const int32_t bottom = GetRankingRowCentreY(i) + ComputeRankingRowMetric() / 2;
+    SetNetworkMenuTextColor(kVersusColour);
+    DrawNetworkMenuText(cursor_.CellX(), bottom - 32, versus, kListTextLayer);
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+    SetNetworkMenuTextScale(100, 100);
+    CNetworkAvatar& avatar = replayAvatars_[size_t(i)];
+    const int32_t character = int32_t(second.p1);
+    columns_.DrawAvatarColumn();
+    if (character >= 0 && character < kProfileCharas) {
+        avatar.Setup(character, second.chara);
+        avatar.Draw(cursor_.CellX(), GetRankingRowCentreY(i) - 23, 1, CNetworkAvatar::kWhite, kListTextLayer);
+    }
+    DrawUserMarker(second.isUser);
+    columns_.DrawRow(0, 0, RowPlayer(second.name, second.account), false, true);
+    columns_.DrawDateColumn(replay.year, replay.month, replay.day, replay.hour, replay.minute);
 }

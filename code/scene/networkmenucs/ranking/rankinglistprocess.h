@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include <array>
+
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
+#include "code/scene/networkmenucs/resources/netavatar.h"
 #include "code/scene/networkmenucs/resources/rankinglistscreenvisual.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 
@@ -59,9 +62,17 @@ private:
     void DrawList();
     void DrawHeaderRow();
     void DrawRow(int32_t layout, int32_t i);
+    void DrawPairColumns(uint32_t matches, uint32_t wins);
+    void DrawReplayRow(const struct CReplayRow& replay, int32_t i);
+    void DrawReplayCaptions();
+    void DrawUserMarker(bool isUser);
 
     CNetworkLayoutCursor cursor_;
     CNetworkRankingColumns columns_;
+    // The second player's figure of each replay row.
+    std::array<CNetworkAvatar, kRankingListDrawnRows> replayAvatars_{};
+    // Advances the scroll bar's pulse once a drawn frame.
+    int32_t scrollPulse_ = 0;
 };
 
 CNetworkRankingListProcess& GetNetworkRankingListProcess();

@@ -1,5 +1,9 @@
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 
+#include <algorithm>
+
+#include "librariesandsdks/dxtools/files/eventlog.h"
+
 namespace {
 
 bool IsRowKind(int32_t columnKind)
@@ -97,4 +101,13 @@ const CReplayRow* CRankingRowStore::ReplayRow(int32_t i) const
 const CRankingRow* CRankingRowStore::OwnRow(int32_t kind) const
 {
     return IsRowKind(kind) ? &ownRows_[size_t(kind)] : nullptr;
+}
+
+void CRankingRowStore::CopyProfileIn(const CNetworkProfileSummary& source)
+{
+    profile_ = source;
+    if (source.blockCount >= 0 && source.blockCount <= kProfileCharas) return;
+    LogDataError("CopyProfileIn", __LINE__, "profile with %d character blocks: %d taken", source.blockCount,
+                 kProfileCharas);
+    profile_.blockCount = std::clamp(source.blockCount, 0, int32_t(kProfileCharas));
 }

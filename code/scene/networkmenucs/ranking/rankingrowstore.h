@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "network/profile/networkprofile.h"
 #include "platform/storefront/npaccount.h"
 
@@ -75,6 +76,13 @@ public:
     [[nodiscard]] const CReplayRow* ReplayRow(int32_t i) const;
     [[nodiscard]] const CRankingRow* OwnRow(int32_t columnKind) const;
 
+    // The profile of the player last looked at: the replay board writes it in, the player
+    // information panel copies it out. A summary claiming more character blocks than a profile
+    // has keeps the 29 it holds (logged).
+    void CopyProfileIn(const CNetworkProfileSummary& source);
+    void CopyProfileOut(CNetworkProfileSummary* destination) const { *destination = profile_; }
+    void ResetProfile() { profile_.Reset(); }
+
     int32_t columnKind = 0;
     int32_t listStatus = 0;
     int32_t fetchStatus = 0;
@@ -92,6 +100,7 @@ private:
     std::array<int32_t, kRankingRowKinds + 1> counts_{};
     std::array<CReplayRow, kRankingRowTableRows> replayRows_{};
     std::array<CRankingRow, kRankingRowKinds> ownRows_{};
+    CNetworkProfileSummary profile_;
 };
 
 CRankingRowStore& GetRankingRowStore();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/netfadewindow.h"

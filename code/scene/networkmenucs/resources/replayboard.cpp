@@ -11,6 +11,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -82,12 +83,13 @@ void CReplayBoard::Reset()
     record = CReplayMatchInfo{};
     inputAt = inputLength = 0;
     infoDialog.Reset();
-    panel = CNetworkPlayerInfoPanel();
+    panel.ResetState();
     playBuffer.assign(kPlayBufferBytes, 0);
     filter = ReplaySearchConditions{};
     filterApplied = false;
     statistics.Clear();
     filterWindow = CReplaySearchConditionWindow{};
+    displayRecord = CNetworkProfileBoardRecord{};
 }
 
 bool CReplayBoard::Open()
@@ -103,7 +105,11 @@ bool CReplayBoard::Open()
     // The profile's registered replay: the one the replay board took from a match.
     replayAvailable = GetLocalProfile().stored.matchFlag != 0;
     replayDisabled = !replayAvailable;
-    panel.Open(2, &GetLocalProfile(), 5);
+    // The panel shows the own profile, ready at once, with its whole match log.
+    CNetworkProfileSummary own;
+    own.BuildFrom(GetLocalProfile(), kProfileReady);
+    GetRankingRowStore().CopyProfileIn(own);
+    panel.Open(2, &GetLocalProfile().matchLog);
     state = kList;
     return replayAvailable;
 }
@@ -416,6 +422,9 @@ void CReplayBoard::UpdateSaving()
 
 void CReplayBoard::UpdateProfile()
 {
+    displayRecord.Build(GetLocalProfile(), profileKind, ownProfile, !replayDisabled && replayAvailable);
+    // A player who qualifies for the counter mark shows it on the card.
+    panel.boardData.specialMark = displayRecord.qualified;
     panel.Update();
     if (closeRequested) {
         panel.Close();
@@ -459,6 +468,7 @@ void CReplayBoard::UpdateFilter()
         CMatchLogFilter kept;
         kept.Set(filter.matchCount, filter.dates, filter.oneCharacter, character, filter.results);
         statistics.BuildFiltered(kept, GetLocalProfile().matchLog);
+        panel.RefreshActivity(&statistics);
     }
     filterWindow = CReplaySearchConditionWindow{};
     BackToProfile();

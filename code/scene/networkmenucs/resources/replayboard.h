@@ -14,6 +14,7 @@
 
 #include "code/scene/networkmenucs/ranking/playerinfopanel.h"
 #include "code/scene/networkmenucs/ranking/replaysearchconditions.h"
+#include "code/scene/networkmenucs/resources/profileboardrecord.h"
 #include "code/scene/networkmenucs/replayinfodialog.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "network/profile/networkmatchlog.h"
@@ -97,6 +98,8 @@ public:
     bool filterApplied = false;
     CNetworkMatchLog statistics;
     CReplaySearchConditionWindow filterWindow;
+    // Rebuilt every frame while the profile is shown.
+    CNetworkProfileBoardRecord displayRecord;
 
     void Reset();
     // The local player's own profile (state 3). True when the player has a registered replay.

@@ -1,0 +1,73 @@
+// The per-character page lists: which sources give rows, the scroll range and the single render.
+#include "code/scene/networkmenucs/ranking/playerlist.h"
+
+#include <gtest/gtest.h>
+
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
+
+namespace {
+
+class PlayerListTest : public OnlineMenuPadTest {
+protected:
+    void UpdateScreen() override { list.Scroll(); }
+    void Hold(uint16_t button, int frames)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = button};
+        for (int i = 0; i < frames; ++i) Step();
+        fake->controllers[0] = host::ControllerState{};
+        Step();
+    }
+
+    CNetworkPlayerList list;
+};
+
+TEST_F(PlayerListTest, SixStatisticsRowsFitAndDoNotScroll)
+{
+    CNetworkCharaStatsList stats;
+    const uint32_t values[4] = {1, 2, 3, 4};
+    for (int32_t c = 0; c < 6; ++c) stats.Append(c, c, values, CNetworkCharaRecord{}, CNetworkRecentResults{});
+    stats.Sort(0);
+    list.SetStatsList(&stats);
+    EXPECT_EQ(list.count, 6);
+    EXPECT_EQ(list.viewHeight, 345);
+    Hold(host::kPadDown, 10);
+    EXPECT_EQ(list.scroll, 0) << "318 px of rows fit the 345 px strip";
+}
+
+TEST_F(PlayerListTest, TenCountRowsScrollDownTo200AndAnUnsortedListIsStillPresent)
+{
+    CNetworkCharaCountList counts;
+    for (int32_t c = 0; c < 10; ++c) counts.Append(c, c, 5, 1);
+    list.SetCountList(&counts);
+    EXPECT_EQ(list.count, 0) << "unsorted: no rows";
+    EXPECT_TRUE(list.HasSource()) << "but present, for the no-data caption";
+    counts.Sort(0);
+    list.SetCountList(&counts);
+    ASSERT_EQ(list.count, 10);
+    EXPECT_EQ(list.LowestScroll(), 335 - (10 * 53 + 5));
+    Hold(host::kPadDown, 40);
+    EXPECT_EQ(list.scroll, -200);
+    Hold(host::kPadUp, 40);
+    EXPECT_EQ(list.scroll, 0);
+
+    CNetworkCharaValueList values;
+    values.Append(1, 1, 7, CNetworkCharaRecord{});
+    list.SetValueList(&values);
+    EXPECT_FALSE(list.HasSource()) << "an unsorted value list is no source";
+}
+
+TEST_F(PlayerListTest, TheRowsAreRenderedOnceAndTheStripMovesWithTheScroll)
+{
+    CNetworkCharaValueList values;
+    values.Append(1, 1, 7, CNetworkCharaRecord{});
+    values.Sort();
+    list.SetValueList(&values);
+    list.Draw(270, 240, 500);
+    EXPECT_TRUE(list.rendered);
+    list.scroll = -8;
+    list.Draw(270, 240, 500);
+    EXPECT_EQ(list.target.GetView().srcY, 8);
+    EXPECT_EQ(list.target.GetView().destHeight, 338);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "code/scene/networkmenucs/ranking/profileboard.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/ranking/profilesummary.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+
+namespace {
+
+constexpr uint32_t kHeaderColour = 0xFFFFE800u;
+constexpr int32_t kCardLayout = 7;
+constexpr int32_t kCountUnitRow = 15;
+
+const char* BoardText(int32_t row)
+{
+    return GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
+}
+
+const char* CountUnitText()
+{
+    return GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch).Text(kCountUnitRow);
+}
+
+void DrawHeaderText(int32_t x, int32_t y, const char* text, int32_t layer)
+{
+    SetNetworkMenuTextColor(kHeaderColour);
+    DrawNetworkMenuText(x, y, text, layer);
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+}
+
+// A number and its unit text after a gap, the pair ending at endX.
+void DrawValueWithUnit(int32_t endX, int32_t y, const std::string& number, const char* unit, int32_t gap,
+                       int32_t layer)
+{
+    const int32_t unitWidth = GetNetworkMenuTextWidth(unit);
+    const int32_t numberWidth = GetNetworkMenuNumberWidth(number.c_str());
+    const int32_t left = endX - unitWidth - gap - numberWidth;
+    DrawNetworkMenuNumber(left, y, number.c_str(), layer);
+    DrawNetworkMenuText(endX - unitWidth, y, unit, layer);
+}
+
+std::string UnsignedText(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", value);
+    return text;
+}
+
+}  // namespace
+
+NETWORK_PROFILE_BOARD_DATA NETWORK_PROFILE_BOARD_DATA::FromSummary(const CNetworkProfileSummary& summary)
+{
+    NETWORK_PROFILE_BOARD_DATA record;
+    std::copy(std::begin(summary.cardValues), std::end(summary.cardValues), record.cardIds);
+    record.name = summary.name;
+    const int32_t favourite = summary.favourite;
+    record.pictureCharacter = favourite;
+    record.avatarCharacter = favourite;
+    if (favourite >= 0 && favourite < kProfileCharas) {
+        record.avatarColours = summary.blocks[size_t(favourite)].record;
+        record.captionValue = summary.favouriteMatches;
+    }
+    record.avatarNumber = int32_t(summary.rank);
+    record.countA = summary.matches;
+    record.rateNumerator = summary.wins;
+    record.countB = summary.otherMatches;
+    record.countC = summary.thirdMatches;
+    record.smallCount = summary.blocks[kProfileTotalIndex].longestStreak;
+    return record;
+}
+
+std::string CNetworkPlayerInfoCard::FormatRate(uint32_t numerator, uint32_t countA)
+{
+    const uint64_t a = std::min(countA, kCountLimit);
+    const uint64_t n = std::min(numerator, kCountLimit);
+    const uint64_t v = a == 0 ? 0 : n * 10000 / a;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lu.%02lu", static_cast<unsigned long>(v / 100), static_cast<unsigned long>(v % 100));
+    return text;
+}
+
+std::string CNetworkPlayerInfoCard::CaptionValueText(uint32_t value)
+{
+    return UnsignedText(std::min(value, kCountLimit));
+}
+
+std::string CNetworkPlayerInfoCard::SmallCountText(uint32_t value)
+{
+    return UnsignedText(std::min(value, kSmallCountLimit));
+}
+
+void CNetworkPlayerInfoCard::Setup(const NETWORK_PROFILE_BOARD_DATA& record)
+{
+    card.ReleasePartTextures(false);
+    card.Clear();
+    card.frameId = record.cardIds[0];
+    card.panelId = record.cardIds[1];
+    card.charaId = record.cardIds[2];
+    card.baseId = record.cardIds[3];
+    card.layout = kCardLayout;
+    card.LoadPartTextures(true);
+    avatar.Release();
+}
+
+void CNetworkPlayerInfoCard::Clear()
+{
+    card.ReleasePartTextures(false);
+    card.Clear();
+    avatar.Release();
+    cursor = PROFILE_BOARD_CURSOR{};
+}
+
+void CNetworkPlayerInfoCard::DrawProfileBoard(int32_t left, int32_t top, const NETWORK_PROFILE_BOARD_DATA& record)
+{
+    DrawCaption(record);
+    DrawPicture(record.pictureCharacter);
+    const int32_t shift = cursor.shift;
+    cursor = PROFILE_BOARD_CURSOR{left, top + 140, shift, 0};
+    DrawCard(record);
+    DrawSectionHeader(45);
+    cursor.Advance(15);
+    DrawCountLine(30, 96, record.countA + record.countB + record.countC, 20, 2);
+    cursor.Advance(2);
+    DrawCountLine(16, 97, record.countC, 15, 0);
+    cursor.Advance(2);
+    DrawCountLine(16, 98, record.countA, 15, 0);
+    cursor.Advance(2);
+    DrawCountLine(16, 99, record.countB, 15, 0);
+    cursor.Advance(40);
+    DrawSectionHeader(100);
+    cursor.Advance(2);
+    DrawAvatarLine(record);
+    cursor.Advance(2);
+    DrawRateLine(record);
+    cursor.Advance(2);
+    DrawSmallCountLine(record.smallCount);
+}
+
+void CNetworkPlayerInfoCard::DrawCaption(const NETWORK_PROFILE_BOARD_DATA& record) const
+{
+    DrawHeaderText(230, 487, BoardText(102), Layer());
+    const std::string value = CaptionValueText(record.captionValue);
+    DrawNetworkMenuNumber(230, 551, value.c_str(), Layer());
+    DrawNetworkMenuText(230 + GetNetworkMenuNumberWidth(value.c_str()) + 20, 551, CountUnitText(), Layer());
+}
+
+void CNetworkPlayerInfoCard::DrawPicture(int32_t character) const
+{
+    if (character < 0 || character >= kNetworkProfileTextureCount) return;
+    const auto& picture = GetNetworkMenuResourceData().profileTextures[size_t(character)];
+    if (picture.loaded == 0 || picture.texture == nullptr) return;
+    const int32_t w = GetTextureWidth(picture.texture);
+    const int32_t h = GetTextureHeight(picture.texture);
+    QueueSheetRect(GetWindowSink(), picture.texture, 192, 129, w, h, 0, 1, w, h, 0xFFFFFFFFu, baseLayer + 2);
+}
+
+void CNetworkPlayerInfoCard::DrawCard(const NETWORK_PROFILE_BOARD_DATA& record)
+{
+    const int32_t y = cursor.Advance(192);
+    card.layout = kCardLayout;
+    card.x = cursor.X();
+    card.y = y;
+    card.priority = Layer();
+    card.alpha = 255;
+    card.dimmed = record.cardShown ? 0 : 1;
+    std::snprintf(card.lineText[0], sizeof card.lineText[0], "%s", record.specialMark ? BoardText(71) : "");
+    if (record.name.empty()) {
+        card.lineText[1][0] = '\0';
+    } else {
+        std::snprintf(card.lineText[1], sizeof card.lineText[1], "%s%s", BoardText(70), record.name.c_str());
+    }
+    std::snprintf(card.name, sizeof card.name, "%s", record.name.c_str());
+    card.Draw();
+}
+
+void CNetworkPlayerInfoCard::DrawSectionHeader(int32_t row)
+{
+    const int32_t y = cursor.Advance(18);
+    DrawHeaderText(cursor.X() + 12, y, BoardText(row), Layer());
+}
+
+void CNetworkPlayerInfoCard::DrawCountLine(int32_t lineHeight, int32_t row, uint32_t count, int32_t gap,
+                                           int32_t labelLift)
+{
+    const int32_t y = cursor.Advance(lineHeight);
+    const int32_t x = cursor.X();
+    DrawNetworkMenuText(x + 30, y + labelLift, BoardText(row), Layer());
+    DrawValueWithUnit(x + 490, y, CaptionValueText(count), CountUnitText(), gap, Layer());
+}
+
+void CNetworkPlayerInfoCard::DrawAvatarLine(const NETWORK_PROFILE_BOARD_DATA& record)
+{
+    const int32_t y = cursor.Advance(48);
+    const int32_t x = cursor.X();
+    DrawNetworkMenuText(x + 30, y + 14, BoardText(101), Layer());
+    if (record.avatarCharacter >= 0) {
+        avatar.Setup(record.avatarCharacter, record.avatarColours);
+        avatar.Draw(x + 442, y + 48 / 2 - 24, 0, CNetworkAvatar::kWhite, Layer());
+    }
+    DrawNetworkMenuNumber(x + 434, y + 12, std::to_string(record.avatarNumber).c_str(), Layer());
+}
+
+void CNetworkPlayerInfoCard::DrawRateLine(const NETWORK_PROFILE_BOARD_DATA& record)
+{
+    const int32_t y = cursor.Advance(16);
+    const int32_t x = cursor.X();
+    DrawNetworkMenuText(x + 30, y, BoardText(47), Layer());
+    DrawValueWithUnit(x + 490, y, FormatRate(record.rateNumerator, record.countA), BoardText(52), 0, Layer());
+}
+
+void CNetworkPlayerInfoCard::DrawSmallCountLine(uint32_t count)
+{
+    const int32_t y = cursor.Advance(16);
+    const int32_t x = cursor.X();
+    DrawNetworkMenuText(x + 30, y, BoardText(48), Layer());
+    DrawValueWithUnit(x + 475, y, SmallCountText(count), BoardText(53), 0, Layer());
+}
+
+void ScrollProfileBoardPanel(int32_t& offset)
+{
+    constexpr int32_t kTop = 10;
+    constexpr int32_t kBottom = -760;
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    const uint8_t held = DirectionByte(pad.Direction(), 0);
+    const int32_t before = offset;
+    if (held == 2) offset = std::max(offset - 8, kBottom);
+    if (held == 8) offset = std::min(offset + 8, kTop);
+    // Held directions move every frame; the sound follows only the repeat beats.
+    const bool beat = offset != before && DirectionByte(pad.Direction(), 1) == held;
+    if (pad.Test(1u << 4, 1) && offset < kTop) {
+        offset = kTop;
+        PlayCursorSe();
+        return;
+    }
+    if (pad.Test(1u << 6, 1) && offset >= kBottom + 1) {
+        offset = kBottom;
+        PlayCursorSe();
+        return;
+    }
+    if (beat) PlayCursorSe();
+}
