@@ -570,7 +570,8 @@ HRESULT GlDevice::Reset(const D3DPRESENT_PARAMETERS& params)
     if (!CreateBackBuffer()) return D3DERR_NOTAVAILABLE;
     // A reset back buffer starts black, so that nothing the new storage held reaches the window. A
     // new device's back buffer is left to its creator, whose start-up clears it once.
-    return Clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    Clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    return D3D_OK;
 }
 
 void GlDevice::DrainDeletes()
