@@ -536,10 +536,6 @@ bool GlDevice::CreateBackBuffer()
     depth_ = autoDepth_;
     if (depth_) depth_->AddRef();
     targetsDirty_ = true;
-    // The back buffer starts black.
-    BindTargets();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     return true;
 }
 
@@ -571,7 +567,11 @@ HRESULT GlDevice::Reset(const D3DPRESENT_PARAMETERS& params)
     if (params_.BackBufferWidth == 0) params_.BackBufferWidth = 1280;
     if (params_.BackBufferHeight == 0) params_.BackBufferHeight = 720;
     SDL_GL_SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_ONE ? 1 : 0);
-    return CreateBackBuffer() ? D3D_OK : D3DERR_NOTAVAILABLE;
+    if (!CreateBackBuffer()) return D3DERR_NOTAVAILABLE;
+    // A reset back buffer starts black, so that nothing the new storage held reaches the window. A
+    // new device's back buffer is left to its creator, whose start-up clears it once.
+    Clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    return D3D_OK;
 }
 
 void GlDevice::DrainDeletes()

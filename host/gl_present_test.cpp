@@ -80,4 +80,30 @@ TEST_P(PresentedFrame, ReadsBackAndReachesTheWindowTheRightWayUp)
 
 INSTANTIATE_TEST_SUITE_P(SingleSampleAndMultisampled, PresentedFrame, ::testing::Values(0u, 4u));
 
+// A display-mode change resets the device: its new back buffer, of the new size, starts black
+// whatever the old one showed.
+TEST(ResetBackBuffer, StartsBlackAtItsNewSize)
+{
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 64;
+    params.BackBufferHeight = 32;
+    auto device = plx::CreateGlDevice(nullptr, params);
+    ASSERT_NE(device, nullptr);
+    DrawHalves(*device);
+    params.BackBufferWidth = 48;
+    params.BackBufferHeight = 16;
+    ASSERT_EQ(device->Reset(params), D3D_OK);
+
+    std::vector<uint8_t> pixels;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(plx::ReadGlBackBuffer(device.get(), pixels, w, h));
+    ASSERT_EQ(w, 48u);
+    ASSERT_EQ(h, 16u);
+    for (const uint32_t y : {0u, 15u}) {
+        for (const uint32_t x : {0u, 47u}) {
+            EXPECT_EQ(PixelAt(pixels, w, x, y), 0xFF000000u) << x << ", " << y;
+        }
+    }
+}
+
 }  // namespace

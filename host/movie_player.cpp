@@ -1,11 +1,8 @@
 #include "host/movie_player.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -19,10 +16,17 @@ extern "C" {
 
 #include "host/audio_mixer.h"
 #include "host/file.h"
+#include "host/movie_codecs.h"
 
 namespace host {
 
 namespace {
+
+// The codec functions, once an open or a write has found the libraries there.
+const MovieCodecs& MovieLib()
+{
+    return *GetMovieCodecs(nullptr);
+}
 
 using Clock = std::chrono::steady_clock;
 // The sound track is decoded whole into one buffer; a longer track plays its start only.
@@ -36,28 +40,28 @@ struct Decoder {
 
     ~Decoder()
     {
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        MovieLib().avcodec_free_context(&codec);
+        MovieLib().avformat_close_input(&format);
     }
     bool Open(const std::string& path, AVMediaType type, std::string* error)
     {
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
+        if (MovieLib().avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
             if (error) *error = "movie does not open: " + path;
             return false;
         }
-        if (avformat_find_stream_info(format, nullptr) < 0) {
+        if (MovieLib().avformat_find_stream_info(format, nullptr) < 0) {
             if (error) *error = "movie streams unreadable: " + path;
             return false;
         }
         const AVCodec* found = nullptr;
-        stream = av_find_best_stream(format, type, -1, -1, &found, 0);
+        stream = MovieLib().av_find_best_stream(format, type, -1, -1, &found, 0);
         if (stream < 0 || found == nullptr) {
             if (error) *error = type == AVMEDIA_TYPE_VIDEO ? "movie has no video stream: " + path : "no audio";
             return false;
         }
-        codec = avcodec_alloc_context3(found);
-        if (codec == nullptr || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
-            avcodec_open2(codec, found, nullptr) < 0) {
+        codec = MovieLib().avcodec_alloc_context3(found);
+        if (codec == nullptr || MovieLib().avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
+            MovieLib().avcodec_open2(codec, found, nullptr) < 0) {
             if (error) *error = "movie decoder does not open: " + path;
             return false;
         }
@@ -67,19 +71,19 @@ struct Decoder {
     bool Next(AVFrame* frame, AVPacket* packet)
     {
         for (;;) {
-            const int got = avcodec_receive_frame(codec, frame);
+            const int got = MovieLib().avcodec_receive_frame(codec, frame);
             if (got == 0) return true;
             if (got != AVERROR(EAGAIN)) return false;
-            const int read = av_read_frame(format, packet);
+            const int read = MovieLib().av_read_frame(format, packet);
             if (read < 0) {
-                avcodec_send_packet(codec, nullptr);  // drain what the decoder holds
+                MovieLib().avcodec_send_packet(codec, nullptr);  // drain what the decoder holds
                 continue;
             }
-            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) < 0) {
-                av_packet_unref(packet);
+            if (packet->stream_index == stream && MovieLib().avcodec_send_packet(codec, packet) < 0) {
+                MovieLib().av_packet_unref(packet);
                 return false;
             }
-            av_packet_unref(packet);
+            MovieLib().av_packet_unref(packet);
         }
     }
 };
@@ -87,11 +91,11 @@ struct Decoder {
 float SampleAt(const AVFrame* frame, int channel, int index)
 {
     const auto format = AVSampleFormat(frame->format);
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const bool planar = MovieLib().av_sample_fmt_is_planar(format) != 0;
     const int channels = frame->ch_layout.nb_channels;
     const uint8_t* base = planar ? frame->extended_data[channel] : frame->extended_data[0];
     const int at = planar ? index : index * channels + channel;
-    switch (av_get_packed_sample_fmt(format)) {
+    switch (MovieLib().av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(base)[at];
     case AV_SAMPLE_FMT_DBL: return float(reinterpret_cast<const double*>(base)[at]);
     case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(base)[at] / 32768.0f;
@@ -140,7 +144,7 @@ struct MovieState {
         quit = true;
         wake.notify_all();
         if (thread.joinable()) thread.join();
-        sws_freeContext(scaler);
+        MovieLib().sws_freeContext(scaler);
     }
 
     double ClockLocked() const
@@ -171,8 +175,8 @@ struct MovieState {
         const int channels = std::clamp(audio.codec->ch_layout.nb_channels, 1, 8);
         const int rate = audio.codec->sample_rate;
         std::vector<uint8_t> pcm;
-        AVFrame* frame = av_frame_alloc();
-        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = MovieLib().av_frame_alloc();
+        AVPacket* packet = MovieLib().av_packet_alloc();
         while (!quit && pcm.size() < kMaxSoundBytes && audio.Next(frame, packet)) {
             const int frameChannels = std::min(frame->ch_layout.nb_channels, channels);
             for (int i = 0; i < frame->nb_samples; ++i) {
@@ -184,8 +188,8 @@ struct MovieState {
                 }
             }
         }
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        MovieLib().av_packet_free(&packet);
+        MovieLib().av_frame_free(&frame);
         const PcmFormat format{uint16_t(channels), uint32_t(rate), 16};
         std::unique_ptr<SoundBuffer> buffer = mixer->CreateBuffer(format, uint32_t(pcm.size()));
         if (!buffer) return;
@@ -203,13 +207,13 @@ struct MovieState {
             const double time = pts * timeBase;
             if (time + frameTime <= skipBefore) continue;
             if (frame->width != width || frame->height != height) return false;  // the size changed mid-file
-            scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), width, height,
+            scaler = MovieLib().sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), width, height,
                                           AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
             if (scaler == nullptr) return false;
             std::vector<uint8_t> pixels(size_t(width) * height * 4);
             uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
             int strides[4] = {width * 4, 0, 0, 0};
-            sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
+            MovieLib().sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
             std::lock_guard guard(lock);
             queue.emplace_back(time, std::move(pixels));
             lastFrameEnd = std::max(lastFrameEnd, time + frameTime);
@@ -221,8 +225,8 @@ struct MovieState {
     void Run()
     {
         DecodeSound();
-        AVFrame* frame = av_frame_alloc();
-        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = MovieLib().av_frame_alloc();
+        AVPacket* packet = MovieLib().av_packet_alloc();
         double skipBefore = 0.0;
         while (!quit) {
             bool decode = false;
@@ -235,8 +239,8 @@ struct MovieState {
                     videoEnded = false;
                     const AVStream* stream = video.format->streams[video.stream];
                     const int64_t target = int64_t(seekTarget / av_q2d(stream->time_base));
-                    av_seek_frame(video.format, video.stream, target, AVSEEK_FLAG_BACKWARD);
-                    avcodec_flush_buffers(video.codec);
+                    MovieLib().av_seek_frame(video.format, video.stream, target, AVSEEK_FLAG_BACKWARD);
+                    MovieLib().avcodec_flush_buffers(video.codec);
                 }
                 const double clock = ClockLocked();
                 while (!queue.empty() && (queue.front().first <= clock || newest.empty())) {
@@ -252,8 +256,8 @@ struct MovieState {
                 videoEnded = true;
             }
         }
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        MovieLib().av_packet_free(&packet);
+        MovieLib().av_frame_free(&frame);
     }
 };
 
@@ -266,6 +270,7 @@ std::unique_ptr<MoviePlayer> MoviePlayer::Open(const std::string& path, AudioMix
         if (error) *error = "movie not found: " + path;
         return nullptr;
     }
+    if (GetMovieCodecs(error) == nullptr) return nullptr;
     auto state = std::make_unique<MovieState>();
     state->path = *hostPath;
     if (!state->video.Open(state->path, AVMEDIA_TYPE_VIDEO, error)) return nullptr;
@@ -277,10 +282,10 @@ std::unique_ptr<MoviePlayer> MoviePlayer::Open(const std::string& path, AudioMix
         return nullptr;
     }
     state->timeBase = av_q2d(stream->time_base);
-    const AVRational rate = av_guess_frame_rate(state->video.format, const_cast<AVStream*>(stream), nullptr);
+    const AVRational rate = MovieLib().av_guess_frame_rate(state->video.format, const_cast<AVStream*>(stream), nullptr);
     if (rate.num > 0 && rate.den > 0) state->frameTime = av_q2d(av_inv_q(rate));
     if (state->video.format->duration > 0) state->duration = double(state->video.format->duration) / AV_TIME_BASE;
-    state->hasAudio = av_find_best_stream(state->video.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    state->hasAudio = MovieLib().av_find_best_stream(state->video.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     state->mixer = mixer;
     MovieState* raw = state.get();
     state->thread = std::thread([raw] { raw->Run(); });
@@ -373,18 +378,19 @@ bool WriteSampleMovie(const std::string& hostPath, int32_t width, int32_t height
         if (error) *error = what;
         return false;
     };
+    if (GetMovieCodecs(error) == nullptr) return false;
     AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "asf", hostPath.c_str()) < 0) return fail("no ASF muxer");
-    const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
-    const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+    if (MovieLib().avformat_alloc_output_context2(&format, nullptr, "asf", hostPath.c_str()) < 0) return fail("no ASF muxer");
+    const AVCodec* videoCodec = MovieLib().avcodec_find_encoder(AV_CODEC_ID_WMV2);
+    const AVCodec* audioCodec = MovieLib().avcodec_find_encoder(AV_CODEC_ID_WMAV2);
     if (videoCodec == nullptr || audioCodec == nullptr) {
-        avformat_free_context(format);
+        MovieLib().avformat_free_context(format);
         return fail("no WMV2 or WMA2 encoder");
     }
-    AVStream* videoStream = avformat_new_stream(format, nullptr);
-    AVStream* audioStream = avformat_new_stream(format, nullptr);
-    AVCodecContext* v = avcodec_alloc_context3(videoCodec);
-    AVCodecContext* a = avcodec_alloc_context3(audioCodec);
+    AVStream* videoStream = MovieLib().avformat_new_stream(format, nullptr);
+    AVStream* audioStream = MovieLib().avformat_new_stream(format, nullptr);
+    AVCodecContext* v = MovieLib().avcodec_alloc_context3(videoCodec);
+    AVCodecContext* a = MovieLib().avcodec_alloc_context3(audioCodec);
     v->width = width;
     v->height = height;
     v->time_base = AVRational{1, 30};
@@ -394,28 +400,28 @@ bool WriteSampleMovie(const std::string& hostPath, int32_t width, int32_t height
     v->gop_size = 15;
     a->sample_rate = 44100;
     a->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    av_channel_layout_default(&a->ch_layout, 2);
+    MovieLib().av_channel_layout_default(&a->ch_layout, 2);
     a->bit_rate = 128000;
     a->time_base = AVRational{1, 44100};
     if (format->oformat->flags & AVFMT_GLOBALHEADER) {
         v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    bool ok = avcodec_open2(v, videoCodec, nullptr) >= 0 && avcodec_open2(a, audioCodec, nullptr) >= 0 &&
-              avcodec_parameters_from_context(videoStream->codecpar, v) >= 0 &&
-              avcodec_parameters_from_context(audioStream->codecpar, a) >= 0;
+    bool ok = MovieLib().avcodec_open2(v, videoCodec, nullptr) >= 0 && MovieLib().avcodec_open2(a, audioCodec, nullptr) >= 0 &&
+              MovieLib().avcodec_parameters_from_context(videoStream->codecpar, v) >= 0 &&
+              MovieLib().avcodec_parameters_from_context(audioStream->codecpar, a) >= 0;
     videoStream->time_base = v->time_base;
     audioStream->time_base = a->time_base;
-    ok = ok && avio_open(&format->pb, hostPath.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
-    AVPacket* packet = av_packet_alloc();
+    ok = ok && MovieLib().avio_open(&format->pb, hostPath.c_str(), AVIO_FLAG_WRITE) >= 0 && MovieLib().avformat_write_header(format, nullptr) >= 0;
+    AVPacket* packet = MovieLib().av_packet_alloc();
     auto drain = [&](AVCodecContext* codec, AVStream* stream) {
-        while (avcodec_receive_packet(codec, packet) == 0) {
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        while (MovieLib().avcodec_receive_packet(codec, packet) == 0) {
+            MovieLib().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            av_interleaved_write_frame(format, packet);
+            MovieLib().av_interleaved_write_frame(format, packet);
         }
     };
-    AVFrame* frame = av_frame_alloc();
+    AVFrame* frame = MovieLib().av_frame_alloc();
     const int videoFrames = int(seconds * 30);
     const int audioSamples = int(seconds * 44100);
     int sampleAt = 0;
@@ -423,7 +429,7 @@ bool WriteSampleMovie(const std::string& hostPath, int32_t width, int32_t height
         frame->format = v->pix_fmt;
         frame->width = width;
         frame->height = height;
-        ok = av_frame_get_buffer(frame, 0) >= 0;
+        ok = MovieLib().av_frame_get_buffer(frame, 0) >= 0;
         // Four colour fields whose colours change every frame; the luma plane carries the pattern.
         for (int y = 0; ok && y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -438,16 +444,16 @@ bool WriteSampleMovie(const std::string& hostPath, int32_t width, int32_t height
             }
         }
         frame->pts = n;
-        ok = ok && avcodec_send_frame(v, frame) >= 0;
-        av_frame_unref(frame);
+        ok = ok && MovieLib().avcodec_send_frame(v, frame) >= 0;
+        MovieLib().av_frame_unref(frame);
         drain(v, videoStream);
         // The tone follows the video to the same time.
         while (ok && sampleAt < std::min(audioSamples, (n + 1) * 44100 / 30)) {
             frame->format = a->sample_fmt;
             frame->nb_samples = a->frame_size;
-            av_channel_layout_copy(&frame->ch_layout, &a->ch_layout);
+            MovieLib().av_channel_layout_copy(&frame->ch_layout, &a->ch_layout);
             frame->sample_rate = a->sample_rate;
-            ok = av_frame_get_buffer(frame, 0) >= 0;
+            ok = MovieLib().av_frame_get_buffer(frame, 0) >= 0;
             for (int i = 0; ok && i < a->frame_size; ++i) {
                 const float s = 0.3f * float(std::sin(2.0 * M_PI * 440.0 * (sampleAt + i) / 44100.0));
                 reinterpret_cast<float*>(frame->data[0])[i] = s;
@@ -455,24 +461,24 @@ bool WriteSampleMovie(const std::string& hostPath, int32_t width, int32_t height
             }
             frame->pts = sampleAt;
             sampleAt += a->frame_size;
-            ok = ok && avcodec_send_frame(a, frame) >= 0;
-            av_frame_unref(frame);
+            ok = ok && MovieLib().avcodec_send_frame(a, frame) >= 0;
+            MovieLib().av_frame_unref(frame);
             drain(a, audioStream);
         }
     }
     if (ok) {
-        avcodec_send_frame(v, nullptr);
+        MovieLib().avcodec_send_frame(v, nullptr);
         drain(v, videoStream);
-        avcodec_send_frame(a, nullptr);
+        MovieLib().avcodec_send_frame(a, nullptr);
         drain(a, audioStream);
-        ok = av_write_trailer(format) >= 0;
+        ok = MovieLib().av_write_trailer(format) >= 0;
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&v);
-    avcodec_free_context(&a);
-    if (format->pb != nullptr) avio_closep(&format->pb);
-    avformat_free_context(format);
+    MovieLib().av_frame_free(&frame);
+    MovieLib().av_packet_free(&packet);
+    MovieLib().avcodec_free_context(&v);
+    MovieLib().avcodec_free_context(&a);
+    if (format->pb != nullptr) MovieLib().avio_closep(&format->pb);
+    MovieLib().avformat_free_context(format);
     return ok || fail("movie encoding failed");
 }
 

@@ -20,6 +20,8 @@ public:
         settings.width = width;
         settings.height = height;
         ok_ = CreateDirect3D() == 1 && InitGraphicsDevice(settings) == 1;
+        // A new device's back buffer holds nothing defined until its creator clears it.
+        if (ok_) ClearTarget(D3DCLEAR_TARGET, 0xFF000000u);
         InitDefaultDrawList();
         ResetDrawList(nullptr);
         SetDrawBlendMode(1);
