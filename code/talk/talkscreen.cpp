@@ -240,13 +240,16 @@ void CTalkManager::ShowKeyWaitMark()
     const CMessageTexture& page = messageTexture.texture();
     const std::vector<int>& widths = page.GetLineWidths();
     const bool rendered = messageTexture.HasTexture() && !widths.empty();
-    const int32_t last = int32_t(widths.size()) - 1;
-    const int32_t lastChars = lines.empty() ? 0 : CharacterCount(lines.back());
-    const int32_t caretX = rendered ? widths.back() + kPageCellWidth : lastChars * kTextCellWidth + kTextCellWidth;
-    const int32_t rowTop = rendered ? page.GetRowTop(last) : row * PageLineHeight();
-    const int32_t rowHeight = rendered ? page.GetRowHeight(last) : PageLineHeight();
-    const int32_t x = messageX + caretX;
-    const int32_t y = messageY + rowTop + rowHeight / 2;
+    int32_t lineX = messageX, lineY = messageY + row * PageLineHeight(), rowHeight = PageLineHeight();
+    int32_t caretX = (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
+    if (rendered) {
+        const int32_t last = int32_t(widths.size()) - 1;
+        page.GetLineScreenPos(last, lineX, lineY);
+        rowHeight = page.GetRowHeight(last);
+        caretX = widths.back() + kPageCellWidth;
+    }
+    const int32_t x = lineX + caretX;
+    const int32_t y = lineY + rowHeight / 2;
     keyWaitMark.Show();
     keyWaitMark.SetPosition(x - kTalkScreenCentreX, y - kTalkScreenCentreY);
 }
