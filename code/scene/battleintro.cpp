@@ -73,16 +73,9 @@ bool CheckPreBattleTalk()
 void StartPreBattleTalk()
 {
     if (g_talkHost != 1 || TalkPending() != 0) return;
-    const int32_t mode = TalkModeFromScene(GetSceneState().sceneId);
-    PrepareTalkManager(mode);
-    const TalkRouteContext route = FrontEndTalkRoute();
-    if (SelectStageTalk(route.scriptSet, route.chara, GetLocalPcInfo().stageIndex + 1, route.opponent,
-                        route.subFolder, mode)) {
-        GetTalkManager()->Start();
-    } else {
-        // The talk found when the round began has gone: the round goes on without it.
-        EndTalk();
-    }
+    // The talk of the route's coming battle; when the talk found as the round began has gone, the
+    // round goes on without it.
+    StartTalk50(TalkModeFromScene(GetSceneState().sceneId));
 }
 
 // After a talk that asked for another stage, that stage replaces the loaded one.

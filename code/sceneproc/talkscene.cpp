@@ -82,11 +82,6 @@ void FollowUp()
 
 }  // namespace
 
-TalkFollowUpState& GetTalkFollowUp()
-{
-    return g_talk;
-}
-
 void SetTalkFollowUpKind(int32_t kind) { TalkFollowUpCode() = kind; }
 int32_t GetTalkFollowUpKind() { return TalkFollowUpCode(); }
 void SetTalkWordA(int32_t value) { g_talk.wordA = value; }

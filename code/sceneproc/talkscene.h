@@ -21,7 +21,6 @@ struct TalkFollowUpState {
     bool ended = false;
     int64_t doneSince = -1;
 };
-TalkFollowUpState& GetTalkFollowUp();
 
 void SetTalkFollowUpKind(int32_t kind);
 [[nodiscard]] int32_t GetTalkFollowUpKind();

@@ -202,7 +202,7 @@ void CTalkManager::Clear()
     npcShadowMode = npcEffectMode = -1;
     npcRequest = NpcRequest{};
     npcLoadPending = 0;
-    largeFont = false;
+    message.SetLargeFont(false);
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
     for (CTalkChara& chara : charas) chara.Reset();

@@ -17,6 +17,7 @@ void CD3DXTalkMessageDraw::ResetState()
     names_ = CTalkCharaNameTable{};
     text_ = nullptr;
     size_ = offset_ = 0;
+    largeFont_ = false;
     BeginMessage();
 }
 
@@ -40,6 +41,16 @@ void CD3DXTalkMessageDraw::BeginMessage()
     provisionalLine_ = false;
     lineChars_ = 0;
     charCount_ = 0;
+    fontRuns_.assign(1, TalkFontRun{0, 0, 0, largeFont_});
+}
+
+void CD3DXTalkMessageDraw::SetLargeFont(bool large)
+{
+    largeFont_ = large;
+    const TalkFontRun here{lines_.size() - 1, lines_.back().size(), charCount_, large};
+    // A run with nothing in it yet only changes its font.
+    if (fontRuns_.back().line == here.line && fontRuns_.back().start == here.start) fontRuns_.back().large = large;
+    else if (fontRuns_.back().large != large) fontRuns_.push_back(here);
 }
 
 void CD3DXTalkMessageDraw::RunText()
@@ -363,6 +374,7 @@ void CD3DXTalkMessageDraw::NewLine()
 {
     RecordLine();
     lines_.emplace_back(colourTag_);
+    fontRuns_.push_back(TalkFontRun{lines_.size() - 1, 0, charCount_, largeFont_});
     provisionalLine_ = false;
     lineHasGlyph_ = false;
     lineChars_ = 0;

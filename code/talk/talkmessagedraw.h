@@ -43,6 +43,17 @@ public:
     virtual const char* RunTalkCommand(const char* text, const char* end) = 0;
 };
 
+// Where a page line goes on in another font: from byte `start` of line `line` on, up to the next
+// run; `firstChar` counts the page's characters before it.
+struct TalkFontRun {
+    size_t line = 0;
+    size_t start = 0;
+    int32_t firstChar = 0;
+    bool large = false;
+
+    bool operator==(const TalkFontRun&) const = default;
+};
+
 // The first byte of a two-byte character of the script's code page.
 inline bool IsTalkLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
@@ -95,6 +106,13 @@ public:
     [[nodiscard]] int32_t GetCharCount() const { return charCount_; }
     // The character widths of each finished segment: a segment ends at a line end or a break.
     [[nodiscard]] const std::vector<int32_t>& GetLineRecords() const { return lineRecords_; }
+    // The page's font runs in reading order: every line starts one, and a font change within a
+    // line starts another where it stands.
+    [[nodiscard]] const std::vector<TalkFontRun>& GetFontRuns() const { return fontRuns_; }
+    // The large font of "@FONT_SIZE_CHANGE@", from where the reading stands until it is switched
+    // back; it holds over later pages.
+    void SetLargeFont(bool large);
+    [[nodiscard]] bool IsLargeFont() const { return largeFont_; }
 
 private:
     void Step();
@@ -137,10 +155,12 @@ private:
     bool nameTaken_ = false;
     bool lineHasGlyph_ = false;
     bool provisionalLine_ = false;
-    std::vector<std::string> lines_;
+    std::vector<std::string> lines_{std::string()};
     // The last colour tag of the page ("\\@COLOR@<...>"), carried to the start of each new line.
     std::string colourTag_;
     std::vector<int32_t> lineRecords_;
+    std::vector<TalkFontRun> fontRuns_{TalkFontRun{}};
+    bool largeFont_ = false;
     int32_t lineChars_ = 0;
     int32_t charCount_ = 0;
 };

@@ -200,14 +200,6 @@ bool TalkFile50Exists(int32_t set, int32_t chara, int32_t number, int32_t oppone
     return false;
 }
 
-bool SelectStageTalk(int32_t set, int32_t chara, int32_t stageNumber, int32_t opponent, int32_t subFolder,
-                     int32_t mode)
-{
-    if (g_talk == nullptr) PrepareTalkManager(mode);
-    const TalkRouteContext route{set, chara, 0, opponent, subFolder};
-    return SetFirstExistingScript(2, {RouteScriptPath(route, 50, stageNumber), RouteScriptPath(route, 51, opponent)});
-}
-
 int32_t EnterVersusFromTalk255()
 {
     EnterVersus(255);
@@ -268,8 +260,10 @@ int32_t GetTalkExitRequest()
 
 int32_t ApplyTalkExitRequest()
 {
-    if (g_talk == nullptr || (g_talk->endKind != 7 && g_talk->endKind != 8)) return 0;
-    if (g_hooks.toTitle != nullptr) g_hooks.toTitle(g_talk->endKind == 7 ? 10000 : 1);
+    // Requests 1 and 2 leave for the title; the others are for the host to act on.
+    const int32_t request = GetTalkExitRequest();
+    if (request != 1 && request != 2) return 0;
+    if (g_hooks.toTitle != nullptr) g_hooks.toTitle(request == 1 ? 10000 : 1);
     return 1;
 }
 

@@ -325,7 +325,7 @@ public:
     CTalkMessageWindow window;
     CTalkCharaName namePlate;
     // The page's text, rendered when the interpreter stops and revealed cell by cell.
-    CTalkSimpleTextMessage messageTexture;
+    CTalkPageMessage messageTexture;
     CTalkEasyMessage easyMessage;
     CTalkMessageKeyWaitMark keyWaitMark;
     CTalkMessageKeyWaitMarkAuto keyWaitMarkAuto;
@@ -406,10 +406,9 @@ public:
     void SyncWindowShown();
     // Makes the page's 1280 x 512 texture once; renders the interpreter's page into it.
     void SetupMessageTexture();
+    // Renders the page in its font runs: the configured font, and from a "@FONT_SIZE_CHANGE@" on
+    // the large one until "@FONT_SIZE_RESTORE@".
     void RenderPage();
-    // "@FONT_SIZE_CHANGE@" renders the page in the large font until "@FONT_SIZE_RESTORE@".
-    bool largeFont = false;
-    [[nodiscard]] int32_t PageRowHeight() const;
 
     // The picture operations of the commands (slots 0-4, event slots 0-2; others do nothing).
     void BgIn(const std::string& name, int32_t kind, int32_t condition);
@@ -743,10 +742,6 @@ int32_t StartTalk80(int32_t mode);
 int32_t StartTalk90(int32_t mode);
 // Whether talk 50 (else 51 with the opponent) exists, without starting anything.
 bool TalkFile50Exists(int32_t set, int32_t chara, int32_t number, int32_t opponent, int32_t subFolder);
-// Chooses the stage's talk (talk 50 numbered `stageNumber`, else 51 with the opponent) on the
-// prepared talk player; false when neither exists.
-bool SelectStageTalk(int32_t set, int32_t chara, int32_t stageNumber, int32_t opponent, int32_t subFolder,
-                     int32_t mode);
 // The current play's route and script set, as the front end gives them.
 TalkRouteContext CurrentTalkRoute();
 

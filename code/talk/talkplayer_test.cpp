@@ -152,11 +152,9 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt",
                  "// a note with \\k in it\r\nsample\r\nFirst page\\k/* skipped \\p /* nested */ still */"
                  "\\@LOAD_BATTLE_BG@<7>Second\\pThird\\e never read\\k");
-    PrepareTalkManager(0);
-    ASSERT_TRUE(SelectStageTalk(0, 0, 1, 1, -1, 0));
+    ASSERT_EQ(StartTalk50(0), 1) << "talk 50 of the route's coming battle";
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x2u);
-    talk->Start();
     EXPECT_EQ(talk->state, CTalkManager::Begin);
     EXPECT_EQ(talk->stageDrawing, 1) << "an intro talk shows the battle behind it";
     Step(0);
@@ -853,21 +851,38 @@ TEST_F(TalkPlayerOnScreen, PagesRenderIntoTheMessageTextureWithTheirColours)
     EXPECT_EQ(talk->messageTexture.GetDrawnCells(), 0);
 }
 
-TEST_F(TalkPlayerOnScreen, TheLargeFontRendersThePageUntilItIsRestored)
+TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored)
 {
-    CTalkManager* talk = StartScript("AB\\@FONT_SIZE_CHANGE@<>\\kAB\\@FONT_SIZE_RESTORE@<>\\k");
+    CTalkManager* talk =
+        StartScript("AB\\nCD\\@FONT_SIZE_CHANGE@<>EF\\nGH\\kIJ\\@COLOR@<255,0,0,255>K\\@FONT_SIZE_RESTORE@<>LM\\k");
     ASSERT_NE(talk, nullptr);
     while (talk->state != CTalkManager::KeyWait) Step(0);
-    EXPECT_TRUE(talk->largeFont);
-    EXPECT_EQ(talk->PageRowHeight(), 8 + 41) << "41 pixels below the ruby line";
-    const int large = talk->messageTexture.GetWidestLine();
+    EXPECT_EQ(talk->message.GetFontRuns(),
+              (std::vector<TalkFontRun>{{0, 0, 0, false}, {1, 0, 2, false}, {1, 2, 4, true}, {2, 0, 6, true}}));
+    // Glyphs of the configured 24 pixels, then of 36, each with a pixel of spacing: the lines
+    // before the change keep their size, the line it stands in changes where it stands.
+    const CMessageTexture& page = talk->messageTexture.texture();
+    EXPECT_EQ(page.GetLineWidths(), (std::vector<int>{2 * 25, 2 * 25 + 2 * 37, 2 * 37}));
+    // Rows: the configured line height, then 41 pixels below the ruby line for lines that hold
+    // large glyphs.
+    EXPECT_EQ(page.GetRowHeight(0), 24 + 8 + 4);
+    EXPECT_EQ(page.GetRowHeight(1), 8 + 41);
+    EXPECT_EQ(page.GetRowTop(1), 36);
+    EXPECT_EQ(page.GetRowTop(2), 36 + 49);
+    // The reveal shows the cells of the characters revealed, whatever their font.
+    EXPECT_EQ(talk->messageTexture.CellsRevealed(200), (50 + 11) / 12);
+    EXPECT_EQ(talk->messageTexture.CellsRevealed(400), (100 + 11) / 12);
+    EXPECT_EQ(talk->messageTexture.CellsRevealed(500), (137 + 11) / 12);
+    EXPECT_EQ(talk->messageTexture.CellsRevealed(800), talk->messageTexture.GetDrawnCells());
+    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->keyWaitMark.Anime()->y, talk->messageY + 85 + 49 / 2 - 360) << "mid-way down the last row";
+
+    // The large font holds over the next page until it is restored; the colour goes on after it.
     Step(kTalkInputConfirm);
     while (talk->state != CTalkManager::KeyWait) Step(0);
-    EXPECT_FALSE(talk->largeFont);
-    EXPECT_EQ(talk->PageRowHeight(), 24 + 8 + 4) << "the configured line height again";
-    // Two glyphs of 36 pixels, then of the configured 24, each with a pixel of spacing.
-    EXPECT_EQ(large, 2 * 37);
-    EXPECT_EQ(talk->messageTexture.GetWidestLine(), 2 * 25);
+    EXPECT_EQ(talk->message.GetFontRuns(), (std::vector<TalkFontRun>{{0, 0, 0, true}, {0, 24, 3, false}}));
+    EXPECT_EQ(page.GetLineWidths(), (std::vector<int>{3 * 37 + 2 * 25}));
+    EXPECT_FALSE(talk->message.IsLargeFont());
 }
 
 int32_t g_messageWords[2] = {1, 0};
@@ -1005,10 +1020,8 @@ TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
 {
     WriteTalkResources();
     folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "sample\r\nFirst page\\kSecond\\pThird\\k");
-    PrepareTalkManager(0);
-    ASSERT_TRUE(SelectStageTalk(0, 0, 1, 1, -1, 0));
+    ASSERT_EQ(StartTalk50(0), 1);
     CTalkManager* talk = GetTalkManager();
-    talk->Start();
     Step(0);
     ASSERT_TRUE(FinishLoad());
     ASSERT_EQ(talk->backLog.Entries().size(), 1u) << "the page is logged when it is read";

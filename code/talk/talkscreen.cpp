@@ -201,30 +201,27 @@ void CTalkManager::SetupMessageTexture()
     messageTexture.CreateTexture(kPageTextureWidth, kPageTextureHeight);
 }
 
-int32_t CTalkManager::PageRowHeight() const
-{
-    // The large font's rows are 41 pixels below the ruby line.
-    return largeFont ? GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH) + kLargeFontRowHeight
-                     : PageLineHeight();
-}
-
 void CTalkManager::RenderPage()
 {
-    const int32_t fontHeight =
-        largeFont ? kLargeFontHeight : std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
     const int32_t rubyHeight = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH);
-    messageTexture.SetFonts(fontHeight, rubyHeight, rubyHeight);
-    messageTexture.SetLayout(messageX, messageY, 0, 0, PageRowHeight(), 0xFFFFFFFFu, 0xFFFFFFFFu);
+    const int32_t normalHeight = std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
+    const CTalkPageMessage::PageFont normal{normalHeight, PageLineHeight()};
+    // The large font's rows are 41 pixels below the ruby line.
+    const CTalkPageMessage::PageFont large{kLargeFontHeight, rubyHeight + kLargeFontRowHeight};
+    messageTexture.SetFonts(normal.height, rubyHeight, rubyHeight);
+    messageTexture.SetPageFonts(normal, large);
+    // The texture's rows hold a line of either font.
+    messageTexture.SetLayout(messageX, messageY, 0, 0, std::max(normal.rowHeight, large.rowHeight), 0xFFFFFFFFu,
+                             0xFFFFFFFFu);
     messageTexture.texture().SetCellWidth(kPageCellWidth);
     messageTexture.texture().SetLayer(kKeyWaitPriority);
-    messageTexture.RenderLineList(message.GetLines());
+    messageTexture.RenderRuns(message.GetLines(), message.GetFontRuns(), message.GetCharCount());
 }
 
 void CTalkManager::DrawPageTexture()
 {
-    // The reveal counts characters; the texture reveals cells, in proportion.
-    const int32_t cells = messageTexture.GetDrawnCells();
-    const int32_t shown = revealTotal > 0 ? int32_t((int64_t(cells) * revealed + revealTotal - 1) / revealTotal) : 0;
+    // The reveal counts characters; the texture reveals the cells those characters take.
+    const int32_t shown = revealTotal > 0 ? messageTexture.CellsRevealed(revealed) : 0;
     if (shown <= 0) return;
     const uint32_t alpha = uint32_t(255 * (100 - std::clamp(textFade, 0, 100)) / 100);
     CMessageTexture& page = messageTexture.texture();
@@ -237,15 +234,22 @@ void CTalkManager::ShowKeyWaitMark()
 {
     if (keyWaitMark.Anime() == nullptr) return;
     const std::vector<std::string>& lines = message.GetLines();
-    const int32_t lineHeight = PageRowHeight();
     const int32_t row = std::max(int32_t(lines.size()) - 1, 0);
-    // The caret: after the last line's rendered width, or the system font's cells without a texture.
-    const std::vector<int>& widths = messageTexture.texture().GetLineWidths();
-    const int32_t caretX = messageTexture.HasTexture() && !widths.empty()
-                               ? widths.back() + kPageCellWidth
-                               : (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
-    const int32_t x = messageX + caretX;
-    const int32_t y = messageY + row * lineHeight + lineHeight / 2;
+    // The caret: after the last line's rendered width, mid-way down its row; without a texture
+    // after the system font's cells.
+    const CMessageTexture& page = messageTexture.texture();
+    const std::vector<int>& widths = page.GetLineWidths();
+    const bool rendered = messageTexture.HasTexture() && !widths.empty();
+    int32_t lineX = messageX, lineY = messageY + row * PageLineHeight(), rowHeight = PageLineHeight();
+    int32_t caretX = (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
+    if (rendered) {
+        const int32_t last = int32_t(widths.size()) - 1;
+        page.GetLineScreenPos(last, lineX, lineY);
+        rowHeight = page.GetRowHeight(last);
+        caretX = widths.back() + kPageCellWidth;
+    }
+    const int32_t x = lineX + caretX;
+    const int32_t y = lineY + rowHeight / 2;
     keyWaitMark.Show();
     keyWaitMark.SetPosition(x - kTalkScreenCentreX, y - kTalkScreenCentreY);
 }

@@ -5,6 +5,7 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/talk/talkconfig.h"
+#include "librariesandsdks/gamelibrary/fontmanageex.h"
 
 namespace {
 
@@ -272,6 +273,75 @@ int32_t CTalkSimpleTextMessage::GetWidestLine()
 {
     const std::vector<int>& widths = texture().GetLineWidths();
     return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+}
+
+bool CTalkPageMessage::RenderRuns(const std::vector<std::string>& lines, const std::vector<TalkFontRun>& runs,
+                                  int32_t charCount)
+{
+    runs_ = runs;
+    charCount_ = charCount;
+    extents_.clear();
+    return RenderLineList(lines);
+}
+
+void CTalkPageMessage::RenderLines(CD3DXFontManageEx& renderer, int)
+{
+    size_t run = 0;
+    for (size_t line = 0; line < lines_.size(); ++line) {
+        // The runs of this line; a line the runs do not reach is one run of the normal font.
+        size_t end = run;
+        while (end < runs_.size() && runs_[end].line == line) ++end;
+        if (end == run) {
+            runs_.insert(runs_.begin() + std::ptrdiff_t(run), TalkFontRun{line, 0, charCount_, false});
+            ++end;
+        }
+        int32_t rowHeight = 0;
+        for (size_t r = run; r < end; ++r) {
+            rowHeight = std::max(rowHeight, (runs_[r].large ? large_ : normal_).rowHeight);
+        }
+        texture().SetNextLineId(int(line));
+        int x = 0, y = 0;
+        texture().AllocLineSlot(x, y);
+        int32_t pen = x;
+        for (; run < end; ++run) pen += RenderRun(renderer, run, pen, y, rowHeight);
+        texture().AddLineWidth(pen - x, false);
+        texture().SetRowHeight(int(line), rowHeight);
+    }
+}
+
+int32_t CTalkPageMessage::RenderRun(CD3DXFontManageEx& renderer, size_t run, int32_t x, int32_t rowTop,
+                                   int32_t rowHeight)
+{
+    const TalkFontRun& here = runs_[run];
+    const bool lineGoesOn = run + 1 < runs_.size() && runs_[run + 1].line == here.line;
+    const std::string& line = lines_[here.line];
+    const size_t start = std::min(here.start, line.size());
+    std::string text = line.substr(start, lineGoesOn ? runs_[run + 1].start - start : std::string::npos);
+    // The colour of the line so far goes on in the run: its last colour tag leads the run's text.
+    const size_t tag = start > 0 ? line.rfind("\\@COLOR@", start - 1) : std::string::npos;
+    if (tag != std::string::npos) {
+        const size_t close = line.find('>', tag);
+        if (close != std::string::npos && close < start) text.insert(0, line, tag, close + 1 - tag);
+    }
+    const PageFont& font = here.large ? large_ : normal_;
+    renderer.mainStyle().size = std::max(font.height, 1);
+    renderer.DrawText(x, rowTop + rowHeight - font.rowHeight, text.c_str(), texture().textColor(), 0);
+    const int32_t nextChar = run + 1 < runs_.size() ? runs_[run + 1].firstChar : charCount_;
+    extents_.push_back(RunExtent{here.firstChar, std::max(nextChar - here.firstChar, 0), renderer.GetWidestWidth()});
+    return extents_.back().width;
+}
+
+int32_t CTalkPageMessage::CellsRevealed(int64_t revealed)
+{
+    if (revealed >= int64_t(charCount_) * 100) return GetDrawnCells();
+    int64_t pixels = 0;
+    for (const RunExtent& run : extents_) {
+        if (run.chars == 0) continue;
+        const int64_t shown = std::clamp<int64_t>(revealed - int64_t(run.firstChar) * 100, 0, int64_t(run.chars) * 100);
+        pixels += int64_t(run.width) * shown / (int64_t(run.chars) * 100);
+    }
+    const int64_t cell = std::max(texture().GetCellWidth(), 1);
+    return int32_t((pixels + cell - 1) / cell);
 }
 
 void CTalkCharaName::Setup()

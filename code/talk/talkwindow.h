@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code/talk/talkmessagedraw.h"
 #include "code/talk/talktween.h"
 #include "librariesandsdks/gamelibrary/messagetexture.h"
 
@@ -96,6 +97,43 @@ protected:
     std::vector<std::string> lines_;
     int32_t drawnCells_ = 0;
     int32_t firstLineId_ = 0;
+};
+
+// The talk page: each line rendered in the runs of the normal and the large font the page's text
+// switched between, bottom-aligned in a row as tall as the line's tallest run, and revealed run by
+// run in step with the page's characters.
+class CTalkPageMessage : public CTalkSimpleTextMessage {
+public:
+    struct PageFont {
+        int32_t height = 0;
+        int32_t rowHeight = 0;
+    };
+    void SetPageFonts(const PageFont& normal, const PageFont& large)
+    {
+        normal_ = normal;
+        large_ = large;
+    }
+    // Renders the lines in their font runs (`charCount` characters in all); false without a texture.
+    bool RenderRuns(const std::vector<std::string>& lines, const std::vector<TalkFontRun>& runs, int32_t charCount);
+    // The texture's character cells that show the page up to `revealed` hundredths of characters.
+    [[nodiscard]] int32_t CellsRevealed(int64_t revealed);
+
+    void RenderLines(CD3DXFontManageEx& renderer, int userValue) override;
+
+private:
+    // A rendered run: the characters it holds and the pixels they take.
+    struct RunExtent {
+        int32_t firstChar = 0;
+        int32_t chars = 0;
+        int32_t width = 0;
+    };
+    // Renders the run's text at the pen in its font; its width.
+    int32_t RenderRun(CD3DXFontManageEx& renderer, size_t run, int32_t x, int32_t rowTop, int32_t rowHeight);
+
+    PageFont normal_, large_;
+    std::vector<TalkFontRun> runs_;
+    std::vector<RunExtent> extents_;
+    int32_t charCount_ = 0;
 };
 
 // The speaker's name plate.

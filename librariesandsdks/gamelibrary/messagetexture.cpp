@@ -176,10 +176,33 @@ int CMessageTexture::GetCharCellCount() const
     return (total + cellWidth_ - 1) / cellWidth_;
 }
 
+void CMessageTexture::SetRowHeight(int lineId, int height)
+{
+    if (lineId < 0) return;
+    const auto id = static_cast<std::size_t>(lineId);
+    if (id >= rowHeights_.size()) rowHeights_.resize(id + 1, 0);
+    rowHeights_[id] = std::clamp(height, 0, lineHeight_);
+}
+
+int CMessageTexture::GetRowHeight(int lineId) const
+{
+    const bool own = lineId >= 0 && static_cast<std::size_t>(lineId) < rowHeights_.size() &&
+                     rowHeights_[static_cast<std::size_t>(lineId)] > 0;
+    return own ? rowHeights_[static_cast<std::size_t>(lineId)] : lineHeight_;
+}
+
+int CMessageTexture::GetRowTop(int lineId) const
+{
+    int top = lineId * lineHeight_;
+    for (int id = 0; id < lineId && static_cast<std::size_t>(id) < rowHeights_.size(); ++id)
+        top -= lineHeight_ - GetRowHeight(id);
+    return top;
+}
+
 void CMessageTexture::GetLineScreenPos(int n, int& x, int& y) const
 {
     x = screenX_ + areaX_;
-    y = screenY_ + n * lineHeight_;
+    y = screenY_ + GetRowTop(n);
 }
 
 void CMessageTexture::GetLineTexturePos(int n, int& x, int& y) const
@@ -192,16 +215,18 @@ void CMessageTexture::GetLineTexturePos(int n, int& x, int& y) const
 void CMessageTexture::CopyLinesTo(CMessageTexture& other) const
 {
     other.lineWidths_ = lineWidths_;
+    other.rowHeights_ = rowHeights_;
     other.slots_ = slots_;
     other.slotAlphas_ = slotAlphas_;
     other.nextLineId_ = nextLineId_;
 }
 
-void CMessageTexture::DrawLineCells(CDrawList* list, int x, int y, int slot, int cells, uint32_t color, int layer)
+void CMessageTexture::DrawLineCells(CDrawList* list, int x, int y, int slot, int height, int cells, uint32_t color,
+                                    int layer)
 {
     for (int j = 0; j < cells; ++j) {
-        DrawTextureRect(list, main_, x + j * cellWidth_, y, cellWidth_, lineHeight_, areaX_ + j * cellWidth_,
-                        slot * lineHeight_, cellWidth_, lineHeight_, color, 0, layer, true);
+        DrawTextureRect(list, main_, x + j * cellWidth_, y, cellWidth_, height, areaX_ + j * cellWidth_,
+                        slot * lineHeight_, cellWidth_, height, color, 0, layer, true);
     }
 }
 
@@ -240,19 +265,20 @@ int CMessageTexture::Draw(int cells)
         const uint32_t alpha = drawAlpha * static_cast<uint32_t>(slotAlphas_[s]) / 255;
         const uint32_t color = (drawColor_ & 0x00FFFFFF) | (alpha << 24);
         const int x = baseX;
-        const int y = baseY + id * lineHeight_;
+        const int y = baseY + GetRowTop(id);
+        const int height = GetRowHeight(id);
         const int slot = static_cast<int>(s);
         if (everything) {
-            DrawTextureRect(list, main_, x, y, width + areaX_, lineHeight_, areaX_, slot * lineHeight_,
-                            width + areaX_, lineHeight_, color, 0, layer, true);
+            DrawTextureRect(list, main_, x, y, width + areaX_, height, areaX_, slot * lineHeight_, width + areaX_,
+                            height, color, 0, layer, true);
         } else if (budget >= width) {
             budget -= width;
-            DrawLineCells(list, x, y, slot, (width + cellWidth_ - 1) / std::max(1, cellWidth_), color, layer);
+            DrawLineCells(list, x, y, slot, height, (width + cellWidth_ - 1) / std::max(1, cellWidth_), color, layer);
         } else {
             const int n = cellWidth_ > 0 ? width / cellWidth_ : 0;
             const int count = n > 0 ? static_cast<int>(1.0 + static_cast<double>(budget) / width * (n - 1)) : 0;
             budget = 0;
-            DrawLineCells(list, x, y, slot, count, color, layer);
+            DrawLineCells(list, x, y, slot, height, count, color, layer);
         }
         ++drawn;
     }
@@ -313,6 +339,7 @@ void CMessageTexture::ClearAllLines()
 {
     if (!main_) return;
     lineWidths_.clear();
+    rowHeights_.clear();
     std::fill(slots_.begin(), slots_.end(), -1);
     nextLineId_ = 0;
     ClearRenderTexture(main_);

@@ -43,6 +43,7 @@ public:
         textColor_ = textColor;
     }
     void SetCellWidth(int width) { cellWidth_ = width; }
+    int GetCellWidth() const { return cellWidth_; }
     void SetNextLineId(int id) { nextLineId_ = id; }
     void FreezeWidths(bool frozen) { widthsFrozen_ = frozen; }
 
@@ -59,6 +60,12 @@ public:
     const std::vector<int>& GetLineWidths() const { return lineWidths_; }
     void ClearLineWidths() { lineWidths_.clear(); }
     void ReserveLineWidths(int n) { lineWidths_.reserve(static_cast<std::size_t>(n > 0 ? n : 0)); }
+    // A line drawn shorter than the texture's line height (its rows keep their place in the
+    // texture); the lines after it move up by the difference on screen. 0 gives the line height.
+    void SetRowHeight(int lineId, int height);
+    int GetRowHeight(int lineId) const;
+    // Where line n starts below the texture's position on screen: the rows of the lines before it.
+    int GetRowTop(int lineId) const;
     void GetLineScreenPos(int n, int& x, int& y) const;
     void GetLineTexturePos(int n, int& x, int& y) const;
     void CopyLinesTo(CMessageTexture& other) const;
@@ -81,7 +88,7 @@ public:
 
 private:
     int SlotOf(int lineId) const;
-    void DrawLineCells(CDrawList* list, int x, int y, int slot, int cells, uint32_t color, int layer);
+    void DrawLineCells(CDrawList* list, int x, int y, int slot, int height, int cells, uint32_t color, int layer);
 
     D3DTEX_ST* main_ = nullptr;
     D3DTEX_ST* second_ = nullptr;
@@ -93,6 +100,8 @@ private:
     int layer_ = 0;
     int cellWidth_ = 24;
     std::vector<int> lineWidths_;
+    // Screen row height by line id; empty (or 0) where a line takes the whole line height.
+    std::vector<int> rowHeights_;
     bool widthsFrozen_ = false;
     std::vector<int> slots_;
     std::vector<int> slotAlphas_;

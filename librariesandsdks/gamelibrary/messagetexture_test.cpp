@@ -5,6 +5,7 @@
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 #include "tools/fntwriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -86,6 +87,32 @@ TEST_F(Lines, SlotAlphaScalesTheDrawColour)
     texture.SetLineArea(0, 0, 16);
     EXPECT_EQ(texture.slotCount(), 8);
     EXPECT_EQ(texture.slotAlpha(1), 255);
+}
+
+TEST_F(Lines, ShorterRowsMoveTheLinesAfterThemUp)
+{
+    // Line 0 takes 20 of its 32 pixels: line 1 sits 20 pixels below it, line 2 12 below that, and
+    // each draws only its own row of its slot.
+    texture.SetRowHeight(0, 20);
+    texture.SetRowHeight(1, 12);
+    EXPECT_EQ(texture.GetRowTop(2), 32);
+    EXPECT_EQ(texture.GetRowHeight(2), 32) << "a line without its own height takes the line height";
+    int x = 0, y = 0;
+    texture.GetLineScreenPos(1, x, y);
+    EXPECT_EQ(y, 220);
+    texture.Draw(-1);
+    auto quads = Quads();
+    ASSERT_EQ(quads.size(), 3u);
+    std::sort(quads.begin(), quads.end(),
+              [](const DRAW_PRIM* a, const DRAW_PRIM* b) { return a->screen[0].y < b->screen[0].y; });
+    const std::vector<std::pair<float, float>> rows{{200.0f, 220.0f}, {220.0f, 232.0f}, {232.0f, 264.0f}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(quads[i]->screen[0].y, rows[i].first) << i;
+        EXPECT_EQ(quads[i]->screen[2].y, rows[i].second) << i;
+    }
+    // A fresh set of lines takes the whole line height again.
+    texture.ClearAllLines();
+    EXPECT_EQ(texture.GetRowTop(2), 64);
 }
 
 TEST_F(Lines, FullTextureRendersAtTheOrigin)

@@ -38,11 +38,6 @@ void DrawPlaceholder(const CScene_Ending& ending)
 
 }  // namespace
 
-CScene_Ending& GetEndingScene()
-{
-    return g_ending;
-}
-
 int32_t EndingSceneProc()
 {
     SceneState& scene = GetSceneState();

@@ -20,7 +20,6 @@ struct CScene_Ending {
     int32_t finished = 0;
     int32_t talkRunning = 0;
 };
-CScene_Ending& GetEndingScene();
 
 // The frame function of scene 11. Returns 1.
 int32_t EndingSceneProc();
