@@ -1,8 +1,8 @@
 // An arcade course cleared from the main menu the way a player clears it: "Single player", the
 // sample fighter, "Arcade", its option page accepted with Start, then every stage of the sample
 // course won by walking in and punching (the stage talks answered with confirm), the ending and the
-// end of the run, back on the single-player menu, which shows the points the course paid. Scenarios
-// that spend points earn them this way.
+// end of the run, back on the single-player menu, which shows the points the course paid.
+// Scenarios that spend points earn them this way.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/playerresult/pointwallet.h"
 #include "code/savedata/saveloadflow.h"
@@ -37,6 +38,10 @@ protected:
     {
         MatchScenario::SetUp();
         RegisterEndOfRunScenes();
+        // A fresh run's wallet is empty and no side's credit line is up; both outlive earlier
+        // scenarios (a continue screen an earlier run left would hold the end-of-run screens).
+        SetPointWallet(0);
+        GetAppCredit().ResetSides();
     }
     void TearDown() override
     {
@@ -61,10 +66,16 @@ protected:
     }
 
     // From the main menu taking input: the whole sample course (three stages) is won and the run
-    // comes back to the single-player menu, whose points notice shows what the stages paid. Returns
-    // with the notice closed and the main menu taking input again.
+    // comes back to the single-player menu (through the ending and the end-of-run screens), whose
+    // points notice shows what the stages paid. Returns with the notice closed and the main menu
+    // taking input again.
     void ClearArcadeCourse()
     {
+        // "Single player" is the main menu's first item.
+        while (CMainMenuCS::Instance().cursor != 0) {
+            Press(host::kPadUp);
+            for (int f = 0; f < 8; ++f) Step();
+        }
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
         Step();
@@ -86,14 +97,16 @@ protected:
         for (int frame = 0; frame < 200000 && !ended; ++frame) {
             const int32_t scene = GetSceneState().sceneId;
             ASSERT_NE(scene, kSceneMainMenu) << "the run ends on the single-player menu";
-            if (scene == kSceneWinDemo && lastScene != kSceneWinDemo) ++stagesWon_;
+            // A visit to the after-battle scene is counted as it ends.
+            if (lastScene == kSceneWinDemo && scene != kSceneWinDemo && GetAfterBattleState().lostFlag == 0) ++stagesWon_;
             lastScene = scene;
             ended = scene == kSingleMenuSceneId && GetSingleMenu() != nullptr && GetSingleMenu()->state >= 3;
-            if (!ended) Step({scene == kSceneBattle || GetTalkManager() != nullptr ? ArcadePad(frame) : uint16_t(0)});
+            if (ended) break;
+            const uint16_t pad = scene == kSceneBattle || GetTalkManager() != nullptr ? ArcadePad(frame) : uint16_t(0);
+            Step({pad});
         }
-        std::string path;
-        for (int32_t id : scenes_) path += " " + std::to_string(id);
-        ASSERT_TRUE(ended) << "the run did not come back to the single-player menu:" << path;
+        ASSERT_TRUE(ended) << "the run did not come back to the single-player menu:" << ScenePath();
+        ASSERT_EQ(stagesWon_, 3) << "the scripted fighter lost a stage:" << ScenePath();
         // The points the stages paid are announced once, here.
         ASSERT_EQ(GetSingleMenu()->state, 5) << "the points notice";
         gainNotice_ = GetPointGainMessage();
@@ -111,6 +124,12 @@ protected:
         ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
     }
 
+    std::string ScenePath() const
+    {
+        std::string path;
+        for (int32_t id : scenes_) path += " " + std::to_string(id);
+        return path;
+    }
     // Runs a save or load flow the test began to its end.
     static void FinishSaveFlow()
     {

@@ -393,6 +393,115 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
 
 namespace {
 
+// The card customised with points earned in play: the cleared sample course pays 900 points; the
+// frame shop sells the silver frame for 300 and asks 1,200 for the rest; the title page sells two
+// words for 50 each and sets them as the title; the player info page gives line 1 another entry.
+// The main menu saves all of it, and a new start finds the card, the wallet, the owned parts and
+// the words as they were left.
+TEST_F(CustomizeScenario, PointsFromAnArcadeClearBuyAFrameAndATitleThatOutlastARestart)
+{
+    EnterMainMenuFromBoot();
+    CPlayerResult& record = GetLocalPlayerResult();
+    record.SetProfileSlot(0, 0);
+    for (uint32_t id = 0; id < 8; ++id) GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, id, 0);
+    ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
+    ASSERT_EQ(GetWalletPoints(), 900u);
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+
+    // "Customise", "Player card", "Plate", "Frame": the silver frame for 300.
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadA);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(2));
+    auto& shop = static_cast<CCustomizeMenuFrame&>(*Scene()->page);
+    Press(host::kPadDown);
+    ASSERT_EQ(shop.Highlighted()->id, 1);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
+    EXPECT_EQ(GetWalletPoints(), 600u) << "900 less the frame's 300";
+    EXPECT_TRUE(shop.IsOwned(1));
+    EXPECT_EQ(shop.currentCard.frameId, 1);
+    EXPECT_EQ(shop.candidateCard.frameId, 1);
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadX);  // Square: the rest
+    EXPECT_EQ(shop.buyAllTotal, 1200u);
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadB));  // NO
+    for (int f = 0; f < 4; ++f) Step();
+
+    // Back to the sub-menu, "Info", "Title": two "B" words, START, YES.
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(8));
+    auto& title = static_cast<CCustomizeMenuTitle&>(*Scene()->page);
+    for (int i = 0; i < 11; ++i) Press(host::kPadRightShoulder);
+    for (const char* word : {"Brave", "Bold"}) {
+        ASSERT_STREQ(title.Highlighted()->text, word);
+        Press(host::kPadA);
+        ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
+        for (int f = 0; f < 4; ++f) Step();
+        Press(host::kPadDown);
+    }
+    EXPECT_EQ(GetWalletPoints(), 500u);
+    Press(host::kPadStart);
+    ASSERT_EQ(title.askingSetTitle, 1);
+    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+    Press(host::kPadA);  // YES
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+    EXPECT_STREQ(Top().previewCard.title, "BraveBold") << "the card shows the title";
+
+    // "Info" again, line 1: the player info page gives it entry 2.
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
+    while (CardInfoMenuCursor() != 1) {
+        Press(host::kPadUp);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(7));
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    EXPECT_EQ(GetInfoLineChoice(1), 2);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+
+    // The main menu saves; a new start reads everything back.
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenuAndSave());
+    std::vector<uint32_t> words;
+    for (uint32_t id = 0; id < 8192; ++id)
+        if (GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id) != 0) words.push_back(id);
+    ASSERT_EQ(words.size(), 2u);
+    record.SetProfileSlot(0, 0);
+    record.SetTitle("");
+    SetPointWallet(0);
+    ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
+    EXPECT_EQ(record.GetProfileSlot(0), 1);
+    EXPECT_STREQ(record.GetTitle(), "BraveBold");
+    EXPECT_EQ(GetWalletPoints(), 500u);
+    EXPECT_EQ(GetInfoLineChoice(1), 2);
+    bool frameOwned = false;
+    for (uint32_t n = 0; n < OwnedPartCount(PlayerBoardLayer::Frame); ++n) frameOwned = frameOwned || OwnedPartId(PlayerBoardLayer::Frame, n) == 1;
+    EXPECT_TRUE(frameOwned);
+    for (uint32_t id : words) EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id), 1) << id;
+}
+
+}  // namespace
+
+namespace {
+
 // "Colour", default colour: the sample fighter on the icon grid, confirm; the list opens on its
 // default colour; the fifth colour is confirmed; back to the chooser, which comes back without its
 // intro, and back to the top menu. The change is kept in the system data.
@@ -522,14 +631,15 @@ TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
     EXPECT_EQ(GetCustomColorRecords().At(0, 0)[0], 3) << "kept over a restart";
 }
 
-// "Menu characters": the second row is bought for 5,000 points and switched on, the first is
+// "Menu characters": the 4,400 points earlier play left are too few for the second row; a cleared
+// arcade course pays 900 more, and the row is bought for 5,000 and switched on, the first is
 // switched off; the voice button plays the two clips in turn; the main menu's navigator then
 // speaks with the bought row's folder.
 TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
 {
     InstallPlayerRecordSources();  // what the start-up installs: the random voice's rows
     EnterMainMenuFromBoot();
-    SetPointWallet(6000);
+    SetPointWallet(4400);
     ASSERT_EQ(GetAnnounceCharaTable().count, 3);
     ASSERT_STREQ(PickNavigatorFolder(), "sample") << "slot 50 is the only one on";
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
@@ -537,18 +647,38 @@ TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
     for (int f = 0; f < 8; ++f) Step();
     Press(host::kPadDown);
     for (int f = 0; f < 8; ++f) Step();
-    Press(host::kPadA);  // "Menu characters"
-    ASSERT_NO_FATAL_FAILURE(WaitForPage(12));
+    // "Menu characters", the cursor on the second row.
+    const auto openPageOnRowOne = [this] {
+        Press(host::kPadA);
+        ASSERT_NO_FATAL_FAILURE(WaitForPage(12));
+        auto& page = static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page);
+        ASSERT_EQ(page.itemCount, 3);
+        while (page.frameCount < 60) Step();
+        if (page.CursorItem()->row != 1) Press(host::kPadRight);
+        Step();
+        ASSERT_EQ(page.CursorItem()->row, 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(openPageOnRowOne());
+    Press(host::kPadA);
+    EXPECT_EQ(static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page).pendingPurchase, nullptr) << "the too-few-points notice";
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));
+    EXPECT_FALSE(IsMenuCharaOwned(51));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+
+    ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
+    ASSERT_EQ(GetWalletPoints(), 5300u);
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    EXPECT_EQ(TopMenuCursors().item, 2);
+    ASSERT_NO_FATAL_FAILURE(openPageOnRowOne());
     auto& page = static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page);
-    ASSERT_EQ(page.itemCount, 3);
-    while (page.frameCount < 60) Step();
-    Press(host::kPadRight);
-    Step();
-    ASSERT_EQ(page.CursorItem()->row, 1);
     Press(host::kPadA);
     ASSERT_EQ(page.pendingPurchase, page.CursorItem());
     ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
-    EXPECT_EQ(GetWalletPoints(), 1000u);
+    EXPECT_EQ(GetWalletPoints(), 300u);
     EXPECT_TRUE(IsMenuCharaOwned(51));
     EXPECT_TRUE(IsMenuCharaOn(51));
 
