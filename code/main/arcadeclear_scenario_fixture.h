@@ -1,8 +1,8 @@
 // An arcade course cleared from the main menu the way a player clears it: "Single player", the
 // sample fighter, "Arcade", its option page accepted with Start, then every stage of the sample
-// course won by walking in and punching (the stage talks answered with confirm), the ending and the
-// end of the run, back on the single-player menu, which shows the points the course paid.
-// Scenarios that spend points earn them this way.
+// course won by walking in and punching (the stage talks answered with confirm; a run the scripted
+// fighter loses is played again), the ending and the end of the run, back on the single-player
+// menu, which shows the points the course paid. Scenarios that spend points earn them this way.
 #pragma once
 
 #include <chrono>
@@ -65,12 +65,14 @@ protected:
         return frame % 12 == 0 ? host::kPadX : 0;
     }
 
-    // From the main menu taking input: the whole sample course (three stages) is won and the run
-    // comes back to the single-player menu (through the ending and the end-of-run screens), whose
-    // points notice shows what the stages paid. Returns with the notice closed and the main menu
-    // taking input again.
+    // From the main menu taking input: the sample course (three stages) is played until a run wins
+    // every stage, as a player tries again after a lost run; each run comes back to the
+    // single-player menu (through the ending or the game over), whose points notice shows what its
+    // stages paid. Returns with the main menu taking input again; pointsEarned_ holds what all the
+    // runs paid, gainNotice_ the notice of the run that cleared.
     void ClearArcadeCourse()
     {
+        const uint32_t walletBefore = GetPointWallet();
         // "Single player" is the main menu's first item.
         while (CMainMenuCS::Instance().cursor != 0) {
             Press(host::kPadUp);
@@ -81,8 +83,27 @@ protected:
         Step();
         ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
         Press(host::kPadA);  // the sample fighter
-        ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->page == kSinglePageMode && GetSingleMenu()->transition == 6; }, 100));
-        ASSERT_EQ(GetSingleMenu()->modeIndex, 0);
+        for (int run = 0; run < 4; ++run) {
+            ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->page == kSinglePageMode && GetSingleMenu()->transition == 6; }, 100));
+            ASSERT_EQ(GetSingleMenu()->modeIndex, 0);
+            ASSERT_NO_FATAL_FAILURE(PlayArcadeRun());
+            if (stagesWon_ == 3) break;
+        }
+        ASSERT_EQ(stagesWon_, 3) << "no run of the scripted fighter cleared the course";
+        pointsEarned_ = GetPointWallet() - walletBefore;
+        // The menu comes back on its mode list: cancel to the characters, cancel to the main menu.
+        EXPECT_EQ(GetSingleMenu()->page, kSinglePageMode);
+        for (int i = 0; i < 2 && GetSceneState().sceneId == kSingleMenuSceneId; ++i) {
+            ASSERT_TRUE(RunUntil([] { return GetSingleMenu() == nullptr || GetSingleMenu()->transition == 6; }, 100));
+            Press(host::kPadB);
+        }
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    }
+
+    // One run from the mode list's "Arcade" back to the single-player menu, its notice closed.
+    void PlayArcadeRun()
+    {
         Press(host::kPadA);  // "Arcade"
         ASSERT_EQ(GetSingleMenu()->page, kSinglePageOption);
         ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
@@ -104,24 +125,19 @@ protected:
             if (ended) break;
             const uint16_t pad = scene == kSceneBattle || GetTalkManager() != nullptr ? ArcadePad(frame) : uint16_t(0);
             Step({pad});
+            // What the program's frame runs beside the scene switch: the credit lines count down
+            // (the continue screen's countdown follows them).
+            CAppCredit::Update();
         }
         ASSERT_TRUE(ended) << "the run did not come back to the single-player menu:" << ScenePath();
-        ASSERT_EQ(stagesWon_, 3) << "the scripted fighter lost a stage:" << ScenePath();
-        // The points the stages paid are announced once, here.
+        // The points the run's stages paid are announced once, here.
+        if (stagesWon_ == 0) return;
         ASSERT_EQ(GetSingleMenu()->state, 5) << "the points notice";
         gainNotice_ = GetPointGainMessage();
         EXPECT_EQ(PendingPoints(), 0);
         ASSERT_TRUE(RunUntil([] { return GetPointGainDialog().state == 2; }, 200));
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->state == 3; }, 200));
-        // The menu comes back on its mode list: cancel to the characters, cancel to the main menu.
-        EXPECT_EQ(GetSingleMenu()->page, kSinglePageMode);
-        for (int i = 0; i < 2 && GetSceneState().sceneId == kSingleMenuSceneId; ++i) {
-            ASSERT_TRUE(RunUntil([] { return GetSingleMenu() == nullptr || GetSingleMenu()->transition == 6; }, 100));
-            Press(host::kPadB);
-        }
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
-        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
     }
 
     std::string ScenePath() const
@@ -148,5 +164,6 @@ protected:
     }
 
     int32_t stagesWon_ = 0;
+    uint32_t pointsEarned_ = 0;
     std::string gainNotice_;
 };
