@@ -33,7 +33,8 @@ SceneGameClearFunc <- {
 
 // The continue screen: the countdown starts half a second after the screen opens; the host sets the
 // count from the side's timer. At 0 the count ends; a second and a half after the end, or after the
-// player continued, the screen ends.
+// player continued, the screen ends. After a continue the decision count runs up one a frame: the
+// host fades to black over its first 32 frames and then starts the stage again.
 constexpr const char* kContinueScript = R"(// The continue screen.
 SceneContinueFunc <- {
     count = 10, frame = 0, countEnd = 0, done = 0, after = 0,
@@ -55,7 +56,7 @@ SceneContinueFunc <- {
     function SetDoContinue() { ::SceneContinueFunc.done = 1; }
     function GetSceneEnd() { return ::SceneContinueFunc.after >= 90 ? 1 : 0; }
     function InitDecisionWind() { return 0; }
-    function GetConDecisionCnt() { return ::SceneContinueFunc.done; }
+    function GetConDecisionCnt() { local t = ::SceneContinueFunc; return t.done != 0 ? t.after : 0; }
     function Render() {}
     function Finalize() {}
 };

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "code/main/bootscenario_fixture.h"
+#include "code/main/arcadeclear_scenario_fixture.h"
 #include "code/main/playerrecordsources.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
@@ -38,9 +38,14 @@
 
 namespace {
 
-class CustomizeScenario : public BootScenarioTest {
+// The customise scenarios spend points a cleared arcade course pays, so they carry its sample data.
+class CustomizeScenario : public ArcadeClearScenario {
 protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override { AddCustomizeSampleData(data); }
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        ArcadeClearScenario::AddScenarioSampleData(data);
+        AddCustomizeSampleData(data);
+    }
     void TearDown() override
     {
         ReleaseCustomizeScene();
@@ -51,7 +56,7 @@ protected:
         DefaultColorChara() = 0;
         ColorPageReturnFlag() = 0;
         SetPointWallet(0);
-        BootScenarioTest::TearDown();
+        ArcadeClearScenario::TearDown();
     }
     static CCustomizeScene* Scene() { return GetCustomizeScene(); }
     static CCustomizeMenuTop& Top() { return static_cast<CCustomizeMenuTop&>(*Scene()->page); }
@@ -70,6 +75,28 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kCustomizeSceneId; }, 200));
         states.clear();
         ASSERT_TRUE(RunUntil([] { return Scene() != nullptr && Scene()->state == 3; }, 5000));
+    }
+    // Until the page of a kind takes input.
+    void WaitForPage(int32_t kind)
+    {
+        ASSERT_TRUE(RunUntil([kind] { return Scene()->state == 3 && Scene()->currentKind == kind; }, 5000)) << kind;
+    }
+    // The open question shown in full, a button pressed, the dialog closed.
+    void AnswerDialog(uint16_t button)
+    {
+        ASSERT_TRUE(CustomizeDialogRunning());
+        ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+        Press(button);
+        ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+    }
+    // Cancel from the top page with its sub-menu open, back on the main menu, which saves the
+    // system data.
+    void LeaveForTheMainMenuAndSave()
+    {
+        Press(host::kPadB);  // closes the sub-menu
+        Press(host::kPadB);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+        ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
     }
     std::vector<int32_t> states;
     // A device that keeps the textures the screens create, so the card's pictures exist.
@@ -145,11 +172,11 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     Step();                  // frame 4: the kind comes out, the fade-out starts
     EXPECT_EQ(Scene()->state, 4);
     EXPECT_EQ(Scene()->nextKind, 12);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 12; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(12));
     // The menu character page takes input from its 60th frame; cancel goes back to the top page.
     for (int f = 0; f < 60; ++f) Step();
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
     EXPECT_EQ(TopMenuCursors().item, 2) << "the new top page keeps the cursor";
 
     // Cancel at the top: the scene fades out and the main menu runs next.
@@ -177,7 +204,7 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
     Press(host::kPadA);  // item 0 opens its sub-menu
     Press(host::kPadA);  // sub-item 0: the plate menu
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
     auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
     EXPECT_STREQ(plate.itemLabel[0], "Frame");
     EXPECT_STREQ(plate.valueText[0], "Silver frame") << "the name of the part set now";
@@ -189,7 +216,7 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     EXPECT_EQ(plate.cursorY, 124 + 40 * 4);
     // Cancel: back to the top page, sub-menu open as it was, without its opening played again.
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
     auto& top = static_cast<CCustomizeMenuTop&>(*Scene()->page);
     EXPECT_EQ(top.subMenuOpen, 1);
     EXPECT_EQ(TopMenuCursors().subItem, 0);
@@ -197,7 +224,7 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     // Sub-item 1: the info menu shows the entries the three lines show (choices 1, 10, 6).
     Press(host::kPadDown);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
     auto& info = static_cast<CCustomizePlayerCardInfoMenu&>(*Scene()->page);
     EXPECT_STREQ(info.valueText[0].data(), "Rank points");
     EXPECT_STREQ(info.valueText[1].data(), "Title");
@@ -215,7 +242,7 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     EXPECT_EQ(Scene()->nextKind, 7);
 
     // The player info page for line 1: entry 1 stands on line 0 and is refused; entry 2 is taken.
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 7; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(7));
     auto& page = static_cast<CCustomizeMenuPlayerInfo&>(*Scene()->page);
     ASSERT_EQ(page.entries.size(), 11u);
     Press(host::kPadDown);
@@ -226,7 +253,7 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     Press(host::kPadDown);
     Press(host::kPadA);
     EXPECT_EQ(GetInfoLineChoice(1), 2);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
     auto& again = static_cast<CCustomizePlayerCardInfoMenu&>(*Scene()->page);
     EXPECT_STREQ(again.valueText[1].data(), "Win rate");
 }
@@ -248,9 +275,9 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
     Press(host::kPadA);  // item 0 opens its sub-menu
     Press(host::kPadA);  // the plate menu
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
     Press(host::kPadA);  // "Frame"
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 2; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(2));
     auto& shop = static_cast<CCustomizeMenuFrame&>(*Scene()->page);
     ASSERT_EQ(shop.rows.size(), 3u);
     EXPECT_TRUE(shop.IsOwned(0));
@@ -261,10 +288,7 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
     EXPECT_EQ(shop.candidateCard.frameId, 1);
     Press(host::kPadA);
     ASSERT_EQ(shop.pendingItem, shop.rows[1]);
-    ASSERT_TRUE(CustomizeDialogRunning());
-    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
-    Press(host::kPadA);  // YES
-    ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
     EXPECT_EQ(GetWalletPoints(), 4700u);
     EXPECT_EQ(record.GetProfileSlot(0), 1);
     EXPECT_EQ(shop.currentCard.frameId, 1);
@@ -274,16 +298,13 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
     for (int f = 0; f < 4; ++f) Step();
     Press(host::kPadX);  // Square: buy the rest
     EXPECT_EQ(shop.buyAllTotal, 1200u);
-    ASSERT_TRUE(CustomizeDialogRunning());
-    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
-    Press(host::kPadB);  // NO
-    ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadB));  // NO
     EXPECT_EQ(shop.buyAllTotal, 0u);
     EXPECT_EQ(GetWalletPoints(), 4700u);
 
     for (int f = 0; f < 4; ++f) Step();
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
     auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
     EXPECT_EQ(plate.cursor, 0);
     EXPECT_STREQ(plate.valueText[0], "Silver frame");
@@ -297,8 +318,6 @@ namespace {
 // bought one after the other and composed; cancel drops the last word and confirm on the owned
 // word appends it again; START, YES sets "BraveBold" on the card and returns to
 // the top menu.
-void LoadSystemDataAgain();
-
 TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
 {
     EnterMainMenuFromBoot();
@@ -308,13 +327,13 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     Press(host::kPadA);  // item 0 opens its sub-menu
     Press(host::kPadDown);
     Press(host::kPadA);  // the info menu
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
     for (int i = 0; i < 3; ++i) {
         Press(host::kPadDown);
         for (int f = 0; f < 4; ++f) Step();
     }
     Press(host::kPadA);  // "Title"
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 8; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(8));
     auto& page = static_cast<CCustomizeMenuTitle&>(*Scene()->page);
     EXPECT_EQ(page.group, 0);
     EXPECT_STREQ(page.PageText(0), "a row");
@@ -325,9 +344,7 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     const auto buyHighlighted = [&] {
         Press(host::kPadA);
         ASSERT_NE(page.pendingWord, nullptr);
-        ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
-        Press(host::kPadA);  // YES
-        ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+        ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
         for (int f = 0; f < 4; ++f) Step();
     };
     ASSERT_STREQ(page.Highlighted()->text, "Brave");
@@ -351,7 +368,7 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     ASSERT_EQ(page.askingSetTitle, 1);
     ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
     Press(host::kPadA);  // YES
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
     EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold");
     EXPECT_EQ(GetSystemSaveData().GetSelectionText(0), "Brave");
     EXPECT_EQ(GetSystemSaveData().GetSelectionText(1), "Bold");
@@ -362,14 +379,11 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     for (uint32_t id = 0; id < 8192; ++id)
         if (GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id) != 0) owned.push_back(id);
     EXPECT_GE(owned.size(), 2u);
-    Press(host::kPadB);  // closes the sub-menu
-    Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenuAndSave());
     GetLocalPlayerResult().SetTitle("");
     SetPointWallet(0);
     for (uint32_t id : owned) GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, id, 0);
-    ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
+    ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
     EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold") << "kept over a restart";
     EXPECT_EQ(GetWalletPoints(), 400u);
     for (uint32_t id : owned) EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id), 1) << id;
@@ -379,17 +393,115 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
 
 namespace {
 
-// Reads the saved system data back as a new start would.
-void LoadSystemDataAgain()
+// The card customised with points earned in play: the cleared sample course pays 900 points; the
+// frame shop sells the silver frame for 300 and asks 1,200 for the rest; the title page sells two
+// words for 50 each and sets them as the title; the player info page gives line 1 another entry.
+// The main menu saves all of it, and a new start finds the card, the wallet, the owned parts and
+// the words as they were left.
+TEST_F(CustomizeScenario, PointsFromAnArcadeClearBuyAFrameAndATitleThatOutlastARestart)
 {
-    ResetSystemSaveData();
-    BeginSystemLoad();
-    for (int i = 0; i < 20000 && IsSaveLoadBusy(); ++i) {
-        UpdateSaveLoadDialog();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    EnterMainMenuFromBoot();
+    CPlayerResult& record = GetLocalPlayerResult();
+    record.SetProfileSlot(0, 0);
+    for (uint32_t id = 0; id < 8; ++id) GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, id, 0);
+    ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
+    const uint32_t earned = GetWalletPoints();
+    ASSERT_GE(earned, 900u);
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+
+    // "Customise", "Player card", "Plate", "Frame": the silver frame for 300.
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadA);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(2));
+    auto& shop = static_cast<CCustomizeMenuFrame&>(*Scene()->page);
+    Press(host::kPadDown);
+    ASSERT_EQ(shop.Highlighted()->id, 1);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
+    EXPECT_EQ(GetWalletPoints(), earned - 300) << "less the frame's 300";
+    EXPECT_TRUE(shop.IsOwned(1));
+    EXPECT_EQ(shop.currentCard.frameId, 1);
+    EXPECT_EQ(shop.candidateCard.frameId, 1);
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadX);  // Square: the rest
+    EXPECT_EQ(shop.buyAllTotal, 1200u);
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadB));  // NO
+    for (int f = 0; f < 4; ++f) Step();
+
+    // Back to the sub-menu, "Info", "Title": two "B" words, START, YES.
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(1));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 4; ++f) Step();
     }
-    ASSERT_FALSE(IsSaveLoadBusy());
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(8));
+    auto& title = static_cast<CCustomizeMenuTitle&>(*Scene()->page);
+    for (int i = 0; i < 11; ++i) Press(host::kPadRightShoulder);
+    for (const char* word : {"Brave", "Bold"}) {
+        ASSERT_STREQ(title.Highlighted()->text, word);
+        Press(host::kPadA);
+        ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
+        for (int f = 0; f < 4; ++f) Step();
+        Press(host::kPadDown);
+    }
+    EXPECT_EQ(GetWalletPoints(), earned - 400);
+    Press(host::kPadStart);
+    ASSERT_EQ(title.askingSetTitle, 1);
+    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+    Press(host::kPadA);  // YES
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+    EXPECT_STREQ(Top().previewCard.title, "BraveBold") << "the card shows the title";
+
+    // "Info" again, line 1: the player info page gives it entry 2.
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
+    while (CardInfoMenuCursor() != 1) {
+        Press(host::kPadUp);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(7));
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    EXPECT_EQ(GetInfoLineChoice(1), 2);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(6));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+
+    // The main menu saves; a new start reads everything back.
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenuAndSave());
+    std::vector<uint32_t> words;
+    for (uint32_t id = 0; id < 8192; ++id)
+        if (GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id) != 0) words.push_back(id);
+    ASSERT_EQ(words.size(), 2u);
+    record.SetProfileSlot(0, 0);
+    record.SetTitle("");
+    SetPointWallet(0);
+    ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
+    EXPECT_EQ(record.GetProfileSlot(0), 1);
+    EXPECT_STREQ(record.GetTitle(), "BraveBold");
+    EXPECT_EQ(GetWalletPoints(), earned - 400);
+    EXPECT_EQ(GetInfoLineChoice(1), 2);
+    bool frameOwned = false;
+    for (uint32_t n = 0; n < OwnedPartCount(PlayerBoardLayer::Frame); ++n) frameOwned = frameOwned || OwnedPartId(PlayerBoardLayer::Frame, n) == 1;
+    EXPECT_TRUE(frameOwned);
+    for (uint32_t id : words) EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id), 1) << id;
 }
+
+}  // namespace
+
+namespace {
 
 // "Colour", default colour: the sample fighter on the icon grid, confirm; the list opens on its
 // default colour; the fifth colour is confirmed; back to the chooser, which comes back without its
@@ -404,7 +516,7 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     for (int f = 0; f < 8; ++f) Step();
     Press(host::kPadA);  // its sub-menu
     Press(host::kPadA);  // default colour
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 9; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(9));
     auto& chooser = static_cast<CCustomizeMenuDefaultColorCSel&>(*Scene()->page);
     EXPECT_EQ(chooser.listCount, 1);
     EXPECT_EQ(chooser.iconList.size(), 1u);
@@ -413,7 +525,7 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     EXPECT_EQ(Scene()->state, 3) << "no input before frame 60";
     while (chooser.frameCount < 60) Step();
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 10; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(10));
     auto& list = static_cast<CCustomizeMenuColor&>(*Scene()->page);
     EXPECT_EQ(list.entryCount, 47);
     EXPECT_EQ(list.items.GetSelection(), 0) << "on the default colour";
@@ -435,11 +547,11 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     EXPECT_EQ(Scene()->currentKind, 10) << "confirm stays on the list";
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 9; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(9));
     auto& again = static_cast<CCustomizeMenuDefaultColorCSel&>(*Scene()->page);
     EXPECT_GE(again.frameCount, 60) << "back from the list: no intro, input at once";
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
     EXPECT_EQ(ColorPageReturnFlag(), 0);
 
     Press(host::kPadB);  // closes the sub-menu
@@ -448,7 +560,7 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     EXPECT_EQ(GetNowLoading().animationLayer, 1000) << "the main menu restarts the loading animation with the chooser's number";
     ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
     GetLocalPlayerResult().block[record_block::kDefaultColour] = 0;
-    ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
+    ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
     EXPECT_EQ(GetCharaDefaultColor(0), 4) << "kept over a restart";
 }
 
@@ -466,7 +578,7 @@ TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
     Press(host::kPadA);
     Press(host::kPadDown);
     Press(host::kPadA);  // custom colour
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 11; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(11));
     ColorEditorState& editor = GetColorEditorState();
     ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kGrid && editor.frameCount >= 60; }, 200));
     EXPECT_EQ(ColorEditorCursorChara(), 0);
@@ -512,25 +624,23 @@ TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
     ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kGrid && !IsScreenFading(); }, 200));
     for (int f = 0; f < 4; ++f) Step();
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
 
-    Press(host::kPadB);  // closes the sub-menu
-    Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMainMenuAndSave());
     GetCustomColorRecords().At(0, 0)[0] = 0;
-    ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
+    ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
     EXPECT_EQ(GetCustomColorRecords().At(0, 0)[0], 3) << "kept over a restart";
 }
 
-// "Menu characters": the second row is bought for 5,000 points and switched on, the first is
+// "Menu characters": the 4,400 points earlier play left are too few for the second row; a cleared
+// arcade course pays 900 more, and the row is bought for 5,000 and switched on, the first is
 // switched off; the voice button plays the two clips in turn; the main menu's navigator then
 // speaks with the bought row's folder.
 TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
 {
     InstallPlayerRecordSources();  // what the start-up installs: the random voice's rows
     EnterMainMenuFromBoot();
-    SetPointWallet(6000);
+    SetPointWallet(4400);
     ASSERT_EQ(GetAnnounceCharaTable().count, 3);
     ASSERT_STREQ(PickNavigatorFolder(), "sample") << "slot 50 is the only one on";
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
@@ -538,20 +648,38 @@ TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
     for (int f = 0; f < 8; ++f) Step();
     Press(host::kPadDown);
     for (int f = 0; f < 8; ++f) Step();
-    Press(host::kPadA);  // "Menu characters"
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 12; }, 5000));
+    // "Menu characters", the cursor on the second row.
+    const auto openPageOnRowOne = [this] {
+        Press(host::kPadA);
+        ASSERT_NO_FATAL_FAILURE(WaitForPage(12));
+        auto& page = static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page);
+        ASSERT_EQ(page.itemCount, 3);
+        while (page.frameCount < 60) Step();
+        if (page.CursorItem()->row != 1) Press(host::kPadRight);
+        Step();
+        ASSERT_EQ(page.CursorItem()->row, 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(openPageOnRowOne());
+    Press(host::kPadA);
+    EXPECT_EQ(static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page).pendingPurchase, nullptr) << "the too-few-points notice";
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));
+    EXPECT_FALSE(IsMenuCharaOwned(51));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+
+    ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
+    ASSERT_EQ(GetWalletPoints(), 4400 + pointsEarned_);
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    EXPECT_EQ(TopMenuCursors().item, 2);
+    ASSERT_NO_FATAL_FAILURE(openPageOnRowOne());
     auto& page = static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page);
-    ASSERT_EQ(page.itemCount, 3);
-    while (page.frameCount < 60) Step();
-    Press(host::kPadRight);
-    Step();
-    ASSERT_EQ(page.CursorItem()->row, 1);
     Press(host::kPadA);
     ASSERT_EQ(page.pendingPurchase, page.CursorItem());
-    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
-    Press(host::kPadA);  // YES
-    ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
-    EXPECT_EQ(GetWalletPoints(), 1000u);
+    ASSERT_NO_FATAL_FAILURE(AnswerDialog(host::kPadA));  // YES
+    EXPECT_EQ(GetWalletPoints(), 4400 + pointsEarned_ - 5000);
     EXPECT_TRUE(IsMenuCharaOwned(51));
     EXPECT_TRUE(IsMenuCharaOn(51));
 
@@ -568,7 +696,7 @@ TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
     EXPECT_EQ(clips, (std::vector<int32_t>{1, 0, 1})) << "0900, 0600, 0900";
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
     EXPECT_STREQ(PickNavigatorFolder(), "chr100") << "the bought row's voice folder";

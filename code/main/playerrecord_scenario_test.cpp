@@ -1,13 +1,14 @@
 // The player records in a match played from the first frame: the character select prepares the
 // playing side's record as a guest and pays its game-start points, the versus screen counts the
 // battle start into the system save data, and the count survives a system save and a fresh load.
+// An arcade clear pays the system record's point wallet, which the main menu saves.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "code/btlfunc/info/playerselect.h"
-#include "code/main/match_scenario_fixture.h"
+#include "code/main/arcadeclear_scenario_fixture.h"
 #include "code/main/playerrecordsources.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
@@ -18,21 +19,12 @@
 namespace {
 
 // What the start-up installs before the first frame.
-class PlayerRecordScenario : public MatchScenario {
+class PlayerRecordScenario : public ArcadeClearScenario {
 protected:
     void SetUp() override
     {
-        MatchScenario::SetUp();
+        ArcadeClearScenario::SetUp();
         InstallPlayerRecordSources();
-    }
-
-    static void FinishSaveFlow()
-    {
-        for (int i = 0; i < 20000 && IsSaveLoadBusy(); ++i) {
-            UpdateSaveLoadDialog();
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        ASSERT_FALSE(IsSaveLoadBusy());
     }
 };
 
@@ -64,9 +56,29 @@ TEST_F(PlayerRecordScenario, AVersusMatchPreparesTheSideRecordAndCountsItsBattle
     FinishSaveFlow();
     ResetSystemSaveData();
     ASSERT_EQ(GetSystemSaveData().BattleStartCounters()[CounterOf(chara)], 0);
-    BeginSystemLoad();
-    FinishSaveFlow();
+    ReloadSystemData();
     EXPECT_EQ(GetSystemSaveData().BattleStartCounters()[CounterOf(chara)], 1) << "the count survives a save and a load";
+}
+
+// The three stages of the sample course pay 300 points each into the system record's wallet; the
+// single-player menu announces them once, the main menu saves them with the system data, and a
+// new start reads them back.
+TEST_F(PlayerRecordScenario, AnArcadeClearPaysTheWalletWhichTheMainMenuSaves)
+{
+    EnterMainMenuFromBoot();
+    ASSERT_EQ(GetPointWallet(), 0u);
+    ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
+    EXPECT_EQ(gainNotice_, "Gained 900 points.") << "the clearing run's three stages";
+    EXPECT_GE(pointsEarned_, 900u);
+    EXPECT_EQ(GetPointWallet(), pointsEarned_);
+    EXPECT_EQ(GetSidePlayerResult(0).guest, 1) << "the run was played as a guest";
+
+    // The main menu writes the system data once it has faded in.
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    SetPointWallet(0);
+    ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
+    EXPECT_EQ(GetPointWallet(), pointsEarned_) << "kept over a restart";
+    EXPECT_EQ(PendingPoints(), 0) << "announced once";
 }
 
 }  // namespace
