@@ -197,10 +197,11 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(record.members[0].kind, RoomMemberEntry::kMember);
     EXPECT_EQ(record.members[0].grade, 6);
     EXPECT_EQ(record.members[0].local, 1);
-    const CRoomFighterPlace& place = screen.Layout().Floor().Fighter(0);
+    const CRoomFloorCharacter& place = screen.Layout().Floor().Fighter(0);
     EXPECT_TRUE(place.active);
-    EXPECT_EQ(int(place.walker.x), 784);
-    EXPECT_EQ(int(place.walker.y), 575);
+    EXPECT_EQ(int(place.position.x), 784);
+    EXPECT_EQ(int(place.position.y), 575);
+    EXPECT_EQ(screen.Layout().FighterCard(0).side, 0) << "the fighter card beside the place";
 
     // The left shoulder button (game button 5) slides the member window in from the left over ten
     // frames; the cancel button slides it out and the room takes the input again.
