@@ -197,10 +197,14 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(record.members[0].kind, RoomMemberEntry::kMember);
     EXPECT_EQ(record.members[0].grade, 6);
     EXPECT_EQ(record.members[0].local, 1);
-    const CRoomFighterPlace& place = screen.Layout().Floor().Fighter(0);
+    const CRoomFloorCharacter& place = screen.Layout().Floor().Fighter(0);
     EXPECT_TRUE(place.active);
-    EXPECT_EQ(int(place.walker.x), 784);
-    EXPECT_EQ(int(place.walker.y), 575);
+    EXPECT_EQ(int(place.position.x), 784);
+    EXPECT_EQ(int(place.position.y), 575);
+    EXPECT_EQ(screen.Layout().FighterCard(0).state, CNetworkMemberPanel::kShown) << "the owner's fighter card";
+    const CRoomFloorMember& owner = screen.Layout().Floor().Member(0);
+    EXPECT_TRUE(owner.loaded);
+    EXPECT_TRUE(owner.panel.entrance.loaded) << "the owner arrived on the floor with a flash";
 
     // The left shoulder button (game button 5) slides the member window in from the left over ten
     // frames; the cancel button slides it out and the room takes the input again.

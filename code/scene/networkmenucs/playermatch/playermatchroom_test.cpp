@@ -302,9 +302,38 @@ TEST(RoomView, APairSeatedAgainReplaysTheVersusFlashAndReadySoundsFollowTheFlags
     EXPECT_EQ(link.sounds, (std::vector<int32_t>{151, 143}));
 }
 
+// The cards beside the fighter places follow who sits in each fighter seat: a seated fighter's card
+// fades in, an emptied seat's card fades out and shows nothing.
+TEST(RoomView, FighterCardsFollowTheFighterSeats)
+{
+    FakeViewLink link;
+    link.room = SeatedRoom(2);
+    link.room.members[0].accountId = 11;
+    link.room.members[1].accountId = 12;
+    CPlayerMatchRoomView view;
+    view.Start(link, CPlayerMatchRoomView::kEnteredBySearch);
+    RunView(view, 60);
+    const CNetworkMemberPanel& left = link.screen.Layout().FighterCard(0);
+    const CNetworkMemberPanel& right = link.screen.Layout().FighterCard(1);
+    EXPECT_EQ(left.side, 0);
+    EXPECT_EQ(right.side, 1);
+    EXPECT_EQ(left.state, CNetworkMemberPanel::kShown);
+    EXPECT_EQ(right.shown.userId, 12u);
+    EXPECT_EQ(right.GetFadeAlpha(), 255);
+
+    link.room.seats[1].member = kEmptySeat;
+    RunView(view, 30);
+    EXPECT_EQ(right.GetFadeAlpha(), 0) << "an emptied seat's card shows nothing";
+    EXPECT_EQ(left.shown.userId, 11u);
+}
+
 // A result is taken once and shown once: the next one waits until the marks have played.
 TEST(RoomView, EachBattleResultIsShownOnce)
 {
+    // The marks' animation sets, built as the online menu resources build them (on an empty file).
+    CPaniData markData;
+    LoadNetworkWinEffect(&markData);
+    LoadNetworkLoseEffect(&markData);
     FakeViewLink link;
     link.room = SeatedRoom(2);
     CPlayerMatchRoomView view;
@@ -313,8 +342,12 @@ TEST(RoomView, EachBattleResultIsShownOnce)
     link.pending[0] = 1;
     link.pending[1] = 2;
     RunView(view, 1);
-    EXPECT_EQ(link.screen.Layout().ResultMark(0), 2);
-    EXPECT_EQ(link.screen.Layout().ResultMark(1), 1);
+    const CNetworkResultEffect& first = link.screen.Layout().ResultMark(0);
+    const CNetworkResultEffect& second = link.screen.Layout().ResultMark(1);
+    EXPECT_EQ(first.kind, CNetworkResultEffect::kWin);
+    EXPECT_EQ(first.win.x, 912);
+    EXPECT_EQ(second.kind, CNetworkResultEffect::kLose);
+    EXPECT_EQ(second.lose.x, 1012);
     link.pending[0] = 1;
     RunView(view, 20);
     EXPECT_EQ(link.pending[0], 1) << "the next result waits for the marks";
@@ -325,6 +358,16 @@ TEST(RoomView, EachBattleResultIsShownOnce)
     link.pending[1] = 7;
     RunView(view, 1);
     EXPECT_EQ(link.pending[1], -1) << "an unknown result is consumed and shows nothing";
+
+    RunView(view, 100);
+    EXPECT_EQ(link.shown, (std::vector<int32_t>{0, 1, 0})) << "the second result for seat 0 played in turn";
+
+    // Without the sets a mark never plays, so the room does not wait for it.
+    ReleaseNetworkWinEffect();
+    ReleaseNetworkLoseEffect();
+    link.pending[0] = 1;
+    RunView(view, 4);
+    EXPECT_EQ(link.shown, (std::vector<int32_t>{0, 1, 0, 0}));
 }
 
 TEST(RoomView, LeavingACreatedRoomClosesTheScreenAndReturnsTheHeaderToTheCreateMenu)

@@ -230,6 +230,28 @@ void CPlayerMatchRoomView::UpdateSlots()
     }
     for (int32_t seat = 0; seat < 2; ++seat)
         if (!SeatHoldsMember(room, seat) && floor.Fighter(seat).active) floor.ResetFighterPlace(seat);
+    UpdateFighterCards();
+}
+
+void CPlayerMatchRoomView::UpdateFighterCards()
+{
+    const RoomMemberSnapshot& room = link_->Room();
+    CPlayerMatchRoomVisual& layout = link_->RoomScreen().Layout();
+    CRoomSideEntries sides;
+    for (int32_t seat = 0; seat < 2; ++seat) {
+        CNetworkPlayerNameInfo fighter;
+        int32_t grade = 0;
+        if (SeatHoldsMember(room, seat)) {
+            sides.sides[size_t(seat)].kind = room.seats[size_t(seat)].state;
+            const RoomMemberSnapshot::Member& m = room.members[size_t(room.seats[size_t(seat)].member)];
+            fighter.valid = true;
+            fighter.userId = m.accountId;
+            fighter.highlight = m.highlight != 0;
+            grade = m.rankValue;
+        }
+        layout.SetFighterCard(seat, fighter, grade);
+    }
+    layout.SetSideEntries(sides);
 }
 
 void CPlayerMatchRoomView::UpdateSlot(int32_t row)
@@ -249,7 +271,7 @@ void CPlayerMatchRoomView::UpdateSlot(int32_t row)
     CPlayerMatchRoomVisual& layout = link_->RoomScreen().Layout();
     const int32_t floorSeat = FloorSeat(room, seat);
     layout.Floor().SetMember(layout.IsFadingIn(), m.charaNo, m.words[0], row == room.localIndex ? 1 : 0, marked, record,
-                             row, seat, m.waiting, floorSeat, m.name);
+                             row, seat, m.waiting, floorSeat);
     layout.Floor().MoveMember(row, seat, m.waiting, floorSeat, marked);
     StepResult(slots_[size_t(row)], seat);
 }

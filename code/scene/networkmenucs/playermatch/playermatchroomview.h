@@ -90,6 +90,8 @@ private:
     void StepRunning();
     void RunFrame(bool waitSettle);
     void UpdateSlots();
+    // The fighter cards and side labels told who sits in each fighter seat.
+    void UpdateFighterCards();
     void UpdateSlot(int32_t row);
     void StepResult(SlotStep& slot, int32_t seat);
     void PlayFighterSounds();

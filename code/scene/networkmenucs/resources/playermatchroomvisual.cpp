@@ -17,6 +17,8 @@ constexpr int32_t kCentreX = 640, kCentreY = 360;
 constexpr int32_t kListX = 60, kListY = 120, kListRowHeight = 60, kListLayer = 560;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kWindowLayer = 200, kLineLayer = 50, kFloorLayer = 5;
+// Where the fighter cards' names end (place 0) or start (place 1): beside the side labels.
+constexpr std::array<int32_t, 2> kFighterCardAnchorX = {926, 996};
 
 CPaniData* RoomWindowData()
 {
@@ -48,8 +50,10 @@ void CPlayerMatchRoomVisual::ResetParts()
     memberWindow_.Clear();
     memberWindow_.Reset();
     for (MemberRow& row : rows_) row = MemberRow{};
-    resultMarks_ = {};
-    resultFrames_ = {};
+    for (CNetworkResultEffect& mark : resultMarks_) mark.Clear();
+    for (CNetworkMemberPanel& card : fighterCards_) card.Release();
+    fighterGrades_ = {};
+    sideEntries_ = CRoomSideEntries();
     versusVisible_ = false;
 }
 
@@ -87,6 +91,7 @@ void CPlayerMatchRoomVisual::Open(uint8_t memberListKind, const std::string& own
     roomKind_ = roomKind;
     LoadFloor();
     memberWindow_.Open(RoomWindowData(), true);
+    for (int32_t place = 0; place < 2; ++place) fighterCards_[size_t(place)].Reset(place);
     resume_ = resume;
     floor_.SetResume(resume);
     if (resume) {
@@ -113,15 +118,24 @@ void CPlayerMatchRoomVisual::StartBigEffect()
 void CPlayerMatchRoomVisual::StartResultMark(int32_t place, bool win)
 {
     if (place != 0 && place != 1) return;
-    resultMarks_[size_t(place)] = win ? 2 : 1;
-    resultFrames_[size_t(place)] = 0;
+    resultMarks_[size_t(place)].Start(win ? CNetworkResultEffect::kWin : CNetworkResultEffect::kLose, place,
+                                      kResultMarkX[size_t(place)]);
 }
 
 bool CPlayerMatchRoomVisual::ResultMarksPlaying() const
 {
-    for (int32_t place = 0; place < 2; ++place)
-        if (resultMarks_[size_t(place)] != 0 && resultFrames_[size_t(place)] < kResultMarkFrames) return true;
+    for (const CNetworkResultEffect& mark : resultMarks_) {
+        const CNetworkResultEffectPart& part = mark.kind == CNetworkResultEffect::kWin ? mark.win : mark.lose;
+        if (mark.kind != CNetworkResultEffect::kNone && part.state == 1) return true;
+    }
     return false;
+}
+
+void CPlayerMatchRoomVisual::SetFighterCard(int32_t place, const CNetworkPlayerNameInfo& fighter, int32_t grade)
+{
+    if (place != 0 && place != 1) return;
+    fighterCards_[size_t(place)].Update(fighter);
+    fighterGrades_[size_t(place)] = grade;
 }
 
 void CPlayerMatchRoomVisual::SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind)
@@ -133,9 +147,8 @@ void CPlayerMatchRoomVisual::SetMemberRow(int32_t row, const std::string& name, 
 void CPlayerMatchRoomVisual::CommonSteps(const std::array<bool, kRoomFloorMembers>& readyFlags)
 {
     bigEffect_.Update();
-    for (int32_t place = 0; place < 2; ++place)
-        if (resultMarks_[size_t(place)] != 0 && resultFrames_[size_t(place)] < kResultMarkFrames) ++resultFrames_[size_t(place)];
-    floor_.Step(readyFlags);
+    for (CNetworkResultEffect& mark : resultMarks_) mark.Update();
+    floor_.Step(readyFlags, sideEntries_);
 }
 
 void CPlayerMatchRoomVisual::StepFloorAnimations()
@@ -237,6 +250,9 @@ void CPlayerMatchRoomVisual::Draw()
     SetNetworkMenuRawText(true);
     DrawNetworkMenuText(kOwnerNameX, kOwnerNameY, ownerName_.c_str(), kOwnerNameLayer);
     SetNetworkMenuRawText(false);
-    floor_.Draw();
+    floor_.Draw(sideEntries_);
+    for (CNetworkResultEffect& mark : resultMarks_) mark.Draw();
+    for (int32_t place = 0; place < 2; ++place)
+        fighterCards_[size_t(place)].Render(kFighterCardAnchorX[size_t(place)], fighterGrades_[size_t(place)], 0);
     bigEffect_.Draw();
 }

@@ -11,6 +11,8 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/networkmenucs/resources/roomfloor.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
+#include "code/scene_sub/netwidgets/netmemberpanel.h"
+#include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene_sub/netwidgets/netroommemberwindow.h"
 
 class CPlayerMatchRoomVisual {
@@ -49,12 +51,19 @@ public:
     void ShowVersusEffect(bool visible) { versusVisible_ = visible; }
     void StartBigEffect();
     [[nodiscard]] bool BigEffectVisible() const { return bigEffect_.active; }
-    // The two fighter places' result marks: 2 win, 1 lose at x 912 (place 0) or 1012 (place 1).
+    // The two fighter places' win or lose marks over their seats, at x 912 (place 0) or 1012 (place 1).
     void StartResultMark(int32_t place, bool win);
-    [[nodiscard]] int32_t ResultMark(int32_t place) const { return place == 0 || place == 1 ? resultMarks_[size_t(place)] : 0; }
-    // A started mark plays for 80 updates.
+    [[nodiscard]] const CNetworkResultEffect& ResultMark(int32_t place) const { return resultMarks_[size_t(place)]; }
+    // A started mark is still playing (a mark started before its animation set loaded never plays).
     [[nodiscard]] bool ResultMarksPlaying() const;
-    static constexpr int32_t kResultMarkFrames = 80;
+    static constexpr std::array<int32_t, 2> kResultMarkX = {912, 1012};
+    // What the room reports of its two fighter places (the kind is the place's status), shown by
+    // the side labels of the members and fighters.
+    void SetSideEntries(const CRoomSideEntries& entries) { sideEntries_ = entries; }
+    // The fighter card beside a fighter place, told once a frame who sits there (an invalid name for
+    // an empty seat) and that fighter's rank grade.
+    void SetFighterCard(int32_t place, const CNetworkPlayerNameInfo& fighter, int32_t grade);
+    [[nodiscard]] const CNetworkMemberPanel& FighterCard(int32_t place) const { return fighterCards_[size_t(place)]; }
     // The member rows of the list window: name and line grade per row (empty name: no member).
     void SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind);
 
@@ -93,6 +102,8 @@ private:
     bool floorLoaded_ = false;
     bool versusVisible_ = false;
     CNetworkMenuEffect bigEffect_;
-    std::array<int32_t, 2> resultMarks_{};
-    std::array<int32_t, 2> resultFrames_{};
+    std::array<CNetworkResultEffect, 2> resultMarks_;
+    std::array<CNetworkMemberPanel, 2> fighterCards_;
+    CRoomSideEntries sideEntries_;
+    std::array<int32_t, 2> fighterGrades_{};
 };

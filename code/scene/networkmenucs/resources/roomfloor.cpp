@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 
 namespace {
 
-constexpr RoomFloorPoint kSeats[kRoomFloorSeats] = {{910, 540}, {1010, 540}, {640, 483}, {583, 402},
-                                                     {501, 458}, {444, 377}, {362, 433}, {305, 352},
-                                                     {222, 408}, {166, 327}, {83, 383}};
-constexpr RoomFloorPoint kFighterPlaces[2] = {{784, 575}, {1136, 575}};
-// A fighter stands still facing the middle: place 0 to the right, place 1 to the left.
-constexpr int32_t kStandingFacing[2] = {0, 1};
 constexpr int32_t kMemberLayer = 53;
 constexpr int32_t kFighterLayer = 41;
-constexpr int32_t kFilledAnimation = 4;
+constexpr int32_t kLeaveEffectLayer = 45;
+// The arrival and leave flashes come from the menu's main animations, the ready flash from the
+// window animations.
+constexpr int32_t kFlashSlot = 1;
+constexpr int32_t kReadyFlashSlot = 4;
+
+CPaniData* FloorAnimationData(int32_t slot)
+{
+    return &GetNetworkMenuResourceData().animations[size_t(slot)].data;
+}
 
 bool ValidFloorRow(int32_t row)
 {
@@ -33,102 +36,81 @@ bool RefuseFloorValue(const char* what, int32_t value)
     return false;
 }
 
-// The facing after a walker step: right when it moved right, left when it moved left.
-int32_t FacingAfterStep(float before, float after, int32_t still)
-{
-    if (after > before) return 0;
-    if (after < before) return 1;
-    return still;
-}
-
 }  // namespace
 
 RoomFloorPoint RoomSeatPosition(int32_t seat)
 {
-    return seat >= 0 && seat < kRoomFloorSeats ? kSeats[seat] : RoomFloorPoint{};
+    if (seat < 0 || seat >= kRoomFloorSeats) return RoomFloorPoint{};
+    return RoomFloorPoint{kRoomMemberPoints[size_t(seat)].x, kRoomMemberPoints[size_t(seat)].y};
 }
 
 RoomFloorPoint RoomQueuePosition(int32_t queue)
 {
-    return queue >= 0 && queue < kRoomFloorMembers ? kSeats[10 - queue] : RoomFloorPoint{};
+    return queue >= 0 && queue < kRoomFloorMembers ? RoomSeatPosition(10 - queue) : RoomFloorPoint{};
 }
 
 RoomFloorPoint RoomFighterPlacePoint(int32_t place)
 {
-    return IsFighterPlace(place) ? kFighterPlaces[place] : RoomFloorPoint{};
+    if (!IsFighterPlace(place)) return RoomFloorPoint{};
+    return RoomFloorPoint{kRoomFloorCharacterPoints[size_t(place)].x, kRoomFloorCharacterPoints[size_t(place)].y};
 }
 
 void CRoomFloorMember::Reset()
 {
-    *this = CRoomFloorMember{};
+    state = kNone;
+    loaded = false;
+    facing = 0;
+    place = row = queue = seat = -1;
+    ready = false;
+    panel.Clear();
     walker.Reset();
+    readyEffect.Release();
+    statusPanel.Clear();
 }
 
 void CPlayerMatchRoomFloor::Reset()
 {
     for (CRoomFloorMember& m : members_) m.Reset();
+    for (CNetworkMenuEffect& flash : leaveEffects_) flash.Release();
     for (int32_t p = 0; p < 2; ++p) ResetFighterPlace(p);
     shown_.fill(false);
     frontRowsEmpty_ = false;
     resume_ = false;
 }
 
-void CPlayerMatchRoomFloor::ClearFighterPlace(CRoomFighterPlace& f)
-{
-    f.slots.ClearAndReset();
-    f.walker.Reset();
-    f.presence = 0;
-    f.state = 0;
-    f.active = false;
-    f.facing = 0;
-    f.ready = false;
-    f.countdown = -1;
-    f.placeIndex = -1;
-    f.row = -1;
-    f.chara = -1;
-    f.charaValue = 0;
-    f.record.Clear();
-    f.queueFlag = true;
-}
-
 void CPlayerMatchRoomFloor::ResetFighterPlace(int32_t place)
 {
     if (!IsFighterPlace(place)) return;
     pending_[size_t(place)] = 0;
-    ClearFighterPlace(fighters_[size_t(place)]);
+    fighters_[size_t(place)].Reset();
+    fighterValues_[size_t(place)] = 0;
 }
 
 void CPlayerMatchRoomFloor::ResetMember(int32_t row, int32_t place)
 {
     ResetFighterPlace(place);
-    if (ValidFloorRow(row)) members_[size_t(row)].Reset();
+    if (!ValidFloorRow(row)) return;
+    CRoomFloorMember& m = members_[size_t(row)];
+    if (m.loaded)
+        leaveEffects_[size_t(row)].LoadOut(FloorAnimationData(kFlashSlot), int32_t(m.walker.x), int32_t(m.walker.y));
+    m.Reset();
 }
 
-void CPlayerMatchRoomFloor::SwitchAnimation(CRoomFighterPlace& f, int32_t k)
+void CPlayerMatchRoomFloor::PerformRequest(CRoomFloorCharacter& f, int32_t request)
 {
-    f.slots.SetMotion(k, true);
-}
-
-void CPlayerMatchRoomFloor::PerformRequest(CRoomFighterPlace& f, int32_t request)
-{
-    if (request == 1) {
-        if (f.state != 1) {
-            SwitchAnimation(f, 0);
-            f.state = 1;
-        }
-        return;
-    }
-    if (request >= 2 && request <= 4 && f.state != request) {
-        f.countdown = -1;
-        SwitchAnimation(f, request - 1);
-        f.state = request;
+    switch (request) {
+    case 1: f.Stand(); return;
+    case 2: f.Motion1(); return;
+    case 3: f.Motion2(); return;
+    case 4: f.Motion3(); return;
+    default: return;
     }
 }
 
 void CPlayerMatchRoomFloor::RequestFighter(int32_t place, int32_t request)
 {
     if (!IsFighterPlace(place)) return;
-    CRoomFighterPlace& f = fighters_[size_t(place)];
+    CRoomFloorCharacter& f = fighters_[size_t(place)];
     if (!f.active) {
         pending_[size_t(place)] = request;
         return;
@@ -141,7 +123,7 @@ bool CPlayerMatchRoomFloor::ApplyPendingFighterRequest(int32_t place)
     if (!IsFighterPlace(place) || pending_[size_t(place)] == 0) return false;
     const int32_t request = pending_[size_t(place)];
     pending_[size_t(place)] = 0;
-    CRoomFighterPlace& f = fighters_[size_t(place)];
+    CRoomFloorCharacter& f = fighters_[size_t(place)];
     if (!f.active) return false;
     PerformRequest(f, request);
     return true;
@@ -150,8 +132,8 @@ bool CPlayerMatchRoomFloor::ApplyPendingFighterRequest(int32_t place)
 bool CPlayerMatchRoomFloor::IsFighterReady(int32_t place, int32_t state) const
 {
     if (!IsFighterPlace(place)) return false;
-    const CRoomFighterPlace& f = fighters_[size_t(place)];
-    return f.active && f.state == state;
+    const CRoomFloorCharacter& f = fighters_[size_t(place)];
+    return f.active && f.motionState == state;
 }
 
 void CPlayerMatchRoomFloor::StartWalk(CRoomFloorMember& m, RoomFloorPoint to)
@@ -161,7 +143,7 @@ void CPlayerMatchRoomFloor::StartWalk(CRoomFloorMember& m, RoomFloorPoint to)
 
 void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t value, uint8_t avatarKind, bool queueFlag,
                                       const CNetworkCharaRecord& record, int32_t row, int32_t place, int32_t queue,
-                                      int32_t seat, const std::string& name)
+                                      int32_t seat)
 {
     if (fadingIn) return;
     if (!ValidFloorRow(row)) {
@@ -187,40 +169,24 @@ void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t valu
     if (row == 0) frontRowsEmpty_ = !resume_ && !members_[0].loaded && !members_[1].loaded;
 
     if (IsFighterPlace(place)) {
-        CRoomFighterPlace& f = fighters_[size_t(place)];
-        if (!f.active || f.chara != chara || f.charaValue != value) {
-            ClearFighterPlace(f);
-            f.active = true;
-            f.chara = chara;
-            f.charaValue = value;
-            f.record = record;
-            if (chara >= 0) f.slots.Set(chara, record, place);
-            f.placeIndex = place;
-            f.row = row;
-            f.queueFlag = queueFlag;
-            const RoomFloorPoint at = RoomFighterPlacePoint(place);
-            f.walker.SetPosition(at.x, at.y);
-            f.walker.MoveTo(at.x, at.y);
-            f.presence = 1;
-            SwitchAnimation(f, kFilledAnimation);
-            f.state = 1;
+        CRoomFloorCharacter& f = fighters_[size_t(place)];
+        if (!f.active || f.character.charaNo != chara || fighterValues_[size_t(place)] != value) {
+            // Filled at its place, walking on the spot until a request says otherwise.
+            f.Set(chara, queueFlag, record, row, place);
+            fighterValues_[size_t(place)] = value;
             if (pending_[size_t(place)] != 0) ApplyPendingFighterRequest(place);
         }
     }
 
     CRoomFloorMember& m = members_[size_t(row)];
-    if (!m.loaded || m.chara != chara) {
+    if (!m.loaded || m.panel.icon != chara) {
         m.Reset();
         m.loaded = true;
-        if (chara != -1) {
-            m.chara = chara;
-            m.avatarKind = avatarKind;
-        }
+        if (chara != -1) m.panel.Set(chara, avatarKind != 0);
         m.row = row;
         m.queue = queue;
         m.place = place;
         m.seat = seat;
-        m.name = name;
         if (queueFlag && queue >= 0) {
             const RoomFloorPoint at = RoomQueuePosition(queue);
             m.walker.SetPosition(at.x, at.y);
@@ -231,7 +197,10 @@ void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t valu
             m.walker.SetPosition(at.x, at.y);
             m.state = CRoomFloorMember::kOnSeat;
         }
-        m.arrival = frontRowsEmpty_ ? avatarKind != 0 : !shown_[size_t(row)];
+        if (frontRowsEmpty_ ? avatarKind != 0 : !shown_[size_t(row)]) {
+            const RoomFloorPoint at = RoomSeatPosition(seat);
+            m.panel.entrance.LoadIn(FloorAnimationData(kFlashSlot), at.x, at.y);
+        }
     }
     if (row == 0) {
         for (int32_t i = 0; i < kRoomFloorMembers; ++i) shown_[size_t(i)] = resume_ || members_[size_t(i)].loaded;
@@ -247,22 +216,9 @@ void CPlayerMatchRoomFloor::MoveMember(int32_t row, int32_t place, int32_t queue
         return;
     }
     if (IsFighterPlace(place)) {
-        CRoomFighterPlace& f = fighters_[size_t(place)];
-        if (!queueFlag) {
-            if (!(f.placeIndex == place && f.row == row && !f.queueFlag)) {
-                f.placeIndex = place;
-                f.row = row;
-                f.queueFlag = false;
-                if (f.state == 1) SwitchAnimation(f, kFilledAnimation);
-            }
-        } else if (!(f.queueFlag && f.row == row)) {
-            f.row = row;
-            f.queueFlag = true;
-            if (f.state != 1) {
-                SwitchAnimation(f, kFilledAnimation);
-                f.state = 1;
-            }
-        }
+        CRoomFloorCharacter& f = fighters_[size_t(place)];
+        if (queueFlag) f.SetIdle(row);
+        else f.SetActive(row, place);
     }
     CRoomFloorMember& m = members_[size_t(row)];
     if (queueFlag) {
@@ -281,47 +237,44 @@ void CPlayerMatchRoomFloor::MoveMember(int32_t row, int32_t place, int32_t queue
 void CPlayerMatchRoomFloor::SetReady(int32_t row, int32_t place, bool ready)
 {
     if (!ValidFloorRow(row) || !IsFighterPlace(place)) return;
-    fighters_[size_t(place)].ready = ready;
-    members_[size_t(row)].ready = ready;
+    CRoomFloorMember& m = members_[size_t(row)];
+    m.ready = ready;
+    if (ready && (!m.readyEffect.loaded || m.readyEffect.side != place))
+        m.readyEffect.Load(FloorAnimationData(kReadyFlashSlot), place);
 }
 
-void CPlayerMatchRoomFloor::Step(const std::array<bool, kRoomFloorMembers>& readyFlags)
+void CPlayerMatchRoomFloor::Step(const std::array<bool, kRoomFloorMembers>& readyFlags, const CRoomSideEntries& room)
 {
-    for (int32_t p = 0; p < 2; ++p) {
-        CRoomFighterPlace& f = fighters_[size_t(p)];
-        f.slots.RefreshPending();
-        if (f.presence != 1 && f.presence != 2) continue;
-        const float before = f.walker.x;
-        f.walker.Update();
-        f.facing = FacingAfterStep(before, f.walker.x, kStandingFacing[p]);
-    }
+    for (CRoomFloorCharacter& f : fighters_) f.Update(room);
     for (int32_t i = 0; i < kRoomFloorMembers; ++i) {
         CRoomFloorMember& m = members_[size_t(i)];
-        m.ready = m.ready || readyFlags[size_t(i)];
+        m.panel.Update(readyFlags[size_t(i)]);
+        m.statusPanel.Update(m.place, room);
+        if (leaveEffects_[size_t(i)].active) leaveEffects_[size_t(i)].Update();
         if (m.state != CRoomFloorMember::kOnSeat && m.state != CRoomFloorMember::kQueued) continue;
         const float before = m.walker.x;
         m.walker.Update();
         m.facing = m.walker.x < before ? 1 : 0;
+        m.readyEffect.Update(m.ready);
     }
 }
 
-void CPlayerMatchRoomFloor::Draw()
+void CPlayerMatchRoomFloor::Draw(const CRoomSideEntries& room)
 {
     // Lower on the screen is nearer: members are drawn by their y, the nearest last.
     std::array<int32_t, kRoomFloorMembers> order{};
     for (int32_t i = 0; i < kRoomFloorMembers; ++i) order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
                      [this](int32_t a, int32_t b) { return members_[size_t(a)].walker.y < members_[size_t(b)].walker.y; });
-    SetNetworkMenuRawText(true);
     for (int32_t j = 0; j < kRoomFloorMembers; ++j) {
-        const CRoomFloorMember& m = members_[size_t(order[size_t(j)])];
+        CRoomFloorMember& m = members_[size_t(order[size_t(j)])];
         if (!m.loaded || m.state == CRoomFloorMember::kNone) continue;
-        DrawNetworkMenuText(int32_t(m.walker.x) - 40, int32_t(m.walker.y) - 24, m.name.c_str(), kMemberLayer + j);
+        const int32_t x = int32_t(m.walker.x), y = int32_t(m.walker.y);
+        m.panel.Draw(x, y, kMemberLayer + j);
+        m.readyEffect.Draw(x, y, kMemberLayer + j);
+        m.statusPanel.Draw(room, kMemberLayer + j);
     }
-    SetNetworkMenuRawText(false);
-    for (int32_t p = 0; p < 2; ++p) {
-        CRoomFighterPlace& f = fighters_[size_t(p)];
-        if (f.presence == 0 || f.state == 0 || f.queueFlag) continue;
-        f.slots.Draw(int32_t(f.walker.x), int32_t(f.walker.y), p, kFighterLayer);
-    }
+    for (CRoomFloorCharacter& f : fighters_) f.Draw(kFighterLayer, room);
+    for (CNetworkMenuEffect& flash : leaveEffects_)
+        if (flash.active) flash.Draw(kLeaveEffectLayer);
 }

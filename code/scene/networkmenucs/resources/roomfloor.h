@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
+#include "code/scene/networkmenucs/netroomfloor.h"
 #include "code/scene/networkmenucs/resources/netcharaslots.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/posmover.h"
@@ -35,31 +35,17 @@ struct CRoomFloorMember {
     int32_t queue = -1;
     int32_t seat = -1;
     bool ready = false;
-    int32_t chara = -1;
-    uint8_t avatarKind = 0;
-    bool arrival = false;
+    // The member's icon (its character number, the avatar mark and the arrival flash).
+    CRoomMemberIcon panel;
     CPointMover walker;
-    std::string name;
+    CNetworkReadyEffect readyEffect;
+    // The label naming the side the member fights for.
+    CNetworkPlayerListParts statusPanel;
 
+    CRoomFloorMember() = default;
+    CRoomFloorMember(const CRoomFloorMember&) = delete;
+    CRoomFloorMember& operator=(const CRoomFloorMember&) = delete;
     void Reset();
-};
-
-struct CRoomFighterPlace {
-    int32_t presence = 0;
-    // 0 none, 1 standing, 2-4 after fighter requests 2-4.
-    int32_t state = 0;
-    bool active = false;
-    int32_t facing = 0;
-    int32_t placeIndex = -1;
-    int32_t row = -1;
-    bool ready = false;
-    int32_t countdown = -1;
-    bool queueFlag = true;
-    int32_t chara = -1;
-    int32_t charaValue = 0;
-    CNetworkCharaRecord record;
-    CNetworkCharaSlots slots;
-    CPointMover walker;
 };
 
 // What the floor needs of its visual: whether it still fades in, and the arrival effects.
@@ -71,9 +57,9 @@ public:
     void Reset();
     // A member of the room, told every frame. Ignored while the room fades in (`fadingIn`).
     void SetMember(bool fadingIn, int32_t chara, int32_t value, uint8_t avatarKind, bool queueFlag,
-                   const CNetworkCharaRecord& record, int32_t row, int32_t place, int32_t queue, int32_t seat,
-                   const std::string& name);
+                   const CNetworkCharaRecord& record, int32_t row, int32_t place, int32_t queue, int32_t seat);
     void MoveMember(int32_t row, int32_t place, int32_t queue, int32_t seat, bool queueFlag);
+    // A member set ready (re)arms its ready flash for the fighter place it stands for.
     void SetReady(int32_t row, int32_t place, bool ready);
     void ResetFighterPlace(int32_t place);
     void ResetMember(int32_t row, int32_t place);
@@ -81,27 +67,34 @@ public:
     void RequestFighter(int32_t place, int32_t request);
     bool ApplyPendingFighterRequest(int32_t place);
     [[nodiscard]] bool IsFighterReady(int32_t place, int32_t state) const;
-    // One frame of the walkers, facings and ready flags.
-    void Step(const std::array<bool, kRoomFloorMembers>& readyFlags);
+    // One frame of the walkers, facings, panels and ready flashes; `readyFlags` highlight the
+    // members' icons, `room` says which fighter places show their side labels.
+    void Step(const std::array<bool, kRoomFloorMembers>& readyFlags, const CRoomSideEntries& room);
     // Members by the y of their walkers on layers 53 + j; fighters on 41, names beside them.
-    void Draw();
+    void Draw(const CRoomSideEntries& room);
 
     void SetResume(bool on) { resume_ = on; }
     [[nodiscard]] const CRoomFloorMember& Member(int32_t row) const { return members_[size_t(row)]; }
-    [[nodiscard]] const CRoomFighterPlace& Fighter(int32_t place) const { return fighters_[size_t(place)]; }
+    [[nodiscard]] const CNetworkMenuEffect& LeaveEffect(int32_t row) const { return leaveEffects_[size_t(row)]; }
+    // A fighter place: its motion state is 0 none, 1 standing, 2-4 after fighter requests 2-4; its
+    // value is the member row that fills it and its idle flag the queue flag (an idle place is not
+    // drawn).
+    [[nodiscard]] const CRoomFloorCharacter& Fighter(int32_t place) const { return fighters_[size_t(place)]; }
     [[nodiscard]] int32_t PendingRequest(int32_t place) const { return pending_[size_t(place)]; }
     [[nodiscard]] bool FrontRowsEmpty() const { return frontRowsEmpty_; }
     [[nodiscard]] const std::array<bool, kRoomFloorMembers>& ShownFlags() const { return shown_; }
     void ShowAllMembers() { shown_.fill(true); }
 
 private:
-    void ClearFighterPlace(CRoomFighterPlace& f);
-    void SwitchAnimation(CRoomFighterPlace& f, int32_t k);
-    void PerformRequest(CRoomFighterPlace& f, int32_t request);
+    static void PerformRequest(CRoomFloorCharacter& f, int32_t request);
     void StartWalk(CRoomFloorMember& m, RoomFloorPoint to);
 
     std::array<CRoomFloorMember, kRoomFloorMembers> members_;
-    std::array<CRoomFighterPlace, 2> fighters_;
+    // The flash where a member left the room, one per member row.
+    std::array<CNetworkMenuEffect, kRoomFloorMembers> leaveEffects_;
+    std::array<CRoomFloorCharacter, 2> fighters_;
+    // The record's first value each place was filled with; another value refills the place.
+    std::array<int32_t, 2> fighterValues_{};
     std::array<int32_t, 2> pending_{};
     std::array<bool, kRoomFloorMembers> shown_{};
     bool frontRowsEmpty_ = false;

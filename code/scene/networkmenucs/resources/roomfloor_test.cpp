@@ -9,7 +9,7 @@ namespace {
 void Member(CPlayerMatchRoomFloor& floor, int32_t row, int32_t place, int32_t queue, int32_t seat, bool queued = false,
             int32_t chara = -1)
 {
-    floor.SetMember(false, chara, 0, 0, queued, CNetworkCharaRecord{}, row, place, queue, seat, "member");
+    floor.SetMember(false, chara, 0, 0, queued, CNetworkCharaRecord{}, row, place, queue, seat);
 }
 
 float Distance(float ax, float ay, float bx, float by)
@@ -30,12 +30,12 @@ TEST(RoomFloor, AWalkSlowsByANinthNeverBelowFivePixelsAndStopsOnTheSeat)
     floor.MoveMember(3, 4, -1, 2, false);
     std::array<bool, kRoomFloorMembers> ready{};
     float x = floor.Member(3).walker.x, y = floor.Member(3).walker.y;
-    floor.Step(ready);
+    floor.Step(ready, CRoomSideEntries{});
     float step = Distance(x, y, floor.Member(3).walker.x, floor.Member(3).walker.y);
     EXPECT_NEAR(step, 56.6f, 0.1f);
     for (int f = 0; f < 200 && floor.Member(3).walker.state == 2; ++f) {
         x = floor.Member(3).walker.x, y = floor.Member(3).walker.y;
-        floor.Step(ready);
+        floor.Step(ready, CRoomSideEntries{});
         const float next = Distance(x, y, floor.Member(3).walker.x, floor.Member(3).walker.y);
         if (floor.Member(3).walker.state == 2) EXPECT_NEAR(next, std::max(5.0f, step * 0.9f), 0.01f);
         step = next;
@@ -68,16 +68,16 @@ TEST(RoomFloor, FighterRequestsWaitForThePlaceAndTheLastOneWins)
     EXPECT_EQ(floor.PendingRequest(0), 2);
     Member(floor, 0, 0, -1, 0);
     EXPECT_EQ(floor.PendingRequest(0), 0);
-    EXPECT_EQ(floor.Fighter(0).state, 2) << "the last request applied by the filling";
-    EXPECT_EQ(int(floor.Fighter(0).walker.x), 784);
-    EXPECT_EQ(int(floor.Fighter(0).walker.y), 575);
+    EXPECT_EQ(floor.Fighter(0).motionState, 2) << "the last request applied by the filling";
+    EXPECT_EQ(int(floor.Fighter(0).position.x), 784);
+    EXPECT_EQ(int(floor.Fighter(0).position.y), 575);
 
     floor.MoveMember(1, 0, -1, 0, false);
-    EXPECT_EQ(floor.Fighter(0).row, 1);
-    EXPECT_EQ(floor.Fighter(0).state, 2) << "a move without the queue flag keeps the state";
+    EXPECT_EQ(floor.Fighter(0).value, 1);
+    EXPECT_EQ(floor.Fighter(0).motionState, 2) << "a move without the queue flag keeps the state";
     floor.MoveMember(1, 0, 0, 0, true);
-    EXPECT_TRUE(floor.Fighter(0).queueFlag);
-    EXPECT_EQ(floor.Fighter(0).state, 1);
+    EXPECT_EQ(floor.Fighter(0).idle, 1) << "the queue flag set";
+    EXPECT_EQ(floor.Fighter(0).motionState, 1);
 
     floor.RequestFighter(1, 4);
     EXPECT_FALSE(floor.ApplyPendingFighterRequest(1)) << "an empty place drops its request";
@@ -89,14 +89,52 @@ TEST(RoomFloor, NothingChangesWhileTheRoomFadesInAndHostileNumbersAreIgnored)
 {
     CPlayerMatchRoomFloor floor;
     floor.Reset();
-    floor.SetMember(true, -1, 0, 0, false, CNetworkCharaRecord{}, 0, 0, -1, 0, "x");
+    floor.SetMember(true, -1, 0, 0, false, CNetworkCharaRecord{}, 0, 0, -1, 0);
     EXPECT_FALSE(floor.Member(0).loaded);
     const struct {
         int32_t row, place, queue, seat, chara;
     } hostile[] = {{9, 2, -1, 2, -1}, {0, 2, -1, 11, -1}, {0, -2, -1, 2, -1}, {0, 2, 9, 2, -1}, {0, 2, -1, 2, 100}};
     for (const auto& h : hostile) {
-        floor.SetMember(false, h.chara, 0, 0, false, CNetworkCharaRecord{}, h.row, h.place, h.queue, h.seat, "x");
+        floor.SetMember(false, h.chara, 0, 0, false, CNetworkCharaRecord{}, h.row, h.place, h.queue, h.seat);
         floor.MoveMember(h.row, h.place, h.queue, h.seat, false);
     }
     for (int32_t row = 0; row < kRoomFloorMembers; ++row) EXPECT_FALSE(floor.Member(row).loaded) << row;
+}
+
+// A member's icon, flashes and side label: the icon shows the character with the avatar mark, a
+// newcomer flashes in at its seat, a ready member arms the ready flash for its fighter place, the
+// label slides in once the room reports the member's fighter place, and a member who leaves flashes
+// out where it stood.
+TEST(RoomFloor, MembersCarryTheirIconFlashesAndSideLabel)
+{
+    CPlayerMatchRoomFloor floor;
+    floor.Reset();
+    floor.SetMember(false, 7, 0, 1, false, CNetworkCharaRecord{}, 0, 0, -1, 2);
+    const CRoomFloorMember& m = floor.Member(0);
+    EXPECT_EQ(m.panel.icon, 7);
+    EXPECT_TRUE(m.panel.owner);
+    EXPECT_TRUE(m.panel.entrance.active) << "the first member arrives with a flash";
+    EXPECT_EQ(m.panel.entrance.x, RoomSeatPosition(2).x);
+    EXPECT_EQ(m.panel.entrance.y, RoomSeatPosition(2).y);
+
+    floor.SetReady(0, 1, true);
+    EXPECT_TRUE(m.readyEffect.loaded);
+    EXPECT_EQ(m.readyEffect.side, 1);
+
+    std::array<bool, kRoomFloorMembers> ready{};
+    CRoomSideEntries room;
+    floor.Step(ready, room);
+    EXPECT_EQ(m.statusPanel.state, CNetworkPlayerListParts::kIdle) << "no status reported for place 0";
+    room.sides[0].kind = 1;
+    floor.Step(ready, room);
+    EXPECT_EQ(m.statusPanel.state, CNetworkPlayerListParts::kShowing);
+    EXPECT_EQ(m.statusPanel.side, 0);
+
+    floor.SetMember(false, 7, 0, 1, false, CNetworkCharaRecord{}, 0, 0, -1, 2);
+    EXPECT_EQ(m.statusPanel.state, CNetworkPlayerListParts::kShowing) << "the same character keeps the member";
+    floor.ResetMember(0, 0);
+    EXPECT_FALSE(m.loaded);
+    EXPECT_EQ(m.panel.icon, -1);
+    EXPECT_TRUE(floor.LeaveEffect(0).active);
+    EXPECT_EQ(floor.LeaveEffect(0).x, RoomSeatPosition(2).x);
 }
