@@ -382,6 +382,30 @@ TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
     ClearNetworkMessageTable();
 }
 
+// A message with a sound asks for it in the sender's slot, with the category as the sound list; a
+// message without one adds its line silently. Each line starts the newest line's highlight.
+TEST_F(InRoom, AMessagesSoundIsRequestedInTheSendersSlot)
+{
+    Enter(0);
+    NetworkMessageTable& table = GetNetworkMessageTable();
+    ClearNetworkMessageTable();
+    table.categoryCount = 2;
+    table.categories[1].messageCount = 2;
+    table.categories[1].messages[0].sound = 3;
+    table.categories[1].messages[1].sound = -1;
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    AddRoomLogLine(Room(), 2, 1, 0);
+    const CMemberChatSeSlot& slot = w.chatSounds.slots[2];
+    EXPECT_EQ(slot.pending.flag, 1);
+    EXPECT_EQ(slot.pending.list, 1);
+    EXPECT_EQ(slot.pending.number, 3);
+    EXPECT_EQ(int32_t(w.chatWindow.highlightMover.position), 255);
+    AddRoomLogLine(Room(), 4, 1, 1);
+    EXPECT_EQ(w.chatSounds.slots[4].pending.flag, 0) << "no sound for this message";
+    EXPECT_EQ(w.messageLog.Count(), 2);
+    ClearNetworkMessageTable();
+}
+
 // The owner's settings broadcast (flag 0) puts the local member's name and the time into the log;
 // the answer to one member's own request (flag 1) does not.
 TEST_F(InRoom, ASettingsBroadcastIsLoggedAndAnAnswerIsNot)

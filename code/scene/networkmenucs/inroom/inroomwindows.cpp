@@ -34,6 +34,19 @@ constexpr int kRoomSitOutButton = 1;
 constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
 constexpr int32_t kWinRoomStateInRoom = 19;
 
+// A line into the room's log, stamped with the server time's hour and minute; the chat window
+// highlights it and follows it when its view is at the bottom.
+void LogRoomLine(const char* sender, const char* text)
+{
+    CRtcTick now;
+    now.SetServerTime();
+    const int64_t secondsOfDay = ((now.utcSeconds % 86400) + 86400) % 86400;
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    w.messageLog.Add(sender, text, int32_t(secondsOfDay / 3600), int32_t(secondsOfDay / 60 % 60));
+    w.chatWindow.RestartHighlight();
+    w.chatWindow.FollowNewest(w.messageLog.Count());
+}
+
 bool SubWindowBusy(const CRoomInRoomWindows& w)
 {
     return w.extraMenu.HasSubWindow() || w.messagePicker.open != 0;
@@ -65,6 +78,9 @@ void CRoomInRoomWindows::Reset()
     entry.Clear();
     messagePicker.Reset();
     messageLog.Clear();
+    chatWindow.Reset();
+    chatSounds.Reset();
+    chatSounds.Init();
     extraMenuState = kMenuIdle;
     holdCounter = 0;
     menuLayer = 0;
@@ -190,6 +206,7 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
     if (w.entry.state == CPlayerMatchEntryDialog::kOff) w.entry.Reset();
     (void)w.entry.Update(room, w.extraMenu.FadeState() != 0 || plx::Steam::IsOverlayActive());
     DrainRoomRelayRings(room);
+    StepRoomChatWindow();
     if (room.State() == kWinRoomStateInRoom) UpdateRoomMessagePicker(room);
     UpdateRoomExtraMenuInput(false, true, 1, false);
 }
@@ -215,7 +232,20 @@ void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category,
     if (member >= kRoomRows || category < 0 || category >= table.categoryCount || row < 0 ||
         row >= table.categories[size_t(category)].messageCount)
         return;
-    GetRoomInRoomWindows().messageLog.Add(room.Profile(member).name, table.categories[size_t(category)].messages[size_t(row)].text);
+    const NetworkMessageRecord& message = table.categories[size_t(category)].messages[size_t(row)];
+    LogRoomLine(room.Profile(member).name, message.text);
+    if (message.sound != -1) GetRoomInRoomWindows().chatSounds.Request(member, category, message.sound);
+}
+
+void StepRoomChatWindow()
+{
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    w.chatWindow.Update();
+    w.chatSounds.Update();
+    if (SubWindowBusy(w) || w.extraMenu.FadeState() != 0 || w.training.active || w.grantRequest.active) return;
+    CPadState pad;
+    ReadMenuPad(pad);
+    if (w.chatWindow.UpdateScroll(DirectionByte(pad.Direction(), 1), w.messageLog.Count())) PlayCursorSe();
 }
 
 void DrainRoomRelayRings(CNetworkRoom& room)
@@ -233,7 +263,13 @@ void DrawRoomInRoomWindows()
     w.grantRequest.Draw();
     w.entry.Draw();
     w.messagePicker.Draw(GetNetworkMessageTable());
-    w.logWindow.Draw(w.messageLog);
+    std::array<ChatLogLineView, kRoomMessageLogEntries> lines{};
+    const int32_t count = w.messageLog.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        const RoomMessageLogEntry& entry = w.messageLog.Entries()[size_t(i)];
+        lines[size_t(i)] = {entry.hour, entry.minute, entry.sender.c_str(), entry.text.c_str()};
+    }
+    w.chatWindow.Draw(lines.data(), count);
     DrawRoomExtraMenu();
 }
 
@@ -242,7 +278,7 @@ void AddRoomSettingsChangedLine()
     // The line names the local member and the time the change arrived.
     CRtcTick now;
     now.SetServerTime();
-    GetRoomInRoomWindows().messageLog.Add(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str());
+    LogRoomLine(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str());
 }
 
 void ReadRoomKeys(RoomKeyPress* out)

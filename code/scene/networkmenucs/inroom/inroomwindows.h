@@ -11,6 +11,8 @@
 #include "code/scene/networkmenucs/inroom/messagepicker.h"
 #include "code/scene/networkmenucs/inroom/ownerrequest.h"
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
+#include "code/scene/networkmenucs/memberchatsequeue.h"
+#include "code/scene_sub/netwidgets/netroominfowindow.h"
 
 class CNetworkRoom;
 struct RoomKeyPress;
@@ -25,7 +27,9 @@ struct CRoomInRoomWindows {
     CPlayerMatchEntryDialog entry;
     CRoomMessageSelectWindow messagePicker;
     CRoomMessageLog messageLog;
-    CRoomMessageLogWindow logWindow;
+    CNetworkRoomInfoWindow chatWindow;
+    // The members' chat sounds: one slot per member row.
+    CMemberChatSeQueue chatSounds;
     int32_t extraMenuState = kMenuIdle;
     int32_t holdCounter = 0;
     // 0 the main layer (button 8 opens), 1 the second (button 9).
@@ -33,6 +37,8 @@ struct CRoomInRoomWindows {
     // The extra menu's leave item was chosen and acted on: the in-room step leaves the room.
     uint8_t leaveChosen = 0;
 
+    // The chat sound slots wait for requests from the start.
+    CRoomInRoomWindows() { chatSounds.Init(); }
     void Reset();
 };
 CRoomInRoomWindows& GetRoomInRoomWindows();
@@ -52,12 +58,17 @@ void DrawRoomExtraMenu();
 // The in-room step's share: the training wait's start and end, the owner's request and the
 // fighter entry.
 void StepRoomInRoomWindows(CNetworkRoom& room);
+// The chat log window's step: its movers, the chat sounds and the scroll by the up and down keys
+// (none while a room window takes the pad).
+void StepRoomChatWindow();
 // The room screens' draw of the windows above.
 void DrawRoomInRoomWindows();
 // The message picker: opened on the room screen, its choice sent to the room as message 101.
 void OpenRoomMessagePicker();
 void UpdateRoomMessagePicker(CNetworkRoom& room);
-// A line of the room's log from a member's message 101 (category and row of the message table).
+// A line of the room's log from a member's message 101 (category and row of the message table),
+// stamped with the server time; the message's sound (the category's chat sound list) plays in the
+// member's slot.
 void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row);
 // Moves the lines that arrived in the members' relay rings into the log, one per ring a frame.
 void DrainRoomRelayRings(CNetworkRoom& room);

@@ -24,7 +24,6 @@ constexpr int kPickerPageRightButton = 4, kPickerPageLeftButton = 5, kPickerClos
 constexpr int32_t kPickerRepeatStart = 24, kPickerRepeatEvery = 4;
 constexpr int32_t kPickerRowGap = 36, kPickerFirstRowY = 192, kPickerTitleY = 131;
 constexpr uint32_t kPickerTitleColour = 0xFFFFE860u;
-constexpr int32_t kPickerLogGuideRow = 17;
 
 bool PickerHeld(const CPadState& pad, int button) { return pad.Button(button) != 0; }
 bool PickerPressed(const CPadState& pad, int button) { return (pad.Button(button) & kPadButtonPressed) != 0; }
@@ -191,7 +190,7 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
     helpBar.Draw();
 }
 
-void CRoomMessageLog::Add(const char* sender, const char* text)
+void CRoomMessageLog::Add(const char* sender, const char* text, int32_t hour, int32_t minute)
 {
     if (next_ >= kRoomMessageLogEntries) {
         std::rotate(entries_.begin(), entries_.begin() + 1, entries_.end());
@@ -201,25 +200,12 @@ void CRoomMessageLog::Add(const char* sender, const char* text)
     entry.marker = 0;
     entry.sender = std::string(sender != nullptr ? sender : "").substr(0, 255);
     entry.text = std::string(text != nullptr ? text : "").substr(0, 255);
+    entry.hour = hour;
+    entry.minute = minute;
 }
 
 void CRoomMessageLog::Clear()
 {
     entries_.fill(RoomMessageLogEntry{});
     next_ = 0;
-}
-
-void CRoomMessageLogWindow::Draw(const CRoomMessageLog& log) const
-{
-    const char* guide = GetOldKeyText(kPickerLogGuideRow);
-    window.Draw("", guide != nullptr ? guide : "", 0, 0, 0);
-    if (window.state != 2) return;
-    int32_t index = 0;
-    for (const RoomMessageLogEntry& entry : log.Entries()) {
-        if (entry.marker == -1) break;
-        const int32_t y = window.y + 30 + index * 32;
-        const int32_t nameWidth = DrawNetworkMenuText(340, y, entry.sender.c_str(), 400);
-        DrawNetworkMenuText(340 + nameWidth, y, entry.text.c_str(), 400);
-        ++index;
-    }
 }

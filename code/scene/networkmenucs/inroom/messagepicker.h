@@ -1,13 +1,12 @@
 // The room's fixed chat messages: the window in which a member picks one (one category per page,
-// pages switched with the page buttons, a cursor over the page's rows) and the log window of the
-// messages received.
+// pages switched with the page buttons, a cursor over the page's rows) and the log of the messages
+// received.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "code/scene_sub/netwidgets/netfadewindow.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 #include "code/scene_sub/netwidgets/posmover.h"
@@ -53,28 +52,27 @@ private:
     void StepMovers();
 };
 
-// The room's message log: at most 13 lines of a sender and a text.
+// The room's message log: at most 13 lines of a sender, a text and the hour and minute the line
+// arrived.
 struct RoomMessageLogEntry {
     int32_t marker = -1;
     std::string sender;
     std::string text;
+    int32_t hour = 0;
+    int32_t minute = 0;
 };
 constexpr int32_t kRoomMessageLogEntries = 13;
 
 class CRoomMessageLog {
 public:
     // A new line at the end; the oldest goes when the log is full.
-    void Add(const char* sender, const char* text);
+    void Add(const char* sender, const char* text, int32_t hour = 0, int32_t minute = 0);
     void Clear();
+    // Lines in use (they are the first ones).
+    [[nodiscard]] int32_t Count() const { return next_; }
     [[nodiscard]] const std::array<RoomMessageLogEntry, kRoomMessageLogEntries>& Entries() const { return entries_; }
 
 private:
     std::array<RoomMessageLogEntry, kRoomMessageLogEntries> entries_{};
     int32_t next_ = 0;
-};
-
-class CRoomMessageLogWindow {
-public:
-    CNetworkFadeWindow window;
-    void Draw(const CRoomMessageLog& log) const;
 };

@@ -1,0 +1,85 @@
+#include "code/scene_sub/netwidgets/netroominfowindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/syswindow.h"
+
+namespace {
+
+constexpr int32_t kChatRowPitch = 20, kChatFirstRowY = 109;
+constexpr int32_t kChatStampX = 62, kChatColumnGap = 10;
+constexpr int32_t kChatBarX = 40, kChatBarY = 119, kChatBarHeight = 140;
+// The name column is as wide as sixteen of the widest letter, so the colons line up.
+constexpr const char* kChatNameColumn = "WWWWWWWWWWWWWWWW";
+constexpr int32_t kChatDirectionDown = 2, kChatDirectionUp = 8;
+
+}
+
+int32_t GetChatLogRowCount(int32_t extension) { return extension / kChatRowPitch + 8; }
+
+void CNetworkRoomInfoWindow::Reset()
+{
+    state = 0;
+    top = 0;
+    highlightMover.Clear();
+    extendMover.Clear();
+}
+
+void CNetworkRoomInfoWindow::Update()
+{
+    highlightMover.Update();
+    extendMover.Update();
+}
+
+void CNetworkRoomInfoWindow::RestartHighlight() { highlightMover.Start(255.0f, 0.0f, kHighlightFrames, 0.0f); }
+
+void CNetworkRoomInfoWindow::FollowNewest(int32_t count)
+{
+    const int32_t v = count - Extension() / kChatRowPitch;
+    if (v == top + 9) top = std::max(0, v - 8);
+}
+
+bool CNetworkRoomInfoWindow::UpdateScroll(int32_t direction, int32_t count)
+{
+    const int32_t before = top;
+    if (direction == kChatDirectionDown) ++top;
+    if (direction == kChatDirectionUp) --top;
+    top = std::max(0, std::min(top, count - VisibleRows()));
+    return top != before;
+}
+
+void CNetworkRoomInfoWindow::Draw(const ChatLogLineView* lines, int32_t count)
+{
+    count = std::clamp(count, 0, kMaxLines);
+    const int32_t rows = VisibleRows();
+    for (int32_t i = top; i < top + rows && i < count; ++i) DrawLine(lines[i], i - top, i == count - 1);
+    const int32_t s = Extension();
+    DrawScrollBar(kChatBarX, kChatBarY - s, top, rows, count, s + kChatBarHeight, 255, drawCounter++, kLayer);
+}
+
+void CNetworkRoomInfoWindow::DrawLine(const ChatLogLineView& line, int32_t row, bool newest) const
+{
+    NetworkMenuTextState& text = GetNetworkMenuTextState();
+    const NetworkMenuTextState saved = text;
+    text.textScaleX = text.textScaleY = 80;
+    if (newest) {
+        // Cyan fading to white: red climbs back to 255 as the highlight runs out.
+        const uint32_t red = uint32_t(std::clamp(255 - int32_t(highlightMover.position), 0, 255));
+        text.textColour = 0xFF00FFFFu | (red << 16);
+    }
+    const int32_t y = (row - Extension() / kChatRowPitch) * kChatRowPitch + kChatFirstRowY;
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "[%02u:%02u]", unsigned(line.hour) % 100u, unsigned(line.minute) % 100u);
+    const int32_t tw = DrawNetworkMenuText(kChatStampX, y, stamp, kLayer);
+    const int32_t nameX = kChatStampX + kChatColumnGap + tw;
+    // Names come from other players: drawn as they are, with no tags read.
+    text.tagsOff = true;
+    DrawNetworkMenuText(nameX, y, line.name != nullptr ? line.name : "", kLayer);
+    text.tagsOff = saved.tagsOff;
+    const int32_t nw = GetNetworkMenuTextWidth(kChatNameColumn);
+    const int32_t cw = DrawNetworkMenuText(nameX + kChatColumnGap + nw, y, ":", kLayer);
+    DrawNetworkMenuText(nameX + 2 * kChatColumnGap + nw + cw, y, line.phrase != nullptr ? line.phrase : "", kLayer);
+    text = saved;
+}
