@@ -73,6 +73,9 @@ public:
     {
         CSessionSequence& sequence = SessionClient().sequence;
         OnlineMenuSessionOpenFlag() = 1;
+        // A room created or joined starts with its own windows: no log lines, picker or menus left
+        // from an earlier room.
+        if (mode != 4) GetRoomInRoomWindows().Reset();
         switch (mode) {
         case 1: sequence.StartCreate(); return;
         case 4: sequence.StartPrepare(); return;
