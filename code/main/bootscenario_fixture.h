@@ -108,6 +108,14 @@ protected:
     }
     void TearDown() override
     {
+        // A save the run started (the main menu saves changed data by itself) ends before the data
+        // folder goes: left half done, its flow and writer thread would carry into the next
+        // scenario's start-up load.
+        const auto saveBound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < saveBound) {
+            UpdateSaveLoadDialog();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         TitleSceneFinalize();
         ReleaseMainMenuScene();
         OptionCS_Finalize();
@@ -181,6 +189,20 @@ protected:
         }
         return done();
     }
+    // Frames until the condition holds, for a condition a loader thread decides: the thread runs
+    // in its own time, so the bound is wall time, not a frame count, and a busy machine that runs
+    // many frames while the loader waits for the processor does not fail the wait.
+    template <typename Fn>
+    bool RunUntilLoaded(Fn done, std::chrono::seconds bound = std::chrono::seconds(120))
+    {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return done();
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
     // Wake-up to the boot screens; the save data's question on the first start is answered yes.
     void WakeUp()
     {
@@ -215,12 +237,12 @@ protected:
         ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
         ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
         if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
-        ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning(); }));
         for (int i = 0; i < 40; ++i) Step();
         // The title takes the accept button as well as Start.
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
     }
 
     // From the main menu, "Options", until the category list takes input.
@@ -235,7 +257,7 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 100));
         // The scene's entry frame starts its loader (the state word still holds an earlier visit's).
         Step();
-        ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 3; }));
     }
 
     TempDataFolder folder_;

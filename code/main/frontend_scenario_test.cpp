@@ -279,8 +279,8 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
 
     // The change marked the save data changed, so the main menu saves it by itself; a restart
     // (fresh data in memory, the start-up load) finds the change kept.
-    ASSERT_TRUE(RunUntil([] { return IsSaveLoadBusy(); }, 400)) << "the main menu's automatic save starts";
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 2000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsSaveLoadBusy(); })) << "the main menu's automatic save starts";
+    ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy(); }));
     EXPECT_EQ(GetSystemDataChanged(), 0);
     ResetSystemSaveData();
     ASSERT_EQ(settings.GetDifficultyPlusOne(), 3);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlroutine.h"
@@ -177,7 +179,7 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     // line names the fighter, the page is revealed a character a frame on the message's first
     // line, confirm ends its key wait and a 40-frame black fade closes it.
     const CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntil([talk] { return talk->state != CTalkManager::Begin && talk->state != CTalkManager::Loading; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state != CTalkManager::Begin && talk->state != CTalkManager::Loading; }));
     ASSERT_EQ(talk->state, CTalkManager::ShowMessage);
     EXPECT_EQ(talk->speakerName, "Sample Fighter");
     EXPECT_EQ(talk->revealTotal, 2300) << "\"The first stage. Ready?\"";
@@ -212,7 +214,7 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     // facing left in its neutral talk move.
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Loading; }, 10));
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::ScriptWait; }));
     EXPECT_EQ(GetCurrentStageIndex(), 2);
     const PLAYER_DATA& npc = Battle().Player(4);
     EXPECT_EQ(npc.inUse, 1);
@@ -290,11 +292,20 @@ protected:
         GetSystemSettingData().MutableBytes()[2] = 0;
         MatchScenario::TearDown();
     }
+    // Steps to the presentation, then waits for the battle's loader without presenting more
+    // frames: the frames counted must not depend on how fast the loader thread runs.
+    void RunToPresentationAndWaitForTheLoader()
+    {
+        ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (GetVsLoadThread().IsRunning() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(GetVsLoadThread().IsRunning()) << "the battle's loader did not finish";
+    }
     // Waits until the battle behind the presentation is loaded; the presentation still runs.
     void RunToLoadedPresentation()
     {
-        ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
-        ASSERT_TRUE(RunUntil([] { return !GetVsLoadThread().IsRunning(); }, 3000));
+        RunToPresentationAndWaitForTheLoader();
         for (int i = 0; i < 10; ++i) Step();
         ASSERT_EQ(GetVsScreenControl().loadState, 2) << "no press, no switch: the presentation goes on";
     }
@@ -306,6 +317,9 @@ TEST_F(VersusSkipScenario, TheOfflineSkipSwitchEndsThePresentationOnceTheBattleI
     PickVersusTheComputer();
     // Set after the start-up, which reads the settings from the data folder.
     GetSystemSettingData().MutableBytes()[2] = 1;
+    RunToPresentationAndWaitForTheLoader();
+    Step();
+    EXPECT_GE(GetVsScreenControl().loadState, 3) << "the end of loading starts in the first loaded frame";
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
     ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
     EXPECT_LT(ShownInt("frames"), kVersusScreenFrames) << "skipped: the presentation did not run its time";

@@ -6,6 +6,7 @@
 // the title, the gallery's exit entry, the options list's pages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,8 +85,10 @@ protected:
     static constexpr double kDrawnShare = 0.0025;
     void ExpectDrawn(const std::string& screen)
     {
+        // Bounded by wall time: the screen's loader threads are slow on a busy machine.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         double share = LitShare();
-        for (int f = 0; f < 300 && share <= kDrawnShare; ++f) share = LitShare();
+        for (int f = 0; (f < 300 || std::chrono::steady_clock::now() < until) && share <= kDrawnShare; ++f) share = LitShare();
         std::printf("%-28s %5.1f%% of the frame lit\n", screen.c_str(), share * 100);
         EXPECT_GT(share, kDrawnShare) << screen << " leaves the screen black";
     }
@@ -102,7 +105,7 @@ protected:
     }
     static CMainMenuCS& Menu() { return CMainMenuCS::Instance(); }
     static bool MenuTakesInput() { return GetSceneState().sceneId == kSceneMainMenu && Menu().state == 3; }
-    void WaitForMenu() { ASSERT_TRUE(RunUntil([] { return MenuTakesInput(); }, 5000)) << "back at the main menu"; }
+    void WaitForMenu() { ASSERT_TRUE(RunUntilLoaded([] { return MenuTakesInput(); })) << "back at the main menu"; }
 
     // The cursor to an item: top-level items 0-7, sub-items 100 + n of the versus group and
     // 300 + n of the practice group.
@@ -140,7 +143,7 @@ protected:
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([scene] { return GetSceneState().sceneId == scene; }, 200)) << name;
         Step();
-        ASSERT_TRUE(RunUntil(ready, 5000)) << name << " never took input";
+        ASSERT_TRUE(RunUntilLoaded(ready)) << name << " never took input";
         for (int f = 0; f < 30; ++f) Step();
         ExpectDrawn(name);
         ASSERT_NO_FATAL_FAILURE(leave());
@@ -151,7 +154,7 @@ protected:
     // straight back to the main menu needs nothing.
     void TitleToMenu()
     {
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu || (GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning()); }, 5000))
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneMainMenu || (GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning()); }))
             << "scene " << GetSceneState().sceneId;
         if (GetSceneState().sceneId == kSceneMainMenu) return;
         for (int f = 0; f < 40; ++f) Step();
@@ -187,7 +190,7 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     const auto browsing = [] { return GetReplayViewerGlobals().list != nullptr && GetReplayViewerGlobals().list->state == 3; };
     const auto asking = [&] { return collection.State() == 1 && SceneDialogOf(collection.Window()).state == 2; };
     for (int answers = 0; answers < 4 && !browsing(); ++answers) {
-        ASSERT_TRUE(RunUntil([&] { return browsing() || asking(); }, 5000)) << "the replay list never took input";
+        ASSERT_TRUE(RunUntilLoaded([&] { return browsing() || asking(); })) << "the replay list never took input";
         if (asking()) Press(host::kPadA);
     }
     ASSERT_TRUE(browsing());
@@ -205,7 +208,7 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_NO_FATAL_FAILURE(Select(2));
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
-    ASSERT_TRUE(RunUntil([] { return GetNetworkMenu().state == 5; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetNetworkMenu().state == 5; }));
     ExpectDrawn("online");
     ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle || GetNetworkMenu().state == 12; }, 60));
     if (GetNetworkMenu().state == 12) ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneTitle; }, 60));
@@ -246,7 +249,7 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 200));
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 3; }));
     for (int f = 0; f < 30; ++f) Step();
     ExpectDrawn("options");
     for (int32_t category = 0; category <= 8; ++category) {
@@ -266,7 +269,7 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     // Back to the title, and from there to the main menu again.
     ASSERT_NO_FATAL_FAILURE(Select(7));
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning(); }));
     for (int f = 0; f < 40; ++f) Step();
     ExpectDrawn("title");
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());

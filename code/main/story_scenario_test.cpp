@@ -48,8 +48,7 @@ protected:
     // Waits for the talk's key wait; false when no talk gets there.
     bool RunToKeyWait()
     {
-        return RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; },
-                        600);
+        return RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; });
     }
 };
 
@@ -156,7 +155,7 @@ TEST_F(StoryScenario, StartPausesTheStoryTalkAndItsMessagePageHidesTheWindow)
 
     choose(4);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::MessageOptions; }, 8));
-    ASSERT_TRUE(RunUntil([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }));
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(TalkMessageOptionWord(0), 1) << "the window shown";
     Press(host::kPadLeft);

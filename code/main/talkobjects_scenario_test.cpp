@@ -79,7 +79,7 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
     // The first page's commands: the screen fades in from black on colour layer 0, the window
     // opens towards the left speaker, the background and the fighter come in.
     EXPECT_TRUE(talk->colourLayers[0].active);
@@ -168,7 +168,7 @@ TEST_F(TalkObjectsScenario, TheBackLogKeyListsThePagesReadOverTheTalk)
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
     Press(host::kPadX);
     ASSERT_EQ(talk->state, CTalkManager::BackLogView);
     ASSERT_EQ(talk->backLog.Entries().size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
     Press(host::kPadStart);
     ASSERT_EQ(talk->state, CTalkManager::PauseMenu) << "start no longer ends the talk";
     std::vector<int32_t> actions;
@@ -230,7 +230,7 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     const int32_t before = talk->bgmPlayers[0].stream.categoryVolume;
     choose(3);
     ASSERT_EQ(talk->state, CTalkManager::SoundOptions);
-    ASSERT_TRUE(RunUntil([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }));
     for (int i = 0; i < 10; ++i) Step();
     for (int i = 0; i < 10; ++i) Press(host::kPadLeft);
     EXPECT_LT(talk->bgmPlayers[0].stream.categoryVolume, before);
@@ -268,7 +268,7 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     if (HasFatalFailure()) return;
     // The stage talk skipped from its pause menu (skip, then "yes"), the battle goes on to its
     // round call; later the run is cleared.
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->state == CTalkManager::KeyWait; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager()->state == CTalkManager::KeyWait; }));
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return GetTalkManager()->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
     Press(host::kPadA);
