@@ -3,6 +3,8 @@
 // searches, sees that room among the found rooms, picks it, joins its session and enters it.
 #include <gtest/gtest.h>
 
+#include "code/scene/networkmenucs/ranking/playerinfopanel.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -241,6 +243,26 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     for (int f = 0; f < 20; ++f) Step();
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().IsOpen(); }, 120));
+    // The second row lists the members to look at their profiles: confirm on the owner's own seat
+    // opens the information panel while the profile downloads; cancel closes panel, then list. (The
+    // owner is alone in its room, so no other member's profile is reachable here.)
+    Press(host::kPadDown);
+    ASSERT_EQ(menu.SelectedSlot(), 1);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return menu.MemberList().IsOpen() && menu.MemberList().window.state == 2; }, 60));
+    EXPECT_EQ(menu.MemberList().mode, CPlayerMatchMemberList::kModeProfile);
+    Press(host::kPadA);
+    ASSERT_TRUE(menu.MemberList().ProfilePanelOpen());
+    const CNetworkPlayerInfoPanel& panel = *menu.MemberList().profilePanel;
+    // The signed-in owner's profile is in its cloud slot: it downloads and the pages show.
+    ASSERT_TRUE(RunUntil([&] { return panel.state == 4 || panel.state == 5 || panel.state == 6; }, 600))
+        << "panel " << panel.state;
+    EXPECT_EQ(panel.state, 4) << "the downloaded profile decoded";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().ProfilePanelOpen(); }, 60));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().IsOpen(); }, 120));
+    Press(host::kPadUp);
     // The menu's last row leaves the room: the owner's question (72) answered yes.
     Press(host::kPadUp);
     ASSERT_EQ(menu.SelectedSlot(), 11);

@@ -200,6 +200,22 @@ TEST_F(InRoom, AKickQuestionClosesWithoutSendingWhenItsMemberLeft)
     EXPECT_EQ(kick.answeredYes, 0);
 }
 
+TEST_F(InRoom, ProfileModeOpensTheInformationPanelOnTheChosenMember)
+{
+    Enter(0);
+    CPlayerMatchMemberList list;
+    list.Open(CPlayerMatchMemberList::kModeProfile);
+    list.row = 2;
+    // The member's record has arrived (its information state 3).
+    Room().Profile(2).infoState = 3;
+    ASSERT_TRUE(list.SelectMember(Room()));
+    EXPECT_TRUE(list.ProfilePanelOpen());
+    EXPECT_EQ(list.profileAccount.id, Room().GetRoomMemberAccountId(2).id);
+    EXPECT_EQ(list.profileOverlayOpen, 0) << "the storefront page waits for the panel's profile button";
+    list.Close();
+    EXPECT_FALSE(list.ProfilePanelOpen());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Room rules
 

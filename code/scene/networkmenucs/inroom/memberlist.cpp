@@ -7,6 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/inroom/inroomdialog.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/ranking/playerinfopanel.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -175,6 +176,10 @@ void OpenMemberProfileOverlay(uint64_t accountId)
     plx::Steam::GetInstance().OpenUserOverlay(accountId);
 }
 
+CPlayerMatchMemberList::CPlayerMatchMemberList() : profilePanel(std::make_unique<CNetworkPlayerInfoPanel>()) {}
+
+CPlayerMatchMemberList::~CPlayerMatchMemberList() = default;
+
 void CPlayerMatchMemberList::Reset()
 {
     window = CNetworkFadeWindow{};
@@ -185,6 +190,9 @@ void CPlayerMatchMemberList::Reset()
     closeResult = kCloseNone;
     kick.Clear();
     profileOverlayOpen = 0;
+    profileDownload.Abort();
+    profilePanel->ResetState();
+    profileAccount = CNpAccountId{};
 }
 
 void CPlayerMatchMemberList::Open(int32_t openMode)
@@ -207,6 +215,7 @@ void CPlayerMatchMemberList::StartClosing()
 
 void CPlayerMatchMemberList::Close()
 {
+    CloseProfilePanel();
     StartClosing();
     kick.Close();
     kick.Clear();
@@ -248,9 +257,36 @@ bool CPlayerMatchMemberList::SelectMember(CNetworkRoom& room)
     if (member >= kRoomRows || room.Profile(member).infoState != 3) return false;
     const CNpAccountId account = room.GetRoomMemberAccountId(member);
     if (account.id == 0) return false;
-    profileOverlayOpen = 1;
-    OpenMemberProfileOverlay(account.id);
+    profileAccount = account;
+    // Opened by a list entry: confirm as well as cancel closes the panel's error view.
+    profilePanel->Open(1, nullptr);
+    profileDownload.Start(account);
     return true;
+}
+
+bool CPlayerMatchMemberList::ProfilePanelOpen() const
+{
+    return profilePanel->state != 0;
+}
+
+void CPlayerMatchMemberList::CloseProfilePanel()
+{
+    profileDownload.Abort();
+    if (ProfilePanelOpen()) profilePanel->ResetState();
+}
+
+void CPlayerMatchMemberList::UpdateProfilePanel()
+{
+    profileDownload.Update();
+    profilePanel->Update();
+    if (profilePanel->profileRequest) {
+        profilePanel->profileRequest = false;
+        PlayDecideSe();
+        profileOverlayOpen = 1;
+        OpenMemberProfileOverlay(profileAccount.id);
+        return;
+    }
+    if (profilePanel->state == 8) CloseProfilePanel();
 }
 
 void CPlayerMatchMemberList::Update(CNetworkRoom& room)
@@ -259,6 +295,10 @@ void CPlayerMatchMemberList::Update(CNetworkRoom& room)
     if (profileOverlayOpen) {
         if (plx::Steam::IsOverlayActive()) return;
         profileOverlayOpen = 0;
+    }
+    if (ProfilePanelOpen()) {
+        UpdateProfilePanel();
+        return;
     }
     if (kick.active) {
         if (kick.Update(room)) return;
@@ -317,6 +357,11 @@ void CPlayerMatchMemberList::Draw(const CNetworkRoom& room) const
     const int32_t width = std::max(kListMinWidth, GetNetworkMenuTextWidth(guide));
     window.Draw("", guide, 2, width, kListWindowHeight);
     if (kick.active) DrawNetworkDialogLayer(kick);
+    if (ProfilePanelOpen()) {
+        CNetworkPlayerInfoPanel::SetPanelLayer(window.layer + 20);
+        profilePanel->Draw(true);
+        return;
+    }
     if (window.state != 2 || profileOverlayOpen) return;
     for (int32_t seat = 0; seat < kSeats; ++seat) {
         const int32_t y = window.y + seat * kListRowGap;

@@ -1,15 +1,19 @@
 // The list of the room's seats, opened from the in-room extra menu: to look at who is in the room
-// (mode 1), to open a member's storefront profile page (mode 5) or to remove a member from the room
-// (mode 2, with a confirmation that names the member).
+// (mode 1), to look at a member's profile (mode 5: the information panel over the member's
+// downloaded profile, whose profile button opens the member's storefront page) or to remove a
+// member from the room (mode 2, with a confirmation that names the member).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "code/scene/networkmenucs/ranking/profiledownload.h"
 #include "code/scene_sub/netwidgets/netfadewindow.h"
+#include "platform/storefront/npaccount.h"
 
 struct CSceneMessageDlg;
 class CNetworkRoom;
+class CNetworkPlayerInfoPanel;
 
 // The kick confirmation: dialog 75 on one's own seat, else a yes/no question naming the member.
 // The kick goes out only while the member's session record is still the one the question named.
@@ -55,13 +59,21 @@ public:
     enum : int32_t { kCloseNone = 0, kCloseKicked = 1, kCloseCancel = 2 };
     static constexpr int32_t kSeats = 9;
 
+    CPlayerMatchMemberList();
+    ~CPlayerMatchMemberList();
+    CPlayerMatchMemberList(const CPlayerMatchMemberList&) = delete;
+    CPlayerMatchMemberList& operator=(const CPlayerMatchMemberList&) = delete;
+
     void Reset();
     void Open(int32_t openMode);
     void Update(CNetworkRoom& room);
     void Draw(const CNetworkRoom& room) const;
     void Close();
-    // Opens the profile page of the member under the cursor: true when it did.
+    // Opens the information panel on the member under the cursor and starts the download of the
+    // member's profile: true when it did.
     bool SelectMember(CNetworkRoom& room);
+    // True while the information panel is up.
+    [[nodiscard]] bool ProfilePanelOpen() const;
     // One move by (page, row) over `seatCount` seats: seats beyond the count are skipped, the row
     // wraps at 0 and 8. True when the position changed. With no seat in use nothing moves.
     bool MoveCursor(int32_t pageStep, int32_t rowStep, int32_t seatCount);
@@ -76,8 +88,17 @@ public:
     int32_t closeResult = kCloseNone;
     CPlayerMatchKickDialog kick;
     uint8_t profileOverlayOpen = 0;
+    // The information panel on the chosen member, the download of that member's profile and the
+    // member's account (for the storefront page).
+    std::unique_ptr<CNetworkPlayerInfoPanel> profilePanel;
+    CNetworkProfileDownload profileDownload;
+    CNpAccountId profileAccount;
 
 private:
+    // Runs the information panel one frame: its profile button opens the storefront page; once it
+    // has closed the list takes its keys back.
+    void UpdateProfilePanel();
+    void CloseProfilePanel();
     // Brings the row back below the seat count.
     void ClampRow(int32_t seatCount);
     void StartClosing();
