@@ -7,7 +7,6 @@
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/unlockavail.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/ending/endingbook.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/sceneproc/playrecords.h"
 #include "network/match/netmatchwords.h"
@@ -33,7 +32,9 @@ const BgmList& LoadedBgmList()
 UnlockDataSources MakeUnlockDataSources()
 {
     UnlockDataSources s;
-    s.charaClearCount = [](int32_t chara) { return GetCharaClearCount(chara); };
+    // The cleared-run counters of the save's play records: unlike the ending's arcade counters,
+    // they count character 0 too, which the secret character's play condition needs.
+    s.charaClearCount = [](int32_t chara) { return GetSystemSaveData().ClearedRunCount(chara); };
     s.stagePresent = &StageListEntryExists;
     s.stageAvailable = &IsStageAvailable;
     s.stageSelectDisable = [](int32_t i) { return StageSwitchOn(i, &STAGE_LIST_ENTRY::selectDisable); };

@@ -352,6 +352,11 @@ bool CSystemSaveData::IsUnlockConditionMet(int32_t n) const
     return Word(kUnlockPairs + size_t(n) * 8) != 0 || Word(kUnlockPairs + size_t(n) * 8 + 4) != 0;
 }
 
+uint32_t CSystemSaveData::ClearedRunCount(int32_t n) const
+{
+    return n >= 0 && n < 28 ? Word(kUnlockPairs + size_t(n) * 8) : 0;
+}
+
 void CSystemSaveData::CountUnlockCondition(int32_t n)
 {
     if (n >= 0 && n < 28) {

@@ -186,6 +186,8 @@ public:
     // Other fields.
     [[nodiscard]] bool IsUnlockConditionMet(int32_t n) const;
     void CountUnlockCondition(int32_t n);
+    // The first word of character n's pair: its cleared single-player runs, up to 255 (0 outside 0-27).
+    [[nodiscard]] uint32_t ClearedRunCount(int32_t n) const;
     [[nodiscard]] uint8_t GetLevel(int chara) const;
     void RaiseLevel(int chara, uint8_t value);
     [[nodiscard]] uint8_t GetVersusFlag(int a, int b) const;

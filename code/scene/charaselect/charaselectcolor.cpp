@@ -7,6 +7,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/playerresult/unlockavail.h"
 #include "code/scene/charagrid.h"
@@ -23,6 +24,14 @@ constexpr int32_t kSeColorStep = 152, kSeColorDecide = 151, kSeColorCancel = 143
 void PlaySe(int32_t n)
 {
     CSoundEffect_Manager::Play("normal_se", n);
+}
+
+// The record whose colour unlock masks decide a side's colours 10-41. Every side plays as a guest,
+// and a guest's side record is reset without masks, so the masks come from the system record,
+// which the save flow keeps current.
+const CPlayerResult& SideColourRecord(int32_t)
+{
+    return GetLocalPlayerResult();
 }
 
 bool IsTagEntry(int32_t chara)
@@ -94,11 +103,10 @@ bool SideHasOwnRecord(int32_t side)
 
 int32_t ListSelectableColors(int32_t side, int32_t chara, std::array<int32_t, kColorCount>& out)
 {
-    (void)side;
-    const uint32_t unlocked = chara >= 0 ? GetCharaColorMask(chara) : 0;
+    const CPlayerResult& record = SideColourRecord(side);
     int32_t count = 0;
     for (int32_t j = 0; j < kColorCount; ++j)
-        if (j < 10 || j >= kFirstCustomColor || (unlocked >> (j - 10) & 1u) != 0) out[size_t(count++)] = j;
+        if (j >= kFirstCustomColor || IsRecordColourAvailable(record, chara, uint32_t(j))) out[size_t(count++)] = j;
     return count;
 }
 
@@ -118,10 +126,10 @@ int32_t GetSelectableColorList(int32_t side, std::array<int32_t, kColorCount>& o
 
 bool IsColorSelectableForSide(int32_t side, int32_t chara, int32_t color)
 {
-    (void)side;
     if ((color >= 0 && color < 10) || (color >= kFirstCustomColor && color < kColorCount)) return true;
     if (chara == kRandomCell || color < 0 || color >= kFirstCustomColor) return false;
-    return chara >= 0 && (GetCharaColorMask(chara) >> (color - 10) & 1u) != 0 && IsCharaColorAvailable(uint32_t(chara), uint32_t(color));
+    return chara >= 0 && IsRecordColourAvailable(SideColourRecord(side), chara, uint32_t(color)) &&
+           IsCharaColorAvailable(uint32_t(chara), uint32_t(color));
 }
 
 void ValidateSideColor(int32_t side)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/unlockavail.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/ending/endingbook.h"
 #include "code/scene/frontend.h"
@@ -696,7 +697,9 @@ std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> ParseCha
 std::vector<int32_t> UnlockMarkerEntries(const std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries>& table)
 {
     std::vector<int32_t> entries;
-    if (IsCharaUnhidden(uint32_t(kSecretCharaEntry))) return entries;
+    // Once every condition character has cleared a run the secret character may be played and no
+    // condition is left to mark.
+    if (IsSecretCharaPlayUnlocked()) return entries;
     for (int32_t i = 0; i < kSingleGridEntries; ++i)
         if (table[size_t(kSecretCharaEntry)][size_t(i)] != 0 && GetCharaClearCount(i) == 0) entries.push_back(i);
     return entries;

@@ -2,10 +2,13 @@
 // text tables (the loader still ends).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "code/playerresult/unlockavail.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/ending/endingbook.h"
 #include "code/scene/frontend.h"
@@ -236,6 +239,20 @@ TEST(SingleUnlockMarkers, RowTwentyFourNamesTheCharactersWithoutAClearWhileTheSe
     EXPECT_EQ(UnlockMarkerEntries(table), (std::vector<int32_t>{1, 2, 5}));
     SetCharaClearCount(2, 1);  // character 2 has cleared: no marker
     EXPECT_EQ(UnlockMarkerEntries(table), (std::vector<int32_t>{1, 5}));
+    // The markers follow the secret character's play condition, read from the save's cleared-run
+    // counters: seven of the eight condition characters (character 0 among them) leave it locked,
+    // the eighth opens it.
+    CSystemSaveData& save = GetSystemSaveData();
+    const std::vector<uint8_t> savedBytes(save.bytes.begin(), save.bytes.end());
+    UnlockDataSources sources;
+    sources.charaClearCount = [](int32_t chara) { return GetSystemSaveData().ClearedRunCount(chara); };
+    SetUnlockDataSources(sources);
+    for (int32_t c : {0, 1, 2, 4, 7, 8, 10}) save.CountUnlockCondition(c);
+    EXPECT_EQ(UnlockMarkerEntries(table), (std::vector<int32_t>{1, 5})) << "still locked";
+    save.CountUnlockCondition(15);
+    EXPECT_TRUE(UnlockMarkerEntries(table).empty()) << "open: nothing left to mark";
+    SetUnlockDataSources({});
+    std::copy(savedBytes.begin(), savedBytes.end(), save.bytes.begin());
     ResetCharaClearCounts();
     // A short or missing table reads 0.
     EXPECT_TRUE(UnlockMarkerEntries(ParseCharaUnlockTable({})).empty());
