@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/padinput/controllingpad.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 class OnlineMenuPadTest : public PadLayerTest {
 protected:
@@ -41,4 +43,31 @@ protected:
         for (int i = 0; i < frames && !done(); ++i) Step();
         return done();
     }
+};
+
+// The same, over a character table of four: display order d (3), a (0); b cannot be selected and
+// c is gone.
+class OnlineMenuFourCharaTest : public OnlineMenuPadTest {
+protected:
+    void SetUp() override
+    {
+        folder.Write("System/BtlCharaTbl.txt",
+                     "Chara_Table <- {\n"
+                     "  Status = [\n"
+                     "    { name_short = \"a\", name_long = \"A\", name_str = \"A\", order = 2 },\n"
+                     "    { name_short = \"b\", name_long = \"B\", name_str = \"B\", unselect = 1, order = 3 },\n"
+                     "    { name_short = \"c\", name_long = \"C\", name_str = \"C\", isAlive = 0 },\n"
+                     "    { name_short = \"d\", name_long = \"D\", name_str = \"D\", order = 1 },\n"
+                     "  ],\n"
+                     "};\n");
+        ASSERT_TRUE(LoadBtlCharaTable());
+        OnlineMenuPadTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OnlineMenuPadTest::TearDown();
+        GetBtlCharaTable().Release();
+    }
+
+    TempDataFolder folder;
 };

@@ -39,27 +39,11 @@ TEST(PlayerInfoPanelLines, SituationMessagesAndTheTwoLines)
     EXPECT_EQ(CNetworkPlayerInfoPanel::CaptionText(""), "") << "an empty caption draws no prefix";
 }
 
-class PlayerInfoPanelTest : public OnlineMenuPadTest {
+class PlayerInfoPanelTest : public OnlineMenuFourCharaTest {
 protected:
-    void SetUp() override
-    {
-        // Display order: d (3), a (0); b cannot be selected and c is gone.
-        folder.Write("System/BtlCharaTbl.txt",
-                     "Chara_Table <- {\n"
-                     "  Status = [\n"
-                     "    { name_short = \"a\", name_long = \"A\", name_str = \"A\", order = 2 },\n"
-                     "    { name_short = \"b\", name_long = \"B\", name_str = \"B\", unselect = 1, order = 3 },\n"
-                     "    { name_short = \"c\", name_long = \"C\", name_str = \"C\", isAlive = 0 },\n"
-                     "    { name_short = \"d\", name_long = \"D\", name_str = \"D\", order = 1 },\n"
-                     "  ],\n"
-                     "};\n");
-        ASSERT_TRUE(LoadBtlCharaTable());
-        OnlineMenuPadTest::SetUp();
-    }
     void TearDown() override
     {
-        OnlineMenuPadTest::TearDown();
-        GetBtlCharaTable().Release();
+        OnlineMenuFourCharaTest::TearDown();
         GetRankingRowStore().ResetProfile();
     }
     void UpdateScreen() override { panel.Update(); }
@@ -89,7 +73,6 @@ protected:
         while (panel.page != page) Press(host::kPadRight);
     }
 
-    TempDataFolder folder;
     CNetworkPlayerProfile profile;
     CNetworkPlayerInfoPanel panel;
 };

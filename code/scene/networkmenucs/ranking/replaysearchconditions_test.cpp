@@ -10,28 +10,8 @@
 
 namespace {
 
-class SearchConditionsTest : public OnlineMenuPadTest {
+class SearchConditionsTest : public OnlineMenuFourCharaTest {
 protected:
-    void SetUp() override
-    {
-        // Display order: d, a; b cannot be selected and c is gone.
-        folder.Write("System/BtlCharaTbl.txt",
-                     "Chara_Table <- {\n"
-                     "  Status = [\n"
-                     "    { name_short = \"a\", name_long = \"A\", name_str = \"A\", order = 2 },\n"
-                     "    { name_short = \"b\", name_long = \"B\", name_str = \"B\", unselect = 1, order = 3 },\n"
-                     "    { name_short = \"c\", name_long = \"C\", name_str = \"C\", isAlive = 0 },\n"
-                     "    { name_short = \"d\", name_long = \"D\", name_str = \"D\", order = 1 },\n"
-                     "  ],\n"
-                     "};\n");
-        ASSERT_TRUE(LoadBtlCharaTable());
-        OnlineMenuPadTest::SetUp();
-    }
-    void TearDown() override
-    {
-        OnlineMenuPadTest::TearDown();
-        GetBtlCharaTable().Release();
-    }
     void UpdateScreen() override { window.Update(); }
     // Opens on the conditions and runs until the window takes input.
     void OpenOn(const ReplaySearchConditions& given)
@@ -46,7 +26,6 @@ protected:
         return window.state == 4;
     }
 
-    TempDataFolder folder;
     CReplaySearchConditionWindow window;
 };
 
