@@ -204,6 +204,14 @@ protected:
         link.createResult = 2;
         c.Update();
     }
+    // The room created: the request ends and the room reaches its in-room state.
+    void ToCreatedRoom()
+    {
+        ToCreating();
+        link.requestBusy = false;
+        c.Update();
+        link.roomState = 19;
+    }
     // Search menu answered, the step before the search done: the search runs.
     void ToSearching()
     {
@@ -267,10 +275,7 @@ TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
                           {-2, CPlayerMatchController::kStateFailed, 0, 39}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
-        ToCreating();
-        link.requestBusy = false;
-        c.Update();
-        link.roomState = 19;
+        ToCreatedRoom();
         c.Update();
         link.roomState = k.room;
         c.Update();
@@ -288,10 +293,7 @@ TEST_F(PlayerMatchController, ProblemsAndTheRoomsLossInTheRoomShowTheirMessage)
                           {0, -997, 52, 1}, {0, -993, 1000, 6}, {0, -988, 21, 1}, {0, -5, 39, 5}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
-        ToCreating();
-        link.requestBusy = false;
-        c.Update();
-        link.roomState = 19;
+        ToCreatedRoom();
         c.Update();
         ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
         link.problem = k.problem;
@@ -403,10 +405,7 @@ TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessage
 TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithExitSixWhenTheRoomIsLeft)
 {
     link.singleVisit = true;
-    ToCreating();
-    link.requestBusy = false;
-    c.Update();
-    link.roomState = 19;
+    ToCreatedRoom();
     c.Update();
     link.roomState = -1;
     c.Update();
@@ -796,10 +795,7 @@ TEST_F(PlayerMatchController, TheRoomIsLeftOnlyOnceTheRoomViewHasClosedTheScreen
 {
     ControllerViewLink view(link);
     link.viewLink = &view;
-    ToCreating();
-    link.requestBusy = false;
-    c.Update();
-    link.roomState = 19;
+    ToCreatedRoom();
     Frames(60);
     ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     ASSERT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kRunning);
@@ -821,10 +817,7 @@ TEST_F(PlayerMatchController, LeavingACreatedRoomReturnsTheHeaderToTheCreateMenu
 {
     ControllerViewLink view(link);
     link.viewLink = &view;
-    ToCreating();
-    link.requestBusy = false;
-    c.Update();
-    link.roomState = 19;
+    ToCreatedRoom();
     Frames(60);
     link.roomState = -1;
     Frames(60);
@@ -836,10 +829,7 @@ TEST_F(PlayerMatchController, LeavingACreatedRoomReturnsTheHeaderToTheCreateMenu
 // lobby join closes it.
 TEST_F(PlayerMatchController, AnOpenMemberListHoldsTheRoomsDecisions)
 {
-    ToCreating();
-    link.requestBusy = false;
-    c.Update();
-    link.roomState = 19;
+    ToCreatedRoom();
     c.Update();
     ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     link.memberListOpen = true;
