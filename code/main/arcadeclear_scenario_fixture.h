@@ -50,19 +50,12 @@ protected:
         MatchScenario::TearDown();
     }
 
-    // One battle frame of side 0: walk to the opponent, punch when close, stand once it is down;
-    // a talk (a stage's over the battle, the ending's) is answered with confirm.
-    uint16_t ArcadePad(int frame)
+    // One battle frame of side 0 (see `FightingPad`); a talk (a stage's over the battle, the
+    // ending's) is answered with confirm.
+    static uint16_t ArcadePad(int frame)
     {
         if (GetTalkManager() != nullptr) return frame % 20 == 0 ? host::kPadA : 0;
-        CBattleWorld& w = Battle();
-        if (w.g.BattleCreated == 0) return 0;
-        const PLAYER_DATA& me = w.Player(0);
-        const PLAYER_DATA& them = w.Player(1);
-        if (them.health == 0) return 0;
-        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
-        if (std::abs(gap) > 64 * 128) return gap > 0 ? host::kPadRight : host::kPadLeft;
-        return frame % 12 == 0 ? host::kPadX : 0;
+        return FightingPad(frame);
     }
 
     // From the main menu taking input: the sample course (three stages) is played until a run wins

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
@@ -57,6 +59,19 @@ protected:
         ReleaseBattle(1, 0);
         ReleaseMatchSlots();
         CharaSelectScenario::TearDown();
+    }
+    // One battle frame of side 0: walk to the opponent, punch every twelfth frame when close, stand
+    // once it is down.
+    static uint16_t FightingPad(int frame)
+    {
+        CBattleWorld& w = Battle();
+        if (w.g.BattleCreated == 0) return 0;
+        const PLAYER_DATA& me = w.Player(0);
+        const PLAYER_DATA& them = w.Player(1);
+        if (them.health == 0) return 0;
+        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
+        if (std::abs(gap) > 64 * 128) return gap > 0 ? host::kPadRight : host::kPadLeft;
+        return frame % 12 == 0 ? host::kPadX : 0;
     }
 
     // Versus the computer: the pad picks the sample fighter for both sides and the stage panel

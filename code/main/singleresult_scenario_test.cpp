@@ -58,19 +58,6 @@ protected:
         return t.IsNull() ? -1 : t.GetSlot(key).Cast<int>();
     }
 
-    // One battle frame of side 0: walk to the opponent, punch when close, stand once it is down.
-    uint16_t FightingPad()
-    {
-        CBattleWorld& w = Battle();
-        if (w.g.BattleCreated == 0) return 0;
-        const PLAYER_DATA& me = w.Player(0);
-        const PLAYER_DATA& them = w.Player(1);
-        if (them.health == 0) return 0;
-        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
-        if (std::abs(gap) > 64 * 128) return gap > 0 ? host::kPadRight : host::kPadLeft;
-        return ++punchClock_ % 12 == 0 ? host::kPadX : 0;
-    }
-
     int punchClock_ = 0;
 };
 
@@ -199,7 +186,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
         if (scene == kSceneBattle) challengeDrove = challengeDrove || GetTutorialManager().DrivesBattle();
         lastScene = scene;
         ASSERT_NE(scene, kSceneGameOver) << "battle " << battles;
-        Step({0, scene == kSceneBattle && GetPcInfo(0).survivalWins == 0 ? FightingPad() : uint16_t(0)});
+        Step({0, scene == kSceneBattle && GetPcInfo(0).survivalWins == 0 ? FightingPad(++punchClock_) : uint16_t(0)});
     }
     ASSERT_EQ(GetSceneState().sceneId, kAcResultSurvival) << "after " << battles << " battles";
     std::string path;
