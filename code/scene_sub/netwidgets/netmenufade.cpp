@@ -1,4 +1,4 @@
-#include "code/scene_sub/netwidgets/netmenufadepart.h"
+#include "code/scene_sub/netwidgets/netmenufade.h"
 
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
 

@@ -10,7 +10,7 @@
 #include "code/scene/networkmenucs/resources/netconfigitemrows.h"
 #include "code/scene/networkmenucs/resources/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
-#include "code/scene_sub/netwidgets/netmenufadepart.h"
+#include "code/scene_sub/netwidgets/netmenufade.h"
 
 template <class Panel>
 class CPlayerMatchMenuLook {
