@@ -217,6 +217,8 @@ void CNetworkRoom::Reset()
     selectPages_.Reset();
     setupBroadcast_.Reset();
     updateBroadcast_.Reset();
+    entryBroadcastWait_ = 1;
+    entryBroadcastPending_ = 0;
     setupStep_ = 0;
     setupPhase_ = 1;
     setupRole_ = 2;

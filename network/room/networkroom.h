@@ -321,6 +321,17 @@ public:
     [[nodiscard]] uint8_t AttributeJob() const { return attributeJob_; }
     void Close();
 
+    // The room update's steps around the message reading (roomupdate.cpp). Outside the lobby
+    // phase a failing connection sets the battle end code (a lost player-match rollback peer also
+    // ends the online session); in the lobby phase the rollback session is polled, an away owner
+    // takes part in the reported phase barrier, counts the battle and sends the players' entries,
+    // and the second refresh byte clears once the session layer's requests are done.
+    void CheckRoomNetwork();
+    void StepLobbyPhase();
+    void StepSecondRefresh();
+    [[nodiscard]] bool MatchStopRequested() const { return flags_.matchStopRequest != 0; }
+    [[nodiscard]] int32_t EntryBroadcastWait() const { return entryBroadcastWait_; }
+
     // Queries.
     [[nodiscard]] int32_t State() const { return state_; }
     void SetState(int32_t state) { state_ = state; }
@@ -584,6 +595,7 @@ private:
     bool StepLeaveQuestion(const RoomKeyPress& press);
     void StepMatchSetup();
     void StepMatchStart();
+    void StepAwayOwnerEntryBroadcast();
     // The two fighter seats are filled with the local member in one: the sounds play once.
     void StepPlayersPresentSound();
     // The one-to-one match the room's players connect through; a spectator takes the seed only.
@@ -653,6 +665,9 @@ private:
     VsCharaSelectData selectPages_;
     CPlayerEntryBroadcast setupBroadcast_{*this};
     CPlayerEntryBroadcast updateBroadcast_{*this};
+    // The away owner's entry broadcast: 1 idle, 2 running; a broadcast asked for meanwhile waits.
+    int32_t entryBroadcastWait_ = 1;
+    uint8_t entryBroadcastPending_ = 0;
     int32_t setupStep_ = 0;
     // Set-up phase (2 to prepare on entering the room, 3 prepared) and the local role in it (1 the
     // first player before its step-done message, else 2).
@@ -670,3 +685,7 @@ private:
 CNetworkRoom& GetNetworkRoom();
 // Back to idle, under the room mutex: used when an online session starts or ends.
 void ResetNetworkRoom();
+// What the room update counts as a network problem while a match runs: the network layer's
+// problem kind, else 13 for the owner's match stop request, 18 or 19 for a lost rollback peer (rank
+// or player match), 21 once for a rollback connection that timed out; 0 for none.
+[[nodiscard]] int32_t GetRoomNetworkErrorKind(const CNetworkRoom& room);

@@ -11,6 +11,8 @@
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/rollback/rollbackpeers.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
@@ -1656,6 +1658,141 @@ TEST_F(RoomTrio, InWatchModeTheRoomClosesAndTheOwnerTellsTheMembers)
     const std::vector<int32_t> codes = Codes(b_->Row(0));
     EXPECT_NE(std::find(codes.begin(), codes.end(), 106), codes.end());
     hooks = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// While a match runs the room turns the network's failures into the battle end code: the first
+// problem wins, a lost rollback peer of a player match also ends the online session, and the
+// lobby phase, a room without an owner and the online menus after the battle are left alone.
+TEST_F(RoomTrio, NetworkCheckSetsTheBattleEndCodeOnlyWhileAMatchRuns)
+{
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    ROLLBACK_GLUE_STATE& glue = GetRollbackGlueState();
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    static bool onlineMenuScene = false;
+    onlineMenuScene = false;
+    hooks.inOnlineMenuScene = [] { return onlineMenuScene; };
+    struct Case {
+        int32_t state;
+        bool stopRequest, rollbackTimedOut, menuScene;
+        int32_t endCode;
+    };
+    const Case cases[] = {
+        {24, true, false, false, 13},
+        {24, false, true, false, 21},
+        {23, true, true, false, 13},   // the stop request comes first
+        {19, true, false, false, 0},   // lobby phase: the room's own error codes
+        {20, true, false, false, 0},
+        {25, true, false, false, 13},  // battle over, still on the battle screens
+        {25, true, false, true, 0},    // ... or back in the online menus
+        {24, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        status.battleEndCode = 0;
+        a_->SetState(c.state);
+        a_->Flags().matchStopRequest = c.stopRequest ? 1 : 0;
+        glue.connectionFailed = c.rollbackTimedOut;
+        onlineMenuScene = c.menuScene;
+        a_->CheckRoomNetwork();
+        EXPECT_EQ(status.battleEndCode, c.endCode) << "state " << c.state;
+    }
+    // A code already set stays; a timed-out connection is reported once.
+    status.battleEndCode = 9;
+    a_->Flags().matchStopRequest = 0;
+    glue.connectionFailed = true;
+    a_->CheckRoomNetwork();
+    EXPECT_EQ(status.battleEndCode, 9);
+    EXPECT_FALSE(glue.connectionFailed);
+    status.battleEndCode = 0;
+    a_->CheckRoomNetwork();
+    EXPECT_EQ(status.battleEndCode, 0);
+    // A joiner that has no owner yet has nothing to end.
+    b_->SetMemberIndexes(kNoRoomMember, kNoRoomMember);
+    b_->SetState(24);
+    b_->Flags().matchStopRequest = 1;
+    b_->CheckRoomNetwork();
+    EXPECT_EQ(status.battleEndCode, 0);
+    hooks = saved;
+}
+
+TEST_F(RoomTrio, LostPlayerMatchRollbackPeerGivesCode16)
+{
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    MatchSession& session = GetMatchSession();
+    MatchStream& stream = GetMatchStream();
+    const int32_t savedMode = session.onlineMode;
+    const uint8_t savedBattle = stream.networkBattle;
+    RollbackPeerTable& table = GetRollbackPeerTable();
+    const RollbackPeerTable savedTable = table;
+    SetBattleSceneQuery([] { return true; });
+    session.onlineMode = 2;
+    stream.networkBattle = 1;
+    table.localHandle = 1;
+    table.entries[0].inUse = 1;
+    table.entries[0].handle = 2;
+    table.entries[0].kind = 1;
+    table.entries[0].state = kPeerDisconnected;
+    EXPECT_EQ(GetRoomNetworkErrorKind(*a_), 19);
+    status.battleEndCode = 0;
+    a_->SetState(24);
+    a_->CheckRoomNetwork();
+    EXPECT_EQ(status.battleEndCode, 16);
+    status.battleEndCode = 0;
+    table = savedTable;
+    SetBattleSceneQuery(nullptr);
+    session.onlineMode = savedMode;
+    stream.networkBattle = savedBattle;
+}
+
+// An owner away from the room that only watches still sends the players' entries when the first
+// player's set-up asks for them, and takes part in the phase barrier the first player reported.
+TEST_F(RoomTrio, AwayOwnerBroadcastsThePlayersEntriesAndPassesTheReportedBarrier)
+{
+    CRoomMatchOrder& order = a_->Order();
+    order.RemoveFromPlayOrder(0);
+    for (uint16_t m : {1, 2, 0}) order.AddToPlayOrder(m);
+    a_->Row(0).activityA = 1;  // the owner is at its entry screen
+    a_->SetState(19);
+    Codes(b_->Row(0));
+    a_->Flags().setupFlag = 1;
+    a_->StepLobbyPhase();
+    EXPECT_EQ(a_->Flags().setupFlag, 0);
+    EXPECT_EQ(a_->EntryBroadcastWait(), 2);
+    a_->StepLobbyPhase();
+    EXPECT_EQ(a_->EntryBroadcastWait(), 2) << "the players' entries are not known yet";
+    for (int32_t m : {1, 2}) {
+        a_->MemberEntry(m).valid = 1;
+        a_->MemberEntry(m).charaIndex = m;
+    }
+    a_->StepLobbyPhase();
+    EXPECT_EQ(a_->EntryBroadcastWait(), 1);
+    const std::vector<int32_t> codes = Codes(b_->Row(0));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 143), 2) << "both players' entries";
+
+    // A seated owner runs its own set-up instead.
+    order.RemoveFromPlayOrder(0);
+    order.RemoveFromPlayOrder(2);
+    order.AddToPlayOrder(0);
+    a_->Flags().setupFlag = 1;
+    a_->StepLobbyPhase();
+    EXPECT_EQ(a_->Flags().setupFlag, 1);
+    EXPECT_EQ(a_->EntryBroadcastWait(), 1);
+
+    // The first player reported phase 2: the away owner runs that barrier; outside the lobby
+    // phase nothing of this runs.
+    a_->Flags().roomBattleMode = 2;
+    a_->SetState(24);
+    Codes(a_->Row(0));
+    a_->StepLobbyPhase();
+    EXPECT_TRUE(Codes(a_->Row(0)).empty());
+    a_->SetState(19);
+    a_->StepLobbyPhase();
+    const std::vector<int32_t> own = Codes(a_->Row(0));
+    EXPECT_NE(std::find(own.begin(), own.end(), 1), own.end()) << "the owner's own phase report";
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ void UpdateRoom()
     CNetworkRoom& room = Room();
     std::lock_guard lock(room.Mutex());
     if (!IsInRoom()) return;
+    room.CheckRoomNetwork();
     const bool statusChanged = room.IsOwner() && !room.UpdateReadyTimeLimit();
     room.HandleRoomMessages(statusChanged);
     if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
@@ -135,8 +136,10 @@ void UpdateRoom()
     room.UpdateMemberProfiles();
     room.StepSessionAttributes();
     (void)room.UpdateRoomHelpText();
+    room.StepLobbyPhase();
     room.StepRefreshSound();
     room.AnswerRoomResetRequest();
+    room.StepSecondRefresh();
     StepBattleEndSync();
     room.StepRoomState();
 }

@@ -47,8 +47,9 @@ void ResetRoom();
 // The local member watches (in the room, not at a fighter position).
 [[nodiscard]] bool IsRoomSpectator();
 
-// The room's frame step: the owner's ready time limit, every member's messages, the owner's result
-// step after a battle, the profile exchange and the battle-end synchronisation.
+// The room's frame step: the network check while a match runs, the owner's ready time limit,
+// every member's messages, the owner's result step after a battle, the profile exchange, the lobby
+// phase's steps, the battle-end synchronisation and the room's state step.
 void UpdateRoom();
 
 // A room battle begins (the versus screen's entry): the words of the last battle's end are

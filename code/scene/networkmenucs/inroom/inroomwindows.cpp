@@ -308,5 +308,6 @@ void InstallInRoomWindowHooks()
         GetRoomInRoomWindows().entry.Clear();
     };
     hooks.setBattleSides = &SetRoomBattleSides;
+    hooks.inOnlineMenuScene = [] { return GetSceneState().sceneId == kSceneOnlineMenu; };
     hooks.copySelectToBattle = [](const RoomBattleChoices& choices) { CharaSelectChoices() = choices; };
 }
