@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/scene/talkhost.h"
+#include "code/scene/roomextramenustep.h"
 #include "code/talk/talkplayer.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -225,6 +226,7 @@ int32_t InitApplication()
         ConnectBattleMatchOverlays();
         InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
+        InstallBattleRoomExtraMenu();
         SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);
         // Rank icons of the online texts come from the online menu resources' rank icon sheet, into
         // the list the online texts draw to (a panel's own page while it redraws it).

@@ -28,6 +28,7 @@
 #include "network/room/roombattle.h"
 #include "code/scene/vsroomstart.h"
 #include "code/scene/story/storyselect.h"
+#include "code/scene/roomextramenustep.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
@@ -448,6 +449,7 @@ int32_t AfterBattleSceneFrame()
     if (st.step <= kAfterBattleStepSync) loading.Draw();
     DrawBackground();
     ++st.entryFrames;
+    StepRoomExtraMenuOverScreen(false);
     return result;
 }
 

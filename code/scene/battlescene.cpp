@@ -23,6 +23,7 @@
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
 #include "code/scene/battlesystemframe.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/replayplaybackguide.h"
 #include "code/scene/trainingmenuscreens.h"
@@ -74,6 +75,8 @@ public:
         w.g.PauseRequest = 0;
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
+    // A released battle takes the room's extra menu over it down with it.
+    void AfterBattleRelease(int) override { CloseRoomExtraMenu(); }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
 };
 CProgramBattleScene g_battleSceneScene;

@@ -25,6 +25,8 @@
 #include "code/btlfunc/objects/battleplayerse.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/roomextramenustep.h"
 #include "code/scene/vsroomstart.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -166,6 +168,8 @@ int32_t ReadSkipWish()
 {
     const CSystemSettingData& settings = GetSystemSettingData();
     if (IsOnlineBattle() ? settings.GetSwitch3() : settings.GetSwitch2()) return 1;
+    // The room's extra menu over the screen takes the keys.
+    if (IsRoomExtraMenuOpen()) return 0;
     const uint8_t key = GetKeyboardBindingByte(0, 5);
     if (key != 0 && plx::IsKeyboardKeyPressed(key)) return 1;
     return SidePadPressed(kPadMaskStart) ? 1 : 0;
@@ -296,7 +300,7 @@ int32_t VsScreenDecide(int32_t scene, int32_t& skip, int32_t demo)
     VS_SCREEN_CONTROL& c = GetVsScreenControl();
     const SceneState& s = GetSceneState();
     if (s.sceneId != scene || s.entryParameter != 0) return -1;
-    const bool pressed = demo ? IsDecideOrSkipPressed() : SidePadPressed(0x0F);
+    const bool pressed = !IsRoomExtraMenuOpen() && (demo ? IsDecideOrSkipPressed() : SidePadPressed(0x0F));
     if (pressed) {
         if (demo) c.abort = 1;
         else skip = 1;
@@ -306,6 +310,8 @@ int32_t VsScreenDecide(int32_t scene, int32_t& skip, int32_t demo)
     if (loader.GetResult() != 1 || c.loadFailed) return -1;
     if (c.abort) return -1;
     if (c.quickLoad == 0 && c.timeOut == 0 && skip == 0) return 0;
+    // The battle is about to start: the room's extra menu closes.
+    if (IsRoomBattle()) CloseRoomExtraMenu();
     return 1;
 }
 
@@ -313,6 +319,7 @@ int32_t VsScreenFrame()
 {
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) EnterVsScreen();
+    StepRoomExtraMenuOverScreen(false);
     WatchOnlineDisconnectDuringReplay();
     VS_SCREEN_CONTROL& c = GetVsScreenControl();
     int32_t result = 0;
@@ -412,6 +419,7 @@ void FinishVsScreen(int32_t release, int32_t capture, int32_t stopSound)
 
 void TeardownVsScreen()
 {
+    CloseRoomExtraMenu();
     JoinVsLoaders();
     CScene_VsScreen& screen = GetVsScreen();
     if (screen.script.IsLoaded()) screen.script.CallTableFunction(kVsScreenScriptTable, "Finalize");

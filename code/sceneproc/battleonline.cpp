@@ -74,15 +74,18 @@ void CBattleOnlineLink::StepSeriesQuitWatch()
 namespace {
 BATTLE_MATCH_OVERLAYS g_overlays;
 void (*g_disconnectWatch)() = nullptr;
+void (*g_roomMenuStep)() = nullptr;
 void (*g_frameEndStep)() = nullptr;
 }  // namespace
 
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays = overlays; }
 
 void SetBattleDisconnectWatch(void (*step)()) { g_disconnectWatch = step; }
+void SetBattleRoomMenuStep(void (*step)()) { g_roomMenuStep = step; }
 
 void CBattleOnlineLink::OnlineMenusStep()
 {
+    if (g_roomMenuStep != nullptr) g_roomMenuStep();
     if (g_disconnectWatch != nullptr) g_disconnectWatch();
 }
 

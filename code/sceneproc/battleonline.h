@@ -49,8 +49,8 @@ public:
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
     void DrawDemoLogo() override;
-    // The draw pass's online screen step: the disconnect watch during an online replay's playback,
-    // as the program connected it.
+    // The draw pass's online screen step: the room's extra menu and the disconnect watch during an
+    // online replay's playback, as the program connected them.
     void OnlineMenusStep() override;
     // The end of every drawn battle frame: the online menus' card cache step, as the program
     // connected it.
@@ -59,6 +59,8 @@ public:
 
 // The battle's disconnect watch step; unset does nothing.
 void SetBattleDisconnectWatch(void (*step)());
+// The room's extra menu over the battle, run before the disconnect watch; unset does nothing.
+void SetBattleRoomMenuStep(void (*step)());
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
 // them in place. Unset ones draw nothing.

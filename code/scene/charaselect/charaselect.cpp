@@ -29,6 +29,8 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/roomextramenustep.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
@@ -631,6 +633,7 @@ int32_t CharaSelectSceneProc()
         UpdateAnimationRecords();
         DrawScreen();
     }
+    if (OpenSettingsScreen() == nullptr) StepRoomExtraMenuOverScreen(false);
     if (scene.sceneId != kSceneCharaSelectId || scene.entryParameter != 0) {
         g_work.keepVoicePick = 0;
         ReleaseCharaSelectScreen();
@@ -642,6 +645,7 @@ int32_t CharaSelectSceneProc()
 
 void ReleaseCharaSelectScreen()
 {
+    CloseRoomExtraMenu();
     if (g_work.state == 5) GetTutorialLoadScreen().End(false);
     g_work.messageWindow.reset();
     CharaSelectMessageDialog() = nullptr;

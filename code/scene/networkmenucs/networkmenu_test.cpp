@@ -350,6 +350,37 @@ TEST(NetworkMenuExit, OnlyTheLeavingKindsChangeTheScene)
     scene = SceneState{};
 }
 
+// Kinds 5 and 12 start training on character select, kind 6 goes on training through the versus
+// screen's quick load; the local player trains on side 0 with the online menus' pad.
+TEST(NetworkMenuExit, TrainingWhileTheMenusWaitStartsOnSelectOrGoesOnAtOnce)
+{
+    struct Case {
+        int32_t kind, scene, quickLoad;
+    };
+    const Case cases[] = {{5, 24, 0}, {12, 24, 0}, {6, kSceneVersusLoad, 1}};
+    for (const Case& c : cases) {
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = kSceneOnlineMenu;
+        GetSceneState().sceneFlag = 1;
+        GetBtlStatus().Reset();
+        GetBtlStatus().localSide = 1;
+        GetBtlStatus().battleBgm = 7;
+        GetVsScreenEntryWords() = VsScreenEntryWords{};
+        GetNetworkMenuExitRequest().Set(c.kind);
+        ApplyNetworkMenuExitRequest();
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.kind;
+        EXPECT_EQ(GetSceneState().entryParameter, 1) << c.kind;
+        EXPECT_EQ(GetSceneState().sceneFlag, 0) << c.kind;
+        EXPECT_EQ(GetBtlStatus().battleMode, 3) << c.kind;
+        EXPECT_EQ(GetBtlStatus().localSide, 0) << c.kind;
+        EXPECT_EQ(GetBtlStatus().battleBgm, c.kind == 6 ? 7 : 0) << "kind 6 keeps the training's music";
+        if (c.scene == kSceneVersusLoad) EXPECT_EQ(GetVsScreenEntryWords().quickLoad, c.quickLoad);
+    }
+    GetBtlStatus().Reset();
+    GetVsScreenEntryWords() = VsScreenEntryWords{};
+    GetSceneState() = SceneState{};
+}
+
 TEST(NetworkMenuExit, CharacterSelectInFreeModeArmsTheWayBack)
 {
     SceneState& scene = GetSceneState();

@@ -4,7 +4,9 @@
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/padinput/controllingpad.h"
+#include "code/padinput/padstate.h"
 #include "code/scene/onlinematchsetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
@@ -16,6 +18,8 @@
 #include "network/room/networkroom.h"
 
 namespace {
+
+constexpr int32_t kSceneCharaSelect = 24, kOnlineTrainingMode = 3;
 
 CNetworkMenuExitRequest g_request;
 OnlineMenuReturnRecord g_return;
@@ -103,6 +107,37 @@ void LeaveForRoomBattle()
     EnterOnlineVersus(g_request.value1, g_request.value2);
 }
 
+// Training while the online menus wait (the search goes on behind it, or the room's member trains):
+// the local player trains on side 0 with the online menus' pad, on fresh rules of the training mode.
+void PrepareOnlineTraining()
+{
+    CommonLeaveSteps();
+    BTL_STATUS& play = GetBtlStatus();
+    play.battleMode = kOnlineTrainingMode;
+    play.localSide = 0;
+    GetBtlRules().SetFromMode();
+    const int32_t pad = OnlineMenuControllingPad();
+    AssignPlayerPad(0, pad >= 0 ? pad : 0, 0);
+    AssignPlayerPad(1, -1, 0);
+    GetSceneState().sceneFlag = 0;
+}
+
+// Kinds 5 and 12: the training starts on character select; the music is chosen there.
+void LeaveForTrainingSelect()
+{
+    GetBtlStatus().battleBgm = 0;
+    PrepareOnlineTraining();
+    ChangeScene(kSceneCharaSelect);
+}
+
+// Kind 6: the training goes on at once with the fighters, colours and music it had (the battle
+// set-up keeps them from the last training), through the versus screen's quick load.
+void LeaveForTrainingAgain()
+{
+    PrepareOnlineTraining();
+    EnterOnlineVersus(1, 0);
+}
+
 }  // namespace
 
 CNetworkMenuExitRequest& GetNetworkMenuExitRequest() { return g_request; }
@@ -118,6 +153,9 @@ void ApplyNetworkMenuExitRequest()
     case 10: return;
     case 1: LeaveForFreeCharacterSelect(); return;
     case 4: LeaveForMatchedBattle(); return;
+    case 5:
+    case 12: LeaveForTrainingSelect(); return;
+    case 6: LeaveForTrainingAgain(); return;
     case 7: LeaveForRoomBattle(); return;
     case 11: LeaveForTitle(); return;
     case 8:
@@ -131,10 +169,9 @@ void ApplyNetworkMenuExitRequest()
         LeaveForTitle();
         return;
     default:
-        // The battle, character select and replay set-ups of the other kinds come with the modes
-        // that ask for them; until then such a request ends at the title instead of in a scene
-        // that was never set up.
-        std::fprintf(stderr, "online menu: exit kind %d is not available, back to the title\n", g_request.kind);
+        // No other kind exists: such a request ends at the title instead of in a scene that was
+        // never set up.
+        std::fprintf(stderr, "online menu: exit kind %d is unknown, back to the title\n", g_request.kind);
         LeaveForTitle();
         return;
     }

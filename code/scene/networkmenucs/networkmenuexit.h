@@ -1,8 +1,9 @@
 // Where the online menu goes when it leaves: its states write one exit request, and the scene
 // carries it out when it leaves (the next scene id, the battle set-up of an online match, the
 // volumes). Kinds: 1 character select in free mode (the menu is entered again afterwards), 4 a
-// matched battle, 5 and 12 character select for network play, 6 the versus screen with the stored
-// set-up, 7 the room's online battle, 8 a replay, 11 the title; 0, 2, 3, 9 and 10 change no scene.
+// matched battle, 5 and 12 character select for training while the menus wait, 6 that training
+// again through the versus screen with the set-up it had, 7 the room's online battle, 8 a replay,
+// 11 the title; 0, 2, 3, 9 and 10 change no scene.
 #pragma once
 
 #include <array>

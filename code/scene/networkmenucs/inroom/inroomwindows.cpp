@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 
 #include "code/padinput/padinput.h"
+#include "code/padinput/padscreenwords.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
@@ -136,6 +137,8 @@ void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, 
     }
     w.extraMenuState = CRoomInRoomWindows::kMenuIdle;
     if (menu.FadeState() != 0) menu.Update(room, w.training, GetSceneState().sceneId);
+    // The pad layer and the screens under the menu leave their keys to it while it shows.
+    RoomExtraMenuShown() = menu.FadeState() != 0 ? 1 : 0;
     if (menu.GetResult() != CPlayerMatchExtraMenu::kItemLeaveRoom) return;
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     if (room.Flags().inTraining) {
@@ -158,6 +161,7 @@ void CloseRoomExtraMenu()
     w.extraMenu.Reset();
     w.extraMenuState = CRoomInRoomWindows::kMenuIdle;
     w.menuLayer = 0;
+    RoomExtraMenuShown() = 0;
 }
 
 void DrawRoomExtraMenu()
