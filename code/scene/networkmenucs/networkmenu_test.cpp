@@ -466,6 +466,7 @@ protected:
         GetMatchStream().networkBattle = 0;
         GetMatchStream().localSide = -1;
         for (int32_t side = 0; side < 2; ++side) {
+            ClearSideProfile(side);
             GetSideProfile(side).entry.Reset();
             ResetPlayerSelect(side);
         }
@@ -508,7 +509,8 @@ TEST_F(NetworkMenuBattleExit, AMatchedBattleTakesBothSidesFromTheirProfiles)
 // fought, the same on every peer; a random stage choice counts as none.
 TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice)
 {
-    RoomLoopback::Install(0, 1, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+    // The local member watches from the queue: both players are members of the session.
+    RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
     CNetworkRoom& room = GetNetworkRoom();
     GetMatchStream().localSide = 0;
     SetEntry(room.PlayerEntry(0), 2, 1, 5, 11);
@@ -516,12 +518,37 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     CRandomGenerator draw;
     draw.Seed(int32_t(room.Order().Serial()));
     const int32_t chooser = draw.Next() & 1;
+    // What the room knows of the players shows on their sides; a side's stale identity goes.
+    CopyMemberName(room.Profile(1).name, "second");
+    room.Profile(1).cardWords = {1, 2, 0xFFFF, 4};
+    room.Profile(1).shownKinds = {5, 6, 7};
+    room.Profile(1).profileWords[4] = 99;
+    room.Profile(1).memberWords = 0x0000000200000003ull;
+    CopyMemberName(GetSideProfile(0).name, "stale");
+    GetSideProfile(0).matchCount = 12;
     GetNetworkMenuExitRequest().Set(7);
     ApplyNetworkMenuExitRequest();
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     EXPECT_EQ(GetPlayerSelect(0).chara, Repaired(2));
     EXPECT_EQ(GetPlayerSelect(1).color, 4);
     EXPECT_EQ(GetNetworkMenuState().roomBgm, chooser == 0 ? 11 : 12);
+    const CNetworkPlayerProfile& second = GetSideProfile(1);
+    EXPECT_EQ(second.accountId, RoomLoopback::kFirstAccount + 1);
+    EXPECT_STREQ(second.name, "second");
+    EXPECT_EQ(second.cardValues[2], -1) << "the card words are signed";
+    EXPECT_EQ(second.shownKinds[2], 7);
+    EXPECT_EQ(second.shownValues[1][1], 99u);
+    EXPECT_EQ(second.MemberWords(), 0x0000000200000003ull);
+    EXPECT_EQ(GetSideProfile(0).accountId, RoomLoopback::kFirstAccount);
+    EXPECT_STREQ(GetSideProfile(0).name, "");
+    EXPECT_EQ(GetSideProfile(0).matchCount, 0);
+
+    // A player whose row is gone shows nobody.
+    room.Row(1).Reset();
+    GetNetworkMenuExitRequest().Set(7);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetSideProfile(1).accountId, 0u);
+    EXPECT_STREQ(GetSideProfile(1).name, "");
     RoomLoopback::Uninstall();
 }
 

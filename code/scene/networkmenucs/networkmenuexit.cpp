@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/networkmenuexit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "code/btlfunc/world/btlframe.h"
@@ -89,6 +90,32 @@ void LeaveForMatchedBattle()
     EnterOnlineVersus(0, 0);
 }
 
+// Before a room battle each side's online profile shows the room member who plays it: the account
+// of its session record, then its card, shown records and name as the room received them, with
+// the counters and the character bytes cleared. A side whose member is gone from the session shows
+// nobody (an all-zero identity).
+void FillRoomSideIdentities(const CNetworkRoom& room)
+{
+    static const CRoomMemberProfile kNobody;
+    for (int32_t side = 0; side < 2; ++side) {
+        CNetworkPlayerProfile& profile = GetSideProfile(side);
+        const uint16_t member = room.Order().MemberAt(side);
+        CConnectSessionMember record;
+        const bool current = member < kRoomRows && room.CopyRoomMemberSessionRecord(member, &record);
+        const CRoomMemberProfile& from = current ? room.Profile(member) : kNobody;
+        profile.accountId = current ? record.accountId : 0;
+        for (size_t k = 0; k < 4; ++k) profile.cardValues[k] = int16_t(from.cardWords[k]);
+        std::copy(std::begin(from.shownKinds), std::end(from.shownKinds), std::begin(profile.shownKinds));
+        for (size_t k = 0; k < 9; ++k) profile.shownValues[k / 3][k % 3] = from.profileWords[k];
+        std::copy(std::begin(from.name), std::end(from.name), std::begin(profile.name));
+        profile.name[sizeof profile.name - 1] = '\0';
+        profile.disconnectCount = profile.matchCount = 0;
+        std::fill(std::begin(profile.charaBytes), std::end(profile.charaBytes), uint8_t(0));
+        profile.stored.memberWords[0] = int32_t(uint32_t(from.memberWords));
+        profile.stored.memberWords[1] = int32_t(uint32_t(from.memberWords >> 32));
+    }
+}
+
 // Kind 7: the room's battle. The two players' entries as the room agreed them for this pairing;
 // the battle's generator starts from the room's match number and its first draw names the player
 // whose stage and music are fought, so every peer of the room chooses the same.
@@ -97,6 +124,7 @@ void LeaveForRoomBattle()
     CommonLeaveSteps();
     PrepareOnlineBattleSides(OnlineMenuControllingPad());
     CNetworkRoom& room = GetNetworkRoom();
+    FillRoomSideIdentities(room);
     ONLINE_MATCH_RECORD record{};
     record[0] = SideOfEntry(room.PlayerEntry(0));
     record[1] = SideOfEntry(room.PlayerEntry(1));
