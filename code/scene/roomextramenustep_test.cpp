@@ -7,6 +7,7 @@
 #include "code/padinput/padscreenwords.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/vsscreen.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/battleonline.h"
 #include "network/testing/roomloopback.h"
 
@@ -40,6 +41,45 @@ TEST(RoomExtraMenuOverScreens, RunsOnlyInARoomAndClosesWithTheVersusScreen)
     SetBattleRoomMenuStep(nullptr);
     w.Reset();
     RoomLoopback::Uninstall();
+}
+
+// The menu's button (start) over a screen: one press opens it, unless the owner's grant question
+// waits and the stick is held up or down (the question's own choice keys).
+class RoomExtraMenuPad : public PadLayerTest {
+protected:
+    void TearDown() override
+    {
+        GetRoomInRoomWindows().Reset();
+        RoomExtraMenuShown() = 0;
+        RoomLoopback::Uninstall();
+    }
+    // One frame with `buttons` held, one with nothing: whether the menu opened.
+    bool Tap(uint32_t buttons)
+    {
+        for (const uint32_t held : {buttons, 0u}) {
+            fake->controllers[0] = host::ControllerState{.buttons = uint16_t(held)};
+            Frame();
+            StepRoomExtraMenuOverScreen(false);
+        }
+        const bool open = IsRoomExtraMenuOpen();
+        CloseRoomExtraMenu();
+        return open;
+    }
+};
+
+TEST_F(RoomExtraMenuPad, APendingGrantKeepsTheMenuShutWhileUpOrDownIsHeld)
+{
+    fake->controllers[0] = host::ControllerState{};
+    Start();
+    RoomLoopback::Install(0, 1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    GetNetworkRoom().SetState(kRoomStateInBattle);
+    GetRoomInRoomWindows().Reset();
+    EXPECT_TRUE(Tap(host::kPadStart | host::kPadDown)) << "no question waits";
+    GetNetworkRoom().Flags().ownerGrantPending = 1;
+    EXPECT_FALSE(Tap(host::kPadStart | host::kPadDown));
+    EXPECT_FALSE(Tap(host::kPadStart | host::kPadUp));
+    EXPECT_TRUE(Tap(host::kPadStart | host::kPadLeft));
+    EXPECT_TRUE(Tap(host::kPadStart));
 }
 
 }  // namespace
