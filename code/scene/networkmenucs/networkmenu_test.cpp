@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -493,8 +494,10 @@ TEST_F(NetworkMenuBattleExit, AMatchedBattleTakesBothSidesFromTheirProfiles)
     GetMatchStream().localSide = 1;
     SetEntry(GetSideProfile(0).entry, 1, 2, 5, 7);
     SetEntry(GetSideProfile(1).entry, 999, 3, 9, 8);
+    GetPcInfo(1).streakCount = 4;  // left from an earlier battle
     GetNetworkMenuExitRequest().Set(4);
     ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetPcInfo(1).streakCount, 0) << "each side's battle information starts afresh";
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 0);
     EXPECT_EQ(GetMatchStream().networkBattle, 1);

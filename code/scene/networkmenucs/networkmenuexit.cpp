@@ -5,6 +5,7 @@
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padstate.h"
@@ -81,6 +82,8 @@ void LeaveForMatchedBattle()
 {
     CommonLeaveSteps();
     PrepareOnlineBattleSides(OnlineMenuControllingPad());
+    // A matched battle starts both sides' battle information afresh.
+    for (int32_t side = 0; side < 2; ++side) GetPcInfo(side).Clear();
     ONLINE_MATCH_RECORD record{};
     record[0] = SideOfEntry(GetSideProfile(0).entry);
     record[1] = SideOfEntry(GetSideProfile(1).entry);
