@@ -382,6 +382,28 @@ TEST(NetworkMenuExit, TrainingWhileTheMenusWaitStartsOnSelectOrGoesOnAtOnce)
     GetSceneState() = SceneState{};
 }
 
+TEST(NetworkMenuExit, AvailabilityMasksFillTheirTables)
+{
+    NetworkSelectFlagTables tables;
+    BuildNetworkSelectFlagTables(0xC000000000000005ull, 0xC000000000000002ull, tables);
+    EXPECT_EQ(tables.first[0], 1);
+    EXPECT_EQ(tables.first[1], 0);
+    EXPECT_EQ(tables.first[2], 1);
+    EXPECT_EQ(tables.first[63], 1);
+    EXPECT_EQ(tables.second[1], 1);
+    EXPECT_EQ(tables.first[90], 1) << "bit 62";
+    EXPECT_EQ(tables.first[91], 0) << "only the second table takes bit 63";
+    EXPECT_EQ(tables.second[90], 1);
+    EXPECT_EQ(tables.second[91], 1);
+    for (size_t k = 64; k < 128; ++k)
+        if (k != 90 && k != 91) EXPECT_EQ(tables.first[k] | tables.second[k], 0) << k;
+    BuildNetworkSelectFlagTables(0x4000000000000000ull, 0x8000000000000000ull, tables);
+    EXPECT_EQ(tables.first[90], 1);
+    EXPECT_EQ(tables.second[90], 0);
+    EXPECT_EQ(tables.second[91], 1);
+    EXPECT_EQ(tables.first[62], 1) << "bit 62 also stands at its own entry";
+}
+
 TEST(NetworkMenuExit, CharacterSelectInFreeModeArmsTheWayBack)
 {
     SceneState& scene = GetSceneState();
@@ -527,6 +549,8 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     room.Profile(1).shownKinds = {5, 6, 7};
     room.Profile(1).profileWords[4] = 99;
     room.Profile(1).memberWords = 0x0000000200000003ull;
+    room.PlayerEntry(0).availMask1 = 1;
+    room.PlayerEntry(1).availMask1 = 2;
     CopyMemberName(GetSideProfile(0).name, "stale");
     GetSideProfile(0).matchCount = 12;
     GetNetworkMenuExitRequest().Set(7);
@@ -535,6 +559,8 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     EXPECT_EQ(GetPlayerSelect(0).chara, Repaired(2));
     EXPECT_EQ(GetPlayerSelect(1).color, 4);
     EXPECT_EQ(GetNetworkMenuState().roomBgm, chooser == 0 ? 11 : 12);
+    EXPECT_EQ(GetNetworkSelectFlagTables().first[size_t(chooser)], 1) << "the chosen player's availability";
+    EXPECT_EQ(GetNetworkSelectFlagTables().first[size_t(1 - chooser)], 0);
     const CNetworkPlayerProfile& second = GetSideProfile(1);
     EXPECT_EQ(second.accountId, RoomLoopback::kFirstAccount + 1);
     EXPECT_STREQ(second.name, "second");

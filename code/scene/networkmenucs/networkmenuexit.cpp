@@ -132,7 +132,9 @@ void LeaveForRoomBattle()
     record[0] = SideOfEntry(room.PlayerEntry(0));
     record[1] = SideOfEntry(room.PlayerEntry(1));
     Battle().random.Seed(int32_t(room.Order().Serial()));
-    record[2] = StageOfEntry(room.PlayerEntry(Battle().random.Next() & 1));
+    const CNetworkEntryRecord& chosen = room.PlayerEntry(Battle().random.Next() & 1);
+    record[2] = StageOfEntry(chosen);
+    BuildNetworkSelectFlagTables(chosen.availMask1, chosen.availMask2, GetNetworkSelectFlagTables());
     RepairAndLog(record, "the room battle");
     ApplyRoomMatchSetup(record);
     EnterOnlineVersus(g_request.value1, g_request.value2);
@@ -172,6 +174,24 @@ void LeaveForTrainingAgain()
 }  // namespace
 
 CNetworkMenuExitRequest& GetNetworkMenuExitRequest() { return g_request; }
+
+NetworkSelectFlagTables& GetNetworkSelectFlagTables()
+{
+    static NetworkSelectFlagTables tables;
+    return tables;
+}
+
+void BuildNetworkSelectFlagTables(uint64_t firstMask, uint64_t secondMask, NetworkSelectFlagTables& out)
+{
+    out = NetworkSelectFlagTables{};
+    for (size_t k = 0; k < 64; ++k) {
+        out.first[k] = uint8_t(firstMask >> k & 1);
+        out.second[k] = uint8_t(secondMask >> k & 1);
+    }
+    out.first[90] = uint8_t(firstMask >> 62 & 1);
+    out.second[90] = uint8_t(secondMask >> 62 & 1);
+    out.second[91] = uint8_t(secondMask >> 63 & 1);
+}
 OnlineMenuReturnRecord& GetOnlineMenuReturnRecord() { return g_return; }
 
 void ApplyNetworkMenuExitRequest()

@@ -35,3 +35,13 @@ struct OnlineMenuReturnRecord {
 OnlineMenuReturnRecord& GetOnlineMenuReturnRecord();
 
 void ApplyNetworkMenuExitRequest();
+
+// The availability flags a room battle takes from the player whose stage and music are fought:
+// entry k (below 64) is bit k of that player's mask; of the upper half only entry 90 (bit 62) and,
+// in the second table, entry 91 (bit 63) are used.
+struct NetworkSelectFlagTables {
+    std::array<uint8_t, 128> first{};
+    std::array<uint8_t, 128> second{};
+};
+NetworkSelectFlagTables& GetNetworkSelectFlagTables();
+void BuildNetworkSelectFlagTables(uint64_t firstMask, uint64_t secondMask, NetworkSelectFlagTables& out);
