@@ -11,6 +11,7 @@
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/battleobjectdraw.h"
+#include "code/scene/onlinematchsetup.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/sceneproc/battlesetup.h"
 #include "code/scene/tutorial/tutomanager.h"
@@ -90,8 +91,9 @@ std::string ToUpper(std::string text)
     return text;
 }
 
-// The colour record of a slot: a fixed colour, else the owner side's custom colour slot; a played
-// replay gives the edited colour it recorded for the owner side.
+// The colour record of a slot: a fixed colour, else the owner side's custom colour slot (in an
+// online battle the one its player sent); a played replay gives the edited colour it recorded for
+// the owner side.
 void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour, int32_t ownerSide)
 {
     ColorRecord record{};
@@ -100,7 +102,7 @@ void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour, int32_t 
         const auto& recorded = replay.replay.header.sides[size_t(ownerSide & 1)].customColor;
         for (size_t i = 0; i < record.size(); ++i) record[i] = int32_t(recorded[i]);
     } else if (!FillColorSlotRecord(chara, colour, record)) {
-        LoadColorSlotData(chara, colour, record, &GetPlayerPackedColors());
+        LoadSideColourSlot(ownerSide, chara, colour, record);
     }
     set.customFlag = 1;
     for (size_t i = 0; i < 8 && i < record.size(); ++i) set.customColours[i] = record[i];

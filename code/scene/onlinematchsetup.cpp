@@ -1,16 +1,20 @@
 #include "code/scene/onlinematchsetup.h"
 
+#include <algorithm>
+
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/padinput/padstate.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchloading.h"
 #include "code/scene_sub/bgselect.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/profile/networkprofile.h"
 #include "network/room/roombattle.h"
 
 namespace {
@@ -31,6 +35,15 @@ bool ShareAFighter(int32_t a, int32_t b)
         }
     }
     return false;
+}
+
+// The record's packed custom colour table as a table of its own (the record keeps it inside its
+// block).
+PackedColorTable RecordColourTable(const CPlayerResult& record)
+{
+    PackedColorTable table;
+    std::copy_n(record.block.begin() + record_block::kCustomColours, table.size(), table.begin());
+    return table;
 }
 
 void ApplyMatchSides(const ONLINE_MATCH_RECORD& record)
@@ -132,4 +145,20 @@ int32_t OnlineBattleStage(int32_t stage)
 {
     const NetworkMenuState& menu = GetNetworkMenuState();
     return GetMatchStream().networkBattle != 0 && menu.stageSetting == 1 ? menu.agreedStage : stage;
+}
+
+void StoreEntryColourInRecord(int32_t chara, const CNetworkEntryRecord& entry, CPlayerResult& record)
+{
+    ColorRecord values{};
+    std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), values.begin());
+    PackedColorTable table = RecordColourTable(record);
+    StoreColorSlotData(chara, entry.colourSlot, values, &table);
+    std::copy(table.begin(), table.end(), record.block.begin() + record_block::kCustomColours);
+}
+
+int32_t LoadSideColourSlot(int32_t side, int32_t chara, int32_t colour, ColorRecord& out)
+{
+    if (GetMatchStream().networkBattle == 0) return LoadColorSlotData(chara, colour, out, &GetPlayerPackedColors());
+    const PackedColorTable table = RecordColourTable(GetSidePlayerResult(side));
+    return LoadColorSlotData(chara, colour, out, &table);
 }

@@ -6,7 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "code/scene_sub/coloredit.h"
+
 struct BATTLE_BGM_CHOICE;
+struct CNetworkEntryRecord;
+class CPlayerResult;
 
 // Four rows of three words: per side (character, colour, extra word); (stage, BGM, word A0);
 // (word B0, word A1, word B1).
@@ -35,3 +39,13 @@ void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice);
 // The stage an online battle shows and loads: the agreed stage when the online menus fight on it
 // (stage-setting byte 1), else the given stage.
 [[nodiscard]] int32_t OnlineBattleStage(int32_t stage);
+
+// An online battle shows each player's edited colour as the player made it: the entry's colour
+// number (42 and up) and its six colour words become the only custom colour of the side's player
+// record (every other slot of the record's table is cleared). A standard colour stores nothing.
+// The character is the one the side fights (after any repair).
+void StoreEntryColourInRecord(int32_t chara, const CNetworkEntryRecord& entry, CPlayerResult& record);
+// The edited colour `colour` (42 and up) of `chara` as side `side` fights with it: in an online
+// battle the one the side's player record carries, else the local player's own. 0 when the colour
+// is not an edited one.
+int32_t LoadSideColourSlot(int32_t side, int32_t chara, int32_t colour, ColorRecord& out);

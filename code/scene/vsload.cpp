@@ -530,7 +530,7 @@ void PrepareVsMatch()
     for (int32_t side = 0; side < 2; ++side) {
         const PLAYER_SELECT& select = GetPlayerSelect(side);
         ColorRecord record{};
-        if (LoadColorSlotData(select.chara, select.color, record, &GetPlayerPackedColors())) {
+        if (LoadSideColourSlot(side, select.chara, select.color, record)) {
             for (size_t i = 0; i < 8; ++i) colours[size_t(side)][i] = uint32_t(record[i]);
         }
     }

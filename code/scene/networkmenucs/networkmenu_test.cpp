@@ -3,6 +3,7 @@
 // the online menu's CSV tables and load record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -12,6 +13,8 @@
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/playerresult.h"
+#include "code/scene/onlinematchsetup.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenu.h"
@@ -496,6 +499,7 @@ protected:
         CharaSelectChosenStage() = 0;
         GetBtlStatus().Reset();
         ResetRoom();
+        ResetSidePlayerRecords();
     }
     static void SetEntry(CNetworkEntryRecord& entry, int32_t chara, int32_t colour, int32_t stage, int32_t bgm)
     {
@@ -528,6 +532,51 @@ TEST_F(NetworkMenuBattleExit, AMatchedBattleTakesBothSidesFromTheirProfiles)
     EXPECT_EQ(GetPlayerSelect(1).chara, 0) << "a character outside the table";
     EXPECT_EQ(GetPlayerSelect(1).color, 3);
     EXPECT_EQ(GetNetworkMenuState().rankBgm, 7) << "side 0's music";
+}
+
+// Both online battles give each side's player record the edited colour its player sent, and the
+// fighters are drawn with it; a room battle also counts the records as set up and in use, no
+// guest's. Offline the local player's own colours stay the ones drawn.
+TEST_F(NetworkMenuBattleExit, EachSideRecordCarriesItsPlayersEditedColour)
+{
+    RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    CNetworkRoom& room = GetNetworkRoom();
+    GetMatchStream().localSide = 0;
+    SetEntry(room.PlayerEntry(0), 2, 1, 5, 11);
+    SetEntry(room.PlayerEntry(1), 3, 43, 6, 12);
+    const int32_t values[6] = {5, 6, 7, 8, 9, 10};
+    std::copy(std::begin(values), std::end(values), room.PlayerEntry(1).entryColourValues);
+    const int32_t leftOver[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    GetSidePlayerResult(1).SetCustomColour(0, 0, leftOver);
+    GetPlayerPackedColors().fill(0);
+    GetNetworkMenuExitRequest().Set(7);
+    ApplyNetworkMenuExitRequest();
+    for (int32_t side = 0; side < 2; ++side) {
+        const CPlayerResult& record = GetSidePlayerResult(side);
+        EXPECT_EQ(record.setupCount, 1) << side;
+        EXPECT_EQ(record.inUse, 1) << side;
+        EXPECT_EQ(record.guest, 0) << side;
+    }
+    const int32_t chara = Repaired(3);
+    ColorRecord drawn{};
+    ASSERT_EQ(LoadSideColourSlot(1, chara, 43, drawn), 1);
+    EXPECT_EQ(drawn, (ColorRecord{5, 6, 7, 8, 9, 10, 0, 0}));
+    int32_t other[8] = {};
+    GetSidePlayerResult(1).GetCustomColour(0, 0, other);
+    EXPECT_EQ(other[0], 0) << "the record holds the player's one colour only";
+    GetMatchStream().networkBattle = 0;
+    LoadSideColourSlot(1, chara, 43, drawn);
+    EXPECT_EQ(drawn, ColorRecord{}) << "offline the local player's colours are drawn";
+    RoomLoopback::Uninstall();
+
+    // A matched battle stores the colours too, from the side profiles, without counting a set-up.
+    SetEntry(GetSideProfile(0).entry, 3, 44, 5, 7);
+    std::copy(std::begin(values), std::end(values), GetSideProfile(0).entry.entryColourValues);
+    GetNetworkMenuExitRequest().Set(4);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetSidePlayerResult(0).setupCount, 1);
+    ASSERT_EQ(LoadSideColourSlot(0, chara, 44, drawn), 1);
+    EXPECT_EQ(drawn[5], 10);
 }
 
 // Kind 7: the room's two players; the room's match number decides whose stage and music are

@@ -9,6 +9,7 @@
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padstate.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/onlinematchsetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
@@ -76,19 +77,39 @@ void EnterOnlineVersus(int32_t word1, int32_t word2)
     ChangeScene(kSceneVersusLoad);
 }
 
+// Each side of an online battle: its player record is prepared from the side's online profile
+// (the player who fights it) and carries that player's edited colour, and its battle information
+// starts afresh. A room battle also counts the record as set up, in use and no guest's, so the
+// sides show the players' names and records.
+void PrepareSideRecords(const ONLINE_MATCH_RECORD& record, const std::array<const CNetworkEntryRecord*, 2>& entries,
+                        bool roomBattle)
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        CPlayerResult& player = GetSidePlayerResult(side);
+        player.Setup();
+        if (roomBattle) {
+            ++player.setupCount;
+            player.inUse = 1;
+            player.guest = 0;
+        }
+        // The record holds no play graphics, so a kept and a released list clear alike.
+        GetPcInfo(side).Clear();
+        StoreEntryColourInRecord(record[size_t(side)][0], *entries[size_t(side)], player);
+    }
+}
+
 // Kind 4: the matched one-to-one battle. Each side fights with the entry of its side's profile (the
 // opponent's came with its profile); both peers fight on side 0's stage and music.
 void LeaveForMatchedBattle()
 {
     CommonLeaveSteps();
     PrepareOnlineBattleSides(OnlineMenuControllingPad());
-    // A matched battle starts both sides' battle information afresh.
-    for (int32_t side = 0; side < 2; ++side) GetPcInfo(side).Clear();
     ONLINE_MATCH_RECORD record{};
     record[0] = SideOfEntry(GetSideProfile(0).entry);
     record[1] = SideOfEntry(GetSideProfile(1).entry);
     record[2] = StageOfEntry(GetSideProfile(0).entry);
     RepairAndLog(record, "the matched battle");
+    PrepareSideRecords(record, {&GetSideProfile(0).entry, &GetSideProfile(1).entry}, false);
     ApplyRankMatchSetup(record);
     EnterOnlineVersus(0, 0);
 }
@@ -136,6 +157,7 @@ void LeaveForRoomBattle()
     record[2] = StageOfEntry(chosen);
     BuildNetworkSelectFlagTables(chosen.availMask1, chosen.availMask2, GetNetworkSelectFlagTables());
     RepairAndLog(record, "the room battle");
+    PrepareSideRecords(record, {&room.PlayerEntry(0), &room.PlayerEntry(1)}, true);
     ApplyRoomMatchSetup(record);
     EnterOnlineVersus(g_request.value1, g_request.value2);
 }
