@@ -117,13 +117,26 @@ private:
     CNetworkRoom& room_;
 };
 
-class CGameRoomScreenLink final : public CPlayerMatchRoomScreenLink {
+// The player match's menu music: loaded when the online menu's music words give it a slot of
+// its own.
+class CGameMusicLink final : public CPlayerMatchMusicLink {
 public:
-    void StartMusic() override
+    bool StartMusic() override
     {
-        if (GetNetworkMenuMusicWords().slot != 0) GetNetworkMenu().bgmLoader.Start();
+        if (GetNetworkMenuMusicWords().slot == 0) return false;
+        GetNetworkMenu().bgmLoader.Start();
+        return true;
     }
     bool PollMusic() override { return GetNetworkMenu().bgmLoader.Update(); }
+    void DrawLoading() override { GetNetworkMenu().bgmLoader.Draw(); }
+};
+
+class CGameRoomScreenLink final : public CPlayerMatchRoomScreenLink {
+public:
+    // The room's music is the player match's menu music.
+    void StartMusic() override { (void)GamePlayerMatchMusicLink().StartMusic(); }
+    bool PollMusic() override { return GamePlayerMatchMusicLink().PollMusic(); }
+    void DrawMusicLoading() override { GamePlayerMatchMusicLink().DrawLoading(); }
     Input ReadInput() override
     {
         CPadState pad;
@@ -243,6 +256,12 @@ CGameRoomViewLink& GameRoomViewLink()
 }
 
 }  // namespace
+
+CPlayerMatchMusicLink& GamePlayerMatchMusicLink()
+{
+    static CGameMusicLink link;
+    return link;
+}
 
 CPlayerMatchRoomViewLink& GamePlayerMatchRoomViewLink()
 {

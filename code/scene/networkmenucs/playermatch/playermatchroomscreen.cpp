@@ -166,6 +166,7 @@ void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& reco
 void CPlayerMatchRoomScreenProcess::Draw(const CPlayerMatchSessionRecord& record)
 {
     if (state_ == kIdle || state_ == kLeft) return;
+    if (state_ == kLoading) link_->DrawMusicLoading();
     layout_.Draw();
     if (state_ == kLoading) return;
     // The local fighter's line to the opponent, beside its seat.

@@ -20,6 +20,8 @@ public:
     virtual void StartMusic() = 0;
     // True while the room's music still loads.
     virtual bool PollMusic() = 0;
+    // The now-loading display while the room's music loads.
+    virtual void DrawMusicLoading() {}
     // This frame's presses of the menu pad: game button 5 and the up and down directions.
     struct Input {
         bool infoButton = false;
