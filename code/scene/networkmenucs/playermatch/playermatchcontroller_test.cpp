@@ -151,7 +151,6 @@ public:
     bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t) override {}
     void OpenMessagePicker() override {}
-    void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}
 };
 
 class ControllerViewLink final : public CPlayerMatchRoomViewLink {

@@ -141,7 +141,6 @@ public:
     bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void OpenMessagePicker() override { ++pickers; }
-    void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}
     Input input;
     std::vector<int32_t> sounds;
     int pickers = 0;

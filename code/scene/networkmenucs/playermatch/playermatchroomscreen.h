@@ -44,8 +44,6 @@ public:
     virtual void PlaySound(int32_t id) = 0;
     // The room message picker, opened by its button on the room screen.
     virtual void OpenMessagePicker() = 0;
-    // Draws the local fighter's line quality (status icons and round-trip text) at y 388.
-    virtual void DrawConnectionQuality(int32_t seat, const RoomOpponentLine& line, uint32_t colour) = 0;
 };
 
 class CPlayerMatchRoomScreenProcess {
