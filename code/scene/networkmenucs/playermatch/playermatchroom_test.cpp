@@ -133,7 +133,8 @@ namespace {
 class FakeScreenLink final : public CPlayerMatchRoomScreenLink {
 public:
     void StartMusic() override {}
-    bool PollMusic() override { return false; }
+    bool PollMusic() override { return musicFrames-- > 0; }
+    void DrawMusicLoading() override { ++loadingDraws; }
     Input ReadInput() override { return std::exchange(input, Input{}); }
     bool InputBlocked() override { return false; }
     void ReadPad(CPadState& pad) override { pad.Clear(); }
@@ -144,6 +145,7 @@ public:
     Input input;
     std::vector<int32_t> sounds;
     int pickers = 0;
+    int musicFrames = 0, loadingDraws = 0;
 };
 
 // Runs the screen until it takes input; the frames of its settle counted.
@@ -170,6 +172,27 @@ TEST(RoomScreen, TheInputWaitsThreeFramesUnlessTheDelayIsSkipped)
     EXPECT_EQ(OpenScreen(screen, link, false, record), 3);
     EXPECT_EQ(OpenScreen(screen, link, true, record), 0);
     EXPECT_EQ(screen.Layout().State(), CPlayerMatchRoomVisual::kShown);
+}
+
+// While the room's music loads the now-loading display shows with the room; it goes once the
+// music has loaded.
+TEST(RoomScreen, TheNowLoadingShowsWhileTheMusicLoads)
+{
+    CPlayerMatchSessionRecord record;
+    FakeScreenLink link;
+    link.musicFrames = 2;
+    CPlayerMatchRoomScreenProcess screen;
+    screen.Start(link, false, 0);
+    for (int f = 0; f < 2; ++f) {
+        screen.Update(record);
+        screen.Draw(record);
+    }
+    EXPECT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kLoading);
+    EXPECT_EQ(link.loadingDraws, 2);
+    screen.Update(record);
+    screen.Draw(record);
+    EXPECT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kOpening);
+    EXPECT_EQ(link.loadingDraws, 2);
 }
 
 // The information text scrolls between 0 and line count - y / 20 - 8; a text shorter than the
