@@ -216,6 +216,21 @@ TEST_F(PlayerMatchContainer, UnknownKindsLeaveStateOneWithNothingRunning)
     }
 }
 
+// Only the search results' answers 1 (joined) and 2 (back) finish the container.
+TEST_F(PlayerMatchContainer, ASearchResultOfThreeDoesNotFinish)
+{
+    for (const int32_t result : {3, 2}) {
+        container.Start(CPlayerMatchMenuContainer::kStartSearchResults, nullptr, 0);
+        ASSERT_EQ(container.State(), CPlayerMatchMenuContainer::kSearchResults);
+        container.Results().result = result;
+        container.Update(PlayerMatchListInput{});
+        EXPECT_EQ(container.FinishedFlag(), result == 2) << result;
+        EXPECT_EQ(container.State(), result == 2 ? CPlayerMatchMenuContainer::kFinished
+                                                 : CPlayerMatchMenuContainer::kSearchResults)
+            << result;
+    }
+}
+
 TEST_F(PlayerMatchContainer, TheRootMenusFinishTheContainerWithTheirExitKind)
 {
     container.Start(CPlayerMatchMenuContainer::kStartRoot, nullptr, 0);
