@@ -7,6 +7,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenus.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ TEST_F(PlayerMatchRootMenus, SwitchingFromSearchToCreateStopsTheSearchAtOnceAndS
 
 TEST_F(PlayerMatchRootMenus, ChoosingARowHandsTheInputToItsMenuAndBackReturnsToTheRoot)
 {
+    RecordingGraphics graphics;
     ToRootInput();
+    menus.Draw();
+    EXPECT_FALSE(CollectDrawPrims(nullptr).empty()) << "the tab header and the search menu's rows";
     Press(host::kPadA);
     ASSERT_EQ(menus.State(), CPlayerMatchRootMenuProcess::kSubMenu);
     EXPECT_EQ(menus.ActiveMenu(), &menus.SearchMenu());
@@ -134,6 +138,9 @@ TEST_F(PlayerMatchRootMenus, ChoosingARowHandsTheInputToItsMenuAndBackReturnsToT
     ToFinished();
     EXPECT_EQ(menus.Result(), CPlayerMatchRootMenuProcess::kExitSearch);
     EXPECT_EQ(GetPlayerMatchSearchMenuResult().state, 2);
+    ResetDrawList(nullptr);
+    menus.Draw();
+    EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "nothing once finished";
 }
 
 TEST_F(PlayerMatchRootMenus, TheThirdChoiceAndACancelLeaveTheRoot)
