@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenus.h"
 
+#include <utility>
+
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -13,10 +15,8 @@ constexpr int32_t kRootHelpMessage = 7;
 constexpr int32_t kOpenHelpMessage = 0;
 constexpr int32_t kHelpBarLayer = 110;
 constexpr int32_t kRootListLayer = 100;
-// Entries of the root menu table: the captions (1 two-choice, 2 with title) and the choices 3-5;
-// the three-choice list's usual caption is a line of the player match's own table.
-constexpr int32_t kTwoChoiceCaption = 1, kTitleCaption = 2, kFirstChoiceEntry = 3;
-constexpr int32_t kThreeChoiceCaptionLine = 6;
+// Entries of the root menu table: the choices are entries 3-5.
+constexpr int32_t kFirstChoiceEntry = 3;
 // The tabs move with the page buttons.
 constexpr int32_t kTabCursorMode = 3;
 
@@ -76,13 +76,7 @@ void CPlayerMatchRootMenuProcess::Start(CNetworkMenuHelpBar* bar, CNetworkMyChar
         list.AddItem(tabTexts_[i], {}, {}, 0, 0, true);
     }
     list.Open(kRootHelpMessage);
-    std::string caption;
-    if (config.twoChoice != 0) {
-        caption = entries.Text(kTwoChoiceCaption);
-    } else {
-        caption = config.preselectSecondWithTitle != 0
-                      ? entries.Text(kTitleCaption)
-                      : resources.Table(NetworkTextTableId::PlayerMatch).Text(kThreeChoiceCaptionLine);
+    if (config.twoChoice == 0) {
         // Only the first flag of this order applies, and only that one is cleared.
         const std::pair<uint8_t*, int32_t> preselects[] = {{&config.preselectThird, 2},
                                                            {&config.preselectSecondWithTitle, 1},
@@ -96,7 +90,6 @@ void CPlayerMatchRootMenuProcess::Start(CNetworkMenuHelpBar* bar, CNetworkMyChar
         }
     }
     rootVisual_.Open(kRootMenuKind, 0, kRootListLayer, 1.0f, kRootHelpMessage, false);
-    caption_ = caption;
     tabCount_ = choices;
     root_ = &list;
     OpenVisuals();

@@ -51,20 +51,12 @@ public:
     void Start(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* panel);
     void Update();
     void Draw();
-    // Forgets the borrowed help bar and panel (the owner lends them elsewhere).
-    void ClearRefs()
-    {
-        helpBar_ = nullptr;
-        panel_ = nullptr;
-    }
 
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] int32_t ExitKind() const { return exitKind_; }
     // The exit kind once finished, 0 before.
     [[nodiscard]] int32_t Result() const { return exitCopy_; }
     [[nodiscard]] int32_t CurrentTab() const { return tab_; }
-    // The root list's caption: entry 1 over the two choices, else entry 2 or the player match's line 6.
-    [[nodiscard]] const std::string& Caption() const { return caption_; }
     [[nodiscard]] const CNetworkConfigItemList& RootList() const { return *root_; }
     [[nodiscard]] const CPlayerMatchRootConfigMenuProcessBase* ActiveMenu() const { return active_; }
     CPlayerMatchRootSearchMenuProcess& SearchMenu() { return search_; }
@@ -96,7 +88,6 @@ private:
     int32_t tab_ = 0;
     int32_t tabCount_ = 3;
     std::string tabTexts_[3];
-    std::string caption_;
     CNetworkSettingMenuVisual tabHeader_;
     CNetworkConfigItemList threeChoice_;
     CNetworkConfigItemList twoChoice_;
