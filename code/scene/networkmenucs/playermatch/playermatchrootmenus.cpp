@@ -164,15 +164,22 @@ void CPlayerMatchRootMenuProcess::StepRootInput()
         BeginExit(kExitAborted, true);
         return;
     }
+    // The tabs and the root list's rows are the same choices: the page buttons move the list's
+    // cursor, and moving the list's cursor turns the tab.
     const int32_t before = tab_;
     tabCursor_.Update(tabCount_, tabCount_);
-    tab_ = tabCursor_.Selected();
+    if (tabCursor_.Selected() != before) root_->SelectRow(tabCursor_.Selected(), 0);
+    root_->Update();
+    const int32_t now = root_->CursorItem();
+    if (now != before) {
+        tab_ = now;
+        tabCursor_.SetCursor(now);
+        SwitchTab(before, now);
+    }
     tabHeader_.Update(tab_);
     search_.Update();
     create_.Update();
-    if (tab_ != before) SwitchTab(before, tab_);
 
-    root_->Update();
     if (root_->state == CNetworkConfigItemList::kDecided) {
         const int32_t row = root_->CursorItem();
         if (root_->result == CNetworkConfigItemList::kResultCancelled) {

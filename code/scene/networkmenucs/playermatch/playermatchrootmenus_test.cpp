@@ -143,6 +143,29 @@ TEST_F(PlayerMatchRootMenus, ChoosingARowHandsTheInputToItsMenuAndBackReturnsToT
     EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "nothing once finished";
 }
 
+// Down on the root list turns the tab to the creation menu, which a confirm then hands the input.
+TEST_F(PlayerMatchRootMenus, TheRootListsCursorTurnsTheTab)
+{
+    ToRootInput();
+    Press(host::kPadDown);
+    EXPECT_EQ(menus.CurrentTab(), CPlayerMatchRootMenuProcess::kTabCreate);
+    EXPECT_TRUE(menus.SearchMenu().IsFinished());
+    Press(host::kPadA);
+    ASSERT_EQ(menus.State(), CPlayerMatchRootMenuProcess::kSubMenu);
+    EXPECT_EQ(menus.ActiveMenu(), &menus.CreateMenu());
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(menus.CreateMenu().State(), CPlayerMatchRootCreateMenuProcess::kInput);
+    EXPECT_TRUE(menus.CreateMenu().Look().IsShown());
+    EXPECT_EQ(menus.CreateMenu().List().items.size(), size_t(CPlayerMatchRootCreateMenuProcess::kRows));
+    // The page button back turns the list's cursor with the tab.
+    Press(host::kPadB);
+    for (int i = 0; i < 120 && menus.State() != CPlayerMatchRootMenuProcess::kRootInput; ++i) Step();
+    ASSERT_EQ(menus.State(), CPlayerMatchRootMenuProcess::kRootInput);
+    Press(host::kPadLeftShoulder);
+    EXPECT_EQ(menus.CurrentTab(), CPlayerMatchRootMenuProcess::kTabSearch);
+    EXPECT_EQ(menus.RootList().CursorItem(), 0);
+}
+
 TEST_F(PlayerMatchRootMenus, TheThirdChoiceAndACancelLeaveTheRoot)
 {
     ToRootInput();
