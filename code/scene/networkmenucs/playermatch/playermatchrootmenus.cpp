@@ -61,7 +61,10 @@ void CPlayerMatchRootMenuProcess::Start(CNetworkMenuHelpBar* bar, CNetworkMyChar
 {
     Reset();
     helpBar_ = bar;
-    if (bar != nullptr && !bar->Reopen()) bar->OpenWithIcon(kOpenHelpMessage, kHelpBarLayer);
+    if (bar != nullptr) {
+        if (bar->shown) (void)bar->Reopen();
+        else bar->OpenWithIcon(kOpenHelpMessage, kHelpBarLayer);
+    }
     panel_ = panel;
     if (panel != nullptr) panel->Reopen();
 
