@@ -324,6 +324,36 @@ TEST(RoomView, APairSeatedAgainReplaysTheVersusFlashAndReadySoundsFollowTheFlags
     EXPECT_EQ(link.sounds, (std::vector<int32_t>{151, 143}));
 }
 
+// In the room's waiting states a fighter no longer ready stands again from its ready motion when
+// its order slot holds it as a player; in state 19 a motion of request 2 or 3 ends for both.
+TEST(RoomView, FightersStandAgainInTheRoomsWaitingStates)
+{
+    FakeViewLink link;
+    link.room = SeatedRoom(2);
+    CPlayerMatchRoomView view;
+    view.Start(link, CPlayerMatchRoomView::kEnteredBySearch);
+    RunView(view, 60);
+    CPlayerMatchRoomFloor& floor = link.screen.Layout().Floor();
+    ASSERT_TRUE(floor.Fighter(0).active);
+    struct Case {
+        int32_t request, slotByte, roomState, after;
+    };
+    const Case cases[] = {
+        {4, 1, 19, 1}, {4, 1, 20, 1}, {4, 2, 19, 4}, {4, 1, 6, 4},
+        {2, 1, 19, 1}, {3, 1, 19, 1}, {2, 1, 20, 2}, {3, 2, 19, 3},
+    };
+    for (const Case& c : cases) {
+        link.room = SeatedRoom(2, 9, c.roomState);
+        link.room.seats[0].state = c.slotByte;
+        floor.RequestFighter(0, 1);
+        floor.RequestFighter(0, c.request);
+        ASSERT_TRUE(floor.IsFighterReady(0, c.request));
+        RunView(view, 1);
+        EXPECT_TRUE(floor.IsFighterReady(0, c.after))
+            << "request " << c.request << " slot " << c.slotByte << " room " << c.roomState;
+    }
+}
+
 // The cards beside the fighter places follow who sits in each fighter seat: a seated fighter's card
 // fades in, an emptied seat's card fades out and shows nothing.
 TEST(RoomView, FighterCardsFollowTheFighterSeats)
