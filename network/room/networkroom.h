@@ -485,6 +485,10 @@ public:
     int32_t ReturnToRoom(bool continueSeries);
     // The local member comes back to the room view from another scene (state 14).
     void RequestRoomReentry();
+    // The local member comes back to the after-match question of a watched battle (state 11,
+    // question 6): the profiles are exchanged again and the watch flags follow the room's match
+    // flag as after any match.
+    void ReturnToAfterMatchQuestion();
     // The match is starting (state 21): the screens' commands for a match, the result marks set
     // for everyone but the two players.
     void StartRoomMatch();

@@ -1211,6 +1211,28 @@ TEST_F(RoomTrio, FinishedMatchEntersTheRoomOrWaitsForTheWatch)
     EXPECT_EQ(c_->Profile(1).refresh, 1);
 }
 
+// Back from another scene to the after-match question of a watched battle: question 6 unanswered,
+// the room kind cleared and the profiles exchanged again; without the room's match flag the watch
+// flags stay as they were.
+TEST_F(RoomTrio, ReturningToTheAfterMatchQuestionAsksItAgain)
+{
+    c_->SetMatchKind(2);
+    c_->Flags().watchRequest = 1;
+    c_->Flags().watchFlag = 0;
+    c_->Profile(1).refresh = 0;
+    c_->ReturnToAfterMatchQuestion();
+    EXPECT_EQ(c_->State(), 11);
+    EXPECT_EQ(c_->AfterMatchSubstate(), 6);
+    EXPECT_EQ(c_->AfterMatchAnswer(), -1);
+    EXPECT_EQ(c_->MatchKind(), 0);
+    EXPECT_EQ(c_->Profile(1).refresh, 1);
+    EXPECT_EQ(c_->Flags().watchRequest, 1);
+    EXPECT_EQ(c_->Flags().watchFlag, 0);
+    c_->SetAfterMatchAnswer(1);
+    c_->StepRoomState();
+    EXPECT_EQ(c_->AfterMatchSubstate(), 8);
+}
+
 TEST_F(RoomTrio, ReturnToTheRoomPassesThreeBarriersTogether)
 {
     // The first player asks the owner for the reset and holds its return until it is done.

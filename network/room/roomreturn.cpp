@@ -112,6 +112,23 @@ void CNetworkRoom::RequestRoomReentry()
     state_ = 14;
 }
 
+void CNetworkRoom::ReturnToAfterMatchQuestion()
+{
+    std::lock_guard lock(mutex_);
+    afterSubstate_ = 6;
+    afterAnswer_ = -1;
+    FlagProfilesForRefresh();
+    if (CheckRoomMatchFlag()) {
+        flags_.watchFlag = 1;
+        flags_.watchRequest = 0;
+    }
+    matchKind_ = 0;
+    flags_.roomBattleMode = 0;
+    flags_.startRequested = 0;
+    state_ = 11;
+    frameCounter_ = 0;
+}
+
 void CNetworkRoom::StartRoomMatch()
 {
     std::lock_guard lock(mutex_);

@@ -170,7 +170,10 @@ void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t p
     case 20: Leave(); return;
     case 13: backInRoom(How::kPromptA); return;
     case 14: backInRoom(How::kToWait); return;
-    case 15: backInRoom(How::kReentry); return;
+    case 15:
+        link.LeaveAfterBattleScene();
+        backInRoom(How::kReentry);
+        return;
     case 18: backInRoom(How::kAfterQuestion); return;
     case 21: backInRoom(How::kAfterError); return;
     case 5:
@@ -595,6 +598,8 @@ void CPlayerMatchController::StepInRoom()
         if (link_->IsLobbyJoinRequestPending()) link_->CloseRoomMemberList();
         return;
     }
+    // A room music preview being loaded holds the room's decisions until it plays.
+    if (link_->PollBgmPreview()) return;
     if (state_ == kStateInRoom && !SettleRoomViewRequests()) return;
     const int32_t problem = link_->NetworkProblemKind();
     if (problem != 0) {
@@ -603,6 +608,7 @@ void CPlayerMatchController::StepInRoom()
     }
     const int32_t room = link_->RoomState();
     if (room == -2) {
+        link_->LeaveAfterBattleScene();
         HandleRoomLost(link_->RoomErrorCode());
         return;
     }
@@ -611,6 +617,7 @@ void CPlayerMatchController::StepInRoom()
         return;
     }
     if (room == 26) {
+        link_->LeaveAfterBattleScene();
         link_->ResetTransitionScene();
         Finish(5);
         return;
@@ -626,6 +633,7 @@ void CPlayerMatchController::StepInRoom()
     }
     // A storefront lobby join leaves the room once it is no longer being entered.
     if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) {
+        link_->LeaveAfterBattleScene();
         link_->ResetMenuPopups();
         Leave();
         return;

@@ -110,6 +110,8 @@ public:
     void ResumeRoomView() override { ++viewResumes; }
     CPlayerMatchRoomViewLink* RoomViewLink() override { return viewLink; }
     bool RoomMemberListOpen() override { return memberListOpen; }
+    bool PollBgmPreview() override { return previewFrames-- > 0; }
+    void LeaveAfterBattleScene() override { ++afterBattleLeaves; }
     void CloseRoomMemberList() override { memberListOpen = false; }
     int32_t ErrorStep() override { return errorStep; }
     bool SingleRoomVisit() override { return singleVisit; }
@@ -134,6 +136,7 @@ public:
     int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
     CPlayerMatchRoomViewLink* viewLink = nullptr;
     bool memberListOpen = false;
+    int32_t previewFrames = 0, afterBattleLeaves = 0;
 };
 
 // The room screen and its view over a room of its own: the screen runs as soon as it is asked for.
@@ -148,7 +151,6 @@ public:
     bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t) override {}
     void OpenMessagePicker() override {}
-    void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}
 };
 
 class ControllerViewLink final : public CPlayerMatchRoomViewLink {
@@ -268,11 +270,12 @@ TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomSt
 
 TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
 {
-    struct Case { int32_t room; int32_t state; int32_t exitCode; int32_t message; };
-    const Case cases[] = {{21, CPlayerMatchController::kStateFinished, 3, -1},
-                          {26, CPlayerMatchController::kStateFinished, 5, -1},
-                          {-1, CPlayerMatchController::kStateLeaving, 0, -1},
-                          {-2, CPlayerMatchController::kStateFailed, 0, 39}};
+    // The room's end and its loss also drop an after-battle scene still pending.
+    struct Case { int32_t room; int32_t state; int32_t exitCode; int32_t message; int32_t sceneLeaves; };
+    const Case cases[] = {{21, CPlayerMatchController::kStateFinished, 3, -1, 0},
+                          {26, CPlayerMatchController::kStateFinished, 5, -1, 1},
+                          {-1, CPlayerMatchController::kStateLeaving, 0, -1, 0},
+                          {-2, CPlayerMatchController::kStateFailed, 0, 39, 1}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
         ToCreatedRoom();
@@ -282,6 +285,7 @@ TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
         EXPECT_EQ(c.State(), k.state) << k.room;
         EXPECT_EQ(c.ExitCode(), k.exitCode) << k.room;
         if (k.message >= 0) EXPECT_EQ(link.shown.back(), k.message) << k.room;
+        EXPECT_EQ(link.afterBattleLeaves, k.sceneLeaves) << k.room;
     }
 }
 
@@ -639,6 +643,7 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
         EXPECT_EQ(link.rowStatus, k.rowStatus) << k.problem;
         EXPECT_EQ(link.returns, k.returns) << k.problem;
         EXPECT_EQ(link.viewResumes, k.state == kIn ? 1 : 0) << k.problem;
+        EXPECT_EQ(link.afterBattleLeaves, k.problem == 15 ? 1 : 0) << k.problem;
     }
 }
 
@@ -841,6 +846,20 @@ TEST_F(PlayerMatchController, AnOpenMemberListHoldsTheRoomsDecisions)
     c.Update();
     EXPECT_FALSE(link.memberListOpen);
     link.joinPending = false;
+    EXPECT_FALSE(c.Update());
+    EXPECT_EQ(c.ExitCode(), 3);
+}
+
+// A room music preview still loading holds the room's decisions back until it has loaded.
+TEST_F(PlayerMatchController, ALoadingMusicPreviewHoldsTheRoomsDecisions)
+{
+    ToCreatedRoom();
+    c.Update();
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    link.previewFrames = 3;
+    link.roomState = 21;
+    Frames(3);
+    EXPECT_EQ(c.ExitCode(), 0);
     EXPECT_FALSE(c.Update());
     EXPECT_EQ(c.ExitCode(), 3);
 }

@@ -341,6 +341,18 @@ void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
     state_ = immediate ? kClosingNow : kClosing;
 }
 
+void CPlayerMatchRootCreateMenuProcess::AbortNow()
+{
+    if (state_ == kIdle || state_ == kFinished) return;
+    CloseTextEntry(entry_);
+    look_.CloseNow();
+    list_.state = CNetworkConfigItemList::kClosed;
+    pendingResult_ = 2;
+    StoreSettings();
+    result_ = 2;
+    state_ = kFinished;
+}
+
 void CPlayerMatchRootCreateMenuProcess::StepClosing()
 {
     list_.Update();

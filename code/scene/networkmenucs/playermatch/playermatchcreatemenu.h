@@ -37,6 +37,13 @@ public:
     [[nodiscard]] bool IsIdle() const override { return state_ == kIdle || state_ == kFinished; }
     [[nodiscard]] int32_t GetResult() const override { return result_; }
     [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
+    // Not in a transition: neither opening, opening its window nor closing.
+    [[nodiscard]] bool IsSettled() const
+    {
+        return state_ != kOpening && state_ != kWindowOpening && state_ != kClosing && state_ != kClosingNow;
+    }
+    // The owner switched away: everything closes at once and the menu finishes as backed out of.
+    void AbortNow();
     // Once a frame while the owner shows the menu: the list with the typed texts, the help panel
     // while the list has the input, the error dialog of a refused name.
     void DrawMenu();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/padinput/padstate.h"
+#include "code/scene/afterbattlescene.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
@@ -16,6 +17,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchroomgame.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
+#include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
@@ -232,7 +234,7 @@ public:
         case RoomReturn::kToWait: room.StartAfterMatchWait(9, 5); return;
         case RoomReturn::kAfterError: room.StartAfterMatchWait(13, 7); return;
         case RoomReturn::kReentry: room.RequestRoomReentry(); return;
-        case RoomReturn::kAfterQuestion: room.StartAfterMatchWait(11, 6); return;
+        case RoomReturn::kAfterQuestion: room.ReturnToAfterMatchQuestion(); return;
         }
     }
     // The room's creator rebuilds from its own copy, a member from the copy of the other side.
@@ -262,6 +264,8 @@ public:
     bool ExtraMenuLeaveChosen() override { return GetRoomInRoomWindows().leaveChosen != 0; }
     bool RoomMemberListOpen() override { return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen(); }
     void CloseRoomMemberList() override { GetRoomInRoomWindows().extraMenu.MemberList().Close(); }
+    bool PollBgmPreview() override { return PollBgmPreviewLoad(); }
+    void LeaveAfterBattleScene() override { LeaveWinDemoScene(1, 0, 0); }
 
     int32_t ErrorStep() override
     {

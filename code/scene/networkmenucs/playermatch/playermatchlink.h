@@ -157,6 +157,10 @@ public:
     // its closing at once.
     virtual bool RoomMemberListOpen() { return false; }
     virtual void CloseRoomMemberList() {}
+    // Drops an after-battle scene still pending from the room's battle (the online session stays).
+    virtual void LeaveAfterBattleScene() {}
+    // A room music preview is still loading (its music starts once it has loaded).
+    virtual bool PollBgmPreview() { return false; }
 
     // The scene's error step (11, 12, 13) when the online services failed, else 0.
     virtual int32_t ErrorStep() = 0;

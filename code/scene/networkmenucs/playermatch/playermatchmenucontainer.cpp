@@ -1,10 +1,12 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 
+#include "code/scene/networkmenucs/playermatch/playermatchroomgame.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 CPlayerMatchMenuContainer& GetPlayerMatchMenuContainer()
 {
-    static CPlayerMatchMenuContainer container;
+    static CPlayerMatchMenuContainer container(GamePlayerMatchMusicLink());
     return container;
 }
 
@@ -13,14 +15,30 @@ void CPlayerMatchMenuContainer::Reset()
     state_ = kRootMenus;
     roomKind_ = 0;
     finished_ = false;
+    musicState_ = 0;
+    rootMenus_.Reset();
     results_.Reset();
     roomScreen_.Reset();
+    helpBar_ = nullptr;
+    panel_ = nullptr;
 }
 
-void CPlayerMatchMenuContainer::Start(int32_t kind, CPlayerMatchRoomScreenLink* roomLink, int32_t joinMode)
+void CPlayerMatchMenuContainer::Start(int32_t kind, CPlayerMatchRoomScreenLink* roomLink, int32_t joinMode,
+                                      CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* panel)
 {
     Reset();
+    helpBar_ = bar;
+    panel_ = panel;
     switch (kind) {
+    case kStartRoot:
+        // The root menus open once the player match's own music has loaded.
+        if (music_.StartMusic()) {
+            musicState_ = 1;
+            state_ = kMusic;
+        } else {
+            StartRootMenus();
+        }
+        return;
     case kStartSearchResults:
         results_.Start(nullptr);
         state_ = kSearchResults;
@@ -36,9 +54,30 @@ void CPlayerMatchMenuContainer::Start(int32_t kind, CPlayerMatchRoomScreenLink* 
     }
 }
 
+void CPlayerMatchMenuContainer::StartRootMenus()
+{
+    musicState_ = 0;
+    results_.Reset();
+    rootMenus_.Start(helpBar_, panel_);
+    finished_ = false;
+    state_ = kRootMenus;
+}
+
 void CPlayerMatchMenuContainer::Update(const PlayerMatchListInput& input)
 {
     switch (state_) {
+    case kMusic:
+        if (!music_.PollMusic()) StartRootMenus();
+        return;
+    case kRootMenus: {
+        rootMenus_.Update();
+        const int32_t result = rootMenus_.Result();
+        if (result >= CPlayerMatchRootMenuProcess::kExitSearch && result <= CPlayerMatchRootMenuProcess::kExitBack) {
+            finished_ = true;
+            state_ = kFinished;
+        }
+        return;
+    }
     case kSearchResults:
         if (ShowsSearchResults()) results_.Update(input);
         if (results_.result == CPlayerMatchSearchResultProcess::kResultJoined ||
@@ -55,6 +94,11 @@ void CPlayerMatchMenuContainer::Update(const PlayerMatchListInput& input)
 void CPlayerMatchMenuContainer::Draw()
 {
     switch (state_) {
+    case kMusic:
+        if (helpBar_ != nullptr) helpBar_->Draw();
+        if (musicState_ == 1) music_.DrawLoading();
+        return;
+    case kRootMenus: rootMenus_.Draw(); return;
     case kSearchResults: results_.Draw(); return;
     case kRoomScreen: roomScreen_.Draw(GetPlayerMatchSessionRecord()); return;
     default: return;

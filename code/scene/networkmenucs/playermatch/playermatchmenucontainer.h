@@ -1,23 +1,48 @@
-// The screens a player passes through around a player-match room, one at a time: the room search
-// results and the room screen. The online menu's transition scene drives it every frame; it stays
+// The screens a player passes through around a player-match room, one at a time: the wait for the
+// menu music, the root menus (room search and room creation), the room search results and the
+// room screen. The online menu's transition scene drives it every frame; it stays
 // in its finished state 4 until started again.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
+#include "code/scene/networkmenucs/playermatch/playermatchrootmenus.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
+
+class CNetworkMenuHelpBar;
+class CNetworkMyCharacterPanel;
+
+// The online menu's music loader as the container's first step waits for it.
+class CPlayerMatchMusicLink {
+public:
+    virtual ~CPlayerMatchMusicLink() = default;
+    // Starts loading the menu music; false when the player match has no music of its own.
+    virtual bool StartMusic() = 0;
+    // True while the music loads, the frame on which the load ends included.
+    virtual bool PollMusic() = 0;
+    // The now-loading display while the music loads.
+    virtual void DrawLoading() = 0;
+};
 
 class CPlayerMatchMenuContainer {
 public:
     // 0 music step, 1 root menus, 2 search results, 3 room screen, 4 finished.
     enum : int32_t { kMusic = 0, kRootMenus = 1, kSearchResults = 2, kRoomScreen = 3, kFinished = 4 };
-    // The start kinds: 1 search results, 2 room screen, 3 room screen without its opening delay.
+    // The start kinds: 0 the root menus (after the menu music), 1 search results, 2 room screen,
+    // 3 room screen without its opening delay.
     enum : int32_t { kStartRoot = 0, kStartSearchResults = 1, kStartRoomScreen = 2, kStartRoomScreenAgain = 3 };
 
+    explicit CPlayerMatchMenuContainer(CPlayerMatchMusicLink& music) : music_(music) {}
+    CPlayerMatchMenuContainer(const CPlayerMatchMenuContainer&) = delete;
+    CPlayerMatchMenuContainer& operator=(const CPlayerMatchMenuContainer&) = delete;
+
     // Stops what ran and starts the screen of the kind; any other kind leaves the container in
-    // state 1 with nothing running.
-    void Start(int32_t kind, CPlayerMatchRoomScreenLink* roomLink, int32_t joinMode);
+    // state 1 with nothing running. The help bar and the character panel (either may be null)
+    // are lent on to the running screen.
+    void Start(int32_t kind, CPlayerMatchRoomScreenLink* roomLink, int32_t joinMode, CNetworkMenuHelpBar* bar = nullptr,
+               CNetworkMyCharacterPanel* panel = nullptr);
+    void StartRootMenus();
     void Update(const PlayerMatchListInput& input);
     void Draw();
     void Reset();
@@ -33,6 +58,7 @@ public:
     // The kind the room screen was last started with (3 after a battle).
     [[nodiscard]] int32_t RoomScreenKind() const { return roomKind_; }
 
+    CPlayerMatchRootMenuProcess& RootMenus() { return rootMenus_; }
     CPlayerMatchSearchResultProcess& Results() { return results_; }
     CPlayerMatchRoomScreenProcess& RoomScreen() { return roomScreen_; }
 
@@ -40,6 +66,12 @@ private:
     int32_t state_ = kRootMenus;
     int32_t roomKind_ = 0;
     bool finished_ = false;
+    CPlayerMatchMusicLink& music_;
+    // The music step: 0 idle, 1 loading.
+    int32_t musicState_ = 0;
+    CNetworkMenuHelpBar* helpBar_ = nullptr;
+    CNetworkMyCharacterPanel* panel_ = nullptr;
+    CPlayerMatchRootMenuProcess rootMenus_;
     CPlayerMatchSearchResultProcess results_;
     CPlayerMatchRoomScreenProcess roomScreen_;
 };

@@ -53,6 +53,14 @@ public:
         else panel.RequestClose();
         fadePart.RequestClose();
     }
+    // Everything closed at once: the list, the panel and the rows' fade are gone.
+    void CloseNow()
+    {
+        visual.state = 4;
+        panel.SetClosed();
+        fadePart.Reset();
+        fadePart.SetGone();
+    }
     // One frame; `active` lights the rows (the list has the input).
     void Update(CNetworkConfigItemList& list, bool active)
     {

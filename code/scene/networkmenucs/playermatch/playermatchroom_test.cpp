@@ -133,7 +133,8 @@ namespace {
 class FakeScreenLink final : public CPlayerMatchRoomScreenLink {
 public:
     void StartMusic() override {}
-    bool PollMusic() override { return false; }
+    bool PollMusic() override { return musicFrames-- > 0; }
+    void DrawMusicLoading() override { ++loadingDraws; }
     Input ReadInput() override { return std::exchange(input, Input{}); }
     bool InputBlocked() override { return false; }
     void ReadPad(CPadState& pad) override { pad.Clear(); }
@@ -141,10 +142,10 @@ public:
     bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void OpenMessagePicker() override { ++pickers; }
-    void DrawConnectionQuality(int32_t, const RoomOpponentLine&, uint32_t) override {}
     Input input;
     std::vector<int32_t> sounds;
     int pickers = 0;
+    int musicFrames = 0, loadingDraws = 0;
 };
 
 // Runs the screen until it takes input; the frames of its settle counted.
@@ -171,6 +172,27 @@ TEST(RoomScreen, TheInputWaitsThreeFramesUnlessTheDelayIsSkipped)
     EXPECT_EQ(OpenScreen(screen, link, false, record), 3);
     EXPECT_EQ(OpenScreen(screen, link, true, record), 0);
     EXPECT_EQ(screen.Layout().State(), CPlayerMatchRoomVisual::kShown);
+}
+
+// While the room's music loads the now-loading display shows with the room; it goes once the
+// music has loaded.
+TEST(RoomScreen, TheNowLoadingShowsWhileTheMusicLoads)
+{
+    CPlayerMatchSessionRecord record;
+    FakeScreenLink link;
+    link.musicFrames = 2;
+    CPlayerMatchRoomScreenProcess screen;
+    screen.Start(link, false, 0);
+    for (int f = 0; f < 2; ++f) {
+        screen.Update(record);
+        screen.Draw(record);
+    }
+    EXPECT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kLoading);
+    EXPECT_EQ(link.loadingDraws, 2);
+    screen.Update(record);
+    screen.Draw(record);
+    EXPECT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kOpening);
+    EXPECT_EQ(link.loadingDraws, 2);
 }
 
 // The information text scrolls between 0 and line count - y / 20 - 8; a text shorter than the
@@ -300,6 +322,36 @@ TEST(RoomView, APairSeatedAgainReplaysTheVersusFlashAndReadySoundsFollowTheFlags
     link.room.ready = {false, false};
     RunView(view, 1);
     EXPECT_EQ(link.sounds, (std::vector<int32_t>{151, 143}));
+}
+
+// In the room's waiting states a fighter no longer ready stands again from its ready motion when
+// its order slot holds it as a player; in state 19 a motion of request 2 or 3 ends for both.
+TEST(RoomView, FightersStandAgainInTheRoomsWaitingStates)
+{
+    FakeViewLink link;
+    link.room = SeatedRoom(2);
+    CPlayerMatchRoomView view;
+    view.Start(link, CPlayerMatchRoomView::kEnteredBySearch);
+    RunView(view, 60);
+    CPlayerMatchRoomFloor& floor = link.screen.Layout().Floor();
+    ASSERT_TRUE(floor.Fighter(0).active);
+    struct Case {
+        int32_t request, slotByte, roomState, after;
+    };
+    const Case cases[] = {
+        {4, 1, 19, 1}, {4, 1, 20, 1}, {4, 2, 19, 4}, {4, 1, 6, 4},
+        {2, 1, 19, 1}, {3, 1, 19, 1}, {2, 1, 20, 2}, {3, 2, 19, 3},
+    };
+    for (const Case& c : cases) {
+        link.room = SeatedRoom(2, 9, c.roomState);
+        link.room.seats[0].state = c.slotByte;
+        floor.RequestFighter(0, 1);
+        floor.RequestFighter(0, c.request);
+        ASSERT_TRUE(floor.IsFighterReady(0, c.request));
+        RunView(view, 1);
+        EXPECT_TRUE(floor.IsFighterReady(0, c.after))
+            << "request " << c.request << " slot " << c.slotByte << " room " << c.roomState;
+    }
 }
 
 // The cards beside the fighter places follow who sits in each fighter seat: a seated fighter's card

@@ -13,9 +13,7 @@
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene_sub/netcommondialog.h"
-#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -34,10 +32,6 @@ constexpr int32_t kInfoButton = 5;
 // The room screen's button that opens the message picker: the right shoulder, beside the member
 // window's left shoulder (button 1 is the room's sit-out request).
 constexpr int32_t kMessageButton = 4;
-constexpr int32_t kQualityY = 388, kQualityLayer = 61;
-constexpr int32_t kFirstSeatQualityRight = 894, kSecondSeatQualityX = 996;
-// The text follows the two status icons.
-constexpr int32_t kStatusIconPairWidth = 32;
 
 RoomMemberSnapshot ReadSnapshot(CNetworkRoom& room)
 {
@@ -117,13 +111,26 @@ private:
     CNetworkRoom& room_;
 };
 
-class CGameRoomScreenLink final : public CPlayerMatchRoomScreenLink {
+// The player match's menu music: loaded when the online menu's music words give it a slot of
+// its own.
+class CGameMusicLink final : public CPlayerMatchMusicLink {
 public:
-    void StartMusic() override
+    bool StartMusic() override
     {
-        if (GetNetworkMenuMusicWords().slot != 0) GetNetworkMenu().bgmLoader.Start();
+        if (GetNetworkMenuMusicWords().slot == 0) return false;
+        GetNetworkMenu().bgmLoader.Start();
+        return true;
     }
     bool PollMusic() override { return GetNetworkMenu().bgmLoader.Update(); }
+    void DrawLoading() override { GetNetworkMenu().bgmLoader.Draw(); }
+};
+
+class CGameRoomScreenLink final : public CPlayerMatchRoomScreenLink {
+public:
+    // The room's music is the player match's menu music.
+    void StartMusic() override { (void)GamePlayerMatchMusicLink().StartMusic(); }
+    bool PollMusic() override { return GamePlayerMatchMusicLink().PollMusic(); }
+    void DrawMusicLoading() override { GamePlayerMatchMusicLink().DrawLoading(); }
     Input ReadInput() override
     {
         CPadState pad;
@@ -158,15 +165,6 @@ public:
     void BlockRoomKeys(bool blocked) override { GetNetworkRoom().SetKeysBlocked(blocked); }
     void PlaySound(int32_t id) override { CSoundEffect_Manager::Play("normal_se", id); }
     void OpenMessagePicker() override { OpenRoomMessagePicker(); }
-    void DrawConnectionQuality(int32_t seat, const RoomOpponentLine& line, uint32_t colour) override
-    {
-        const uint32_t jitter = uint32_t(line.roundTrips[1]), loss = uint32_t(line.roundTrips[2]);
-        const int32_t x = seat == 0 ? kFirstSeatQualityRight - FormatPingTextWidth(line.roundTrips[0], jitter, loss)
-                                    : kSecondSeatQualityX;
-        DrawStatusIconPair(x, kQualityY, line.grade, colour, kQualityLayer, line.grade, false);
-        DrawPingText(x + kStatusIconPairWidth, kQualityY, line.roundTrips[0], uint32_t(line.roundTrips[1]),
-                     uint32_t(line.roundTrips[2]), colour, kQualityLayer);
-    }
 };
 
 class CGameRoomViewLink final : public CPlayerMatchRoomViewLink {
@@ -243,6 +241,12 @@ CGameRoomViewLink& GameRoomViewLink()
 }
 
 }  // namespace
+
+CPlayerMatchMusicLink& GamePlayerMatchMusicLink()
+{
+    static CGameMusicLink link;
+    return link;
+}
 
 CPlayerMatchRoomViewLink& GamePlayerMatchRoomViewLink()
 {

@@ -166,6 +166,7 @@ void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& reco
 void CPlayerMatchRoomScreenProcess::Draw(const CPlayerMatchSessionRecord& record)
 {
     if (state_ == kIdle || state_ == kLeft) return;
+    if (state_ == kLoading) link_->DrawMusicLoading();
     layout_.Draw();
     if (state_ == kLoading) return;
     // The local fighter's line to the opponent, beside its seat.
@@ -173,5 +174,10 @@ void CPlayerMatchRoomScreenProcess::Draw(const CPlayerMatchSessionRecord& record
     if (line.valid == 0) return;
     const int32_t seat = line.ownSeatFirst != 0 ? 0 : 1;
     if (record.fighters[size_t(seat)].local == 0) return;
-    link_->DrawConnectionQuality(seat, line, 0xFFFFFFFFu);
+    // The line fades with the seat's fighter card.
+    const CNetworkMemberPanel& card = layout_.FighterCard(seat);
+    if (card.state == CNetworkMemberPanel::kNotSetUp) return;
+    const uint32_t colour = uint32_t(card.GetFadeAlpha()) << 24 | 0xFFFFFFu;
+    layout_.DrawPing(seat, line.grade, line.roundTrips[0], uint32_t(line.roundTrips[1]), uint32_t(line.roundTrips[2]),
+                     colour);
 }

@@ -20,6 +20,8 @@ public:
     virtual void StartMusic() = 0;
     // True while the room's music still loads.
     virtual bool PollMusic() = 0;
+    // The now-loading display while the room's music loads.
+    virtual void DrawMusicLoading() {}
     // This frame's presses of the menu pad: game button 5 and the up and down directions.
     struct Input {
         bool infoButton = false;
@@ -42,8 +44,6 @@ public:
     virtual void PlaySound(int32_t id) = 0;
     // The room message picker, opened by its button on the room screen.
     virtual void OpenMessagePicker() = 0;
-    // Draws the local fighter's line quality (status icons and round-trip text) at y 388.
-    virtual void DrawConnectionQuality(int32_t seat, const RoomOpponentLine& line, uint32_t colour) = 0;
 };
 
 class CPlayerMatchRoomScreenProcess {

@@ -225,12 +225,36 @@ void CPlayerMatchRoomView::UpdateSlots()
         UpdateSlot(row);
     }
     if (room.roomState == 19 || room.roomState == 20) {
-        for (int32_t seat = 0; seat < 2; ++seat)
-            if (SeatHoldsMember(room, seat)) floor.SetReady(room.seats[size_t(seat)].member, seat, room.ready[size_t(seat)]);
+        for (int32_t seat = 0; seat < 2; ++seat) {
+            if (!SeatHoldsMember(room, seat)) continue;
+            const bool ready = room.ready[size_t(seat)];
+            floor.SetReady(room.seats[size_t(seat)].member, seat, ready);
+            // A fighter no longer ready leaves its ready motion and stands again, when its order
+            // slot holds it as a player.
+            if (!ready && room.seats[size_t(seat)].state == 1 && floor.IsFighterReady(seat, 4))
+                floor.RequestFighter(seat, 1);
+        }
     }
     for (int32_t seat = 0; seat < 2; ++seat)
         if (!SeatHoldsMember(room, seat) && floor.Fighter(seat).active) floor.ResetFighterPlace(seat);
+    if (room.roomState == 19) EndFighterMotions();
     UpdateFighterCards();
+}
+
+// Back in the room's waiting state, a fighter still in the motion of fighter request 2 or 3 ends
+// it: both fighters stand again (those whose order slot holds them as players) and the seats' win
+// animations are hidden.
+void CPlayerMatchRoomView::EndFighterMotions()
+{
+    const RoomMemberSnapshot& room = link_->Room();
+    CPlayerMatchRoomFloor& floor = link_->RoomScreen().Layout().Floor();
+    bool moving = false;
+    for (int32_t seat = 0; seat < 2; ++seat) moving = moving || floor.IsFighterReady(seat, 2) || floor.IsFighterReady(seat, 3);
+    if (!moving) return;
+    for (int32_t seat = 0; seat < 2; ++seat) {
+        if (SeatHoldsMember(room, seat) && room.seats[size_t(seat)].state == 1) floor.RequestFighter(seat, 1);
+        CNetworkResultEffect::Hide(CNetworkResultEffect::kWin, seat);
+    }
 }
 
 void CPlayerMatchRoomView::UpdateFighterCards()

@@ -91,6 +91,7 @@ private:
     void RunFrame(bool waitSettle);
     void UpdateSlots();
     // The fighter cards and side labels told who sits in each fighter seat.
+    void EndFighterMotions();
     void UpdateFighterCards();
     void UpdateSlot(int32_t row);
     void StepResult(SlotStep& slot, int32_t seat);

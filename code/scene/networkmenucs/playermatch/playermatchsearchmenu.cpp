@@ -250,6 +250,17 @@ void CPlayerMatchRootSearchMenuProcess::PollTextEntry()
     ResumeInput();
 }
 
+void CPlayerMatchRootSearchMenuProcess::AbortNow()
+{
+    if (state_ == kIdle || state_ == kFinished) return;
+    CloseTextEntry(entry_);
+    look_.CloseNow();
+    list_.state = CNetworkConfigItemList::kClosed;
+    pendingResult_ = 3;
+    StoreConditions();
+    state_ = kFinished;
+}
+
 void CPlayerMatchRootSearchMenuProcess::BeginClose()
 {
     CloseTextEntry(entry_);

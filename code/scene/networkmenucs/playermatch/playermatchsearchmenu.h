@@ -38,6 +38,10 @@ public:
     [[nodiscard]] bool IsIdle() const override { return state_ == kIdle || state_ == kFinished; }
     [[nodiscard]] int32_t GetResult() const override { return result_; }
     [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
+    // Not in a transition: neither opening, opening its window nor closing.
+    [[nodiscard]] bool IsSettled() const { return state_ != kOpening && state_ != kWindowOpening && state_ != kClosing; }
+    // The owner switched away: everything closes at once and the menu finishes as left on request.
+    void AbortNow();
     // Once a frame while the owner shows the menu: the list, and the help panel while the list
     // has the input.
     void DrawMenu() { look_.Draw(list_, state_ == kInput); }

@@ -102,12 +102,6 @@ void LoadNetworkColorEditInfo()
 
 // ---- avatar palette composer --------------------------------------------------------------------
 
-void CNetworkAvatarPalette::ClearPartLists()
-{
-    colors.Clear();
-    builder_.ClearLists();
-}
-
 void CNetworkAvatarPalette::Reset()
 {
     colors.Clear();

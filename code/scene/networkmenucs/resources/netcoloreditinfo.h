@@ -63,7 +63,8 @@ class CNetworkAvatarPalette {
 public:
     CNetworkAvatarColors colors;
 
-    void ClearPartLists();
+    // Colours cleared and every list emptied. An avatar's set-up builds its composer afresh, so
+    // nothing needs to reset a composer between two avatars.
     void Reset();
     bool SetSource(CCharaPalette* source);
     void SetPartList(int32_t part, const std::vector<int32_t>& indexes);

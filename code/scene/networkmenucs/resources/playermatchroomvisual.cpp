@@ -3,6 +3,7 @@
 #include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/sceneproc/nowloading.h"
@@ -15,6 +16,13 @@ constexpr int32_t kWindowAnimationSlot = 1;
 constexpr int32_t kCentreX = 640, kCentreY = 360;
 // The member list window's rows at the left of the screen.
 constexpr int32_t kListX = 60, kListY = 120, kListRowHeight = 60, kListLayer = 560;
+// The fighters' line texts beside their seats; the text follows the two status icons.
+constexpr int32_t kPingY = 388, kPingLayer = 61;
+constexpr int32_t kFirstPlacePingRight = 894, kSecondPlacePingX = 996;
+constexpr int32_t kStatusIconPairWidth = 32;
+// A row of kind 5 (an empty seat) shows a 48 x 48 icon cut from x 464 of the room icon sheet.
+constexpr int32_t kEmptySeatRow = 5;
+constexpr int32_t kEmptySeatIconX = 76, kEmptySeatIconSize = 48, kEmptySeatIconSourceX = 464;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kWindowLayer = 200, kLineLayer = 50, kFloorLayer = 5;
 // Where the fighter cards' names end (place 0) or start (place 1): beside the side labels.
@@ -221,9 +229,25 @@ void CPlayerMatchRoomVisual::DrawMemberList()
         if (r.kind == 1) {
             DrawNetworkMenuText(kListX, y, r.name.c_str(), kListLayer + 1);
             DrawStatusIconPair(kListX + 300, y, r.grade, 0xFFFFFFFFu, kListLayer + 1, 0, false);
+        } else if (r.kind == kEmptySeatRow) {
+            // A seat of the room nobody holds: the empty-seat icon of the room icon sheet.
+            if (D3DTEX_ST* icons = GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kRoomIcons)) {
+                DrawTextureRect(nullptr, icons, kListX + kEmptySeatIconX, y, kEmptySeatIconSize, kEmptySeatIconSize,
+                                kEmptySeatIconSourceX, 0, kEmptySeatIconSize, kEmptySeatIconSize, 0xFFFFFFFFu, 0,
+                                kListLayer, true);
+            }
         }
     }
     SetNetworkMenuRawText(false);
+}
+
+void CPlayerMatchRoomVisual::DrawPing(int32_t place, int32_t grade, int32_t roundTrip, uint32_t jitter, uint32_t loss,
+                                      uint32_t colour) const
+{
+    if (state_ != kFadeIn && state_ != kShown && state_ != kFadeOut && state_ != kBlack) return;
+    const int32_t x = place == 0 ? kFirstPlacePingRight - FormatPingTextWidth(roundTrip, jitter, loss) : kSecondPlacePingX;
+    DrawStatusIconPair(x, kPingY, grade, colour, kPingLayer, grade, false);
+    DrawPingText(x + kStatusIconPairWidth, kPingY, roundTrip, jitter, loss, colour, kPingLayer);
 }
 
 void CPlayerMatchRoomVisual::Draw()

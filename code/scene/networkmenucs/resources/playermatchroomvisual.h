@@ -64,6 +64,10 @@ public:
     // an empty seat) and that fighter's rank grade.
     void SetFighterCard(int32_t place, const CNetworkPlayerNameInfo& fighter, int32_t grade);
     [[nodiscard]] const CNetworkMemberPanel& FighterCard(int32_t place) const { return fighterCards_[size_t(place)]; }
+    // A fighter place's line to the opponent beside its seat (place 0 right-aligned before x 894,
+    // place 1 from x 996), at y 388: the status icons of the line's grade, then the round trip,
+    // jitter and loss; only while the room is on screen (states 3, 4, 5 and 9).
+    void DrawPing(int32_t place, int32_t grade, int32_t roundTrip, uint32_t jitter, uint32_t loss, uint32_t colour) const;
     // The member rows of the list window: name and line grade per row (empty name: no member).
     void SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind);
 
