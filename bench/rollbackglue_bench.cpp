@@ -52,6 +52,8 @@ void BM_RollbackThroughTheGlue(benchmark::State& state)
     }
     benchmark::DoNotOptimize(checksum);
     clock.Report(state, kRollbackBudgetMs);
+    // The size of one saved frame: every save writes and checksums this many bytes.
+    state.counters["snapshot_bytes"] = double(confirmedSize);
 }
 BENCHMARK(BM_RollbackThroughTheGlue)->Args({300, 8})->Args({300, 15})->Unit(benchmark::kMillisecond);
 
