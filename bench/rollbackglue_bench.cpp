@@ -3,6 +3,7 @@
 // with its checksum taken as it is written, against the rollback budget.
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <vector>
 
 #include "bench/budget.h"
@@ -14,6 +15,22 @@
 namespace {
 
 using namespace battletest;
+
+// One timed rollback: a function of its own (never inlined), so that an instruction profiler can
+// collect exactly this part (e.g. callgrind's --toggle-collect=*RollbackOnce*).
+[[gnu::noinline]] int32_t RollbackOnce(std::span<const uint8_t> confirmed, std::vector<uint8_t>& block, int frames)
+{
+    LoadBattleSnapshot(1, confirmed);
+    int32_t checksum = 0;
+    for (int f = 0; f < frames; ++f) {
+        RunBattleFrame(1, 0, 0);
+        // As the glue saves a frame: the checksum is taken while the snapshot is written.
+        CRollbackChecksum sum(block.data());
+        const size_t n = SaveBattleSnapshot(1, block, &sum);
+        checksum ^= sum.Finish(block.data() + n);
+    }
+    return checksum;
+}
 
 void BM_RollbackThroughTheGlue(benchmark::State& state)
 {
@@ -30,18 +47,13 @@ void BM_RollbackThroughTheGlue(benchmark::State& state)
     CBudgetClock clock;
     for (auto _ : state) {
         clock.Start();
-        LoadBattleSnapshot(1, std::span(confirmed).first(confirmedSize));
-        for (int f = 0; f < frames; ++f) {
-            RunBattleFrame(1, 0, 0);
-            // As the glue saves a frame: the checksum is taken while the snapshot is written.
-            CRollbackChecksum sum(block.data());
-            const size_t n = SaveBattleSnapshot(1, block, &sum);
-            checksum ^= sum.Finish(block.data() + n);
-        }
+        checksum ^= RollbackOnce(std::span(confirmed).first(confirmedSize), block, frames);
         clock.Stop();
     }
     benchmark::DoNotOptimize(checksum);
     clock.Report(state, kRollbackBudgetMs);
+    // The size of one saved frame: every save writes and checksums this many bytes.
+    state.counters["snapshot_bytes"] = double(confirmedSize);
 }
 BENCHMARK(BM_RollbackThroughTheGlue)->Args({300, 8})->Args({300, 15})->Unit(benchmark::kMillisecond);
 

@@ -213,7 +213,7 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
     // it ends after the same number of passes as the playback's loop guards.
     for (int pass = 0; pass < kLoopGuardPasses; ++pass) {
         m = false;
-        const bool allowed = o.hitStop == 0 || o.hitStopDelay != 0;
+        const bool allowed = CanStartPendingMove(o);
         if (allowed) {
             const bool wasKnockedBack = IsInKnockBack(o);
             m = StartPendingMove(o);
@@ -230,8 +230,7 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
         }
         if (!o.IsActive()) return m;
         RunMoveEvent(o, "Update");
-        const bool stillAllowed = o.hitStop == 0 || o.hitStopDelay != 0;
-        if (o.pendingMove.name.empty() || !stillAllowed) return m;
+        if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return m;
     }
     return m;
 }

@@ -53,16 +53,15 @@ int RunFinalize(CHARA_DATA& o)
     return 1;
 }
 
-bool RunMoveEvent(CHARA_DATA& o, const char* event)
+bool RunMoveEvent(CHARA_DATA& o, std::string_view event)
 {
     if (!o.IsActive()) return false;
     if (!o.currentMove.IsErase() && !o.scriptSuppressed) {
         CBtlStatusStack_Auto guard(o);
-        const std::string_view name(event);
-        if (name != "FrameUpdate") {
-            Battle().Scripts().CallMoveEvent(o, name);
+        if (event != "FrameUpdate") {
+            Battle().Scripts().CallMoveEvent(o, event);
         } else if (FinalizeState(o) == 0) {
-            Battle().Scripts().CallMoveEvent(o, name);
+            Battle().Scripts().CallMoveEvent(o, event);
             o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
         }
         RunFinalize(o);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/objects/btlobject.h"
@@ -19,7 +20,7 @@ namespace chara {
 // Runs an event of the current move: nothing for an inactive object or a move marked for erasure;
 // "FrameUpdate" only while the move has not asked to end (and then counts the call). The finalize
 // step follows. True when a move request is pending.
-bool RunMoveEvent(CHARA_DATA& o, const char* event);
+bool RunMoveEvent(CHARA_DATA& o, std::string_view event);
 // When the move asked to end: "Finalize" of a named move (state 255), or an unnamed effect erased.
 int RunFinalize(CHARA_DATA& o);
 // run false: whether a request is pending. run true: the move change; true when one happened.

@@ -1,7 +1,9 @@
 #include "code/btlfunc/objects/btlstatusstack.h"
 
-CBtlStatusStack& BattleStatusStack()
-{
-    static CBtlStatusStack stack;
-    return stack;
-}
+namespace {
+// Built before the program runs (the stack starts empty), so the hand-out below needs no guard
+// on each of the many pushes a frame makes.
+constinit CBtlStatusStack g_battleStatusStack;
+}  // namespace
+
+CBtlStatusStack& BattleStatusStack() { return g_battleStatusStack; }
