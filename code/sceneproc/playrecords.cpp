@@ -12,6 +12,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/deferredachievement.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "platform/system/rtctick.h"
 
@@ -72,22 +73,25 @@ void Unlock(int32_t id)
 // What the battle-start check needs to know of the play that starts.
 BattleStartState CurrentBattleStartState()
 {
-    const NetMatchWords& net = GetNetMatchWords();
+    // The online match as the match session set it up: its kind (1 rank match, 2 room match),
+    // the rank match's sub-mode and the two sides of the stream.
+    const MatchSession& session = GetMatchSession();
+    const bool online = session.stream.networkBattle != 0;
     const int32_t mode = BattleMode();
     BattleStartState s;
     s.demoBattle = IsDemoBattle();
     s.replayPlayback = IsReplayPlayback();
-    s.onlineProfileMode = IsOnlineBattle();
-    s.localSide = net.localOnlineSide;
-    s.remoteSide = net.remoteSide;
-    s.onlineMatchKind = net.matchKind;
-    s.rankSubMode = net.subKind;
+    s.onlineProfileMode = online;
+    s.localSide = session.stream.localSide;
+    s.remoteSide = session.stream.remoteSide;
+    s.onlineMatchKind = session.onlineMode;
+    s.rankSubMode = session.onlineMode == 1 ? session.matchKind : 0;
     s.noSave = g_achievementOff != 0;
     s.versusPlay = mode == 1 || mode == 2;
     s.selectSideByte = g_battle.versusExclusion;
     s.singleArcadeOrTimeAttack = mode == 0 && (GetBtlStatus().playKind == 0 || IsTimeAttack());
     s.scoreAttackOrSurvival = IsScoreAttack() || IsSurvival();
-    s.networkSettingsApplied = net.networkPlay != 0;
+    s.networkSettingsApplied = online;
     s.trainingBattle = mode == 3 || IsTrainingAC();
     s.tutorialOrSkillTraining = mode == 4 || mode == 5;
     return s;
