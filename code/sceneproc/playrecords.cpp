@@ -12,6 +12,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/deferredachievement.h"
+#include "network/rollback/rollbackglue.h"
 #include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "platform/system/rtctick.h"
@@ -45,13 +46,14 @@ bool HasRemotePlayer()
     return GetNetMatchWords().remoteSide >= 0;
 }
 
-// In a battle that can roll back (the battle scene with rollback possible) achievements and their
-// statistics wait in the deferred achievement queue, so that a frame simulated again cannot
-// change them twice; the queue carries them out 60 logic frames on. The queue's actions are
-// installed with the first deferral.
+// In a battle that can roll back (the battle scene while a rollback session runs or in an online
+// battle) achievements and their statistics wait in the deferred achievement queue, so that a
+// frame simulated again cannot change them twice; the queue carries them out 60 logic frames on.
+// The queue's actions are installed with the first deferral.
 bool Deferring()
 {
-    if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
+    const bool canRollBack = GetRollbackSession() != nullptr || GetMatchStream().networkBattle != 0;
+    if (GetSceneState().sceneId != kSceneBattle || !canRollBack) return false;
     static const bool actionsSet = [] {
         DEFERRED_ACHIEVEMENT_ACTIONS actions;
         actions.unlock = UnlockAchievementNow;

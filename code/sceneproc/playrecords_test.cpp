@@ -283,7 +283,7 @@ TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
     // In a battle that can roll back, changes and unlocks wait 60 logic frames in the deferred
     // achievement queue, which the battle steps through its online link.
     GetSceneState().sceneId = kSceneBattle;
-    net.rollbackFlags[1] = 1;
+    GetMatchStream().SetNetworkBattle();
     AddAchievementStat(40);
     AddAchievementStatValue(41, 7);
     SetAchievementStat(42, 9);
@@ -326,7 +326,7 @@ TEST_F(PlayRecords, UnlocksWaitInTheDeferredQueueOnlyWhileTheBattleCanRollBack)
     EXPECT_TRUE(DeferredAchievements().entries.empty()) << "on the title the unlock is not queued";
 
     GetSceneState().sceneId = kSceneBattle;
-    GetNetMatchWords().rollbackFlags[0] = 1;
+    GetMatchStream().SetNetworkBattle();
     UnlockAchievement(20);
     ASSERT_EQ(DeferredAchievements().entries.size(), 1u);
     EXPECT_EQ(DeferredAchievements().entries[0].achievementId, 20);
