@@ -15,6 +15,8 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
+#include "code/playerresult/playerresult.h"
+#include "code/playerresult/profileselector.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/battleintro.h"
@@ -52,6 +54,11 @@ protected:
     {
         CharaSelectScenario::SetUp();
         Battle().random = CRandomGenerator{};
+        // The side records and their selectors as a fresh program has them: a selector keeps its
+        // cancel request from an earlier match, and would prepare a side that does not play.
+        for (int32_t side : {0, 1}) GetProfileSelector(side) = CCardProfileSelector{};
+        InitProfileSelectors();
+        ResetSidePlayerRecords();
     }
     void TearDown() override
     {
