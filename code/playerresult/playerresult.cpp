@@ -153,7 +153,7 @@ bool CPlayerResult::Load()
             if (ini.GetString("data", "playername", text, 33) > 0) SetPlayerName(text);
             if (ini.GetString("data", "comment", text, 128) > 0) SetComment(text);
             if (ini.GetString("data", "title", text, 64) > 0) SetTitle(text);
-            if (ini.GetString("data", "guild", text, 64) > 0) SetText(rb::kGuild, rb::kGuildSize, text);
+            if (ini.GetString("data", "guild", text, 64) > 0) SetGuild(text);
             for (int32_t c = 0; c < kCharaCount; ++c) {
                 char key[16];
                 std::snprintf(key, sizeof key, "RIP_%02d", c);
