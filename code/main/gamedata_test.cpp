@@ -226,7 +226,6 @@ TEST_F(GameDataInit, RecordsPieceResetsBothSidesAndRestartsThePlayTime)
         EXPECT_EQ(header, (std::vector<int32_t>{0, side, 0, 1, 0, 0, 0}));
     }
     EXPECT_EQ(second.block[100], 0);
-    EXPECT_GE(PlayerResultCount(), 1);
     EXPECT_EQ(GetPlayTimeStopwatch().running, 1);
     EXPECT_EQ(GetPlayTimeStopwatchSeconds(), 0);
     EXPECT_EQ(GetUsedImageFontSet(), &GetImageFontSet());

@@ -15,6 +15,8 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
+#include "code/playerresult/playerresult.h"
+#include "code/playerresult/profileselector.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/battleintro.h"
@@ -52,6 +54,11 @@ protected:
     {
         CharaSelectScenario::SetUp();
         Battle().random = CRandomGenerator{};
+        // The side records and their selectors as a fresh program has them: a selector keeps its
+        // cancel request from an earlier match, and would prepare a side that does not play.
+        for (int32_t side : {0, 1}) GetProfileSelector(side) = CCardProfileSelector{};
+        InitProfileSelectors();
+        ResetSidePlayerRecords();
     }
     void TearDown() override
     {
@@ -74,24 +81,36 @@ protected:
         return frame % 12 == 0 ? host::kPadX : 0;
     }
 
+    // The pad decides the fighter under its cursor, then the colour it shows.
+    void DecideFighterAndColour(int pad)
+    {
+        PressOn(pad, host::kPadA);
+        for (int i = 0; i < 10; ++i) Step();
+        PressOn(pad, host::kPadA);
+    }
+
+    // The first pad decides side 0's fighter and colour, then `secondPad` side 1's (against the
+    // computer the first pad picks for it too) and decides the stage panel; the versus screen is
+    // requested.
+    void PickBothSides(int secondPad)
+    {
+        DecideFighterAndColour(0);
+        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(0).subState == 7; }, 100));
+        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(1).subState == 0; }, 20));
+        DecideFighterAndColour(secondPad);
+        ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
+        PressOn(secondPad, host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
+    }
+
     // Versus the computer: the pad picks the sample fighter for both sides and the stage panel
     // decides; the versus screen is requested.
     void PickVersusTheComputer()
     {
         EnterVersusSelect(true);
-        PressOn(0, host::kPadA);
-        for (int i = 0; i < 10; ++i) Step();
-        PressOn(0, host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(0).subState == 7; }, 100));
-        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(1).subState == 0; }, 20));
-        PressOn(0, host::kPadA);
-        for (int i = 0; i < 10; ++i) Step();
-        PressOn(0, host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
-        PressOn(0, host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
-        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
+        PickBothSides(0);
     }
 
     // Arcade from the developer list: one pad, the character select, the versus screen and the

@@ -160,6 +160,8 @@ TEST_F(OnlineMatchProgram, TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedF
         EXPECT_FALSE(run.timedOut) << "copy " << copy;
         EXPECT_EQ(run.exitCode, 0) << "copy " << copy << "\n" << run.standardError.substr(0, 4000);
         EXPECT_NE(logs[copy].find("match running"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
+        // Each player's start of the rank match unlocked its achievement.
+        EXPECT_NE(logs[copy].find("rank match achievement unlocked"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
         EXPECT_NE(logs[copy].find("\ndone"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
         // Both uploads of the match (the session counters and the profile) were finished.
         EXPECT_NE(logs[copy].find("uploads 2 2 state 8"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];

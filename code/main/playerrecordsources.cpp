@@ -9,7 +9,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/sceneproc/playrecords.h"
-#include "network/match/netmatchwords.h"
+#include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
 
 namespace {
@@ -96,8 +96,10 @@ void InstallPlayerRecordSources()
         return entry >= 0 && entry < table.count ? table.rows[size_t(entry)].slot : -1;
     });
     PlayerRecordOnlineHooks online;
-    online.onlineProfileMode = [] { return IsOnlineBattle(); };
-    online.onlineMatchKind = [] { return GetNetMatchWords().matchKind; };
+    // The online match as the match session set it up: a network battle of a rank match (1) or
+    // a room match (2).
+    online.onlineProfileMode = [] { return GetMatchStream().networkBattle != 0; };
+    online.onlineMatchKind = [] { return GetMatchSession().onlineMode; };
     online.profile = &OnlineProfileOf;
     SetPlayerRecordOnlineHooks(online);
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "code/playerresult/playerresult.h"
+#include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
 
 namespace {
@@ -32,6 +34,27 @@ TEST(OnlineProfileView, CopiesTheCardInfoLinesAndPerCharacterCounts)
     EXPECT_EQ(v.wins[5][9], 3);
     EXPECT_EQ(v.matches[27][28], 12);
     EXPECT_STREQ(v.title, "");
+}
+
+// The win demo refreshes a side's info lines from that side's online profile only while the
+// match session plays a network battle.
+TEST(OnlineProfileView, AnOnlineBattleRefreshesTheSideRecordsInfoLines)
+{
+    InstallPlayerRecordSources();
+    ResetSidePlayerRecords();
+    CNetworkPlayerProfile& profile = GetSideProfile(1);
+    const uint8_t kept = profile.shownKinds[0];
+    profile.shownKinds[0] = 7;
+    CPlayerResult& record = GetSidePlayerResult(1);
+    record.RefreshOnlineInfoLines();
+    EXPECT_EQ(record.GetInfoLineKind(0), 0) << "offline the record keeps its own lines";
+    MatchStream& stream = GetMatchStream();
+    stream.SetNetworkBattle();
+    record.RefreshOnlineInfoLines();
+    EXPECT_EQ(record.GetInfoLineKind(0), 7);
+    stream.ClearNetworkBattle();
+    profile.shownKinds[0] = kept;
+    ResetSidePlayerRecords();
 }
 
 }  // namespace

@@ -109,13 +109,6 @@ void ResetSideCharaRecords()
     }
 }
 
-void SetSideGuildText(int32_t side, const char* text, int32_t state)
-{
-    CPlayerResult& r = GetSidePlayerResult(side);
-    r.SetGuild(text);
-    r.SetProfileSlot(3, state);
-}
-
 const char* GetSideGuildText(int32_t side)
 {
     return GetSidePlayerResult(side).GetGuildText();

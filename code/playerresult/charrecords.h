@@ -74,8 +74,6 @@ PlayerCharaRecord& GetSideCharaRecord(int32_t side, int32_t chara);
 // Every side's character records back to empty.
 void ResetSideCharaRecords();
 
-// The side record's guild text (at most 63 characters) and its card base part (2: shown).
-void SetSideGuildText(int32_t side, const char* text, int32_t state);
 // The guild text when the base part is 2, else ""; never null.
 const char* GetSideGuildText(int32_t side);
 // The name shown for a side's record.

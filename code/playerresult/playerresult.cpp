@@ -19,7 +19,6 @@ namespace {
 CardServiceState g_card;
 CPlayerResult g_systemRecord;
 CPlayerResult g_sideRecords[2];
-int32_t g_playerResultCount = 0;
 PlayerRecordOnlineHooks g_online;
 
 constexpr uint32_t kDecisionMark = 123456;
@@ -152,9 +151,9 @@ bool CPlayerResult::Load()
         if (result) {
             char text[128];
             if (ini.GetString("data", "playername", text, 33) > 0) SetPlayerName(text);
-            if (ini.GetString("data", "comment", text, 128) > 0) SetText(rb::kComment, rb::kCommentSize, text);
+            if (ini.GetString("data", "comment", text, 128) > 0) SetComment(text);
             if (ini.GetString("data", "title", text, 64) > 0) SetTitle(text);
-            if (ini.GetString("data", "guild", text, 64) > 0) SetText(rb::kGuild, rb::kGuildSize, text);
+            if (ini.GetString("data", "guild", text, 64) > 0) SetGuild(text);
             for (int32_t c = 0; c < kCharaCount; ++c) {
                 char key[16];
                 std::snprintf(key, sizeof key, "RIP_%02d", c);
@@ -536,11 +535,8 @@ void SetupSystemPlayerRecord()
     r.Setup();
 }
 
-int32_t& PlayerResultCount() { return g_playerResultCount; }
-
 void ResetSidePlayerRecords()
 {
-    g_playerResultCount = std::max(g_playerResultCount, 1);
     for (int32_t side = 0; side < 2; ++side) {
         g_sideRecords[side].InitSideHeader(side);
         g_sideRecords[side].Reset();

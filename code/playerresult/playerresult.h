@@ -198,7 +198,6 @@ CPlayerResult& GetLocalPlayerResult();
 CPlayerResult& GetSidePlayerResult(int32_t side);
 // Prepares the system record at start-up from "./winsave/PlayerResult.dat".
 void SetupSystemPlayerRecord();
-int32_t& PlayerResultCount();
 void ResetSidePlayerRecords();
 
 void ReleaseProfileTables();

@@ -42,3 +42,8 @@ void CProgramBattleRecords::AddVersusWinPlayBonus(int32_t side)
 {
     GetSidePlayerResult(side).AddPlayBonus(1);
 }
+
+void CProgramBattleRecords::SavePlayerRecord(int32_t side)
+{
+    GetSidePlayerResult(side).Save();
+}

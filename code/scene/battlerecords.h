@@ -16,4 +16,6 @@ public:
     void AddPlayTimeRecord(int32_t kind) override;
     // The match's winner gets the versus-win play bonus on its player record.
     void AddVersusWinPlayBonus(int32_t side) override;
+    // A side record that is not a guest's is written to its profile files.
+    void SavePlayerRecord(int32_t side) override;
 };

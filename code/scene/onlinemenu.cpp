@@ -21,6 +21,7 @@
 #include "code/sceneproc/battleonline.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/playerresult/playerunlocks.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/match/matchsession.h"
 #include "network/room/sessionclientcontext.h"
@@ -251,6 +252,8 @@ void StepTestBattle()
     std::ofstream image(g_test.folder + "/final.img", std::ios::binary | std::ios::trunc);
     image.write(reinterpret_cast<const char*>(g_test.finalImage.data()), std::streamsize(g_test.finalImage.size()));
     Log("image " + std::to_string(g_test.finalImage.size()));
+    // The rank match's start asked for its achievement (the versus screen's battle-start check).
+    Log(std::string("rank match achievement ") + (IsAchievementDone(24) ? "unlocked" : "missing"));
     RestoreBattleHooks();
     StartMatchClosing();
     SetState(6);

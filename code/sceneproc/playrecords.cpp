@@ -12,6 +12,8 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/deferredachievement.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "platform/system/rtctick.h"
 
@@ -44,13 +46,14 @@ bool HasRemotePlayer()
     return GetNetMatchWords().remoteSide >= 0;
 }
 
-// In a battle that can roll back (the battle scene with rollback possible) achievements and their
-// statistics wait in the deferred achievement queue, so that a frame simulated again cannot
-// change them twice; the queue carries them out 60 logic frames on. The queue's actions are
-// installed with the first deferral.
+// In a battle that can roll back (the battle scene while a rollback session runs or in an online
+// battle) achievements and their statistics wait in the deferred achievement queue, so that a
+// frame simulated again cannot change them twice; the queue carries them out 60 logic frames on.
+// The queue's actions are installed with the first deferral.
 bool Deferring()
 {
-    if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
+    const bool canRollBack = GetRollbackSession() != nullptr || GetMatchStream().networkBattle != 0;
+    if (GetSceneState().sceneId != kSceneBattle || !canRollBack) return false;
     static const bool actionsSet = [] {
         DEFERRED_ACHIEVEMENT_ACTIONS actions;
         actions.unlock = UnlockAchievementNow;
@@ -72,22 +75,25 @@ void Unlock(int32_t id)
 // What the battle-start check needs to know of the play that starts.
 BattleStartState CurrentBattleStartState()
 {
-    const NetMatchWords& net = GetNetMatchWords();
+    // The online match as the match session set it up: its kind (1 rank match, 2 room match),
+    // the rank match's sub-mode and the two sides of the stream.
+    const MatchSession& session = GetMatchSession();
+    const bool online = session.stream.networkBattle != 0;
     const int32_t mode = BattleMode();
     BattleStartState s;
     s.demoBattle = IsDemoBattle();
     s.replayPlayback = IsReplayPlayback();
-    s.onlineProfileMode = IsOnlineBattle();
-    s.localSide = net.localOnlineSide;
-    s.remoteSide = net.remoteSide;
-    s.onlineMatchKind = net.matchKind;
-    s.rankSubMode = net.subKind;
+    s.onlineProfileMode = online;
+    s.localSide = session.stream.localSide;
+    s.remoteSide = session.stream.remoteSide;
+    s.onlineMatchKind = session.onlineMode;
+    s.rankSubMode = session.onlineMode == 1 ? session.matchKind : 0;
     s.noSave = g_achievementOff != 0;
     s.versusPlay = mode == 1 || mode == 2;
     s.selectSideByte = g_battle.versusExclusion;
     s.singleArcadeOrTimeAttack = mode == 0 && (GetBtlStatus().playKind == 0 || IsTimeAttack());
     s.scoreAttackOrSurvival = IsScoreAttack() || IsSurvival();
-    s.networkSettingsApplied = net.networkPlay != 0;
+    s.networkSettingsApplied = online;
     s.trainingBattle = mode == 3 || IsTrainingAC();
     s.tutorialOrSkillTraining = mode == 4 || mode == 5;
     return s;

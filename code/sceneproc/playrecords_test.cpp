@@ -16,6 +16,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 
 namespace {
@@ -33,6 +34,10 @@ protected:
         GetGameModeWords() = GameModeWords{};
         GetSceneRequestWords() = SceneRequestWords{};
         GetNetMatchWords() = NetMatchWords{};
+        MatchSession& session = GetMatchSession();
+        session.onlineMode = session.matchKind = 0;
+        session.stream.ClearNetworkBattle();
+        session.stream.localSide = session.stream.remoteSide = -1;
         GetInterruptNotice().Clear();
         DeferredAchievements().Clear();
         GetSceneState() = SceneState{};
@@ -278,7 +283,7 @@ TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
     // In a battle that can roll back, changes and unlocks wait 60 logic frames in the deferred
     // achievement queue, which the battle steps through its online link.
     GetSceneState().sceneId = kSceneBattle;
-    net.rollbackFlags[1] = 1;
+    GetMatchStream().SetNetworkBattle();
     AddAchievementStat(40);
     AddAchievementStatValue(41, 7);
     SetAchievementStat(42, 9);
@@ -321,7 +326,7 @@ TEST_F(PlayRecords, UnlocksWaitInTheDeferredQueueOnlyWhileTheBattleCanRollBack)
     EXPECT_TRUE(DeferredAchievements().entries.empty()) << "on the title the unlock is not queued";
 
     GetSceneState().sceneId = kSceneBattle;
-    GetNetMatchWords().rollbackFlags[0] = 1;
+    GetMatchStream().SetNetworkBattle();
     UnlockAchievement(20);
     ASSERT_EQ(DeferredAchievements().entries.size(), 1u);
     EXPECT_EQ(DeferredAchievements().entries[0].achievementId, 20);
@@ -344,18 +349,40 @@ TEST_F(PlayRecords, BattleStartCountsOfflineVersusAtTheVersusScreenAndOnlineOnly
     CheckBattleStartAchievements(0, 5, 1);
     EXPECT_EQ(counters[0], 255);
 
-    // Online: the remote side's call does nothing; the local side's unlocks the rank-match
-    // achievement, and the network settings stop the count.
+    // Online, as the match session sets the match up: the remote side's call does nothing; the
+    // local side's unlocks the rank-match achievement, and the network settings stop the count.
     Mode(1, -1);
-    NetMatchWords& net = GetNetMatchWords();
-    net.networkPlay = 1;
-    net.matchKind = 1;
-    net.subKind = 1;
-    net.remoteSide = 1;
-    net.localOnlineSide = 0;
+    MatchSession& session = GetMatchSession();
+    session.onlineMode = 1;
+    session.matchKind = 1;
+    session.stream.SetNetworkBattle();
+    session.stream.localSide = 0;
+    session.stream.remoteSide = 1;
     CheckBattleStartAchievements(1, 1, 1);
     EXPECT_FALSE(IsAchievementDone(24));
     CheckBattleStartAchievements(0, 1, 1);
-    EXPECT_TRUE(IsAchievementDone(24));
+    EXPECT_EQ(DoneAchievements(), std::vector<int32_t>{24});
     EXPECT_EQ(counters[1], 1);
+
+    // The rank match's other sub-mode unlocks nothing; a room match unlocks its own, from either
+    // caller; with achievements switched off nothing is unlocked.
+    const struct {
+        int32_t onlineMode, matchKind, callerKind;
+        uint8_t off;
+        std::vector<int32_t> done;
+    } cases[] = {
+        {1, 2, 1, 0, {}},
+        {2, 0, 0, 0, {25}},
+        {2, 0, 1, 0, {25}},
+        {2, 0, 1, 1, {}},
+    };
+    for (const auto& c : cases) {
+        ResetAchievementTable();
+        session.onlineMode = c.onlineMode;
+        session.matchKind = c.matchKind;
+        AchievementOffByte() = c.off;
+        CheckBattleStartAchievements(0, 1, c.callerKind);
+        EXPECT_EQ(DoneAchievements(), c.done) << c.onlineMode << " " << c.matchKind << " " << c.callerKind;
+    }
+    EXPECT_EQ(counters[1], 1) << "an online battle is never counted";
 }

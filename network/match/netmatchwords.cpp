@@ -9,11 +9,6 @@ NetMatchWords& GetNetMatchWords()
     return g_words;
 }
 
-bool IsRollbackPossible()
-{
-    return g_words.rollbackFlags[0] != 0 || g_words.rollbackFlags[1] != 0;
-}
-
 bool IsOnlineBattle()
 {
     return g_words.networkPlay != 0;

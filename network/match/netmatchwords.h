@@ -1,6 +1,5 @@
 // The match layer's words that offline code asks about (is a match played over the network, who
-// is the remote player, is it a ranked match, can the battle roll back). Offline every word stays
-// idle.
+// is the remote player, is it a ranked match). Offline every word stays idle.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,6 @@ struct NetMatchWords {
     // The room's rounds and time settings of a player match.
     int32_t roomRounds = 2;
     int32_t roomTime = 2;
-    // Either flag set: the battle can roll back.
-    uint8_t rollbackFlags[2] = {};
     // The rank match's sub-kind (1 or 2), the local user's side in the online match (negative:
     // the local user only watches), the rollback session's connection and a joined room.
     int32_t subKind = 0;
@@ -25,7 +22,6 @@ struct NetMatchWords {
     uint8_t roomMatchRunning = 0;
 };
 NetMatchWords& GetNetMatchWords();
-[[nodiscard]] bool IsRollbackPossible();
 
 // Queries on the online state.
 [[nodiscard]] bool IsOnlineBattle();

@@ -136,6 +136,11 @@ void BookVersusMatch(const ROUND_BOOKING& b, CBattleWorld& world)
         const int32_t streak = GetPcInfo(b.winnerSide).RecordMatchResult(true);
         GetPcInfo(1 - b.winnerSide).RecordMatchResult(false);
         BookSideRecords(b, b.winnerSide, streak);
+        s.core->AddVersusWinPlayBonus(b.winnerSide);
+        // A guest's record is the match's alone; a side playing with its own profile keeps it.
+        for (int32_t k : {0, 1}) {
+            if (!HasNoProfile(k)) s.core->SavePlayerRecord(k);
+        }
     }
 }
 

@@ -227,9 +227,22 @@ TEST_F(MatchEndTest, OfflineVersusBooksTheMatchAndStreaksInBothSideRecords)
     EXPECT_EQ(winner.GetBestWinStreak(3), 2);
     EXPECT_EQ(loser.GetWinStreak(7), 0);
     EXPECT_EQ(loser.GetBestWinStreak(7), 3) << "a lost match keeps the best";
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "Bonus:0"), 2) << "the winner's versus-win bonus, each match";
+    EXPECT_FALSE(sink.Called("Bonus:1"));
+    EXPECT_EQ(std::count(sink.calls.begin(), sink.calls.end(), "Save:1"), 2) << "both profiles are saved";
 
+    // A guest's record is not saved; the side with a profile still is.
+    sink.calls.clear();
+    GetSidePlayerResult(0).guest = 1;
+    ApplyMatchEndBooking(Decided(1, 1));
+    EXPECT_TRUE(sink.Called("Bonus:1"));
+    EXPECT_FALSE(sink.Called("Save:0"));
+    EXPECT_TRUE(sink.Called("Save:1"));
+
+    sink.calls.clear();
     ApplyMatchEndBooking(Decided(1, -1));
-    EXPECT_EQ(winner.GetMatches(3, 7), 2) << "a draw books nothing";
+    EXPECT_EQ(winner.GetMatches(3, 7), 3) << "a draw books nothing";
+    EXPECT_FALSE(sink.Called("Bonus:0") || sink.Called("Bonus:1") || sink.Called("Save:1"));
 }
 
 TEST_F(MatchEndTest, OfflineVersusCountsMatchesWinsAndStreaks)

@@ -176,7 +176,8 @@ protected:
         c.wins = 1;
         c.rank = 0;
         c.points = 5000;
-        SetSideGuildText(1, "Harbour", 2);
+        record.SetGuild("Harbour");
+        record.SetProfileSlot(3, 2);  // the card base that shows the guild
         plate.owner = 1;
         plate.side = 1;
         plate.chara = 3;
@@ -188,7 +189,8 @@ protected:
         GetSidePlayerResult(1).inUse = 0;
         GetSidePlayerResult(1).lastRatingChange = 0;
         ResetSideCharaRecords();
-        SetSideGuildText(1, "", 0);
+        GetSidePlayerResult(1).SetGuild("");
+        GetSidePlayerResult(1).SetProfileSlot(3, 0);
         PlateTexts::TearDown();
     }
     RecordingPlateSink sink;
