@@ -180,7 +180,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
-    const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.root;
+    const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.process.root;
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
     EXPECT_EQ(Menu().matching.kind, 1);
     Press(host::kPadB);

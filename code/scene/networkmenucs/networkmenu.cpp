@@ -4,6 +4,7 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -511,6 +512,9 @@ void DrawNetworkMenuScene()
 {
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) DrawNetworkMenuBaseLayer();
+    // The transition scene's layer under the mode that runs (the player match draws it itself).
+    const bool loadingDisplay = m.state == 12 || m.state == 16 || (m.state >= 18 && m.state <= 21);
+    if (loadingDisplay && m.loadingDisplayKind == 0) GetNetworkMenuLoadingScene().Draw();
     switch (m.state) {
     case 0: return;
     case 1: DrawSharedNowLoading(); break;

@@ -276,8 +276,8 @@ protected:
         Frame();
         mode.Update();
     }
-    CNetworkConfigMenu& Menu() { return mode.process.conditionStep.holder.menu; }
-    CNetworkRankMatchRootMenu& Root() { return mode.process.conditionStep.holder.root; }
+    CNetworkConfigMenu& Menu() { return mode.process.conditionStep.holder.Menu(); }
+    CNetworkRankMatchRootMenu& Root() { return mode.process.conditionStep.holder.process.root; }
     CNetworkMatchingMode mode;
 };
 
