@@ -211,3 +211,29 @@ TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobody
 }
 
 }  // namespace
+
+TEST_F(RankMatchScenario, TheServiceGoingAwayWhileSearchingLeavesThroughALeaveDialogToTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] {
+        return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice);
+    }, 600)) << "process " << Menu().matching.process.state;
+    // The matching ends with a problem code (8, 9 or 10: leave reasons 2, 1 or 0) and the online
+    // menu leaves after the session has ended (wait kind 1).
+    world_.hub.SetServerConnected(false);
+    ASSERT_TRUE(RunUntil([] { return Menu().state != 16; }, 3000)) << "process " << Menu().matching.process.state;
+    EXPECT_EQ(Menu().leaveWaitKind, 1);
+    EXPECT_TRUE(Menu().leaveReason >= 0 && Menu().leaveReason <= 2) << Menu().leaveReason;
+    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
+    const int32_t dialog = Dialog();
+    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
+    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+    }
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
