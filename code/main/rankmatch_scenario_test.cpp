@@ -228,12 +228,5 @@ TEST_F(RankMatchScenario, TheServiceGoingAwayWhileSearchingLeavesThroughALeaveDi
     ASSERT_TRUE(RunUntil([] { return Menu().state != 16; }, 3000)) << "process " << Menu().matching.process.state;
     EXPECT_EQ(Menu().leaveWaitKind, 1);
     EXPECT_TRUE(Menu().leaveReason >= 0 && Menu().leaveReason <= 2) << Menu().leaveReason;
-    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
-    const int32_t dialog = Dialog();
-    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
-    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
-        Press(host::kPadA);
-        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
-    }
-    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());
 }
