@@ -141,6 +141,19 @@ protected:
         EXPECT_TRUE(IsSearchingBannerLoaded());
     }
 
+    // The leave dialog of a lost connection (66-69) answered, then the closing to the title.
+    void LeavesThroughTheLeaveDialog()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
+        const int32_t dialog = Dialog();
+        EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
+        for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+            Press(host::kPadA);
+            for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+        }
+        ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    }
+
     // The closing: the disconnect notice (7), the fade, the title in its entry mode 1; watch sees
     // every frame from the notice to the title.
     void ClosesToTheTitle(const std::function<void()>& watch = {})

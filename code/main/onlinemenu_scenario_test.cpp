@@ -180,7 +180,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
-    const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.root;
+    const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.process.root;
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
     EXPECT_EQ(Menu().matching.kind, 1);
     Press(host::kPadB);
@@ -334,14 +334,7 @@ TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDia
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     world_.hub.SetServerConnected(false);
-    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
-    const int32_t dialog = Dialog();
-    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
-    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
-        Press(host::kPadA);
-        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
-    }
-    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());
 }
 
 TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenTheServiceGoesAway)

@@ -11,6 +11,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "network/match/matchsession.h"
 
 namespace {
@@ -18,8 +19,8 @@ namespace {
 class RankMatchScenario : public OnlineMenuScenarioFixture {
 protected:
     static CMatchingConditionMenu& Conditions() { return Menu().matching.process.conditionStep.holder; }
-    static CNetworkConfigMenu& SettingMenu() { return Conditions().menu; }
-    static CNetworkRankMatchRootMenu& RootMenu() { return Conditions().root; }
+    static CNetworkConfigMenu& SettingMenu() { return Conditions().Menu(); }
+    static CNetworkRankMatchRootMenu& RootMenu() { return Conditions().process.root; }
 
     // Moves the top menu's cursor to an entry and confirms it: the matching of the kind opens.
     void OpenMatchingFromTopMenu(int32_t entry, int32_t kind)
@@ -140,14 +141,21 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return Dialog() == 14 && Menu().matching.process.state != 3; }, 600))
         << "process " << Menu().matching.process.state << ", dialog " << Dialog();
-    // Cancel stops the search with its notice (17) and opens the root menu again.
+    // The transition scene shows the searching notice while the search runs.
+    CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
+    EXPECT_TRUE(scene.IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice));
+    ASSERT_TRUE(RunUntil([&] { return scene.rankMatch.notice.state == CNetworkRankMatchNotice::kShown; }, 60));
+    // Cancel stops the search with its notice (17): the searching notice closes and the root menu
+    // opens again, the transition scene back on its idle layer.
     for (int t = 0; t < 60 && Dialog() != 17; ++t) {
         Press(host::kPadB);
         for (int f = 0; f < 8 && Dialog() != 17; ++f) Step();
     }
     ASSERT_EQ(Dialog(), 17) << "process " << Menu().matching.process.state;
+    EXPECT_EQ(scene.rankMatch.notice.closeFlag, 1);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(Menu().state, 16);
+    EXPECT_TRUE(scene.IsInLayer(CNetworkMenuLoadingScene::kQueryIdle));
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
@@ -203,3 +211,22 @@ TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobody
 }
 
 }  // namespace
+
+TEST_F(RankMatchScenario, TheServiceGoingAwayWhileSearchingLeavesThroughALeaveDialogToTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] {
+        return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice);
+    }, 600)) << "process " << Menu().matching.process.state;
+    // The matching ends with a problem code (8, 9 or 10: leave reasons 2, 1 or 0) and the online
+    // menu leaves after the session has ended (wait kind 1).
+    world_.hub.SetServerConnected(false);
+    ASSERT_TRUE(RunUntil([] { return Menu().state != 16; }, 3000)) << "process " << Menu().matching.process.state;
+    EXPECT_EQ(Menu().leaveWaitKind, 1);
+    EXPECT_TRUE(Menu().leaveReason >= 0 && Menu().leaveReason <= 2) << Menu().leaveReason;
+    ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());
+}

@@ -711,6 +711,17 @@ void SendAcceptReport()
     S().confirmationStep = 1;
 }
 
+bool WithdrawMatchAcceptance()
+{
+    std::lock_guard lock(MatchMutex());
+    MatchSession& s = S();
+    if (s.state != kMatchSetup || s.subState != 9 || s.confirmationStep != 0 || s.localStatus != 2) return false;
+    SendConfirmationRow(true, 0, 0);
+    s.decision = 4;
+    s.confirmationStep = 1;
+    return true;
+}
+
 bool ReceiveMatchRow(int32_t* kind, int32_t* argument)
 {
     CReliableChannel& channel = GetMatchChannel();

@@ -180,6 +180,10 @@ void SendPlayerMatchRequest();
 // Confirmation rows {kind, argument, 0}; with restart the step counter becomes 600.
 void SendConfirmationRow(bool restart, int32_t kind, int32_t argument);
 void SendAcceptReport();
+// The local player takes back an accepted match (the cancel button while waiting for the peer):
+// the withdrawal report goes out and the decision becomes 4 until the peer answers. Only once the
+// acceptance was answered and before the start; false otherwise. Game thread.
+bool WithdrawMatchAcceptance();
 // The next row's kind and argument; false when none waits or it is malformed (then dropped).
 bool ReceiveMatchRow(int32_t* kind, int32_t* argument);
 [[nodiscard]] bool IsWithdrawAllowed();

@@ -4,8 +4,10 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
@@ -36,6 +38,8 @@ constexpr int32_t kDialogUploadFailed = 128;
 constexpr uint32_t kRoomNoticeFrames = 60;
 constexpr int32_t kUploadNoticeFrames = 90;
 constexpr int32_t kFadeFrames = 12;
+// The network dialog over the replay viewer's list.
+constexpr int32_t kReplayViewerDialogLayer = 520;
 
 bool NetworkLayerRunning() { return GetNetwork().IsStarted(); }
 
@@ -231,6 +235,14 @@ int32_t StepProfileUpload()
     return 0;
 }
 
+// The replay viewer's list on the transition scene; the network dialog is raised over it.
+void StartReplayViewerLoad()
+{
+    SetState(20);
+    SetNetworkDialogPriority(kReplayViewerDialogLayer);
+    GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestReplayViewer);
+}
+
 int32_t StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
@@ -251,7 +263,7 @@ int32_t StepTopMenu()
         m.loadingDisplayMode = m.topMenu.result == 10 ? 6 : 8;
         SetState(m.topMenu.result == 10 ? 19 : 21);
         return 0;
-    case 11: SetState(20); return 0;
+    case 11: StartReplayViewerLoad(); return 0;
     case 13: StartDisconnectNotice(); return 0;
     case 15:
     case 16:
@@ -360,11 +372,17 @@ int32_t StepRanking()
 int32_t StepReplayViewer()
 {
     if (ProblemCheck(3)) return 0;
+    CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
+    scene.Update();
+    // A chosen replay is played through the versus screen as the menu leaves.
+    if (scene.dialogWord == CNetworkMenuLoadingScene::kReplayChosen) g_menu.loadingSceneState = 3;
     if (g_menu.loadingSceneState == 3) {
-        GetNetworkMenuExitRequest().Set(8);
+        CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
+        exit.Set(8);
+        exit.argument = reinterpret_cast<intptr_t>(GetSelectedReplayRecord());
         return 2;
     }
-    // The replay viewer's lists are not part of the online menu yet: back to the top menu.
+    if (scene.state == CNetworkMenuLoadingScene::kReplayViewer) return 0;
     HandlePendingLobbyJoin();
     GoToNetworkTopMenu(0, 0);
     return 0;
@@ -511,6 +529,9 @@ void DrawNetworkMenuScene()
 {
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) DrawNetworkMenuBaseLayer();
+    // The transition scene's layer under the mode that runs (the player match draws it itself).
+    const bool loadingDisplay = m.state == 12 || m.state == 16 || (m.state >= 18 && m.state <= 21);
+    if (loadingDisplay && m.loadingDisplayKind == 0) GetNetworkMenuLoadingScene().Draw();
     switch (m.state) {
     case 0: return;
     case 1: DrawSharedNowLoading(); break;

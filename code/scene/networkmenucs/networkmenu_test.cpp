@@ -18,6 +18,8 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
@@ -289,6 +291,20 @@ TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
     menu.loadingSceneState = 0;
     EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0);
     EXPECT_EQ(menu.state, 12) << "a closed viewer returns to the top menu on the same frame";
+
+    // The transition scene's list has handed over a replay (its list object already gone): the
+    // menu leaves with the selected record for the versus screen.
+    CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
+    menu.state = 20;
+    scene.state = CNetworkMenuLoadingScene::kReplayViewer;
+    scene.dialogWord = CNetworkMenuLoadingScene::kReplayChosen;
+    GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};
+    EXPECT_EQ(UpdateNetworkMenuStateMachine(), 2);
+    EXPECT_EQ(menu.loadingSceneState, 3);
+    EXPECT_EQ(GetNetworkMenuExitRequest().kind, 8);
+    EXPECT_EQ(GetNetworkMenuExitRequest().argument, reinterpret_cast<intptr_t>(GetSelectedReplayRecord()));
+    EXPECT_EQ(scene.state, CNetworkMenuLoadingScene::kReplayViewer) << "the layer is not left";
+    ResetNetworkMenuLoadingScene();
 }
 
 TEST_F(NetworkMenuTest, AMenuThatCannotStartEndsTheProgram)

@@ -34,16 +34,7 @@ void CNetworkMenuModeSwitch::CSwitchData::Clear()
 
 void CNetworkMenuModeSwitch::ClearAll()
 {
-    queue1_.Clear();
-    queue2_.Clear();
-    queue3_.Clear();
-    queue4_.Clear();
-}
-
-CNetworkMenuModeSwitch& GetNetworkMenuModeSwitch()
-{
-    static CNetworkMenuModeSwitch modeSwitch;
-    return modeSwitch;
+    for (CSwitchData& queue : queues_) queue.Clear();
 }
 
 void CCustomColorWords::Clear()

@@ -1,8 +1,9 @@
 // The event queues that carry traffic between the player-match menus, the requested-value records
 // of the online menu (background number, illustration character) and the custom colour record.
-// Producers (room message handlers, menus) post an event; the consumer (the player-match
-// controller, the create and search menus) picks it up on its next frame. Everything here runs on
-// the game thread's frame, so nothing is locked.
+// The one switch is a member of the player-match search-result switch. Producers (room message
+// handlers, menus) post an event; the consumer (the player-match controller, the create and search
+// menus) picks it up on its next frame. Everything here runs on the game thread's frame, so
+// nothing is locked.
 #pragma once
 
 #include <array>
@@ -45,26 +46,15 @@ public:
     CNetworkMenuModeSwitch(const CNetworkMenuModeSwitch&) = delete;
     CNetworkMenuModeSwitch& operator=(const CNetworkMenuModeSwitch&) = delete;
 
-    void PushQueue1(intptr_t pointer) { queue1_.Push(pointer, 0); }
-    void PushQueue2(intptr_t pointer, int32_t word) { queue2_.Push(pointer, word); }
-    void PushQueue3(intptr_t pointer, int32_t word) { queue3_.Push(pointer, word); }
-    void PushQueue4(intptr_t pointer) { queue4_.Push(pointer, 0); }
-    bool PopQueue1(intptr_t* first, int32_t* second) { return queue1_.Pop(first, second); }
-    bool PopQueue2(intptr_t* first, int32_t* second) { return queue2_.Pop(first, second); }
-    bool PopQueue3(intptr_t* first, int32_t* second) { return queue3_.Pop(first, second); }
-    bool PopQueue4(intptr_t* first, int32_t* second) { return queue4_.Pop(first, second); }
+    // The queue of an index 0-3.
+    CSwitchData& Queue(size_t index) { return queues_[index]; }
+    [[nodiscard]] const CSwitchData& Queue(size_t index) const { return queues_[index]; }
     void ClearAll();
 
 private:
-    // Destroyed in reverse order: 4, 3, 2, then 1.
-    CSwitchData queue1_;
-    CSwitchData queue2_;
-    CSwitchData queue3_;
-    CSwitchData queue4_;
+    // An array is destroyed from its last element: queue 3, 2, 1, then 0.
+    std::array<CSwitchData, 4> queues_;
 };
-
-// The one switch the player-match menus share.
-CNetworkMenuModeSwitch& GetNetworkMenuModeSwitch();
 
 // Six custom colour values with a valid word (14 bytes as stored).
 struct CCustomColorWords {

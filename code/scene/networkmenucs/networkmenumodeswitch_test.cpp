@@ -5,20 +5,20 @@
 TEST(NetworkMenuModeSwitch, EachQueueDeliversInPostingOrderAndGrowsPastItsReserve)
 {
     CNetworkMenuModeSwitch modeSwitch;
-    for (int32_t i = 0; i < 12; ++i) modeSwitch.PushQueue2(100 + i, i * 3);
-    modeSwitch.PushQueue1(7);
+    for (int32_t i = 0; i < 12; ++i) modeSwitch.Queue(1).Push(100 + i, i * 3);
+    modeSwitch.Queue(0).Push(7, 0);
     for (int32_t i = 0; i < 12; ++i) {
         intptr_t first = 0;
         int32_t second = -1;
-        ASSERT_TRUE(modeSwitch.PopQueue2(&first, &second));
+        ASSERT_TRUE(modeSwitch.Queue(1).Pop(&first, &second));
         EXPECT_EQ(first, 100 + i);
         EXPECT_EQ(second, i * 3);
     }
-    EXPECT_FALSE(modeSwitch.PopQueue2(nullptr, nullptr));
-    // Queue 1 kept its own entry, posted with a second word of 0.
+    EXPECT_FALSE(modeSwitch.Queue(1).Pop(nullptr, nullptr));
+    // The first queue kept its own entry, posted with a second word of 0.
     intptr_t first = 0;
     int32_t second = -1;
-    ASSERT_TRUE(modeSwitch.PopQueue1(&first, &second));
+    ASSERT_TRUE(modeSwitch.Queue(0).Pop(&first, &second));
     EXPECT_EQ(first, 7);
     EXPECT_EQ(second, 0);
 }
@@ -28,34 +28,34 @@ TEST(NetworkMenuModeSwitch, EmptyPopLeavesOutputsAndNullOutputsStillPop)
     CNetworkMenuModeSwitch modeSwitch;
     intptr_t first = 55;
     int32_t second = 66;
-    EXPECT_FALSE(modeSwitch.PopQueue3(&first, &second));
+    EXPECT_FALSE(modeSwitch.Queue(2).Pop(&first, &second));
     EXPECT_EQ(first, 55);
     EXPECT_EQ(second, 66);
 
-    modeSwitch.PushQueue3(1, 10);
-    modeSwitch.PushQueue3(2, 20);
-    EXPECT_TRUE(modeSwitch.PopQueue3(nullptr, nullptr));
-    EXPECT_TRUE(modeSwitch.PopQueue3(&first, nullptr));
+    modeSwitch.Queue(2).Push(1, 10);
+    modeSwitch.Queue(2).Push(2, 20);
+    EXPECT_TRUE(modeSwitch.Queue(2).Pop(nullptr, nullptr));
+    EXPECT_TRUE(modeSwitch.Queue(2).Pop(&first, nullptr));
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 66);
-    EXPECT_FALSE(modeSwitch.PopQueue3(&first, &second));
+    EXPECT_FALSE(modeSwitch.Queue(2).Pop(&first, &second));
 }
 
 TEST(NetworkMenuModeSwitch, ClearAllEmptiesEveryQueue)
 {
     CNetworkMenuModeSwitch modeSwitch;
-    modeSwitch.PushQueue1(1);
-    modeSwitch.PushQueue2(2, 2);
-    modeSwitch.PushQueue3(3, 3);
-    modeSwitch.PushQueue4(4);
+    modeSwitch.Queue(0).Push(1, 0);
+    modeSwitch.Queue(1).Push(2, 2);
+    modeSwitch.Queue(2).Push(3, 3);
+    modeSwitch.Queue(3).Push(4, 0);
     modeSwitch.ClearAll();
-    EXPECT_FALSE(modeSwitch.PopQueue1(nullptr, nullptr));
-    EXPECT_FALSE(modeSwitch.PopQueue2(nullptr, nullptr));
-    EXPECT_FALSE(modeSwitch.PopQueue3(nullptr, nullptr));
-    EXPECT_FALSE(modeSwitch.PopQueue4(nullptr, nullptr));
-    modeSwitch.PushQueue4(9);
+    EXPECT_FALSE(modeSwitch.Queue(0).Pop(nullptr, nullptr));
+    EXPECT_FALSE(modeSwitch.Queue(1).Pop(nullptr, nullptr));
+    EXPECT_FALSE(modeSwitch.Queue(2).Pop(nullptr, nullptr));
+    EXPECT_FALSE(modeSwitch.Queue(3).Pop(nullptr, nullptr));
+    modeSwitch.Queue(3).Push(9, 0);
     intptr_t first = 0;
-    EXPECT_TRUE(modeSwitch.PopQueue4(&first, nullptr));
+    EXPECT_TRUE(modeSwitch.Queue(3).Pop(&first, nullptr));
     EXPECT_EQ(first, 9);
 }
 

@@ -5,6 +5,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
@@ -75,6 +76,8 @@ void Enter()
     InitNetworkPlayerBoardSlots();
     g_scene = CNetworkMenuSceneState{0, 0, 0, 0};
     g_scene.phase = 1;
+    ResetNetworkMenuLoadingScene();
+    GetNetworkMenuLoadingScene().state = CNetworkMenuLoadingScene::kEntered;
     const int32_t invitation = TakeOverInvitation();
     const int32_t kind = ChooseNetworkMenuEntryKind(ReadEntrySource());
     switch (kind) {
@@ -106,6 +109,7 @@ void ReleaseNetworkMenuResources(bool keepBoards)
 {
     GetNetworkMenuPopupSet().ClearPanels();
     ResetNetworkMenu(0);
+    ReleaseNetworkMenuLoadingScene();
     GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
 }
 

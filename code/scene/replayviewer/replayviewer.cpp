@@ -75,9 +75,12 @@ int32_t ReplayViewerLoadThread()
     } else {
         LogDataError("ReplayViewerLoadThread", __LINE__, "cannot read System/str_jp/SceneReplayText.csv; the list draws nothing");
     }
-    // The online menus' icons, tables, texts and animation sets the list draws with.
-    GetNetworkMenuResourceData().thread.LoadAll();
-    if (!list.embedded) OpenBgmStream(kViewerBgm);
+    // The online menus' icons, tables, texts and animation sets the list draws with; embedded in
+    // the online menu they are the menu's own, already loaded and kept by it.
+    if (!list.embedded) {
+        GetNetworkMenuResourceData().thread.LoadAll();
+        OpenBgmStream(kViewerBgm);
+    }
     return 1;
 }
 
@@ -130,9 +133,11 @@ CReplayViewerList::~CReplayViewerList()
 void CReplayViewerList::StartLoadThread()
 {
     g_replayViewerLoading = this;
-    CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
-    resources.groupList.assign(std::begin(kViewerResourceGroups), std::end(kViewerResourceGroups));
-    resources.thread.owner = &resources;
+    if (!embedded) {
+        CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+        resources.groupList.assign(std::begin(kViewerResourceGroups), std::end(kViewerResourceGroups));
+        resources.thread.owner = &resources;
+    }
     loader_.SetJob(&ReplayViewerLoadThread);
     if (loader_.Start() == 0) ReplayViewerLoadThread();
 }
@@ -146,8 +151,8 @@ const char* CReplayViewerList::Text(int32_t n) const
 void CReplayViewerList::Release()
 {
     loader_.Join();
-    // Only the viewer's groups go: the list is the one its loader walked.
-    GetNetworkMenuResourceData().Release(3, 0);
+    // Only the viewer's groups go: the list is the one its loader walked (none when embedded).
+    if (!embedded) GetNetworkMenuResourceData().Release(3, 0);
     textPresent.fill(false);
     dialog.Reset();
     infoDialog.Reset();
@@ -457,7 +462,9 @@ int32_t CReplayViewerList::Update()
         if (!embedded) StopBgm();
         result = kLeave;
         if (playChosen != 0) {
-            if (StartReplayPlayback(g.onlineContext != 0 && !embedded ? 1 : 0, GetSelectedReplayRecord()) == 1) {
+            // Embedded, the list hands the chosen replay to the online menu, which plays it as it
+            // leaves; the viewer scene plays it itself.
+            if (embedded || StartReplayPlayback(g.onlineContext != 0 ? 1 : 0, GetSelectedReplayRecord()) == 1) {
                 result = kPlay;
             } else {
                 playChosen = 0;

@@ -5,11 +5,13 @@
 
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/matching/networkerrorsequence.h"
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchsession.h"
@@ -372,4 +374,65 @@ TEST_F(MatchingTest, ConditionStepEnds)
     EXPECT_EQ(step.result, CMatchingConditionStep::kResultForced);
     EXPECT_TRUE(step.IsMenuClosed());
     EXPECT_FALSE(step.holder.Poll());
+}
+
+TEST_F(MatchingTest, AConnectedSearchFadesTheSearchingNoticeOutBeforeTheMatchStarts)
+{
+    CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
+    ResetNetworkMenuLoadingScene();
+    scene.Request(CNetworkMenuLoadingScene::kRequestSearchingNotice);
+    CNetworkMatchingProcess process;
+    process.Reset();
+    process.kind = 1;
+    process.mode = CNetworkMatchingProcess::kModeAuto;
+    process.state = 13;
+    process.joinState = 1;
+    GetMatchSession().state = kMatchRunning;
+    // The proceed request is taken once the notice is shown; the match waits for its fade.
+    int frames = 0;
+    while (process.state == 13 && frames < 120) {
+        process.Update();
+        ++frames;
+        if (process.state == 13) EXPECT_NE(scene.rankMatch.notice.state, CNetworkRankMatchNotice::kFadedOut);
+    }
+    EXPECT_EQ(process.state, 22);
+    EXPECT_EQ(process.result, CNetworkMatchingProcess::kResultJoined);
+    EXPECT_EQ(scene.rankMatch.notice.state, CNetworkRankMatchNotice::kFadedOut);
+    EXPECT_GT(frames, CNetworkNoticeWindow::kFadeOutFrames);
+    ResetNetworkMenuLoadingScene();
+}
+
+TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
+{
+    MatchSession& s = GetMatchSession();
+    s.state = kMatchSetup;
+    s.subState = 9;
+    s.confirmationStep = 0;
+    // Only an answered acceptance can be taken back.
+    s.localStatus = 1;
+    s.decision = 2;
+    EXPECT_FALSE(WithdrawMatchAcceptance());
+    s.localStatus = 2;
+    EXPECT_TRUE(WithdrawMatchAcceptance());
+    EXPECT_EQ(s.decision, 4);
+    EXPECT_EQ(s.confirmationStep, 1);
+
+    // The rank match's dialog waits after its first choice; the withdrawal re-arms it.
+    CNetworkMatchingDialog& dialog = GetMatchingDialog();
+    dialog.Reset();
+    dialog.StartForRankMatch(0);
+    dialog.state = CNetworkMatchingDialog::kWaiting;
+    dialog.result = dialog.pending = CNetworkMatchingDialog::kResultFirst;
+    dialog.noticeState = 2;
+    CNetworkMatchingProcess process;
+    process.Reset();
+    process.kind = 1;
+    process.state = 13;
+    process.joinState = 1;
+    process.Update();
+    EXPECT_EQ(dialog.state, CNetworkMatchingDialog::kBackToChoice);
+    EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultNone);
+    EXPECT_EQ(s.decision, 1) << "the question is open again";
+    dialog.Reset();
+    s.subState = s.confirmationStep = s.localStatus = s.decision = 0;
 }

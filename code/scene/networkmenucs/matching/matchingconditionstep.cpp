@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
 
 #include "code/scene/networkmenucs/matching/matchconditions.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/netframe.h"
@@ -9,9 +10,7 @@ void CMatchingConditionMenu::Reset()
 {
     kindApplied = false;
     kind = -1;
-    menu.Reset();
-    root.Reset();
-    stage = kStageSettings;
+    process.Reset();
     chosenItem = 0;
     selection = -1;
     state = kIdle;
@@ -24,77 +23,65 @@ void CMatchingConditionMenu::Open(int32_t initialItem)
     kind = OwnClassValue(GetLocalProfile());
     kindApplied = true;
     selection = initialItem;
+    // The transition scene goes back to its idle layer: the searching notice of an earlier search
+    // has gone.
+    GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestIdle);
     // The first form keeps its options in saved set B, the second in set A.
-    menu.Open(initialItem == 0 ? 0 : 1, kind, false);
     if (initialItem != 0) {
-        root.Open(false);
-        stage = kStageRoot;
+        process.Open(1, CNetworkRankMatchProcess::kEntryRootMenu, nullptr, nullptr);
+    } else {
+        process.menu.Open(0, kind, false);
     }
     answer = -1;
     state = kRunning;
 }
 
+void CMatchingConditionMenu::Draw()
+{
+    if (IsRankForm()) process.Draw();
+    else process.menu.Draw();
+}
+
 bool CMatchingConditionMenu::Poll(bool acceptInput)
 {
     if (state != kRunning) return false;
+    GetNetworkMenuLoadingScene().Update();
+    if (IsRankForm()) PollRankForm();
+    else PollSettingMenu(acceptInput);
+    return true;
+}
+
+void CMatchingConditionMenu::PollSettingMenu(bool acceptInput)
+{
+    CNetworkConfigMenu& menu = process.menu;
     menu.Update();
-    root.Update();
-    switch (stage) {
-    case kStageRoot:
-        // The root menu takes input once both menus are shown.
-        if (acceptInput && root.state == CNetworkRankMatchRootMenu::kShown && menu.state == CNetworkConfigMenu::kOpen) {
-            root.StartInput();
-        }
-        if (root.state == CNetworkRankMatchRootMenu::kDecided) TakeRootChoice();
-        return true;
-    case kStageSettings:
-        if (menu.state == CNetworkConfigMenu::kOpen && acceptInput) menu.StartInput();
-        if (root.state != CNetworkRankMatchRootMenu::kIdle && menu.state == CNetworkConfigMenu::kFinished &&
-            menu.decision == CNetworkConfigMenu::kDecisionCancel) {
-            BackToRootMenu();
-            return true;
-        }
-        break;
-    default: break;
-    }
+    if (menu.state == CNetworkConfigMenu::kOpen && acceptInput) menu.StartInput();
     switch (menu.Answer()) {
     case CNetworkConfigMenu::kAnswerDecided: answer = 0; state = kAnswered; break;
     case CNetworkConfigMenu::kAnswerSecond: answer = 1; state = kAnswered; break;
     case CNetworkConfigMenu::kAnswerCancel: answer = -1; state = kAnswered; break;
     default: break;
     }
-    return true;
+}
+
+void CMatchingConditionMenu::PollRankForm()
+{
+    process.Update();
+    // The way chosen in the root menu while the setting menu is in front of it.
+    if (process.state == CNetworkRankMatchProcess::kSettingInFront) chosenItem = process.root.result - 1;
+    if (process.IsStarted()) {
+        answer = 0;
+        state = kAnswered;
+    } else if (process.state == CNetworkRankMatchProcess::kFinished) {
+        answer = -1;
+        state = kAnswered;
+    }
 }
 
 void CMatchingConditionMenu::RequestClose()
 {
-    menu.RequestClose();
-    root.Close();
-    stage = kStageClosing;
-}
-
-void CMatchingConditionMenu::TakeRootChoice()
-{
-    if (root.result == CNetworkRankMatchRootMenu::kResultCancel) {
-        RequestClose();
-        return;
-    }
-    // The chosen way stays lit while the setting menu in front sets its conditions.
-    chosenItem = root.result - 1;
-    root.LockAllBut(chosenItem);
-    menu.StartInput();
-    stage = kStageSettings;
-}
-
-void CMatchingConditionMenu::BackToRootMenu()
-{
-    // The setting menu stays behind with its rows greyed (its options already stored); the root
-    // menu's input comes back with every way selectable.
-    menu.list.SetItemsLocked(true);
-    menu.Open(menu.mode, kind, true);
-    root.LockAllBut(-1);
-    root.Open(true);
-    stage = kStageRoot;
+    if (IsRankForm()) process.RequestClose();
+    else process.menu.RequestClose();
 }
 
 int32_t InitialConditionSelection(int32_t conditionWord)

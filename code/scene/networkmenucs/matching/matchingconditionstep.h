@@ -5,18 +5,15 @@
 
 #include <cstdint>
 
-#include "code/scene/networkmenucs/matching/networkconfigmenu.h"
-#include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
+#include "code/scene/networkmenucs/matching/networkrankmatchprocess.h"
 
 // The holder of the setting menu: its initial item, whether it runs or has answered, and the answer.
-// The rank form puts the root menu in front: the way of looking for an opponent is chosen there
-// first, and a cancel in the setting menu goes back to it.
+// The rank form runs the rank match's root menu with the setting menu behind it: the way of looking
+// for an opponent is chosen there first, and a cancel in the setting menu goes back to it. The
+// other form runs the setting menu alone.
 class CMatchingConditionMenu {
 public:
     enum : int32_t { kIdle = 0, kRunning = 1, kAnswered = 2 };
-    // Which menu has the input: the setting menu, the root menu in front of it, or neither while
-    // both close.
-    enum : int32_t { kStageSettings = 0, kStageRoot = 1, kStageClosing = 2 };
 
     void Reset();
     void Open(int32_t initialItem);
@@ -24,27 +21,25 @@ public:
     bool Poll(bool acceptInput = true);
     void RequestClose();
     // The root menu (rank form) and the setting menu on screen.
-    void Draw()
-    {
-        root.Draw();
-        menu.Draw();
-    }
+    void Draw();
+    [[nodiscard]] CNetworkConfigMenu& Menu() { return process.menu; }
+    [[nodiscard]] const CNetworkConfigMenu& Menu() const { return process.menu; }
+    [[nodiscard]] bool IsRankForm() const { return process.state != CNetworkRankMatchProcess::kIdle; }
 
     int32_t selection = -1;
     // How the matching goes on once the conditions are set: 0 automatic search, 1 room list,
     // 2 waiting battle; the root menu's choice, the automatic search in the form without it.
     int32_t chosenItem = 0;
-    int32_t stage = kStageSettings;
     int32_t state = kIdle;
     int32_t answer = -1;  // 0 first answer, 1 second answer, -1 cancelled
-    CNetworkConfigMenu menu;
-    CNetworkRankMatchRootMenu root;
+    // The rank form's root and setting menus; the other form uses only its setting menu.
+    CNetworkRankMatchProcess process;
     bool kindApplied = false;
     int32_t kind = -1;
 
 private:
-    void TakeRootChoice();
-    void BackToRootMenu();
+    void PollSettingMenu(bool acceptInput);
+    void PollRankForm();
 };
 
 // The initial item the online menu's condition word asks for: 0-7 and 9 as they are, any other 8.
@@ -66,10 +61,10 @@ public:
     }
     [[nodiscard]] bool IsMenuClosed() const
     {
-        const int32_t menuState = holder.menu.state;
+        const int32_t menuState = holder.Menu().state;
         const bool menuDone = menuState == CNetworkConfigMenu::kClosed || menuState == CNetworkConfigMenu::kFinished ||
                               menuState == CNetworkConfigMenu::kIdle;
-        return holder.state != CMatchingConditionMenu::kRunning && menuDone && holder.menu.infoWindowState == 4;
+        return holder.state != CMatchingConditionMenu::kRunning && menuDone && holder.Menu().infoWindowState == 4;
     }
 
     int32_t value = -1;

@@ -276,8 +276,8 @@ protected:
         Frame();
         mode.Update();
     }
-    CNetworkConfigMenu& Menu() { return mode.process.conditionStep.holder.menu; }
-    CNetworkRankMatchRootMenu& Root() { return mode.process.conditionStep.holder.root; }
+    CNetworkConfigMenu& Menu() { return mode.process.conditionStep.holder.Menu(); }
+    CNetworkRankMatchRootMenu& Root() { return mode.process.conditionStep.holder.process.root; }
     CNetworkMatchingMode mode;
 };
 
@@ -309,6 +309,11 @@ TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
     EXPECT_EQ(mode.state, CNetworkMatchingMode::kFinished);
     EXPECT_EQ(mode.GetResult(), 6);
     EXPECT_FALSE(Menu().IsShown());
+    const CNetworkRankMatchProcess& rank = mode.process.conditionStep.holder.process;
+    EXPECT_EQ(rank.state, CNetworkRankMatchProcess::kFinished);
+    EXPECT_EQ(rank.finished, 1);
+    EXPECT_EQ(rank.result, 0);
+    EXPECT_EQ(rank.exitCode, CNetworkRankMatchProcess::kExitRootCancelled);
 }
 
 TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)

@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -32,6 +33,15 @@ constexpr int32_t kWaitingBattleFadeFrames = 21;
 constexpr int32_t kSearchRunning = 2;
 
 bool IsSequenceRunning() { return SessionClient().sequence.Update(); }
+
+// The transition scene's searching notice: shown while the automatic search runs, closed when the
+// player goes back to the setting menu, faded to black when an opponent has connected.
+CNetworkRankMatchNotice& SearchNotice() { return GetNetworkMenuLoadingScene().rankMatch.notice; }
+bool ShowsSearchNotice() { return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice); }
+void StartSearchNotice()
+{
+    if (!ShowsSearchNotice()) GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestSearchingNotice);
+}
 bool HasSequenceError() { return SessionClient().sequence.state == CSessionSequence::kFailed; }
 
 }  // namespace
@@ -223,7 +233,7 @@ void CNetworkMatchingProcess::UpdateConfigMenu()
     }
     switch (conditionStep.result) {
     case CMatchingConditionStep::kResultFirst:
-        conditions = conditionStep.holder.menu.Values();
+        conditions = conditionStep.holder.Menu().Values();
         switch (conditionStep.holder.chosenItem) {
         case 0: RestartSearch(); return;
         case 1: StartRoomSearch(); return;
@@ -246,6 +256,7 @@ void CNetworkMatchingProcess::UpdateConfigMenu()
 void CNetworkMatchingProcess::RestartSearch()
 {
     mode = kModeAuto;
+    StartSearchNotice();
     ResetRttProbeRing();
     ExportMatchConditions(kind, conditions);
     StartSessionSequence();
@@ -430,6 +441,7 @@ void CNetworkMatchingProcess::ReturnToConfigMenu()
     ResetMatchingDialog();
     ShowNetworkDialog(17, kMatchingDialogPriority, 0);
     ReopenHelpBar();
+    if (mode == kModeAuto && ShowsSearchNotice()) SearchNotice().closeFlag = 1;
     result = kResultLeft;
     StopMatchSession();
     ResetNetworkSession();
@@ -494,6 +506,7 @@ void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice
     ResetMatchingDialog();
     EndOnlineSession();
     ResetRttProbeRing();
+    if (mode == kModeAuto) StartSearchNotice();
     if (mode == kModeRoomList && ownerFlag != 0) roomProcess.Resume(true);
     if (bar != nullptr) helpBar = bar;
     if (characterPanel != nullptr) panel = characterPanel;
@@ -576,6 +589,16 @@ void CNetworkMatchingProcess::UpdateOpponentFound()
         ResetRttProbeRing();
         return;
     }
+    // A match taken back while waiting for the peer sends the dialog back to its choice.
+    if (s.decision == 2 && dialog.state == CNetworkMatchingDialog::kWaiting) {
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        if (pad.IsCancelPressed()) WithdrawMatchAcceptance();
+    }
+    if (s.decision == 4) {
+        dialog.ReturnToChoice();
+        s.decision = 1;
+    }
     dialog.Update();
     // The answer goes to the match layer once; an accepted match then waits for the peer.
     if (s.decision != 1) return;
@@ -616,6 +639,12 @@ void CNetworkMatchingProcess::FinishJoinState()
             roomProcess.Update();
             if (roomProcess.state != 19 && roomProcess.state != 21) return;
         }
+        // The searching notice fades the screen out before the match starts.
+        if (mode == kModeAuto && ShowsSearchNotice()) {
+            if (joinCounter == 0) SearchNotice().secondCloseFlag = 1;
+            ++joinCounter;
+            if (!SearchNotice().HasEnded()) return;
+        }
         if (mode != kModeWaitingBattle) ResetMatchingDialog();
         result = kResultJoined;
         state = 22;
@@ -635,6 +664,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
 {
     UpdateOpponentFound();
     if (!CheckRoomStatus()) return;
+    if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
     if (joinState >= 2) {
         FinishJoinState();
         return;
@@ -678,6 +708,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
 void CNetworkMatchingProcess::StepSessionSequence(bool created)
 {
     UpdateNetworkDialog();
+    if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
     if (mode == kModeRoomList && !CheckRoomStatus()) return;
     if (mode == kModeAuto && CheckMatchingCancel()) return;
     if (IsSequenceRunning()) return;
@@ -772,6 +803,7 @@ bool CNetworkMatchingProcess::StepState()
     case 15:
         StepParts();
         UpdateNetworkDialog();
+        if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
         if (mode == kModeRoomList && !roomProcess.IsFinished()) {
             roomProcess.Update();
             if (!roomProcess.IsFinished()) return true;
@@ -805,6 +837,7 @@ bool CNetworkMatchingProcess::StepState()
             ReturnToConfigMenu();
             return true;
         }
+        if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
         if (!errorSequence.Update()) ApplyErrorSequenceResult(errorSequence.result);
         return true;
     case 20: UpdateEndDialog(); return true;

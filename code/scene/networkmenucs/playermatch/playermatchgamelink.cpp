@@ -8,6 +8,7 @@
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
@@ -190,19 +191,19 @@ public:
     void StartRoomList() override
     {
         roomList_.Start(GameFoundRooms(), false);
-        Container().Start(CPlayerMatchMenuContainer::kStartSearchResults, nullptr, 0);
+        GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestFoundRooms);
     }
     int32_t UpdateRoomList(int32_t& chosen) override
     {
         const PlayerMatchListInput input = ReadPlayerMatchListInput();
-        StepResults(input);
+        StepResults();
         roomList_.Update(input.refresh);
         chosen = roomList_.chosenRoom;
         return roomList_.state == CNetworkPlayerMatchRoomList::kFinished ? roomList_.result : 0;
     }
     void RestartRoomList(int32_t mode) override { roomList_.Restart(mode); }
-    void UpdateTransitionScene() override { StepResults(ReadPlayerMatchListInput()); }
-    void DrawTransitionScene() override { Container().Draw(); }
+    void UpdateTransitionScene() override { StepResults(); }
+    void DrawTransitionScene() override { GetNetworkMenuLoadingScene().Draw(); }
     bool ShowsSearchResults() override { return Container().ShowsSearchResults(); }
 
     bool StartMusicLoad() override
@@ -289,9 +290,9 @@ private:
 
     // The player-match screens of the online menu's transition scene.
     static CPlayerMatchMenuContainer& Container() { return GetPlayerMatchMenuContainer(); }
-    void StepResults(const PlayerMatchListInput& input)
+    void StepResults()
     {
-        if (ShowsSearchResults()) Container().Update(input);
+        if (ShowsSearchResults()) GetNetworkMenuLoadingScene().Update();
     }
 
     CPlayerMatchCreateHolder createHolder_;

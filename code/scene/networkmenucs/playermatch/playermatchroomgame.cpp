@@ -10,6 +10,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
@@ -171,17 +172,20 @@ class CGameRoomViewLink final : public CPlayerMatchRoomViewLink {
 public:
     void RequestRoomScreen(bool resume) override
     {
-        GetPlayerMatchMenuContainer().Start(resume ? CPlayerMatchMenuContainer::kStartRoomScreenAgain
-                                                   : CPlayerMatchMenuContainer::kStartRoomScreen,
-                                            &screenLink_, 0);
+        GetNetworkMenuLoadingScene().Request(resume ? CNetworkMenuLoadingScene::kRequestRoomScreenAgain
+                                                    : CNetworkMenuLoadingScene::kRequestRoomScreen,
+                                             nullptr, nullptr, &screenLink_);
     }
-    bool RunsRoomScreen() override { return GetPlayerMatchMenuContainer().RunsRoomScreen(); }
+    bool RunsRoomScreen() override
+    {
+        return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQueryRoomScreen);
+    }
     bool KeepsRoomScreenOnResume() override
     {
         const CPlayerMatchMenuContainer& c = GetPlayerMatchMenuContainer();
         return c.RunsRoomScreen() && c.RoomScreenKind() == CPlayerMatchMenuContainer::kStartRoomScreenAgain;
     }
-    void UpdateTransitionScene() override { GetPlayerMatchMenuContainer().Update(PlayerMatchListInput{}); }
+    void UpdateTransitionScene() override { GetNetworkMenuLoadingScene().Update(); }
     CPlayerMatchRoomScreenProcess& RoomScreen() override { return GetPlayerMatchMenuContainer().RoomScreen(); }
     const RoomMemberSnapshot& Room() override { return snapshot_; }
     int32_t TakePendingResult(int32_t member) override

@@ -66,7 +66,7 @@ CPlayerMatchSearchResultTable& GetSearchResultTable()
 void CPlayerMatchSearchResultSwitch::PostEvent(int32_t queue, int32_t kind, int32_t value)
 {
     if (queue < 0 || queue > kSearchReads) return;
-    queues_[size_t(queue)].Push(kind, value);
+    modeSwitch_.Queue(size_t(queue)).Push(kind, value);
     // As the pumps do when they move these kinds.
     if (queue == kControllerReads && kind == 1) state = 2;
     if (queue == kSearchReads && kind == 3) state = 1;
@@ -77,14 +77,14 @@ bool CPlayerMatchSearchResultSwitch::PopEvent(int32_t queue, PlayerMatchEvent& o
     if (queue < 0 || queue > kSearchReads) return false;
     intptr_t kind = 0;
     int32_t value = 0;
-    if (!queues_[size_t(queue)].Pop(&kind, &value)) return false;
+    if (!modeSwitch_.Queue(size_t(queue)).Pop(&kind, &value)) return false;
     out = {int32_t(kind), value};
     return true;
 }
 
 void CPlayerMatchSearchResultSwitch::ClearQueues()
 {
-    for (CNetworkMenuModeSwitch::CSwitchData& queue : queues_) queue.Clear();
+    modeSwitch_.ClearAll();
     state = 0;
 }
 
@@ -102,7 +102,7 @@ void CPlayerMatchSearchResultSwitch::Pump(int32_t from, int32_t to, Pass pass)
     PlayerMatchEvent e;
     while (PopEvent(from, e)) {
         const PlayerMatchEvent moved = pass(word, e);
-        if (moved.kind >= 0) queues_[size_t(to)].Push(moved.kind, moved.value);
+        if (moved.kind >= 0) modeSwitch_.Queue(size_t(to)).Push(moved.kind, moved.value);
     }
 }
 

@@ -102,7 +102,7 @@ public:
     void SetState(int32_t word) { state = word; }
     void PumpToController();
     void PumpToSearch();
-    [[nodiscard]] size_t QueueSize(int32_t queue) const { return queues_[size_t(queue)].Size(); }
+    [[nodiscard]] size_t QueueSize(int32_t queue) const { return modeSwitch_.Queue(size_t(queue)).Size(); }
 
     int32_t state = 0;
 
@@ -112,6 +112,7 @@ private:
     template <typename Pass>
     void Pump(int32_t from, int32_t to, Pass pass);
 
-    std::array<CNetworkMenuModeSwitch::CSwitchData, 4> queues_;
+    // The online menu's one mode switch: its queues 0-3 are the switch's queues.
+    CNetworkMenuModeSwitch modeSwitch_;
 };
 CPlayerMatchSearchResultSwitch& GetSearchResultSwitch();
