@@ -17,6 +17,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"
+#include "network/match/netmatchwords.h"
 #include "network/room/sessionclientcontext.h"
 #include "platform/storefront/npaccount.h"
 #include "network/testing/roomloopback.h"
@@ -584,6 +585,10 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     // Every rule inside its row's values, so that applying the list unchanged changes nothing.
     for (int32_t& rule : current.rules) rule = 0;
     current.rules[14] = current.rules[12] = 1;
+    // Three rounds to win, the shortest time: the battle set-up takes them with the change.
+    current.rules[kRoomRoundsRule] = 3;
+    current.rules[kRoomTimeRule] = 0;
+    GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     const int32_t revision = GetNetworkRoom().PublishedRevision();
     for (int32_t m : {1, 2}) (void)RoomLoopback::TakeSent(m);
     ApplyRules(false);
@@ -592,6 +597,8 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     ApplyRules(true);
     EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision + 1);
     EXPECT_EQ(current.rules[6], 4) << "row 0's first option after none is rule value 4";
+    EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
+    EXPECT_EQ(GetNetMatchWords().roomTime, 0);
     for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
     current.CopyFrom(saved);
 }

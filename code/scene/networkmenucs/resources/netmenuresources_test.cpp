@@ -205,13 +205,13 @@ TEST(ChatSeLists, ALoadFillsTheSlotAndAnUnknownNumberEmptiesIt)
     CNetworkSeLoadThread& thread = GetNetworkSeLoadThread();
     thread.SetLists(&lists);
     ChatSeSlot slot;
-    ASSERT_TRUE(RequestChatSe(0, 0, 1, &slot));
+    ASSERT_TRUE(thread.Request({0, 0, 1, &slot}));
     thread.Join();
     EXPECT_NE(slot, nullptr);
-    ASSERT_TRUE(RequestChatSe(0, 0, 9, &slot));
+    ASSERT_TRUE(thread.Request({0, 0, 9, &slot}));
     thread.Join();
     EXPECT_EQ(slot, nullptr);
-    ASSERT_TRUE(RequestChatSe(0, 40, 1, &slot));
+    ASSERT_TRUE(thread.Request({0, 40, 1, &slot}));
     thread.Join();
     EXPECT_EQ(slot, nullptr);
     thread.SetLists(&GetNetworkMenuResourceData().chatSe);
