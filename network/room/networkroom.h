@@ -544,6 +544,9 @@ public:
     // free or its member left the session (the serial no longer matches).
     bool GetRoomMemberAddress(uint16_t member, uint8_t (&address)[16]) const;
     bool CopyRoomMemberSessionRecord(uint16_t member, CConnectSessionMember* out) const;
+    // A game-session message about a member (0 a removal, 1 a member that stopped answering), only
+    // while the member's row still names the session record of that serial (not 0); false else.
+    bool PostMemberSessionMessage(uint16_t member, uint16_t serial, int32_t value) const;
     [[nodiscard]] bool GetOrderSlotRank(int32_t slot, uint8_t* rank, int32_t* points, int32_t* subRank) const;
     [[nodiscard]] bool GetOrderSlotRecord(int32_t slot, int32_t* played, int32_t* won) const;
     [[nodiscard]] int32_t GetMemberProfileFormat(uint16_t member) const;

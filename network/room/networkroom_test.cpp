@@ -14,6 +14,7 @@
 #include "network/room/sessionclientcontext.h"
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
+#include "platform/storefront/accountcache.h"
 
 namespace {
 
@@ -301,12 +302,15 @@ TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
 
     // Member 2 falls silent: after 480 frames its keep-alive runs out, the next poll loses it and
     // the owner takes it out of the room and tells the others.
+    GetAccountCache().Clear();
     for (int frame = 0; frame < 481; ++frame) {
         a_->Row(1).RefreshTimeout();  // member 1 keeps talking
         a_->HandleRoomMessages(false);
     }
     EXPECT_EQ(a_->Row(2).State(), CRoomMemberConnection::kConnected);
     EXPECT_TRUE(a_->Row(2).timedOut);
+    // Every pass kept the members' accounts fresh in the account cache.
+    for (int member : {1, 2}) EXPECT_TRUE(GetAccountCache().Find(kAccounts[member], nullptr)) << member;
     (void)Codes(b_->Row(0));
     a_->Row(1).RefreshTimeout();
     a_->HandleRoomMessages(false);
