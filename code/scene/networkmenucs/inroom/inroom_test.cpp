@@ -3,6 +3,9 @@
 // to the owner, the message picker's pages and the hold that opens the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "code/padinput/controllingpad.h"
 #include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
@@ -817,6 +820,42 @@ TEST_F(RoomKeys, ConfirmAsksForTheSeatAndCancelOpensTheLeaveQuestion)
     RoomFrame(0);
     RoomFrame(host::kPadB);
     EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 1);
+}
+
+// While a window of the room is over the screen, the room's keys are not read: a confirm pressed
+// then reaches the window, not the room.
+TEST_F(InRoomPad, AWindowOfTheRoomKeepsTheRoomKeysUnread)
+{
+    menu.Close();
+    for (int32_t f = 0; f < 30 && menu.FadeState() != 0; ++f) Step(0);
+    ASSERT_EQ(menu.FadeState(), 0);
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"nothing open", [](bool) {}},
+        {"message picker", [&](bool on) { w.messagePicker.open = on ? 1 : 0; }},
+        {"training wait", [&](bool on) { w.training.active = on ? 1 : 0; }},
+        {"owner's request", [&](bool on) { w.grantRequest.active = on ? 1 : 0; }},
+        {"shared dialog", [](bool on) { on ? (void)ShowNetworkDialog(79, 0, 0) : CloseNetworkDialog(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(true);
+        const bool open = std::string(c.name) != "nothing open";
+        EXPECT_EQ(IsRoomOverlayOpen(), open);
+        fake->controllers[0] = host::ControllerState{.buttons = host::kPadA};
+        Frame();
+        RoomKeyPress press;
+        ReadRoomKeys(&press);
+        EXPECT_EQ(press.confirm, !open);
+        fake->controllers[0] = host::ControllerState{};
+        Frame();
+        c.set(false);
+    }
+    EXPECT_FALSE(IsRoomOverlayOpen());
 }
 
 }  // namespace
