@@ -330,6 +330,48 @@ TEST_F(InRoom, AMembersTrainingItemSends119AndASecondStartWaitsForTheFirst)
     EXPECT_EQ(second.state, CPlayerMatchStartTrainingWait::kSending);
 }
 
+// The extra menu's training, once the owner has acknowledged it, takes the member into training of
+// kind 1; back in the room the return preparation runs and 122 carries the member's profile
+// words and entry to the owner. A training while waiting returns with 121 and mode 0.
+TEST_F(InRoom, AnAcknowledgedTrainingAndItsReturnToTheRoom)
+{
+    Enter(2);
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    w.training.Start(1);
+    for (int32_t f = 0; f < 3; ++f) {
+        StepRoomInRoomWindows(Room());
+        Room().Flags().pendingReadyRequest = 0;
+    }
+    ASSERT_EQ(w.training.state, CPlayerMatchStartTrainingWait::kWaitingOwner);
+    RoomLoopback::Deliver(0, RoomTestMessage(120));
+    UpdateRoom();
+    StepRoomInRoomWindows(Room());
+    RoomMatchFlags& flags = Room().Flags();
+    ASSERT_EQ(flags.inTraining, 1);
+    EXPECT_EQ(flags.trainingKind, 1);
+    EXPECT_EQ(Room().ViewFlags()[0], 0) << "the training's view";
+    (void)RoomLoopback::TakeSent(0);
+
+    Room().TemporaryEntry().valid = 1;
+    Room().TemporaryEntry().charaIndex = 5;
+    Room().SendMemberReturnProfile();
+    EXPECT_EQ(flags.inTraining, 0);
+    EXPECT_EQ(Room().ViewFlags()[0], 1) << "the room's view again";
+    EXPECT_EQ(Room().Profile(0).refresh, 1);
+    EXPECT_EQ(Room().MemberEntry(2).charaIndex, 5);
+    std::vector<std::vector<uint8_t>> sent = RoomLoopback::TakeSentWithoutProfiles(0);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_GE(sent[0].size(), 4u + 36u);
+    EXPECT_EQ((std::vector<uint8_t>(sent[0].begin(), sent[0].begin() + 4)), (std::vector<uint8_t>{0, 122, 0, 36}));
+
+    flags.inTraining = 1;
+    Room().SendMemberReturn(0);
+    EXPECT_EQ(flags.inTraining, 0);
+    sent = RoomLoopback::TakeSentWithoutProfiles(0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0, 121, 0, 0}));
+}
+
 TEST_F(InRoom, AReadyFighterEndsTheWaitWithoutSending)
 {
     Enter(1);

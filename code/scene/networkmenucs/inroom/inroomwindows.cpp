@@ -188,6 +188,8 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
         const bool readyPlayer = order.PlayerSlot(room.LocalIndex()) >= 0 && order.SlotReady(0) && order.SlotReady(1);
         if (!readyPlayer && acknowledged) {
             flags.inTraining = 1;
+            // The extra menu's training (119) is kind 1; the room screen's own (118) kind 0.
+            flags.trainingKind = w.training.kind == 1 ? 1 : 0;
             room.SetTrainingViewFlags();
             room.SendToRoomHost(0);
         }
