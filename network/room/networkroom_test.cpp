@@ -586,17 +586,6 @@ TEST(VsCharaSelectData, PagesFillPerSerialAndEvictTheOldest)
     EXPECT_EQ(pages.PageAt(0).serial, 58u);
 }
 
-TEST(RoomUtility, MenuResourceListLeavesOutOneGroup)
-{
-    std::vector<int32_t> groups{99};
-    BuildMenuResourceList(true, groups);
-    EXPECT_EQ(groups.size(), 30u);
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), 21), 0);
-    BuildMenuResourceList(false, groups);
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), 22), 0);
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), 21), 1);
-}
-
 // ---- the reader, results, ready time limit and the synchronisation steps
 
 std::vector<uint8_t> Msg(uint16_t code, std::initializer_list<std::pair<int, uint64_t>> fields = {})

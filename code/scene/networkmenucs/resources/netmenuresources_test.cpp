@@ -400,10 +400,10 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
 TEST(NetworkMenuResourceData, TheSceneListHoldsGroup21Or22)
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.BuildSceneGroupList(false);
+    data.BuildMenuResourceList(false);
     EXPECT_EQ(data.groupList.size(), 30u);
     EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), 21), data.groupList.end());
-    data.BuildSceneGroupList(true);
+    data.BuildMenuResourceList(true);
     EXPECT_EQ(std::find(data.groupList.begin(), data.groupList.end(), 21), data.groupList.end());
     EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), 22), data.groupList.end());
     data.groupList.clear();
