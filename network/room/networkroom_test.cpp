@@ -449,10 +449,11 @@ TEST_F(RoomTrio, MetMembersReplaceTheOldestAbsentAndReportEveryPeriod)
     EXPECT_EQ(a_->MetMember(1).account.id, 2001u);          // 2000 made room
     EXPECT_EQ(a_->MetMember(15).account.id, 3000u);
 
-    // Connecting members are met; the report at the period's end empties what it held.
-    for (int frame = 0; frame < CNetworkRoom::kMetReportFrames - 1; ++frame) a_->UpdateMetMembers();
+    // Each pass of the room's messages meets the connecting members; the report at the period's
+    // end empties what it held.
+    for (int frame = 0; frame < CNetworkRoom::kMetReportFrames - 1; ++frame) a_->HandleRoomMessages(false);
     EXPECT_EQ(a_->MetMemberCount(), 16);
-    a_->UpdateMetMembers();
+    a_->HandleRoomMessages(false);
     EXPECT_EQ(a_->MetMemberCount(), 0);
 }
 

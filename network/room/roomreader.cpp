@@ -136,6 +136,7 @@ void CNetworkRoom::HandleRoomMessages(bool listChanged)
     if (pass.selectSeen) SendSelectState(pass.selectForced);
     if (pass.slotValuesChanged) SendPlayerSlotValues();
     CheckRoomConnections();
+    UpdateMetMembers();
     pass_ = nullptr;
 }
 
