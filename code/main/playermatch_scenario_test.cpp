@@ -11,6 +11,7 @@
 
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
@@ -282,6 +283,43 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     // The room was made from the creation menu: the player is back there.
     EXPECT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
         << "player match " << controller.State();
+}
+
+// The owner of a created room chooses the extra menu's training: its own request (119) is
+// acknowledged (120) through its own queue, and the player match leaves the online menu for the
+// character select of free play (scene 24) with the way back armed; the room goes on meanwhile.
+TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayWithTheWayBackArmed)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+    }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000));
+    CPlayerMatchRoomScreenProcess& screen = GetPlayerMatchMenuContainer().RoomScreen();
+    ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600));
+
+    // The extra menu's third row is the training.
+    CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return menu.FadeState() == 2; }, 60));
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    ASSERT_EQ(menu.SelectedSlot(), 2);
+    Press(host::kPadA);
+    CNetworkRoom& room = GetNetworkRoom();
+    ASSERT_TRUE(RunUntil([&] { return GetSceneState().sceneId == 24; }, 1200))
+        << "room " << room.State() << " training " << int(room.Flags().inTraining) << " player match "
+        << controller.State() << " menu " << Menu().state;
+    EXPECT_EQ(room.Flags().inTraining, 1);
+    EXPECT_EQ(room.Flags().trainingKind, 1);
+    EXPECT_EQ(GetOnlineMenuReturnRecord().active, 1) << "the way back is armed";
+    for (int f = 0; f < 30; ++f) Step();
+    EXPECT_EQ(room.State(), 19) << "the room goes on";
 }
 
 }  // namespace
