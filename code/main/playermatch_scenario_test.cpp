@@ -10,7 +10,9 @@
 #include <string>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/padinput/padscreenwords.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
@@ -282,6 +284,83 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     // The room was made from the creation menu: the player is back there.
     EXPECT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
         << "player match " << controller.State();
+}
+
+// The owner of a created room chooses the extra menu's training: its own request (119) is
+// acknowledged (120) through its own queue, and the player match leaves the online menu for the
+// character select of free play (scene 24) with the way back armed; the room goes on meanwhile.
+// Back through the main menu's "Online", the online menu takes the member into its room again.
+TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheOnlineMenuTakesTheMemberBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+    }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000));
+    CPlayerMatchRoomScreenProcess& screen = GetPlayerMatchMenuContainer().RoomScreen();
+    ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600));
+
+    // The extra menu's third row is the training.
+    CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return menu.FadeState() == 2; }, 60));
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    ASSERT_EQ(menu.SelectedSlot(), 2);
+    Press(host::kPadA);
+    CNetworkRoom& room = GetNetworkRoom();
+    ASSERT_TRUE(RunUntil([&] { return GetSceneState().sceneId == 24; }, 1200))
+        << "room " << room.State() << " training " << int(room.Flags().inTraining) << " player match "
+        << controller.State() << " menu " << Menu().state;
+    EXPECT_EQ(room.Flags().inTraining, 1);
+    EXPECT_EQ(room.Flags().trainingKind, 1);
+    EXPECT_EQ(GetOnlineMenuReturnRecord().active, 1) << "the way back is armed";
+    for (int f = 0; f < 30; ++f) Step();
+    EXPECT_EQ(room.State(), 19) << "the room goes on";
+
+    // Character select's leave question (cancel, then yes) ends at the title; the main menu's
+    // "Online" enters the online menu again, which takes the member back into its room.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (CharaSelectMessageDialog() == nullptr) Press(host::kPadB);
+            return CharaSelectMessageDialog() != nullptr;
+        },
+        600));
+    for (int f = 0; f < 20; ++f) Step();
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle || GetSceneState().sceneId == kSceneMainMenu; }, 600))
+        << "scene " << GetSceneState().sceneId;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadA);
+            return GetSceneState().sceneId == kSceneMainMenu;
+        },
+        2000))
+        << "scene " << GetSceneState().sceneId;
+    for (int f = 0; f < 40; ++f) Step();
+    for (int i = 0; i < 2; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 8; ++f) Step();
+    }
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (GetSceneState().sceneId == kSceneMainMenu) Press(host::kPadA);
+            return GetSceneState().sceneId == kSceneOnlineMenu;
+        },
+        400))
+        << "scene " << GetSceneState().sceneId << " cursor " << CMainMenuCS::Instance().cursor;
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateInRoom; }, 5000))
+        << "menu " << Menu().state << " player match " << controller.State();
+    EXPECT_EQ(room.Flags().inTraining, 0) << "the return went to the owner";
+    EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);
+    EXPECT_EQ(room.State(), 19);
 }
 
 }  // namespace

@@ -172,6 +172,9 @@ struct RoomMatchFlags {
     uint8_t trainingRequested = 0;
     // Leaving the room from training: the online menus end the training and the session.
     uint8_t trainingLeave = 0;
+    // The training the local member left for: 0 a training while waiting in the room (118), 1 the
+    // training asked from the extra menu (119).
+    int32_t trainingKind = 0;
     // The extra menu's leave: what the room does on the way out, and that 155 went to the owner.
     std::array<uint8_t, 12> exitParams{};
     uint8_t leaveSent = 0;
@@ -307,6 +310,11 @@ public:
     void HandleJoinRequest(ReceivedPacket& p);
     void OnJoinReply(ReceivedPacket& p);
     void SendMemberHello();
+    // Back in the room from a training: the return preparation (training over, every profile
+    // refreshed, the room view's flags for the local role), then 121 with the mode to the owner,
+    // or 122 with the local member's nine profile words and entry record.
+    void SendMemberReturn(uint16_t mode);
+    void SendMemberReturnProfile();
     void OnRoomPacket(ReceivedPacket& p);
     // Any packet of a member keeps its row alive.
     void RefreshMember(uint64_t storeId);
@@ -559,6 +567,9 @@ public:
     // free or its member left the session (the serial no longer matches).
     bool GetRoomMemberAddress(uint16_t member, uint8_t (&address)[16]) const;
     bool CopyRoomMemberSessionRecord(uint16_t member, CConnectSessionMember* out) const;
+    // A game-session message about a member (0 a removal, 1 a member that stopped answering), only
+    // while the member's row still names the session record of that serial (not 0); false else.
+    bool PostMemberSessionMessage(uint16_t member, uint16_t serial, int32_t value) const;
     [[nodiscard]] bool GetOrderSlotRank(int32_t slot, uint8_t* rank, int32_t* points, int32_t* subRank) const;
     [[nodiscard]] bool GetOrderSlotRecord(int32_t slot, int32_t* played, int32_t* won) const;
     [[nodiscard]] int32_t GetMemberProfileFormat(uint16_t member) const;
@@ -609,6 +620,9 @@ private:
     // The room-view flags of the room between matches: 0, 5 and 10, and 4 and 6 for a member.
     void SetLobbyViewFlags();
     void FlagProfilesForRefresh();
+    void PrepareMemberReturn();
+    // Message 140 or 122: the local member's nine profile words and its entry record.
+    void SendLocalMemberInfo(uint16_t code);
     // 2 plus the spectator count of the room settings, at most the table's nine rows.
     [[nodiscard]] uint16_t SettingsCapacity() const;
     // A member's nine profile words (when their length is given) and its entry record.

@@ -16,6 +16,7 @@
 #include "network/room/sessionclientcontext.h"
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
+#include "platform/storefront/accountcache.h"
 
 namespace {
 
@@ -303,12 +304,15 @@ TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
 
     // Member 2 falls silent: after 480 frames its keep-alive runs out, the next poll loses it and
     // the owner takes it out of the room and tells the others.
+    GetAccountCache().Clear();
     for (int frame = 0; frame < 481; ++frame) {
         a_->Row(1).RefreshTimeout();  // member 1 keeps talking
         a_->HandleRoomMessages(false);
     }
     EXPECT_EQ(a_->Row(2).State(), CRoomMemberConnection::kConnected);
     EXPECT_TRUE(a_->Row(2).timedOut);
+    // Every pass kept the members' accounts fresh in the account cache.
+    for (int member : {1, 2}) EXPECT_TRUE(GetAccountCache().Find(kAccounts[member], nullptr)) << member;
     (void)Codes(b_->Row(0));
     a_->Row(1).RefreshTimeout();
     a_->HandleRoomMessages(false);
@@ -447,10 +451,11 @@ TEST_F(RoomTrio, MetMembersReplaceTheOldestAbsentAndReportEveryPeriod)
     EXPECT_EQ(a_->MetMember(1).account.id, 2001u);          // 2000 made room
     EXPECT_EQ(a_->MetMember(15).account.id, 3000u);
 
-    // Connecting members are met; the report at the period's end empties what it held.
-    for (int frame = 0; frame < CNetworkRoom::kMetReportFrames - 1; ++frame) a_->UpdateMetMembers();
+    // Each pass of the room's messages meets the connecting members; the report at the period's
+    // end empties what it held.
+    for (int frame = 0; frame < CNetworkRoom::kMetReportFrames - 1; ++frame) a_->HandleRoomMessages(false);
     EXPECT_EQ(a_->MetMemberCount(), 16);
-    a_->UpdateMetMembers();
+    a_->HandleRoomMessages(false);
     EXPECT_EQ(a_->MetMemberCount(), 0);
 }
 
@@ -582,17 +587,6 @@ TEST(VsCharaSelectData, PagesFillPerSerialAndEvictTheOldest)
     bytes::ByteReader in(cut.data(), 10);
     EXPECT_EQ(pages.SetPage(51, 1, in), -1);
     EXPECT_EQ(pages.PageAt(0).serial, 58u);
-}
-
-TEST(RoomUtility, MenuResourceListLeavesOutOneGroup)
-{
-    std::vector<int32_t> groups{99};
-    BuildMenuResourceList(true, groups);
-    EXPECT_EQ(groups.size(), 30u);
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), 21), 0);
-    BuildMenuResourceList(false, groups);
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), 22), 0);
-    EXPECT_EQ(std::count(groups.begin(), groups.end(), 21), 1);
 }
 
 // ---- the reader, results, ready time limit and the synchronisation steps

@@ -267,7 +267,12 @@ void CNetworkRoom::SendMemberHello()
     bytes::ByteWriter hello = RoomMessage(0);
     hello.u8((openFlags_ & kOpenHello) ? 1 : 0);
     SendToGroup(Group::kOwner, hello.data());
-    bytes::ByteWriter profile = RoomMessage(140);
+    SendLocalMemberInfo(140);
+}
+
+void CNetworkRoom::SendLocalMemberInfo(uint16_t code)
+{
+    bytes::ByteWriter profile = RoomMessage(code);
     profile.u16be(36);
     WriteLocalProfileWords(profile);
     std::array<uint8_t, CNetworkEntryRecord::kExtendedBytes> entry{};

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "network/room/networkroom.h"
+#include "platform/storefront/networkhub.h"
 
 uint8_t ProfileDisconnectFlag(int64_t disconnectCount, int64_t matchCount)
 {
@@ -243,6 +244,14 @@ void CNetworkRoom::UpdateMetMembers()
 bool CNetworkRoom::CopyRoomMemberSessionRecord(uint16_t member, CConnectSessionMember* out) const
 {
     return member < kRoomRows && rows_[member].InUse() && rows_[member].SessionRecord(out);
+}
+
+bool CNetworkRoom::PostMemberSessionMessage(uint16_t member, uint16_t serial, int32_t value) const
+{
+    CConnectSessionMember record;
+    if (serial == 0 || !CopyRoomMemberSessionRecord(member, &record) || record.serial != serial) return false;
+    GetNetwork().Session().GetJoinedRoomManager().SendSessionMessage(record.account, record.joinTime, value);
+    return true;
 }
 
 bool CNetworkRoom::GetRoomMemberAddress(uint16_t member, uint8_t (&address)[16]) const

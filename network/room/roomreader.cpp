@@ -25,6 +25,8 @@ constexpr size_t kMessageBytes = 600;
 constexpr int32_t kCrowdedPercent = 60;
 constexpr int32_t kEndCodeOwnerLost = 17, kEndCodeBroadcast = 14;
 constexpr int32_t kErrorOwnerLost = -990;
+// The game-session message value that reports a member whose keep-alives stopped.
+constexpr int32_t kSessionMessageTimedOut = 1;
 
 // The codes that only the owner sends: from any other row they are forged and dropped.
 bool IsOwnerCode(uint16_t code)
@@ -116,6 +118,8 @@ void CNetworkRoom::HandleRoomMessages(bool listChanged)
     uint8_t buffer[kMessageBytes];
     for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
         CRoomMemberConnection& row = rows_[size_t(r)];
+        // A member the session still lists keeps its account fresh in the account cache.
+        if (CConnectSessionMember record; row.InUse() && row.SessionRecord(&record)) GetAccountCache().Touch(record.accountId);
         bool readable = false;
         if (row.State() == CRoomMemberConnection::kConnected) readable = row.Poll();
         else if (row.State() == CRoomMemberConnection::kConnecting) readable = row.Connect();
@@ -132,6 +136,7 @@ void CNetworkRoom::HandleRoomMessages(bool listChanged)
     if (pass.selectSeen) SendSelectState(pass.selectForced);
     if (pass.slotValuesChanged) SendPlayerSlotValues();
     CheckRoomConnections();
+    UpdateMetMembers();
     pass_ = nullptr;
 }
 
@@ -190,8 +195,12 @@ void CNetworkRoom::CheckRoomConnections()
         for (int32_t r = 0; r < kRoomRows; ++r) {
             CRoomMemberConnection& row = rows_[size_t(r)];
             if (r == localIndex_ || !row.InUse() || row.timedOut) continue;
-            // The row is lost at its next poll; the session layer hears of it there.
-            if (row.KeepAliveTick()) g_roomReaderLog.Write(__LINE__, "member %d stopped answering", r);
+            if (!row.KeepAliveTick()) continue;
+            // The session layer is told of the member that stopped answering; the row itself is
+            // lost at its next poll.
+            g_roomReaderLog.Write(__LINE__, "member %d stopped answering", r);
+            CConnectSessionMember record;
+            if (row.SessionRecord(&record)) (void)PostMemberSessionMessage(uint16_t(r), record.serial, kSessionMessageTimedOut);
         }
         return;
     }

@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr uint16_t kMsgMemberReturn = 121, kMsgMemberReturnProfile = 122;
 constexpr uint16_t kMsgReentryRequest = 111, kMsgResetRequest = 126, kMsgResetDone = 127, kMsgPlayerStartCancel = 134;
 constexpr int32_t kMatchConnected = 9, kMatchFinished = 11;
 
@@ -38,6 +39,35 @@ void CNetworkRoom::SetTrainingViewFlags()
 void CNetworkRoom::FlagProfilesForRefresh()
 {
     for (CRoomMemberProfile& p : profiles_) p.refresh = 1;
+}
+
+void CNetworkRoom::PrepareMemberReturn()
+{
+    flags_.inTraining = 0;
+    FlagProfilesForRefresh();
+    SetLobbyViewFlags();
+}
+
+void CNetworkRoom::SendMemberReturn(uint16_t mode)
+{
+    PrepareMemberReturn();
+    bytes::ByteWriter out = RoomMessage(kMsgMemberReturn);
+    out.u16be(mode);
+    SendToGroup(Group::kOwner, out.data());
+}
+
+void CNetworkRoom::SendMemberReturnProfile()
+{
+    PrepareMemberReturn();
+    if (localIndex_ < kRoomRows) {
+        memberEntries_[localIndex_] = temporaryEntry_;
+        // The local member's own profile shows the words it sends.
+        bytes::ByteWriter words;
+        WriteLocalProfileWords(words);
+        bytes::ByteReader in(words.data().data(), words.data().size());
+        ReadMemberProfileWords(localIndex_, in);
+    }
+    SendLocalMemberInfo(kMsgMemberReturnProfile);
 }
 
 void CNetworkRoom::FinishRoomMatch()

@@ -13,11 +13,3 @@ bool IsWatchingAsSpectator(const CNetworkRoom& room)
     const int32_t position = room.Order().OrderPosition(room.LocalIndex());
     return room.State() == 24 && position >= 2 && position < kRoomRows;
 }
-
-void BuildMenuResourceList(bool flag, std::vector<int32_t>& groups)
-{
-    groups.clear();
-    const int32_t leftOut = flag ? 21 : 22;
-    for (int32_t group = 0; group <= 30; ++group)
-        if (group != leftOut) groups.push_back(group);
-}

@@ -22,6 +22,7 @@
 #include "network/match/onlineflags.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/networkstats.h"
+#include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/networkhub.h"
@@ -696,6 +697,17 @@ void EnterNetworkMenuByKind()
         SetState(17);
         m.playerMatch.ResumeInRoom(&m.helpBar, &m.characterPanel);
         m.loadingDisplayMode = 4;
+        return;
+    case 12:
+        // Back from a training the member left its room for: the room takes it in again (the
+        // return tells the owner); otherwise the top menu, which takes the return record.
+        if (GetNetworkRoom().Flags().inTraining) {
+            GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
+            SetState(17);
+            m.playerMatch.StartInRoom(&m.helpBar, &m.characterPanel);
+            return;
+        }
+        GoToNetworkTopMenu(0, 0);
         return;
     default: GoToNetworkTopMenu(0, 0); return;
     }

@@ -201,6 +201,26 @@ TEST_F(NetworkMenuTest, BackIntoTheRoomEachEntryKindResumesThePlayerMatchItsWay)
     InitNetworkMenuState();
 }
 
+// Back from the character select of a room training (the return record armed): the member's room
+// takes it in again and is told so; the record is used up.
+TEST_F(NetworkMenuTest, BackFromARoomTrainingTheRoomTakesTheMemberIn)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    InitNetworkMenuState();
+    GetOnlineMenuReturnRecord().active = 1;
+    RoomMatchFlags& flags = GetNetworkRoom().Flags();
+    flags.inTraining = 1;
+    flags.trainingKind = 1;
+    menu.entryKind = 12;
+    EnterNetworkMenuByKind();
+    EXPECT_EQ(menu.state, 17);
+    EXPECT_EQ(menu.playerMatch.Controller().State(), CPlayerMatchController::kStateInRoom);
+    EXPECT_EQ(flags.inTraining, 0) << "the return went to the owner";
+    EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);
+    flags.trainingKind = 0;
+    InitNetworkMenuState();
+}
+
 TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
 {
     CNetworkMenu& menu = GetNetworkMenu();
@@ -474,8 +494,12 @@ TEST(NetworkMenuLoad, TheGroupListLeavesOutOneOfTwentyOneAndTwentyTwo)
         if (g != 21) skipSet.push_back(g);
         if (g != 22) skipClear.push_back(g);
     }
-    EXPECT_EQ(CNetworkMenuLoadRecord::GroupList(1), skipSet);
-    EXPECT_EQ(CNetworkMenuLoadRecord::GroupList(0), skipClear);
+    CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
+    data.BuildMenuResourceList(true);
+    EXPECT_EQ(data.groupList, skipSet);
+    data.BuildMenuResourceList(false);
+    EXPECT_EQ(data.groupList, skipClear);
+    data.groupList.clear();
 }
 
 TEST_F(NetworkMenuTest, ASecondLoadStartIsRefusedAndAFailedStartBlocksUntilReset)

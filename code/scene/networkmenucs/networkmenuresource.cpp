@@ -86,15 +86,6 @@ const char* GetKickText(int32_t row) { return g_tables.kick.Row(row); }
 
 CNetworkMenuLoadRecord::~CNetworkMenuLoadRecord() { worker_.Join(); }
 
-std::vector<int32_t> CNetworkMenuLoadRecord::GroupList(uint8_t skipFlag)
-{
-    const int32_t left = skipFlag != 0 ? 21 : 22;
-    std::vector<int32_t> groups;
-    for (int32_t group = 0; group < kNetworkResourceGroupCount; ++group)
-        if (group != left) groups.push_back(group);
-    return groups;
-}
-
 bool CNetworkMenuLoadRecord::Start(uint8_t loadMode, uint8_t skipFlag)
 {
     if (status_.load() != 0) return false;
@@ -123,7 +114,7 @@ void CNetworkMenuLoadRecord::RunLoad()
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.Release(0, 0);
-    data.groupList = GroupList(skipFlag_);
+    data.BuildMenuResourceList(skipFlag_ != 0);
     data.thread.resetListStates = loadMode_;
     data.thread.owner = &data;
     data.thread.LoadAll();

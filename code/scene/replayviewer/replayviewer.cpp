@@ -224,9 +224,31 @@ void CReplayViewerList::Leave()
     SetState(6);
 }
 
+bool CReplayViewerList::OnlineReplay() const
+{
+    return !embedded && GetOnlineDisconnectWatch().state != -1;
+}
+
+void CReplayViewerList::LeaveOrOnlineLeave()
+{
+    if (!OnlineReplay()) {
+        Leave();
+        return;
+    }
+    // The online services are let go first: the watch runs its disconnect notice and finishes.
+    helpBarOpen = 0;
+    GetOnlineDisconnectWatch().leaveRequest = 1;
+    SetState(13);
+}
+
 void CReplayViewerList::Browse()
 {
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    if (g.onlineContextLost != 0) {
+        helpBarOpen = 0;
+        SetState(14);
+        return;
+    }
     CPadState pad;
     pad.ReadAll();
     if (pad.IsCancelPressed()) {
@@ -290,9 +312,13 @@ void CReplayViewerList::Browse()
         if (kind == rr::kKindLocal || kind == rr::kKindOther) {
             OpenInfoDialog();
         } else if (rr::IsOnlineKind(kind)) {
-            // The online services are not connected on this system: the player is asked first.
-            OpenDialog(1, kTextConnectQuestion, 11);
-            helpBarOpen = 0;
+            // An online replay needs the online services: the player is asked before connecting.
+            if (GetOnlineDisconnectWatch().connected != 0) {
+                OpenInfoDialog();
+            } else {
+                OpenDialog(1, kTextConnectQuestion, 11);
+                helpBarOpen = 0;
+            }
         }
     }
 }
@@ -305,6 +331,12 @@ int32_t CReplayViewerList::Update()
     if (collection.State() == 1) collection.Update();
     ++frameCounter;
     ++stateFrames;
+    // A connection that ends while a replay is handled online loses the online context.
+    CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
+    if (g.onlineContext != 0 && !embedded && watch.state == 5) {
+        g.onlineContext = 0;
+        g.onlineContextLost = 1;
+    }
     GetNowLoading().Update();
     if (!embedded) StepScreenFade();
     StepNetworkPlayerBoardCache();
@@ -320,8 +352,9 @@ int32_t CReplayViewerList::Update()
     const bool honoursStop = state == 3 || state == 4 || state == 5 || (state >= 7 && state <= 11) || state == 15 ||
                              state == 16 || state == 18;
     if (honoursStop && stopRequest != 0) {
-        Leave();
+        LeaveOrOnlineLeave();
     }
+    if (!embedded) UpdateOnlineDisconnectWatch();
     switch (state) {
     case 0:
         if (loader_.IsRunning() != 0) break;
@@ -345,7 +378,7 @@ int32_t CReplayViewerList::Update()
     case 2: {
         if (collection.State() == 1) break;
         if (collection.State() < 0) {
-            Leave();
+            LeaveOrOnlineLeave();
             break;
         }
         recordsRead = 1;
@@ -399,8 +432,12 @@ int32_t CReplayViewerList::Update()
         dialog.Update();
         if (!DialogClosed(dialog)) break;
         if (dialog.result == 2) {
-            if (state == 18) playChosen = 1;
-            Leave();
+            if (state == 18) {
+                playChosen = 1;
+                Leave();
+            } else {
+                LeaveOrOnlineLeave();
+            }
         } else {
             helpBarOpen = 1;
             SetState(3);
@@ -427,21 +464,41 @@ int32_t CReplayViewerList::Update()
         break;
     case 10:
         dialog.Update();
-        if (DialogClosed(dialog)) Leave();
+        if (DialogClosed(dialog)) LeaveOrOnlineLeave();
         break;
     case 11:
         dialog.Update();
         if (!DialogClosed(dialog)) break;
-        // Yes: the connect attempt ends at once, since this system has no online services.
-        SetState(dialog.result == 2 ? 12 : 3);
-        if (dialog.result != 2) helpBarOpen = 1;
+        if (dialog.result == 2) {
+            // Yes: the disconnect watch signs in and connects, and watches from then on.
+            StartOnlineDisconnectWatch(0);
+            helpBarOpen = 0;
+            SetState(12);
+        } else {
+            helpBarOpen = 1;
+            SetState(3);
+        }
         break;
     case 12:
+        if (watch.connected != 0) {
+            g.onlineContext = 1;
+            OpenInfoDialog();
+        } else if (watch.finished != 0) {
+            helpBarOpen = 1;
+            SetState(3);
+        }
+        break;
+    case 13:
+        if (watch.finished == 0) break;
+        g.onlineContext = 0;
+        Leave();
+        break;
     case 14:
+        if (watch.finished == 0) break;
+        g.onlineContextLost = 0;
         helpBarOpen = 1;
         SetState(3);
         break;
-    case 13: Leave(); break;
     case 6:
         if (stateFrames == 1 && !embedded) StartScreenFade(kReplayViewerFadeFrames);
         if (modified != 0) {
@@ -603,6 +660,7 @@ int32_t CReplayViewerList::Draw()
     }
     if (dialog.visible != 0 || dialog.state != 0) dialog.Draw();
     if (GetSaveDataReplay().State() == 1) DrawReplaySaveDialog(kDialogLayer);
+    if (!embedded) GetOnlineDisconnectWatch().Draw();
     if (!embedded) DrawScreenFade();
     return 0;
 }

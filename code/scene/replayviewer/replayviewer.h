@@ -77,6 +77,10 @@ private:
     void Browse();
     bool DialogClosed(CSceneMessageDlg& d) const;
     void Leave();
+    // The disconnect watch runs for an online replay (the player agreed to connect).
+    [[nodiscard]] bool OnlineReplay() const;
+    // Leaves; while the watch runs, through its disconnect notice first (state 13).
+    void LeaveOrOnlineLeave();
     void DrawBody(int32_t layer) const;
     void DrawRow(const uint8_t* record, int32_t y, uint32_t colour, int32_t layer, int32_t number) const;
     void DrawPlayer(const uint8_t* record, int side, int32_t y, uint32_t colour, int32_t layer) const;

@@ -3,6 +3,9 @@
 // to the owner, the message picker's pages and the hold that opens the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "code/padinput/controllingpad.h"
 #include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
@@ -17,6 +20,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"
+#include "network/match/netmatchwords.h"
 #include "network/room/sessionclientcontext.h"
 #include "platform/storefront/npaccount.h"
 #include "network/testing/roomloopback.h"
@@ -326,6 +330,48 @@ TEST_F(InRoom, AMembersTrainingItemSends119AndASecondStartWaitsForTheFirst)
     EXPECT_EQ(second.state, CPlayerMatchStartTrainingWait::kSending);
 }
 
+// The extra menu's training, once the owner has acknowledged it, takes the member into training of
+// kind 1; back in the room the return preparation runs and 122 carries the member's profile
+// words and entry to the owner. A training while waiting returns with 121 and mode 0.
+TEST_F(InRoom, AnAcknowledgedTrainingAndItsReturnToTheRoom)
+{
+    Enter(2);
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    w.training.Start(1);
+    for (int32_t f = 0; f < 3; ++f) {
+        StepRoomInRoomWindows(Room());
+        Room().Flags().pendingReadyRequest = 0;
+    }
+    ASSERT_EQ(w.training.state, CPlayerMatchStartTrainingWait::kWaitingOwner);
+    RoomLoopback::Deliver(0, RoomTestMessage(120));
+    UpdateRoom();
+    StepRoomInRoomWindows(Room());
+    RoomMatchFlags& flags = Room().Flags();
+    ASSERT_EQ(flags.inTraining, 1);
+    EXPECT_EQ(flags.trainingKind, 1);
+    EXPECT_EQ(Room().ViewFlags()[0], 0) << "the training's view";
+    (void)RoomLoopback::TakeSent(0);
+
+    Room().TemporaryEntry().valid = 1;
+    Room().TemporaryEntry().charaIndex = 5;
+    Room().SendMemberReturnProfile();
+    EXPECT_EQ(flags.inTraining, 0);
+    EXPECT_EQ(Room().ViewFlags()[0], 1) << "the room's view again";
+    EXPECT_EQ(Room().Profile(0).refresh, 1);
+    EXPECT_EQ(Room().MemberEntry(2).charaIndex, 5);
+    std::vector<std::vector<uint8_t>> sent = RoomLoopback::TakeSentWithoutProfiles(0);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_GE(sent[0].size(), 4u + 36u);
+    EXPECT_EQ((std::vector<uint8_t>(sent[0].begin(), sent[0].begin() + 4)), (std::vector<uint8_t>{0, 122, 0, 36}));
+
+    flags.inTraining = 1;
+    Room().SendMemberReturn(0);
+    EXPECT_EQ(flags.inTraining, 0);
+    sent = RoomLoopback::TakeSentWithoutProfiles(0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0, 121, 0, 0}));
+}
+
 TEST_F(InRoom, AReadyFighterEndsTheWaitWithoutSending)
 {
     Enter(1);
@@ -584,6 +630,10 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     // Every rule inside its row's values, so that applying the list unchanged changes nothing.
     for (int32_t& rule : current.rules) rule = 0;
     current.rules[14] = current.rules[12] = 1;
+    // Three rounds to win, the shortest time: the battle set-up takes them with the change.
+    current.rules[kRoomRoundsRule] = 3;
+    current.rules[kRoomTimeRule] = 0;
+    GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     const int32_t revision = GetNetworkRoom().PublishedRevision();
     for (int32_t m : {1, 2}) (void)RoomLoopback::TakeSent(m);
     ApplyRules(false);
@@ -592,6 +642,8 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     ApplyRules(true);
     EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision + 1);
     EXPECT_EQ(current.rules[6], 4) << "row 0's first option after none is rule value 4";
+    EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
+    EXPECT_EQ(GetNetMatchWords().roomTime, 0);
     for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
     current.CopyFrom(saved);
 }
@@ -810,6 +862,42 @@ TEST_F(RoomKeys, ConfirmAsksForTheSeatAndCancelOpensTheLeaveQuestion)
     RoomFrame(0);
     RoomFrame(host::kPadB);
     EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 1);
+}
+
+// While a window of the room is over the screen, the room's keys are not read: a confirm pressed
+// then reaches the window, not the room.
+TEST_F(InRoomPad, AWindowOfTheRoomKeepsTheRoomKeysUnread)
+{
+    menu.Close();
+    for (int32_t f = 0; f < 30 && menu.FadeState() != 0; ++f) Step(0);
+    ASSERT_EQ(menu.FadeState(), 0);
+    CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"nothing open", [](bool) {}},
+        {"message picker", [&](bool on) { w.messagePicker.open = on ? 1 : 0; }},
+        {"training wait", [&](bool on) { w.training.active = on ? 1 : 0; }},
+        {"owner's request", [&](bool on) { w.grantRequest.active = on ? 1 : 0; }},
+        {"shared dialog", [](bool on) { on ? (void)ShowNetworkDialog(79, 0, 0) : CloseNetworkDialog(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(true);
+        const bool open = std::string(c.name) != "nothing open";
+        EXPECT_EQ(IsRoomOverlayOpen(), open);
+        fake->controllers[0] = host::ControllerState{.buttons = host::kPadA};
+        Frame();
+        RoomKeyPress press;
+        ReadRoomKeys(&press);
+        EXPECT_EQ(press.confirm, !open);
+        fake->controllers[0] = host::ControllerState{};
+        Frame();
+        c.set(false);
+    }
+    EXPECT_FALSE(IsRoomOverlayOpen());
 }
 
 }  // namespace

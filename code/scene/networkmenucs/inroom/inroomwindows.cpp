@@ -175,8 +175,8 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
     RoomMatchFlags& flags = room.Flags();
     // The room screen's training button asks first, then tells the owner.
     const bool questionOpen = room.AfterMatchSubstate() != 0;
-    if (!questionOpen && w.extraMenu.FadeState() == 0 && room.MatchKind() != 2 && room.MatchKind() != 3 &&
-        !flags.inTraining && (room.OpenFlags() & CNetworkRoom::kOpenNoOwnerView) == 0 && !w.training.active) {
+    if (!questionOpen && !IsRoomOverlayOpen() && room.MatchKind() != 2 && room.MatchKind() != 3 && !flags.inTraining &&
+        (room.OpenFlags() & CNetworkRoom::kOpenNoOwnerView) == 0) {
         CPadState pad;
         ReadMenuPad(pad);
         if ((pad.Button(kWinTrainingButton) & kPadButtonPressed) != 0) {
@@ -192,6 +192,8 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
         const bool readyPlayer = order.PlayerSlot(room.LocalIndex()) >= 0 && order.SlotReady(0) && order.SlotReady(1);
         if (!readyPlayer && acknowledged) {
             flags.inTraining = 1;
+            // The extra menu's training (119) is kind 1; the room screen's own (118) kind 0.
+            flags.trainingKind = w.training.kind == 1 ? 1 : 0;
             room.SetTrainingViewFlags();
             room.SendToRoomHost(0);
         }
@@ -246,7 +248,7 @@ void StepRoomChatWindow()
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.chatWindow.Update();
     w.chatSounds.Update();
-    if (SubWindowBusy(w) || w.extraMenu.FadeState() != 0 || w.training.active || w.grantRequest.active) return;
+    if (IsRoomOverlayOpen()) return;
     CPadState pad;
     ReadMenuPad(pad);
     if (w.chatWindow.UpdateScroll(DirectionByte(pad.Direction(), 1), w.messageLog.Count())) PlayCursorSe();
@@ -285,11 +287,25 @@ void AddRoomSettingsChangedLine()
     LogRoomLine(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str());
 }
 
+bool IsRoomOverlayOpen()
+{
+    const CRoomInRoomWindows& w = GetRoomInRoomWindows();
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    return w.extraMenu.FadeState() != 0 || w.messagePicker.open || w.training.active || w.grantRequest.active ||
+           IsNetworkDialogActive() || (hooks.menuScreenShowing && hooks.menuScreenShowing());
+}
+
+void CloseRoomOverlays()
+{
+    CloseRoomExtraMenu();
+    GetRoomInRoomWindows().messagePicker.Reset();
+    GetRoomInRoomWindows().entry.Clear();
+}
+
 void ReadRoomKeys(RoomKeyPress* out)
 {
     // A window of the room over the screen takes the pad while it is open.
-    const CRoomInRoomWindows& w = GetRoomInRoomWindows();
-    if (w.extraMenu.FadeState() != 0 || w.messagePicker.open || w.training.active || w.grantRequest.active) return;
+    if (IsRoomOverlayOpen()) return;
     CPadState pad;
     ReadMenuPad(pad);
     out->sitOut = (pad.Button(kRoomSitOutButton) & kPadButtonPressed) != 0;
@@ -306,11 +322,7 @@ void InstallInRoomWindowHooks()
     hooks.addSettingsChangedLine = &AddRoomSettingsChangedLine;
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
     hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
-    hooks.closeRoomOverlays = [] {
-        CloseRoomExtraMenu();
-        GetRoomInRoomWindows().messagePicker.Reset();
-        GetRoomInRoomWindows().entry.Clear();
-    };
+    hooks.closeRoomOverlays = &CloseRoomOverlays;
     hooks.setBattleSides = &SetRoomBattleSides;
     hooks.inOnlineMenuScene = [] { return GetSceneState().sceneId == kSceneOnlineMenu; };
     hooks.copySelectToBattle = [](const RoomBattleChoices& choices) { CharaSelectChoices() = choices; };

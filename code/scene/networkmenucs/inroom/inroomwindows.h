@@ -75,6 +75,12 @@ void DrainRoomRelayRings(CNetworkRoom& room);
 
 // The log's line for a settings broadcast of the owner: the local member's name and the time.
 void AddRoomSettingsChangedLine();
+// A window of the room is over the screens: the extra menu, the message picker, the training
+// wait, the owner's request, the shared network dialog or the menu screen. The room's keys, the
+// training button and the log's scroll are read only while none is.
+[[nodiscard]] bool IsRoomOverlayOpen();
+// Every window of the room over the screens closes (the match starts).
+void CloseRoomOverlays();
 // What the local player pressed on the room screen this frame (nothing while a room window is
 // open): the sit-out button, confirm, cancel and the two direction values.
 void ReadRoomKeys(RoomKeyPress* out);

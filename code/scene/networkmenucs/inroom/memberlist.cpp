@@ -15,7 +15,6 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/room/networkroom.h"
 #include "platform/sessions/sessionmanager.h"
-#include "platform/storefront/networkhub.h"
 #include "platform/storefront/steam.h"
 
 namespace {
@@ -128,11 +127,7 @@ bool CPlayerMatchKickDialog::MemberUnchanged(const CNetworkRoom& room) const
 
 void CPlayerMatchKickDialog::SendKick(const CNetworkRoom& room) const
 {
-    CConnectSessionMember record;
-    if (member >= kRoomRows || checkSerial == 0 || !room.CopyRoomMemberSessionRecord(member, &record) ||
-        record.serial != checkSerial)
-        return;
-    GetNetwork().Session().GetJoinedRoomManager().SendSessionMessage(record.account, record.joinTime, kListKickSessionMessage);
+    (void)room.PostMemberSessionMessage(member, checkSerial, kListKickSessionMessage);
 }
 
 bool CPlayerMatchKickDialog::Update(CNetworkRoom& room)

@@ -3,6 +3,7 @@
 #include "code/scene/networkmenucs/inroom/inroomdialog.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "network/match/matchrecords.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/sessionsearch.h"
 #include "network/room/sessionclientcontext.h"
 
@@ -14,9 +15,19 @@ int32_t RoomSettingChangeErrorDialog(const int32_t (&requests)[3])
     return CNetworkRoomSettingChangeDialog::kErrorOther;
 }
 
+void CopyRoomRulesToBattle(const CPlayerMatchRoomSettings& settings)
+{
+    NetMatchWords& words = GetNetMatchWords();
+    words.roomRounds = settings.rules[kRoomRoundsRule];
+    words.roomTime = settings.rules[kRoomTimeRule];
+}
+
 void CNetworkRoomSettingChangeDialog::Apply()
 {
-    UpdateSessionSearchAttributes(firstSend_ != 0, GetRoomSettingDraft(), GetCurrentRoomSettings());
+    const CPlayerMatchRoomSettings& settings = GetCurrentRoomSettings();
+    UpdateSessionSearchAttributes(firstSend_ != 0, GetRoomSettingDraft(), settings);
+    // The room's next battle is fought under the changed rules.
+    CopyRoomRulesToBattle(settings);
     firstSend_ = 0;
     ShowNetworkDialog(kSendingNotice, 0, 0);
     state_ = kSending;

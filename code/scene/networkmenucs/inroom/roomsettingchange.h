@@ -13,7 +13,8 @@ public:
     static constexpr int32_t kNoticeFrames = 30;
 
     void Reset() { *this = CNetworkRoomSettingChangeDialog{}; }
-    // The changed settings (already the room's current ones) go to the game session.
+    // The changed settings (already the room's current ones) go to the game session and to the
+// battle set-up.
     void Apply();
     // One frame of the sending and error steps: false once finished (or never started).
     bool Update();
@@ -28,6 +29,13 @@ private:
     // The first send rewrites the whole description; a retry only what has not gone through.
     uint8_t firstSend_ = 1;
 };
+
+class CPlayerMatchRoomSettings;
+
+// The room rule words that the battle's rules take: the rounds to win (1-3) and the time setting.
+constexpr int32_t kRoomRoundsRule = 14, kRoomTimeRule = 13;
+// The room's rounds and time settings become the battle set-up's room rule words.
+void CopyRoomRulesToBattle(const CPlayerMatchRoomSettings& settings);
 
 // The error dialog for a failed update of the session's description, by its three requests.
 [[nodiscard]] int32_t RoomSettingChangeErrorDialog(const int32_t (&requests)[3]);

@@ -44,6 +44,8 @@ constexpr int32_t kPromptLayer = 900;
 constexpr int32_t kPlayerMatchSearchTag = 2;
 // The room's entry flag of a return after its battle.
 constexpr int32_t kRoomAgainAfterBattle = 16;
+// Message 121's mode for a member back from a training while waiting: it may fight again.
+constexpr uint16_t kReturnForBattle = 0;
 
 class CGamePlayerMatchLink final : public CPlayerMatchLink {
 public:
@@ -217,12 +219,17 @@ public:
     void UpdateNowLoading() override { UpdateSharedNowLoading(); }
     void DrawNowLoading() override { DrawSharedNowLoading(); }
 
-    // The room offers no training while waiting yet, so nothing comes back from one.
-    int32_t RoomTrainingKind() override { return -1; }
+    // The training the local member left the room for, while it lasts.
+    int32_t RoomTrainingKind() override
+    {
+        const RoomMatchFlags& flags = GetNetworkRoom().Flags();
+        return flags.inTraining ? flags.trainingKind : -1;
+    }
     bool SecondTrainingFlag() override { return false; }
-    bool LeaveChosenDuringTraining() override { return false; }
-    void PrepareRoomBattleStart() override {}
-    void SendRoomReturnFromTraining() override {}
+    bool LeaveChosenDuringTraining() override { return GetNetworkRoom().Flags().trainingLeave != 0; }
+    // Back from a training while waiting: the owner may count the member for a battle again.
+    void PrepareRoomBattleStart() override { GetNetworkRoom().SendMemberReturn(kReturnForBattle); }
+    void SendRoomReturnFromTraining() override { GetNetworkRoom().SendMemberReturnProfile(); }
     void ResetRoomAfterMatch() override { GetNetworkRoom().FinishRoomMatch(); }
     void ReturnToRoom(RoomReturn how) override
     {

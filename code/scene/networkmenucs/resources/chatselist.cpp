@@ -102,8 +102,3 @@ CNetworkSeLoadThread& GetNetworkSeLoadThread()
     static CNetworkSeLoadThread thread;
     return thread;
 }
-
-bool RequestChatSe(uint8_t flag, int32_t list, int32_t number, ChatSeSlot* slot)
-{
-    return GetNetworkSeLoadThread().Request({flag, list, number, slot});
-}

@@ -67,5 +67,3 @@ private:
 };
 
 CNetworkSeLoadThread& GetNetworkSeLoadThread();
-// The room menus' request: false while the loader still runs (the request stays pending).
-bool RequestChatSe(uint8_t flag, int32_t list, int32_t number, ChatSeSlot* slot);

@@ -205,7 +205,7 @@ void CNetworkMenuResourceData::LoadTexts()
     PublishTexts();
 }
 
-void CNetworkMenuResourceData::BuildSceneGroupList(bool chooseAnew)
+void CNetworkMenuResourceData::BuildMenuResourceList(bool chooseAnew)
 {
     groupList.clear();
     for (int32_t group = 0; group < kNetworkResourceGroupCount; ++group) {

@@ -87,8 +87,8 @@ public:
     void LoadGroup(int32_t group);
     void ReleaseGroup(int32_t group);
 
-    // The online menu scene's list: 0-30 with 21 (choose-anew false) or 22 (true).
-    void BuildSceneGroupList(bool chooseAnew);
+    // The groups the online menu scene loads: 0-30 without 21 (choose-anew set) or without 22.
+    void BuildMenuResourceList(bool chooseAnew);
 
     [[nodiscard]] D3DTEX_ST* GetTexture(Texture t) const { return textures[size_t(t)]; }
     [[nodiscard]] const CNetworkTextTable& Table(NetworkTextTableId id) const { return texts.Table(id); }

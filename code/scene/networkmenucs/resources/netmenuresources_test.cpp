@@ -205,13 +205,13 @@ TEST(ChatSeLists, ALoadFillsTheSlotAndAnUnknownNumberEmptiesIt)
     CNetworkSeLoadThread& thread = GetNetworkSeLoadThread();
     thread.SetLists(&lists);
     ChatSeSlot slot;
-    ASSERT_TRUE(RequestChatSe(0, 0, 1, &slot));
+    ASSERT_TRUE(thread.Request({0, 0, 1, &slot}));
     thread.Join();
     EXPECT_NE(slot, nullptr);
-    ASSERT_TRUE(RequestChatSe(0, 0, 9, &slot));
+    ASSERT_TRUE(thread.Request({0, 0, 9, &slot}));
     thread.Join();
     EXPECT_EQ(slot, nullptr);
-    ASSERT_TRUE(RequestChatSe(0, 40, 1, &slot));
+    ASSERT_TRUE(thread.Request({0, 40, 1, &slot}));
     thread.Join();
     EXPECT_EQ(slot, nullptr);
     thread.SetLists(&GetNetworkMenuResourceData().chatSe);
@@ -400,10 +400,10 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
 TEST(NetworkMenuResourceData, TheSceneListHoldsGroup21Or22)
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.BuildSceneGroupList(false);
+    data.BuildMenuResourceList(false);
     EXPECT_EQ(data.groupList.size(), 30u);
     EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), 21), data.groupList.end());
-    data.BuildSceneGroupList(true);
+    data.BuildMenuResourceList(true);
     EXPECT_EQ(std::find(data.groupList.begin(), data.groupList.end(), 21), data.groupList.end());
     EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), 22), data.groupList.end());
     data.groupList.clear();

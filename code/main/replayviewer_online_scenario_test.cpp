@@ -1,0 +1,131 @@
+// An online replay in the replay viewer, reached from boot as a player reaches it, over the
+// in-process storefront hub: confirming the online record asks whether to connect; yes starts the
+// disconnect watch, which signs in (87) and connects, and the record's information opens. Leaving
+// the viewer then lets the online services go through the watch's disconnect notice (7) before
+// the title.
+#include <gtest/gtest.h>
+
+#include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/savedata/replaysavedata.h"
+#include "code/scene/networkmenucs/networkconnectdialog.h"
+#include "code/scene/replayviewer/replayrecord_fixture.h"
+#include "code/scene/replayviewer/replayviewer.h"
+#include "code/scene_sub/savemessagedlg.h"
+#include "platform/cloud/saveio.h"
+#include "tools/sample_replayviewer.h"
+#include "tools/sample_stage.h"
+
+namespace {
+
+namespace rr = replayrecord;
+
+class OnlineReplayViewerScenario : public OnlineMenuScenarioFixture {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        OnlineMenuScenarioFixture::AddScenarioSampleData(data);
+        AddStageSampleData(data);
+        AddReplayViewerSampleData(data);
+        AddMatchOverlaySampleData(data);
+    }
+    void SetUp() override
+    {
+        OnlineMenuScenarioFixture::SetUp();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        ResetOnlineDisconnectWatch();
+    }
+    void TearDown() override
+    {
+        ReleaseReplayViewerList();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        ResetOnlineDisconnectWatch();
+        OnlineMenuScenarioFixture::TearDown();
+    }
+    static CReplayViewerList& List() { return *GetReplayViewerGlobals().list; }
+    bool ListState(int32_t state) const
+    {
+        return GetSceneState().sceneId == kSceneReplayViewerId && GetReplayViewerGlobals().list != nullptr &&
+               List().state == state;
+    }
+    void AnswerCollectionFlow()
+    {
+        CSaveDataReplay& collection = GetSaveDataReplay();
+        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1 || SceneDialogOf(collection.Window()).state == 2; }, 200));
+        if (collection.State() == 1) Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1; }, 200));
+    }
+    void WaitForDialog(const CSceneMessageDlg& dialog) { ASSERT_TRUE(RunUntil([&] { return dialog.state == 2; }, 60)); }
+};
+
+TEST_F(OnlineReplayViewerScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavingEndsItWithTheNotice)
+{
+    // One record of a rank match in the collection the end menu's replay saving keeps.
+    std::vector<uint8_t> image(kReplayCollectionSize, 0);
+    const std::vector<uint8_t> record = HandReplayRecord{.kind = 100, .chara1 = 0, .chara2 = 0}.Bytes();
+    std::copy(record.begin(), record.end(), image.begin());
+    WriteSaveFile(image.size(), GetSaveDataReplay().FilePath().c_str(), image.data());
+
+    ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+    const auto pressUntil = [&](uint16_t button, auto done) {
+        for (int tries = 0; tries < 20 && !done(); ++tries) {
+            Press(button);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        return done();
+    };
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
+    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
+    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(AnswerCollectionFlow());
+    ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 5000));
+    const CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
+    EXPECT_EQ(watch.state, -1) << "no online services before the player agrees";
+
+    // The online record asks first; "no" (the cursor's start) goes back to the list.
+    Press(host::kPadA);
+    ASSERT_EQ(List().state, 11);
+    WaitForDialog(List().dialog);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 60));
+    EXPECT_EQ(watch.state, -1);
+
+    // Yes: the watch signs in and connects; the record's information opens in the online context.
+    Press(host::kPadA);
+    WaitForDialog(List().dialog);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return ListState(12); }, 60));
+    EXPECT_EQ(watch.layer, CNetworkConnectDialog::kWatchLayer);
+    ASSERT_TRUE(RunUntil([&] { return ListState(4); }, 3000)) << "watch state " << watch.state;
+    EXPECT_EQ(watch.connected, 1);
+    EXPECT_EQ(GetReplayViewerGlobals().onlineContext, 1);
+    EXPECT_TRUE(RunUntil([&] { return watch.state == 2; }, 60)) << "connected, the watch watches";
+
+    // Back to the list: the record opens its information at once now.
+    WaitForDialog(List().infoDialog);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 60));
+    Press(host::kPadA);
+    EXPECT_EQ(List().state, 4) << "connected: no question";
+    WaitForDialog(List().infoDialog);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 60));
+
+    // Leaving takes the online leave: the notice runs and the watch finishes before the title.
+    Press(host::kPadB);
+    WaitForDialog(List().dialog);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return ListState(13); }, 60));
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 7; }, 300)) << "the disconnect notice";
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 3000)) << "watch state " << watch.state;
+    EXPECT_EQ(watch.state, 5);
+    EXPECT_EQ(watch.disconnected, 0) << "leaving is no connection problem";
+    EXPECT_EQ(GetReplayViewerGlobals().onlineContext, 0);
+}
+
+}  // namespace
