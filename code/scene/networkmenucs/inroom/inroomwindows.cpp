@@ -242,10 +242,6 @@ void StepRoomChatWindow()
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.chatWindow.Update();
     w.chatSounds.Update();
-    if (SubWindowBusy(w) || w.extraMenu.FadeState() != 0 || w.training.active || w.grantRequest.active) return;
-    CPadState pad;
-    ReadMenuPad(pad);
-    if (w.chatWindow.UpdateScroll(DirectionByte(pad.Direction(), 1), w.messageLog.Count())) PlayCursorSe();
 }
 
 void DrainRoomRelayRings(CNetworkRoom& room)

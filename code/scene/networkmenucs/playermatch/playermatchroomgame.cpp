@@ -165,6 +165,11 @@ public:
     void BlockRoomKeys(bool blocked) override { GetNetworkRoom().SetKeysBlocked(blocked); }
     void PlaySound(int32_t id) override { CSoundEffect_Manager::Play("normal_se", id); }
     void OpenMessagePicker() override { OpenRoomMessagePicker(); }
+    bool ScrollInfo(int32_t direction) override
+    {
+        CRoomInRoomWindows& w = GetRoomInRoomWindows();
+        return w.chatWindow.UpdateScroll(direction, w.messageLog.Count());
+    }
 };
 
 class CGameRoomViewLink final : public CPlayerMatchRoomViewLink {
