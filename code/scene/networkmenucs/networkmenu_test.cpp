@@ -401,8 +401,12 @@ TEST(NetworkMenuLoad, TheGroupListLeavesOutOneOfTwentyOneAndTwentyTwo)
         if (g != 21) skipSet.push_back(g);
         if (g != 22) skipClear.push_back(g);
     }
-    EXPECT_EQ(CNetworkMenuLoadRecord::GroupList(1), skipSet);
-    EXPECT_EQ(CNetworkMenuLoadRecord::GroupList(0), skipClear);
+    CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
+    data.BuildSceneGroupList(true);
+    EXPECT_EQ(data.groupList, skipSet);
+    data.BuildSceneGroupList(false);
+    EXPECT_EQ(data.groupList, skipClear);
+    data.groupList.clear();
 }
 
 TEST_F(NetworkMenuTest, ASecondLoadStartIsRefusedAndAFailedStartBlocksUntilReset)

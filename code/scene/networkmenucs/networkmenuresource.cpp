@@ -86,15 +86,6 @@ const char* GetKickText(int32_t row) { return g_tables.kick.Row(row); }
 
 CNetworkMenuLoadRecord::~CNetworkMenuLoadRecord() { worker_.Join(); }
 
-std::vector<int32_t> CNetworkMenuLoadRecord::GroupList(uint8_t skipFlag)
-{
-    const int32_t left = skipFlag != 0 ? 21 : 22;
-    std::vector<int32_t> groups;
-    for (int32_t group = 0; group < kNetworkResourceGroupCount; ++group)
-        if (group != left) groups.push_back(group);
-    return groups;
-}
-
 bool CNetworkMenuLoadRecord::Start(uint8_t loadMode, uint8_t skipFlag)
 {
     if (status_.load() != 0) return false;
@@ -122,11 +113,9 @@ int CNetworkMenuLoadRecord::CWorker::Run()
 void CNetworkMenuLoadRecord::RunLoad()
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.Release(0, 0);
-    data.groupList = GroupList(skipFlag_);
-    data.thread.resetListStates = loadMode_;
-    data.thread.owner = &data;
-    data.thread.LoadAll();
+    // The skip flag leaves out group 21 and loads 22 instead: a background chosen anew.
+    data.BuildSceneGroupList(skipFlag_ != 0);
+    LoadNetworkMenuResourcesNow(loadMode_);
     data.thread.loadFinished = 1;
     // The menu music is opened with the resources; the state machine starts it once loaded.
     OpenNetworkMenuBgmForSlot(0);

@@ -63,9 +63,6 @@ public:
     [[nodiscard]] uint8_t LoadMode() const { return loadMode_; }
     [[nodiscard]] uint8_t SkipFlag() const { return skipFlag_; }
 
-    // The groups the worker loads: 0-30 without 21 (skip flag set) or without 22 (clear).
-    [[nodiscard]] static std::vector<int32_t> GroupList(uint8_t skipFlag);
-
 private:
     class CWorker : public CSceneResourceThread {
     public:
