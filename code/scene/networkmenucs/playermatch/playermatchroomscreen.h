@@ -1,7 +1,8 @@
 // The player-match room screen: the room visual fed every frame from the session record's member
-// table and fighter seats, the room information view (button 5) with its scroll, the local
-// fighter's line quality, and the closing the in-room view asks for. The player-match container
-// starts it; the in-room view watches its state and ends its own step on 7 or 9.
+// table and fighter seats, the room information view (button 5), the scroll of the room's chat
+// log, the local fighter's line quality, and the closing the in-room view asks for. The
+// player-match container starts it; the in-room view watches its state and ends its own step on
+// 7 or 9.
 #pragma once
 
 #include <cstdint>
