@@ -57,6 +57,8 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/profile/localpublish.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/nethelpsequence.h"
+#include "network/room/networkroom.h"
 #include "network/match/matchsession.h"
 #include "network/transport/netframe.h"
 #include "network/rollback/netplay.h"
@@ -227,6 +229,8 @@ int32_t InitApplication()
         InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
         InstallBattleRoomExtraMenu();
+        // The room's help line shows the help number of the local member's place in the room.
+        SetNetworkRoomHelpMessageSource([] { return GetNetworkRoom().UpdateRoomHelpText(); });
         SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);
         // Rank icons of the online texts come from the online menu resources' rank icon sheet, into
         // the list the online texts draw to (a panel's own page while it redraws it).

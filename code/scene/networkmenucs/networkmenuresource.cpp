@@ -113,11 +113,9 @@ int CNetworkMenuLoadRecord::CWorker::Run()
 void CNetworkMenuLoadRecord::RunLoad()
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.Release(0, 0);
+    // The skip flag leaves out group 21 and loads 22 instead: a background chosen anew.
     data.BuildMenuResourceList(skipFlag_ != 0);
-    data.thread.resetListStates = loadMode_;
-    data.thread.owner = &data;
-    data.thread.LoadAll();
+    LoadNetworkMenuResourcesNow(loadMode_);
     data.thread.loadFinished = 1;
     // The menu music is opened with the resources; the state machine starts it once loaded.
     OpenNetworkMenuBgmForSlot(0);

@@ -248,10 +248,6 @@ void StepRoomChatWindow()
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.chatWindow.Update();
     w.chatSounds.Update();
-    if (IsRoomOverlayOpen()) return;
-    CPadState pad;
-    ReadMenuPad(pad);
-    if (w.chatWindow.UpdateScroll(DirectionByte(pad.Direction(), 1), w.messageLog.Count())) PlayCursorSe();
 }
 
 void DrainRoomRelayRings(CNetworkRoom& room)

@@ -58,8 +58,7 @@ void DrawRoomExtraMenu();
 // The in-room step's share: the training wait's start and end, the owner's request and the
 // fighter entry.
 void StepRoomInRoomWindows(CNetworkRoom& room);
-// The chat log window's step: its movers, the chat sounds and the scroll by the up and down keys
-// (none while a room window takes the pad).
+// The chat log window's step: its movers and the chat sounds. The room screen scrolls it.
 void StepRoomChatWindow();
 // The room screens' draw of the windows above.
 void DrawRoomInRoomWindows();

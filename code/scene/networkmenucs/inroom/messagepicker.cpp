@@ -184,6 +184,7 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
     const int32_t rows = hasPage ? RowsOf(table, page) : 0;
     for (int32_t i = 0; i < kVisibleRows && cursor.scroll + i < rows; ++i) {
         const NetworkMessageRecord& record = table.categories[size_t(page)].messages[size_t(cursor.scroll + i)];
+        DrawNetworkSeparatorLine(640, kPickerFirstRowY - 10 + i * kPickerRowGap, layer + 2);
         DrawNetworkMenuTextCentered(640, kPickerFirstRowY + i * kPickerRowGap, record.text, layer + 3);
     }
     if (rows > 0) DrawNetworkMenuTextCentered(640 - 300, kPickerFirstRowY + cursor.cursorRow * kPickerRowGap, ">", layer + 2);

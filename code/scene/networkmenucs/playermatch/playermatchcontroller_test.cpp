@@ -151,6 +151,7 @@ public:
     bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t) override {}
     void OpenMessagePicker() override {}
+    bool ScrollInfo(int32_t) override { return false; }
 };
 
 class ControllerViewLink final : public CPlayerMatchRoomViewLink {

@@ -2,12 +2,14 @@
 
 #include "code/padinput/padstate.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
+#include "code/scene_sub/netwidgets/netroominfowindow.h"
 
 namespace {
 
@@ -142,6 +144,10 @@ public:
     bool MemberActionBusy() override { return false; }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void OpenMessagePicker() override { ++pickers; }
+    bool ScrollInfo(int32_t direction) override { return log.UpdateScroll(direction, logLines); }
+    // The room's log as the screen scrolls it.
+    CNetworkRoomInfoWindow log;
+    int32_t logLines = 0;
     Input input;
     std::vector<int32_t> sounds;
     int pickers = 0;
@@ -195,34 +201,27 @@ TEST(RoomScreen, TheNowLoadingShowsWhileTheMusicLoads)
     EXPECT_EQ(link.loadingDraws, 2);
 }
 
-// The information text scrolls between 0 and line count - y / 20 - 8; a text shorter than the
-// view does not scroll.
-TEST(RoomScreen, TheScrollStaysInsideTheText)
+// Up and down scroll the room's log while the screen takes its input, inside the log and with the
+// cursor sound only when the view moved; the information view keeps the keys for its member window.
+TEST(RoomScreen, UpAndDownScrollTheRoomLogOnlyWhileTheScreenTakesInput)
 {
     CPlayerMatchSessionRecord record;
     FakeScreenLink link;
+    link.logLines = 10;
     CPlayerMatchRoomScreenProcess screen;
     OpenScreen(screen, link, true, record);
-    screen.SetInfoLineCount(12);
-    screen.SetInfoPanelOffset(40);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         link.input.down = true;
         screen.Update(record);
     }
-    EXPECT_EQ(screen.ScrollLine(), 2);
+    EXPECT_EQ(link.log.top, 2) << "ten lines, eight in view";
+    EXPECT_EQ(std::count(link.sounds.begin(), link.sounds.end(), 150), 2);
+    link.input.infoButton = true;
+    screen.Update(record);
+    ASSERT_EQ(screen.State(), CPlayerMatchRoomScreenProcess::kInformation);
     link.input.up = true;
     screen.Update(record);
-    link.input.up = true;
-    screen.Update(record);
-    link.sounds.clear();
-    link.input.up = true;
-    screen.Update(record);
-    EXPECT_EQ(screen.ScrollLine(), 0);
-    EXPECT_TRUE(link.sounds.empty()) << "no sound at the top";
-    screen.SetInfoLineCount(5);
-    link.input.down = true;
-    screen.Update(record);
-    EXPECT_EQ(screen.ScrollLine(), 0);
+    EXPECT_EQ(link.log.top, 2) << "the information view does not scroll the log";
 }
 
 TEST(RoomScreen, ALeaveDuringTheInformationViewEndsLeftAndTheMessageButtonOpensThePicker)

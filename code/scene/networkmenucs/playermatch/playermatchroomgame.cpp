@@ -157,15 +157,23 @@ public:
     bool MemberActionBusy() override { return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen(); }
     bool InputBlocked() override
     {
-        // The windows over the room take the pad while they are open.
+        // The after-match question and the windows over the room take the pad while they are open.
         const CRoomInRoomWindows& w = GetRoomInRoomWindows();
         CNetworkRoom& room = GetNetworkRoom();
-        const bool roomBlocks = room.MatchKind() == 2 || room.MatchKind() == 3 || room.Flags().inTraining != 0;
-        return roomBlocks || w.extraMenu.FadeState() != 0 || w.messagePicker.open != 0 || IsNetworkDialogActive();
+        const bool roomBlocks = room.AfterMatchSubstate() != 0 || room.MatchKind() == 2 || room.MatchKind() == 3 ||
+                                room.Flags().inTraining != 0;
+        const bool windowOpen = w.extraMenu.FadeState() != 0 || w.messagePicker.open != 0 || w.training.active ||
+                                w.grantRequest.active;
+        return roomBlocks || windowOpen || IsNetworkDialogActive();
     }
     void BlockRoomKeys(bool blocked) override { GetNetworkRoom().SetKeysBlocked(blocked); }
     void PlaySound(int32_t id) override { CSoundEffect_Manager::Play("normal_se", id); }
     void OpenMessagePicker() override { OpenRoomMessagePicker(); }
+    bool ScrollInfo(int32_t direction) override
+    {
+        CRoomInRoomWindows& w = GetRoomInRoomWindows();
+        return w.chatWindow.UpdateScroll(direction, w.messageLog.Count());
+    }
 };
 
 class CGameRoomViewLink final : public CPlayerMatchRoomViewLink {

@@ -1,7 +1,5 @@
 #include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 
-#include <algorithm>
-
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
 
@@ -9,6 +7,8 @@ namespace {
 
 constexpr int32_t kSoundDecide = 156;
 constexpr int32_t kSoundCursor = 150;
+constexpr int32_t kDirectionDown = 2;
+constexpr int32_t kDirectionUp = 8;
 
 bool BothSeated(const CPlayerMatchSessionRecord& record)
 {
@@ -27,9 +27,6 @@ void CPlayerMatchRoomScreenProcess::Reset()
     skipDelay_ = false;
     settle_ = 0;
     infoOpen_ = false;
-    scrollLine_ = 0;
-    lineCount_ = 0;
-    panelOffset_ = 0;
 }
 
 void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool skipDelay, int32_t joinMode)
@@ -116,13 +113,9 @@ void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord&
         link_->OpenMessagePicker();
         return;
     }
-    const int32_t before = scrollLine_;
-    if (input.down) ++scrollLine_;
-    if (input.up) --scrollLine_;
-    // 20-pixel lines, eight in view; the panel's own offset shows more of them.
-    const int32_t last = lineCount_ - panelOffset_ / kLinePixels - kInfoLines;
-    scrollLine_ = std::max(0, std::min(scrollLine_, last));
-    if (scrollLine_ != before) link_->PlaySound(kSoundCursor);
+    // Only here, with the room's keys free, do up and down scroll the room's log.
+    const int32_t direction = input.down ? kDirectionDown : input.up ? kDirectionUp : 0;
+    if (direction != 0 && link_->ScrollInfo(direction)) link_->PlaySound(kSoundCursor);
 }
 
 void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& record)

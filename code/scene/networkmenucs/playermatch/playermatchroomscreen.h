@@ -1,7 +1,8 @@
 // The player-match room screen: the room visual fed every frame from the session record's member
-// table and fighter seats, the room information view (button 5) with its scroll, the local
-// fighter's line quality, and the closing the in-room view asks for. The player-match container
-// starts it; the in-room view watches its state and ends its own step on 7 or 9.
+// table and fighter seats, the room information view (button 5), the scroll of the room's chat
+// log, the local fighter's line quality, and the closing the in-room view asks for. The
+// player-match container starts it; the in-room view watches its state and ends its own step on
+// 7 or 9.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,9 @@ public:
     virtual void PlaySound(int32_t id) = 0;
     // The room message picker, opened by its button on the room screen.
     virtual void OpenMessagePicker() = 0;
+    // The room information text is the room's chat log window: direction 2 scrolls it down a line,
+    // 8 up, kept inside the log. True when its first shown line changed.
+    virtual bool ScrollInfo(int32_t direction) = 0;
 };
 
 class CPlayerMatchRoomScreenProcess {
@@ -53,8 +57,6 @@ public:
     // The request word's bytes: leave, close for the battle (kind 2), close for training (kind 3).
     enum : int32_t { kRequestLeave = 1, kRequestBattle = 2, kRequestTraining = 3 };
     static constexpr int32_t kSettleFrames = 3;
-    static constexpr int32_t kInfoLines = 8;
-    static constexpr int32_t kLinePixels = 20;
 
     void Reset();
     // Opens the room visual on the session record's chosen player; `skipDelay` takes the input on
@@ -68,10 +70,6 @@ public:
     [[nodiscard]] bool Settled() const { return settle_ >= kSettleFrames; }
     [[nodiscard]] bool Finished() const { return state_ == kLeft || state_ == kClosed; }
     [[nodiscard]] int32_t State() const { return state_; }
-    [[nodiscard]] int32_t ScrollLine() const { return scrollLine_; }
-    void SetInfoLineCount(int32_t lines) { lineCount_ = lines; }
-    // The information panel's scroll mover position in pixels.
-    void SetInfoPanelOffset(int32_t pixels) { panelOffset_ = pixels; }
 
     CPlayerMatchRoomVisual& Layout() { return layout_; }
 
@@ -89,8 +87,5 @@ private:
     bool skipDelay_ = false;
     int32_t settle_ = 0;
     bool infoOpen_ = false;
-    int32_t scrollLine_ = 0;
-    int32_t lineCount_ = 0;
-    int32_t panelOffset_ = 0;
     CPlayerMatchRoomVisual layout_;
 };

@@ -205,15 +205,3 @@ const char* GetBgmEntryName(int32_t index)
     if (index < 0 || index >= int32_t(g_bgmList.entries.size())) return "";
     return g_bgmList.entries[size_t(index)].name.c_str();
 }
-
-void SetBgmSelection(int32_t slot, int32_t number)
-{
-    if (slot == 0) g_bgmSelection.selection = number;
-}
-
-void SetBgmRandomFlag(int32_t slot)
-{
-    if (slot != 0) return;
-    g_bgmSelection.randomFlag = 1;
-    g_bgmSelection.lastRequestSlot = 0;
-}

@@ -82,7 +82,5 @@ int32_t SaveBgmChoice();
 [[nodiscard]] int32_t GetBgmSelectionIndex(int32_t slot);
 [[nodiscard]] int32_t GetBgmSelectionNumber(int32_t slot);
 [[nodiscard]] const char* GetBgmEntryName(int32_t index);
-void SetBgmSelection(int32_t slot, int32_t number);
-void SetBgmRandomFlag(int32_t slot);
 // Stops the BGM and closes its stream unless another owner holds it.
 void StopAndCloseMenuBgm();
