@@ -207,9 +207,9 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(int(place.position.x), 784);
     EXPECT_EQ(int(place.position.y), 575);
     EXPECT_EQ(screen.Layout().FighterCard(0).state, CNetworkMemberPanel::kShown) << "the owner's fighter card";
-    const CRoomFloorMember& owner = screen.Layout().Floor().Member(0);
-    EXPECT_TRUE(owner.loaded);
-    EXPECT_TRUE(owner.panel.entrance.loaded) << "the owner arrived on the floor with a flash";
+    const CRoomMemberToken& owner = screen.Layout().Floor().Member(0);
+    EXPECT_TRUE(owner.shown);
+    EXPECT_TRUE(owner.iconPart.entrance.loaded) << "the owner arrived on the floor with a flash";
 
     // The left shoulder button (game button 5) slides the member window in from the left over ten
     // frames; the cancel button slides it out and the room takes the input again.
