@@ -329,6 +329,21 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     EXPECT_EQ(Menu().state, 17);
 }
 
+// A join request that arrives while the top menu is up (an invitation accepted in the overlay) is
+// held until the player match it opens has taken it: the player match joins that lobby.
+TEST_F(OnlineMenuScenario, AJoinRequestAtTheTopMenuIsJoinedByThePlayerMatch)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    RequestPendingLobbyJoin(4242);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateJoining; },
+                         3000))
+        << "state " << Menu().state << " player match " << controller.State();
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnInvitation) << "joined by the request";
+    EXPECT_FALSE(IsLobbyJoinRequested()) << "the player match took the request";
+}
+
 TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
