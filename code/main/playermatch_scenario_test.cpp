@@ -184,12 +184,14 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     for (int f = 0; f < 10; ++f) Step();
     // A line left in the room log from an earlier room is gone once the new room is created.
     GetRoomInRoomWindows().messageLog.Add("earlier", "an earlier room's line");
+    GetChatLog().AddNotice(ChatLogStamp{}, "earlier", -1, -1);
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State();
 
     // The room screen runs in the transition scene and takes the input once it has faded in.
     EXPECT_EQ(GetRoomInRoomWindows().messageLog.Count(), 0);
+    EXPECT_EQ(GetChatLog().Count(), 0) << "the chat log starts empty in each room";
     CPlayerMatchMenuContainer& container = GetPlayerMatchMenuContainer();
     CPlayerMatchRoomScreenProcess& screen = container.RoomScreen();
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600))

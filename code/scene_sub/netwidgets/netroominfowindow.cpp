@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/syswindow.h"
@@ -18,6 +19,60 @@ constexpr int32_t kChatDirectionDown = 2, kChatDirectionUp = 8;
 }
 
 int32_t GetChatLogRowCount(int32_t extension) { return extension / kChatRowPitch + 8; }
+
+CNetworkChatLog& GetChatLog()
+{
+    static CNetworkChatLog log;
+    return log;
+}
+
+void CNetworkChatLog::Clear()
+{
+    lines_.fill(ChatLogLine{});
+    count_ = 0;
+}
+
+void CNetworkChatLog::DropOldest()
+{
+    if (count_ == 0) return;
+    std::move(lines_.begin() + 1, lines_.end(), lines_.begin());
+    lines_.back() = ChatLogLine{};
+    --count_;
+}
+
+ChatLogLine& CNetworkChatLog::Append(const ChatLogStamp& stamp, const char* name, int32_t list, int32_t number)
+{
+    if (count_ >= kMaxLines) DropOldest();
+    ChatLogLine& line = lines_[size_t(count_++)];
+    line = ChatLogLine{};
+    line.valid = true;
+    line.stampValid = true;
+    line.stamp = stamp;
+    // Names come from peers: cut to the line's 64 bytes, never inside a character.
+    const std::string_view text = name != nullptr ? name : "";
+    size_t length = std::min(text.size(), sizeof line.text - 1);
+    if (length < text.size())
+        while (length > 0 && (uint8_t(text[length]) & 0xC0u) == 0x80u) --length;
+    text.copy(line.text, length);
+    // A phrase a peer numbered outside the tables names none: the line shows the fixed text.
+    const bool known = list >= 0 && list <= kPhraseLimit && number >= 0 && number <= kPhraseLimit;
+    line.phraseList = known ? list : -1;
+    line.phraseNumber = known ? number : -1;
+    return line;
+}
+
+void CNetworkChatLog::AddNotice(const ChatLogStamp& stamp, const char* name, int32_t list, int32_t number)
+{
+    Append(stamp, name, list, number);
+}
+
+void CNetworkChatLog::AddChat(const ChatLogStamp& stamp, uint64_t memberId, const char* name, int32_t list,
+                              int32_t number)
+{
+    ChatLogLine& line = Append(stamp, name, list, number);
+    line.memberValid = true;
+    line.memberId = memberId;
+}
 
 void CNetworkRoomInfoWindow::Reset()
 {
