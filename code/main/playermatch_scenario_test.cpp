@@ -192,6 +192,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     // The room screen runs in the transition scene and takes the input once it has faded in.
     EXPECT_EQ(GetRoomInRoomWindows().messageLog.Count(), 0);
     EXPECT_EQ(GetChatLog().Count(), 0) << "the chat log starts empty in each room";
+    EXPECT_TRUE(GetRoomInRoomWindows().chatWindow.frameLoaded) << "the chat window's frame";
     CPlayerMatchMenuContainer& container = GetPlayerMatchMenuContainer();
     CPlayerMatchRoomScreenProcess& screen = container.RoomScreen();
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600))

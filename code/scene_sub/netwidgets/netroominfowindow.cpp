@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
 
 namespace {
@@ -15,6 +16,8 @@ constexpr int32_t kChatBarX = 40, kChatBarY = 119, kChatBarHeight = 140;
 // The name column is as wide as sixteen of the widest letter, so the colons line up.
 constexpr const char* kChatNameColumn = "WWWWWWWWWWWWWWWW";
 constexpr int32_t kChatDirectionDown = 2, kChatDirectionUp = 8;
+// The window's frame stands at the screen centre, under its lines.
+constexpr int32_t kFrameX = 640, kFrameY = 360, kFrameLayer = 200;
 
 }
 
@@ -76,16 +79,33 @@ void CNetworkChatLog::AddChat(const ChatLogStamp& stamp, uint64_t memberId, cons
 
 void CNetworkRoomInfoWindow::Reset()
 {
+    ReleaseFrame();
     state = 0;
     top = 0;
     highlightMover.Clear();
     extendMover.Clear();
 }
 
+void CNetworkRoomInfoWindow::LoadFrame(CPaniData* data)
+{
+    ReleaseFrame();
+    if (CPaniData_Anime* info = AddNamedAnime(frame, data, "Info", 1)) {
+        AddNumberedFrames("room_info%02d", *info, 0, 1, 1);
+        frameLoaded = true;
+    }
+}
+
+void CNetworkRoomInfoWindow::ReleaseFrame()
+{
+    if (frameLoaded) frame.Finalize();
+    frameLoaded = false;
+}
+
 void CNetworkRoomInfoWindow::Update()
 {
     highlightMover.Update();
     extendMover.Update();
+    if (frameLoaded) frame.Update();
 }
 
 void CNetworkRoomInfoWindow::RestartHighlight() { highlightMover.Start(255.0f, 0.0f, kHighlightFrames, 0.0f); }
@@ -107,6 +127,14 @@ bool CNetworkRoomInfoWindow::UpdateScroll(int32_t direction, int32_t count)
 
 void CNetworkRoomInfoWindow::Draw(const ChatLogLineView* lines, int32_t count)
 {
+    if (frameLoaded) {
+        if (CPaniData_Anime* info = frame.GetCAnime("Info")) {
+            info->SetPosition(kFrameX, kFrameY);
+            info->SetPrio(kFrameLayer);
+            info->SetView(1);
+        }
+        frame.Render();
+    }
     count = std::clamp(count, 0, kMaxLines);
     const int32_t rows = VisibleRows();
     for (int32_t i = top; i < top + rows && i < count; ++i) DrawLine(lines[i], i - top, i == count - 1);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
 // When a line arrived, in the calendar fields of the server time.
@@ -70,7 +71,14 @@ public:
     static constexpr int32_t kMaxLines = CNetworkChatLog::kMaxLines;
 
     CNetworkRoomInfoWindow() { Reset(); }
+    ~CNetworkRoomInfoWindow() { ReleaseFrame(); }
+    CNetworkRoomInfoWindow(const CNetworkRoomInfoWindow&) = delete;
+    CNetworkRoomInfoWindow& operator=(const CNetworkRoomInfoWindow&) = delete;
+    // Clears the movers and the view; the frame is released.
     void Reset();
+    // The window's frame "Info", built from the online menu's animation data (none without it).
+    void LoadFrame(CPaniData* data);
+    void ReleaseFrame();
     void Update();
     // The newest line starts its cyan highlight again.
     void RestartHighlight();
@@ -89,6 +97,8 @@ public:
     int32_t drawCounter = 0;
     CPosMover highlightMover;
     CPosMover extendMover;
+    CPaniData_AnimeManager frame;
+    bool frameLoaded = false;
 
 private:
     void DrawLine(const ChatLogLineView& line, int32_t row, bool newest) const;

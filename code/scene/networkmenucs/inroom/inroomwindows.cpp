@@ -34,6 +34,8 @@ constexpr int kRoomSitOutButton = 1;
 // Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
 constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
 constexpr int32_t kWinRoomStateInRoom = 19;
+// The chat window's frame is built from the menu's main animations.
+constexpr size_t kChatFrameAnimationSlot = 1;
 // The row of "player_match.csv" a chat log line shows when it names no phrase.
 constexpr int32_t kChatFixedTextRow = 52;
 
@@ -98,6 +100,7 @@ void CRoomInRoomWindows::Reset()
     messageLog.Clear();
     GetChatLog().Clear();
     chatWindow.Reset();
+    chatWindow.LoadFrame(&GetNetworkMenuResourceData().animations[kChatFrameAnimationSlot].data);
     chatSounds.Reset();
     chatSounds.Init();
     extraMenuState = kMenuIdle;
