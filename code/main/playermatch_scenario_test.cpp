@@ -222,6 +222,9 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 30)) << "window " << window.state;
     EXPECT_EQ(window.SlideX(), 0);
     EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.Row(0).kind, RoomMemberRowRecord::kMember) << "the owner's row";
+    EXPECT_TRUE(window.Row(0).name.valid);
+    EXPECT_NE(GetRoomMemberRowDrawers().avatarFrame, nullptr) << "the room screen installed the rows' drawers";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput; }, 60))
         << "window " << window.state << " screen " << screen.State();
