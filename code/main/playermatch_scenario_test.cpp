@@ -166,6 +166,32 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
 }
 
+// A search that finds no room: the room list shows the no-room notice (77 when the search ended
+// before the list opened, else 78); closing it leaves the search and opens the search menu again.
+TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearchMenuAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+    }, 120)) << "player match " << controller.State();
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] {
+        return controller.State() == CPlayerMatchController::kStateRoomList && (Dialog() == 77 || Dialog() == 78);
+    }, 6000)) << "player match " << controller.State() << " dialog " << Dialog();
+    EXPECT_EQ(GetSearchResultTable().GetCount(), 0);
+    for (int t = 0; t < 60 && controller.State() == CPlayerMatchController::kStateRoomList; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 8 && controller.State() == CPlayerMatchController::kStateRoomList; ++f) Step();
+    }
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearchMenu; }, 600))
+        << "player match " << controller.State() << " dialog " << Dialog();
+    EXPECT_EQ(Menu().state, 17);
+}
+
 // A room of one's own from boot: the player creates a room and the room screen opens on it with
 // the player standing at the first fighter place; the extra menu opens over it, its member list
 // opens and closes, and leaving the room fades the screen back to the menu and brings the player
