@@ -166,6 +166,27 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
 }
 
+// A lobby join asked for at the top menu (an invitation, or a lobby named on the command line) for
+// another user's room: the player match joins it (message 29) as a room joined by invitation and
+// enters the room.
+TEST_F(PlayerMatchScenario, AJoinRequestForAnotherUsersLobbyJoinsItsRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
+    const uint64_t lobby = AsHost([] { return GetSteamSessionManager().CurrentLobby(); });
+    ASSERT_NE(lobby, 0u);
+    RequestPendingLobbyJoin(lobby);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateJoining; }, 3000))
+        << "state " << Menu().state << " player match " << controller.State();
+    EXPECT_EQ(Dialog(), 29);
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnInvitation);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() != CPlayerMatchController::kStateJoining; }, 3000));
+    EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
+    EXPECT_FALSE(controller.CreatedRoom());
+}
+
 // A search that finds no room: the room list shows the no-room notice (77 when the search ended
 // before the list opened, else 78); closing it leaves the search and opens the search menu again.
 TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearchMenuAgain)
