@@ -172,7 +172,17 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
         EXPECT_TRUE(rows.rows[2].IsLoaded(CNetworkAnimSet7::kActive)) << "built from the cursor data";
         EXPECT_TRUE(rows.rows[2].activeRequest);
         EXPECT_FALSE(rows.rows[1].activeRequest);
-        ASSERT_TRUE(RunUntil([&] { return rows.subMenu.entries[1].state == 3; }, 30));
+        // They unfold 50 pixels to the right and fade in over 5 frames; the row's highlight ends
+        // its appear and plays its active loop.
+        int32_t unfolding = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            unfolding += rows.subMenu.entries[1].state == 2 ? 1 : 0;
+            return rows.subMenu.entries[1].state == 3;
+        }, 30));
+        EXPECT_LE(unfolding, 5);
+        EXPECT_EQ(int(rows.subMenu.entries[1].slide.position), 50);
+        EXPECT_EQ(int(rows.subMenu.entries[1].fade.position), 255);
+        EXPECT_TRUE(RunUntil([&] { return rows.rows[2].state == 3; }, 30)) << "row state " << rows.rows[2].state;
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
@@ -195,6 +205,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Step();
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
     EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
+    EXPECT_TRUE(RunUntil([&] { return process.visual.rowList.rows[2].state == 5; }, 30))
+        << "the row turns to its inactive look, state " << process.visual.rowList.rows[2].state;
     Press(host::kPadA);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
