@@ -187,6 +187,29 @@ TEST_F(PlayerMatchScenario, AJoinRequestForAnotherUsersLobbyJoinsItsRoom)
     EXPECT_FALSE(controller.CreatedRoom());
 }
 
+// A cancel while the search's message is still opening closes the message once it can and leaves
+// the search: the search menu opens again.
+TEST_F(PlayerMatchScenario, ACancelWhileSearchingClosesTheMessageAndOpensTheSearchMenuAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+    }, 120)) << "player match " << controller.State();
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] {
+        return controller.State() >= CPlayerMatchController::kStateSearchRequested &&
+               controller.State() <= CPlayerMatchController::kStateSearching;
+    }, 120)) << "player match " << controller.State();
+    EXPECT_EQ(Dialog(), 26);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearchMenu; }, 600))
+        << "player match " << controller.State() << " dialog " << Dialog();
+}
+
 // A search that finds no room: the room list shows the no-room notice (77 when the search ended
 // before the list opened, else 78); closing it leaves the search and opens the search menu again.
 TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearchMenuAgain)

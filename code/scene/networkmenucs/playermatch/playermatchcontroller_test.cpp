@@ -27,7 +27,12 @@ public:
         if (closeRequested && closeFrames > 0 && --closeFrames == 0) dialogOpen = false;
         return dialogOpen;
     }
-    void RequestDialogClose() override { closeRequested = true, ++closeRequests; }
+    bool RequestDialogClose() override
+    {
+        ++closeRequests;
+        if (refuseCloses > 0 && refuseCloses-- > 0) return false;
+        return closeRequested = true;
+    }
     void CloseDialog() override { dialogOpen = false, closeRequested = false; }
     void DrawDialog() override {}
     bool CancelPressed() override { return std::exchange(cancel, false); }
@@ -118,6 +123,8 @@ public:
     std::vector<bool> lobbyJoins;
     bool dialogOpen = false, closeRequested = false;
     int32_t closeFrames = 1, closeRequests = 0;
+    // Closes refused before one is taken (a message still opening).
+    int32_t refuseCloses = 0;
     bool cancel = false, sessionBusy = false, requestBusy = false, searching = false;
     int32_t joinResult = 0, joinError = 0, searchError = 0, selected = -1, sessionsEnded = 0;
     bool joinPending = false, singleVisit = false;
@@ -370,6 +377,27 @@ TEST_F(PlayerMatchController, AFinishedSearchWaitsForItsMessageToCloseBeforeTheL
     EXPECT_EQ(link.closeRequests, 1) << "the close is asked once";
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
     EXPECT_EQ(link.roomLists, 1);
+}
+
+// A message still opening refuses the close a cancel asks for: the controller asks again each
+// frame until the message takes it, then leaves (it never waits on a close nobody took).
+TEST_F(PlayerMatchController, ACloseTheOpeningMessageRefusedIsAskedAgainUntilTaken)
+{
+    Start(0, 0);
+    Frames(2);
+    link.searchResult = 2;
+    c.Update();
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    link.refuseCloses = 2;
+    link.closeFrames = 1;
+    link.cancel = true;
+    c.Update();
+    EXPECT_EQ(c.CancelMode(), 2);
+    Frames(2);
+    EXPECT_EQ(link.closeRequests, 3) << "refused twice, taken the third time";
+    Frames(2);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateSearchMenu) << "left, back in the search menu";
+    EXPECT_TRUE(link.requests.empty()) << "the search was never asked for";
 }
 
 TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessageClosed)
