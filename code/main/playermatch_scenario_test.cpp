@@ -83,6 +83,16 @@ protected:
         }
         return rowsFound == 9;
     }
+    // The player-match sub-menu's second entry: the room search menu opens and has settled.
+    void OpenSearchMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+        const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+        ASSERT_TRUE(RunUntil([&] {
+            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+        }, 120)) << "player match " << controller.State();
+        for (int f = 0; f < 10; ++f) Step();
+    }
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
     {
@@ -128,12 +138,8 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     // here to look at.
     InitDefaultDrawList();
     drawList_ = true;
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
-    }, 120)) << "player match " << controller.State();
-    for (int f = 0; f < 10; ++f) Step();
     EXPECT_TRUE(searchRowsDrawn_) << "the search menu's rows are drawn";
     // The start button searches with the menu's conditions: message 26 while the search runs.
     Press(host::kPadStart);
@@ -193,12 +199,8 @@ TEST_F(PlayerMatchScenario, ACancelWhileSearchingClosesTheMessageAndOpensTheSear
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
-    }, 120)) << "player match " << controller.State();
-    for (int f = 0; f < 10; ++f) Step();
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] {
         return controller.State() >= CPlayerMatchController::kStateSearchRequested &&
@@ -216,12 +218,8 @@ TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearc
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
-    }, 120)) << "player match " << controller.State();
-    for (int f = 0; f < 10; ++f) Step();
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] {
         return controller.State() == CPlayerMatchController::kStateRoomList && (Dialog() == 77 || Dialog() == 78);

@@ -203,6 +203,15 @@ protected:
     {
         for (int i = 0; i < n; ++i) c.Update();
     }
+    // Search menu answered: the search is requested with message 26 up.
+    void ToSearchRequested()
+    {
+        Start(0, 0);
+        Frames(2);
+        link.searchResult = 2;
+        c.Update();
+        ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    }
     // Create menu answered: the room is being created.
     void ToCreating()
     {
@@ -383,11 +392,7 @@ TEST_F(PlayerMatchController, AFinishedSearchWaitsForItsMessageToCloseBeforeTheL
 // frame until the message takes it, then leaves (it never waits on a close nobody took).
 TEST_F(PlayerMatchController, ACloseTheOpeningMessageRefusedIsAskedAgainUntilTaken)
 {
-    Start(0, 0);
-    Frames(2);
-    link.searchResult = 2;
-    c.Update();
-    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    ASSERT_NO_FATAL_FAILURE(ToSearchRequested());
     link.refuseCloses = 2;
     link.closeFrames = 1;
     link.cancel = true;
@@ -402,11 +407,7 @@ TEST_F(PlayerMatchController, ACloseTheOpeningMessageRefusedIsAskedAgainUntilTak
 
 TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessageClosed)
 {
-    Start(0, 0);
-    Frames(2);
-    link.searchResult = 2;
-    c.Update();
-    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    ASSERT_NO_FATAL_FAILURE(ToSearchRequested());
     link.closeFrames = 3;
     link.cancel = true;
     c.Update();
