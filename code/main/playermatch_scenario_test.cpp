@@ -10,6 +10,8 @@
 #include <string>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
@@ -253,7 +255,16 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     // A line left in the room log from an earlier room is gone once the new room is created.
     GetRoomInRoomWindows().messageLog.Add("earlier", "an earlier room's line");
     GetChatLog().AddNotice(ChatLogStamp{}, "earlier", -1, -1);
+    // Row 3 (the room size) from its default option 7 down to option 2; the start button creates
+    // the room with the menu's rule words and the name it offered, the persona name cut to 16.
+    for (int i = 0; i < 3; ++i) Press(host::kPadDown);
+    for (int i = 0; i < 5; ++i) Press(host::kPadLeft);
     Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
+    EXPECT_EQ(Dialog(), 28);
+    EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2);
+    EXPECT_EQ(std::string(GetCurrentRoomSettings().name),
+              CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName()));
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State();
 
@@ -353,9 +364,11 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
         << " end " << GetNetworkLayerStatus().battleEndCode;
     EXPECT_EQ(controller.RoomView().State(), CPlayerMatchRoomView::kLeft);
     EXPECT_FALSE(container.RunsRoomScreen());
-    // The room was made from the creation menu: the player is back there.
+    // The room was made from the creation menu: the player is back there, its rows remembered in
+    // the network save block (row 3's slot holds option 2).
     EXPECT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
         << "player match " << controller.State();
+    EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 0), 2);
 }
 
 }  // namespace
