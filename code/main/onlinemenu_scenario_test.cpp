@@ -40,6 +40,7 @@
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "network/match/matchrecords.h"
 #include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
@@ -183,6 +184,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
         EXPECT_EQ(int(rows.subMenu.entries[1].slide.position), 50);
         EXPECT_EQ(int(rows.subMenu.entries[1].fade.position), 255);
         EXPECT_TRUE(RunUntil([&] { return rows.rows[2].state == 3; }, 30)) << "row state " << rows.rows[2].state;
+        const int32_t band = CNetworkMenuHeader::Get().state;
+        EXPECT_TRUE(band >= 1 && band <= 3) << "the header's sub-menu band, state " << band;
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
