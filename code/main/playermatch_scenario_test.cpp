@@ -85,6 +85,17 @@ protected:
         }
         return rowsFound == 9;
     }
+    // One key of the keyboard pressed for a frame (with shift held for a capital) and let go.
+    void TapKey(uint8_t vk, bool shift = false)
+    {
+        constexpr uint8_t kShiftKey = 16;
+        if (shift) fake->SetKey(kShiftKey, true);
+        fake->SetKey(vk, true);
+        Step();
+        fake->SetKey(vk, false);
+        if (shift) fake->SetKey(kShiftKey, false);
+        Step();
+    }
     // The player-match sub-menu's second entry: the room search menu opens and has settled.
     void OpenSearchMenu()
     {
@@ -255,16 +266,24 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     // A line left in the room log from an earlier room is gone once the new room is created.
     GetRoomInRoomWindows().messageLog.Add("earlier", "an earlier room's line");
     GetChatLog().AddNotice(ChatLogStamp{}, "earlier", -1, -1);
-    // Row 3 (the room size) from its default option 7 down to option 2; the start button creates
-    // the room with the menu's rule words and the name it offered, the persona name cut to 16.
-    for (int i = 0; i < 3; ++i) Press(host::kPadDown);
+    // Row 1's text entry starts on the offered name (the persona name cut to 16); it is erased and
+    // "ROOM A" typed on the keyboard. Row 3 (the room size) goes from its default option 7 to
+    // option 2; the start button creates the room with the typed name and the menu's rule words.
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    for (int f = 0; f < 10; ++f) Step();
+    const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
+    for (size_t i = 0; i <= offered.size(); ++i) TapKey(8);
+    for (const char c : std::string("ROOM A")) TapKey(uint8_t(c), c != ' ');
+    TapKey(13);
+    for (int f = 0; f < 20; ++f) Step();
+    for (int i = 0; i < 2; ++i) Press(host::kPadDown);
     for (int i = 0; i < 5; ++i) Press(host::kPadLeft);
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
     EXPECT_EQ(Dialog(), 28);
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2);
-    EXPECT_EQ(std::string(GetCurrentRoomSettings().name),
-              CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName()));
+    EXPECT_STREQ(GetCurrentRoomSettings().name, "ROOM A");
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State();
 
@@ -364,11 +383,14 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
         << " end " << GetNetworkLayerStatus().battleEndCode;
     EXPECT_EQ(controller.RoomView().State(), CPlayerMatchRoomView::kLeft);
     EXPECT_FALSE(container.RunsRoomScreen());
-    // The room was made from the creation menu: the player is back there, its rows remembered in
-    // the network save block (row 3's slot holds option 2).
+    // The room was made from the creation menu: the player is back there, its rows and the typed
+    // name remembered in the network save block (row 3's slot holds option 2).
     EXPECT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
         << "player match " << controller.State();
     EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 0), 2);
+    uint8_t savedName[CSaveDataNetwork::kTextSize] = {};
+    ASSERT_TRUE(GetSaveDataNetwork().GetCurrentText(1, savedName));
+    EXPECT_STREQ(reinterpret_cast<const char*>(savedName), "ROOM A");
 }
 
 }  // namespace
