@@ -40,6 +40,7 @@
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "network/match/matchrecords.h"
 #include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
@@ -172,7 +173,19 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
         EXPECT_TRUE(rows.rows[2].IsLoaded(CNetworkAnimSet7::kActive)) << "built from the cursor data";
         EXPECT_TRUE(rows.rows[2].activeRequest);
         EXPECT_FALSE(rows.rows[1].activeRequest);
-        ASSERT_TRUE(RunUntil([&] { return rows.subMenu.entries[1].state == 3; }, 30));
+        // They unfold 50 pixels to the right and fade in over 5 frames; the row's highlight ends
+        // its appear and plays its active loop.
+        int32_t unfolding = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            unfolding += rows.subMenu.entries[1].state == 2 ? 1 : 0;
+            return rows.subMenu.entries[1].state == 3;
+        }, 30));
+        EXPECT_LE(unfolding, 5);
+        EXPECT_EQ(int(rows.subMenu.entries[1].slide.position), 50);
+        EXPECT_EQ(int(rows.subMenu.entries[1].fade.position), 255);
+        EXPECT_TRUE(RunUntil([&] { return rows.rows[2].state == 3; }, 30)) << "row state " << rows.rows[2].state;
+        const int32_t band = CNetworkMenuHeader::Get().state;
+        EXPECT_TRUE(band >= 1 && band <= 3) << "the header's sub-menu band, state " << band;
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
@@ -195,6 +208,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Step();
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
     EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
+    EXPECT_TRUE(RunUntil([&] { return process.visual.rowList.rows[2].state == 5; }, 30))
+        << "the row turns to its inactive look, state " << process.visual.rowList.rows[2].state;
     Press(host::kPadA);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
@@ -327,6 +342,21 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     }
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateLobbyJoin; }, 600));
     EXPECT_EQ(Menu().state, 17);
+}
+
+// A join request that arrives while the top menu is up (an invitation accepted in the overlay) is
+// held until the player match it opens has taken it: the player match joins that lobby.
+TEST_F(OnlineMenuScenario, AJoinRequestAtTheTopMenuIsJoinedByThePlayerMatch)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    RequestPendingLobbyJoin(4242);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateJoining; },
+                         3000))
+        << "state " << Menu().state << " player match " << controller.State();
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnInvitation) << "joined by the request";
+    EXPECT_FALSE(IsLobbyJoinRequested()) << "the player match took the request";
 }
 
 TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)

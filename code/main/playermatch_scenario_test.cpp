@@ -11,6 +11,8 @@
 
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/padinput/padscreenwords.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
@@ -85,6 +87,27 @@ protected:
         }
         return rowsFound == 9;
     }
+    // One key of the keyboard pressed for a frame (with shift held for a capital) and let go.
+    void TapKey(uint8_t vk, bool shift = false)
+    {
+        constexpr uint8_t kShiftKey = 16;
+        if (shift) fake->SetKey(kShiftKey, true);
+        fake->SetKey(vk, true);
+        Step();
+        fake->SetKey(vk, false);
+        if (shift) fake->SetKey(kShiftKey, false);
+        Step();
+    }
+    // The player-match sub-menu's second entry: the room search menu opens and has settled.
+    void OpenSearchMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+        const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+        ASSERT_TRUE(RunUntil([&] {
+            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+        }, 120)) << "player match " << controller.State();
+        for (int f = 0; f < 10; ++f) Step();
+    }
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
     {
@@ -130,12 +153,8 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     // here to look at.
     InitDefaultDrawList();
     drawList_ = true;
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
-    }, 120)) << "player match " << controller.State();
-    for (int f = 0; f < 10; ++f) Step();
     EXPECT_TRUE(searchRowsDrawn_) << "the search menu's rows are drawn";
     // The start button searches with the menu's conditions: message 26 while the search runs.
     Press(host::kPadStart);
@@ -168,6 +187,68 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
 }
 
+// A lobby join asked for at the top menu (an invitation, or a lobby named on the command line) for
+// another user's room: the player match joins it (message 29) as a room joined by invitation and
+// enters the room.
+TEST_F(PlayerMatchScenario, AJoinRequestForAnotherUsersLobbyJoinsItsRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
+    const uint64_t lobby = AsHost([] { return GetSteamSessionManager().CurrentLobby(); });
+    ASSERT_NE(lobby, 0u);
+    RequestPendingLobbyJoin(lobby);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateJoining; }, 3000))
+        << "state " << Menu().state << " player match " << controller.State();
+    EXPECT_EQ(Dialog(), 29);
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnInvitation);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() != CPlayerMatchController::kStateJoining; }, 3000));
+    EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
+    EXPECT_FALSE(controller.CreatedRoom());
+}
+
+// A cancel while the search's message is still opening closes the message once it can and leaves
+// the search: the search menu opens again.
+TEST_F(PlayerMatchScenario, ACancelWhileSearchingClosesTheMessageAndOpensTheSearchMenuAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] {
+        return controller.State() >= CPlayerMatchController::kStateSearchRequested &&
+               controller.State() <= CPlayerMatchController::kStateSearching;
+    }, 120)) << "player match " << controller.State();
+    EXPECT_EQ(Dialog(), 26);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearchMenu; }, 600))
+        << "player match " << controller.State() << " dialog " << Dialog();
+}
+
+// A search that finds no room: the room list shows the no-room notice (77 when the search ended
+// before the list opened, else 78); closing it leaves the search and opens the search menu again.
+TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearchMenuAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] {
+        return controller.State() == CPlayerMatchController::kStateRoomList && (Dialog() == 77 || Dialog() == 78);
+    }, 6000)) << "player match " << controller.State() << " dialog " << Dialog();
+    EXPECT_EQ(GetSearchResultTable().GetCount(), 0);
+    for (int t = 0; t < 60 && controller.State() == CPlayerMatchController::kStateRoomList; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 8 && controller.State() == CPlayerMatchController::kStateRoomList; ++f) Step();
+    }
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearchMenu; }, 600))
+        << "player match " << controller.State() << " dialog " << Dialog();
+    EXPECT_EQ(Menu().state, 17);
+}
+
 // A room of one's own from boot: the player creates a room and the room screen opens on it with
 // the player standing at the first fighter place; the extra menu opens over it, its member list
 // opens and closes, and leaving the room fades the screen back to the menu and brings the player
@@ -186,12 +267,32 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     for (int f = 0; f < 10; ++f) Step();
     // A line left in the room log from an earlier room is gone once the new room is created.
     GetRoomInRoomWindows().messageLog.Add("earlier", "an earlier room's line");
+    GetChatLog().AddNotice(ChatLogStamp{}, "earlier", -1, -1);
+    // Row 1's text entry starts on the offered name (the persona name cut to 16); it is erased and
+    // "ROOM A" typed on the keyboard. Row 3 (the room size) goes from its default option 7 to
+    // option 2; the start button creates the room with the typed name and the menu's rule words.
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    for (int f = 0; f < 10; ++f) Step();
+    const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
+    for (size_t i = 0; i <= offered.size(); ++i) TapKey(8);
+    for (const char c : std::string("ROOM A")) TapKey(uint8_t(c), c != ' ');
+    TapKey(13);
+    for (int f = 0; f < 20; ++f) Step();
+    for (int i = 0; i < 2; ++i) Press(host::kPadDown);
+    for (int i = 0; i < 5; ++i) Press(host::kPadLeft);
     Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
+    EXPECT_EQ(Dialog(), 28);
+    EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2);
+    EXPECT_STREQ(GetCurrentRoomSettings().name, "ROOM A");
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State();
 
     // The room screen runs in the transition scene and takes the input once it has faded in.
     EXPECT_EQ(GetRoomInRoomWindows().messageLog.Count(), 0);
+    EXPECT_EQ(GetChatLog().Count(), 0) << "the chat log starts empty in each room";
+    EXPECT_TRUE(GetRoomInRoomWindows().chatWindow.frameLoaded) << "the chat window's frame";
     CPlayerMatchMenuContainer& container = GetPlayerMatchMenuContainer();
     CPlayerMatchRoomScreenProcess& screen = container.RoomScreen();
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600))
@@ -209,9 +310,9 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(int(place.position.x), 784);
     EXPECT_EQ(int(place.position.y), 575);
     EXPECT_EQ(screen.Layout().FighterCard(0).state, CNetworkMemberPanel::kShown) << "the owner's fighter card";
-    const CRoomFloorMember& owner = screen.Layout().Floor().Member(0);
-    EXPECT_TRUE(owner.loaded);
-    EXPECT_TRUE(owner.panel.entrance.loaded) << "the owner arrived on the floor with a flash";
+    const CRoomMemberToken& owner = screen.Layout().Floor().Member(0);
+    EXPECT_TRUE(owner.shown);
+    EXPECT_TRUE(owner.iconPart.entrance.loaded) << "the owner arrived on the floor with a flash";
 
     // The left shoulder button (game button 5) slides the member window in from the left over ten
     // frames; the cancel button slides it out and the room takes the input again.
@@ -221,6 +322,9 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 30)) << "window " << window.state;
     EXPECT_EQ(window.SlideX(), 0);
     EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.Row(0).kind, RoomMemberRowRecord::kMember) << "the owner's row";
+    EXPECT_TRUE(window.Row(0).name.valid);
+    EXPECT_NE(GetRoomMemberRowDrawers().avatarFrame, nullptr) << "the room screen installed the rows' drawers";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput; }, 60))
         << "window " << window.state << " screen " << screen.State();
@@ -281,9 +385,14 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
         << " end " << GetNetworkLayerStatus().battleEndCode;
     EXPECT_EQ(controller.RoomView().State(), CPlayerMatchRoomView::kLeft);
     EXPECT_FALSE(container.RunsRoomScreen());
-    // The room was made from the creation menu: the player is back there.
+    // The room was made from the creation menu: the player is back there, its rows and the typed
+    // name remembered in the network save block (row 3's slot holds option 2).
     EXPECT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
         << "player match " << controller.State();
+    EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 0), 2);
+    uint8_t savedName[CSaveDataNetwork::kTextSize] = {};
+    ASSERT_TRUE(GetSaveDataNetwork().GetCurrentText(1, savedName));
+    EXPECT_STREQ(reinterpret_cast<const char*>(savedName), "ROOM A");
 }
 
 // The owner of a created room chooses the extra menu's training: its own request (119) is

@@ -111,8 +111,9 @@ void CRoomMemberIcon::DrawParts(int32_t x, int32_t y, int32_t iconLayer, int32_t
 {
     int32_t cellX = 0, cellY = 0;
     if (shown && IconCell(icon, cellX, cellY)) {
+        const uint32_t grey = FloorGrey(int32_t(dimming.position), 255);
         FloorRect(GetNetworkMenuResourceData().GetTexture(kMemberIconSheet), x - kIconSize / 2, y - kIconSize / 2,
-                  kIconSize, kIconSize, cellX, cellY, FloorGrey(int32_t(dimming.position), 255), iconLayer);
+                  kIconSize, kIconSize, cellX, cellY, grey, iconLayer);
     }
     D3DTEX_ST* parts = GetNetworkPartsTexture();
     const int32_t bubbleAlpha = int32_t(bubble.position);
@@ -159,11 +160,12 @@ void CRoomMemberToken::Set(int32_t iconNumber, bool isOwner, bool startAtMirror,
     pointIndex = newPointIndex;
     const int32_t mirror = MirrorPoint(index);
     if (startAtMirror && mirror >= 0) {
-        position.SetPosition(kRoomMemberPoints[size_t(mirror)].x, kRoomMemberPoints[size_t(mirror)].y);
+        // Already standing on its mirror point, so the walk there ends at once.
+        PlaceAtPoint(mirror);
         position.MoveTo(kRoomMemberPoints[size_t(mirror)].x, kRoomMemberPoints[size_t(mirror)].y);
         state = kToMirror;
-    } else if (PointValid(pointIndex)) {
-        position.SetPosition(kRoomMemberPoints[size_t(pointIndex)].x, kRoomMemberPoints[size_t(pointIndex)].y);
+    } else {
+        PlaceAtPoint(pointIndex);
     }
 }
 
@@ -264,19 +266,12 @@ void CRoomFloorCharacter::Set(int32_t chara, bool isIdle, const CNetworkCharaRec
     value = newValue;
     idle = isIdle ? 1 : 0;
     if (FloorSideValid(index)) {
-        const RoomFigurePoint& point = kRoomFloorCharacterPoints[size_t(index)];
-        position.SetPosition(point.x, point.y);
-        position.MoveTo(point.x, point.y);
+        // Standing on its place already, so the walk there ends at once.
+        PlaceAtPoint(index);
+        position.MoveTo(kRoomFloorCharacterPoints[size_t(index)].x, kRoomFloorCharacterPoints[size_t(index)].y);
     }
     set = 1;
     Walk();
-}
-
-void CRoomFloorCharacter::MoveToPoint(int32_t point)
-{
-    if (!FloorSideValid(point)) return;
-    position.MoveTo(kRoomFloorCharacterPoints[size_t(point)].x, kRoomFloorCharacterPoints[size_t(point)].y);
-    set = 1;
 }
 
 void CRoomFloorCharacter::PlaceAtPoint(int32_t point)

@@ -111,7 +111,7 @@ public:
 
     void Set(int32_t chara, bool idle, const CNetworkCharaRecord& look, int32_t newValue, int32_t newIndex);
     void Update(const CRoomSideEntries& room);
-    void MoveToPoint(int32_t point);
+    // Places the figure on a fighter place at once.
     void PlaceAtPoint(int32_t point);
     void Stand();
     void Walk();

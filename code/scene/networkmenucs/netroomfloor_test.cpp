@@ -110,10 +110,10 @@ TEST(RoomFloorCharacter, RestingFacingAndStandingOnStop)
 
     CRoomFloorCharacter figure;
     figure.Set(0, false, CNetworkCharaRecord(), 0, 1);
-    figure.MoveToPoint(0);
+    figure.position.MoveTo(kRoomFloorCharacterPoints[0].x, kRoomFloorCharacterPoints[0].y);
     figure.Update(room);
     EXPECT_EQ(figure.facing, 1) << "walking left";
-    figure.MoveToPoint(1);
+    figure.position.MoveTo(kRoomFloorCharacterPoints[1].x, kRoomFloorCharacterPoints[1].y);
     figure.Update(room);
     EXPECT_EQ(figure.facing, 0) << "walking right";
 }

@@ -105,11 +105,12 @@ bool ProblemCheck(int32_t waitKind)
     return true;
 }
 
+// A waiting lobby join becomes the menu's invitation. The request itself stays: the player match
+// that the invitation opens takes the lobby id from it and clears it when it starts the join.
 void HandlePendingLobbyJoin()
 {
     if (!IsLobbyJoinRequestPending()) return;
     g_menu.invitationKind = LobbyJoinFlag() == 1 ? 1 : 0;
-    DropLobbyJoinRequest();
 }
 
 void StartSignIn()
@@ -273,8 +274,7 @@ int32_t StepTopMenu()
         BeginNetworkMenuLeave(17 - m.topMenu.result, 0);
         return 0;
     case 18:
-        m.invitationKind = LobbyJoinFlag() == 1 ? 1 : 0;
-        DropLobbyJoinRequest();
+        HandlePendingLobbyJoin();
         GoToNetworkTopMenu(0, 0);
         return 0;
     default: SetState(-1); return -1;

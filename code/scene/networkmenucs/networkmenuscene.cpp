@@ -15,6 +15,7 @@
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/scene_sub/netwidgets/netroominfowindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/match/onlineflags.h"
@@ -63,6 +64,7 @@ int32_t TakeOverInvitation()
 void FreshEntryResets(int32_t invitation)
 {
     if (!GetNetwork().IsStarted() && invitation != 0) OnlineMenuControllingPad() = -1;
+    GetChatLog().Clear();
     GetNetworkMenuMusicWords().slot = 0;
     ResetNetworkMenu(0);
     StopAndResetNetworkMenuLoad();

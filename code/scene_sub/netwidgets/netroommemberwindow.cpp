@@ -1,8 +1,12 @@
 #include "code/scene_sub/netwidgets/netroommemberwindow.h"
 
+#include <cstdio>
+
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/nettextstyle.h"
 #include "code/scene_sub/scenehelpers.h"
 
 namespace {
@@ -24,7 +28,101 @@ int32_t RowY(int32_t slot)
     return slot * kRowHeight + kFirstRowY;
 }
 
+// A row's parts, from the slot's top (slot * 60): the status icons, the avatar cell, the rank icon
+// and name, and the date or status text below them.
+constexpr int32_t kMemberRowLayer = 560;
+constexpr int32_t kMemberStatusX = 36, kMemberStatusY = 114;
+constexpr int32_t kMemberAvatarX = 76, kMemberAvatarY = 120;
+constexpr int32_t kMemberRankX = 125, kMemberRankY = 117, kMemberNameX = 159, kMemberNameY = 121;
+constexpr int32_t kMemberLineX = 129, kMemberLineY = 147, kMemberSlotTextY = 149;
+constexpr uint32_t kMemberSlotGrey = 0xff969696u;
+// "player_match.csv": the closed and empty slots' texts, and status texts 1-7 from row 40.
+constexpr int32_t kMemberClosedText = 30, kMemberEmptyText = 31, kMemberFirstStatusText = 40, kMemberStatusTexts = 7;
+
 }  // namespace
+
+RoomMemberRowDrawers& GetRoomMemberRowDrawers()
+{
+    static RoomMemberRowDrawers drawers;
+    return drawers;
+}
+
+void CNetworkRoomVisual::SetRow(int32_t slot, const RoomMemberRowRecord& row)
+{
+    if (slot < 0 || slot >= kRows) return;
+    rows_[size_t(slot)] = row;
+}
+
+void CNetworkRoomVisual::DrawMemberRow(int32_t slot, const RoomMemberRowRecord& row) const
+{
+    const RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
+    const int32_t sx = SlideX(), top = slot * kRowHeight;
+    if (d.statusIcons != nullptr) d.statusIcons(sx + kMemberStatusX, top + kMemberStatusY, row.status, row.statusIcon, kMemberRowLayer);
+    if (d.avatarFrame != nullptr) d.avatarFrame(sx + kMemberAvatarX, top + kMemberAvatarY, kMemberRowLayer);
+    if (row.look == RoomMemberRowRecord::kLookIcon) {
+        if (d.slotIcon != nullptr) d.slotIcon(sx + kMemberAvatarX, top + kMemberAvatarY, kMemberRowLayer + 1);
+    } else if (row.look >= 0 && d.avatar != nullptr) {
+        d.avatar(slot, row, sx + kMemberAvatarX, top + kMemberAvatarY, kMemberRowLayer + 1);
+    }
+    if (row.rankValid) {
+        if (d.rankIcon != nullptr) d.rankIcon(sx + kMemberRankX, top + kMemberRankY, row.grade, row.step, kMemberRowLayer);
+        DrawPlayerNameText(sx + kMemberNameX, top + kMemberNameY, row.name, 0xFFFFFFFFu, kMemberRowLayer);
+    }
+    CNetworkTextStyle style;
+    style.SetYellowCaption();
+    CNetworkTextStyleScope scope;
+    scope.Begin(&style);
+    if (row.dateValid) {
+        char date[32];
+        std::snprintf(date, sizeof date, "%04u/%02u/%02u %02u:%02u:%02u", unsigned(row.date[0]) % 10000u,
+                      unsigned(row.date[1]) % 100u, unsigned(row.date[2]) % 100u, unsigned(row.date[3]) % 100u,
+                      unsigned(row.date[4]) % 100u, unsigned(row.date[5]) % 100u);
+        DrawNetworkMenuText(sx + kMemberLineX, top + kMemberLineY, date, kMemberRowLayer);
+    } else if (row.statusTextKind >= 1 && row.statusTextKind <= kMemberStatusTexts && d.playerMatchText != nullptr) {
+        if (const char* text = d.playerMatchText(kMemberFirstStatusText + row.statusTextKind - 1))
+            DrawNetworkMenuText(sx + kMemberLineX, top + kMemberLineY, text, kMemberRowLayer);
+    }
+    scope.End();
+}
+
+void CNetworkRoomVisual::DrawSlotText(int32_t slot, int32_t textRow) const
+{
+    const RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
+    const char* text = d.playerMatchText != nullptr ? d.playerMatchText(textRow) : nullptr;
+    if (text == nullptr) return;
+    SetNetworkMenuTextColor(kMemberSlotGrey);
+    DrawNetworkMenuText(SlideX() + kMemberLineX, slot * kRowHeight + kMemberSlotTextY, text, kMemberRowLayer + 1);
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+}
+
+void CNetworkRoomVisual::DrawEmptySlot(int32_t slot) const
+{
+    const RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
+    const int32_t x = SlideX() + kMemberAvatarX, y = slot * kRowHeight + kMemberAvatarY;
+    if (d.avatarFrame != nullptr) d.avatarFrame(x, y, kMemberRowLayer);
+    if (d.slotIcon != nullptr) d.slotIcon(x, y, kMemberRowLayer + 1);
+    DrawSlotText(slot, kMemberEmptyText);
+}
+
+void CNetworkRoomVisual::DrawClosedSlot(int32_t slot) const
+{
+    const RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
+    if (d.avatarFrame != nullptr) d.avatarFrame(SlideX() + kMemberAvatarX, slot * kRowHeight + kMemberAvatarY, kMemberRowLayer);
+    DrawSlotText(slot, kMemberClosedText);
+}
+
+void CNetworkRoomVisual::DrawRows() const
+{
+    for (int32_t slot = 0; slot < kRows; ++slot) {
+        const RoomMemberRowRecord& row = rows_[size_t(slot)];
+        switch (row.kind) {
+        case RoomMemberRowRecord::kMember: DrawMemberRow(slot, row); break;
+        case RoomMemberRowRecord::kEmpty: DrawEmptySlot(slot); break;
+        case RoomMemberRowRecord::kClosed: DrawClosedSlot(slot); break;
+        default: break;
+        }
+    }
+}
 
 void CNetworkRoomVisual::Clear()
 {
@@ -36,6 +134,7 @@ void CNetworkRoomVisual::Clear()
 
 void CNetworkRoomVisual::Reset()
 {
+    rows_.fill(RoomMemberRowRecord{});
     state = kIdle;
     showRequest = closeRequest = false;
     visible = false;
@@ -209,6 +308,8 @@ void CNetworkRoomVisual::Draw(int32_t drawLayer)
         }
         frame.Render();
     }
+    // The rows slide with the window (off screen while it waits to be shown).
+    DrawRows();
     if (state == kWaiting) return;
     memberCursor.layer = drawLayer + 1;
     if (memberCursor.IsShown()) memberCursor.Draw(sx);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -78,4 +82,75 @@ TEST_F(RoomMemberWindow, EveryShowingSlidesInFromTheLeftAgain)
     for (; frames < 30 && window.state != CNetworkRoomVisual::kInput; ++frames) Step(0);
     EXPECT_EQ(frames, 11) << "the show step, then ten frames of sliding";
     EXPECT_EQ(window.SlideX(), 0);
+}
+
+namespace {
+
+// What the rows asked of the installed drawers: the part, where, and on which layer.
+struct RowDrawCall {
+    std::string part;
+    int32_t x, y, layer;
+};
+std::vector<RowDrawCall>& RowDrawCalls()
+{
+    static std::vector<RowDrawCall> calls;
+    return calls;
+}
+
+}  // namespace
+
+// The slots draw by their kind, shifted with the window: a member's status icons, avatar frame,
+// icon look and rank icon at their offsets with its status text (kind 2: "player_match.csv" row
+// 41), an empty slot's frame, icon and row 31, a closed slot's frame and row 30.
+TEST_F(RoomMemberWindow, RowsDrawByTheirKindAtTheWindowsOffset)
+{
+    const RoomMemberRowDrawers saved = GetRoomMemberRowDrawers();
+    RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
+    RowDrawCalls().clear();
+    d.statusIcons = [](int32_t x, int32_t y, int32_t, int32_t, int32_t layer) { RowDrawCalls().push_back({"status", x, y, layer}); };
+    d.avatarFrame = [](int32_t x, int32_t y, int32_t layer) { RowDrawCalls().push_back({"frame", x, y, layer}); };
+    d.slotIcon = [](int32_t x, int32_t y, int32_t layer) { RowDrawCalls().push_back({"icon", x, y, layer}); };
+    d.avatar = [](int32_t, const RoomMemberRowRecord&, int32_t x, int32_t y, int32_t layer) {
+        RowDrawCalls().push_back({"avatar", x, y, layer});
+    };
+    d.rankIcon = [](int32_t x, int32_t y, int32_t, int32_t, int32_t layer) { RowDrawCalls().push_back({"rank", x, y, layer}); };
+    d.playerMatchText = [](int32_t row) -> const char* {
+        RowDrawCalls().push_back({"text", row, 0, 0});
+        return nullptr;
+    };
+    RoomMemberRowRecord member;
+    member.kind = RoomMemberRowRecord::kMember;
+    member.look = RoomMemberRowRecord::kLookIcon;
+    member.rankValid = true;
+    member.statusTextKind = 2;
+    RoomMemberRowRecord empty, closed;
+    empty.kind = RoomMemberRowRecord::kEmpty;
+    closed.kind = RoomMemberRowRecord::kClosed;
+    window.SetRow(0, member);
+    window.SetRow(1, empty);
+    window.SetRow(2, closed);
+    window.SetRow(9, member);  // no such slot
+    window.Draw(window.layer);
+
+    const std::vector<std::pair<std::string, std::array<int32_t, 3>>> expected = {
+        {"status", {36, 114, 560}}, {"frame", {76, 120, 560}}, {"icon", {76, 120, 561}},  {"rank", {125, 117, 560}},
+        {"text", {41, 0, 0}},       {"frame", {76, 180, 560}}, {"icon", {76, 180, 561}},  {"text", {31, 0, 0}},
+        {"frame", {76, 240, 560}},  {"text", {30, 0, 0}}};
+    ASSERT_EQ(RowDrawCalls().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const RowDrawCall& c = RowDrawCalls()[i];
+        EXPECT_EQ(c.part, expected[i].first) << i;
+        EXPECT_EQ(c.x, expected[i].second[0]) << i;
+        EXPECT_EQ(c.y, expected[i].second[1]) << i;
+        EXPECT_EQ(c.layer, expected[i].second[2]) << i;
+    }
+
+    // Closing slides the rows out with the window.
+    Step(host::kPadB);
+    Step(0);
+    RowDrawCalls().clear();
+    window.Draw(window.layer);
+    ASSERT_FALSE(RowDrawCalls().empty());
+    EXPECT_LT(RowDrawCalls()[0].x, 36) << "the rows move left with the window";
+    GetRoomMemberRowDrawers() = saved;
 }

@@ -465,6 +465,14 @@ TEST_F(InRoom, AMessagesSoundIsRequestedInTheSendersSlot)
     AddRoomLogLine(Room(), 4, 1, 1);
     EXPECT_EQ(w.chatSounds.slots[4].pending.flag, 0) << "no sound for this message";
     EXPECT_EQ(w.messageLog.Count(), 2);
+    // A message the table lacks plays nothing; the chat log shows the room's fixed text for it.
+    const int32_t lines = GetChatLog().Count();
+    AddRoomLogLine(Room(), 5, 99, 0);
+    EXPECT_EQ(w.chatSounds.slots[5].pending.flag, 0);
+    ASSERT_EQ(GetChatLog().Count(), lines + 1);
+    EXPECT_EQ(GetChatLog().Line(lines).phraseList, -1);
+    EXPECT_TRUE(GetChatLog().Line(lines).memberValid);
+    EXPECT_EQ(w.messageLog.Count(), 2);
     ClearNetworkMessageTable();
 }
 

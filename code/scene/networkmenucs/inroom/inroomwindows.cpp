@@ -6,6 +6,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
 #include "code/scene/vsroomstart.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/sceneproc.h"
@@ -34,18 +35,37 @@ constexpr int kRoomSitOutButton = 1;
 // Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
 constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
 constexpr int32_t kWinRoomStateInRoom = 19;
+// The chat window's frame is built from the menu's main animations.
+constexpr size_t kChatFrameAnimationSlot = 1;
+// The row of "player_match.csv" a chat log line shows when it names no phrase.
+constexpr int32_t kChatFixedTextRow = 52;
 
-// A line into the room's log, stamped with the server time's hour and minute; the chat window
-// highlights it and follows it when its view is at the bottom.
-void LogRoomLine(const char* sender, const char* text)
+// A line into the room's logs, stamped with the server time: the message log keeps its text (none:
+// no line there), the chat log the phrase it names, as a member's line when `member` is given and
+// as the room's notice otherwise. The chat window highlights it and follows it when its view is at
+// the bottom.
+void LogRoomLine(const char* sender, const char* text, const uint64_t* member, int32_t list, int32_t number)
 {
     CRtcTick now;
     now.SetServerTime();
-    const int64_t secondsOfDay = ((now.utcSeconds % 86400) + 86400) % 86400;
+    const RtcCalendar at = TimeToCalendar(now.utcSeconds);
+    const ChatLogStamp stamp{at.year, at.month, at.day, at.hour, at.minute, at.second};
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
-    w.messageLog.Add(sender, text, int32_t(secondsOfDay / 3600), int32_t(secondsOfDay / 60 % 60));
+    if (text != nullptr) w.messageLog.Add(sender, text, at.hour, at.minute);
+    if (member != nullptr) GetChatLog().AddChat(stamp, *member, sender, list, number);
+    else GetChatLog().AddNotice(stamp, sender, list, number);
     w.chatWindow.RestartHighlight();
-    w.chatWindow.FollowNewest(w.messageLog.Count());
+    w.chatWindow.FollowNewest(GetChatLog().Count());
+}
+
+// The phrase a chat log line names, or the room's fixed text (also for a phrase the table lacks).
+const char* ChatLinePhrase(const ChatLogLine& line)
+{
+    const NetworkMessageTable& table = GetNetworkMessageTable();
+    const int32_t list = line.phraseList, number = line.phraseNumber;
+    if (list >= 0 && list < table.categoryCount && number >= 0 && number < table.categories[size_t(list)].messageCount)
+        return table.categories[size_t(list)].messages[size_t(number)].text;
+    return GetNetworkMenuResourceData().texts.Table(NetworkTextTableId::PlayerMatch).Text(kChatFixedTextRow);
 }
 
 bool SubWindowBusy(const CRoomInRoomWindows& w)
@@ -79,7 +99,9 @@ void CRoomInRoomWindows::Reset()
     entry.Clear();
     messagePicker.Reset();
     messageLog.Clear();
+    GetChatLog().Clear();
     chatWindow.Reset();
+    chatWindow.LoadFrame(&GetNetworkMenuResourceData().animations[kChatFrameAnimationSlot].data);
     chatSounds.Reset();
     chatSounds.Init();
     extraMenuState = kMenuIdle;
@@ -234,12 +256,17 @@ void UpdateRoomMessagePicker(CNetworkRoom& room)
 void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row)
 {
     const NetworkMessageTable& table = GetNetworkMessageTable();
-    // A peer's numbers pick a line of our own table: anything outside it shows nothing.
-    if (member >= kRoomRows || category < 0 || category >= table.categoryCount || row < 0 ||
-        row >= table.categories[size_t(category)].messageCount)
+    if (member >= kRoomRows) return;
+    const uint64_t account = room.Row(member).AccountId();
+    // A peer's numbers pick a line of our own table: outside it the chat log shows the room's fixed
+    // text, silently, and the message log takes no line.
+    if (category < 0 || category >= table.categoryCount || row < 0 ||
+        row >= table.categories[size_t(category)].messageCount) {
+        LogRoomLine(room.Profile(member).name, nullptr, &account, -1, -1);
         return;
+    }
     const NetworkMessageRecord& message = table.categories[size_t(category)].messages[size_t(row)];
-    LogRoomLine(room.Profile(member).name, message.text);
+    LogRoomLine(room.Profile(member).name, message.text, &account, category, row);
     if (message.sound != -1) GetRoomInRoomWindows().chatSounds.Request(member, category, message.sound);
 }
 
@@ -265,22 +292,23 @@ void DrawRoomInRoomWindows()
     w.grantRequest.Draw();
     w.entry.Draw();
     w.messagePicker.Draw(GetNetworkMessageTable());
-    std::array<ChatLogLineView, kRoomMessageLogEntries> lines{};
-    const int32_t count = w.messageLog.Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const RoomMessageLogEntry& entry = w.messageLog.Entries()[size_t(i)];
-        lines[size_t(i)] = {entry.hour, entry.minute, entry.sender.c_str(), entry.text.c_str()};
+    std::array<ChatLogLineView, CNetworkChatLog::kMaxLines> lines{};
+    const CNetworkChatLog& log = GetChatLog();
+    for (int32_t i = 0; i < log.Count(); ++i) {
+        const ChatLogLine& line = log.Line(i);
+        lines[size_t(i)] = {line.stamp.hour, line.stamp.minute, line.text, ChatLinePhrase(line)};
     }
-    w.chatWindow.Draw(lines.data(), count);
+    w.chatWindow.Draw(lines.data(), log.Count());
     DrawRoomExtraMenu();
 }
 
 void AddRoomSettingsChangedLine()
 {
-    // The line names the local member and the time the change arrived.
+    // The line names the local member and the time the change arrived; the chat log shows it with
+    // the room's fixed text.
     CRtcTick now;
     now.SetServerTime();
-    LogRoomLine(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str());
+    LogRoomLine(GetOwnPersonaName().c_str(), FormatRtcDateText(now.utcSeconds).c_str(), nullptr, -1, -1);
 }
 
 bool IsRoomOverlayOpen()

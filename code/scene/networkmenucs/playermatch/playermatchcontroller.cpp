@@ -451,8 +451,7 @@ void CPlayerMatchController::StepSearching()
     }
     // The searching message closes before the list opens.
     if (dialogOpen_) {
-        if (!closeRequested_) link_->RequestDialogClose();
-        closeRequested_ = true;
+        if (!closeRequested_) closeRequested_ = link_->RequestDialogClose();
         return;
     }
     closeRequested_ = false;
@@ -666,10 +665,7 @@ void CPlayerMatchController::StepPrompt(int32_t kind)
     case 6: AnswerNotice(178); return;
     case 8: PollDialog(); return;
     case 9:
-        if (!closeRequested_) {
-            link_->RequestDialogClose();
-            closeRequested_ = true;
-        }
+        if (!closeRequested_) closeRequested_ = link_->RequestDialogClose();
         PollDialog();
         if (dialogOpen_) return;
         closeRequested_ = false;
@@ -800,8 +796,12 @@ void CPlayerMatchController::StepFailed()
 bool CPlayerMatchController::HandleCancel()
 {
     if (cancelMode_ == 2 || cancelMode_ == 3) {
-        // The message closes first; the controller leaves once it has.
-        if (dialogOpen_) return true;
+        // The message closes first; the controller leaves once it has. A message still opening
+        // refused the close: it is asked again until it takes it.
+        if (dialogOpen_) {
+            if (!closeRequested_) closeRequested_ = link_->RequestDialogClose();
+            return true;
+        }
         link_->CloseDialog();
         const int32_t mode = cancelMode_;
         cancelMode_ = 0;
@@ -817,8 +817,7 @@ bool CPlayerMatchController::HandleCancel()
     link_->PlaySound(kSoundCancel);
     // A new search from the found rooms goes back to them.
     cancelMode_ = state_ == kStateSearchingAgain && link_->ShowsSearchResults() ? 3 : 2;
-    closeRequested_ = true;
-    link_->RequestDialogClose();
+    closeRequested_ = link_->RequestDialogClose();
     return true;
 }
 

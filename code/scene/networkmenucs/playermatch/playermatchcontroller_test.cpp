@@ -27,7 +27,12 @@ public:
         if (closeRequested && closeFrames > 0 && --closeFrames == 0) dialogOpen = false;
         return dialogOpen;
     }
-    void RequestDialogClose() override { closeRequested = true, ++closeRequests; }
+    bool RequestDialogClose() override
+    {
+        ++closeRequests;
+        if (refuseCloses > 0 && refuseCloses-- > 0) return false;
+        return closeRequested = true;
+    }
     void CloseDialog() override { dialogOpen = false, closeRequested = false; }
     void DrawDialog() override {}
     bool CancelPressed() override { return std::exchange(cancel, false); }
@@ -120,6 +125,8 @@ public:
     std::vector<bool> lobbyJoins;
     bool dialogOpen = false, closeRequested = false;
     int32_t closeFrames = 1, closeRequests = 0;
+    // Closes refused before one is taken (a message still opening).
+    int32_t refuseCloses = 0;
     bool cancel = false, sessionBusy = false, requestBusy = false, searching = false;
     int32_t joinResult = 0, joinError = 0, searchError = 0, selected = -1, sessionsEnded = 0;
     bool joinPending = false, singleVisit = false;
@@ -198,6 +205,15 @@ protected:
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) c.Update();
+    }
+    // Search menu answered: the search is requested with message 26 up.
+    void ToSearchRequested()
+    {
+        Start(0, 0);
+        Frames(2);
+        link.searchResult = 2;
+        c.Update();
+        ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
     }
     // Create menu answered: the room is being created.
     void ToCreating()
@@ -377,13 +393,26 @@ TEST_F(PlayerMatchController, AFinishedSearchWaitsForItsMessageToCloseBeforeTheL
     EXPECT_EQ(link.roomLists, 1);
 }
 
+// A message still opening refuses the close a cancel asks for: the controller asks again each
+// frame until the message takes it, then leaves (it never waits on a close nobody took).
+TEST_F(PlayerMatchController, ACloseTheOpeningMessageRefusedIsAskedAgainUntilTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(ToSearchRequested());
+    link.refuseCloses = 2;
+    link.closeFrames = 1;
+    link.cancel = true;
+    c.Update();
+    EXPECT_EQ(c.CancelMode(), 2);
+    Frames(2);
+    EXPECT_EQ(link.closeRequests, 3) << "refused twice, taken the third time";
+    Frames(2);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateSearchMenu) << "left, back in the search menu";
+    EXPECT_TRUE(link.requests.empty()) << "the search was never asked for";
+}
+
 TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessageClosed)
 {
-    Start(0, 0);
-    Frames(2);
-    link.searchResult = 2;
-    c.Update();
-    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    ASSERT_NO_FATAL_FAILURE(ToSearchRequested());
     link.closeFrames = 3;
     link.cancel = true;
     c.Update();

@@ -60,7 +60,7 @@ public:
         ShowNetworkDialogText(4, text, 2, 0, kPlayerMatchDialogLayer);
     }
     bool PollDialog() override { return UpdateNetworkDialog(); }
-    void RequestDialogClose() override { CloseNetworkDialogWindow(); }
+    bool RequestDialogClose() override { return CloseNetworkDialogWindow(); }
     void CloseDialog() override { CloseNetworkDialog(); }
     void DrawDialog() override { DrawNetworkDialog(); }
 

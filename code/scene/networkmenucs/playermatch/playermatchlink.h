@@ -18,7 +18,8 @@ public:
     virtual void ShowSystemMessage(int32_t systemMessage) = 0;
     // One step of the dialog; true while it is open.
     virtual bool PollDialog() = 0;
-    virtual void RequestDialogClose() = 0;
+    // Asks the open dialog to close; false when it cannot close yet (still opening): ask again.
+    virtual bool RequestDialogClose() = 0;
     virtual void CloseDialog() = 0;
     virtual void DrawDialog() = 0;
 

@@ -172,7 +172,7 @@ public:
     bool ScrollInfo(int32_t direction) override
     {
         CRoomInRoomWindows& w = GetRoomInRoomWindows();
-        return w.chatWindow.UpdateScroll(direction, w.messageLog.Count());
+        return w.chatWindow.UpdateScroll(direction, GetChatLog().Count());
     }
 };
 

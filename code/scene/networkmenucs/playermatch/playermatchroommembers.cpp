@@ -44,6 +44,7 @@ void FillMemberEntry(const RoomMemberSnapshot& room, int32_t seat, uint16_t inde
     e.secondWord = m.words[1];
     e.charaValid = m.recordValid;
     e.chara = m.chara;
+    e.charaNo = m.charaNo;
     e.secondGrade = index == room.localIndex ? kLocalGrade : m.sessionCurrent && m.lineUp ? m.rankValue : 0;
     e.sharedFlag = room.sharedFlag;
     e.joinTime = m.joinTime;

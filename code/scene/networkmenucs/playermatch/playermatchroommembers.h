@@ -79,6 +79,8 @@ struct RoomMemberEntry {
     int32_t secondWord = 0;
     bool charaValid = false;
     std::array<int32_t, 7> chara{};
+    // The character number (-1 the random choice).
+    int32_t charaNo = -1;
     int32_t secondGrade = 0;
     uint8_t sharedFlag = 0;
     std::array<uint16_t, 6> joinTime{};

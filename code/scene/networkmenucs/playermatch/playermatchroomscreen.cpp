@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmemberrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
 
 namespace {
@@ -32,6 +33,7 @@ void CPlayerMatchRoomScreenProcess::Reset()
 void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool skipDelay, int32_t joinMode)
 {
     Reset();
+    InstallRoomMemberRowDrawers();
     link_ = &link;
     skipDelay_ = skipDelay;
     const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
@@ -62,6 +64,7 @@ void CPlayerMatchRoomScreenProcess::SyncLayout(const CPlayerMatchSessionRecord& 
     for (int32_t row = 0; row < kRoomMemberRows; ++row) {
         const RoomMemberEntry& e = record.members[size_t(row)];
         layout_.SetMemberRow(row, e.name, e.grade, e.kind);
+        layout_.MemberWindow().SetRow(row, MakeRoomMemberRow(e));
     }
     for (int32_t seat = 0; seat < 2; ++seat) {
         const RoomFighterEntry& f = record.fighters[size_t(seat)];

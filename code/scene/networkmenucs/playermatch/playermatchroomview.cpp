@@ -218,8 +218,8 @@ void CPlayerMatchRoomView::UpdateSlots()
     CPlayerMatchRoomFloor& floor = link_->RoomScreen().Layout().Floor();
     for (int32_t row = 0; row < kRoomMemberRows; ++row) {
         if (!room.members[size_t(row)].inUse) {
-            const CRoomFloorMember& shown = floor.Member(row);
-            if (shown.loaded) floor.ResetMember(row, shown.place);
+            const CRoomMemberToken& shown = floor.Member(row);
+            if (shown.shown) floor.ResetMember(row, shown.side);
             continue;
         }
         UpdateSlot(row);

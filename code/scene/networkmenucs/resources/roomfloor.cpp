@@ -10,10 +10,8 @@ namespace {
 constexpr int32_t kMemberLayer = 53;
 constexpr int32_t kFighterLayer = 41;
 constexpr int32_t kLeaveEffectLayer = 45;
-// The arrival and leave flashes come from the menu's main animations, the ready flash from the
-// window animations.
+// The leave flashes come from the menu's main animations.
 constexpr int32_t kFlashSlot = 1;
-constexpr int32_t kReadyFlashSlot = 4;
 
 CPaniData* FloorAnimationData(int32_t slot)
 {
@@ -55,22 +53,9 @@ RoomFloorPoint RoomFighterPlacePoint(int32_t place)
     return RoomFloorPoint{kRoomFloorCharacterPoints[size_t(place)].x, kRoomFloorCharacterPoints[size_t(place)].y};
 }
 
-void CRoomFloorMember::Reset()
-{
-    state = kNone;
-    loaded = false;
-    facing = 0;
-    place = row = queue = seat = -1;
-    ready = false;
-    panel.Clear();
-    walker.Reset();
-    readyEffect.Release();
-    statusPanel.Clear();
-}
-
 void CPlayerMatchRoomFloor::Reset()
 {
-    for (CRoomFloorMember& m : members_) m.Reset();
+    for (CRoomMemberToken& m : members_) m.Reset();
     for (CNetworkMenuEffect& flash : leaveEffects_) flash.Release();
     for (int32_t p = 0; p < 2; ++p) ResetFighterPlace(p);
     shown_.fill(false);
@@ -90,9 +75,8 @@ void CPlayerMatchRoomFloor::ResetMember(int32_t row, int32_t place)
 {
     ResetFighterPlace(place);
     if (!ValidFloorRow(row)) return;
-    CRoomFloorMember& m = members_[size_t(row)];
-    if (m.loaded)
-        leaveEffects_[size_t(row)].LoadOut(FloorAnimationData(kFlashSlot), int32_t(m.walker.x), int32_t(m.walker.y));
+    CRoomMemberToken& m = members_[size_t(row)];
+    if (m.shown) leaveEffects_[size_t(row)].LoadOut(FloorAnimationData(kFlashSlot), m.X(), m.Y());
     m.Reset();
 }
 
@@ -136,11 +120,6 @@ bool CPlayerMatchRoomFloor::IsFighterReady(int32_t place, int32_t state) const
     return f.active && f.motionState == state;
 }
 
-void CPlayerMatchRoomFloor::StartWalk(CRoomFloorMember& m, RoomFloorPoint to)
-{
-    m.walker.MoveTo(to.x, to.y);
-}
-
 void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t value, uint8_t avatarKind, bool queueFlag,
                                       const CNetworkCharaRecord& record, int32_t row, int32_t place, int32_t queue,
                                       int32_t seat)
@@ -166,7 +145,7 @@ void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t valu
         RefuseFloorValue("character", chara);
         return;
     }
-    if (row == 0) frontRowsEmpty_ = !resume_ && !members_[0].loaded && !members_[1].loaded;
+    if (row == 0) frontRowsEmpty_ = !resume_ && !members_[0].shown && !members_[1].shown;
 
     if (IsFighterPlace(place)) {
         CRoomFloorCharacter& f = fighters_[size_t(place)];
@@ -178,35 +157,19 @@ void CPlayerMatchRoomFloor::SetMember(bool fadingIn, int32_t chara, int32_t valu
         }
     }
 
-    CRoomFloorMember& m = members_[size_t(row)];
-    if (!m.loaded || m.panel.icon != chara) {
+    CRoomMemberToken& m = members_[size_t(row)];
+    if (!m.shown || m.iconPart.icon != chara) {
+        // A new member (or a new character) starts from a cleared token: at its queue position
+        // when it waits in the queue, else on its seat.
         m.Reset();
-        m.loaded = true;
-        if (chara != -1) m.panel.Set(chara, avatarKind != 0);
-        m.row = row;
-        m.queue = queue;
-        m.place = place;
-        m.seat = seat;
-        if (queueFlag && queue >= 0) {
-            const RoomFloorPoint at = RoomQueuePosition(queue);
-            m.walker.SetPosition(at.x, at.y);
-            m.facing = 0;
-            m.state = CRoomFloorMember::kQueued;
-        } else {
-            const RoomFloorPoint at = RoomSeatPosition(seat);
-            m.walker.SetPosition(at.x, at.y);
-            m.state = CRoomFloorMember::kOnSeat;
-        }
-        if (frontRowsEmpty_ ? avatarKind != 0 : !shown_[size_t(row)]) {
-            const RoomFloorPoint at = RoomSeatPosition(seat);
-            m.panel.entrance.LoadIn(FloorAnimationData(kFlashSlot), at.x, at.y);
-        }
+        m.Set(chara, avatarKind != 0, queueFlag, row, place, queue, seat);
+        if (frontRowsEmpty_ ? avatarKind != 0 : !shown_[size_t(row)]) m.PlayEntrance(seat);
     }
     if (row == 0) {
-        for (int32_t i = 0; i < kRoomFloorMembers; ++i) shown_[size_t(i)] = resume_ || members_[size_t(i)].loaded;
+        for (int32_t i = 0; i < kRoomFloorMembers; ++i) shown_[size_t(i)] = resume_ || members_[size_t(i)].shown;
         resume_ = false;
     }
-    if (m.loaded && m.place != place) m.place = place;
+    if (m.shown && m.side != place) m.SetSide(place);
 }
 
 void CPlayerMatchRoomFloor::MoveMember(int32_t row, int32_t place, int32_t queue, int32_t seat, bool queueFlag)
@@ -220,42 +183,25 @@ void CPlayerMatchRoomFloor::MoveMember(int32_t row, int32_t place, int32_t queue
         if (queueFlag) f.SetIdle(row);
         else f.SetActive(row, place);
     }
-    CRoomFloorMember& m = members_[size_t(row)];
-    if (queueFlag) {
-        if (queue >= 0 && !(m.state == CRoomFloorMember::kQueued && m.queue == queue)) {
-            m.queue = queue;
-            StartWalk(m, RoomQueuePosition(queue));
-            m.state = CRoomFloorMember::kQueued;
-        }
-    } else if (!(m.state == CRoomFloorMember::kOnSeat && m.seat == seat)) {
-        m.seat = seat;
-        StartWalk(m, RoomSeatPosition(seat));
-        m.state = CRoomFloorMember::kOnSeat;
-    }
+    CRoomMemberToken& m = members_[size_t(row)];
+    if (queueFlag) m.GoToMirror(queue);
+    else m.GoToPoint(seat);
 }
 
 void CPlayerMatchRoomFloor::SetReady(int32_t row, int32_t place, bool ready)
 {
     if (!ValidFloorRow(row) || !IsFighterPlace(place)) return;
-    CRoomFloorMember& m = members_[size_t(row)];
-    m.ready = ready;
-    if (ready && (!m.readyEffect.loaded || m.readyEffect.side != place))
-        m.readyEffect.Load(FloorAnimationData(kReadyFlashSlot), place);
+    CRoomMemberToken& m = members_[size_t(row)];
+    if (ready) m.ShowReady(place);
+    else m.ClearReady();
 }
 
 void CPlayerMatchRoomFloor::Step(const std::array<bool, kRoomFloorMembers>& readyFlags, const CRoomSideEntries& room)
 {
     for (CRoomFloorCharacter& f : fighters_) f.Update(room);
     for (int32_t i = 0; i < kRoomFloorMembers; ++i) {
-        CRoomFloorMember& m = members_[size_t(i)];
-        m.panel.Update(readyFlags[size_t(i)]);
-        m.statusPanel.Update(m.place, room);
+        members_[size_t(i)].Update(readyFlags[size_t(i)], room);
         if (leaveEffects_[size_t(i)].active) leaveEffects_[size_t(i)].Update();
-        if (m.state != CRoomFloorMember::kOnSeat && m.state != CRoomFloorMember::kQueued) continue;
-        const float before = m.walker.x;
-        m.walker.Update();
-        m.facing = m.walker.x < before ? 1 : 0;
-        m.readyEffect.Update(m.ready);
     }
 }
 
@@ -265,15 +211,9 @@ void CPlayerMatchRoomFloor::Draw(const CRoomSideEntries& room)
     std::array<int32_t, kRoomFloorMembers> order{};
     for (int32_t i = 0; i < kRoomFloorMembers; ++i) order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [this](int32_t a, int32_t b) { return members_[size_t(a)].walker.y < members_[size_t(b)].walker.y; });
-    for (int32_t j = 0; j < kRoomFloorMembers; ++j) {
-        CRoomFloorMember& m = members_[size_t(order[size_t(j)])];
-        if (!m.loaded || m.state == CRoomFloorMember::kNone) continue;
-        const int32_t x = int32_t(m.walker.x), y = int32_t(m.walker.y);
-        m.panel.Draw(x, y, kMemberLayer + j);
-        m.readyEffect.Draw(x, y, kMemberLayer + j);
-        m.statusPanel.Draw(room, kMemberLayer + j);
-    }
+                     [this](int32_t a, int32_t b) { return members_[size_t(a)].position.y < members_[size_t(b)].position.y; });
+    // A member on a fighter place shows that place's plate (lit once ready) with its ready flash.
+    for (int32_t j = 0; j < kRoomFloorMembers; ++j) members_[size_t(order[size_t(j)])].Draw(kMemberLayer + j, true);
     for (CRoomFloorCharacter& f : fighters_) f.Draw(kFighterLayer, room);
     for (CNetworkMenuEffect& flash : leaveEffects_)
         if (flash.active) flash.Draw(kLeaveEffectLayer);

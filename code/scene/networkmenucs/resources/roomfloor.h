@@ -21,32 +21,10 @@ struct RoomFloorPoint {
 };
 // Seats 0 and 1 are the fighters' seats, 2-10 the members' seats.
 [[nodiscard]] RoomFloorPoint RoomSeatPosition(int32_t seat);
-// Queue position q stands on seat 10 - q.
+// Queue position q stands on seat 10 - q: a member's token walks to its seat (`GoToPoint`) or to
+// its queue position (`GoToMirror`).
 [[nodiscard]] RoomFloorPoint RoomQueuePosition(int32_t queue);
 [[nodiscard]] RoomFloorPoint RoomFighterPlacePoint(int32_t place);
-
-struct CRoomFloorMember {
-    enum : int32_t { kNone = 0, kOnSeat = 1, kQueued = 2 };
-    int32_t state = kNone;
-    bool loaded = false;
-    int32_t facing = 0;
-    int32_t place = -1;
-    int32_t row = -1;
-    int32_t queue = -1;
-    int32_t seat = -1;
-    bool ready = false;
-    // The member's icon (its character number, the avatar mark and the arrival flash).
-    CRoomMemberIcon panel;
-    CPointMover walker;
-    CNetworkReadyEffect readyEffect;
-    // The label naming the side the member fights for.
-    CNetworkPlayerListParts statusPanel;
-
-    CRoomFloorMember() = default;
-    CRoomFloorMember(const CRoomFloorMember&) = delete;
-    CRoomFloorMember& operator=(const CRoomFloorMember&) = delete;
-    void Reset();
-};
 
 // What the floor needs of its visual: whether it still fades in, and the arrival effects.
 class CPlayerMatchRoomFloor {
@@ -74,7 +52,9 @@ public:
     void Draw(const CRoomSideEntries& room);
 
     void SetResume(bool on) { resume_ = on; }
-    [[nodiscard]] const CRoomFloorMember& Member(int32_t row) const { return members_[size_t(row)]; }
+    // A member row's token: shown while the row holds a member; its value is the row, its side the
+    // member's place in the room's order, its index the queue position and its point the seat.
+    [[nodiscard]] const CRoomMemberToken& Member(int32_t row) const { return members_[size_t(row)]; }
     [[nodiscard]] const CNetworkMenuEffect& LeaveEffect(int32_t row) const { return leaveEffects_[size_t(row)]; }
     // A fighter place: its motion state is 0 none, 1 standing, 2-4 after fighter requests 2-4; its
     // value is the member row that fills it and its idle flag the queue flag (an idle place is not
@@ -87,9 +67,8 @@ public:
 
 private:
     static void PerformRequest(CRoomFloorCharacter& f, int32_t request);
-    void StartWalk(CRoomFloorMember& m, RoomFloorPoint to);
 
-    std::array<CRoomFloorMember, kRoomFloorMembers> members_;
+    std::array<CRoomMemberToken, kRoomFloorMembers> members_;
     // The flash where a member left the room, one per member row.
     std::array<CNetworkMenuEffect, kRoomFloorMembers> leaveEffects_;
     std::array<CRoomFloorCharacter, 2> fighters_;

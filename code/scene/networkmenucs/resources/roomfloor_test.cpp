@@ -26,23 +26,23 @@ TEST(RoomFloor, AWalkSlowsByANinthNeverBelowFivePixelsAndStopsOnTheSeat)
     CPlayerMatchRoomFloor floor;
     floor.Reset();
     Member(floor, 3, 4, -1, 10);
-    ASSERT_EQ(int(floor.Member(3).walker.x), 83);
+    ASSERT_EQ(int(floor.Member(3).position.x), 83);
     floor.MoveMember(3, 4, -1, 2, false);
     std::array<bool, kRoomFloorMembers> ready{};
-    float x = floor.Member(3).walker.x, y = floor.Member(3).walker.y;
+    float x = floor.Member(3).position.x, y = floor.Member(3).position.y;
     floor.Step(ready, CRoomSideEntries{});
-    float step = Distance(x, y, floor.Member(3).walker.x, floor.Member(3).walker.y);
+    float step = Distance(x, y, floor.Member(3).position.x, floor.Member(3).position.y);
     EXPECT_NEAR(step, 56.6f, 0.1f);
-    for (int f = 0; f < 200 && floor.Member(3).walker.state == 2; ++f) {
-        x = floor.Member(3).walker.x, y = floor.Member(3).walker.y;
+    for (int f = 0; f < 200 && floor.Member(3).position.state == 2; ++f) {
+        x = floor.Member(3).position.x, y = floor.Member(3).position.y;
         floor.Step(ready, CRoomSideEntries{});
-        const float next = Distance(x, y, floor.Member(3).walker.x, floor.Member(3).walker.y);
-        if (floor.Member(3).walker.state == 2) EXPECT_NEAR(next, std::max(5.0f, step * 0.9f), 0.01f);
+        const float next = Distance(x, y, floor.Member(3).position.x, floor.Member(3).position.y);
+        if (floor.Member(3).position.state == 2) EXPECT_NEAR(next, std::max(5.0f, step * 0.9f), 0.01f);
         step = next;
     }
-    EXPECT_EQ(floor.Member(3).walker.x, 640.0f);
-    EXPECT_EQ(floor.Member(3).walker.y, 483.0f);
-    EXPECT_EQ(floor.Member(3).facing, 0) << "it walked right";
+    EXPECT_EQ(floor.Member(3).position.x, 640.0f);
+    EXPECT_EQ(floor.Member(3).position.y, 483.0f);
+    EXPECT_FALSE(floor.Member(3).facingLeft) << "it walked right";
 }
 
 TEST(RoomFloor, QueuedMembersStandFromTheLastSeatBackwards)
@@ -52,8 +52,17 @@ TEST(RoomFloor, QueuedMembersStandFromTheLastSeatBackwards)
     CPlayerMatchRoomFloor floor;
     floor.Reset();
     Member(floor, 2, 3, 1, 4, true);
-    EXPECT_EQ(floor.Member(2).state, CRoomFloorMember::kQueued);
-    EXPECT_EQ(int(floor.Member(2).walker.x), RoomSeatPosition(9).x);
+    EXPECT_EQ(floor.Member(2).state, CRoomMemberToken::kToMirror);
+    EXPECT_EQ(int(floor.Member(2).position.x), RoomSeatPosition(9).x);
+
+    // Leaving the queue for a seat walks the member there.
+    floor.MoveMember(2, 3, -1, 4, false);
+    EXPECT_EQ(floor.Member(2).state, CRoomMemberToken::kToPoint);
+    EXPECT_EQ(floor.Member(2).pointIndex, 4);
+    std::array<bool, kRoomFloorMembers> ready{};
+    for (int f = 0; f < 200 && floor.Member(2).position.state == 2; ++f) floor.Step(ready, CRoomSideEntries{});
+    EXPECT_EQ(floor.Member(2).X(), RoomSeatPosition(4).x);
+    EXPECT_EQ(floor.Member(2).Y(), RoomSeatPosition(4).y);
 }
 
 // Fighter requests: one made while the place is empty waits for the place, the last one wins; a
@@ -90,7 +99,7 @@ TEST(RoomFloor, NothingChangesWhileTheRoomFadesInAndHostileNumbersAreIgnored)
     CPlayerMatchRoomFloor floor;
     floor.Reset();
     floor.SetMember(true, -1, 0, 0, false, CNetworkCharaRecord{}, 0, 0, -1, 0);
-    EXPECT_FALSE(floor.Member(0).loaded);
+    EXPECT_FALSE(floor.Member(0).shown);
     const struct {
         int32_t row, place, queue, seat, chara;
     } hostile[] = {{9, 2, -1, 2, -1}, {0, 2, -1, 11, -1}, {0, -2, -1, 2, -1}, {0, 2, 9, 2, -1}, {0, 2, -1, 2, 100}};
@@ -98,7 +107,7 @@ TEST(RoomFloor, NothingChangesWhileTheRoomFadesInAndHostileNumbersAreIgnored)
         floor.SetMember(false, h.chara, 0, 0, false, CNetworkCharaRecord{}, h.row, h.place, h.queue, h.seat);
         floor.MoveMember(h.row, h.place, h.queue, h.seat, false);
     }
-    for (int32_t row = 0; row < kRoomFloorMembers; ++row) EXPECT_FALSE(floor.Member(row).loaded) << row;
+    for (int32_t row = 0; row < kRoomFloorMembers; ++row) EXPECT_FALSE(floor.Member(row).shown) << row;
 }
 
 // A member's icon, flashes and side label: the icon shows the character with the avatar mark, a
@@ -110,31 +119,34 @@ TEST(RoomFloor, MembersCarryTheirIconFlashesAndSideLabel)
     CPlayerMatchRoomFloor floor;
     floor.Reset();
     floor.SetMember(false, 7, 0, 1, false, CNetworkCharaRecord{}, 0, 0, -1, 2);
-    const CRoomFloorMember& m = floor.Member(0);
-    EXPECT_EQ(m.panel.icon, 7);
-    EXPECT_TRUE(m.panel.owner);
-    EXPECT_TRUE(m.panel.entrance.active) << "the first member arrives with a flash";
-    EXPECT_EQ(m.panel.entrance.x, RoomSeatPosition(2).x);
-    EXPECT_EQ(m.panel.entrance.y, RoomSeatPosition(2).y);
+    const CRoomMemberToken& m = floor.Member(0);
+    EXPECT_EQ(m.iconPart.icon, 7);
+    EXPECT_TRUE(m.iconPart.owner);
+    EXPECT_TRUE(m.iconPart.entrance.active) << "the first member arrives with a flash";
+    EXPECT_EQ(m.iconPart.entrance.x, RoomSeatPosition(2).x);
+    EXPECT_EQ(m.iconPart.entrance.y, RoomSeatPosition(2).y);
 
     floor.SetReady(0, 1, true);
     EXPECT_TRUE(m.readyEffect.loaded);
     EXPECT_EQ(m.readyEffect.side, 1);
+    floor.SetReady(0, 1, false);
+    EXPECT_FALSE(m.ready);
+    EXPECT_TRUE(m.readyEffect.loaded) << "the flash stays armed for the next ready";
 
     std::array<bool, kRoomFloorMembers> ready{};
     CRoomSideEntries room;
     floor.Step(ready, room);
-    EXPECT_EQ(m.statusPanel.state, CNetworkPlayerListParts::kIdle) << "no status reported for place 0";
+    EXPECT_EQ(m.memberPart.state, CNetworkPlayerListParts::kIdle) << "no status reported for place 0";
     room.sides[0].kind = 1;
     floor.Step(ready, room);
-    EXPECT_EQ(m.statusPanel.state, CNetworkPlayerListParts::kShowing);
-    EXPECT_EQ(m.statusPanel.side, 0);
+    EXPECT_EQ(m.memberPart.state, CNetworkPlayerListParts::kShowing);
+    EXPECT_EQ(m.memberPart.side, 0);
 
     floor.SetMember(false, 7, 0, 1, false, CNetworkCharaRecord{}, 0, 0, -1, 2);
-    EXPECT_EQ(m.statusPanel.state, CNetworkPlayerListParts::kShowing) << "the same character keeps the member";
+    EXPECT_EQ(m.memberPart.state, CNetworkPlayerListParts::kShowing) << "the same character keeps the member";
     floor.ResetMember(0, 0);
-    EXPECT_FALSE(m.loaded);
-    EXPECT_EQ(m.panel.icon, -1);
+    EXPECT_FALSE(m.shown);
+    EXPECT_EQ(m.iconPart.icon, -1);
     EXPECT_TRUE(floor.LeaveEffect(0).active);
     EXPECT_EQ(floor.LeaveEffect(0).x, RoomSeatPosition(2).x);
 }
