@@ -19,7 +19,7 @@ namespace {
 
 namespace rr = replayrecord;
 
-class OnlineReplayViewerScenario : public OnlineMenuScenarioFixture {
+class ReplayViewerWatchScenario : public OnlineMenuScenarioFixture {
 protected:
     void AddScenarioSampleData(CSampleDataBuilder& data) override
     {
@@ -57,7 +57,7 @@ protected:
     void WaitForDialog(const CSceneMessageDlg& dialog) { ASSERT_TRUE(RunUntil([&] { return dialog.state == 2; }, 60)); }
 };
 
-TEST_F(OnlineReplayViewerScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavingEndsItWithTheNotice)
+TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavingEndsItWithTheNotice)
 {
     // One record of a rank match in the collection the end menu's replay saving keeps.
     std::vector<uint8_t> image(kReplayCollectionSize, 0);
