@@ -22,11 +22,21 @@
 #include "network/profile/leaderboardtable.h"
 #include "network/profile/networkprofile.h"
 #include "platform/cloud/leaderboardrequests.h"
-#include "platform/storefront/networkhub.h"
+#include "platform/storefront/accountcache.h"
 #include "platform/storefront/steam.h"
 #include "platform/storefront/steamsession.h"
 
 namespace {
+
+// The signed-in player's storefront account: the own profile's target and the side the decoded
+// replay marks as the viewer's. (The network layer learns its own account only when a match
+// session starts, so it cannot stand in for it in the menus.)
+uint64_t LocalAccount()
+{
+    uint64_t id = 0;
+    GetLocalAccountId(&id);
+    return id;
+}
 
 constexpr int32_t kQuestionMessage = 109;
 constexpr int32_t kDownloadingMessage = 110;
@@ -96,7 +106,7 @@ bool CReplayBoard::Open()
 {
     Reset();
     active = 1;
-    targetAccount = GetNetwork().OwnAccountId();
+    targetAccount = LocalAccount();
     std::snprintf(targetText, sizeof targetText, "%llu", static_cast<unsigned long long>(targetAccount));
     profileKind = 4;
     saveAllowed = true;
@@ -138,7 +148,7 @@ void CReplayBoard::OpenForUser(uint64_t account, int32_t kind, int32_t replaySou
         destination->AttachData(downloadBuffer.data());
         replayAvailable = true;
     }
-    ownProfile = account == GetNetwork().OwnAccountId();
+    ownProfile = account == LocalAccount();
     if (openOverlay) {
         OpenUserProfile();
     } else if (askAtOnce) {
@@ -339,7 +349,7 @@ void CReplayBoard::ParseReplayData(bool reopen, bool checkVersion)
     }
     DecodedReplayBlob decoded;
     const ReplayBlobStatus status =
-        DecodeReplayBlob(downloadBuffer, GetNetwork().OwnAccountId(), ownProfile, checkVersion, decoded);
+        DecodeReplayBlob(downloadBuffer, LocalAccount(), ownProfile, checkVersion, decoded);
     if (status == ReplayBlobStatus::WrongVersion) {
         ShowNetworkDialog(kOtherVersionMessage, 0, kMessageLayer);
         state = kOtherVersion;
