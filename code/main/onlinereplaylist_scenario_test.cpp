@@ -196,6 +196,10 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }, 120)) << "panel " << board.panel.state;
     ASSERT_EQ(board.state, CReplayBoard::kList);
     EXPECT_TRUE(board.replayAvailable);
+    // The window and the card's two section headers show their pictures of the menu's set.
+    ASSERT_NE(board.panel.window.Anime(), nullptr);
+    EXPECT_EQ(board.panel.window.Anime()->priority, CNetworkPlayerInfoPanel::GetPanelLayer()) << "drawn on the base layer";
+    for (CNetworkPlayerInfoPicture& parts : board.panel.infoCard.headerParts) EXPECT_TRUE(parts.Loaded());
     // Button 1: the replay item asks (109); yes downloads cloud slot 2 (110), then the dialog.
     Press(host::kPadY);
     ASSERT_EQ(board.state, CReplayBoard::kQuestion);

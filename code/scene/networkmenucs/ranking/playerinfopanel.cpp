@@ -89,6 +89,7 @@ void CNetworkPlayerInfoPanel::ResetState()
     slide.animate = fade.animate = true;
     firstLine = CNetworkMenuHelpBar();
     secondLine = CNetworkMenuHelpBar();
+    window.Release();
     statsList.Reset();
     recordList.Reset();
     countList.Reset();
@@ -148,6 +149,7 @@ void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkMatchLog* activit
     RefreshActivity(activityLog);
     firstLine.Open(41, GetPanelLayer() + 2, true, 3);
     secondLine.Open(51, GetPanelLayer() + 2, false, 1);
+    window.LoadWindow();
     slide.Start(0.0f, 100.0f, kWindowFrames, 1.0f);
     fade.Start(0.0f, 255.0f, kWindowFrames, 1.0f);
     state = 1;
@@ -364,11 +366,11 @@ std::string CNetworkPlayerInfoPanel::GetSortCaption() const
     return "";
 }
 
-void CNetworkPlayerInfoPanel::DrawWindow() const
+void CNetworkPlayerInfoPanel::DrawWindow()
 {
     const int32_t alpha = std::clamp(int32_t(fade.position), 0, 255);
     const int32_t offset = 100 - std::clamp(int32_t(slide.position), 0, 100);
-    DrawColorRectSolid(nullptr, 160 + offset, 90, 960, 540, uint32_t(alpha * 3 / 4) << 24, GetPanelLayer(), true);
+    window.Draw(640 + offset, 360, GetPanelLayer(), alpha);
 }
 
 void CNetworkPlayerInfoPanel::Draw(bool withPage)

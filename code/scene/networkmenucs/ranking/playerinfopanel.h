@@ -13,6 +13,7 @@
 #include "code/scene/networkmenucs/ranking/battleactivitypanel.h"
 #include "code/scene/networkmenucs/ranking/charaentryrow.h"
 #include "code/scene/networkmenucs/ranking/charalists.h"
+#include "code/scene/networkmenucs/ranking/playerinfopictures.h"
 #include "code/scene/networkmenucs/ranking/playerlist.h"
 #include "code/scene/networkmenucs/ranking/profileboard.h"
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
@@ -59,6 +60,8 @@ public:
     CPowPosMover fade;
     CNetworkMenuHelpBar firstLine;
     CNetworkMenuHelpBar secondLine;
+    // The window picture, loaded on opening.
+    CNetworkPlayerInfoPicture window;
 
     // The page lists: statistics (page 1), the characters with a record and the matchup counts
     // of the one under the row cursor (page 2), two value lists (pages 3 and 4).
@@ -112,7 +115,7 @@ private:
     void UpdatePages();
     int32_t scrollPulse_ = 0;
     void ShowPageLines();
-    void DrawWindow() const;
+    void DrawWindow();
     void DrawPage();
     [[nodiscard]] bool WindowArrived() const;
 };
