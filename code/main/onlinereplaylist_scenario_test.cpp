@@ -2,8 +2,9 @@
 // replay list is chosen, asked for, downloaded with the entry's large data, described by the replay
 // information dialog and watched through the versus screen; the list and its dialog come back.
 // The player's own profile (button 0 at the top menu) asks for the player's own registered replay,
-// downloads it from the cloud, describes it, plays it with "watch and come back" and shows the
-// dialog again; back and cancel close the board.
+// downloads it from the cloud and describes it; it is saved into the replay collection and the
+// dialog shows it again; "watch and come back" plays it and the dialog comes back once more; back
+// and cancel close the board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +17,15 @@
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/replay/replayfile.h"
+#include "code/savedata/replaysavedata.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/networkprofile.h"
 #include "platform/cloud/cloudrequests.h"
+#include "platform/cloud/saveio.h"
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "platform/cloud/leaderboardrequests.h"
@@ -131,6 +136,10 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 1);
     EXPECT_EQ(ranking.total, 1);
+    // The list screen opened the replay lists' header animation.
+    const CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+    EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
+    EXPECT_TRUE(header.state >= 25 && header.state <= 27) << header.state;
     const CRankingRowStore& rows = GetRankingRowStore();
     ASSERT_TRUE(RunUntil([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, 60));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
@@ -216,6 +225,30 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     EXPECT_EQ(board.record.sideMarkers[0], 1) << "the player's own side";
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 60));
     ASSERT_EQ(board.infoDialog.mode, 0);
+
+    // Save: the replay goes into the replay collection (its messages answered), then the dialog
+    // shows the replay again.
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kSaving; }, 60)) << board.state;
+    CSaveDataReplay& collection = GetSaveDataReplay();
+    for (int answers = 0; answers < 10 && board.state == CReplayBoard::kSaving; ++answers) {
+        RunUntil([&] { return board.state != CReplayBoard::kSaving || SceneDialogOf(collection.Window()).state == 2; },
+                 600);
+        if (board.state != CReplayBoard::kSaving) break;
+        // The save question rests on "no": up to "yes".
+        if (collection.CurrentKind() == 2) Press(host::kPadUp);
+        Press(host::kPadA);
+    }
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kInfoDialog; }, 600)) << board.state;
+    ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 120));
+    EXPECT_EQ(board.infoDialog.row, CReplayInfoDialog::kRowFirst);
+    std::vector<uint8_t> saved;
+    ReadSaveFile(collection.FilePath().c_str(), saved, kReplayCollectionSize);
+    ASSERT_EQ(saved.size(), kReplayCollectionSize);
+    EXPECT_EQ(saved[replaymatch::kKindAt], 100) << "the replay's record in the first slot";
+    EXPECT_TRUE(std::equal(blob_.begin() + std::ptrdiff_t(replaymatch::kBlobHeaderSize), blob_.end() - 16,
+                           saved.begin() + std::ptrdiff_t(replaymatch::kImageSize)))
+        << "and its input data after it";
 
     // "Watch and come back": the menu fades out and leaves for the replay.
     Press(host::kPadDown);
