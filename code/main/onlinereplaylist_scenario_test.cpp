@@ -26,7 +26,7 @@
 #include "platform/cloud/saveio.h"
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/cloud/leaderboards.h"
@@ -140,7 +140,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     const CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
     EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
     EXPECT_TRUE(header.state >= 25 && header.state <= 27) << header.state;
-    const CRankingRowStore& rows = GetRankingRowStore();
+    const CNetworkRankingPageData& rows = GetRankingPageData();
     ASSERT_TRUE(RunUntil([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, 60));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";

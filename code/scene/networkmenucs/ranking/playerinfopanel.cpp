@@ -7,7 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -192,7 +192,7 @@ void CNetworkPlayerInfoPanel::Update()
         return;
     case 2:
         // The shown profile: downloading waits, a failed download shows the error view.
-        GetRankingRowStore().CopyProfileOut(&summary);
+        GetRankingPageData().CopyProfileOut(&summary);
         downloadState = summary.downloadState;
         if (downloadState == kProfileFailed) state = 5;
         else if (downloadState == kProfileRefused) state = 6;

@@ -11,7 +11,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -118,7 +118,7 @@ bool CReplayBoard::Open()
     // The panel shows the own profile, ready at once, with its whole match log.
     CNetworkProfileSummary own;
     own.BuildFrom(GetLocalProfile(), kProfileReady);
-    GetRankingRowStore().CopyProfileIn(own);
+    GetRankingPageData().CopyProfileIn(own);
     panel.Open(2, &GetLocalProfile().matchLog);
     state = kList;
     return replayAvailable;
