@@ -64,7 +64,10 @@ protected:
     }
     void TearDown() override
     {
+        // The played replay's source and return are the program's; the next test starts afresh.
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
         BattleReplayControl().Init();
+        GetOnlineReturnFlags().pendingView = -1;
         OnlineMenuScenarioFixture::TearDown();
     }
 
@@ -190,6 +193,8 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && Menu().topMenu.mode.process.state == 3; }, 600))
         << "menu " << Menu().state;
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 
 TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDialogComesBack)
@@ -267,6 +272,8 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
     ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == 3 && Menu().topMenu.mode.state == 1; }, 600))
         << "mode " << Menu().topMenu.mode.state;
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 
 }  // namespace

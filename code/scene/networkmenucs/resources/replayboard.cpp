@@ -51,13 +51,7 @@ ReplayInfoDialogInput ReadDialogInput()
 {
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    ReplayInfoDialogInput input;
-    input.confirm = pad.IsConfirm(1);
-    input.cancel = pad.IsCancelPressed();
-    input.button0 = pad.Test(1u << 0, 1);
-    const uint8_t direction = DirectionByte(pad.Direction(), 1);
-    input.direction = direction == 8 || direction == 2 ? direction : 0;
-    return input;
+    return ReplayInfoDialogInputOf(pad);
 }
 
 }  // namespace
