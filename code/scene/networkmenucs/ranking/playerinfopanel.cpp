@@ -96,6 +96,7 @@ void CNetworkPlayerInfoPanel::ResetState()
     for (CNetworkCharaValueList& list : valueLists) list.Reset();
     statsSortKey = matchupSortKey = matchupRow = 0;
     for (CNetworkPlayerList& list : pageLists) list.Clear();
+    matchupBoard.Clear();
     infoCard.Clear();
     matchupSelector.Clear();
     boardData = NETWORK_PROFILE_BOARD_DATA{};
@@ -285,7 +286,7 @@ void CNetworkPlayerInfoPanel::BuildMatchup()
 {
     countList.Reset();
     if (recordList.count == 0) {
-        pageLists[1].SetCountList(&countList);
+        matchupBoard.Setup(kMatchupPage, &countList, &recordList);
         return;
     }
     matchupRow = std::clamp(matchupRow, 0, recordList.count - 1);
@@ -295,7 +296,8 @@ void CNetworkPlayerInfoPanel::BuildMatchup()
         if (block.played[opponent] != 0) countList.Append(opponent, pos, block.played[opponent], block.won[opponent]);
     });
     countList.Sort(matchupSortKey);
-    pageLists[1].SetCountList(&countList);
+    matchupBoard.Setup(kMatchupPage, &countList, &recordList);
+    matchupBoard.selection = matchupRow;
 }
 
 // Pages 3 and 4: the characters' points and their matches this month.
@@ -310,8 +312,8 @@ void CNetworkPlayerInfoPanel::BuildValueLists()
     });
     valueLists[0].Sort();
     valueLists[1].Sort();
-    pageLists[2].SetValueList(&valueLists[0]);
-    pageLists[3].SetValueList(&valueLists[1]);
+    PageList(3).SetValueList(&valueLists[0]);
+    PageList(4).SetValueList(&valueLists[1]);
 }
 
 void CNetworkPlayerInfoPanel::UpdatePages()
@@ -353,7 +355,7 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         return;
     }
     if (page == kActivityPage) activity.HandleInput();
-    else if (page >= kStatsPage) pageLists[page - 1].Scroll();
+    else if (page >= kStatsPage) PageList(page).Scroll();
 }
 
 std::string CNetworkPlayerInfoPanel::GetSortCaption() const
@@ -425,7 +427,7 @@ void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
     DrawProfileTitleEntry(matchupSelector, 640, cursor.y, matchupRow, layer);
     lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
-    CNetworkPlayerList& list = pageLists[1];
+    CNetworkPlayerList& list = matchupBoard.list;
     list.Draw(kListX, kListTop, layer);
     if (list.count * kRowPitch > list.viewHeight) {
         DrawScrollBar(915, 290, -list.scroll, list.viewHeight, list.count * kRowPitch, 300, 255, scrollPulse_++, layer);
@@ -443,7 +445,7 @@ void CNetworkPlayerInfoPanel::DrawPage()
     case kStatsPage: DrawStatsPage(layer); return;
     case kMatchupPage: DrawMatchupPage(layer); return;
     case 3:
-    case 4: pageLists[page - 1].Draw(kListX, kListTop, layer); return;
+    case 4: PageList(page).Draw(kListX, kListTop, layer); return;
     case kActivityPage: {
         CNetworkLayoutCursor cursor;
         cursor.y = 180;
