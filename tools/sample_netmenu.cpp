@@ -309,6 +309,10 @@ std::vector<Shape> OnlineMenuAnimationShapes()
                           0x90203028u + uint32_t(n % 6) * 0x00020202u});
     // The room information panel's window on the right of the room lists.
     shapes.push_back({"network_roominfo000", 0, 250, -250, 380, 500, 0xC0182430u});
+    // The player information window over the middle of the screen, and the line under each of its
+    // section headers.
+    shapes.push_back({"network_playerinfo000", 0, -480, -270, 960, 540, 0xC0101820u});
+    shapes.push_back({"network_playerinfo100", 0, 0, 0, 470, 2, 0xFFFFE800u});
     // The header bands: a list background band and, per screen, its title strip; frames 000-002
     // unfold, 100 stays, 101-102 and 111-112 fold.
     const char* kBands[] = {"network_listbg%03d", "network_header%03d", "submenu_listbg%03d"};

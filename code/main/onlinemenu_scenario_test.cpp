@@ -28,7 +28,7 @@
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/replayboard.h"
 #include "platform/storefront/steamsession.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
@@ -418,7 +418,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     EXPECT_EQ(ranking.group, 0);
     EXPECT_EQ(ranking.total, 20);
     // The shown rows: ranks from the top, the best score first, with the names their details carry.
-    const CRankingRowStore& rows = GetRankingRowStore();
+    const CNetworkRankingPageData& rows = GetRankingPageData();
     const auto shows = [&](int32_t firstRank) {
         if (rows.listStatus != 8 || rows.RowCount(0) < 8) return false;
         for (int32_t i = 0; i < 8; ++i) {

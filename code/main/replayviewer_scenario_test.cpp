@@ -175,12 +175,25 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(rr::DateField(ReplayRecordAt(0), 3), 1);
     EXPECT_TRUE(rr::IsEmpty(ReplayRecordAt(1)));
 
-    // RB: the protected filter; confirm opens the information, confirm there plays.
+    // RB: the protected filter; confirm opens the information: a versus replay in mode 3 with the
+    // viewer's own line and the rows watch and back. Down lands on back (the save row is skipped);
+    // confirm there browses again. Confirm twice plays.
     Press(host::kPadRightShoulder);
     EXPECT_EQ(g.filter, 1);
     Press(host::kPadA);
     EXPECT_EQ(List().state, 4);
-    WaitForDialog(List().infoDialog);
+    const CReplayInfoDialog& info = List().infoDialog;
+    ASSERT_TRUE(RunUntil([&] { return info.state == CReplayInfoDialog::kShown; }, 60));
+    EXPECT_EQ(info.mode, 3);
+    EXPECT_EQ(info.extraText, List().Text(19) != nullptr ? List().Text(19) : "");
+    EXPECT_EQ(List().infoRecord.date[3], 1) << "the record read out of the selected replay: its day";
+    Press(host::kPadDown);
+    EXPECT_EQ(info.row, CReplayInfoDialog::kRowBack);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 60));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return info.state == CReplayInfoDialog::kShown; }, 60));
+    EXPECT_EQ(info.row, CReplayInfoDialog::kRowFirst);
     Press(host::kPadA);
     // Leaving writes the changed collection back.
     ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 200));

@@ -338,7 +338,8 @@ bool CloseNetworkNoticeAfter(int32_t frames)
         return false;
     }
     if (d.wrapper.shownFrames < frames) return true;
-    if (!d.wrapper.closeRequested) {
+    // A window still opening ignores a close: it is asked again once it is shown.
+    if (!d.wrapper.closeRequested && d.wrapper.window->state != 1) {
         d.wrapper.Close();
         d.wrapper.closeRequested = 1;
     }

@@ -149,6 +149,17 @@ TEST_F(NetworkDialogTest, NoticeStaysForTheGivenFrames)
     EXPECT_LT(shown, 80);
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 0);
     EXPECT_FALSE(CloseNetworkNoticeAfter(60));
+
+    // A notice whose time is over before its window has faded in still closes once it is shown
+    // (a download that ends at once must not leave its notice hanging).
+    ShowNetworkDialog(12, 0, 0);
+    shown = 0;
+    while (true) {
+        UpdateNetworkDialog();
+        if (!CloseNetworkNoticeAfter(1)) break;
+        ASSERT_LT(++shown, 100);
+    }
+    EXPECT_FALSE(IsNetworkDialogActive());
 }
 
 TEST_F(NetworkDialogTest, MissingFileKeepsTheTexts)

@@ -251,7 +251,13 @@ int32_t StepTopMenu()
     if (m.topMenu.Update()) return 0;
     CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
     switch (m.topMenu.result) {
-    case 2: exit.Set(8); return 2;
+    case 2:
+        // The replay of the player's own profile: played through the versus screen; the menu
+        // comes back to the profile's replay board (mode word 4).
+        exit.Set(8);
+        exit.argument = reinterpret_cast<intptr_t>(m.topMenu.mode.replayBoard.PlayRecord());
+        m.topMenu.modeWord = 4;
+        return 2;
     case 3: OpenMatchingMode(0); return 0;
     case 4: OpenMatchingMode(1); return 0;
     case 5: OpenPlayerMatch(0); return 0;

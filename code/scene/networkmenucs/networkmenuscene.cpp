@@ -106,11 +106,13 @@ void Enter()
     GetSceneState().entryParameter = 0;
 }
 
-// Releases the menu's resources; the player boards are kept with keepBoards.
-void ReleaseNetworkMenuResources(bool keepBoards)
+// Releases the menu's resources; the player boards are kept with keepBoards. A replay playback
+// stops the menu with reset kind 2, which keeps the ranking mode where it was left, so that the
+// list and its replay board come back after the replay.
+void ReleaseNetworkMenuResources(bool keepBoards, int32_t resetKind = 0)
 {
     GetNetworkMenuPopupSet().ClearPanels();
-    ResetNetworkMenu(0);
+    ResetNetworkMenu(resetKind);
     ReleaseNetworkMenuLoadingScene();
     GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
 }
@@ -160,8 +162,8 @@ int32_t Leave()
     switch (kind) {
     case 0: return 0;
     case 1:
-    case 5:
-    case 2: ReleaseNetworkMenuResources(false); return 0;
+    case 5: ReleaseNetworkMenuResources(false); return 0;
+    case 2: ReleaseNetworkMenuResources(false, 2); return 0;
     case 3:
     case 4:
         ReleaseNetworkMenuResources(true);

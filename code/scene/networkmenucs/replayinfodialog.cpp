@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
@@ -225,4 +227,15 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
     }
     const std::string& help = helpTexts_[size_t(HelpTextIndex())];
     DrawFontText(40, 680, help.c_str(), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
+}
+
+ReplayInfoDialogInput ReplayInfoDialogInputOf(const CPadState& pad)
+{
+    ReplayInfoDialogInput input;
+    input.confirm = pad.IsConfirm(1);
+    input.cancel = pad.IsCancelPressed();
+    input.button0 = pad.Test(1u << 0, 1);
+    const uint8_t direction = DirectionByte(pad.Direction(), 1);
+    input.direction = direction == 8 || direction == 2 ? direction : 0;
+    return input;
 }

@@ -18,6 +18,10 @@ struct ReplayInfoDialogInput {
     int32_t direction = 0;  // 8 up, 2 down, else none
 };
 
+class CPadState;
+// The dialog's input out of a pad snapshot the owner has read.
+[[nodiscard]] ReplayInfoDialogInput ReplayInfoDialogInputOf(const CPadState& pad);
+
 class CReplayInfoDialog {
 public:
     enum State : int32_t { kClosed, kOpening, kShown, kClosing, kFinished };

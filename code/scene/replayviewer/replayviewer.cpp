@@ -87,6 +87,14 @@ int32_t ReplayViewerLoadThread()
 // The online menu resource groups the viewer draws with, in load order.
 constexpr int32_t kViewerResourceGroups[] = {2, 3, 5, 9, 19, 13, 14, 15, 24, 25, 23, 18};
 
+// The information dialog reads every pad, as the list does.
+ReplayInfoDialogInput ReadInfoDialogInput()
+{
+    CPadState pad;
+    pad.ReadAll();
+    return ReplayInfoDialogInputOf(pad);
+}
+
 }  // namespace
 
 uint32_t ReplayGoldTint(uint32_t colour)
@@ -116,7 +124,6 @@ CReplayViewerList::CReplayViewerList(bool embeddedForm) : embedded(embeddedForm)
 {
     dialog.Setup(4, 0);
     dialog.layer = dialog.secondLayer = kDialogLayer;
-    infoDialog.layer = infoDialog.secondLayer = kInfoDialogLayer;
     // The standalone viewer sets up the card cache its loader fills (group 18); embedded in the
     // online menus it uses theirs.
     if (!embedded) {
@@ -177,29 +184,17 @@ void CReplayViewerList::OpenDialog(int32_t kind, int32_t text, int32_t next)
     SetState(next);
 }
 
-// The information of the selected replay (its number, date and players) with the choice to play it.
+// The information of the selected replay (its date, its players and the viewer's own line) with
+// the choice to watch it: online matches show the players' cards (mode 2), a room match without an
+// uploader mode 4, the others mode 3.
 void CReplayViewerList::OpenInfoDialog()
 {
-    ReplayViewerGlobals& g = GetReplayViewerGlobals();
     const uint8_t* record = GetSelectedReplayRecord();
     if (record == nullptr) return;
-    infoDialog.Setup(1, 0);
-    infoDialog.layer = infoDialog.secondLayer = kInfoDialogLayer;
-    char line[160];
-    std::snprintf(line, sizeof line, "%03d  %s", g.selection + 1, ReplayDateText(record).c_str());
-    infoDialog.SetMessageText(line, 0);
-    // Each name is copied at once: a rank caption is built in one shared buffer.
-    const auto name = [&](int side) {
-        const char* text = PlayerNameText(record, side);
-        return std::string(text != nullptr ? text : "");
-    };
-    const std::string side1 = name(0), side2 = name(1);
-    const char* versus = Text(kTextVersus);
-    std::snprintf(line, sizeof line, "%s %s %s", side1.c_str(), versus != nullptr ? versus : "", side2.c_str());
-    infoDialog.AddLine(line, 0);
-    infoDialog.SelectItemById(2);
-    for (int player = 0; player < 4; ++player) infoDialog.SetInputOption(0, player);
-    infoDialog.Open();
+    infoRecord = ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize));
+    const int32_t kind = infoRecord.kind;
+    const int32_t mode = kind == 100 || kind == 101 || kind == 103 ? 2 : kind == 102 ? 4 : 3;
+    infoDialog.Setup(&infoRecord, mode, false, Text(kTextLocalSide1));
     helpBarOpen = 0;
     SetState(4);
 }
@@ -408,10 +403,9 @@ int32_t CReplayViewerList::Update()
     }
     case 3: Browse(); break;
     case 4:
-        infoDialog.Update();
-        if (!DialogClosed(infoDialog)) break;
+        if (infoDialog.Update(ReadInfoDialogInput())) break;
         helpBarOpen = 1;
-        if (infoDialog.result != 2) {
+        if (!infoDialog.firstChoice) {
             SetState(3);
         } else if (const uint8_t* record = GetSelectedReplayRecord(); record == nullptr) {
             SetState(3);
@@ -651,7 +645,7 @@ int32_t CReplayViewerList::Draw()
     if (state == 19 || Text(kTextKind100Prefix) == nullptr) return 0;
     const int32_t layer = embedded ? 120 : 20;
     if (recordsRead != 0 && listShown != 0) DrawBody(layer);
-    if (state == 4) infoDialog.Draw();
+    if (state == 4) infoDialog.Draw(kInfoDialogLayer);
     if (helpBarOpen != 0 && state != 9) {
         std::string help;
         for (int32_t n : {kTextHelp0, kTextHelp1})

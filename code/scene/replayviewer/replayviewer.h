@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "code/scene/networkmenucs/replayinfodialog.h"
+#include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/sceneloader.h"
@@ -56,7 +58,9 @@ public:
     uint8_t* recordToDelete = nullptr;
     CSceneMessageDlg dialog;
     // The replay's information with the choice to play it.
-    CSceneMessageDlg infoDialog;
+    // The selected replay described before it is played, and the record it reads.
+    CReplayInfoDialog infoDialog;
+    CReplayMatchInfo infoRecord;
     // Cursor: 1 appearing, 2 shown, 3 hiding, 4 hidden; y moves over 5 frames, alpha rises over 7.
     struct Cursor {
         int32_t state = 4;

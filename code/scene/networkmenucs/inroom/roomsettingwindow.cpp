@@ -2,6 +2,7 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/ranking/roomsettinglabels.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -20,6 +21,7 @@ constexpr int32_t kSetWinLineGap = 40;
 constexpr int32_t kSetWinTitleText = 11;
 constexpr int32_t kSetWinJoinTimeLabel = 33;
 constexpr int32_t kSetWinGuideRow = 13;
+constexpr int32_t kSetWinPlatformLine = 5;
 
 // The create-setting row that labels each line, and the rule word the line shows.
 constexpr int32_t kSetWinLabelRows[kRoomSettingLines] = {-1, 3, 5, 6, 11, 16, 7, 8, 12, 13, 9, 10};
@@ -115,7 +117,6 @@ void CPlayerMatchRoomSetingWindow::Draw() const
     window.Draw(texts.Table(NetworkTextTableId::PlayerMatch).Text(kSetWinTitleText), guide != nullptr ? guide : "", 4, 800,
                 kSetWinOpenHeight);
     if (window.state != 2) return;
-    const CNetworkTextTable& create = texts.Table(NetworkTextTableId::PlayerMatchCreateSetting);
     const CPlayerMatchRoomSettings& settings = GetCurrentRoomSettings();
     const int32_t layer = window.layer + 1;
     for (int32_t line = 0; line < kRoomSettingLines; ++line) {
@@ -125,8 +126,14 @@ void CPlayerMatchRoomSetingWindow::Draw() const
             DrawNetworkMenuTextRight(kSetWinValueRightX, y, RoomSettingJoinTimeText().c_str(), layer);
             continue;
         }
-        DrawNetworkMenuText(kSetWinLabelX, y, create.Text(RoomSettingLineLabelRow(line), 0), layer);
+        DrawCreateSettingCaption(RoomSettingLineLabelRow(line), y, layer);
         const RoomSettingValueCell value = RoomSettingLineValue(line, settings);
+        if (line == kSetWinPlatformLine) {
+            // The platform value: its icon, then the label ending at x 915. The cell shown stands
+            // for the value the search row maps to it.
+            DrawPlatformSearchValueRight(y, value.cell - 1, layer);
+            continue;
+        }
         DrawNetworkMenuTextRight(kSetWinValueRightX, y, texts.Table(value.table).Text(value.row, value.cell), layer);
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 
 namespace {
 
@@ -97,13 +97,13 @@ TEST(ProfileSummary, TheRankingPageDataKeepsAtMostTheProfilesBlocks)
     given.name = "Someone";
     given.downloadState = kProfileReady;
     given.blockCount = 30;
-    GetRankingRowStore().CopyProfileIn(given);
+    GetRankingPageData().CopyProfileIn(given);
     CNetworkProfileSummary out;
-    GetRankingRowStore().CopyProfileOut(&out);
+    GetRankingPageData().CopyProfileOut(&out);
     EXPECT_EQ(out.name, "Someone");
     EXPECT_EQ(out.blockCount, kProfileCharas);
-    GetRankingRowStore().ResetProfile();
-    GetRankingRowStore().CopyProfileOut(&out);
+    GetRankingPageData().ResetProfile();
+    GetRankingPageData().CopyProfileOut(&out);
     EXPECT_EQ(out.name, "");
     EXPECT_EQ(out.favourite, -1);
     EXPECT_EQ(out.blocks[12].character, 12);

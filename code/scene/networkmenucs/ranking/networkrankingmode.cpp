@@ -6,7 +6,7 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/rankingentrydecode.h"
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -91,7 +91,7 @@ void CNetworkRankingMode::Reset()
     total = -1;
     listMode = 0;
     ResetPageSlots(kRankingRangeView);
-    GetRankingRowStore().Reset();
+    GetRankingPageData().Reset();
     boardLists.Clear();
 }
 
@@ -100,7 +100,7 @@ void CNetworkRankingMode::Open(int32_t listGroup, CNetworkMenuHelpBar* bar)
     Reset();
     group = listGroup;
     boardLists.Build();
-    GetRankingRowStore().displayedCharacter = kRankingAllCharacters;
+    GetRankingPageData().displayedCharacter = kRankingAllCharacters;
     CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
     list.Open(group == 0 ? 0 : 1);
     list.SetHelpBar(bar);
@@ -177,7 +177,7 @@ int32_t CNetworkRankingMode::StartList(int32_t mode, int32_t slot)
     slotState[size_t(slot)] = 1;
     state = 2;
     listBoard = CurrentBoard();
-    CRankingRowStore& store = GetRankingRowStore();
+    CNetworkRankingPageData& store = GetRankingPageData();
     store.Reset();
     store.displayedKind = kind;
     store.listStatus = 2;
@@ -272,7 +272,7 @@ void CNetworkRankingMode::UpdateFirstPage()
     CNpCppWebApiLeaderboardsGetRanking* request = pageSlots[size_t(currentSlot)].Request();
     total = listMode == kRankingRangeView ? request->ReportedCount() : request->RowsFilled();
     total = std::max(total, 0);
-    GetRankingRowStore().displayedTotal = total;
+    GetRankingPageData().displayedTotal = total;
     state = 3;
 }
 
@@ -293,7 +293,7 @@ void CNetworkRankingMode::UpdateBrowse()
         slotState[size_t(slot)] = 2;
         if (CurrentBoard() == listBoard) {
             needJumpFetch = false;
-            GetRankingRowStore().displayedTotal = total;
+            GetRankingPageData().displayedTotal = total;
         } else {
             stale = true;
         }
@@ -498,7 +498,7 @@ void CNetworkRankingMode::Draw()
     list.SetListPosition(topRow, std::max(total, 0));
     list.visual.cursorRow = cursor - topRow;
     list.visual.category = kind;
-    list.visual.character = GetRankingRowStore().displayedCharacter;
+    list.visual.character = GetRankingPageData().displayedCharacter;
     list.filtered = listMode == kRankingSingleSlotView;
     list.Draw();
     if (state >= 5 && state <= 7) replayBoard.Draw(kReplayBoardLayer);
@@ -508,7 +508,7 @@ void CNetworkRankingMode::Draw()
 
 void CNetworkRankingMode::PrepareVisibleRows()
 {
-    CRankingRowStore& store = GetRankingRowStore();
+    CNetworkRankingPageData& store = GetRankingPageData();
     store.listStatus = 0;
     store.aroundUser = listMode == kRankingSingleSlotView;
     store.altRows = altRows;
@@ -556,7 +556,7 @@ bool CNetworkRankingMode::BeginSwitch()
     if (state != 2 && AnyPageLoading()) return true;
     if (state != 2) ResetPageSlots(listMode);
     cursor = topRow = 0;
-    GetRankingRowStore().fetchStatus = 4;
+    GetRankingPageData().fetchStatus = 4;
     return false;
 }
 
@@ -565,7 +565,7 @@ void CNetworkRankingMode::ShowCharacterOfBoard()
     // Kinds without boards per character show no character.
     const CNetworkRankingBoardList* list = boardLists.List(group, kind);
     const bool single = list == nullptr || list->singleBoard != 0;
-    GetRankingRowStore().displayedCharacter = single ? -1 : boardLists.Character(group, kind, board);
+    GetRankingPageData().displayedCharacter = single ? -1 : boardLists.Character(group, kind, board);
 }
 
 bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
@@ -575,7 +575,7 @@ bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
         const int32_t kinds = group == 0 ? kRankingGroup0Kinds : kRankingGroup1Kinds;
         kind = (kind + (pressed == 6 ? 1 : -1) + kinds) % kinds;
         if (BeginSwitch()) return true;
-        GetRankingRowStore().displayedKind = kind;
+        GetRankingPageData().displayedKind = kind;
         if (group == 0) board = 0;
         ShowCharacterOfBoard();
         kindDelay = 0;
@@ -624,7 +624,7 @@ void CNetworkRankingMode::StartOwnEntryFetch()
     ownQuery.SetFirstRank(1);
     ownKind = kind;
     ownBoard = board;
-    CRankingRowStore& store = GetRankingRowStore();
+    CNetworkRankingPageData& store = GetRankingPageData();
     if (!StartRequestIn(kOwnEntrySlot, ownQuery)) {
         store.fetchStatus = 9;
         ShowLoadError();
@@ -647,7 +647,7 @@ void CNetworkRankingMode::UpdateOwnEntry()
             ReadOwnEntry();
         } else {
             // A failed fetch is shown as such and not repeated for this board.
-            GetRankingRowStore().fetchStatus = 9;
+            GetRankingPageData().fetchStatus = 9;
             ownState = 2;
         }
     }
@@ -656,7 +656,7 @@ void CNetworkRankingMode::UpdateOwnEntry()
 
 void CNetworkRankingMode::ReadOwnEntry()
 {
-    CRankingRowStore& store = GetRankingRowStore();
+    CNetworkRankingPageData& store = GetRankingPageData();
     CNpMemberParam entry;
     ownState = 2;
     if (!GetRankingResultEntry(ownQuery.Request(), 0, entry) || entry.account.valid == 0) {

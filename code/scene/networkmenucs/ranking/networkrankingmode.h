@@ -1,7 +1,7 @@
 // The online menu's leaderboard browser: group 0 the rankings (seven kinds), group 1 the replay
 // lists (ten kinds). It reads the selected board a page of 26 ranks at a time through three page
 // buffers (the previous, current and next page, prefetched in the scrolling direction), or one
-// page of up to 100 rows around the player, decodes the visible ranks into the ranking row store
+// page of up to 100 rows around the player, decodes the visible ranks into the ranking page data
 // and lets the list screen draw them. Up and down move the cursor (faster while held), buttons 6
 // and 7 page by 100 ranks, button 1 switches between the top list and the list around the player,
 // start goes back to the top, cancel closes the list. Left and right change the ranking kind and

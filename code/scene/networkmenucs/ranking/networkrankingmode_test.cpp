@@ -7,7 +7,7 @@
 
 #include "code/scene/networkmenucs/ranking/networkrankingmode.h"
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 
 namespace {
@@ -69,7 +69,7 @@ class RankingListProcessTest : public RankingTextTest {
 protected:
     void TearDown() override
     {
-        GetRankingRowStore().Reset();
+        GetRankingPageData().Reset();
         RankingTextTest::TearDown();
     }
     // The glyphs one draw of the open list adds over the header and scroll bar alone.
@@ -79,11 +79,11 @@ protected:
         list.Open(0);
         for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
         EXPECT_EQ(list.state, 2);
-        GetRankingRowStore().listStatus = 3;
+        GetRankingPageData().listStatus = 3;
         sink.quads.clear();
         list.Draw();
         const size_t frame = sink.quads.size();
-        GetRankingRowStore().listStatus = pageState;
+        GetRankingPageData().listStatus = pageState;
         sink.quads.clear();
         list.Draw();
         return sink.quads.size() - frame;
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(RankingListProcessTest, APageDrawsTenRowsAtMostOrTheEmptyText)
 {
-    CRankingRowStore& store = GetRankingRowStore();
+    CNetworkRankingPageData& store = GetRankingPageData();
     store.columnKind = 0;
     store.displayedKind = 0;
     for (int32_t i = 0; i < 32; ++i) store.AddLoadingRow(-1);

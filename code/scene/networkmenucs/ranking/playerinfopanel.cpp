@@ -7,7 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -89,12 +89,14 @@ void CNetworkPlayerInfoPanel::ResetState()
     slide.animate = fade.animate = true;
     firstLine = CNetworkMenuHelpBar();
     secondLine = CNetworkMenuHelpBar();
+    window.Release();
     statsList.Reset();
     recordList.Reset();
     countList.Reset();
     for (CNetworkCharaValueList& list : valueLists) list.Reset();
     statsSortKey = matchupSortKey = matchupRow = 0;
     for (CNetworkPlayerList& list : pageLists) list.Clear();
+    matchupBoard.Clear();
     infoCard.Clear();
     matchupSelector.Clear();
     boardData = NETWORK_PROFILE_BOARD_DATA{};
@@ -148,6 +150,7 @@ void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkMatchLog* activit
     RefreshActivity(activityLog);
     firstLine.Open(41, GetPanelLayer() + 2, true, 3);
     secondLine.Open(51, GetPanelLayer() + 2, false, 1);
+    window.LoadWindow();
     slide.Start(0.0f, 100.0f, kWindowFrames, 1.0f);
     fade.Start(0.0f, 255.0f, kWindowFrames, 1.0f);
     state = 1;
@@ -190,7 +193,7 @@ void CNetworkPlayerInfoPanel::Update()
         return;
     case 2:
         // The shown profile: downloading waits, a failed download shows the error view.
-        GetRankingRowStore().CopyProfileOut(&summary);
+        GetRankingPageData().CopyProfileOut(&summary);
         downloadState = summary.downloadState;
         if (downloadState == kProfileFailed) state = 5;
         else if (downloadState == kProfileRefused) state = 6;
@@ -283,7 +286,7 @@ void CNetworkPlayerInfoPanel::BuildMatchup()
 {
     countList.Reset();
     if (recordList.count == 0) {
-        pageLists[1].SetCountList(&countList);
+        matchupBoard.Setup(kMatchupPage, &countList, &recordList);
         return;
     }
     matchupRow = std::clamp(matchupRow, 0, recordList.count - 1);
@@ -293,7 +296,8 @@ void CNetworkPlayerInfoPanel::BuildMatchup()
         if (block.played[opponent] != 0) countList.Append(opponent, pos, block.played[opponent], block.won[opponent]);
     });
     countList.Sort(matchupSortKey);
-    pageLists[1].SetCountList(&countList);
+    matchupBoard.Setup(kMatchupPage, &countList, &recordList);
+    matchupBoard.selection = matchupRow;
 }
 
 // Pages 3 and 4: the characters' points and their matches this month.
@@ -308,8 +312,8 @@ void CNetworkPlayerInfoPanel::BuildValueLists()
     });
     valueLists[0].Sort();
     valueLists[1].Sort();
-    pageLists[2].SetValueList(&valueLists[0]);
-    pageLists[3].SetValueList(&valueLists[1]);
+    PageList(3).SetValueList(&valueLists[0]);
+    PageList(4).SetValueList(&valueLists[1]);
 }
 
 void CNetworkPlayerInfoPanel::UpdatePages()
@@ -351,7 +355,7 @@ void CNetworkPlayerInfoPanel::UpdatePages()
         return;
     }
     if (page == kActivityPage) activity.HandleInput();
-    else if (page >= kStatsPage) pageLists[page - 1].Scroll();
+    else if (page >= kStatsPage) PageList(page).Scroll();
 }
 
 std::string CNetworkPlayerInfoPanel::GetSortCaption() const
@@ -364,11 +368,11 @@ std::string CNetworkPlayerInfoPanel::GetSortCaption() const
     return "";
 }
 
-void CNetworkPlayerInfoPanel::DrawWindow() const
+void CNetworkPlayerInfoPanel::DrawWindow()
 {
     const int32_t alpha = std::clamp(int32_t(fade.position), 0, 255);
     const int32_t offset = 100 - std::clamp(int32_t(slide.position), 0, 100);
-    DrawColorRectSolid(nullptr, 160 + offset, 90, 960, 540, uint32_t(alpha * 3 / 4) << 24, GetPanelLayer(), true);
+    window.Draw(640 + offset, 360, GetPanelLayer(), alpha);
 }
 
 void CNetworkPlayerInfoPanel::Draw(bool withPage)
@@ -423,7 +427,7 @@ void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
     DrawProfileTitleEntry(matchupSelector, 640, cursor.y, matchupRow, layer);
     lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
-    CNetworkPlayerList& list = pageLists[1];
+    CNetworkPlayerList& list = matchupBoard.list;
     list.Draw(kListX, kListTop, layer);
     if (list.count * kRowPitch > list.viewHeight) {
         DrawScrollBar(915, 290, -list.scroll, list.viewHeight, list.count * kRowPitch, 300, 255, scrollPulse_++, layer);
@@ -441,7 +445,7 @@ void CNetworkPlayerInfoPanel::DrawPage()
     case kStatsPage: DrawStatsPage(layer); return;
     case kMatchupPage: DrawMatchupPage(layer); return;
     case 3:
-    case 4: pageLists[page - 1].Draw(kListX, kListTop, layer); return;
+    case 4: PageList(page).Draw(kListX, kListTop, layer); return;
     case kActivityPage: {
         CNetworkLayoutCursor cursor;
         cursor.y = 180;

@@ -13,8 +13,10 @@
 #include "code/scene/networkmenucs/ranking/battleactivitypanel.h"
 #include "code/scene/networkmenucs/ranking/charaentryrow.h"
 #include "code/scene/networkmenucs/ranking/charalists.h"
+#include "code/scene/networkmenucs/ranking/playerinfopictures.h"
 #include "code/scene/networkmenucs/ranking/playerlist.h"
 #include "code/scene/networkmenucs/ranking/profileboard.h"
+#include "code/scene/networkmenucs/ranking/profileboardpair.h"
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/posmover.h"
@@ -59,6 +61,8 @@ public:
     CPowPosMover fade;
     CNetworkMenuHelpBar firstLine;
     CNetworkMenuHelpBar secondLine;
+    // The window picture, loaded on opening.
+    CNetworkPlayerInfoPicture window;
 
     // The page lists: statistics (page 1), the characters with a record and the matchup counts
     // of the one under the row cursor (page 2), two value lists (pages 3 and 4).
@@ -71,8 +75,14 @@ public:
     int32_t matchupRow = 0;
     // Page 2's selector of the character whose matchup is shown.
     CNetworkCharaEntryRow matchupSelector{&recordList};
-    // The scrolling lists of pages 1-4.
-    CNetworkPlayerList pageLists[4];
+    // The scrolling lists of pages 1, 3 and 4, and the matchup page's board with its list.
+    CNetworkPlayerList pageLists[3];
+    CNetworkProfileBoardPair matchupBoard;
+    [[nodiscard]] CNetworkPlayerList& PageList(int32_t listPage)
+    {
+        if (listPage == kMatchupPage) return matchupBoard.list;
+        return pageLists[listPage == kStatsPage ? 0 : listPage - 2];
+    }
     // The card page: the profile board of the shown profile.
     CNetworkPlayerInfoCard infoCard;
     NETWORK_PROFILE_BOARD_DATA boardData;
@@ -112,7 +122,7 @@ private:
     void UpdatePages();
     int32_t scrollPulse_ = 0;
     void ShowPageLines();
-    void DrawWindow() const;
+    void DrawWindow();
     void DrawPage();
     [[nodiscard]] bool WindowArrived() const;
 };

@@ -6,7 +6,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/profile/networkprofile.h"
 
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         OnlineMenuFourCharaTest::TearDown();
-        GetRankingRowStore().ResetProfile();
+        GetRankingPageData().ResetProfile();
     }
     void UpdateScreen() override { panel.Update(); }
     bool RunUntil(int32_t state)
@@ -65,7 +65,7 @@ protected:
     {
         CNetworkProfileSummary shown;
         shown.BuildFrom(profile, downloadState);
-        GetRankingRowStore().CopyProfileIn(shown);
+        GetRankingPageData().CopyProfileIn(shown);
         panel.Open(2, &profile.matchLog);
     }
     void ToPage(int32_t page)

@@ -7,8 +7,8 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
+#include "code/scene/networkmenucs/ranking/recordrowlayouts.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
@@ -42,16 +42,6 @@ std::string Rate(uint32_t games, uint32_t wins)
     char text[32];
     FormatWinRate(text, sizeof text, games, wins);
     return std::string(text) + "%";
-}
-
-// A row's cell cursor: cells from the left edge, the row 53 px high.
-CNetworkLayoutCursor RowCursor(int32_t y)
-{
-    CNetworkLayoutCursor cursor;
-    cursor.x = kNameX;
-    cursor.y = y;
-    cursor.pendingHeight = CNetworkPlayerList::kRowPitch;
-    return cursor;
 }
 
 void DrawName(int32_t character, int32_t y)
@@ -153,11 +143,12 @@ void CNetworkPlayerList::Render(int32_t x, int32_t y)
         const uint32_t v = stats_->entries[size_t(t)].values[0];
         widest = std::max(widest, GetNetworkMenuNumberWidth(Number(v, 99999999).c_str()));
     }
-    for (int32_t t = 0; t < count; ++t) {
-        const int32_t rowY = 5 + kRowPitch * t;
-        if (kind == 0) DrawStatsRow(t, rowY, kValueLeft + widest);
-        else if (kind == 1) DrawCountRow(t, rowY);
-        else DrawValueRow(t, rowY, x);
+    if (kind == 0) {
+        for (int32_t t = 0; t < count; ++t) DrawStatsRow(t, RowTop(t), kValueLeft + widest);
+    } else if (kind == 1) {
+        DrawCountRows();
+    } else {
+        DrawValueRows(x);
     }
     textState = saved;
     target.EndRender();
@@ -175,27 +166,30 @@ void CNetworkPlayerList::DrawStatsRow(int32_t t, int32_t y, int32_t valueRight)
     DrawCentred(695 + kValueLeft - 105, y + 17, Number(e.values[3], 999));
 }
 
-void CNetworkPlayerList::DrawCountRow(int32_t t, int32_t y)
+void CNetworkPlayerList::DrawCountRows()
 {
-    const CNetworkCharaCountList::Entry& e = counts_->entries[size_t(t)];
-    CNetworkLayoutCursor cursor = RowCursor(y);
-    CNetworkInfoRowCells cells(target.List(), &cursor);
-    cells.DrawNameCell(e.character, 0);
-    cells.DrawCountCell(e.countA, 0);
-    cells.DrawCountCell(e.countB, 0);
-    // The cells hand the text lists back when done: the rate goes to the page too.
-    SetNetworkMenuDrawLists(target.List());
-    cursor.NextColumn(0);
-    DrawCentred(cursor.x + 120, y + 17, Rate(e.countA, e.countB));
+    // The three columns line up over all rows: each is as wide as its widest text.
+    int32_t widthA = 0, widthB = 0, widthRate = 0;
+    for (int32_t t = 0; t < count; ++t) {
+        const CNetworkCharaCountList::Entry& e = counts_->entries[size_t(t)];
+        widthA = std::max(widthA, CNetworkCountRowLayout::CountAWidth(e.countA));
+        widthB = std::max(widthB, CNetworkCountRowLayout::CountBWidth(e.countB));
+        widthRate = std::max(widthRate, CNetworkCountRowLayout::RateWidth(e.countA, e.countB));
+    }
+    CNetworkCountRowLayout row;
+    for (int32_t t = 0; t < count; ++t) {
+        const CNetworkCharaCountList::Entry& e = counts_->entries[size_t(t)];
+        row.Draw(RowTop(t), e.character, e.countA, widthA, e.countB, widthB, widthRate);
+    }
 }
 
-void CNetworkPlayerList::DrawValueRow(int32_t t, int32_t y, int32_t listX)
+void CNetworkPlayerList::DrawValueRows(int32_t listX)
 {
-    const CNetworkCharaValueList::Entry& e = values_->entries[size_t(t)];
-    // The row's middle stands at screen x 640.
-    CNetworkLayoutCursor cursor = RowCursor(y);
-    cursor.x = 640 - listX - 150;
-    CNetworkInfoRowCells cells(target.List(), &cursor);
-    cells.DrawNameCell(e.character, 0);
-    cells.DrawCountCell(e.value, 0);
+    CNetworkValueRowLayout row(target.List());
+    // Each row's middle stands at screen x 640.
+    const int32_t left = 640 - listX - row.Measure() / 2;
+    for (int32_t t = 0; t < count; ++t) {
+        const CNetworkCharaValueList::Entry& e = values_->entries[size_t(t)];
+        row.Draw(left, RowTop(t) + 26, e.character, e.value, 0);
+    }
 }

@@ -43,8 +43,10 @@ private:
     void Begin(int32_t listKind, int32_t height);
     void Render(int32_t x, int32_t y);
     void DrawStatsRow(int32_t t, int32_t y, int32_t valueRight);
-    void DrawCountRow(int32_t t, int32_t y);
-    void DrawValueRow(int32_t t, int32_t y, int32_t listX);
+    // Kind 1: count rows centred on x 375; kind 2: value rows centred on screen x 640.
+    void DrawCountRows();
+    void DrawValueRows(int32_t listX);
+    [[nodiscard]] static int32_t RowTop(int32_t t) { return 5 + kRowPitch * t; }
 
     const CNetworkCharaStatsList* stats_ = nullptr;
     const CNetworkCharaCountList* counts_ = nullptr;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
+#include "code/scene/networkmenucs/ranking/profileboardpair.h"
 
 namespace {
 
@@ -68,6 +71,34 @@ TEST_F(PlayerListTest, TheRowsAreRenderedOnceAndTheStripMovesWithTheScroll)
     list.Draw(270, 240, 500);
     EXPECT_EQ(list.target.GetView().srcY, 8);
     EXPECT_EQ(list.target.GetView().destHeight, 338);
+}
+
+// The matchup page's board: its list is a count list 335 px high; without a source it stays empty
+// and shows no caption; clearing forgets the selection.
+TEST_F(PlayerListTest, ThePairBoardSetsItsCountListUpWithOrWithoutASource)
+{
+    CNetworkProfileBoardPair pair;
+    EXPECT_EQ(pair.selection, -1);
+    int32_t data = 0;
+    pair.Setup(2, nullptr, &data);
+    EXPECT_EQ(pair.owner, 2);
+    EXPECT_EQ(pair.data, &data);
+    EXPECT_EQ(pair.list.kind, 1);
+    EXPECT_EQ(pair.list.viewHeight, 335);
+    EXPECT_EQ(pair.list.count, 0);
+    EXPECT_FALSE(pair.list.HasSource());
+
+    CNetworkCharaCountList counts;
+    for (int32_t c = 0; c < 40; ++c) counts.Append(c % 29, c, 3, 1);
+    counts.Sort(0);
+    pair.selection = 4;
+    pair.Setup(2, &counts, &data);
+    EXPECT_EQ(pair.list.count, std::min(counts.count, 32)) << "at most 32 rows";
+    EXPECT_EQ(pair.selection, -1) << "a new set-up starts without a selection";
+    pair.ClearKeepOwner();
+    EXPECT_EQ(pair.owner, 2);
+    EXPECT_EQ(pair.data, nullptr);
+    EXPECT_EQ(pair.list.count, 0);
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ void CNetworkPlayerInfoCard::Setup(const NETWORK_PROFILE_BOARD_DATA& record)
     card.layout = kCardLayout;
     card.LoadPartTextures(true);
     avatar.Release();
+    for (CNetworkPlayerInfoPicture& parts : headerParts) parts.LoadParts();
 }
 
 void CNetworkPlayerInfoCard::Clear()
@@ -115,6 +116,7 @@ void CNetworkPlayerInfoCard::Clear()
     card.ReleasePartTextures(false);
     card.Clear();
     avatar.Release();
+    for (CNetworkPlayerInfoPicture& parts : headerParts) parts.Release();
     cursor = PROFILE_BOARD_CURSOR{};
 }
 
@@ -125,7 +127,7 @@ void CNetworkPlayerInfoCard::DrawProfileBoard(int32_t left, int32_t top, const N
     const int32_t shift = cursor.shift;
     cursor = PROFILE_BOARD_CURSOR{left, top + 140, shift, 0};
     DrawCard(record);
-    DrawSectionHeader(45);
+    DrawSectionHeader(0, 45);
     cursor.Advance(15);
     DrawCountLine(30, 96, record.countA + record.countB + record.countC, 20, 2);
     cursor.Advance(2);
@@ -135,7 +137,7 @@ void CNetworkPlayerInfoCard::DrawProfileBoard(int32_t left, int32_t top, const N
     cursor.Advance(2);
     DrawCountLine(16, 99, record.countB, 15, 0);
     cursor.Advance(40);
-    DrawSectionHeader(100);
+    DrawSectionHeader(1, 100);
     cursor.Advance(2);
     DrawAvatarLine(record);
     cursor.Advance(2);
@@ -181,9 +183,10 @@ void CNetworkPlayerInfoCard::DrawCard(const NETWORK_PROFILE_BOARD_DATA& record)
     card.Draw();
 }
 
-void CNetworkPlayerInfoCard::DrawSectionHeader(int32_t row)
+void CNetworkPlayerInfoCard::DrawSectionHeader(int32_t header, int32_t row)
 {
     const int32_t y = cursor.Advance(18);
+    headerParts[header].Draw(cursor.X(), y + 13, Layer(), 255);
     DrawHeaderText(cursor.X() + 12, y, BoardText(row), Layer());
 }
 

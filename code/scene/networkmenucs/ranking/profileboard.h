@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code/scene/networkmenucs/ranking/playerinfopictures.h"
 #include "code/scene/networkmenucs/resources/netavatar.h"
 #include "code/scene_sub/playercard/playerboard.h"
 
@@ -61,7 +62,8 @@ public:
     CNetworkPlayerInfoCard(const CNetworkPlayerInfoCard&) = delete;
     CNetworkPlayerInfoCard& operator=(const CNetworkPlayerInfoCard&) = delete;
 
-    // The card's pictures for the record (shared tables first); the avatar released.
+    // The card's pictures for the record (shared tables first), the section headers' pictures;
+    // the avatar released.
     void Setup(const NETWORK_PROFILE_BOARD_DATA& record);
     void Clear();
     void DrawProfileBoard(int32_t left, int32_t top, const NETWORK_PROFILE_BOARD_DATA& record);
@@ -77,13 +79,15 @@ public:
     int32_t baseLayer = 0;
     CPlayerBoard card;
     CNetworkAvatar avatar;
+    // The two section headers' pictures, loaded by Setup.
+    CNetworkPlayerInfoPicture headerParts[2];
 
 private:
     void DrawCaption(const NETWORK_PROFILE_BOARD_DATA& record) const;
     void DrawPicture(int32_t character) const;
     void DrawCard(const NETWORK_PROFILE_BOARD_DATA& record);
     void DrawCountLine(int32_t lineHeight, int32_t row, uint32_t count, int32_t gap, int32_t labelLift);
-    void DrawSectionHeader(int32_t row);
+    void DrawSectionHeader(int32_t header, int32_t row);
     void DrawAvatarLine(const NETWORK_PROFILE_BOARD_DATA& record);
     void DrawRateLine(const NETWORK_PROFILE_BOARD_DATA& record);
     void DrawSmallCountLine(uint32_t count);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/networkprofile.h"
 
@@ -16,7 +16,7 @@ void PublishProfileState(int32_t state)
 {
     CNetworkProfileSummary summary;
     summary.downloadState = state;
-    GetRankingRowStore().CopyProfileIn(summary);
+    GetRankingPageData().CopyProfileIn(summary);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void CNetworkProfileDownload::Finish()
     }
     CNetworkProfileSummary summary;
     summary.BuildFrom(*profile, kProfileReady);
-    GetRankingRowStore().CopyProfileIn(summary);
+    GetRankingPageData().CopyProfileIn(summary);
 }
 
 void CNetworkProfileDownload::Abort()

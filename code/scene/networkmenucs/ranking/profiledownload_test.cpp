@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/networkprofile.h"
 #include "platform/sessions/sessionusers_test.h"
@@ -28,7 +28,7 @@ protected:
         SetCloudStorageStartUser(1);
         viewer_->As([] { ResetCloudStorage(); });
         GetLocalProfile().Clear();
-        GetRankingRowStore().ResetProfile();
+        GetRankingPageData().ResetProfile();
     }
     void TearDown() override
     {
@@ -37,7 +37,7 @@ protected:
             ResetCloudStorage();
         });
         GetLocalProfile().Clear();
-        GetRankingRowStore().ResetProfile();
+        GetRankingPageData().ResetProfile();
     }
 
     static CNpAccountId Target(const SessionTestUser& user)
@@ -75,7 +75,7 @@ protected:
     static CNetworkProfileSummary Shown()
     {
         CNetworkProfileSummary shown;
-        GetRankingRowStore().CopyProfileOut(&shown);
+        GetRankingPageData().CopyProfileOut(&shown);
         return shown;
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -98,7 +98,7 @@ int32_t GetRankingHeaderCaptionWidth()
 
 void DrawRankingHeaderRow(int32_t row, int32_t rank, const char* text)
 {
-    const int32_t kind = GetRankingRowStore().displayedKind;
+    const int32_t kind = GetRankingPageData().displayedKind;
     int32_t gap = GetRankingNameSampleWidth();
     int32_t x0 = 0;
     if (kind >= 0 && kind <= 6) {

@@ -21,7 +21,7 @@ constexpr uint32_t kRankingNumberColour = 0xFFFFE860u;
 // The note caption, two name-and-avatar columns and 8.
 [[nodiscard]] int32_t GetRankingHeaderCaptionWidth();
 
-// The message row of a ranking list, laid out for the row store's displayed kind: the rank (none
+// The message row of a ranking list, laid out for the page data's displayed kind: the rank (none
 // below 0) in the rank column and the text where the entry's avatar would stand.
 void DrawRankingHeaderRow(int32_t row, int32_t rank, const char* text);
 

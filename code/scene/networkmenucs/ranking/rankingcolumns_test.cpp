@@ -5,7 +5,7 @@
 #include <string>
 
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
@@ -106,16 +106,16 @@ TEST_F(RankingColumnsTest, MessageRowsKeepTheEntryLinesGaps)
     } cases[] = {{0, 100}, {1, 30}, {2, 30}, {5, 100}};
     for (const auto& c : cases) {
         sink.quads.clear();
-        GetRankingRowStore().displayedKind = c.kind;
+        GetRankingPageData().displayedKind = c.kind;
         DrawRankingHeaderRow(2, -1, "AB");
         ASSERT_EQ(Glyphs(), 2u) << "rank -1 draws only the text";
         EXPECT_EQ(sink.quads[0].x, CentredLineLeftX(GetRankingLineWidthOfKind(c.kind)) + GetRankingColumnWidth(0) + c.gap)
             << "kind " << c.kind;
     }
     sink.quads.clear();
-    GetRankingRowStore().displayedKind = 9;
+    GetRankingPageData().displayedKind = 9;
     DrawRankingHeaderRow(kRankingFixedRow, 7, "AB");
-    GetRankingRowStore().Reset();
+    GetRankingPageData().Reset();
     ASSERT_EQ(Glyphs(), 3u);
     // An unknown kind starts at 0 with the name sample as its gap.
     EXPECT_EQ(sink.quads[1].x, GetRankingColumnWidth(0) + GetRankingNameSampleWidth());

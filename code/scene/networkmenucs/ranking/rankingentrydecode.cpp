@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/bytestream.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/system/rtctick.h"
@@ -177,7 +177,7 @@ namespace {
 
 // The one decoder behind both entry points: a list row is appended (a blob too short for its
 // layout gives a missing row), an own row replaces the kind's own row (the replay lists keep none).
-bool DecodeEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
+bool DecodeEntry(CNetworkRankingPageData& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
                  uint64_t ownAccount, bool ownRow)
 {
     const int32_t columnKind = GetRankingColumnKind(group, kind);
@@ -202,13 +202,13 @@ bool DecodeEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNp
 
 }  // namespace
 
-bool DecodeListEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
+bool DecodeListEntry(CNetworkRankingPageData& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
                      uint64_t ownAccount)
 {
     return DecodeEntry(store, group, kind, entry, ownAccount, false);
 }
 
-bool DecodeOwnEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
+bool DecodeOwnEntry(CNetworkRankingPageData& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
                     uint64_t ownAccount)
 {
     return DecodeEntry(store, group, kind, entry, ownAccount, true);

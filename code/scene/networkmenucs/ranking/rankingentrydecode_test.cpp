@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/ranking/rankingentrydecode.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "platform/cloud/leaderboardrequests.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST(RankingEntryDecode, EachLayoutPlacesItsFields)
     };
     const int64_t score = (int64_t(7) << 32) | 1234;
     for (const auto& c : cases) {
-        CRankingRowStore store;
+        CNetworkRankingPageData store;
         ASSERT_TRUE(DecodeListEntry(store, 0, c.kind, Entry(*c.blob, kOther, 5, score), kOwn)) << c.kind;
         ASSERT_EQ(store.RowCount(c.column), 1) << c.kind;
         const CRankingRow& row = *store.Row(c.column, 0);
@@ -93,7 +93,7 @@ TEST(RankingEntryDecode, OwnRowsAndBoundedNames)
 {
     const std::string longName(60, 'Q');
     const Blob blob = Blob().U32(0).U32(11).U32(22).Text(longName).Chara(3).U16(1).U16(2).U16(0);
-    CRankingRowStore store;
+    CNetworkRankingPageData store;
     ASSERT_TRUE(DecodeOwnEntry(store, 0, 6, Entry(blob, kOwn, 3, 0), kOwn));
     const CRankingRow& own = *store.OwnRow(5);
     EXPECT_TRUE(own.own);
@@ -111,7 +111,7 @@ TEST(RankingEntryDecode, ReplayRowsAndShortBlobs)
         blob.U32(1).U32(2).U32(3).Text("P").U16(code).U16(4).Chara(1).U64(account).Byte(5);
     blob.U32(77);
     ASSERT_EQ(blob.bytes.size(), 182u);
-    CRankingRowStore store;
+    CNetworkRankingPageData store;
     ASSERT_TRUE(DecodeListEntry(store, 1, 9, Entry(blob, kOwn, 2, 1700000000), kOwn));
     const CReplayRow& row = *store.ReplayRow(0);
     EXPECT_EQ(row.players[0].code, 0) << "a code above 9 reads 0";

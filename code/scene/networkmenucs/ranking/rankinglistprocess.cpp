@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -166,7 +166,7 @@ void CNetworkRankingListProcess::DrawHeaderRow()
     // Caption indexes after the rank (0) and name (3) captions, by ranking kind; -1: none.
     static constexpr int32_t kValueCaption[7] = {4, 5, 5, 8, 9, 10, 11};
     static constexpr bool kValueRight[7] = {true, false, false, false, true, false, false};
-    const int32_t kind = GetRankingRowStore().displayedKind;
+    const int32_t kind = GetRankingPageData().displayedKind;
     if (kind < 0 || kind > (mode == 0 ? 6 : 9)) return;
     if (helpBar != nullptr && helpBar->state == 2) {
         const int32_t message = RankingHelpMessage(mode, kind, filtered);
@@ -210,7 +210,7 @@ void CNetworkRankingListProcess::DrawReplayCaptions()
 
 void CNetworkRankingListProcess::DrawList()
 {
-    const CRankingRowStore& store = GetRankingRowStore();
+    const CNetworkRankingPageData& store = GetRankingPageData();
     const int32_t layout = store.columnKind;
     const int32_t count = store.RowCount(layout);
     DrawHeaderRow();
@@ -234,7 +234,7 @@ void CNetworkRankingListProcess::DrawList()
 
 void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
 {
-    const CRankingRowStore& store = GetRankingRowStore();
+    const CNetworkRankingPageData& store = GetRankingPageData();
     const int32_t kind = KindOfLayout(layout);
     if (layout == kReplayRowKind) {
         const CReplayRow* replay = store.ReplayRow(i);

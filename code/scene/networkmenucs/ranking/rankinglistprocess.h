@@ -1,5 +1,5 @@
 // The list screen of the online rankings and of the replay lists: it opens and closes the list
-// screen, tracks its state and draws the page the ranking mode prepared in the ranking row store,
+// screen, tracks its state and draws the page the ranking mode prepared in the ranking page data,
 // ten rows at most, each laid out for the selected board's columns, with the header captions and
 // the scroll bar.
 #pragma once

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 
@@ -18,13 +18,13 @@ protected:
     }
     void TearDown() override
     {
-        GetRankingRowStore().Reset();
+        GetRankingPageData().Reset();
         RankingTextTest::TearDown();
     }
     // The glyphs of one kind-1 page holding a single row with these wins and matches.
     size_t GlyphsOfWinRow(uint32_t wins, uint32_t matches)
     {
-        CRankingRowStore& store = GetRankingRowStore();
+        CNetworkRankingPageData& store = GetRankingPageData();
         store.Reset();
         store.columnKind = 1;
         store.displayedKind = 1;

@@ -103,11 +103,6 @@ void DrawInStyle(Preset preset, int32_t x, int32_t y, const char* text)
     ResetNetworkTextStyle(style);
 }
 
-void DrawCaptionAt(int32_t row, int32_t x, int32_t y)
-{
-    DrawInStyle(&CNetworkTextStyle::SetYellowCaption, x, y, GetRoomListSettingCaption(row));
-}
-
 // The value label, or for the platform row its icon and label.
 void DrawValueAt(int32_t row, int32_t x, int32_t y, int32_t value)
 {
@@ -143,7 +138,7 @@ int32_t GetRoomListSettingCell(int32_t row, int32_t value)
 
 void DrawRoomListSettingCaption(int32_t row, int32_t x, int32_t y)
 {
-    DrawCaptionAt(row, x, y);
+    DrawInStyle(&CNetworkTextStyle::SetYellowCaption, x, y, GetRoomListSettingCaption(row));
 }
 
 void DrawRoomListSettingValue(int32_t row, int32_t x, int32_t y, int32_t value)
@@ -213,7 +208,7 @@ void CNetworkSettingLines::CaptionLine(int32_t row)
 {
     if (cursor_ == nullptr) return;
     cursor_->NextLine(24);
-    DrawCaptionAt(row, cursor_->CellX(), cursor_->y);
+    DrawRoomListSettingCaption(row, cursor_->CellX(), cursor_->y);
 }
 
 void CNetworkSettingLines::ValueLine(int32_t row, int32_t value)
@@ -248,7 +243,7 @@ void CNetworkSettingPairLines::PairLine(int32_t row, int32_t value)
     drawing_ = cursor_;
     if (drawing_ == nullptr) return;
     drawing_->NextLine(24);
-    DrawCaptionAt(row, drawing_->CellX(), drawing_->y);
+    DrawRoomListSettingCaption(row, drawing_->CellX(), drawing_->y);
     drawing_->NextColumn(2);
     drawing_->NextLine(24);
     DrawValueAt(row, drawing_->CellX() + 30, drawing_->y, value);

@@ -11,7 +11,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -22,11 +22,21 @@
 #include "network/profile/leaderboardtable.h"
 #include "network/profile/networkprofile.h"
 #include "platform/cloud/leaderboardrequests.h"
-#include "platform/storefront/networkhub.h"
+#include "platform/storefront/accountcache.h"
 #include "platform/storefront/steam.h"
 #include "platform/storefront/steamsession.h"
 
 namespace {
+
+// The signed-in player's storefront account: the own profile's target and the side the decoded
+// replay marks as the viewer's. (The network layer learns its own account only when a match
+// session starts, so it cannot stand in for it in the menus.)
+uint64_t LocalAccount()
+{
+    uint64_t id = 0;
+    GetLocalAccountId(&id);
+    return id;
+}
 
 constexpr int32_t kQuestionMessage = 109;
 constexpr int32_t kDownloadingMessage = 110;
@@ -41,13 +51,7 @@ ReplayInfoDialogInput ReadDialogInput()
 {
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    ReplayInfoDialogInput input;
-    input.confirm = pad.IsConfirm(1);
-    input.cancel = pad.IsCancelPressed();
-    input.button0 = pad.Test(1u << 0, 1);
-    const uint8_t direction = DirectionByte(pad.Direction(), 1);
-    input.direction = direction == 8 || direction == 2 ? direction : 0;
-    return input;
+    return ReplayInfoDialogInputOf(pad);
 }
 
 }  // namespace
@@ -96,7 +100,7 @@ bool CReplayBoard::Open()
 {
     Reset();
     active = 1;
-    targetAccount = GetNetwork().OwnAccountId();
+    targetAccount = LocalAccount();
     std::snprintf(targetText, sizeof targetText, "%llu", static_cast<unsigned long long>(targetAccount));
     profileKind = 4;
     saveAllowed = true;
@@ -108,7 +112,7 @@ bool CReplayBoard::Open()
     // The panel shows the own profile, ready at once, with its whole match log.
     CNetworkProfileSummary own;
     own.BuildFrom(GetLocalProfile(), kProfileReady);
-    GetRankingRowStore().CopyProfileIn(own);
+    GetRankingPageData().CopyProfileIn(own);
     panel.Open(2, &GetLocalProfile().matchLog);
     state = kList;
     return replayAvailable;
@@ -138,7 +142,7 @@ void CReplayBoard::OpenForUser(uint64_t account, int32_t kind, int32_t replaySou
         destination->AttachData(downloadBuffer.data());
         replayAvailable = true;
     }
-    ownProfile = account == GetNetwork().OwnAccountId();
+    ownProfile = account == LocalAccount();
     if (openOverlay) {
         OpenUserProfile();
     } else if (askAtOnce) {
@@ -339,7 +343,7 @@ void CReplayBoard::ParseReplayData(bool reopen, bool checkVersion)
     }
     DecodedReplayBlob decoded;
     const ReplayBlobStatus status =
-        DecodeReplayBlob(downloadBuffer, GetNetwork().OwnAccountId(), ownProfile, checkVersion, decoded);
+        DecodeReplayBlob(downloadBuffer, LocalAccount(), ownProfile, checkVersion, decoded);
     if (status == ReplayBlobStatus::WrongVersion) {
         ShowNetworkDialog(kOtherVersionMessage, 0, kMessageLayer);
         state = kOtherVersion;

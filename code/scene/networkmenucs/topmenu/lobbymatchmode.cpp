@@ -78,15 +78,18 @@ void CLobbyMatchMode::EnterReplayBoard(CNetworkMenuHelpBar* helpBar, CNetworkMyC
     exitKind = pendingExitKind = 1;
     closing = 0;
     dialogCloseAsked_ = 0;
-    replayBoard.watchRequested = 0;
     replayBoard.ResetPlayerInfo();
-    if (replayBoard.jumpByte != 0) {
+    if (replayBoard.state == CReplayBoard::kHandedOver) {
+        // Back from the replay the board handed over: its dialog again, or the profile.
+        replayBoard.ReturnFromPlayback();
+    } else if (replayBoard.jumpByte != 0) {
         replayBoard.OpenAt(replayBoard.jumpState);
     } else if (replayBoard.inactiveByte != 0) {
         replayBoard.OpenAt(CReplayBoard::kClosed);
     } else {
         replayBoard.OpenAt(CReplayBoard::kList);
     }
+    replayBoard.watchRequested = 0;
     state = 2;
 }
 

@@ -1,4 +1,4 @@
-#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 
 #include <algorithm>
 
@@ -13,25 +13,25 @@ bool IsRowKind(int32_t columnKind)
 
 }  // namespace
 
-CRankingRowStore& GetRankingRowStore()
+CNetworkRankingPageData& GetRankingPageData()
 {
-    static CRankingRowStore store;
+    static CNetworkRankingPageData store;
     return store;
 }
 
-void CRankingRowStore::Reset()
+void CNetworkRankingPageData::Reset()
 {
-    *this = CRankingRowStore();
+    *this = CNetworkRankingPageData();
 }
 
-void CRankingRowStore::ClearRows()
+void CNetworkRankingPageData::ClearRows()
 {
     counts_.fill(0);
     for (auto& table : tables_) table.fill(CRankingRow());
     replayRows_.fill(CReplayRow());
 }
 
-void CRankingRowStore::AddMessageRow(int32_t kind, int32_t rank)
+void CNetworkRankingPageData::AddMessageRow(int32_t kind, int32_t rank)
 {
     if (columnKind == kReplayRowKind) {
         CReplayRow row;
@@ -46,29 +46,29 @@ void CRankingRowStore::AddMessageRow(int32_t kind, int32_t rank)
     AddRankingRow(columnKind, row);
 }
 
-void CRankingRowStore::AddPendingRow(int32_t rank)
+void CNetworkRankingPageData::AddPendingRow(int32_t rank)
 {
     AddMessageRow(kRankingRowPending, rank);
 }
 
-void CRankingRowStore::AddLoadingRow(int32_t rank)
+void CNetworkRankingPageData::AddLoadingRow(int32_t rank)
 {
     AddMessageRow(kRankingRowLoading, rank);
 }
 
-void CRankingRowStore::AddMissingRow(int32_t rank)
+void CNetworkRankingPageData::AddMissingRow(int32_t rank)
 {
     AddMessageRow(kRankingRowMissing, rank);
 }
 
-bool CRankingRowStore::AddRankingRow(int32_t kind, const CRankingRow& row)
+bool CNetworkRankingPageData::AddRankingRow(int32_t kind, const CRankingRow& row)
 {
     if (!IsRowKind(kind) || counts_[size_t(kind)] >= kRankingRowTableRows) return false;
     tables_[size_t(kind)][size_t(counts_[size_t(kind)]++)] = row;
     return true;
 }
 
-bool CRankingRowStore::AddReplayRow(const CReplayRow& row)
+bool CNetworkRankingPageData::AddReplayRow(const CReplayRow& row)
 {
     int32_t& count = counts_[size_t(kReplayRowKind)];
     if (count >= kRankingRowTableRows) return false;
@@ -76,34 +76,34 @@ bool CRankingRowStore::AddReplayRow(const CReplayRow& row)
     return true;
 }
 
-void CRankingRowStore::SetOwnRow(int32_t kind, const CRankingRow& row)
+void CNetworkRankingPageData::SetOwnRow(int32_t kind, const CRankingRow& row)
 {
     if (IsRowKind(kind)) ownRows_[size_t(kind)] = row;
 }
 
-int32_t CRankingRowStore::RowCount(int32_t kind) const
+int32_t CNetworkRankingPageData::RowCount(int32_t kind) const
 {
     return kind >= 0 && kind <= kReplayRowKind ? counts_[size_t(kind)] : 0;
 }
 
-const CRankingRow* CRankingRowStore::Row(int32_t kind, int32_t i) const
+const CRankingRow* CNetworkRankingPageData::Row(int32_t kind, int32_t i) const
 {
     if (!IsRowKind(kind) || i < 0 || i >= counts_[size_t(kind)]) return nullptr;
     return &tables_[size_t(kind)][size_t(i)];
 }
 
-const CReplayRow* CRankingRowStore::ReplayRow(int32_t i) const
+const CReplayRow* CNetworkRankingPageData::ReplayRow(int32_t i) const
 {
     if (i < 0 || i >= counts_[size_t(kReplayRowKind)]) return nullptr;
     return &replayRows_[size_t(i)];
 }
 
-const CRankingRow* CRankingRowStore::OwnRow(int32_t kind) const
+const CRankingRow* CNetworkRankingPageData::OwnRow(int32_t kind) const
 {
     return IsRowKind(kind) ? &ownRows_[size_t(kind)] : nullptr;
 }
 
-void CRankingRowStore::CopyProfileIn(const CNetworkProfileSummary& source)
+void CNetworkRankingPageData::CopyProfileIn(const CNetworkProfileSummary& source)
 {
     profile_ = source;
     if (source.blockCount >= 0 && source.blockCount <= kProfileCharas) return;

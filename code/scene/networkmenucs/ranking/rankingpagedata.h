@@ -1,7 +1,8 @@
-// The rows the online ranking lists show: per column kind a table of up to 32 rows (entries or
-// message rows standing for ranks not read yet) and the viewer's own row, plus the list's status
-// words that the list screen reads (column kind, list and fetch status, totals, displayed kind and
-// character, the around-the-user and alternate-row switches).
+// The ranking page data: the rows the online ranking lists show, per column kind a table of up to
+// 32 rows (entries or message rows standing for ranks not read yet) and the viewer's own row, the
+// list's status words that the list screen reads (column kind, list and fetch status, totals,
+// displayed kind and character, the around-the-user and alternate-row switches) and the profile
+// summary of the player last looked at.
 #pragma once
 
 #include <array>
@@ -56,7 +57,7 @@ struct CReplayRow {
     uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-class CRankingRowStore {
+class CNetworkRankingPageData {
 public:
     void Reset();
     // Empties the row tables (the status words stay).
@@ -103,4 +104,4 @@ private:
     CNetworkProfileSummary profile_;
 };
 
-CRankingRowStore& GetRankingRowStore();
+CNetworkRankingPageData& GetRankingPageData();
