@@ -55,6 +55,10 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return collection.State() != 1; }, 200));
     }
     void WaitForDialog(const CSceneMessageDlg& dialog) { ASSERT_TRUE(RunUntil([&] { return dialog.state == 2; }, 60)); }
+    void WaitForDialog(const CReplayInfoDialog& dialog)
+    {
+        ASSERT_TRUE(RunUntil([&] { return dialog.state == CReplayInfoDialog::kShown; }, 60));
+    }
 };
 
 TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavingEndsItWithTheNotice)
