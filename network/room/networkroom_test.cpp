@@ -17,6 +17,7 @@
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/accountcache.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 
@@ -890,6 +891,12 @@ TEST_F(RoomTrio, OwnerAnswersJoinRequestsOnlyForTheirSenderAndAFreeRow)
     ASSERT_TRUE(a_->Row(2).AssignAndConnect(kAccounts[2]));
     ReceivedPacket stranger = Packet(JoinRequest(4004), 4004);
     EXPECT_FALSE(a_->AnswerJoinRequest(stranger));
+    // A member's own request names its account with the storefront's platform kind, as the
+    // session lists it: an owner refuses an account the session knows with another kind.
+    PacketBuffer built;
+    ASSERT_TRUE(b_->BuildRoomJoinRequest(built));
+    ASSERT_EQ(built.length, 21u);
+    EXPECT_EQ(built.data[17] << 24 | built.data[18] << 16 | built.data[19] << 8 | built.data[20], ParsePlatformName("STEAM"));
 }
 
 TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
@@ -905,7 +912,8 @@ TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
     };
     const Case cases[] = {
         {"accepted", JoinReply(0, 2), kAccounts[0], 5, 0, 2},
-        {"row beyond the capacity", JoinReply(0, 3), kAccounts[0], 4, 0, kNoRoomMember},
+        // The joiner knows three rows; the owner's room is larger.
+        {"row beyond the known size", JoinReply(0, 4), kAccounts[0], 5, 0, 4},
         {"row 9", JoinReply(0, 9), kAccounts[0], 4, 0, kNoRoomMember},
         {"another user's reply", JoinReply(0, 1), kAccounts[2], 4, 0, kNoRoomMember},
         {"recently messaged", JoinReply(1, 0xFFFF), kAccounts[0], -2, -986, kNoRoomMember},
@@ -929,11 +937,11 @@ TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
         EXPECT_EQ(joiner.LocalIndex(), c.local) << c.what;
         if (c.state != 5) continue;
         // The hello and the joining profile go to the owner; a late reply changes nothing.
-        EXPECT_EQ(joiner.Capacity(), 3);
+        EXPECT_EQ(joiner.Capacity(), std::max<uint16_t>(3, c.local + 1)) << c.what;
         EXPECT_EQ(joiner.Row(0).Channel().UnacknowledgedCount(), 2);
         ReceivedPacket late = Packet(JoinReply(0, 1), kAccounts[0]);
         joiner.OnJoinReply(late);
-        EXPECT_EQ(joiner.LocalIndex(), 2);
+        EXPECT_EQ(joiner.LocalIndex(), c.local);
     }
     GetCurrentRoomSettings().rules[1] = savedRule;
 }

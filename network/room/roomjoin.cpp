@@ -15,6 +15,7 @@
 #include "network/transport/ratelimitedlog.h"
 #include "platform/sessions/sessionmanager.h"
 #include "platform/storefront/networkhub.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 
@@ -182,8 +183,10 @@ bool CNetworkRoom::BuildRoomJoinRequest(PacketBuffer& out) const
     const uint64_t local = LocalPacketAccountId();
     out.PutU8(kPacketRoomJoinRequest);
     out.PutU64(local);
+    // The local user's account as the session lists it: the owner refuses an account that the
+    // session knows with another platform kind.
     out.PutU64(local);
-    out.PutU32(0);
+    out.PutU32(uint32_t(ParsePlatformName("STEAM")));
     return out.ok;
 }
 
@@ -249,14 +252,16 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
     }
     if (reason == kJoinRecentTarget) return Fail(kErrorRefusedRecent);
     if (reason == kJoinOtherPlatform) return Fail(kErrorRefusedPlatform);
-    const uint16_t capacity = SettingsCapacity();
-    if (reason != kJoinAccepted || given == 0 || given >= capacity) {
-        g_roomJoinLog.Write(__LINE__, "join reply with row %u of %u dropped", given, capacity);
+    // The owner assigns the rows and knows the room's size; a joiner that came by an invitation has
+    // not read the room's settings yet and may know fewer rows. The row must lie in the table, and
+    // the room holds at least the row given.
+    if (reason != kJoinAccepted || given == 0 || given >= kRoomRows) {
+        g_roomJoinLog.Write(__LINE__, "join reply with row %u dropped", given);
         return;
     }
     if (!rows_[given].BindLocal()) return Fail(kErrorNoLocalRecord);
     localIndex_ = given;
-    capacity_ = capacity;
+    capacity_ = std::max<uint16_t>(SettingsCapacity(), uint16_t(given + 1));
     SendMemberHello();
     state_ = 5;
     SetWait(0, kHelloWaitFrames, kHelloWaitFrames);
