@@ -78,7 +78,6 @@ int32_t BlackWaitSceneFrame();
 int32_t StepSceneSeconds();
 int32_t ResetBlackWaitScreen();
 int32_t DrawBlackScreen();
-int32_t GoToScene16();
 
 // Small records the scenes set up in one line.
 struct CounterRecord {
