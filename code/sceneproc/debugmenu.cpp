@@ -314,11 +314,6 @@ void ReleaseDebugTextList()
     }
 }
 
-CDrawList* GetDebugTextList()
-{
-    return g_debugTextListMade ? &g_debugTextList : nullptr;
-}
-
 int32_t ShutdownGraphicsLayer()
 {
     FreeFrameTempList();
