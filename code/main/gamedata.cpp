@@ -364,7 +364,6 @@ std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread()
 namespace {
 constexpr int32_t kWakeupScene = 2;
 constexpr int32_t kNowLoadingLayer = 999;
-constexpr int32_t kEntryReloadThenBootParameter = 0x10001;
 
 // The wake-up scene's record: state (0 finished, 1 start, 2 loading game data, 6 applying
 // settings, 7 start-up save dialog, 8 replay folder dialog, 9 system messages, 10 and 11 loading
@@ -500,8 +499,7 @@ void LeaveWakeup()
         scene.sceneId = kBootSceneId;
         scene.entryParameter = 1;
     } else {
-        scene.sceneId = kSceneLanguageReload;
-        scene.entryParameter = kEntryReloadThenBootParameter;
+        CSceneControl::RequestLanguageReload(1);
     }
     // The menu the player asked to start in becomes the pending request the boot and title act on.
     if (GetStartupMenuRequest() != 0) scene.menuRequest = GetStartupMenuRequest();

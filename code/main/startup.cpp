@@ -279,10 +279,8 @@ int32_t InitApplication()
             SetNameEntryDrawList(list);
             DrawNameEntrySide(side, kNameEntryDefaultPos, kNameEntryDefaultPos);
         });
-        SceneState& scene = GetSceneState();
-        scene.sceneId = 2;
-        scene.entryParameter = 1;
-        scene.sceneFlag = 1;
+        CSceneControl::RequestWakeup();
+        GetSceneState().sceneFlag = 1;
     }
     InitDebugTextList();
     return 1;

@@ -46,7 +46,6 @@ namespace {
 AfterBattleState g_state;
 CWinDemoStep g_winDemo;
 CEndMenuStep g_endMenu;
-constexpr int32_t kEndingScene = 11;
 constexpr int32_t kFadeLayer = 846;
 constexpr int32_t kFadeInFrames = 30;
 constexpr int32_t kAfterBattleOpeningFrames = 240;
@@ -327,7 +326,7 @@ void StepContinue()
     ContinueScene_Render();
     if (!over) return;
     if (st.continueDecided == 0) {
-        ChangeScene(kSceneGameOver);
+        CSceneControl::RequestGameOver(0);
         ContinueScene_Finalize();
         return;
     }
@@ -468,12 +467,11 @@ int32_t AfterBattleUpdate()
     case kAfterBattleStepEndMenu: StepEndMenu(); break;
     case kAfterBattleStepContinue: StepContinue(); break;
     case kAfterBattleStepGameOver:
-        ChangeScene(kSceneGameOver);
+        CSceneControl::RequestGameOver(0);
         st.fadeAlpha = 255;
         break;
     case kAfterBattleStepGameClear:
-        GetSceneRequestWords().gameClearCharacter = GetLocalPcInfo().chara;
-        ChangeScene(kSceneGameClear);
+        CSceneControl::RequestGameClear(GetLocalPcInfo().chara, 0);
         st.fadeAlpha = 255;
         break;
     case kAfterBattleStepLeave: WinDemoLeaveDispatch(); break;
@@ -512,12 +510,20 @@ void StartTalkBeforeNextStage()
     }
 }
 
+// The result screen of a score attack, time attack or survival run.
+void RequestTimedModeResult()
+{
+    if (IsScoreAttack()) CSceneControl::RequestArcadeResult0();
+    else if (IsTimeAttack()) CSceneControl::RequestArcadeResult1();
+    else CSceneControl::RequestArcadeResult2();
+}
+
 }  // namespace
 
 int32_t GoToContinueOrResult()
 {
     if (PlayType() == 0 && (IsScoreAttack() || IsTimeAttack() || IsSurvival())) {
-        ChangeScene(IsScoreAttack() ? 8 : IsTimeAttack() ? 7 : 9);
+        RequestTimedModeResult();
         return 0;
     }
     if (g_state.kind == 0 || g_state.kind == 4) {
@@ -535,11 +541,10 @@ int32_t LeaveForCourseEnd(int32_t endingFlag)
 {
     (void)endingFlag;
     if (PlayType() == 0 && (IsScoreAttack() || IsTimeAttack() || IsSurvival())) {
-        ChangeScene(IsScoreAttack() ? 8 : IsTimeAttack() ? 7 : 9);
+        RequestTimedModeResult();
         return 1;
     }
-    GetSceneRequestWords().endingNextScene = 19;
-    ChangeScene(kEndingScene);
+    CSceneControl::RequestEnding(1);
     return 1;
 }
 
@@ -605,7 +610,7 @@ int32_t WinDemoLeaveDispatch()
         LeaveForCourseEnd(1);
     } else {
         CSceneControl::RequestVersusLoad(0, 0);
-        if (ModeCode() == -1) ChangeScene(6);
+        if (ModeCode() == -1) CSceneControl::RequestArcadeMap();
         else StartTalkBeforeNextStage();
     }
     return 1;

@@ -184,7 +184,7 @@ int BattleEndDispatch(int32_t command)
         case 2:
             r.stageIndex = routeEnd;
             keep = 0;
-            ChangeScene(kSceneWinDemo);
+            CSceneControl::RequestWinDemo();
             break;
         case 3:
             r.CommitRoundScore(0);
@@ -196,7 +196,7 @@ int BattleEndDispatch(int32_t command)
             break;
         default:
             keep = 0;
-            ChangeScene(kSceneWinDemo);
+            CSceneControl::RequestWinDemo();
             break;
         }
     }

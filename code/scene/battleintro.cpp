@@ -11,6 +11,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battleend.h"
 #include "code/scene/talkhost.h"
+#include "code/sceneproc/talkscene.h"
 #include "code/scene/watchmode.h"
 #include "code/sceneproc/battleonline.h"
 #include "code/sceneproc/sceneproc.h"
@@ -95,14 +96,7 @@ void ApplyTalkEntryFollowUp()
 {
     if (TalkPending() == 0) return;
     TalkPending() = 0;
-    switch (TalkFollowUpCode()) {
-    case 255:
-    case 257: CSceneControl::RequestVersusLoad(0, 0); break;
-    case 256: CSceneControl::RequestVersusLoad(1, 0); break;
-    case 258: CSceneControl::RequestEnding(1); break;
-    default: return;
-    }
-    GetSceneState().entryParameter = 1;
+    GotoAfterTalk();
 }
 
 void EnterState0()

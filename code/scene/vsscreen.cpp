@@ -354,7 +354,7 @@ int32_t VsScreenFrame()
     DrawSearchingBanner();
     DrawEndFade();
     if (result == 1) {
-        ChangeScene(kSceneBattle);
+        CSceneControl::RequestBattleScene();
         FinishVsScreen(0, 0, 1);
     } else if (result == -1 && c.interrupt) {
         // The interruption chose the next scene.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend.h"
 #include "code/scene_sub/selecttable.h"
 #include "code/sceneproc/sceneproc.h"
@@ -100,7 +101,7 @@ TEST(KeyGuideIconStyle, FollowsDeviceSceneAndPlayer)
         GetSceneState().sceneId = c.scene;
         GetBtlStatus().battleMode = c.playType;
         GetBtlStatus().localSide = c.side;
-        PauseMenuPlayer() = c.pausePlayer;
+        Battle().pause.pausePlayer = c.pausePlayer;
         KeyGuidePhase() = c.before;
         SetInputDeviceKind(c.kind);
         EXPECT_EQ(KeyGuidePhase(), c.expected) << c.kind << " scene " << c.scene;
@@ -112,7 +113,7 @@ TEST(KeyGuideIconStyle, FollowsDeviceSceneAndPlayer)
     SetInputDeviceKind(0);
     GetSceneState() = SceneState{};
     GetBtlStatus().Reset();
-    PauseMenuPlayer() = 0;
+    Battle().pause.pausePlayer = 0;
     KeyGuidePhase() = 0;
 }
 

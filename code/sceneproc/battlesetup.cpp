@@ -73,14 +73,6 @@ int32_t RoundTimeIndex(int32_t battleMode, int32_t playKind, int32_t timeSetting
     return std::min(timeSetting, 4);
 }
 
-int32_t RoundTimerFrames(int32_t index, int32_t current)
-{
-    static constexpr int32_t kSeconds[4] = {45, 80, 99, 120};
-    if (index == 4) return -1;
-    if (index >= 0 && index < 4) return kSeconds[index] * 60 - 1;
-    return current;
-}
-
 int32_t SurvivalOpponentHp(uint32_t stageCount, int32_t hp, int32_t maxHp)
 {
     if (stageCount >= 40) return std::max(maxHp, 0);

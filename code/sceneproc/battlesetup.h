@@ -29,9 +29,6 @@ int32_t GetTrainingDummyCode();
 // The round time index: 4 (no limit) in training and the lessons, else the rules' time setting
 // (-1 when negative, at most 4).
 int32_t RoundTimeIndex(int32_t battleMode, int32_t playKind, int32_t timeSetting);
-// The round timer for an index: 0-3 give {45, 80, 99, 120} seconds x 60 - 1 frames, 4 gives -1
-// (no limit), -1 leaves `current`.
-int32_t RoundTimerFrames(int32_t index, int32_t current);
 
 // Survival: the opponent's hit points at the start of a stage for the local side's stage count
 // (below 20 kept, 20-39 half the maximum, 40 on the full maximum; never below 0).

@@ -1,3 +1,4 @@
+#include "code/btlfunc/training/btltimer.h"
 #include "code/sceneproc/battlesetup.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,11 @@ TEST(BattleSetup, RoundTimeAndSurvivalHitPoints)
     for (const Time& t : times) {
         const int32_t index = RoundTimeIndex(t.mode, t.kind, t.setting);
         EXPECT_EQ(index, t.index) << t.mode << " " << t.setting;
-        EXPECT_EQ(RoundTimerFrames(index, 777), t.timer) << t.mode << " " << t.setting;
+        BTL_TIMER timer;
+        timer.remaining = 777;
+        timer.SetIndex(index);
+        timer.Start();
+        EXPECT_EQ(timer.remaining, t.timer) << t.mode << " " << t.setting;
     }
     struct Hp { uint32_t stages; int32_t hp, max, out; } hps[] = {
         {0, 300, 1000, 300}, {19, 300, 1000, 300}, {20, 300, 1001, 500}, {39, 300, 1000, 500},

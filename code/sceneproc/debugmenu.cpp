@@ -32,7 +32,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kMenuGreen = 0xFF008C40u;
 constexpr uint32_t kDebugTextBox = 0xA0000000u;
 constexpr int32_t kMenuLayer = 100;
-constexpr int32_t kSecondSideScene = 15;
 
 int32_t LabelledCount(int32_t page)
 {
@@ -315,11 +314,6 @@ void ReleaseDebugTextList()
     }
 }
 
-CDrawList* GetDebugTextList()
-{
-    return g_debugTextListMade ? &g_debugTextList : nullptr;
-}
-
 int32_t ShutdownGraphicsLayer()
 {
     FreeFrameTempList();
@@ -335,12 +329,6 @@ void ShowErrorBox(void* window, const char* text)
 int32_t DrawBlackScreen()
 {
     DrawChallengerBlackout();
-    return 1;
-}
-
-int32_t GoToScene16()
-{
-    ChangeScene(16);
     return 1;
 }
 
@@ -372,8 +360,7 @@ int32_t BlackWaitSceneFrame()
         LeaveSceneForInterrupt();
     } else if (IsChallengerTimeUp()) {
         // The versus screen is entered with a full presentation and a fresh load.
-        ChangeScene(kSecondSideScene);
-        GetVsScreenEntryWords() = VsScreenEntryWords{};
+        CSceneControl::RequestVersusLoad(0, 0);
     }
     return 1;
 }

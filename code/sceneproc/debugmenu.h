@@ -8,8 +8,6 @@
 #include "code/loadcharaset/charadataset.h"
 #include "librariesandsdks/dxtools/formats/jud6files_player.h"
 
-class CDrawList;
-
 // One debug menu entry; a null label ends its page. The system's table has no entries.
 struct DebugMenuEntry {
     int32_t keyCode = 0;
@@ -65,7 +63,6 @@ void DrawDebugFontTextAt(int32_t x, int32_t y, const char* text);
 void InitDebugTextList();
 void ResetDebugTextList();
 void ReleaseDebugTextList();
-CDrawList* GetDebugTextList();
 
 // Frees the per-frame temporary list and shuts the graphics device down; 1.
 int32_t ShutdownGraphicsLayer();
@@ -78,7 +75,6 @@ int32_t BlackWaitSceneFrame();
 int32_t StepSceneSeconds();
 int32_t ResetBlackWaitScreen();
 int32_t DrawBlackScreen();
-int32_t GoToScene16();
 
 // Small records the scenes set up in one line.
 struct CounterRecord {

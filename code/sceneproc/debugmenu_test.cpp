@@ -385,20 +385,25 @@ TEST(GlobalCharaData, BothDestroysClearTheSetAndResetTheState)
     }
 }
 
+// The scene switch takes the request in whatever scene runs, before the scene's own frame.
 TEST(BattleHaltRefresh, OnlyARequestOfOnePausesAndHaltsTheBattle)
 {
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = 14;  // a scene with nothing to run
     for (uint8_t request : {uint8_t{0}, uint8_t{2}, uint8_t{1}}) {
         CBattleWorld world;
         CBattleScope scope(world);
         BattleHaltRefreshRequest() = request;
-        RefreshBattleHalt();
+        EXPECT_EQ(SceneProc(1), 1);
         const bool taken = request == 1;
         EXPECT_EQ(BattleHaltRefreshRequest(), taken ? 0 : request);
         EXPECT_EQ(world.g.PauseRequest, taken ? 1 : 0);
         EXPECT_EQ(world.g.PauseFlag, taken ? 1 : 0);
         EXPECT_EQ(world.g.BattleHalted, taken ? 1 : 0);
-        RefreshBattleHalt();  // one-shot: a second call finds nothing to do
+        SceneProc(1);  // one-shot: the next frame finds nothing to do
         EXPECT_EQ(world.g.PauseFlag, taken ? 1 : 0);
     }
     BattleHaltRefreshRequest() = 0;
+    GetSceneState() = SceneState{};
+    ResetPreviousScene();
 }

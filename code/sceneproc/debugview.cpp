@@ -11,7 +11,6 @@ namespace {
 constexpr const char* kSection = "Data";
 
 DebugViewSettings g_settings;
-bool g_consoleShown = false;
 
 struct CheckBox {
     int32_t controlId;
@@ -158,8 +157,7 @@ void CDebugViewSetDlg::SetChecked(int32_t control, bool checked)
 void ApplyDebugViewSettings(CDebugViewSetDlg* dialog)
 {
     BattleHitBoxViewMode() = g_settings.hitBoxView;
-    // This platform has no separate console window; the shown state only follows the setting.
-    g_consoleShown = g_settings.console != 0;
+    // This platform has no separate console window to show or hide.
     if (dialog != nullptr && dialog->IsChecked(CDebugViewSetDlg::kClearConsoleBox)) {
         ClearDebugConsole();
     }
@@ -239,9 +237,4 @@ void ReleaseDebugWindow()
 CDrawList* GetDebugWindowDrawList()
 {
     return nullptr;
-}
-
-bool IsDebugConsoleShown()
-{
-    return g_consoleShown;
 }

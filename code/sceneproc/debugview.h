@@ -88,7 +88,7 @@ private:
     int32_t endResult_ = -1;
 };
 
-// Copies the hit-box view setting to the battle, shows or hides the debug console, clears it when
+// Copies the hit-box view setting to the battle, clears the debug console when
 // the dialog's box 1014 is checked, and places the debug window.
 void ApplyDebugViewSettings(CDebugViewSetDlg* dialog);
 void LoadAndApplyDebugViewSettings();
@@ -105,4 +105,3 @@ int32_t DebugViewSetDlgProc(CDebugViewSetDlg& dialog, CDebugViewSetDlg::Message 
 void PlaceDebugWindow(int32_t showCommand);
 void ReleaseDebugWindow();
 CDrawList* GetDebugWindowDrawList();
-bool IsDebugConsoleShown();

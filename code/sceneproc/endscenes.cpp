@@ -264,11 +264,6 @@ CSqScriptHandle& GameOverScript()
     return g_gameOverScript;
 }
 
-CSqScriptHandle& GameClearScript()
-{
-    return g_gameClearScript;
-}
-
 int32_t GameClearVoicePlayed()
 {
     return g_clearVoicePlayed;

@@ -95,7 +95,6 @@ void GameClearScene_Start();
 void GameClearScene_Update();
 void GameClearScene_Finalize();
 CSqScriptHandle& GameOverScript();
-CSqScriptHandle& GameClearScript();
 // 1 once the clear voice was played in this visit.
 int32_t GameClearVoicePlayed();
 

@@ -20,6 +20,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/talkscene.h"
+#include "code/talk/talkplayer.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -431,9 +432,9 @@ TEST_F(EndScenes, TalkScenesWithoutATalkGoStraightToTheVersusLoad)
         EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 0) << scene;
         EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << scene;
     }
-    SetTalkFollowUpKind(kTalkFollowEnding);
+    TalkFollowUpCode() = kTalkFollowEnding;
     EXPECT_EQ(GotoAfterTalk(), 0);
     EXPECT_EQ(GetSceneState().sceneId, 11);
     EXPECT_EQ(GetSceneRequestWords().endingNextScene, 19);
-    SetTalkFollowUpKind(kTalkFollowNone);
+    TalkFollowUpCode() = kTalkFollowNone;
 }

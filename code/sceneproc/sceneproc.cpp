@@ -13,6 +13,7 @@
 #include "code/padinput/padscreenwords.h"
 #include "code/savedata/savedata.h"
 #include "code/sceneproc/challenger.h"
+#include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/screentables.h"
@@ -28,7 +29,6 @@ int32_t g_keyGuidePhase = 0;
 int64_t g_keyGuideLastChange = 0;
 int32_t g_keyGuideSecond = 0;
 int32_t g_keyGuidePadType = 0;
-int32_t g_pauseMenuPlayer = 0;
 SceneFrameFunction g_sceneFrames[kSceneIdCount] = {};
 SceneRequestWords g_requestWords;
 VsScreenEntryWords g_vsScreenEntryWords;
@@ -196,7 +196,7 @@ int32_t RunScene(int32_t id)
     case kSceneChallenger: ChallengerFrame(); return 1;
     case kSceneOptions: OptionsFrame(); return 1;
     case kSceneVersusVariant:
-        if (RunFrameFunction(id) == 1) Request(kSceneBattle);
+        if (RunFrameFunction(id) == 1) CSceneControl::RequestBattleScene();
         return 1;
     case kSceneSplash:
         if (RunFrameFunction(id) == -1) {
@@ -313,6 +313,8 @@ int32_t SceneProc(int32_t keepRunning)
     }
     DetectSceneChange();
     UpdateAcTrainingClock();
+    // The developer tools' one-shot request to refresh the battle's halt flags, in any scene.
+    RefreshBattleHalt();
     const int32_t result = RunScene(g_sceneState.sceneId);
     StepSoundFrame();
     if (g_cpuVsCpu.active == 0) {
@@ -516,11 +518,6 @@ void SetInputDeviceKind(int32_t kind)
     UpdateKeyGuideIconStyle();
 }
 
-int32_t GetKeyGuideDeviceKind()
-{
-    return g_keyGuideKind;
-}
-
 void UpdateKeyGuideIconStyle()
 {
     if (g_keyGuideKind == 1) {
@@ -542,17 +539,12 @@ void UpdateKeyGuideIconStyle()
     }
     const BTL_STATUS& play = GetBtlStatus();
     if (play.battleMode == 1) {
-        if (g_pauseMenuPlayer == 1) {
+        if (Battle().pause.pausePlayer == 1) {
             g_keyGuidePhase = 2;
         }
     } else if (play.localSide == 1) {
         g_keyGuidePhase = 2;
     }
-}
-
-int32_t& PauseMenuPlayer()
-{
-    return g_pauseMenuPlayer;
 }
 
 void ResetKeyGuideIconStyle()

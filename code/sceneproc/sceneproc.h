@@ -212,15 +212,12 @@ void UpdateNoticeDialog();
 // (1 picks the second button sheet while pad icons show).
 // A change of the device kind records the change time and chooses the icon style again.
 void SetInputDeviceKind(int32_t kind);
-int32_t GetKeyGuideDeviceKind();
 // Pad: style 0. Keyboard: style 1 (or the 2 it has); outside the title, main menu, options,
-// gallery, customize and replay viewer, style 2 when the player concerned is player 2 (the player
-// who opened the pause menu in a versus match, else the main player's side).
+// gallery, customize and replay viewer, style 2 when the player concerned is player 2 (the battle's
+// pausing player in a versus match, else the main player's side).
 void UpdateKeyGuideIconStyle();
 void ResetKeyGuideIconStyle();
 int32_t& KeyGuidePhase();
-// The player (0 or 1) who opened the pause menu.
-int32_t& PauseMenuPlayer();
 void SetKeyGuidePadType(int32_t padType);
 int64_t& KeyGuideLastChange();
 void SetKeyGuideSecondValue(int32_t value);

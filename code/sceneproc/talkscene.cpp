@@ -82,8 +82,6 @@ void FollowUp()
 
 }  // namespace
 
-void SetTalkFollowUpKind(int32_t kind) { TalkFollowUpCode() = kind; }
-int32_t GetTalkFollowUpKind() { return TalkFollowUpCode(); }
 void SetTalkWordA(int32_t value) { g_talk.wordA = value; }
 int32_t GetTalkWordA() { return g_talk.wordA; }
 void SetTalkWordB(int32_t value) { g_talk.wordB = value; }

@@ -10,7 +10,8 @@
 constexpr int32_t kTalkFollowNone = 0, kTalkFollowKeep = 1, kTalkFollowNothing = 2, kTalkFollowVersus = 255,
                   kTalkFollowVersusQuick = 256, kTalkFollowVersusOrEnding = 257, kTalkFollowEnding = 258;
 
-// The follow-up kind itself is the talk player's follow-up code (TalkFollowUpCode).
+// The follow-up kind itself is the talk player's follow-up code (TalkFollowUpCode), read and written
+// there.
 struct TalkFollowUpState {
     uint8_t talkDone = 0;
     int32_t wordA = 0;
@@ -22,8 +23,6 @@ struct TalkFollowUpState {
     int64_t doneSince = -1;
 };
 
-void SetTalkFollowUpKind(int32_t kind);
-[[nodiscard]] int32_t GetTalkFollowUpKind();
 void SetTalkWordA(int32_t value);
 [[nodiscard]] int32_t GetTalkWordA();
 void SetTalkWordB(int32_t value);

@@ -43,7 +43,6 @@ constexpr int32_t kResultBgm = 98;
 constexpr int32_t kOpeningFrames = 333, kWaitFrames = 1199;
 constexpr int32_t kRowStart = 170, kTotalsFrame = 220, kTotalsSoundFrame = 270;
 constexpr int32_t kMaxStageScore = 999'999'999;
-constexpr int32_t kSceneGameOverId = 18, kSceneGameClearId = 19;
 
 CAcResultScene g_scene;
 AC_RESULT_RECORD g_record;
@@ -65,9 +64,8 @@ void LeaveResult(bool cleared)
 {
     CAppCredit& credit = GetAppCredit();
     credit.StartSideNotice(LocalSide());
-    if (cleared) GetSceneRequestWords().gameClearCharacter = LocalInfo().chara;
-    ChangeScene(cleared ? kSceneGameClearId : kSceneGameOverId);
-    GetSceneState().entryParameter = 1;
+    if (cleared) CSceneControl::RequestGameClear(LocalInfo().chara, 0);
+    else CSceneControl::RequestGameOver(0);
 }
 
 }  // namespace

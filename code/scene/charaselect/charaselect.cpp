@@ -388,7 +388,7 @@ void RunFinishState()
     }
     if (BattleMode() == 0) {
         if (GetBtlStatus().playKind == -1)
-            ChangeScene(6);
+            CSceneControl::RequestArcadeMap();
         else
             CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
     } else {

@@ -571,8 +571,7 @@ void CGallerySoundPlayer::Update()
         // The after-battle scene shows the quote and comes back here with entry 0.
         demoRequested = 0;
         loaded = 0;
-        ChangeScene(kSceneWinDemo);
-        GetSceneState().entryParameter = 1;
+        CSceneControl::RequestWinDemo();
     }
     if (closing != 0 && !IsScreenFading() && !BgmLoading()) {
         ReleaseResources();

@@ -28,8 +28,7 @@ constexpr int32_t kMenuMusic = 40;
 constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
 constexpr int32_t kOptionPageLayer = 50;
 constexpr int32_t kMainMenuPadSelectLayer = 40;
-constexpr int32_t kSceneDebugMenu = 31, kSceneGallery = 44, kSceneCustomize = 45, kSceneReplayViewer = 46,
-                  kSceneSingleMenu = 47, kSceneCharaSelect = 24, kSceneTutorial = 40;
+constexpr int32_t kSceneCustomize = 45, kSceneCharaSelect = 24, kSceneTutorial = 40;
 
 CMainMenuCS& Menu()
 {
@@ -323,7 +322,7 @@ int32_t MainMenuDecide()
     switch (work.decided) {
     case kRowSingle:
         play.localSide = 0;
-        EnterScene(kSceneSingleMenu);
+        CSceneControl::RequestSingleMenu(1);
         select.mode = 1;
         select.padOfSide[0] = Menu().decidingPad;
         select.padOfSide[1] = -1;
@@ -336,7 +335,7 @@ int32_t MainMenuDecide()
         GetCpuVsCpuMode() = CpuVsCpuMode{1, 0};
         StartGameMode(side, 1, -1, 8, true, -1);
         break;
-    case kRowReplay: EnterScene(kSceneReplayViewer); break;
+    case kRowReplay: CSceneControl::RequestReplayViewer(); break;
     case kRowOnline:
         if (Menu().decidingPad >= 0) OnlineMenuPadZeroWord() = Menu().decidingPad;
         EnterScene(kSceneOnlineMenu);
@@ -361,10 +360,10 @@ int32_t MainMenuDecide()
         EnterScene(kSceneCustomize);
         break;
     case kRowGallery:
-        EnterScene(kSceneGallery);
+        CSceneControl::RequestGallery();
         ResetGameModeWords();
         break;
-    case kRowOptions: EnterScene(kSceneOptions); break;
+    case kRowOptions: CSceneControl::RequestOptions(); break;
     case kRowTitle:
         Battle().g.PauseRequest = 0;
         Battle().g.PauseFlag = 0;
@@ -372,7 +371,7 @@ int32_t MainMenuDecide()
         EnterScene(kSceneTitle);
         break;
     case kRowDebug:
-        EnterScene(kSceneDebugMenu, side | 1);
+        CSceneControl::RequestDebugMenu(side);
         ResetGameModeWords();
         break;
     case kRowSurvival: StartGameMode(side, 0, -1, 4, true, -1); break;

@@ -40,7 +40,6 @@ namespace {
 constexpr int32_t kOptionMoveSe = 150, kOptionDecideSe = 156, kOptionCancelSe = 143;
 constexpr int32_t kOptionFadeFrames = 12;
 constexpr int32_t kSceneBaseLayer = 20;
-constexpr int32_t kSceneMainMenuId = 5, kSceneLanguageReloadId = 41;
 constexpr int32_t kButtonImages[kOptionCategoryCount] = {0, 2, 10, 4, 1, 8, 9, 5, 6, 7};
 
 struct CategoryEntry {
@@ -160,14 +159,12 @@ void CreateSceneObject(bool fullScene)
 
 void LeaveForLanguageOrMenu()
 {
-    SceneState& scene = GetSceneState();
     if (CurrentLanguage() == g_cs.languageAtEntry) {
-        scene.sceneId = kSceneMainMenuId;
+        CSceneControl::RequestMainMenu();
     } else {
-        scene.sceneId = kSceneLanguageReloadId;
+        CSceneControl::RequestLanguageReload(0);
         OptionSettingsChangedFlag() = 0;
     }
-    scene.entryParameter = 1;
 }
 
 // The refusal line in the current language; the other languages get no line.
@@ -420,8 +417,7 @@ int32_t OptionCS_Update()
         OptionCS_Finalize();
         LeaveSceneForInterrupt();
         if (languageChanged) {
-            GetSceneState().sceneId = kSceneLanguageReloadId;
-            GetSceneState().entryParameter = 1;
+            CSceneControl::RequestLanguageReload(0);
             OptionSettingsChangedFlag() = 0;
         }
     }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kTableRows = 256;
 constexpr int32_t kSaveCharaRows = 28;
-constexpr int32_t kSingleMenuScene = 47;
 constexpr int32_t kReturnEntry = 0x101;
 constexpr int32_t kTitleEntry = 10001;
 // Without a talk the screen stays dark for this many frames before it returns.
@@ -255,8 +254,7 @@ int32_t MemoryEpisodeProc()
         if (endKind == 8) {
             CSceneControl::ReturnToTitle(kTitleEntry);
         } else {
-            ChangeScene(kSingleMenuScene);
-            scene.entryParameter = kReturnEntry;
+            CSceneControl::RequestSingleMenu(kReturnEntry);
         }
         ReleaseEpisode();
     }

@@ -40,7 +40,6 @@
 namespace {
 
 constexpr int32_t kSingleMenuMoveSe = 150, kOpenSe = 151, kSingleMenuDecideSe = 156, kSingleMenuCancelSe = 143;
-constexpr int32_t kMainMenuScene = 5, kLightSelectScene = 42, kMemoryEpisodeScene = 48;
 constexpr int32_t kGridColumns = 7;
 constexpr uint32_t kKeyI = 0x49;
 constexpr int32_t kSingleMenuFadeFrames = 12;
@@ -1118,8 +1117,7 @@ void StartSingleBattleSetup(int32_t chara, int32_t modeIndex)
     lite.pad[size_t(target)] = sidePad >= 0 ? sidePad : 0;
     lite.modeIndex = modeIndex;
     SceneState& scene = GetSceneState();
-    scene.sceneId = kLightSelectScene;
-    scene.entryParameter = 1;
+    CSceneControl::RequestSingleBattleSetup();
 }
 
 void SetSingleMenuReturnMode(int32_t mode)
@@ -1173,8 +1171,7 @@ int32_t SingleMenuProc()
         case kSinglePageChara:
             g_skillTrainingStart = 0;
             SingleMenuRelease();
-            scene.sceneId = kMainMenuScene;
-            scene.entryParameter = 1;
+            CSceneControl::RequestMainMenu();
             break;
         case kSinglePageMode: {
             const int32_t chara = menu.chosenChara, mode = menu.modeIndex;
@@ -1200,8 +1197,7 @@ int32_t SingleMenuProc()
             words.extraA = words.extraB = -1;
             SingleMenuRelease();
             StopBgm();
-            scene.sceneId = kMemoryEpisodeScene;
-            scene.entryParameter = 1;
+            CSceneControl::RequestSingleReturn();
             break;
         }
         default: SingleMenuRelease(); break;

@@ -38,8 +38,7 @@ constexpr int32_t kTitleDecideSe = 168;
 constexpr int32_t kTitleMusic = 1;
 constexpr int32_t kEntryKeepMusic = 2, kEntryOnlineView = 100, kEntrySingleMenu = 10000;
 constexpr int32_t kEntryModeKeepMusic = 10;
-constexpr int32_t kSceneDevModeList = 4, kSceneDemoVersus = 32, kTitleSceneCharaSelect = 24,
-                  kTitleSceneReplayViewer = 46, kTitleSceneSingleMenu = 47;
+constexpr int32_t kTitleSceneCharaSelect = 24;
 constexpr int32_t kSingleMenuFromTitle = 17;
 constexpr int32_t kTitleScreenWidth = 1280, kTitleScreenHeight = 720;
 constexpr int32_t kTitleFadeLayer = 1255, kBlackLayer = 256, kKeyGuideLayer = 1250;
@@ -408,24 +407,23 @@ int32_t TitleLeaveDispatch()
     if (g_title.result != kTitleNone) CPadJoinCheck::Instance().Suppressed() = 0;
     const int32_t side = GetBtlStatus().localSide;
     switch (g_title.result) {
-    case kTitleDevModeList: TitleEnterScene(kSceneDevModeList); break;
-    case kTitleMainMenu: TitleEnterScene(kSceneMainMenu); break;
+    case kTitleDevModeList: CSceneControl::RequestDevModeList(); break;
+    case kTitleMainMenu: CSceneControl::RequestMainMenu(); break;
     case kTitleLocalVersus:
         StartGameMode(side, 1, -1, 8, true, -1);
         CPadSelect::Instance().padOfSide[0] = 0;
         CPadSelect::Instance().padOfSide[1] = 1;
         break;
     case kTitleAttractDemo:
-        GetVsScreenEntryWords() = VsScreenEntryWords{};
-        TitleEnterScene(kSceneDemoVersus);
+        CSceneControl::RequestVersusVariant();
         break;
     case kTitleOnlineView: {
         const int32_t view = GetOnlineReturnFlags().pendingView;
-        if (view == 0 || view == 1) TitleEnterScene(kTitleSceneReplayViewer);
+        if (view == 0 || view == 1) CSceneControl::RequestReplayViewer();
         else if (view == 2) TitleEnterScene(kSceneOnlineMenu);
         break;
     }
-    case kTitleSingleMenu: TitleEnterScene(kTitleSceneSingleMenu, kSingleMenuFromTitle); break;
+    case kTitleSingleMenu: CSceneControl::RequestSingleMenu(kSingleMenuFromTitle); break;
     case kTitleSinglePlay:
         StartGameMode(side, 0, -1, -1, true, -1);
         CPadSelect::Instance().padOfSide[side != 0 ? 1 : 0] = side != 0 ? 1 : 0;
