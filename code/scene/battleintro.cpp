@@ -13,6 +13,7 @@
 #include "code/scene/talkhost.h"
 #include "code/scene/watchmode.h"
 #include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -193,6 +194,7 @@ void EnterState6()
         GetBattleIntro().fadeStep = 333;
     }
     w.g.BattleFastForward = 0;
+    if (w.roundWins.roundIndex == 0) PlayRecordRoundStart();
 }
 
 }  // namespace
