@@ -52,5 +52,5 @@ void CProgramBattleRecords::SavePlayerRecord(int32_t side)
 
 void CProgramBattleRecords::BookRoundResult(const ROUND_BOOKING& booking)
 {
-    if (booking.matchDecided != 0) RecordMatchEnd(booking);
+    RecordRoundResult(booking);
 }

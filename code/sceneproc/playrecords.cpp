@@ -170,7 +170,7 @@ void PlayRecordRoundStart()
     BeginOnlineMatchStats();
 }
 
-void RecordMatchEnd(const ROUND_BOOKING& booking)
+void RecordRoundResult(const ROUND_BOOKING& booking)
 {
     TakeBattleRecordWords();
     g_battle.winner = booking.winnerSide;
@@ -180,7 +180,7 @@ void RecordMatchEnd(const ROUND_BOOKING& booking)
     g_battle.progressWord = g_battle.sideProgress[size_t(LocalSide())];
     RecordBattleWin();
     RecordOnlineMatchResult();
-    PushOnlineMatchStatistics();
+    if (booking.matchDecided != 0) PushOnlineMatchStatistics();
 }
 
 bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind)

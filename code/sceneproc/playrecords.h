@@ -47,10 +47,11 @@ void TakeBattleRecordWords();
 // The play-record step when the first round's fight starts: a ranked online match starts its
 // statistics.
 void PlayRecordRoundStart();
-// A decided match as the battle booked it (the winner, the finish kind as the end kind, a perfect
-// win as the finish flag, the win type as the round-end type, the local side's stage as the
-// progress): the battle-win records, then a ranked match's result and the push of its statistics.
-void RecordMatchEnd(const ROUND_BOOKING& booking);
+// A decided round as the battle booked it (the winner, the finish kind as the end kind, a perfect
+// round as the finish flag, the win type as the round-end type, the local side's stage as the
+// progress): the battle-win records and a ranked match's result; once the match is decided, the
+// push of its statistics.
+void RecordRoundResult(const ROUND_BOOKING& booking);
 
 // Adds 1 to the versus play count of the character when the side's play qualifies for `kind`
 // (1 a network or versus play, 0 any other); nothing in a demo battle or a replay. True when

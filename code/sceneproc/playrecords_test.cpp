@@ -187,9 +187,10 @@ TEST_F(PlayRecords, BattleWinRecordsFinishBeatenTableAndProgress)
     EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 1);
 }
 
-// The battle's booking of a decided match and the sides' battle records are what the records read:
-// a ranked match starts its statistics with the first round and pushes them at the match's end.
-TEST_F(PlayRecords, MatchEndTakesTheBookingAndTheSidesBattleRecords)
+// The battle's booking of a decided round and the sides' battle records are what the records read:
+// a ranked match starts its statistics with the first round and pushes them once the match is
+// decided.
+TEST_F(PlayRecords, RoundResultTakesTheBookingAndTheSidesBattleRecords)
 {
     for (int32_t side : {0, 1}) GetPcInfo(side).Clear();
     GetPcInfo(0).chara = 2;
@@ -201,7 +202,7 @@ TEST_F(PlayRecords, MatchEndTakesTheBookingAndTheSidesBattleRecords)
     booking.perfect = 1;
     booking.finishKind = 3;
     Mode(0, 0, 0);
-    RecordMatchEnd(booking);
+    RecordRoundResult(booking);
     EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 1) << "a perfect win is a finish";
     EXPECT_EQ(Save().GetVersusFlag(2, 9), 1);
     EXPECT_EQ(Save().GetLevel(2), 5) << "the stage reached plus one";
@@ -211,11 +212,16 @@ TEST_F(PlayRecords, MatchEndTakesTheBookingAndTheSidesBattleRecords)
     PlayRecordRoundStart();
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOwnCharacter), 2);
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOpponentCharacter), 9);
-    RecordMatchEnd(booking);
+    booking.matchDecided = 0;
+    RecordRoundResult(booking);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatOwnCharacter), 0) << "a round is not yet the match";
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatWinsEndKind3), 1);
+    booking.matchDecided = 1;
+    RecordRoundResult(booking);
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatResult), 0);
-    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatWinsEndKind3), 1);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatWinsEndKind3), 2) << "both rounds count";
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatOwnCharacter), 2);
-    EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 2);
+    EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 3);
     for (int32_t side : {0, 1}) GetPcInfo(side).Clear();
 }
 
