@@ -245,6 +245,7 @@ namespace {
 // The move scripts count statistics through the battle's hook; it is installed with the records.
 const bool g_battleStatHookInstalled = [] {
     GetBattleSceneHooks().addAchievementStat = AddAchievementStat;
+    GetBattleSceneHooks().onlineDamage = RecordOnlineDamage;
     return true;
 }();
 }  // namespace

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "code/btlfunc/world/btlservices.h"
+
 struct ROUND_BOOKING;
 
 // What the records read of the battle that just ended and of the run: the sides' battle records
@@ -71,15 +73,6 @@ void AddAchievementStatValue(int32_t index, uint16_t value);
 bool IsRankedOnlineMatch();
 bool IsRemoteSideOrNoRemote(int32_t side);
 
-// One damage the battle dealt, as the ranked statistics see it.
-struct OnlineDamageEvent {
-    int32_t side = 0;         // the dealing object's side
-    bool inCombo = false;     // the damage is part of a combo
-    bool comboOpen = false;   // the object is in a combo whose record is not finished
-    bool comboRunning = false;
-    int32_t comboHits = 0;
-    int32_t comboDamage = 0;
-};
 void BeginOnlineMatchStats();
 void RecordOnlineDamage(const OnlineDamageEvent& event, int32_t damage);
 void RecordOnlineMatchResult();

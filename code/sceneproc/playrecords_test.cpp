@@ -212,6 +212,9 @@ TEST_F(PlayRecords, RoundResultTakesTheBookingAndTheSidesBattleRecords)
     PlayRecordRoundStart();
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOwnCharacter), 2);
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOpponentCharacter), 9);
+    // The battle reports every damage its hits deal through its hook.
+    ReportOnlineDamage({.side = 0}, 120);
+    ReportOnlineDamage({.side = 1}, 30);
     booking.matchDecided = 0;
     RecordRoundResult(booking);
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatOwnCharacter), 0) << "a round is not yet the match";
@@ -221,6 +224,8 @@ TEST_F(PlayRecords, RoundResultTakesTheBookingAndTheSidesBattleRecords)
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatResult), 0);
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatWinsEndKind3), 2) << "both rounds count";
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatOwnCharacter), 2);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageDealt), 120);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageTaken), 30);
     EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 3);
     for (int32_t side : {0, 1}) GetPcInfo(side).Clear();
 }
