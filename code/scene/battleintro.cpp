@@ -14,6 +14,7 @@
 #include "code/sceneproc/talkscene.h"
 #include "code/scene/watchmode.h"
 #include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -187,6 +188,7 @@ void EnterState6()
         GetBattleIntro().fadeStep = 333;
     }
     w.g.BattleFastForward = 0;
+    if (w.roundWins.roundIndex == 0) PlayRecordRoundStart();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/watchmode.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "tools/sample_story.h"
 #include "tools/sampledata.h"
@@ -143,14 +144,14 @@ TEST_F(BattleIntro, PausedIntroDoesNotStepAndStateFiveRestartsWithAFade)
 TEST_F(BattleIntro, AWatcherOfAPlayerMatchGetsTheMatchWindowOnce)
 {
     CWatchModeSubFunc& watch = GetWatchModeSubFunc();
-    NetMatchWords& net = GetNetMatchWords();
-    net.networkPlay = 1;
-    net.matchKind = 1;
-    net.localOnlineSide = -1;
+    MatchSession& session = GetMatchSession();
+    session.stream.SetNetworkBattle();
+    session.onlineMode = 1;
+    session.stream.localSide = -1;
     StepBattleIntro(true, false);
     EXPECT_EQ(watch.setUp, 0) << "a rank match has no watchers";
 
-    net.matchKind = 2;
+    session.onlineMode = 2;
     watch.hidden = 1;
     GetBattleIntro().Reset();
     StepBattleIntro(true, false);
@@ -172,7 +173,8 @@ TEST_F(BattleIntro, AWatcherOfAPlayerMatchGetsTheMatchWindowOnce)
     StepBattleIntro(true, false);
     EXPECT_EQ(watch.visible, 1);
     EXPECT_EQ(watch.window[0], first) << "the window is loaded once";
-    net = NetMatchWords{};
+    session.stream.ClearNetworkBattle();
+    session.onlineMode = 0;
 }
 
 TEST_F(BattleIntro, StateImagesAre36And5Bytes)

@@ -7,6 +7,8 @@
 #include "code/btlfunc/rounds/btlmatchend.h"
 #include "code/savedata/lastmatch.h"
 #include "code/savedata/recordblocks.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/playtime.h"
 
 void CProgramBattleRecords::BookVersusRanking(int32_t winnerChara, int32_t loserChara, int32_t margin)
@@ -46,4 +48,9 @@ void CProgramBattleRecords::AddVersusWinPlayBonus(int32_t side)
 void CProgramBattleRecords::SavePlayerRecord(int32_t side)
 {
     GetSidePlayerResult(side).Save();
+}
+
+void CProgramBattleRecords::BookRoundResult(const ROUND_BOOKING& booking)
+{
+    RecordRoundResult(booking);
 }

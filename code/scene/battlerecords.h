@@ -18,4 +18,7 @@ public:
     void AddVersusWinPlayBonus(int32_t side) override;
     // A side record that is not a guest's is written to its profile files.
     void SavePlayerRecord(int32_t side) override;
+    // A decided round's play records: who beat whom, the finish count, the best progress, and a
+    // ranked online match's result, its statistics pushed once the match is decided.
+    void BookRoundResult(const ROUND_BOOKING& booking) override;
 };

@@ -17,6 +17,7 @@
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
@@ -91,6 +92,7 @@ void EnterVsScreen()
         const PLAYER_SELECT& select = GetPlayerSelect(side);
         if (select.control != 0) continue;
         CountCharacterUse(select.chara, 1);
+        CountCharacterPlay(side, select.chara, 1);
         CheckBattleStartAchievements(side, select.chara, 1);
     }
     ResetVsOnlineStart();

@@ -251,7 +251,6 @@ TEST_F(VsLoad, TheSkipSwitchOfTheBattlesKindEndsThePresentation)
     for (int i = 0; i < 2000 && GetVsLoadThread().IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     GetVsScreenControl().quickLoad = 0;
     std::span<uint8_t> settings = GetSystemSettingData().MutableBytes();
-    NetMatchWords& net = GetNetMatchWords();
     const struct {
         uint8_t online, offlineSwitch, onlineSwitch;
         bool skipped;
@@ -261,7 +260,8 @@ TEST_F(VsLoad, TheSkipSwitchOfTheBattlesKindEndsThePresentation)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "online " << int(c.online) << ", bytes 2/3 " << int(c.offlineSwitch) << "/"
                                         << int(c.onlineSwitch));
-        net.networkPlay = c.online;
+        if (c.online != 0) GetMatchStream().SetNetworkBattle();
+        else GetMatchStream().ClearNetworkBattle();
         settings[2] = c.offlineSwitch;
         settings[3] = c.onlineSwitch;
         SetVsLoadState(2);
@@ -270,7 +270,7 @@ TEST_F(VsLoad, TheSkipSwitchOfTheBattlesKindEndsThePresentation)
         EXPECT_EQ(GetVsScreenControl().loadState >= 3, c.skipped);
         EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     }
-    net.networkPlay = 0;
+    GetMatchStream().ClearNetworkBattle();
     settings[2] = settings[3] = 0;
 }
 

@@ -4,7 +4,9 @@
 #include <bitset>
 
 #include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsavedata.h"
@@ -14,7 +16,6 @@
 #include "network/rollback/deferredachievement.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/match/matchsession.h"
-#include "network/match/netmatchwords.h"
 #include "platform/system/rtctick.h"
 
 namespace {
@@ -41,9 +42,20 @@ bool IsDemoBattle()
 {
     return GetSceneRequestWords().demoBattle[0] != 0;
 }
+// The online match as the match session set it up: whether its battle is played over the network,
+// the remote player's side (-1 when there is none), its kind (1 rank match, 2 room match) and the
+// rank match's sub-mode (1 ranked).
+bool NetworkPlay()
+{
+    return GetMatchSession().stream.networkBattle != 0;
+}
+int32_t RemoteSide()
+{
+    return GetMatchSession().stream.remoteSide;
+}
 bool HasRemotePlayer()
 {
-    return GetNetMatchWords().remoteSide >= 0;
+    return RemoteSide() >= 0;
 }
 
 // In a battle that can roll back (the battle scene while a rollback session runs or in an online
@@ -136,14 +148,48 @@ uint8_t& AchievementOffByte()
     return g_achievementOff;
 }
 
+void TakeBattleRecordWords()
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        const BATTLE_PC_INFO& info = GetPcInfo(side);
+        const size_t k = size_t(side);
+        g_battle.sideCharacter[k] = info.chara;
+        g_battle.sideValid[k] = info.chara >= 0 ? 1 : 0;
+        g_battle.sideProgress[k] = info.stageIndex;
+        g_battle.finalScore[k] = int64_t(info.totalScore);
+        g_battle.timeAttackWord[k] = info.playWord5;
+        g_battle.survivalCount[k] = info.survivalWins;
+        for (size_t stage = 0; stage < g_battle.stageTimes[k].size(); ++stage)
+            g_battle.stageTimes[k][stage] = info.points.GetHistory(int32_t(stage));
+    }
+}
+
+void PlayRecordRoundStart()
+{
+    TakeBattleRecordWords();
+    BeginOnlineMatchStats();
+}
+
+void RecordRoundResult(const ROUND_BOOKING& booking)
+{
+    TakeBattleRecordWords();
+    g_battle.winner = booking.winnerSide;
+    g_battle.endKind = booking.finishKind;
+    g_battle.finishFlag = booking.perfect;
+    g_battle.roundEndType = booking.winType;
+    g_battle.progressWord = g_battle.sideProgress[size_t(LocalSide())];
+    RecordBattleWin();
+    RecordOnlineMatchResult();
+    if (booking.matchDecided != 0) PushOnlineMatchStatistics();
+}
+
 bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind)
 {
     if (IsDemoBattle() || IsReplayPlayback()) return false;
-    const NetMatchWords& net = GetNetMatchWords();
     int32_t qualified = 0;
-    if (net.networkPlay != 0 && HasRemotePlayer() && net.remoteSide != side) {
+    if (NetworkPlay() && !IsRemoteSideOrNoRemote(side)) {
         qualified = 1;
-    } else if (net.networkPlay == 0 && (BattleMode() == 1 || BattleMode() == 2) && g_battle.versusExclusion == 0) {
+    } else if (!NetworkPlay() && (BattleMode() == 1 || BattleMode() == 2) && g_battle.versusExclusion == 0) {
         qualified = 1;
     } else if (GetInterruptNotice().active != 0) {
         return false;
@@ -153,27 +199,11 @@ bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind)
     return true;
 }
 
-void RecordArcadeClear()
-{
-    if (!IsNormalBattle()) return;
-    const int32_t c = g_battle.sideCharacter[LocalSide()];
-    CSystemSaveData& save = GetSystemSaveData();
-    if (c >= 0 && c < kCharaRecords) {
-        save.CountG2(uint32_t(c));
-        if (GetGameModeWords().extraB == -1) {
-            save.CountUnlockCondition(c);
-            save.RaiseLevel(c, kClearedProgress);
-        }
-    }
-    save.UpdateHiddenCharaUnlocks();
-}
-
 void CheckModeAchievements()
 {
     if (IsNormalBattle() || IsReplayPlayback()) return;
-    const NetMatchWords& net = GetNetMatchWords();
     const int32_t human = LocalSide();
-    if (net.networkPlay != 0 && (!HasRemotePlayer() || net.remoteSide == human)) return;
+    if (IsRemoteSideOrNoRemote(human)) return;
     if (IsScoreAttack()) {
         const uint32_t score = uint32_t(uint64_t(g_battle.finalScore[human]));
         const uint32_t total = AddToTotal(CSystemSaveData::kStatistics, score, kScoreTotalCap);
@@ -197,12 +227,11 @@ void CheckModeAchievements()
 void RecordBattleWin()
 {
     if (IsDemoBattle() || IsReplayPlayback()) return;
-    const NetMatchWords& net = GetNetMatchWords();
-    if (net.networkPlay != 0 && !HasRemotePlayer()) return;
+    if (NetworkPlay() && !HasRemotePlayer()) return;
     if (IsPracticeBattle()) return;
     const int32_t w = g_battle.winner;
     if (w != 0 && w != 1) return;
-    if (g_battle.sideValid[w] == 0 || (net.networkPlay != 0 && w == net.remoteSide)) return;
+    if (g_battle.sideValid[w] == 0 || IsRemoteSideOrNoRemote(w)) return;
     const int32_t c = g_battle.sideCharacter[w];
     CSystemSaveData& save = GetSystemSaveData();
     if (g_battle.finishFlag != 0) save.CountStatisticsByte209();
@@ -216,6 +245,7 @@ namespace {
 // The move scripts count statistics through the battle's hook; it is installed with the records.
 const bool g_battleStatHookInstalled = [] {
     GetBattleSceneHooks().addAchievementStat = AddAchievementStat;
+    GetBattleSceneHooks().onlineDamage = RecordOnlineDamage;
     return true;
 }();
 }  // namespace
@@ -240,14 +270,13 @@ void AddAchievementStatValue(int32_t index, uint16_t value)
 
 bool IsRankedOnlineMatch()
 {
-    const NetMatchWords& net = GetNetMatchWords();
-    return net.matchKind == 1 && net.matchMode == 1 && net.networkPlay != 0;
+    const MatchSession& session = GetMatchSession();
+    return session.onlineMode == 1 && session.matchKind == 1 && NetworkPlay();
 }
 
 bool IsRemoteSideOrNoRemote(int32_t side)
 {
-    const NetMatchWords& net = GetNetMatchWords();
-    return net.networkPlay != 0 && (!HasRemotePlayer() || side == net.remoteSide);
+    return NetworkPlay() && (!HasRemotePlayer() || side == RemoteSide());
 }
 
 void BeginOnlineMatchStats()
@@ -267,7 +296,7 @@ void RecordOnlineDamage(const OnlineDamageEvent& event, int32_t damage)
 {
     if (!IsRankedOnlineMatch()) return;
     const uint16_t amount = uint16_t(std::clamp(damage, 0, 0xFFFF));
-    if (!HasRemotePlayer() || event.side == GetNetMatchWords().remoteSide) {
+    if (!HasRemotePlayer() || event.side == RemoteSide()) {
         AddAchievementStatValue(matchstats::kStatDamageTaken, amount);
         return;
     }
@@ -292,7 +321,7 @@ void RecordOnlineMatchResult()
         return;
     }
     if (g_battle.sideValid[w] == 0 || !HasRemotePlayer()) return;
-    if (w == GetNetMatchWords().remoteSide) {
+    if (w == RemoteSide()) {
         SetAchievementStat(matchstats::kStatResult, 1);
         return;
     }

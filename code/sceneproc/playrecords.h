@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 
-// What the records read of the battle that just ended and of the run: the battle engine's and the
-// battle display's words. The battle's end fills them; until the round flow exists, its callers
-// do.
+#include "code/btlfunc/world/btlservices.h"
+
+struct ROUND_BOOKING;
+
+// What the records read of the battle that just ended and of the run: the sides' battle records
+// and the decided match's result.
 struct BattleRecordWords {
     // The winning side; -1 on a draw.
     int32_t winner = -1;
@@ -40,12 +43,22 @@ void InstallPlayerRecordHooks();
 // Saved setting: while non-zero, nothing here unlocks an achievement.
 uint8_t& AchievementOffByte();
 
+// The sides' words from their battle records: character, progress (the stage reached), final
+// score, time-attack word, survival wins and the stage times of a time-attack run.
+void TakeBattleRecordWords();
+// The play-record step when the first round's fight starts: a ranked online match starts its
+// statistics.
+void PlayRecordRoundStart();
+// A decided round as the battle booked it (the winner, the finish kind as the end kind, a perfect
+// round as the finish flag, the win type as the round-end type, the local side's stage as the
+// progress): the battle-win records and a ranked match's result; once the match is decided, the
+// push of its statistics.
+void RecordRoundResult(const ROUND_BOOKING& booking);
+
 // Adds 1 to the versus play count of the character when the side's play qualifies for `kind`
 // (1 a network or versus play, 0 any other); nothing in a demo battle or a replay. True when
 // counted.
 bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind);
-// The arcade ending's record update: arcade play count, clear count, best progress, unlocks.
-void RecordArcadeClear();
 // After a score-attack, time-attack or survival run: the totals and the mode achievements.
 void CheckModeAchievements();
 // At the end of every battle: the finish count, the beaten table and the best progress.
@@ -60,15 +73,6 @@ void AddAchievementStatValue(int32_t index, uint16_t value);
 bool IsRankedOnlineMatch();
 bool IsRemoteSideOrNoRemote(int32_t side);
 
-// One damage the battle dealt, as the ranked statistics see it.
-struct OnlineDamageEvent {
-    int32_t side = 0;         // the dealing object's side
-    bool inCombo = false;     // the damage is part of a combo
-    bool comboOpen = false;   // the object is in a combo whose record is not finished
-    bool comboRunning = false;
-    int32_t comboHits = 0;
-    int32_t comboDamage = 0;
-};
 void BeginOnlineMatchStats();
 void RecordOnlineDamage(const OnlineDamageEvent& event, int32_t damage);
 void RecordOnlineMatchResult();

@@ -3,11 +3,12 @@
 #include "code/sceneproc/playrecords.h"
 
 #include "code/sceneproc/battleonline.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "network/rollback/deferredachievement.h"
 
 #include <gtest/gtest.h>
 
-#include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsavedata.h"
@@ -15,9 +16,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/match/matchsession.h"
-#include "network/match/netmatchwords.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ protected:
         GetBtlStatus().Reset();
         GetGameModeWords() = GameModeWords{};
         GetSceneRequestWords() = SceneRequestWords{};
-        GetNetMatchWords() = NetMatchWords{};
         MatchSession& session = GetMatchSession();
         session.onlineMode = session.matchKind = 0;
         session.stream.ClearNetworkBattle();
@@ -49,6 +47,18 @@ protected:
         GetBtlStatus().battleMode = battleMode;
         GetBtlStatus().localSide = side;
         GetBtlStatus().playKind = playKind;
+    }
+    // An online match as the match session sets it up: networkPlay marks its battle as played
+    // over the network; the remote side is -1 when no remote player exists.
+    static void Online(uint8_t networkPlay, int32_t remoteSide, int32_t onlineMode = 0, int32_t matchKind = 0)
+    {
+        MatchSession& session = GetMatchSession();
+        if (networkPlay != 0) session.stream.SetNetworkBattle();
+        else session.stream.ClearNetworkBattle();
+        session.stream.remoteSide = remoteSide;
+        session.stream.localSide = remoteSide >= 0 ? 1 - remoteSide : -1;
+        session.onlineMode = onlineMode;
+        session.matchKind = matchKind;
     }
     static CSystemSaveData& Save() { return GetSystemSaveData(); }
     static std::vector<int32_t> DoneAchievements()
@@ -88,8 +98,7 @@ TEST_F(PlayRecords, VersusPlayCountByQualifiedKind)
     for (const Case& c : cases) {
         Reset();
         Mode(c.battleMode, 0);
-        GetNetMatchWords().networkPlay = c.networkPlay;
-        GetNetMatchWords().remoteSide = c.remoteSide;
+        Online(c.networkPlay, c.remoteSide);
         GetBattleRecordWords().versusExclusion = c.exclusion;
         if (c.notice) GetInterruptNotice().Post(1);
         EXPECT_EQ(CountCharacterPlay(0, 4, c.kind), c.counted) << c.name;
@@ -102,62 +111,6 @@ TEST_F(PlayRecords, VersusPlayCountByQualifiedKind)
     GetSceneRequestWords().demoBattle[0] = 0;
     GetGameModeWords().replayMode = 2;
     EXPECT_FALSE(CountCharacterPlay(0, 4, 1)) << "nor replays";
-}
-
-TEST_F(PlayRecords, ArcadeClearCountsClearsFromANormalStartOnly)
-{
-    Mode(0, 0, 1);
-    GetBattleRecordWords().sideCharacter[1] = 6;
-    GetGameModeWords().extraB = -1;
-    RecordArcadeClear();
-    EXPECT_EQ(Save().GetG2(6), 1u);
-    EXPECT_TRUE(Save().IsUnlockConditionMet(6));
-    EXPECT_EQ(Save().GetLevel(6), 99);
-    // A preset start counts the play but not the clear.
-    Reset();
-    Mode(0, 0);
-    GetBattleRecordWords().sideCharacter[0] = 6;
-    GetGameModeWords().extraB = 3;
-    RecordArcadeClear();
-    EXPECT_EQ(Save().GetG2(6), 1u);
-    EXPECT_FALSE(Save().IsUnlockConditionMet(6));
-    // The clear count stops at 255.
-    GetGameModeWords().extraB = -1;
-    for (int i = 0; i < 300; ++i) RecordArcadeClear();
-    EXPECT_EQ(Save().Word(CSystemSaveData::kUnlockPairs + 6 * 8), 255u);
-    // Not for other modes.
-    Mode(0, 2);
-    RecordArcadeClear();
-    EXPECT_EQ(Save().GetG2(6), 301u);
-}
-
-TEST_F(PlayRecords, ArcadeClearUnlocksCharactersWhoseRequiredClearsAreRecorded)
-{
-    // Character 2 (secret 1) needs clears with 0 and 1; character 3 (secret 2) needs 0 only.
-    TempDataFolder folder;
-    folder.Write("System/BtlCharaTbl.txt",
-                 "Chara_Table <- { Status = [\n"
-                 "  { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
-                 "  { name_short = \"b\", name_long = \"B\", name_str = \"B\" },\n"
-                 "  { name_short = \"c\", name_long = \"C\", name_str = \"C\", hide = 1, release = 0, release2 = 1 },\n"
-                 "  { name_short = \"d\", name_long = \"D\", name_str = \"D\", hide = 2, release = 0 },\n"
-                 "], SelectTable = [ [0, 1] ] };\n");
-    ASSERT_TRUE(LoadBtlCharaTable());
-    // Character 1's clear is only in the second word of its record: it still counts.
-    Save().SetWord(CSystemSaveData::kUnlockPairs + 1 * 8 + 4, 1);
-    Mode(0, 0);
-    GetGameModeWords().extraB = -1;
-    GetBattleRecordWords().sideCharacter[0] = 0;
-    RecordArcadeClear();
-    EXPECT_TRUE(Save().IsHiddenUnlocked(1));
-    EXPECT_TRUE(Save().IsHiddenNew(1));
-    EXPECT_TRUE(Save().IsHiddenUnlocked(2));
-    EXPECT_FALSE(Save().IsHiddenUnlocked(0));
-    // A second clear finds them unlocked and leaves the new-unlock flags as the game clear left them.
-    Save().SetHiddenNew(1, 0);
-    RecordArcadeClear();
-    EXPECT_FALSE(Save().IsHiddenNew(1));
-    GetBtlCharaTable().Release();
 }
 
 TEST_F(PlayRecords, ModeAchievementsAndTotals)
@@ -229,19 +182,61 @@ TEST_F(PlayRecords, BattleWinRecordsFinishBeatenTableAndProgress)
     Mode(0, 1);
     RecordBattleWin();
     Mode(1, 0);
-    GetNetMatchWords().networkPlay = 1;
-    GetNetMatchWords().remoteSide = 0;
+    Online(1, 0);
     RecordBattleWin();
     EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 1);
 }
 
+// The battle's booking of a decided round and the sides' battle records are what the records read:
+// a ranked match starts its statistics with the first round and pushes them once the match is
+// decided.
+TEST_F(PlayRecords, RoundResultTakesTheBookingAndTheSidesBattleRecords)
+{
+    for (int32_t side : {0, 1}) GetPcInfo(side).Clear();
+    GetPcInfo(0).chara = 2;
+    GetPcInfo(0).stageIndex = 4;
+    GetPcInfo(1).chara = 9;
+    ROUND_BOOKING booking;
+    booking.matchDecided = 1;
+    booking.winnerSide = 0;
+    booking.perfect = 1;
+    booking.finishKind = 3;
+    Mode(0, 0, 0);
+    RecordRoundResult(booking);
+    EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 1) << "a perfect win is a finish";
+    EXPECT_EQ(Save().GetVersusFlag(2, 9), 1);
+    EXPECT_EQ(Save().GetLevel(2), 5) << "the stage reached plus one";
+
+    Mode(1, -1, 0);
+    Online(1, 1, 1, 1);
+    PlayRecordRoundStart();
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOwnCharacter), 2);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOpponentCharacter), 9);
+    // The battle reports every damage its hits deal through its hook.
+    ReportOnlineDamage({.side = 0}, 120);
+    ReportOnlineDamage({.side = 1}, 30);
+    booking.matchDecided = 0;
+    RecordRoundResult(booking);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatOwnCharacter), 0) << "a round is not yet the match";
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatWinsEndKind3), 1);
+    booking.matchDecided = 1;
+    RecordRoundResult(booking);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatResult), 0);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatWinsEndKind3), 2) << "both rounds count";
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatOwnCharacter), 2);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageDealt), 120);
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageTaken), 30);
+    EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 3);
+    for (int32_t side : {0, 1}) GetPcInfo(side).Clear();
+}
+
 TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
 {
-    NetMatchWords& net = GetNetMatchWords();
-    net.networkPlay = 1;
-    net.matchKind = 1;
-    net.matchMode = 1;
-    net.remoteSide = 1;
+    Online(1, 1, 2, 1);
+    EXPECT_FALSE(IsRankedOnlineMatch()) << "a room match keeps no ranked statistics";
+    Online(1, 1, 1, 2);
+    EXPECT_FALSE(IsRankedOnlineMatch()) << "nor the rank match's other sub-mode";
+    Online(1, 1, 1, 1);
     ASSERT_TRUE(IsRankedOnlineMatch());
     EXPECT_TRUE(IsRemoteSideOrNoRemote(1));
     EXPECT_FALSE(IsRemoteSideOrNoRemote(0));

@@ -1,7 +1,15 @@
 #include "network/match/netmatchwords.h"
 
+#include "network/match/matchsession.h"
+
 namespace {
 NetMatchWords g_words;
+
+// The rank match's sub-kind (1 or 2) as the session set the match up.
+int32_t RankSubKind()
+{
+    return GetMatchSession().matchKind;
+}
 }  // namespace
 
 NetMatchWords& GetNetMatchWords()
@@ -11,47 +19,56 @@ NetMatchWords& GetNetMatchWords()
 
 bool IsOnlineBattle()
 {
-    return g_words.networkPlay != 0;
+    return GetMatchSession().stream.networkBattle != 0;
+}
+
+int32_t OnlineMatchKind()
+{
+    return GetMatchSession().onlineMode;
+}
+
+int32_t LocalOnlineSide()
+{
+    return GetMatchSession().stream.localSide;
 }
 
 bool IsRankMatch()
 {
-    return IsOnlineBattle() && g_words.matchKind == 1;
+    return IsOnlineBattle() && OnlineMatchKind() == 1;
 }
 
 bool IsPlayerMatch()
 {
-    return IsOnlineBattle() && g_words.matchKind == 2;
+    return IsOnlineBattle() && OnlineMatchKind() == 2;
 }
 
 bool IsRankMatchSubKind1()
 {
-    return IsRankMatch() && g_words.subKind == 1;
+    return IsRankMatch() && RankSubKind() == 1;
 }
 
 bool IsRankMatchSubKind2()
 {
-    return IsRankMatch() && g_words.subKind == 2;
+    return IsRankMatch() && RankSubKind() == 2;
 }
 
 bool IsOnlineSpectator()
 {
-    return IsOnlineBattle() && g_words.localOnlineSide < 0;
+    return IsOnlineBattle() && LocalOnlineSide() < 0;
 }
 
 bool IsRemoteSide(int32_t side)
 {
-    return IsOnlineBattle() && (g_words.localOnlineSide < 0 || side == g_words.remoteSide);
+    return IsOnlineBattle() && (LocalOnlineSide() < 0 || side == GetMatchSession().stream.remoteSide);
 }
 
 bool IsNetBattleRunning()
 {
     if (g_words.sessionConnected == 0) return false;
-    return IsOnlineBattle() ? g_words.matchKind == 2 : g_words.roomJoined != 0;
+    return IsOnlineBattle() ? OnlineMatchKind() == 2 : g_words.roomJoined != 0;
 }
 
 bool IsInRoomWithoutMatch()
 {
     return g_words.roomJoined != 0 && g_words.roomMatchRunning == 0;
 }
-

@@ -1,22 +1,16 @@
-// The match layer's words that offline code asks about (is a match played over the network, who
-// is the remote player, is it a ranked match). Offline every word stays idle.
+// What offline code asks about the online match (is it played over the network, who is the
+// remote player, is it a rank or a room match): the match session and its stream answer, as the
+// online match set-up left them; offline they are idle. The room's words that no session keeps
+// stay here.
 #pragma once
 
 #include <cstdint>
 
 struct NetMatchWords {
-    uint8_t networkPlay = 0;
-    // The remote player's side; -1 when no remote player exists.
-    int32_t remoteSide = -1;
-    int32_t matchKind = 0;  // 1 ranked, 2 player match in a room
-    int32_t matchMode = 0;
     // The room's rounds and time settings of a player match.
     int32_t roomRounds = 2;
     int32_t roomTime = 2;
-    // The rank match's sub-kind (1 or 2), the local user's side in the online match (negative:
-    // the local user only watches), the rollback session's connection and a joined room.
-    int32_t subKind = 0;
-    int32_t localOnlineSide = 0;
+    // The rollback session's connection and a joined room.
     uint8_t sessionConnected = 0;
     uint8_t roomJoined = 0;
     uint8_t roomMatchRunning = 0;
@@ -25,6 +19,10 @@ NetMatchWords& GetNetMatchWords();
 
 // Queries on the online state.
 [[nodiscard]] bool IsOnlineBattle();
+// The online match's kind: 1 rank match, 2 player match in a room, 0 none.
+[[nodiscard]] int32_t OnlineMatchKind();
+// The local user's side in the online match (negative: the local user only watches).
+[[nodiscard]] int32_t LocalOnlineSide();
 [[nodiscard]] bool IsRankMatch();
 [[nodiscard]] bool IsPlayerMatch();
 [[nodiscard]] bool IsRankMatchSubKind1();
@@ -37,4 +35,3 @@ NetMatchWords& GetNetMatchWords();
 [[nodiscard]] bool IsNetBattleRunning();
 // A room is joined and no room match runs.
 [[nodiscard]] bool IsInRoomWithoutMatch();
-

@@ -1,6 +1,8 @@
 // The online state queries and the deferred queue's capacity.
 #include "network/match/netmatchwords.h"
 
+#include "network/match/matchsession.h"
+
 #include <gtest/gtest.h>
 
 TEST(NetMatchWords, OnlineQueriesByKindSideAndSession)
@@ -20,13 +22,16 @@ TEST(NetMatchWords, OnlineQueriesByKindSideAndSession)
         {1, 2, 0, 0, 0, 0, false, true, false, false, false, true, false},  // session not connected
     };
     for (const Case& c : cases) {
+        // As the online match set-up leaves the session and its stream.
+        MatchSession& session = GetMatchSession();
+        if (c.online != 0) session.stream.SetNetworkBattle();
+        else session.stream.ClearNetworkBattle();
+        session.onlineMode = c.kind;
+        session.matchKind = c.subKind;
+        session.stream.localSide = c.localSide;
+        session.stream.remoteSide = 1;
         NetMatchWords& w = GetNetMatchWords();
         w = NetMatchWords{};
-        w.networkPlay = c.online;
-        w.matchKind = c.kind;
-        w.subKind = c.subKind;
-        w.localOnlineSide = c.localSide;
-        w.remoteSide = 1;
         w.sessionConnected = c.connected;
         w.roomJoined = c.room;
         EXPECT_EQ(IsOnlineBattle(), c.online != 0);
@@ -47,4 +52,8 @@ TEST(NetMatchWords, OnlineQueriesByKindSideAndSession)
     w.roomMatchRunning = 1;
     EXPECT_FALSE(IsInRoomWithoutMatch());
     GetNetMatchWords() = NetMatchWords{};
+    MatchSession& session = GetMatchSession();
+    session.stream.ClearNetworkBattle();
+    session.onlineMode = session.matchKind = 0;
+    session.stream.localSide = session.stream.remoteSide = -1;
 }

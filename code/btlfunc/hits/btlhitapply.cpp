@@ -385,6 +385,14 @@ int32_t ApplyHitDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECOR
     v.minimumPercent = attack::MinimumPercent(a);
     v.startCorrection = attack::StartCorrection(a);
     int32_t damage = v.CalcDamage();
+    const COMBO_SUMMARY& combo = SideComboSummary(attacker);
+    OnlineDamageEvent dealt;
+    dealt.side = attacker.side;
+    dealt.inCombo = combo.hits > 0;
+    dealt.comboOpen = combo.ended == 0;
+    dealt.comboRunning = combo.active != 0;
+    dealt.comboHits = combo.hits;
+    dealt.comboDamage = combo.sums[COMBO_SUMMARY::kSumW2];
     if (pendingCount > 1 && (AttackFlags(a) & kAtkFlagComboEnd) && !(AttackGuardFlags(a) & 0x07) &&
         attack::HitStopOverride(a) == 0 && damage != 0)
         damage = 0;
@@ -403,6 +411,7 @@ int32_t ApplyHitDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECOR
         }
     }
     AddDamageScore(attacker, damage);
+    ReportOnlineDamage(dealt, damage);
     return damage;
 }
 

@@ -61,8 +61,8 @@ void BTL_RULES::SetFromMode()
     case 2:
         roundsToWin = int32_t(options.winCountVs);
         timeSpeed = GetSystemSettingData().GetTimerSpeedVersus();
-        if (net.networkPlay != 0) {
-            if (net.matchKind == 2) {
+        if (IsOnlineBattle()) {
+            if (OnlineMatchKind() == 2) {
                 const int32_t rounds = net.roomRounds == 1 || net.roomRounds == 3 ? net.roomRounds : 2;
                 SetFour(*this, 2, 2, rounds, net.roomTime);
             } else {

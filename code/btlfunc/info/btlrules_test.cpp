@@ -10,6 +10,7 @@
 #include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/info/btlstatus.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 
 namespace {
@@ -39,6 +40,8 @@ protected:
         GetPcInfo(0) = BATTLE_PC_INFO{};
         GetTrainingSetting()[TRAINING_SETTING::kComLevel] = 0;
         GetNetMatchWords() = NetMatchWords{};
+        GetMatchSession().onlineMode = 0;
+        GetMatchStream().ClearNetworkBattle();
     }
     static void Mode(int32_t mode, int32_t kind)
     {
@@ -91,13 +94,13 @@ TEST_F(BattleRules, FilledByModeWithTheDemoOverAll)
     demoRequested = false;
     Mode(1, 0);
     NetMatchWords& net = GetNetMatchWords();
-    net.networkPlay = 1;
+    GetMatchStream().SetNetworkBattle();
     struct Online {
         int32_t kind, rounds, time;
         std::vector<int32_t> expected;
     };
     for (const Online& o : {Online{2, 3, 4, {2, 2, 3, 4}}, {2, 5, 0, {2, 2, 2, 0}}, {1, 3, 4, {2, 2, 2, 2}}}) {
-        net.matchKind = o.kind;
+        GetMatchSession().onlineMode = o.kind;
         net.roomRounds = o.rounds;
         net.roomTime = o.time;
         BTL_RULES& rules = GetBtlRules();

@@ -23,6 +23,11 @@ void CountBattleAchievementStat(int32_t index)
     if (const BATTLE_SCENE_HOOKS& hooks = GetBattleSceneHooks(); hooks.addAchievementStat) hooks.addAchievementStat(index);
 }
 
+void ReportOnlineDamage(const OnlineDamageEvent& event, int32_t damage)
+{
+    if (const BATTLE_SCENE_HOOKS& hooks = GetBattleSceneHooks(); hooks.onlineDamage) hooks.onlineDamage(event, damage);
+}
+
 bool IsTrainingMenuUndecided()
 {
     const BATTLE_SCENE_HOOKS& hooks = GetBattleSceneHooks();

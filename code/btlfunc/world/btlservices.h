@@ -219,14 +219,27 @@ struct BATTLE_SERVICES {
 // the record it reads; a hook not installed reads 0 (false) or does nothing, which is what those
 // records hold before their owner exists. The training menu (in the scene layer) tells the
 // training mode whether it is still undecided.
+// One damage the battle dealt, as the ranked online statistics see it.
+struct OnlineDamageEvent {
+    int32_t side = 0;         // the dealing object's side
+    bool inCombo = false;     // the damage is part of a combo
+    bool comboOpen = false;   // the object is in a combo whose record is not finished
+    bool comboRunning = false;
+    int32_t comboHits = 0;
+    int32_t comboDamage = 0;
+};
+
 struct BATTLE_SCENE_HOOKS {
     int32_t (*sceneId)() = nullptr;
     bool (*demoBattleRequested)() = nullptr;
     void (*addAchievementStat)(int32_t index) = nullptr;
+    void (*onlineDamage)(const OnlineDamageEvent& event, int32_t damage) = nullptr;
     bool (*trainingMenuUndecided)() = nullptr;
 };
 BATTLE_SCENE_HOOKS& GetBattleSceneHooks();
 [[nodiscard]] int32_t BattleSceneId();
 [[nodiscard]] bool IsDemoBattleRequested();
 void CountBattleAchievementStat(int32_t index);
+// Every damage a hit deals, for the statistics of a ranked online match.
+void ReportOnlineDamage(const OnlineDamageEvent& event, int32_t damage);
 [[nodiscard]] bool IsTrainingMenuUndecided();

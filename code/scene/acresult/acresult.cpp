@@ -22,6 +22,7 @@
 #include "code/scene_sub/scenehelpers.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/padinput/padstate.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -641,6 +642,9 @@ int32_t AcResultSceneProc()
         scene.entryParameter = 0;
         result.Finalize();
         result.Start(id == kAcResultScore ? kAcKindScore : id == kAcResultTime ? kAcKindTime : kAcKindSurvival);
+        // The run's totals and mode achievements, once per result screen.
+        TakeBattleRecordWords();
+        CheckModeAchievements();
     }
     const bool over = result.Update();
     result.Render();

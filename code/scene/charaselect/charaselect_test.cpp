@@ -19,6 +19,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/selectcursor.h"
@@ -295,9 +296,8 @@ TEST_F(CharaSelectSides, ArcadeSelectsOneSideAndTheRandomCellPicksAtRandom)
 TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
 {
     CharaSelectNetworkBattle() = 1;
-    NetMatchWords& online = GetNetMatchWords();
-    online.matchKind = 2;
-    online.localOnlineSide = 1;  // the peer plays side 0
+    GetMatchSession().onlineMode = 2;
+    GetMatchStream().localSide = 1;  // the peer plays side 0
     ClearSelPeerCursors();
     GetSaveDataSet().gameSetting.record.charaSelectTime = 1;
     Start(1);
@@ -323,7 +323,8 @@ TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
     EXPECT_EQ(GetCharaSelectSide(1).subState, 3) << "forced character decision";
     EXPECT_EQ(w.timeUp, 0);
     EXPECT_FLOAT_EQ(w.timeLeft, 10.0f - 1.0f / 60.0f) << "re-armed after a decision under the time-out";
-    online = NetMatchWords{};
+    GetMatchSession().onlineMode = 0;
+    GetMatchStream().localSide = -1;
     ClearSelPeerCursors();
     // Offline the option has no effect.
     CharaSelectNetworkBattle() = 0;
@@ -338,9 +339,8 @@ TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
 TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
 {
     CharaSelectNetworkBattle() = 1;
-    NetMatchWords& online = GetNetMatchWords();
-    online.matchKind = 2;
-    online.localOnlineSide = 0;
+    GetMatchSession().onlineMode = 2;
+    GetMatchStream().localSide = 0;
     ClearSelPeerCursors();
     Start(1);
     CSelSideState& peer = GetCharaSelectSide(1);
@@ -389,7 +389,8 @@ TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
     for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
     EXPECT_EQ(result, 254);
     CharaSelectNetworkBattle() = 0;
-    online = NetMatchWords{};
+    GetMatchSession().onlineMode = 0;
+    GetMatchStream().localSide = -1;
     ClearSelPeerCursors();
 }
 

@@ -175,8 +175,7 @@ void SendSideCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided
 
 bool IsPlayerMatchWithoutRoom()
 {
-    const NetMatchWords& w = GetNetMatchWords();
-    return CharaSelectNetworkBattle() != 0 && w.matchKind == 2 && w.roomJoined == 0;
+    return CharaSelectNetworkBattle() != 0 && OnlineMatchKind() == 2 && GetNetMatchWords().roomJoined == 0;
 }
 
 void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& preview)
@@ -355,7 +354,7 @@ bool IsCharaSelectOnlineVersus()
 
 int32_t CharaSelectLocalOnlineSide()
 {
-    return GetNetMatchWords().localOnlineSide;
+    return LocalOnlineSide();
 }
 
 void ResetSentSelectCursors()
@@ -513,7 +512,7 @@ int32_t UpdateCharaSelectSides()
 {
     CSelSceneWork& work = GetCharaSelectWork();
     const bool onlineVersus = IsCharaSelectOnlineVersus();
-    const bool playerMatch = onlineVersus && GetNetMatchWords().matchKind == 2;
+    const bool playerMatch = onlineVersus && OnlineMatchKind() == 2;
     const int32_t localOnline = CharaSelectLocalOnlineSide();
     int32_t lowest = 8;
     for (int32_t u = 0; u < 2; ++u) {

@@ -17,6 +17,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
 
@@ -360,14 +361,15 @@ class OnlinePlate : public PlateDrawing {
 protected:
     void SetOnline(int32_t kind, int32_t subKind)
     {
-        NetMatchWords& w = GetNetMatchWords();
-        w.networkPlay = 1;
-        w.matchKind = kind;
-        w.subKind = subKind;
+        MatchSession& session = GetMatchSession();
+        session.stream.SetNetworkBattle();
+        session.onlineMode = kind;
+        session.matchKind = subKind;
     }
     void TearDown() override
     {
-        GetNetMatchWords() = NetMatchWords();
+        GetMatchSession().onlineMode = GetMatchSession().matchKind = 0;
+        GetMatchStream().ClearNetworkBattle();
         ClearSideProfile(1);
         PlateDrawing::TearDown();
     }

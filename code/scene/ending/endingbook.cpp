@@ -11,7 +11,11 @@
 namespace {
 
 constexpr int32_t kCharaSlots = 28;
-std::array<uint32_t, kCharaSlots> g_clears{};
+
+bool IsCountedChara(int32_t chara)
+{
+    return chara >= 1 && chara < kCharaSlots;
+}
 
 // Achievements 1, 2 and 3 when 1, 3 and 6 characters have a clear on their record.
 void UnlockClearAchievements()
@@ -36,30 +40,30 @@ void UnlockClearAchievements()
 
 uint32_t GetCharaClearCount(int32_t chara)
 {
-    return chara >= 1 && chara < kCharaSlots ? g_clears[size_t(chara)] : 0;
+    return IsCountedChara(chara) ? GetSystemSaveData().GetG2(uint32_t(chara)) : 0;
 }
 
 uint32_t GetTotalClearCount()
 {
     uint64_t total = 0;
-    for (uint32_t count : g_clears) total += count;
+    for (int32_t chara = 1; chara < kCharaSlots; ++chara) total += GetCharaClearCount(chara);
     return uint32_t(std::min<uint64_t>(total, UINT32_MAX));
 }
 
 void ResetCharaClearCounts()
 {
-    g_clears.fill(0);
+    for (int32_t chara = 1; chara < kCharaSlots; ++chara) SetCharaClearCount(chara, 0);
 }
 
 void SetCharaClearCount(int32_t chara, uint32_t count)
 {
-    if (chara >= 1 && chara < kCharaSlots) g_clears[size_t(chara)] = std::min(count, kArcadeClearCap);
+    if (IsCountedChara(chara)) GetSystemSaveData().SetWord(CSystemSaveData::kG2 + size_t(chara) * 4, std::min(count, kArcadeClearCap));
 }
 
 void BookArcadeRunClear(int32_t chara, int32_t startValue)
 {
-    if (chara >= 1 && chara < kCharaSlots && g_clears[size_t(chara)] < kArcadeClearCap) ++g_clears[size_t(chara)];
     CSystemSaveData& save = GetSystemSaveData();
+    if (IsCountedChara(chara)) save.CountG2(uint32_t(chara));
     if (startValue == -1) {
         save.CountUnlockCondition(chara);
         save.RaiseLevel(chara, 99);

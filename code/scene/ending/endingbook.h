@@ -1,7 +1,7 @@
 // What the ending books for a cleared single-player arcade run: the character's arcade clear
 // counter, its clear record and furthest stage (for a run started from a menu), the release of
 // secret characters whose release characters are now all cleared, and the clear-count
-// achievements. The arcade clear counters are kept here until the save blocks keep them.
+// achievements. The arcade clear counters are the system save data's arcade play counts.
 #pragma once
 
 #include <cstdint>

@@ -58,6 +58,7 @@ TEST_F(EndingBook, StartValueDecidesTheClearRecordAndCountersStopAtTheirCaps)
     EXPECT_EQ(RecordWord(2), 1u);
     EXPECT_EQ(GetSystemSaveData().GetLevel(2), 99);
     EXPECT_EQ(GetTotalClearCount(), 2u);
+    EXPECT_EQ(GetSystemSaveData().GetG2(2), 2u) << "the counters are the saved arcade play counts";
 
     SetCharaClearCount(4, kArcadeClearCap);
     for (int i = 0; i < 256; ++i) BookArcadeRunClear(4, -1);

@@ -35,6 +35,7 @@ struct MatchingTest : ::testing::Test {
         GetMatchSession().state = kMatchIdle;
         GetMatchSession().failureKind = 0;
         GetNetMatchWords() = NetMatchWords{};
+        GetMatchSession().onlineMode = GetMatchSession().matchKind = 0;
         GetWaitingBattleWords() = WaitingBattleWords{};
         GetNetworkLayerStatus() = NetworkLayerStatus{};
         GetNetworkRoom().SetState(0);
@@ -62,8 +63,8 @@ TEST_F(MatchingTest, ErrorSequenceOpensTheMessageOfItsErrorKind)
                  {8, 2, 189}, {11, 1, 57}, {18, 0, 177}, {-1, 0, 58}, {30, 2, 189}};
     for (const auto& c : cases) {
         Clean();
-        GetNetMatchWords().matchKind = 1;
-        GetNetMatchWords().subKind = c.subKind;
+        GetMatchSession().onlineMode = 1;
+        GetMatchSession().matchKind = c.subKind;
         CNetworkErrorSequence sequence;
         sequence.Start(0, c.kind, true, nullptr, nullptr);
         EXPECT_EQ(OpenMessage(), c.message) << c.kind << " " << c.subKind;

@@ -15,8 +15,7 @@ namespace {
 // The rank match's second sub-kind names its errors with its own messages.
 bool IsRankSubKind2Match()
 {
-    const NetMatchWords& words = GetNetMatchWords();
-    return words.matchKind == 1 && words.subKind == 2;
+    return OnlineMatchKind() == 1 && GetMatchSession().matchKind == 2;
 }
 
 bool HasPendingMatchCode() { return GetMatchSession().errorCode != 0; }
