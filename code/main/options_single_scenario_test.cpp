@@ -15,6 +15,7 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
+#include "code/scene/charaselect/cselanim.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/talk/talkplayer.h"
@@ -28,6 +29,7 @@
 #include "code/scene/single/singlemenu.h"
 #include "code/scene_sub/sysmessage.h"
 #include "code/padinput/padsetting.h"
+#include "tools/sample_charaselect.h"
 #include "tools/sample_single.h"
 
 namespace {
@@ -36,7 +38,12 @@ using host::ControllerState;
 
 class OptionButtonsScenario : public BootScenarioTest {
 protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override { AddSingleMenuSampleData(data); }
+    // The colour page shows the character select's view, so its parts are there too.
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        AddSingleMenuSampleData(data);
+        AddCharaSelectSampleData(data);
+    }
     void TearDown() override
     {
         SingleMenuRelease();
@@ -233,6 +240,13 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     const SideSelection& side = GetSideSelection(0);
     EXPECT_EQ(side.chara, 0);
     EXPECT_EQ(side.color, 0) << "the sample fighter's favourite colour";
+    // The select screen's colour window opens over the page, its screen parts hidden.
+    CSel_PAni& view = menu.colour->View();
+    ASSERT_NE(view.Find("2p_color_win_open"), nullptr);
+    EXPECT_EQ(view.Find("2p_color_win_open")->GetView(), 1);
+    EXPECT_EQ(view.Side(0).colorIndex, 0);
+    ASSERT_NE(view.Find("csel_building"), nullptr);
+    EXPECT_EQ(view.Find("csel_building")->GetView(), 0);
     // The preview loader takes the fighter into the side's slot while the page is open.
     ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewLoaded(); }, 2000));
     // The loader thread can still hold the slot for a while on a loaded machine.
@@ -241,6 +255,7 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
         << "the loaded fighter is placed on screen";
     Press(host::kPadLeft, 1);
     EXPECT_EQ(side.color, 46);
+    EXPECT_EQ(view.Side(0).colorIndex, 46) << "the window is told the colour";
     // Another colour rebuilds the palettes of the shown fighter without a reload; it stays shown.
     const int32_t loads = menu.colour->previewLoads;
     EXPECT_TRUE(RunUntil([&menu] { return menu.colour->PreviewColour() == 46; }));
@@ -255,6 +270,9 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     EXPECT_EQ(menu.page, kSinglePageChara);
     EXPECT_EQ(side.color, 0) << "cancel restores the colour";
     EXPECT_EQ(side.decided, 0);
+    Press(host::kPadStart, 1);
+    EXPECT_EQ(view.Find("2p_color_win_open")->GetView(), 1) << "the window opens again with the page";
+    Press(host::kPadB, 1);
     Press(host::kPadStart, 1);
     Press(host::kPadLeft, 1);
     Press(host::kPadA, 1);

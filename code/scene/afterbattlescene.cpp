@@ -11,6 +11,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/frontend.h"
 #include "code/scene/windemo/windemo.h"
@@ -57,6 +58,16 @@ constexpr int32_t kStoryModeCode = 5;
 int32_t AfterBattleLocalSide() { return Battle().status.localSide; }
 bool AfterBattleIsVersusPlay() { return PlayType() == 1 || PlayType() == 2; }
 bool IsCpuVsCpu() { return GetCpuVsCpuMode().active != 0; }
+
+// A watch-mode rematch draws its random picks again; true when the characters changed, so the
+// versus screen must load the battle anew instead of keeping the loaded one.
+bool RepickCvcRematch()
+{
+    if (!IsCpuVsCpu()) return false;
+    const bool newCharas = CvcCharaPickPending();
+    RepickCvcRandomSelections();
+    return newCharas;
+}
 
 void SetStep(int32_t step)
 {
@@ -383,7 +394,8 @@ void LeaveCheck()
     int32_t release = 1;
     const int32_t next = scene.sceneId;
     if (next == kSceneBattle || next == kSceneWinDemo) release = 0;
-    else if (next == kSceneVersusLoad || next == kSceneOnlineMenu) release = st.leaveChoice == kLeaveRematch ? 0 : 1;
+    else if (next == kSceneOnlineMenu) release = st.leaveChoice == kLeaveRematch ? 0 : 1;
+    else if (next == kSceneVersusLoad) release = st.leaveChoice == kLeaveRematch && GetVsScreenEntryWords().keepLoaded != 0 ? 0 : 1;
     LeaveWinDemoScene(release, ModeCode() == 1 ? 0 : 1, 1);
 }
 }  // namespace
@@ -577,7 +589,7 @@ int32_t WinDemoLeaveDispatch()
             ChangeScene(kSceneOnlineMenu);
             GetSceneState().entryParameter = 1;
         } else if (st.leaveChoice == kLeaveRematch) {
-            CSceneControl::RequestVersusLoad(1, 1);
+            CSceneControl::RequestVersusLoad(1, RepickCvcRematch() ? 0 : 1);
         } else if (st.leaveChoice == kLeaveMainMenu || online) {
             // Online every other way out leads to the title.
             TitleForMenu();

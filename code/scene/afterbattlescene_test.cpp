@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -254,6 +255,38 @@ TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
         EXPECT_EQ(st.step, c.step) << c.name;
         if (c.scene == kStorySelectScene) EXPECT_EQ(GetSceneRequestWords().storySelect[0], kStoryEntryContinue) << c.name;
     }
+}
+
+TEST_F(LeaveDispatch, AWatchModeRematchDrawsItsRandomSidesAgainAndLoadsTheBattleAnew)
+{
+    struct Case {
+        const char* name;
+        uint8_t pickedRandom;
+        int32_t keepLoaded;
+    };
+    const Case cases[] = {
+        {"chosen sides: the loaded battle is kept", 0, 1},
+        {"a random side: drawn again, loaded anew", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetCpuVsCpuMode() = CpuVsCpuMode{1, 0};
+        GetCvcSwitchRecord() = CvcSwitchRecord{};
+        GetCvcSwitchRecord().on = 1;
+        GetCvcSwitchRecord().pickedRandom[1] = c.pickedRandom;
+        GetBtlStatus().battleMode = 1;
+        GetBtlStatus().playKind = -1;
+        AfterBattleState& st = GetAfterBattleState();
+        st.step = kAfterBattleStepLeave;
+        st.leaveChoice = kLeaveRematch;
+        GetCharaSelectSide(1).chara = 99;
+        EXPECT_EQ(WinDemoLeaveDispatch(), 1) << c.name;
+        EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad) << c.name;
+        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, c.keepLoaded) << c.name;
+        EXPECT_EQ(GetCharaSelectSide(1).chara != 99, c.pickedRandom != 0) << c.name;
+    }
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+    GetCvcSwitchRecord() = CvcSwitchRecord{};
 }
 
 TEST_F(LeaveDispatch, AWonArcadeStageLeadsThroughTheCoursesTalkToTheNextVersusScreen)

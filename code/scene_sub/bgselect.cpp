@@ -389,16 +389,6 @@ void CBgSelect::FreeBgmList()
     bgmEntries.clear();
 }
 
-void CBgSelect::SelectRandomBgm()
-{
-    for (size_t i = 0; i < bgmEntries.size(); ++i) {
-        if (bgmEntries[i].number == 0) {
-            bgmCursor = static_cast<int32_t>(i);
-        }
-    }
-    ApplyBgmChoice();
-}
-
 int32_t CBgSelect::DrawRandomBgm()
 {
     bgmEntries.clear();

@@ -118,8 +118,6 @@ public:
     void FreeBgmList();
     void Decide();
     void TakeFlagsSnapshot();
-    // Cursor on the random entry (the last entry numbered 0), then ApplyBgmChoice.
-    void SelectRandomBgm();
     // Rebuild, random entry, generator 10, random chosen, free; the chosen BGM.
     int32_t DrawRandomBgm();
     void SetBgmOnly(int32_t value) { bgmOnly = value; bgmOnlyCopy = value; }

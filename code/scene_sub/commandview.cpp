@@ -305,8 +305,3 @@ void CCommandView::Draw()
     frame.DrawMenuWindow();
 }
 
-CCommandView& GetCommandView()
-{
-    static CCommandView view;
-    return view;
-}

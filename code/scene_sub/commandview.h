@@ -74,6 +74,3 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
 };
-
-// The viewer every screen shares (created at start-up).
-CCommandView& GetCommandView();

@@ -287,21 +287,9 @@ int GetKeyCapRowHeight(int icon)
     return std::max(h0, h1);
 }
 
-int GetKeyCapCentringX(int icon)
-{
-    return (GetButtonIconWidth(icon) - GetKeyCapRowWidth(icon)) / 2;
-}
-
-int GetKeyCapCentringY(int icon)
-{
-    const int difference = GetButtonIconRect(icon).height - GetKeyCapRowHeight(icon);
-    return difference > 0 ? difference / 2 : 0;
-}
-
 void SetKeyGuideTagsDisabled(uint8_t disabled) { g_tagsDisabled = disabled; }
 uint8_t GetKeyGuideTagsDisabled() { return g_tagsDisabled; }
 void SetKeyGuideDrawList(CDrawList* list) { g_keyGuideList = list; }
-CDrawList* GetKeyGuideDrawList() { return g_keyGuideList; }
 
 void SetKeyGuideFixedOffset(uint8_t on, int32_t value)
 {

@@ -33,10 +33,6 @@ int GetButtonIconWidth(int icon);
 // larger of the two players' assignments.
 int GetKeyCapRowWidth(int icon);
 int GetKeyCapRowHeight(int icon);
-// Offsets that centre a key-cap row where the button icon would stand (half the width and height
-// differences; a negative height counts as 0).
-int GetKeyCapCentringX(int icon);
-int GetKeyCapCentringY(int icon);
 
 // ---- Switches -----------------------------------------------------------------------------------
 
@@ -44,7 +40,6 @@ void SetKeyGuideTagsDisabled(uint8_t disabled);
 uint8_t GetKeyGuideTagsDisabled();
 // The list key-guide texts are queued into (null: the default list).
 void SetKeyGuideDrawList(CDrawList* list);
-CDrawList* GetKeyGuideDrawList();
 // With the switch on, texts stand this many pixels below the line's top whatever the font.
 void SetKeyGuideFixedOffset(uint8_t on, int32_t value);
 // The key-cap sheet ("grpdat/System/system_button00_steam_keycap"), set by the window resources.

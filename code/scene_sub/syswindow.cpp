@@ -37,7 +37,7 @@ constexpr const char* kSheetNames[kSystemSheetCount] = {
 std::array<D3DTEX_ST*, kSystemSheetCount> g_sheets{};
 std::unique_ptr<CPaniData> g_cursorData;
 bool g_loaded = false;
-int32_t g_menuTextScale = 100;
+constexpr int32_t kMenuTextScale = 100;
 
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kBarFullWidth = 1216;
@@ -389,16 +389,11 @@ void DrawSheetText(const char* text, int32_t x, int32_t y, uint32_t colour, int3
     DrawFontText(x, y, text, GetKeyGuideButtonSheet(), colour, layer, 0, xScale, yScale, GetKeyGuideBarFont());
 }
 
-int32_t& MenuTextScale()
-{
-    return g_menuTextScale;
-}
-
 int32_t DrawScaledGuideText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer)
 {
-    const int32_t width = MeasureKeyGuideText(g_menuTextScale, text, g_menuTextScale, -1);
+    const int32_t width = MeasureKeyGuideText(kMenuTextScale, text, kMenuTextScale, -1);
     if (layer >= 0)
-        DrawFontText(x, y, text, GetKeyGuideButtonSheet(), colour, layer + 1, 0, g_menuTextScale, g_menuTextScale, -1);
+        DrawFontText(x, y, text, GetKeyGuideButtonSheet(), colour, layer + 1, 0, kMenuTextScale, kMenuTextScale, -1);
     return width;
 }
 
@@ -469,20 +464,6 @@ void DrawScrollBar(int32_t x, int32_t y, int32_t first, int32_t visible, int32_t
     ColourRect(x, y + thumb.offset, 4, thumb.length, a | g << 16 | g << 8 | g, layer);
     ColourRect(x, y - 1, 4, height + 2, a, layer);
     ColourRect(x, y - 2, 4, height + 4, a | 0xE6E6E6u, layer);
-}
-
-float EaseOutValue(float t, float value)
-{
-    return (1.0f - (1.0f - t) * (1.0f - t)) * value;
-}
-
-float CosinePulse(int32_t counter, int32_t period, float low, float high)
-{
-    if (period <= 0) return low;
-    const int32_t half = period / 2;
-    int32_t phase = (counter + half) % period;
-    if (phase < 0) phase += period;
-    return low + (std::cos(static_cast<float>(phase) / static_cast<float>(half) * 3.14159f) + 1.0f) / 2.0f * (high - low);
 }
 
 uint32_t DimColour(uint32_t colour)

@@ -95,8 +95,6 @@ void DrawGuideBarPiece(D3DTEX_ST* sheet, int32_t x, int32_t y, int32_t width, ui
 int32_t DrawKeyGuideLabel(const char* text, uint32_t colour, int32_t layer, int32_t x, int32_t y);
 void DrawSheetText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer, int32_t xScale, int32_t yScale);
 int32_t DrawScaledGuideText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer);
-// The text scale of the menus (percent).
-int32_t& MenuTextScale();
 
 void DrawRightArrowIcon(int32_t x, int32_t y, uint32_t colour, int32_t layer);
 void DrawLeftArrowIcon(int32_t x, int32_t y, uint32_t colour, int32_t layer);
@@ -115,9 +113,5 @@ int32_t ScrollBarPulse(int32_t frameCounter);
 void DrawScrollBar(int32_t x, int32_t y, int32_t first, int32_t visible, int32_t total, int32_t height, uint32_t alpha,
                    int32_t frameCounter, int32_t layer);
 
-// (1 - (1 - t)^2) x value.
-float EaseOutValue(float t, float value);
-// low + (cos(((counter + period/2) mod period) / (period/2) x 3.14159) + 1) / 2 x (high - low).
-float CosinePulse(int32_t counter, int32_t period, float low, float high);
 // A colour at 40 percent brightness (alpha kept).
 uint32_t DimColour(uint32_t colour);

@@ -77,13 +77,16 @@ CAcResultScene& GetAcResultScene() { return g_scene; }
 int32_t AcResultRank(int32_t kind, int64_t value, const std::array<uint32_t, 20>& t)
 {
     if (kind == kAcKindOther) return 1;
-    const size_t base = kind == kAcKindScore ? 0 : kind == kAcKindTime ? 5 : 10;
-    for (int32_t rank = 0; rank < 4; ++rank) {
-        const int64_t threshold = int64_t(t[base + size_t(rank)]);
-        const bool reached = kind == kAcKindTime ? value <= threshold : value >= threshold;
-        if (reached && value >= 0) return rank;
+    // The single-play grade runs 5 (best) to 0; the result screen counts its rank 0 (best) to 4, so
+    // the two lowest grades share rank 4.
+    int32_t grade = 0;
+    if (value >= 0) {
+        const uint32_t small = uint32_t(std::min<int64_t>(value, UINT32_MAX));
+        if (kind == kAcKindScore) grade = GetScoreGrade(t, uint64_t(value));
+        else if (kind == kAcKindTime) grade = GetTimeGrade(t, small);
+        else grade = GetSurvivalGrade(t, small);
     }
-    return 4;
+    return std::min(4, 5 - grade);
 }
 
 std::string FormatResultTime(int32_t frames)

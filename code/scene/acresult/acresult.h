@@ -31,8 +31,9 @@ struct AC_RESULT_RECORD {
 };
 AC_RESULT_RECORD& GetAcResultRecord();
 
-// The rank of a value by the kind's four thresholds of the rank table (entries 0-3 score, 5-8
-// time, 10-13 survival): score and wins rank by "at least", times by "at most".
+// The rank 0 (best) to 4 of a value by the kind's single-play grade (entries 0-4 score, 5-9 time,
+// 10-14 survival): score and wins rank by "at least", times by "at most"; a time of 0 (none) and a
+// negative value rank 4.
 int32_t AcResultRank(int32_t kind, int64_t value, const std::array<uint32_t, 20>& thresholds);
 // "%02d'%02d\"%02d" of a frame count (60 a second).
 std::string FormatResultTime(int32_t frames);

@@ -26,7 +26,7 @@ TEST_F(AcResult, RanksByKindAndThreshold)
         int32_t rank;
     } cases[] = {{kAcKindScore, 1000, 0}, {kAcKindScore, 600, 1}, {kAcKindScore, 99, 4},  {kAcKindScore, -5, 4},
                  {kAcKindTime, 3600, 0},  {kAcKindTime, 3601, 1}, {kAcKindTime, 9001, 4}, {kAcKindSurvival, 30, 1},
-                 {kAcKindSurvival, 4, 4}, {kAcKindOther, 0, 1}};
+                 {kAcKindSurvival, 4, 4}, {kAcKindOther, 0, 1},   {kAcKindTime, 0, 4} /* no time */};
     for (const auto& c : cases) EXPECT_EQ(AcResultRank(c.kind, c.value, t), c.rank) << c.kind << " " << c.value;
     EXPECT_EQ(AcResultRank(kAcKindScore, 0, std::array<uint32_t, 20>{}), 0) << "no rank file: thresholds 0";
     EXPECT_EQ(FormatResultTime(60 * 61 + 30), "01'01\"50");

@@ -194,11 +194,11 @@ bool PlacePreviewPair(const CHARA_PREVIEW& preview, int32_t side, int32_t x, Pre
     const int32_t n = preview.fadeInFrames;
     if (preview.color == -1) {
         // The grey silhouette: alpha up by 8 a frame to 128, opaque after frame 15.
-        const int32_t alpha = n > 15 ? 255 : std::min(n * 8, 128);
+        const int32_t alpha = PreviewFadeAlpha(n, 16, 128);
         out.colour = uint32_t(alpha) << 24;
         out.brightness = 0xC8C8C8u;
     } else {
-        const int32_t alpha = n > 7 ? 255 : std::min(n * 255 / 8, 255);
+        const int32_t alpha = PreviewFadeAlpha(n, 8, 255);
         out.colour = uint32_t(alpha) << 24 | 0xFFFFFFu;
         const uint32_t g = preview.brightnessCount > 0 && preview.brightnessTotal > 0
                                ? uint32_t(preview.brightnessCount * 255 / preview.brightnessTotal)

@@ -185,6 +185,9 @@ void SetupCharaSelectScreen(bool withPreview)
     }
     ClearSelPeerCursors();
     ResetSentSelectCursors();
+    // The computer-versus-computer switch is the menus' watch flag: with it the local side picks
+    // for both computer sides, and their random picks are remembered for the next battle.
+    g_cvc.on = GetCpuVsCpuMode().active;
     ResetCharaSelectSides(0);
     InitCharaSelectTimer();
     g_work.setupFrames = 0;
@@ -765,15 +768,18 @@ void CommitCharaSelection()
     }
 }
 
+bool CvcCharaPickPending()
+{
+    for (uint8_t b : g_cvc.pickedRandom)
+        if (b != 0) return true;
+    return false;
+}
+
 void RepickCvcRandomSelections()
 {
-    bool any = g_cvc.stageRandom != 0;
-    for (uint8_t b : g_cvc.pickedRandom) any = any || b != 0;
-    if (!any) return;
+    if (g_cvc.stageRandom == 0 && !CvcCharaPickPending()) return;
     CharaSelectChosenStage() = g_cvc.stageRandom != 0 ? 0 : g_cvc.stage;
-    bool picked = false;
-    for (uint8_t b : g_cvc.pickedRandom) picked = picked || b != 0;
-    if (picked) {
+    if (CvcCharaPickPending()) {
         for (int32_t i = 0; i < 2; ++i)
             if (g_cvc.pickedRandom[size_t(i)] != 0) GetCharaSelectSide(i).committed = 0;
         for (int32_t i = 0; i < 2; ++i) {

@@ -205,6 +205,10 @@ RoomBattleChoices& CharaSelectChoices();
 int32_t GetSidePlayerResultInUse(int32_t side);
 void ReturnToCharaSelect();
 void CommitCharaSelection();
+// Whether a computer side of the watch mode was picked at random (it is drawn again each battle).
+[[nodiscard]] bool CvcCharaPickPending();
+// Before the next watch-mode battle: the random sides, their colours and a random stage are drawn
+// again and the selection is committed; nothing happens when nothing was random.
 void RepickCvcRandomSelections();
 void SetCharaSelectState(int32_t state);
 [[nodiscard]] bool IsCharaSelectLoading();

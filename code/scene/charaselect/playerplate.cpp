@@ -215,12 +215,10 @@ void UnpackTime(uint32_t packed, int32_t* minutes, int32_t* seconds, int32_t* hu
     if (hundredths != nullptr) *hundredths = h;
 }
 
-std::string FormatWinRecordText(uint32_t count)
+std::string FormatWinRecordText(uint32_t count, const std::string& singular, const std::string& plural)
 {
-    char text[128];
     if (count == 0) return "-----";
-    std::snprintf(text, sizeof text, "%u %s", count, Str(count == 1 ? 129 : 130));
-    return text;
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
 std::string FormatBattleCountText(uint32_t count)

@@ -17,7 +17,10 @@ uint32_t PackFramesToTime(int32_t frames);
 void UnpackTime(uint32_t packed, int32_t* minutes, int32_t* seconds, int32_t* hundredths);
 
 // ---- record and rank texts (words from the system string table) -------------------------------
-std::string FormatWinRecordText(uint32_t count);
+// A win count: "-----" for none, else the count with the word for one win or for several (the
+// system's strings 129 and 130).
+std::string FormatWinRecordText(uint32_t count, const std::string& singular, const std::string& plural);
+// "%u %s" of a match count with the system's word for battles.
 std::string FormatBattleCountText(uint32_t count);
 // The win rate in tenths of a percent.
 int32_t RecordWinRate(int32_t matches, int32_t wins);

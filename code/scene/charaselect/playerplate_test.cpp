@@ -77,9 +77,9 @@ TEST_F(PlateTexts, RecordLinesWithTheirRates)
     for (const Case& c : cases) EXPECT_EQ(FormatRecordText(c.matches, c.wins), c.text) << c.matches << "/" << c.wins;
     SetCurrentLanguage(9);
     EXPECT_EQ(FormatRecordText(3, 1), "");
-    EXPECT_EQ(FormatWinRecordText(0), "-----");
-    EXPECT_EQ(FormatWinRecordText(1), "1 win");
-    EXPECT_EQ(FormatWinRecordText(4), "4 wins");
+    EXPECT_EQ(FormatWinRecordText(0, "win", "wins"), "-----");
+    EXPECT_EQ(FormatWinRecordText(1, "win", "wins"), "1 win");
+    EXPECT_EQ(FormatWinRecordText(4, "win", "wins"), "4 wins");
 }
 
 TEST_F(PlateTexts, RankPointLinesAndColours)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
@@ -136,9 +137,8 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
                      alpha << 24 | (winner ? 0xFF5050u : 0xB4B4FFu), menu.layer);
             }
             if (const CRoomMemberProfile* room = RoomRecordOfSide(menu, side)) {
-                char rank[96];
-                std::snprintf(rank, sizeof(rank), "%u %s", unsigned(room->rankByte), GetSysString(94));
-                Text(x + 52, 345 - 12, rank, uint32_t(w.windowAlpha) << 24 | 0xFFFFFFu, menu.layer);
+                Text(x + 52, 345 - 12, FormatBattleCountText(room->rankByte).c_str(),
+                     uint32_t(w.windowAlpha) << 24 | 0xFFFFFFu, menu.layer);
             }
         }
     } else {

@@ -5,6 +5,7 @@
 
 #include "code/scene/charaselect/charapreview.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/cselanim.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -26,10 +27,22 @@ SideSelection& GetSideSelection(int32_t side)
     return g_singleColourSides[size_t(side == 1 ? 1 : 0)];
 }
 
-CSingleColorSelect::CSingleColorSelect(int32_t s) : side(s == 1 ? 1 : 0), slots_(std::make_unique<CSelPreviewPair>())
+CSingleColorSelect::CSingleColorSelect(int32_t s)
+    : side(s == 1 ? 1 : 0), slots_(std::make_unique<CSelPreviewPair>()), view_(std::make_unique<CSel_PAni>())
 {
     ResetColorList(panel);
     for (int32_t i = 0; i < 2; ++i) panel.sides[size_t(i)].side = i;
+    // Only the colour window of the select screen's view is shown on this page.
+    view_->HideScreenParts();
+}
+
+void CSingleColorSelect::TellView(int32_t colour, int32_t step)
+{
+    // The single page's window is the view's first record, drawn with the second side's parts.
+    CSelSideAnimState& v = view_->Side(0);
+    v.colorIndex = colour;
+    v.windowFlag = 1;
+    v.words[0] = step;
 }
 
 CSingleColorSelect::~CSingleColorSelect()
@@ -76,6 +89,9 @@ void CSingleColorSelect::OpenColorPage(int32_t c)
     RefreshPanel();
     SetColorFadeState(panel.sides[size_t(side)], 1);
     bandState = 0;
+    view_->Side(0).windowState = 1;
+    view_->Side(0).colorCount = kColorCount;
+    TellView(s.color, 0);
 }
 
 void CSingleColorSelect::UpdatePreview()
@@ -117,6 +133,7 @@ int32_t CSingleColorSelect::ColorPageStep(int32_t& page, int32_t& requestStatus)
     UpdatePreview();
     RefreshPanel();
     UpdateColorList(panel);
+    view_->UpdateSingleColourWindow();
     if (bandState < 8) ++bandState;
     CPadState pad;
     pad.ReadAll();
@@ -130,6 +147,7 @@ int32_t CSingleColorSelect::ColorPageStep(int32_t& page, int32_t& requestStatus)
         if (colour != s.color) {
             s.color = colour;
             RefreshPanel();
+            TellView(colour, direction == 6 ? 1 : -1);
             CSoundEffect_Manager::PlaySystemSe(kSeColour);
         }
         return 0;
@@ -174,4 +192,5 @@ void CSingleColorSelect::Draw() const
         DrawPreviewPair(load.preview, side, kPreviewX);
     }
     DrawColorList(panel.sides[size_t(side)]);
+    view_->Render();
 }

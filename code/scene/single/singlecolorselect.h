@@ -11,6 +11,7 @@
 #include "code/scene/charaselect/colorlistpanel.h"
 
 class CSelPreviewPair;
+class CSel_PAni;
 
 // What a side has chosen on the select screens of single play: character, colour, colour page
 // (0-3), the decided flag and four state words.
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] bool PreviewShown() const;
     // The colour the preview's palettes were last built for.
     [[nodiscard]] int32_t PreviewColour() const;
+    // The select screen's view that shows the page's colour window.
+    [[nodiscard]] CSel_PAni& View() const { return *view_; }
 
     int32_t side = 0;
     int32_t chara = -1;
@@ -57,6 +60,10 @@ public:
 private:
     void UpdatePreview();
     void RefreshPanel();
+    // The colour window and arrows of the character select's view, told the colour as it steps.
+    void TellView(int32_t colour, int32_t step);
+
+    std::unique_ptr<CSel_PAni> view_;
 
     std::unique_ptr<CSelPreviewPair> slots_;
 };

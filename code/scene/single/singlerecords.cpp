@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "code/scene/charaselect/playerplate.h"
+
 std::string FormatGroupedNumber(uint64_t value)
 {
     std::string digits = std::to_string(value);
@@ -33,11 +35,10 @@ std::array<std::string, 5> BuildSingleRecordLines(const SingleCharaRecord& recor
     const std::string prefix = texts.best + " ";
     lines[1] = prefix + (record.score == 0 && record.scorePlayed == 0 ? "----" : FormatGroupedNumber(record.score));
     lines[2] = prefix + (record.bestTimeFrames == 0 ? "--'--\"--" : FormatRecordTime(record.bestTimeFrames));
-    if (record.survivalCount == 0)
-        lines[3] = prefix + (record.survivalPlayed != 0 ? "0 " + texts.winPlural : "-----");
+    if (record.survivalCount == 0 && record.survivalPlayed != 0)
+        lines[3] = prefix + "0 " + texts.winPlural;
     else
-        lines[3] = prefix + std::to_string(record.survivalCount) + " " +
-                   (record.survivalCount == 1 ? texts.winSingular : texts.winPlural);
+        lines[3] = prefix + FormatWinRecordText(record.survivalCount, texts.winSingular, texts.winPlural);
     const int32_t lessons = record.lessonCount > 0 ? record.lessonCount : 1;
     char skill[48];
     std::snprintf(skill, sizeof skill, "%d/%d(%d%%)", record.lessonsCleared, record.lessonCount,
