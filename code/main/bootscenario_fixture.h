@@ -22,6 +22,8 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/replayviewer/replayviewer.h"
+#include "code/savedata/replaysavedata.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
@@ -243,6 +245,32 @@ protected:
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
         ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
+    }
+
+    // One button pressed again every 8 frames until the condition holds (a loaded machine can be
+    // slow to show a menu); false after 20 presses.
+    template <typename Fn>
+    bool PressUntil(uint16_t button, Fn done)
+    {
+        for (int tries = 0; tries < 20 && !done(); ++tries) {
+            Press(button);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        return done();
+    }
+
+    // From the main menu, versus, "Replays" (the fourth item of the versus submenu), until the
+    // viewer has read the replay collection.
+    void EnterReplayViewerFromMainMenu()
+    {
+        CMainMenuCS& menu = CMainMenuCS::Instance();
+        ASSERT_TRUE(PressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
+        ASSERT_TRUE(PressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
+        for (int32_t item = 101; item <= 103; ++item)
+            ASSERT_TRUE(PressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
+        ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000)) << "the collection is read";
     }
 
     // From the main menu, "Options", until the category list takes input.

@@ -275,20 +275,7 @@ void ReplayScenario::PlaySaveAndWatch()
     ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
 
     // The main menu: versus, "Replays"; the viewer reads the collection and lists the replay.
-    const auto pressUntil = [&](uint16_t button, auto done) {
-        for (int tries = 0; tries < 20 && !done(); ++tries) {
-            Press(button);
-            for (int f = 0; f < 8; ++f) Step();
-        }
-        return done();
-    };
-    CMainMenuCS& mainMenu = CMainMenuCS::Instance();
-    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return mainMenu.cursor == 1; }));
-    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return mainMenu.cursor == 100; }));
-    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return mainMenu.cursor == item; }));
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
-    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(EnterReplayViewerFromMainMenu());
     AnswerCollectionFlow();
     ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
     ReplayViewerGlobals& g = GetReplayViewerGlobals();

@@ -70,20 +70,7 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     WriteSaveFile(image.size(), GetSaveDataReplay().FilePath().c_str(), image.data());
 
     ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
-    const auto pressUntil = [&](uint16_t button, auto done) {
-        for (int tries = 0; tries < 20 && !done(); ++tries) {
-            Press(button);
-            for (int f = 0; f < 8; ++f) Step();
-        }
-        return done();
-    };
-    CMainMenuCS& menu = CMainMenuCS::Instance();
-    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
-    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
-    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
-    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(EnterReplayViewerFromMainMenu());
     ASSERT_NO_FATAL_FAILURE(AnswerCollectionFlow());
     ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 5000));
     const CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();

@@ -104,22 +104,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
 
     EnterMainMenuFromBoot();
     ASSERT_TRUE(StageListEntryExists(0));
-    // "Replays" is the fourth item of the versus submenu. Each press is repeated until the menu
-    // has taken it (a loaded machine can be slow to show the menu).
-    const auto pressUntil = [&](uint16_t button, auto done) {
-        for (int tries = 0; tries < 20 && !done(); ++tries) {
-            Press(button);
-            for (int f = 0; f < 8; ++f) Step();
-        }
-        return done();
-    };
-    CMainMenuCS& menu = CMainMenuCS::Instance();
-    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
-    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
-    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
-    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000)) << "the collection is read";
+    ASSERT_NO_FATAL_FAILURE(EnterReplayViewerFromMainMenu());
     AnswerCollectionFlow();
     ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
