@@ -383,7 +383,7 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
     EXPECT_EQ(Dialog(), 28);
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 7) << "the room size row at its default";
-    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
     EXPECT_TRUE(controller.CreatedRoom());
     EXPECT_TRUE((GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner) != 0);

@@ -286,7 +286,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(Dialog(), 28);
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2);
     EXPECT_STREQ(GetCurrentRoomSettings().name, "ROOM A");
-    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State();
 
     // The room screen runs in the transition scene and takes the input once it has faded in.
@@ -410,7 +410,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     }, 60));
     for (int f = 0; f < 10; ++f) Step();
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)));
     CPlayerMatchRoomScreenProcess& screen = GetPlayerMatchMenuContainer().RoomScreen();
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600));
 
@@ -465,7 +465,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
         },
         400))
         << "scene " << GetSceneState().sceneId << " cursor " << CMainMenuCS::Instance().cursor;
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateInRoom; }, 5000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
         << "menu " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(room.Flags().inTraining, 0) << "the return went to the owner";
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);
