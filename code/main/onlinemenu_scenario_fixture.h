@@ -113,6 +113,17 @@ protected:
         Press(host::kPadA);
     }
 
+    // The player-match sub-menu's first entry: the room creation menu opens and has settled.
+    void OpenCreateMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+        const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+        ASSERT_TRUE(RunUntil([&] {
+            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+        }, 60)) << "the player match opens its room creation menu";
+        for (int f = 0; f < 10; ++f) Step();
+    }
+
     // The top menu's base layer and its own parts once they have slid in: the online slide show,
     // the background switcher watching for a character change, the help bar with message 0 (the
     // button icons without a text), the character panel shown, the avatars' reflection layer made.

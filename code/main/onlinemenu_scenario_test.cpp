@@ -372,12 +372,8 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     // The player-match sub-menu's first entry creates a room.
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
-    }, 60)) << "the player match opens its room creation menu";
-    for (int f = 0; f < 10; ++f) Step();
     // The start button confirms the menu on any row: message 28 while the room is made.
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));

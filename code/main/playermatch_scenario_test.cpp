@@ -259,12 +259,8 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     InitDefaultDrawList();
     drawList_ = true;
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
-    }, 60));
-    for (int f = 0; f < 10; ++f) Step();
     // A line left in the room log from an earlier room is gone once the new room is created.
     GetRoomInRoomWindows().messageLog.Add("earlier", "an earlier room's line");
     GetChatLog().AddNotice(ChatLogStamp{}, "earlier", -1, -1);
@@ -403,12 +399,8 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
+    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
-    }, 60));
-    for (int f = 0; f < 10; ++f) Step();
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)));
     CPlayerMatchRoomScreenProcess& screen = GetPlayerMatchMenuContainer().RoomScreen();
