@@ -158,13 +158,10 @@ public:
     bool InputBlocked() override
     {
         // The after-match question and the windows over the room take the pad while they are open.
-        const CRoomInRoomWindows& w = GetRoomInRoomWindows();
         CNetworkRoom& room = GetNetworkRoom();
         const bool roomBlocks = room.AfterMatchSubstate() != 0 || room.MatchKind() == 2 || room.MatchKind() == 3 ||
                                 room.Flags().inTraining != 0;
-        const bool windowOpen = w.extraMenu.FadeState() != 0 || w.messagePicker.open != 0 || w.training.active ||
-                                w.grantRequest.active;
-        return roomBlocks || windowOpen || IsNetworkDialogActive();
+        return roomBlocks || IsRoomOverlayOpen();
     }
     void BlockRoomKeys(bool blocked) override { GetNetworkRoom().SetKeysBlocked(blocked); }
     void PlaySound(int32_t id) override { CSoundEffect_Manager::Play("normal_se", id); }
