@@ -6,14 +6,16 @@ namespace {
 
 constexpr int32_t kLastUserId = 0x7FFFFFFF;
 
+// The cache stays until the process has ended: screens whose resources are statics release their
+// users while the program exits, after statics made later than theirs are gone.
 std::vector<std::unique_ptr<CHARA_DATA_CACHE_ENTRY>>& Entries()
 {
-    static std::vector<std::unique_ptr<CHARA_DATA_CACHE_ENTRY>> entries = [] {
-        std::vector<std::unique_ptr<CHARA_DATA_CACHE_ENTRY>> e;
-        e.reserve(12);
+    static auto* const entries = [] {
+        auto* e = new std::vector<std::unique_ptr<CHARA_DATA_CACHE_ENTRY>>;
+        e->reserve(12);
         return e;
     }();
-    return entries;
+    return *entries;
 }
 
 int32_t UserCounter = 0;

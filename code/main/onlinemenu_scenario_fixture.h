@@ -12,6 +12,8 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
 #include "code/scene/networkmenucs/resources/netavatarreflection.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -23,6 +25,7 @@
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
 #include "platform/sessions/sessionusers_test.h"
+#include "platform/storefront/npaccount.h"
 #include "platform/storefront/onlinecontext.h"
 #include "tools/sample_bgselect.h"
 #include "tools/sample_netdialog.h"
@@ -122,6 +125,41 @@ protected:
             return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
         }, 60)) << "the player match opens its room creation menu";
         for (int f = 0; f < 10; ++f) Step();
+    }
+
+    // The player-match sub-menu's second entry: the room search menu opens and has settled.
+    void OpenSearchMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
+        const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+        ASSERT_TRUE(RunUntil([&] {
+            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+        }, 120)) << "player match " << controller.State();
+        for (int f = 0; f < 10; ++f) Step();
+    }
+    // One key of the keyboard pressed for a frame (with shift held for a capital) and let go.
+    void TapKey(uint8_t vk, bool shift = false)
+    {
+        constexpr uint8_t kShiftKey = 16;
+        if (shift) fake->SetKey(kShiftKey, true);
+        fake->SetKey(vk, true);
+        Step();
+        fake->SetKey(vk, false);
+        if (shift) fake->SetKey(kShiftKey, false);
+        Step();
+    }
+    // In the room creation menu: row 1's text entry starts on the offered name (the persona name
+    // cut to 16); it is erased and the name typed on the keyboard (capitals with shift).
+    void TypeRoomName(const std::string& name)
+    {
+        Press(host::kPadDown);
+        Press(host::kPadA);
+        for (int f = 0; f < 10; ++f) Step();
+        const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
+        for (size_t i = 0; i <= offered.size(); ++i) TapKey(8);
+        for (const char c : name) TapKey(uint8_t(c), c != ' ');
+        TapKey(13);
+        for (int f = 0; f < 20; ++f) Step();
     }
 
     // The top menu's base layer and its own parts once they have slid in: the online slide show,

@@ -87,27 +87,6 @@ protected:
         }
         return rowsFound == 9;
     }
-    // One key of the keyboard pressed for a frame (with shift held for a capital) and let go.
-    void TapKey(uint8_t vk, bool shift = false)
-    {
-        constexpr uint8_t kShiftKey = 16;
-        if (shift) fake->SetKey(kShiftKey, true);
-        fake->SetKey(vk, true);
-        Step();
-        fake->SetKey(vk, false);
-        if (shift) fake->SetKey(kShiftKey, false);
-        Step();
-    }
-    // The player-match sub-menu's second entry: the room search menu opens and has settled.
-    void OpenSearchMenu()
-    {
-        ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
-        const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-        ASSERT_TRUE(RunUntil([&] {
-            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
-        }, 120)) << "player match " << controller.State();
-        for (int f = 0; f < 10; ++f) Step();
-    }
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
     {
@@ -267,14 +246,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     // Row 1's text entry starts on the offered name (the persona name cut to 16); it is erased and
     // "ROOM A" typed on the keyboard. Row 3 (the room size) goes from its default option 7 to
     // option 2; the start button creates the room with the typed name and the menu's rule words.
-    Press(host::kPadDown);
-    Press(host::kPadA);
-    for (int f = 0; f < 10; ++f) Step();
-    const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
-    for (size_t i = 0; i <= offered.size(); ++i) TapKey(8);
-    for (const char c : std::string("ROOM A")) TapKey(uint8_t(c), c != ' ');
-    TapKey(13);
-    for (int f = 0; f < 20; ++f) Step();
+    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM A"));
     for (int i = 0; i < 2; ++i) Press(host::kPadDown);
     for (int i = 0; i < 5; ++i) Press(host::kPadLeft);
     Press(host::kPadStart);

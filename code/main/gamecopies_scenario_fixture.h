@@ -1,0 +1,174 @@
+// Game copies side by side in one scenario, as players on two machines meet. The scenario's test
+// (the meeting) starts the local storefront service in a folder of its own and runs each copy as a
+// child of this test program: a role test of its own, disabled in an ordinary run, that drives its
+// game from boot with its own scripted pads, sample data and save data. The copies reach each other
+// only as players do, through the service; they keep step through marks left in the meeting's
+// folder ("the owner's room is open"), each mark a file named for the copy and the word, which may
+// carry a line of text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "code/main/onlinemenu_scenario_fixture.h"
+#include "host/app_process.h"
+#include "host/storefront_service.h"
+#include "network/match/matchsession.h"
+#include "network/room/roombattle.h"
+
+// The meeting: the service and the copies it runs.
+class GameCopiesMeeting {
+public:
+    GameCopiesMeeting()
+        : folder_(std::filesystem::temp_directory_path() / ("zv-copies-" + std::to_string(std::random_device{}())))
+    {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "store");
+        std::filesystem::create_directories(folder_ / "marks");
+        host::store::ServiceOptions options;
+        options.folder = (folder_ / "store").string();
+        options.hub.manualClock = false;
+        service_ = std::make_unique<host::store::Service>(options);
+        started_ = service_->Start();
+    }
+    ~GameCopiesMeeting()
+    {
+        copies_.clear();
+        service_->Stop();
+        std::filesystem::remove_all(folder_);
+    }
+    GameCopiesMeeting(const GameCopiesMeeting&) = delete;
+    GameCopiesMeeting& operator=(const GameCopiesMeeting&) = delete;
+
+    [[nodiscard]] bool Started() const { return started_; }
+    host::store::Hub& Hub() { return service_->GetHub(); }
+
+    // Runs the role test "<suite>.DISABLED_<role>" of this program as a copy signed in as the user.
+    bool Start(const std::string& suite, const std::string& role, const std::string& user)
+    {
+        host::ProcessOptions options;
+        options.program = std::filesystem::read_symlink("/proc/self/exe").string();
+        options.arguments = {"--gtest_filter=" + suite + ".DISABLED_" + role, "--gtest_also_run_disabled_tests",
+                             "--gtest_brief=1"};
+        options.environment = {{"SDL_VIDEODRIVER", "offscreen"},
+                               {"SDL_AUDIODRIVER", "dummy"},
+                               {"ZV_COPY_MEETING", folder_.string()},
+                               {"ZV_COPY_ROLE", role},
+                               {"ZV_STORE_USER", user}};
+        options.timeoutMs = 480000;
+        copies_.push_back(std::make_unique<Copy>());
+        copies_.back()->role = role;
+        return copies_.back()->process.Start(options);
+    }
+
+    // Waits for every copy; each must have passed its role test.
+    void ExpectEveryCopyPassed()
+    {
+        for (const auto& copy : copies_) {
+            const host::ProcessResult result = copy->process.Wait();
+            EXPECT_FALSE(result.timedOut) << copy->role << " did not finish";
+            EXPECT_EQ(result.exitCode, 0) << copy->role << " failed (its test output is above)\n"
+                                          << result.standardError.substr(0, 4000);
+        }
+    }
+
+private:
+    struct Copy {
+        std::string role;
+        host::ChildProcess process;
+    };
+    std::filesystem::path folder_;
+    std::unique_ptr<host::store::Service> service_;
+    bool started_ = false;
+    std::vector<std::unique_ptr<Copy>> copies_;
+};
+
+// One copy's side: the online scenarios' fixture signed in to the meeting's service as the copy's
+// user, with the room's step run each frame as the game's frame runs it.
+class GameCopyScenario : public OnlineMenuScenarioFixture {
+protected:
+    void SetUp() override
+    {
+        const char* meeting = std::getenv("ZV_COPY_MEETING");
+        const char* role = std::getenv("ZV_COPY_ROLE");
+        const char* user = std::getenv("ZV_STORE_USER");
+        if (meeting == nullptr || role == nullptr || user == nullptr) {
+            skipped_ = true;
+            GTEST_SKIP() << "a copy's role runs only inside its meeting";
+        }
+        meeting_ = meeting;
+        role_ = role;
+        const std::string store = (meeting_ / "store").string();
+        std::string why;
+        user_.context.client = host::store::ConnectToService(host::store::ReadServicePort(store), store, user, &why);
+        ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
+        OnlineMenuScenarioFixture::SetUp();
+        // The packets of other copies reach the match session and the room as start-up wires them.
+        ConstructMatchSession();
+    }
+    void TearDown() override
+    {
+        if (skipped_) return;
+        DestroyMatchSession();
+        OnlineMenuScenarioFixture::TearDown();
+    }
+    // A copy keeps the game's own pace of 60 frames a second: the room's waits and retries count
+    // frames, and the other copy answers in wall time.
+    void FrameDrawn() override
+    {
+        OnlineMenuScenarioFixture::FrameDrawn();
+        UpdateRoom();
+        const auto now = std::chrono::steady_clock::now();
+        if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+        nextFrame_ = std::max(now, nextFrame_) + std::chrono::microseconds(16667);
+    }
+
+    // Leaves a mark for the other copies.
+    void Mark(const std::string& word, const std::string& text = {})
+    {
+        const std::filesystem::path path = meeting_ / "marks" / (role_ + "." + word);
+        {
+            std::ofstream out(path.string() + ".new", std::ios::trunc);
+            out << text;
+        }
+        std::filesystem::rename(path.string() + ".new", path);
+    }
+    // Frames until the copy of that role has left the mark; its text. The other copy runs in its own
+    // time, so the bound is wall time.
+    std::string AwaitMark(const std::string& role, const std::string& word,
+                          std::chrono::seconds bound = std::chrono::seconds(180))
+    {
+        const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
+        const bool left = RunUntilLoaded([&] { return std::filesystem::exists(path); }, bound);
+        EXPECT_TRUE(left) << role << " never marked \"" << word << "\"";
+        if (!left) return {};
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Frames for the time given, so the other copy's messages keep arriving while this one waits.
+    void RunFor(std::chrono::milliseconds time)
+    {
+        const auto until = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < until) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::filesystem::path meeting_;
+    std::string role_;
+    std::chrono::steady_clock::time_point nextFrame_{};
+    bool skipped_ = false;
+};
