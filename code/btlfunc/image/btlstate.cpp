@@ -215,22 +215,34 @@ struct ImageZeroTest {
     void u32(const uint32_t& v) { bits |= v; }
     void f32native(const float& v) { bits |= std::bit_cast<uint32_t>(v); }
     template <size_t N> void i32s(const std::array<int32_t, N>& a) { i32run(a.data(), N); }
-    // Eight bytes at a time, then the rest.
+    // Eight bytes at a time, then four, two and one as the length asks (every length here is
+    // known where it is inlined, so the tail is straight code).
     void u8run(const uint8_t* v, size_t n)
     {
         size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, v + i, 8);
-            bits |= word;
+        for (; i + 8 <= n; i += 8) bits |= Load<uint64_t>(v + i);
+        if (n & 4) {
+            bits |= Load<uint32_t>(v + i);
+            i += 4;
         }
-        for (; i < n; ++i) bits |= v[i];
+        if (n & 2) {
+            bits |= Load<uint16_t>(v + i);
+            i += 2;
+        }
+        if (n & 1) bits |= v[i];
+    }
+    template <class Word> static Word Load(const uint8_t* at)
+    {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
     }
     void i32run(const int32_t* v, size_t n) { u8run(reinterpret_cast<const uint8_t*>(v), 4 * n); }
     void ref(const ObjectId& v) { bits |= v; }
     template <class Array> void raw(const Array& a) { u8run(reinterpret_cast<const uint8_t*>(a.data()), sizeof a); }
     void str(const std::string& s) { bits |= s.size(); }
-    bool Presence(bool present) { bits |= present; return present; }
+    // A present part makes the group not zero whatever it holds: what it guards is not looked at.
+    bool Presence(bool present) { bits |= present; return false; }
     uint32_t Count(uint32_t n, size_t) { bits |= n; return n; }
     template <class S, class L> void Block(size_t, S&&, L&&) { bits |= 1; }
     bool ok() const { return true; }
