@@ -131,9 +131,10 @@ TEST(EffectSpawn, AReusedSlotStartsLikeAFreshOne)
             b.world.effectList.Remove(e);
         }
         SpawnEffectObject(left, c, e);
-        bytes::ByteWriter out;
-        SaveCharaState(out, e);
-        return out.take();
+        std::vector<uint8_t> image(MaxEffectRecordSize(e));
+        bytes::SpanWriter out(image);
+        image.resize(SaveEffectRecord(out, e));
+        return image;
     };
     EXPECT_EQ(spawnImage(true), spawnImage(false));
 }

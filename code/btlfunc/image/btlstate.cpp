@@ -63,6 +63,9 @@ struct ImageSaver {
         if (uint8_t* out = w.reserve(size)) save(out);
     }
     bool ok() const { return true; }
+    // The full record: every group is written.
+    template <class Fields> void Group(Fields&& fields) { fields(*this); }
+    template <class Fields> void LiveGroup(Fields&& fields) { fields(*this); }
 };
 
 // The effect records are most of a battle image and are written and read field by field. They are
@@ -190,6 +193,131 @@ struct ImageLoader {
         load(r.span(size).data());
     }
     bool ok() const { return r.ok(); }
+    // The full record: every group is read.
+    template <class Fields> void Group(Fields&& fields) { fields(*this); }
+    template <class Fields> void LiveGroup(Fields&& fields) { fields(*this); }
+};
+
+// Whether a group of fields would be written as zeros alone: it takes the saver's calls and only
+// gathers the bits of every value (a float by its bits). A presence or a count of 0 writes one
+// zero and skips what it guards, as the saver does. A block is taken as not zero without being
+// encoded: its group is then written, which is never wrong, only larger.
+struct ImageZeroTest {
+    static constexpr bool kLoad = false;
+    uint64_t bits = 0;
+
+    bool Zero() const { return bits == 0; }
+    void u8(const uint8_t& v) { bits |= v; }
+    void flag(const uint8_t& v) { bits |= v; }
+    void i16(const int16_t& v) { bits |= uint16_t(v); }
+    void u16(const uint16_t& v) { bits |= v; }
+    void i32(const int32_t& v) { bits |= uint32_t(v); }
+    void u32(const uint32_t& v) { bits |= v; }
+    void f32native(const float& v) { bits |= std::bit_cast<uint32_t>(v); }
+    template <size_t N> void i32s(const std::array<int32_t, N>& a) { i32run(a.data(), N); }
+    // Eight bytes at a time, then four, two and one as the length asks (every length here is
+    // known where it is inlined, so the tail is straight code).
+    void u8run(const uint8_t* v, size_t n)
+    {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) bits |= Load<uint64_t>(v + i);
+        if (n & 4) {
+            bits |= Load<uint32_t>(v + i);
+            i += 4;
+        }
+        if (n & 2) {
+            bits |= Load<uint16_t>(v + i);
+            i += 2;
+        }
+        if (n & 1) bits |= v[i];
+    }
+    template <class Word> static Word Load(const uint8_t* at)
+    {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    void i32run(const int32_t* v, size_t n) { u8run(reinterpret_cast<const uint8_t*>(v), 4 * n); }
+    void ref(const ObjectId& v) { bits |= v; }
+    template <class Array> void raw(const Array& a) { u8run(reinterpret_cast<const uint8_t*>(a.data()), sizeof a); }
+    void str(const std::string& s) { bits |= s.size(); }
+    // A present part makes the group not zero whatever it holds: what it guards is not looked at.
+    bool Presence(bool present) { bits |= present; return false; }
+    uint32_t Count(uint32_t n, size_t) { bits |= n; return n; }
+    template <class S, class L> void Block(size_t, S&&, L&&) { bits |= 1; }
+    bool ok() const { return true; }
+};
+
+// Reads the zeros an all-zero group was written as, without an image: every read answers 0, as
+// the group's own bytes would have.
+struct ZeroReader {
+    static constexpr uint8_t kZeros[128] = {};
+    bool ok() const { return true; }
+    void fail() {}
+    size_t remaining() const { return sizeof kZeros; }
+    bool has(size_t n) const { return n <= sizeof kZeros; }
+    uint8_t u8() { return 0; }
+    uint16_t u16be() { return 0; }
+    int16_t i16be() { return 0; }
+    uint32_t u32be() { return 0; }
+    int32_t i32be() { return 0; }
+    float f32le() { return 0.0f; }
+    void bytes(void* out, size_t n) { std::memset(out, 0, n); }
+    std::span<const uint8_t> span(size_t n) { return {kZeros, n}; }
+};
+static_assert(kJudraAttackBlockSize <= int(sizeof ZeroReader::kZeros) && kJudraPlayerStateSize <= int(sizeof ZeroReader::kZeros) &&
+                  SP_GAUGE::kStateSize <= sizeof ZeroReader::kZeros,
+              "a group word that leaves out a group with a block reads the block as zeros");
+
+// The effect record's save side: the group word goes first, then each group whose fields are not
+// all zero. An all-zero group costs its bit in the word and nothing else.
+template <class Writer>
+struct GroupSkippingSaver {
+    static constexpr bool kLoad = false;
+    ImageSaver<Writer> saver;
+    uint32_t written = 0;
+    uint32_t bit = 1;
+
+    template <class Fields> void Group(Fields&& fields)
+    {
+        ImageZeroTest zero;
+        fields(zero);
+        if (!zero.Zero()) {
+            written |= bit;
+            fields(saver);
+        }
+        bit <<= 1;
+    }
+    template <class Fields> void LiveGroup(Fields&& fields)
+    {
+        written |= bit;
+        fields(saver);
+        bit <<= 1;
+    }
+};
+
+// The effect record's load side: the groups the word names are read from the image, the others
+// as zeros. A word naming a group past the last one is corrupt.
+template <class Reader>
+struct GroupSkippingLoader {
+    static constexpr bool kLoad = true;
+    ImageLoader<Reader> loader;
+    uint32_t written = 0;
+    uint32_t bit = 1;
+
+    template <class Fields> void Group(Fields&& fields)
+    {
+        if (written & bit) {
+            fields(loader);
+        } else {
+            ZeroReader zeros;
+            ImageLoader<ZeroReader> zeroLoader{zeros};
+            fields(zeroLoader);
+        }
+        bit <<= 1;
+    }
+    template <class Fields> void LiveGroup(Fields&& fields) { Group(fields); }
+    bool NamesOnlyItsGroups() const { return (written & ~(bit - 1)) == 0; }
 };
 
 // Whether the fields lie one after another in memory, in this order, with nothing between. Known
@@ -321,182 +449,230 @@ void VisitLastSkill(IO& io, LAST_SKILL_RECORD& r)
     io.i32(r.cancelType2);
 }
 
-// Pattern data is referred to by data-set id and by pattern and frame number + 1.
 uint32_t PatternRef(const CHARA_DATA& c) { return c.currentPattern ? uint32_t(c.player.pattern) + 1u : 0u; }
 uint32_t FrameRef(const CHARA_DATA& c) { return c.currentFrame ? uint32_t(c.player.frame) + 1u : 0u; }
 
+// Whether a group's field-list visitor reads the image into the record.
+template <class G>
+constexpr bool kLoads = std::remove_reference_t<G>::kLoad;
+
+// The character record's fields in image order, in groups. The full record (a fighter's, or an
+// effect's in images before the group word) is every group one after another; the effect record
+// writes only the groups that are not all zero (see SaveEffectRecord). Each group is handed its
+// own visitor, so an all-zero group can be tested without being written, and read back as zeros.
+// A live group holds fields every live effect sets (its position, draw priority, owner, pattern,
+// class, animation and gauge blocks): it is written without the test.
 template <class IO>
 void VisitChara(IO& io, CHARA_DATA& c)
 {
-    ByteFields(io, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner);
-    io.u8(c.selectedColour);
-    io.i32(c.roundWord);
-    ByteFields(io, c.setupByte, c.drawType);
-    ByteFields(io, c.attackBoxMark, c.hurtBoxMark);
-    WordFields(io, c.posX, c.posY, c.posZ, c.baseX, c.baseY);
-    io.u8(c.changeKind);
-    io.u16(c.objectCountKey);
-    WordFields(io, c.health, c.recoverableHealth, c.regenDelay);
-    io.u8(c.lowLifeMark);
-    io.u8(c.stateByte);
-    WordFields(io, c.cameraShiftX, c.cameraShiftY);
-    io.i32(c.lastKnockVx);
-    io.i16(c.vxLimit);
-    io.u32(c.contactFlags);
-    io.u16(c.contactKind);
-    io.u32(c.lastContactFlags);
-    io.i16(c.drawPriority);
-    io.u16(c.priorityKind);
-    io.i32(c.sortOrder);
-    ByteFields(io, c.commandDelayMode, c.commandDelay, c.commandByte);
-    io.i16(c.hitStop);
-    io.i16(c.hitStopDelay);
-    ByteFields(io,
-              c.moveState, c.surgeByte, c.guardFlag, c.guardCompanion, c.shieldKind, c.shieldResult, c.vguardTime,
-              c.pendingHitStop, c.offStage, c.wallCount, c.captureByte, c.hitLimitCancel, c.inputLock,
-              c.kxtConvertCount, c.spareByte, c.hitsLeft, c.attackHits, c.hitCountCopy);
-    io.i16(c.attackSerial);
-    io.i16(Battle().nextAttackSerial);
-    io.i32(c.skillLevel);
-    io.u8(c.counterHitByte);
-    io.raw(c.perMoveBytes);
-    io.u8(c.hitMarkByte);
-    io.raw(c.invincibility);
-    io.i16(c.dashCounter);
-    io.i16(c.stanceCounter);
-    io.u8(c.vectorRestart);
-    for (int16_t& v : c.vectorFrames) io.i16(v);
-    ByteFields(io,
-              c.recoveryScaling, c.airRecoveryAllowed, c.groundRecoveryAllowed, c.wallRecoveryAllowed);
-    io.i16(c.airRecoveryTime);
-    io.i16(c.minAirRecoveryTime);
-    ByteFields(io,
-              c.recoverByte, c.hitsTakenThisFrame, c.hitShakeTime, c.boundEffectNumber, c.boundEffectFrames, c.hitValue,
-              c.minScaling);
-    io.u8(c.boundFlag);
-    io.raw(c.objectCounters);
-    for (size_t k = 0; k < 10; ++k) {
-        io.i32(c.patternVariables[k]);
-        io.i32(c.patternVariables[k + 10]);
-    }
-    for (int16_t& v : c.startCorrectTiming) io.i16(v);
-    EachField([&](int16_t& v) { io.i16(v); }, c.boundCorrection, c.comboCorrection, c.attackHitCounter);
-    EachField([&](ObjectId& v) { io.ref(v); }, c.lastDamaged, c.lastCaught, c.lastHit, c.linked);
-    io.u8(c.linkActive);
-    EachField([&](ObjectId& v) { io.ref(v); }, c.owner, c.parent, c.root);
-    io.u8(c.stopKeyByte);
-    io.u16(c.stopKey);
-    io.u8(c.side);
-    io.u8(c.killByte);
-    io.i32(c.objectNumber);
-    io.u8(c.overrides.limitByte);
-    io.u8(c.overrides.hitThrough);
-    io.i32s(c.angle);
-    io.f32native(c.scaleX);
-    io.f32native(c.scaleY);
-    ByteFields(io,
-              c.facing, c.requestedFacing, c.enemyFacing, c.framesSinceTurn, c.landed, c.landingPending, c.guardPlus);
+    // Pattern data is referred to by data-set id and by pattern and frame number + 1.
     uint32_t patternRef = PatternRef(c), frameRef = FrameRef(c);
     uint32_t tableId = GetJudraDataId(c.patternTable);
-    io.u32(patternRef);
-    io.u32(frameRef);
-    io.u32(c.frameExtra);
-    io.ref(c.playerLink);
-    io.u32(tableId);
-    io.i32(c.frameCounter);
-    io.raw(c.perMoveFlags);
-    ByteFields(io, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
-    io.i32s(c.updateCounters);
-    WordFields(io, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
-    io.raw(c.cancelSnapshot);
-    WordFields(io,
-              c.hitCheckFlags, c.tutorialFlags, c.recoverFlags, c.paletteSlots[0], c.paletteSlots[1], c.stuckCounter,
-              c.enabledWord);
-    SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
-    WordFields(io, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
-    io.ref(sw.hitBackOwner);
-    io.u8(sw.guardGauge);
-    io.u8(sw.guardSuccess);
-    io.u8(sw.extendedEffectDrawing);
-    io.u8(sw.comboHitSaved);
-    io.u8(sw.airJumpEnabled);
-    io.u8(sw.airJumpCount);
-    io.raw(sw.jumpParams);
-    io.u8(sw.jumpEndFlag);
-    io.i32(sw.superModeValue);
-    io.i32(sw.limitValue);
-    io.i32(c.objectClass);
-    io.i32(c.objectType);
-    io.u8(c.held);
-    Bound(io, c.knockState);
-    Bound(io, c.knockRequest);
-    io.i32(c.pendingDx);
-    io.i32(c.pendingDy);
-    Motion(io, c.ownMotion);
-    Motion(io, c.knockMotion);
-    for (BTLVECTOR& m : c.decayMotion) Motion(io, m);
-    EachField([&](uint32_t& v) { io.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
+    io.LiveGroup([&](auto& g) {
+        ByteFields(g, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner);
+        g.u8(c.selectedColour);
+        g.i32(c.roundWord);
+        ByteFields(g, c.setupByte, c.drawType);
+        ByteFields(g, c.attackBoxMark, c.hurtBoxMark);
+        WordFields(g, c.posX, c.posY, c.posZ, c.baseX, c.baseY);
+        g.u8(c.changeKind);
+        g.u16(c.objectCountKey);
+    });
+    io.Group([&](auto& g) {
+        WordFields(g, c.health, c.recoverableHealth, c.regenDelay);
+        g.u8(c.lowLifeMark);
+        g.u8(c.stateByte);
+        WordFields(g, c.cameraShiftX, c.cameraShiftY);
+        g.i32(c.lastKnockVx);
+        g.i16(c.vxLimit);
+        g.u32(c.contactFlags);
+        g.u16(c.contactKind);
+        g.u32(c.lastContactFlags);
+    });
+    io.LiveGroup([&](auto& g) {
+        g.i16(c.drawPriority);
+        g.u16(c.priorityKind);
+        g.i32(c.sortOrder);
+        ByteFields(g, c.commandDelayMode, c.commandDelay, c.commandByte);
+        g.i16(c.hitStop);
+        g.i16(c.hitStopDelay);
+    });
+    io.LiveGroup([&](auto& g) {
+        ByteFields(g,
+                   c.moveState, c.surgeByte, c.guardFlag, c.guardCompanion, c.shieldKind, c.shieldResult, c.vguardTime,
+                   c.pendingHitStop, c.offStage, c.wallCount, c.captureByte, c.hitLimitCancel, c.inputLock,
+                   c.kxtConvertCount, c.spareByte, c.hitsLeft, c.attackHits, c.hitCountCopy);
+        g.i16(c.attackSerial);
+        g.i16(Battle().nextAttackSerial);
+        g.i32(c.skillLevel);
+        g.u8(c.counterHitByte);
+        g.raw(c.perMoveBytes);
+        g.u8(c.hitMarkByte);
+        g.raw(c.invincibility);
+        g.i16(c.dashCounter);
+        g.i16(c.stanceCounter);
+        g.u8(c.vectorRestart);
+        for (int16_t& v : c.vectorFrames) g.i16(v);
+    });
+    io.Group([&](auto& g) {
+        ByteFields(g, c.recoveryScaling, c.airRecoveryAllowed, c.groundRecoveryAllowed, c.wallRecoveryAllowed);
+        g.i16(c.airRecoveryTime);
+        g.i16(c.minAirRecoveryTime);
+        ByteFields(g,
+                   c.recoverByte, c.hitsTakenThisFrame, c.hitShakeTime, c.boundEffectNumber, c.boundEffectFrames,
+                   c.hitValue, c.minScaling);
+        g.u8(c.boundFlag);
+        g.raw(c.objectCounters);
+    });
+    io.Group([&](auto& g) {
+        for (size_t k = 0; k < 10; ++k) {
+            g.i32(c.patternVariables[k]);
+            g.i32(c.patternVariables[k + 10]);
+        }
+    });
+    io.Group([&](auto& g) {
+        for (int16_t& v : c.startCorrectTiming) g.i16(v);
+        EachField([&](int16_t& v) { g.i16(v); }, c.boundCorrection, c.comboCorrection, c.attackHitCounter);
+        EachField([&](ObjectId& v) { g.ref(v); }, c.lastDamaged, c.lastCaught, c.lastHit, c.linked);
+        g.u8(c.linkActive);
+    });
+    io.LiveGroup([&](auto& g) {
+        EachField([&](ObjectId& v) { g.ref(v); }, c.owner, c.parent, c.root);
+        g.u8(c.stopKeyByte);
+        g.u16(c.stopKey);
+        g.u8(c.side);
+        g.u8(c.killByte);
+        g.i32(c.objectNumber);
+        g.u8(c.overrides.limitByte);
+        g.u8(c.overrides.hitThrough);
+        g.i32s(c.angle);
+        g.f32native(c.scaleX);
+        g.f32native(c.scaleY);
+        ByteFields(g,
+                   c.facing, c.requestedFacing, c.enemyFacing, c.framesSinceTurn, c.landed, c.landingPending,
+                   c.guardPlus);
+    });
+    io.LiveGroup([&](auto& g) {
+        g.u32(patternRef);
+        g.u32(frameRef);
+        g.u32(c.frameExtra);
+        g.ref(c.playerLink);
+        g.u32(tableId);
+        g.i32(c.frameCounter);
+        g.raw(c.perMoveFlags);
+        ByteFields(g, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
+        g.i32s(c.updateCounters);
+        WordFields(g, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
+        g.raw(c.cancelSnapshot);
+    });
+    io.LiveGroup([&](auto& g) {
+        WordFields(g,
+                   c.hitCheckFlags, c.tutorialFlags, c.recoverFlags, c.paletteSlots[0], c.paletteSlots[1],
+                   c.stuckCounter, c.enabledWord);
+        SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
+        WordFields(g, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
+        g.ref(sw.hitBackOwner);
+        g.u8(sw.guardGauge);
+        g.u8(sw.guardSuccess);
+        g.u8(sw.extendedEffectDrawing);
+        g.u8(sw.comboHitSaved);
+        g.u8(sw.airJumpEnabled);
+        g.u8(sw.airJumpCount);
+        g.raw(sw.jumpParams);
+        g.u8(sw.jumpEndFlag);
+        g.i32(sw.superModeValue);
+        g.i32(sw.limitValue);
+        g.i32(c.objectClass);
+        g.i32(c.objectType);
+        g.u8(c.held);
+    });
+    io.Group([&](auto& g) {
+        Bound(g, c.knockState);
+        Bound(g, c.knockRequest);
+    });
+    io.Group([&](auto& g) {
+        g.i32(c.pendingDx);
+        g.i32(c.pendingDy);
+        Motion(g, c.ownMotion);
+        Motion(g, c.knockMotion);
+        for (BTLVECTOR& m : c.decayMotion) Motion(g, m);
+        EachField([&](uint32_t& v) { g.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
+    });
     CHARA_OVERRIDES& o = c.overrides;
-    Override(io, o.moveable1);
-    Override(io, o.hitFilter1);
-    Override(io, o.moveable2);
-    Override(io, o.hitFilter2);
-    EachField([&](TIMED_OVERRIDE<uint8_t>& v) { Override(io, v); },
-              o.posStatus, o.captureHit, o.noScaling, o.noScalingHit, o.noRecoveryLimit, o.damageSourceMode,
-              o.virtualGuard, o.alive, o.counterHit, o.partner, o.forcedRecoveryLimit, o.superArmour, o.pushValue,
-              o.drawAlpha, o.atkAttribute, o.defAttribute);
-    Override(io, o.clashClass);
-    Override(io, o.status);
-    EachField([&](TIMED_OVERRIDE<uint32_t>& v) { Override(io, v); },
-              o.vsValue, o.vsAtkValue, o.vsDefValue, o.asFlags, o.atkGuardFlags, o.chipDamage);
-    io.u8(c.hitProcessByte);
-    io.u8(o.layerMask);
-    io.u32(o.flagWord);
-    io.i32(c.hitRectCount);
-    for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(io, h);
-    io.i32(c.attackHitX);
-    io.i32(c.attackHitY);
-    io.i32(c.caughtPattern);
-    io.i32(c.caughtFrame);
-    MoveRequest(io, c.currentMove);
-    MoveRequest(io, c.pendingMove);
-    io.i32(c.previousMove.kind1);
-    io.i32(c.previousMove.kind2);
-    io.str(c.previousMove.name);
-    io.i32s(c.previousMove.words);
-    io.Block(kJudraPlayerStateSize, [&](uint8_t* out) { c.player.SaveState(out); },
-             [&](const uint8_t* in) { c.player.LoadState(in); });
-    Gauge(io, c.gauge);
-    Flash(io, c.flash);
-    Flash(io, c.colour);
-    io.i32(c.childCount);
-    const uint32_t slots = io.Count(uint32_t(c.children.size()), 4);
-    if constexpr (IO::kLoad) {
-        // A failed read reads no slots: the record's earlier slots are not read into.
-        if (io.ok()) c.children.assign(slots, 0);
-        else c.children.clear();
-    }
-    for (ObjectId& child : c.children) io.ref(child);
-    Input(io, c.input);
-    Input(io, c.rawInput);
-    io.u32(o.catchRequest.successFlags);
-    io.u32(o.catchRequest.catchFlags);
-    if (io.Presence(o.catchRequest.frames != 0)) {
-        io.i16(o.catchRequest.boxIndex);
-        io.u32(o.catchRequest.extra);
-        io.u8(o.catchRequest.clearMask);
-        io.i32(o.catchRequest.frames);
-    } else if constexpr (IO::kLoad) {
-        o.catchRequest.boxIndex = 0;
-        o.catchRequest.extra = 0;
-        o.catchRequest.clearMask = 0;
-        o.catchRequest.frames = 0;
-    }
-    Wave(io, c.sineX);
-    Wave(io, c.sineY);
-    // The attack side's copies of the last target's counter-hit byte and low-life mark.
-    io.u8(c.counterHitCopy);
-    io.u8(c.lowLifeCopy);
+    io.Group([&](auto& g) {
+        Override(g, o.moveable1);
+        Override(g, o.hitFilter1);
+        Override(g, o.moveable2);
+        Override(g, o.hitFilter2);
+        EachField([&](TIMED_OVERRIDE<uint8_t>& v) { Override(g, v); },
+                  o.posStatus, o.captureHit, o.noScaling, o.noScalingHit, o.noRecoveryLimit, o.damageSourceMode,
+                  o.virtualGuard, o.alive, o.counterHit, o.partner, o.forcedRecoveryLimit, o.superArmour, o.pushValue,
+                  o.drawAlpha, o.atkAttribute, o.defAttribute);
+        Override(g, o.clashClass);
+        Override(g, o.status);
+        EachField([&](TIMED_OVERRIDE<uint32_t>& v) { Override(g, v); },
+                  o.vsValue, o.vsAtkValue, o.vsDefValue, o.asFlags, o.atkGuardFlags, o.chipDamage);
+        g.u8(c.hitProcessByte);
+        g.u8(o.layerMask);
+        g.u32(o.flagWord);
+        g.i32(c.hitRectCount);
+    });
+    io.Group([&](auto& g) {
+        for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(g, h);
+        g.i32(c.attackHitX);
+        g.i32(c.attackHitY);
+        g.i32(c.caughtPattern);
+        g.i32(c.caughtFrame);
+    });
+    io.Group([&](auto& g) { MoveRequest(g, c.currentMove); });
+    io.Group([&](auto& g) {
+        MoveRequest(g, c.pendingMove);
+        g.i32(c.previousMove.kind1);
+        g.i32(c.previousMove.kind2);
+        g.str(c.previousMove.name);
+        g.i32s(c.previousMove.words);
+    });
+    io.LiveGroup([&](auto& g) {
+        g.Block(kJudraPlayerStateSize, [&](uint8_t* out) { c.player.SaveState(out); },
+                [&](const uint8_t* in) { c.player.LoadState(in); });
+    });
+    io.LiveGroup([&](auto& g) { Gauge(g, c.gauge); });
+    io.Group([&](auto& g) {
+        Flash(g, c.flash);
+        Flash(g, c.colour);
+        g.i32(c.childCount);
+        const uint32_t slots = g.Count(uint32_t(c.children.size()), 4);
+        if constexpr (kLoads<decltype(g)>) {
+            // A failed read reads no slots: the record's earlier slots are not read into.
+            if (g.ok()) c.children.assign(slots, 0);
+            else c.children.clear();
+        }
+        for (ObjectId& child : c.children) g.ref(child);
+    });
+    io.Group([&](auto& g) {
+        Input(g, c.input);
+        Input(g, c.rawInput);
+    });
+    io.Group([&](auto& g) {
+        g.u32(o.catchRequest.successFlags);
+        g.u32(o.catchRequest.catchFlags);
+        if (g.Presence(o.catchRequest.frames != 0)) {
+            g.i16(o.catchRequest.boxIndex);
+            g.u32(o.catchRequest.extra);
+            g.u8(o.catchRequest.clearMask);
+            g.i32(o.catchRequest.frames);
+        } else if constexpr (kLoads<decltype(g)>) {
+            o.catchRequest.boxIndex = 0;
+            o.catchRequest.extra = 0;
+            o.catchRequest.clearMask = 0;
+            o.catchRequest.frames = 0;
+        }
+        Wave(g, c.sineX);
+        Wave(g, c.sineY);
+        // The attack side's copies of the last target's counter-hit byte and low-life mark.
+        g.u8(c.counterHitCopy);
+        g.u8(c.lowLifeCopy);
+    });
 
     if constexpr (IO::kLoad) {
         // Pointers into pattern data are found again from the data set and the numbers.
@@ -696,26 +872,6 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
 
 } // namespace
 
-namespace {
-
-// Runs a record's field list with the save side into a growing buffer; the record is only read.
-template <class Record>
-size_t ImageSaveRecord(bytes::ByteWriter& out, const Record& record)
-{
-    const size_t start = out.size();
-    ImageSaver<bytes::ByteWriter> io{out};
-    if constexpr (std::is_same_v<Record, PLAYER_DATA>) {
-        VisitPlayer(io, const_cast<PLAYER_DATA&>(record));
-    } else {
-        VisitChara(io, const_cast<CHARA_DATA&>(record));
-    }
-    return out.size() - start;
-}
-
-} // namespace
-
-size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return ImageSaveRecord(out, object); }
-
 size_t MaxCharaStateSize(const CHARA_DATA& object)
 {
     return kCharaStateFixedBound + 4 * object.children.size() + object.currentMove.name.size() +
@@ -733,38 +889,34 @@ size_t SaveThroughCursor(bytes::SpanWriter& out, Record& record, Visit visit)
     const bool good = out.ok();
     uint8_t* begin = good ? out.reserve(0) : nullptr;
     BasicImageWriter<kChecked> cursor(begin, begin ? begin + out.remaining() : nullptr, good);
-    ImageSaver<BasicImageWriter<kChecked>> io{cursor};
-    visit(io, record);
+    visit(cursor, record);
     const size_t written = size_t(cursor.p - begin);
     out.reserve(written);
     if (!cursor.good) out.reserve(out.remaining() + 1);
     return written;
 }
 
-} // namespace
-
-__attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
+// The effect record: its group word, then the groups it names.
+template <class Writer>
+void SaveGroupedChara(Writer& w, CHARA_DATA& c)
 {
-    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
-    // A record that fits even at its largest is written in one pass without a test per field.
-    if (out.ok() && MaxCharaStateSize(record) <= out.remaining()) {
-        return SaveThroughCursor<false>(out, record, [](auto& io, CHARA_DATA& c) { VisitChara(io, c); });
-    }
-    return SaveThroughCursor<true>(out, record, [](auto& io, CHARA_DATA& c) { VisitChara(io, c); });
-}
-size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
-__attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player)
-{
-    return SaveThroughCursor<true>(out, const_cast<PLAYER_DATA&>(player), [](auto& io, PLAYER_DATA& p) { VisitPlayer(io, p); });
+    uint8_t* word = w.Take(4);
+    GroupSkippingSaver<Writer> io{{w}};
+    VisitChara(io, c);
+    if (word) bytes::StoreU32BE(word, io.written);
 }
 
-__attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
+// Runs a record's field list over what is left of `in`, then moves `in` past what was read; 0 for
+// a short or corrupt record. With at least `reserve` bytes (the record's largest fixed part) left
+// behind it, the record is first read without a test per fixed field (see CursorReader); one that
+// fails there is read again checked.
+template <class Visit>
+size_t LoadThroughCursor(CHARA_DATA& object, bytes::ByteReader& in, size_t reserve, Visit visit)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    if (in.ok() && rest.size() >= kCharaStateFixedBound) {
-        CursorReader<false> reserved(rest.first(rest.size() - kCharaStateFixedBound));
-        ImageLoader<CursorReader<false>> io{reserved};
-        VisitChara(io, object);
+    if (in.ok() && rest.size() >= reserve) {
+        CursorReader<false> reserved(rest.first(rest.size() - reserve));
+        visit(reserved, object);
         if (reserved.good) {
             const size_t read = size_t(reserved.p - rest.data());
             in.skip(read);
@@ -773,12 +925,59 @@ __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteRe
     }
     CursorReader<true> cursor(rest);
     if (!in.ok()) cursor.fail();
-    ImageLoader<CursorReader<true>> io{cursor};
-    VisitChara(io, object);
+    visit(cursor, object);
     const size_t read = size_t(cursor.p - rest.data());
     in.skip(read);
     if (!cursor.good) in.fail();
     return in.ok() ? read : 0;
+}
+
+} // namespace
+
+size_t MaxEffectRecordSize(const CHARA_DATA& object) { return kEffectRecordWordSize + MaxCharaStateSize(object); }
+
+__attribute__((flatten)) size_t SaveEffectRecord(bytes::SpanWriter& out, const CHARA_DATA& object)
+{
+    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
+    // A record that fits even at its largest is written in one pass without a test per field.
+    if (out.ok() && MaxEffectRecordSize(record) <= out.remaining()) {
+        return SaveThroughCursor<false>(out, record, [](auto& w, CHARA_DATA& c) { SaveGroupedChara(w, c); });
+    }
+    return SaveThroughCursor<true>(out, record, [](auto& w, CHARA_DATA& c) { SaveGroupedChara(w, c); });
+}
+
+size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player)
+{
+    const size_t start = out.size();
+    ImageSaver<bytes::ByteWriter> io{out};
+    VisitPlayer(io, const_cast<PLAYER_DATA&>(player));
+    return out.size() - start;
+}
+
+__attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player)
+{
+    return SaveThroughCursor<true>(out, const_cast<PLAYER_DATA&>(player), [](auto& w, PLAYER_DATA& p) {
+        ImageSaver<std::remove_reference_t<decltype(w)>> io{w};
+        VisitPlayer(io, p);
+    });
+}
+
+__attribute__((flatten)) size_t LoadEffectRecord(CHARA_DATA& object, bytes::ByteReader& in)
+{
+    return LoadThroughCursor(object, in, kEffectRecordWordSize + kCharaStateFixedBound, [](auto& r, CHARA_DATA& c) {
+        const uint32_t word = r.u32be();
+        GroupSkippingLoader<std::remove_reference_t<decltype(r)>> io{{r}, word};
+        VisitChara(io, c);
+        if (!io.NamesOnlyItsGroups()) r.fail();
+    });
+}
+
+__attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
+{
+    return LoadThroughCursor(object, in, kCharaStateFixedBound, [](auto& r, CHARA_DATA& c) {
+        ImageLoader<std::remove_reference_t<decltype(r)>> io{r};
+        VisitChara(io, c);
+    });
 }
 
 size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in)

@@ -12,13 +12,21 @@ class CHARA_DATA;
 class PLAYER_DATA;
 
 // Each returns the bytes written or consumed; a load answers 0 for a short or corrupt image.
-size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object);
-size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object);
+//
+// An effect's record: a big-endian word with one bit per group of fields, then the groups whose
+// bit is set. A group left out was all zeros and reads back as zeros; most of an effect's fields
+// are, so its record is a fraction of the full one.
+size_t SaveEffectRecord(bytes::SpanWriter& out, const CHARA_DATA& object);
+size_t LoadEffectRecord(CHARA_DATA& object, bytes::ByteReader& in);
+// The full character record, every field, as a fighter's image holds it and as effect records
+// were held before the group word: read for images of that form.
 size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in);
-// The most bytes SaveCharaState writes for the object: its fixed fields with every optional part
-// present, plus its strings and child slots.
+// The most bytes the full record takes: its fixed fields with every optional part present, plus
+// its strings and child slots. An effect record takes at most its group word more.
 constexpr size_t kCharaStateFixedBound = 2349;
+constexpr size_t kEffectRecordWordSize = 4;
 size_t MaxCharaStateSize(const CHARA_DATA& object);
+size_t MaxEffectRecordSize(const CHARA_DATA& object);
 size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player);
 size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player);
 size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in);

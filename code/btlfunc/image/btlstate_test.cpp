@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/image/btlimageform_fixture.h"
 #include "code/btlfunc/input/btlinput.h"
 #include "code/btlfunc/world/btlprocess.h"
 
@@ -15,11 +16,12 @@ namespace {
 
 using namespace battletest;
 
-std::vector<uint8_t> SaveChara(const CHARA_DATA& o)
+std::vector<uint8_t> SaveEffect(const CHARA_DATA& o)
 {
-    bytes::ByteWriter w;
-    SaveCharaState(w, o);
-    return w.take();
+    std::vector<uint8_t> image(MaxEffectRecordSize(o));
+    bytes::SpanWriter w(image);
+    image.resize(SaveEffectRecord(w, o));
+    return image;
 }
 
 std::vector<uint8_t> SavePlayer(const PLAYER_DATA& p)
@@ -46,7 +48,7 @@ TEST(StateImage, OptionalRecordsWriteOneByteWhenEmpty)
 {
     SyntheticBattle b;
     PLAYER_DATA& p = b.P(0);
-    const size_t base = SaveChara(p).size();
+    const size_t base = SavePlayer(p).size();
     struct Case { const char* name; std::function<void(CHARA_DATA&)> set; size_t extra; };
     const Case cases[] = {
         {"override value without frames", [](CHARA_DATA& o) { o.overrides.superArmour.value = 9; }, 0},
@@ -63,14 +65,14 @@ TEST(StateImage, OptionalRecordsWriteOneByteWhenEmpty)
     for (const Case& c : cases) {
         SyntheticBattle fresh;
         c.set(fresh.P(0));
-        EXPECT_EQ(SaveChara(fresh.P(0)).size(), base + c.extra) << c.name;
+        EXPECT_EQ(SavePlayer(fresh.P(0)).size(), base + c.extra) << c.name;
     }
     // An override whose frames are 0 loads back cleared, value included.
     p.overrides.superArmour.value = 9;
     p.ownMotion.curX = 5;
-    const auto image = SaveChara(p);
+    const auto image = SavePlayer(p);
     bytes::ByteReader r(image);
-    ASSERT_EQ(LoadCharaState(p, r), image.size());
+    ASSERT_EQ(LoadPlayerState(p, r), image.size());
     EXPECT_EQ(p.overrides.superArmour.value, 0);
     EXPECT_EQ(p.ownMotion.curX, 0);
 }
@@ -81,7 +83,7 @@ TEST(StateImage, ScaleIsStoredInMachineOrderAmongBigEndianWords)
     PLAYER_DATA& p = b.P(0);
     p.angle = {0x01020304, 0x05060708, 0x0A0B0C0D};
     p.scaleX = 1.0f;  // 0x3F800000
-    const auto image = SaveChara(p);
+    const auto image = SavePlayer(p);
     const uint8_t angle3[] = {0x0A, 0x0B, 0x0C, 0x0D, 0x00, 0x00, 0x80, 0x3F};
     EXPECT_NE(std::search(image.begin(), image.end(), std::begin(angle3), std::end(angle3)), image.end());
 }
@@ -139,30 +141,61 @@ TEST(StateImage, TruncatedOrCorruptImagesFail)
     }
 }
 
+// An effect record with every group of fields written: optional parts present, a named move and
+// child slots.
+PL_EFFECT* SpawnRichEffect(SyntheticBattle& b)
+{
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    if (!e) return nullptr;
+    e->hitRects[2].frameRef = 1;
+    e->currentMove.name = "Mv_Long_Name";
+    e->children.assign(3, 0);
+    return e;
+}
+
+// The two forms of an effect record the battle image reads: the grouped record it writes, and the
+// full record of images from before the group word (the longest one in the kept image of that
+// form).
+struct RECORD_FORM {
+    const char* name;
+    std::vector<uint8_t> image;
+    size_t (*load)(CHARA_DATA&, bytes::ByteReader&);
+    size_t reserve;
+};
+
+std::vector<RECORD_FORM> RecordForms(SyntheticBattle& b)
+{
+    PL_EFFECT* e = SpawnRichEffect(b);
+    return {
+        {"grouped", e ? SaveEffect(*e) : std::vector<uint8_t>{}, LoadEffectRecord, kEffectRecordWordSize + kCharaStateFixedBound},
+        {"full", imagetest::LongestFullEffectRecord(), LoadCharaState, kCharaStateFixedBound},
+    };
+}
+
 // An effect record with one word overwritten by 0xFFFFFFFF, at every offset: the record is read or
 // refused, and a refused record stops at the bad field (an object reference out of range, a count
-// larger than the record) without handing the blocks behind it to their readers.
+// larger than the record, a group word naming groups the record does not have) without handing the
+// blocks behind it to their readers.
 TEST(StateImage, EveryCorruptWordOfAnEffectRecordIsReadOrRefused)
 {
     SyntheticBattle b;
-    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
-    ASSERT_NE(e, nullptr);
-    e->hitRects[2].frameRef = 1;
-    const auto image = SaveChara(*e);
-    size_t refused = 0;
-    for (size_t at = 0; at + 4 <= image.size(); ++at) {
-        auto corrupt = image;
-        std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
-        PL_EFFECT scratch;
-        bytes::ByteReader r(corrupt);
-        const size_t n = LoadCharaState(scratch, r);
-        EXPECT_TRUE(n == 0 || n == r.position()) << "offset " << at;
-        if (n == 0) {
-            ++refused;
-            EXPECT_FALSE(r.ok()) << "offset " << at;
+    for (const RECORD_FORM& form : RecordForms(b)) {
+        ASSERT_FALSE(form.image.empty()) << form.name;
+        size_t refused = 0;
+        for (size_t at = 0; at + 4 <= form.image.size(); ++at) {
+            auto corrupt = form.image;
+            std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
+            PL_EFFECT scratch;
+            bytes::ByteReader r(corrupt);
+            const size_t n = form.load(scratch, r);
+            EXPECT_TRUE(n == 0 || n == r.position()) << form.name << " offset " << at;
+            if (n == 0) {
+                ++refused;
+                EXPECT_FALSE(r.ok()) << form.name << " offset " << at;
+            }
         }
+        EXPECT_GT(refused, 0u) << form.name;
     }
-    EXPECT_GT(refused, 0u);
 }
 
 // With room behind it for the largest fixed record, a record is read without a test per fixed
@@ -171,51 +204,93 @@ TEST(StateImage, EveryCorruptWordOfAnEffectRecordIsReadOrRefused)
 TEST(StateImage, ARecordWithRoomBehindItReadsAsAtTheEnd)
 {
     SyntheticBattle b;
+    for (const RECORD_FORM& form : RecordForms(b)) {
+        const auto& image = form.image;
+        ASSERT_FALSE(image.empty()) << form.name;
+        const auto withRoom = [&](const std::vector<uint8_t>& record) {
+            std::vector<uint8_t> bytes = record;
+            bytes.resize(record.size() + form.reserve, 0);
+            return bytes;
+        };
+        {
+            PL_EFFECT atEnd, withTail;
+            bytes::ByteReader r1(image);
+            ASSERT_EQ(form.load(atEnd, r1), image.size()) << form.name;
+            const auto tailed = withRoom(image);
+            bytes::ByteReader r3(tailed);
+            ASSERT_EQ(form.load(withTail, r3), image.size()) << form.name;
+            EXPECT_EQ(SaveEffect(withTail), SaveEffect(atEnd)) << form.name;
+        }
+        size_t refused = 0;
+        for (size_t at = 0; at + 4 <= image.size(); ++at) {
+            auto corrupt = image;
+            std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
+            const auto tailed = withRoom(corrupt);
+            PL_EFFECT scratch;
+            // Slots left from before are not read into when the count is refused.
+            scratch.children.assign(5000, 7);
+            bytes::ByteReader r(tailed);
+            const size_t n = form.load(scratch, r);
+            EXPECT_TRUE(n == 0 || n == r.position()) << form.name << " offset " << at;
+            EXPECT_LE(r.position(), tailed.size()) << form.name << " offset " << at;
+            if (n == 0) {
+                ++refused;
+                EXPECT_FALSE(r.ok()) << form.name << " offset " << at;
+                EXPECT_NE(scratch.children.size(), 5000u) << form.name << " offset " << at;
+            } else {
+                EXPECT_LE(scratch.children.size(), 3u + (tailed.size() - image.size()) / 4) << form.name << " offset " << at;
+            }
+        }
+        EXPECT_GT(refused, 0u) << form.name;
+    }
+}
+
+// An effect record leaves out its all-zero groups, and reads them back as zeros: a fresh effect's
+// record is a fraction of the full one, and a field set in a group left out before comes back.
+TEST(StateImage, AnEffectRecordLeavesOutItsZeroGroups)
+{
+    SyntheticBattle b;
     PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
     ASSERT_NE(e, nullptr);
-    e->hitRects[2].frameRef = 1;
-    e->currentMove.name = "Mv_Long_Name";
-    e->children.assign(3, 0);
-    const auto image = SaveChara(*e);
-    const auto withRoom = [&](const std::vector<uint8_t>& record) {
-        std::vector<uint8_t> bytes = record;
-        bytes.resize(record.size() + kCharaStateFixedBound, 0);
-        return bytes;
+    const size_t fresh = SaveEffect(*e).size();
+    EXPECT_LT(fresh, MaxCharaStateSize(*e) / 2);
+    struct Case { const char* name; std::function<void(CHARA_DATA&)> set; };
+    const Case cases[] = {
+        {"pattern variable", [](CHARA_DATA& o) { o.patternVariables[13] = -4; }},
+        {"knock-back step", [](CHARA_DATA& o) { o.knockRequest.words[12] = 9; }},
+        {"health", [](CHARA_DATA& o) { o.health = 1; }},
+        {"child slot", [](CHARA_DATA& o) { o.children = {0}; }},
+        {"move name", [](CHARA_DATA& o) { o.pendingMove.name = "Mv_Next"; }},
+        {"bound correction", [](CHARA_DATA& o) { o.boundCorrection = -1; }},
+        {"running override", [](CHARA_DATA& o) { o.overrides.chipDamage = {9, 1, 2, 3}; }},
     };
-    {
-        PL_EFFECT atEnd, withTail;
-        bytes::ByteReader r1(image);
-        ASSERT_EQ(LoadCharaState(atEnd, r1), image.size());
-        const auto tailed = withRoom(image);
-        bytes::ByteReader r3(tailed);
-        ASSERT_EQ(LoadCharaState(withTail, r3), image.size());
-        EXPECT_EQ(SaveChara(withTail), SaveChara(atEnd));
+    for (const Case& c : cases) {
+        SyntheticBattle fresh;
+        PL_EFFECT* set = SpawnEffect(fresh.world, fresh.P(0), fresh.data.get(), 4, false);
+        ASSERT_NE(set, nullptr);
+        const auto before = SaveEffect(*set);
+        c.set(*set);
+        const auto image = SaveEffect(*set);
+        EXPECT_GT(image.size(), before.size()) << c.name;
+        PL_EFFECT back;
+        bytes::ByteReader r(image);
+        ASSERT_EQ(LoadEffectRecord(back, r), image.size()) << c.name;
+        EXPECT_EQ(SaveEffect(back), image) << c.name;
+        // Read over a record whose groups were all set, the left-out groups are zeroed.
+        PL_EFFECT over;
+        bytes::ByteReader r1(before);
+        ASSERT_EQ(LoadEffectRecord(over, r1), before.size());
+        bytes::ByteReader r2(image);
+        ASSERT_EQ(LoadEffectRecord(over, r2), image.size());
+        bytes::ByteReader r3(before);
+        ASSERT_EQ(LoadEffectRecord(over, r3), before.size());
+        EXPECT_EQ(SaveEffect(over), before) << c.name << ": the group read back as zeros";
     }
-    size_t refused = 0;
-    for (size_t at = 0; at + 4 <= image.size(); ++at) {
-        auto corrupt = image;
-        std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
-        const auto tailed = withRoom(corrupt);
-        PL_EFFECT scratch;
-        // Slots left from before are not read into when the count is refused.
-        scratch.children.assign(5000, 7);
-        bytes::ByteReader r(tailed);
-        const size_t n = LoadCharaState(scratch, r);
-        EXPECT_TRUE(n == 0 || n == r.position()) << "offset " << at;
-        EXPECT_LE(r.position(), tailed.size()) << "offset " << at;
-        if (n == 0) {
-            ++refused;
-            EXPECT_FALSE(r.ok()) << "offset " << at;
-            EXPECT_NE(scratch.children.size(), 5000u) << "offset " << at;
-        } else {
-            EXPECT_LE(scratch.children.size(), 3u + (tailed.size() - image.size()) / 4) << "offset " << at;
-        }
-    }
-    EXPECT_GT(refused, 0u);
 }
 
 // The one-pass save writes without a bound test per field once the record's largest size fits:
-// a record with every optional part present, named moves and child slots must not exceed it.
+// a record with every group written and every optional part present, named moves and child slots
+// must not exceed it.
 TEST(StateImage, TheLargestRecordFitsItsBound)
 {
     SyntheticBattle b;
@@ -227,23 +302,28 @@ TEST(StateImage, TheLargestRecordFitsItsBound)
     for (BTLVECTOR* m : {&e->ownMotion, &e->knockMotion, &e->decayMotion[0], &e->decayMotion[1], &e->decayMotion[2]}) m->vx = 1;
     e->sineX.mode = e->sineY.mode = 1;
     for (HIT_RECT_ENTRY& h : e->hitRects) h.frameRef = 1;
+    // A field of every group that a fresh effect leaves at zero.
+    e->health = e->moveState = e->recoverByte = e->linkActive = 1;
+    e->patternVariables[0] = e->knockState.words[0] = e->gauge.value = e->flash.word = 1;
+    e->currentMove.kind1 = e->pendingMove.kind1 = 1;
+    e->input.current = 1;
     e->currentMove.name.clear();
     e->pendingMove.name.clear();
     e->previousMove.name.clear();
     e->children.clear();
-    const size_t fixed = SaveChara(*e).size();
-    EXPECT_EQ(fixed, MaxCharaStateSize(*e)) << "the bound is exact for a record without strings or child slots";
+    const size_t fixed = SaveEffect(*e).size();
+    EXPECT_EQ(fixed, MaxEffectRecordSize(*e)) << "the bound is exact for a record without strings or child slots";
     e->currentMove.name = "Mv_Long_Name";
     e->pendingMove.name = "Mv_Other";
     e->previousMove.name = "Mv_Third_One";
     e->children.assign(7, 0);
-    EXPECT_EQ(SaveChara(*e).size(), MaxCharaStateSize(*e));
+    EXPECT_EQ(SaveEffect(*e).size(), MaxEffectRecordSize(*e));
 
     // Written into a span that ends exactly there, the largest record takes the same bytes.
-    const auto image = SaveChara(*e);
+    const auto image = SaveEffect(*e);
     std::vector<uint8_t> block(image.size() + 8, 0xEE);
     bytes::SpanWriter w(std::span<uint8_t>(block.data(), image.size()));
-    ASSERT_EQ(SaveCharaState(w, *e), image.size());
+    ASSERT_EQ(SaveEffectRecord(w, *e), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin()));
     EXPECT_EQ(block[image.size()], 0xEE);
 }
@@ -269,7 +349,7 @@ TEST(StateImage, ARecordCutShortByItsBlockFailsAndWritesOnlyInsideIt)
         std::function<size_t(bytes::SpanWriter&)> save;
     } cases[] = {
         {"fighter", SavePlayer(p), [&](bytes::SpanWriter& w) { return SavePlayerState(w, p); }},
-        {"effect", SaveChara(*e), [&](bytes::SpanWriter& w) { return SaveCharaState(w, *e); }},
+        {"effect", SaveEffect(*e), [&](bytes::SpanWriter& w) { return SaveEffectRecord(w, *e); }},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.image.empty()) << c.name;

@@ -134,6 +134,21 @@ bool LoadSpGainSwitch(bytes::ByteReader& in, CBattleWorld& w)
     return in.ok();
 }
 
+// The effect objects section starts with this word since its records name their groups of fields
+// (SaveEffectRecord). An image from before starts with the first pool object's in-use byte, 0 or 1,
+// and holds full records; it is still read.
+constexpr uint32_t kGroupedEffectRecords = 0x5A450002u;
+
+enum class EffectRecordForm { Full, Grouped, Unknown };
+
+// Takes the section's leading word where it has one.
+EffectRecordForm ReadEffectRecordForm(bytes::ByteReader& in)
+{
+    if (!in.has(1)) return EffectRecordForm::Unknown;
+    if (in.data()[in.position()] <= 1) return EffectRecordForm::Full;
+    return in.u32be() == kGroupedEffectRecords && in.ok() ? EffectRecordForm::Grouped : EffectRecordForm::Unknown;
+}
+
 const IMAGE_SECTION kSections[] = {
     {"fighters",
      [](SectionOut& s, CBattleWorld& w) {
@@ -152,6 +167,7 @@ const IMAGE_SECTION kSections[] = {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
          // The running checksum is handed each object's record as it is written: the section is
          // larger than the data cache, and a record summed at once is read back from there.
+         s.out.u32be(kGroupedEffectRecords);
          size_t freeRun = 0;
          for (int i = 0; i < kEffectPoolSize; ++i) {
              const PL_EFFECT& e = w.Effect(i);
@@ -163,17 +179,21 @@ const IMAGE_SECTION kSections[] = {
              freeRun = 0;
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
-             SaveCharaState(s.out, e);
+             SaveEffectRecord(s.out, e);
              s.Written();
          }
          s.out.zeros(freeRun);
      },
      [](bytes::ByteReader& in, CBattleWorld& w) {
+         const EffectRecordForm form = ReadEffectRecordForm(in);
+         if (form == EffectRecordForm::Unknown) return false;
          for (int i = 0; i < kEffectPoolSize; ++i) {
              PL_EFFECT& e = w.Effect(i);
              e.inUse = in.u8();
              e.unique = e.inUse ? in.u8() : 0;
-             if (e.inUse && !LoadCharaState(e, in)) return false;
+             if (!e.inUse) continue;
+             const size_t read = form == EffectRecordForm::Grouped ? LoadEffectRecord(e, in) : LoadCharaState(e, in);
+             if (read == 0) return false;
          }
          return in.ok();
      }},

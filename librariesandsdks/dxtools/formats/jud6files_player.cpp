@@ -50,10 +50,9 @@ int CJudraAnimPlayer::GetEndCode() const {
   return f ? f->endCode : -1;
 }
 
-void CJudraAnimPlayer::PredictNextFrame(int32_t& outPattern, int32_t& outFrame) const {
+void CJudraAnimPlayer::PredictNextFrame(const CJudraFrame* f, int32_t& outPattern, int32_t& outFrame) const {
   outPattern = pattern;
   outFrame = frame;
-  const CJudraFrame* f = GetFrame();
   if (!f) return;
   if (f->endCode == 1) {
     outFrame = Offset(frame, 1, true);
@@ -143,8 +142,12 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
     JumpToTarget(request, *current);
     result = 1;
   } else if (ticks != -1) {
-    if (ApplyPendingJumps(request)) result = 1;
-    current = GetFrame();
+    // Only a pending jump moves the player before the tick: the current frame is looked up
+    // again only then.
+    if (ApplyPendingJumps(request)) {
+      result = 1;
+      current = GetFrame();
+    }
 
     // At most one tick per step, whatever the speed.
     int64_t sub = static_cast<int64_t>(subStep) + speed;
@@ -169,8 +172,9 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
     }
   }
 
-  PredictNextFrame(nextPattern, nextFrame);
-  current = GetFrame();
+  // A step that answers 0 left the pattern and frame as they were.
+  if (result) current = GetFrame();
+  PredictNextFrame(current, nextPattern, nextFrame);
   duration = current ? current->duration : 0;
   const int64_t numerator = static_cast<int64_t>(ticks) * 128 + subStep - speed;
   // A frame of duration 0 has no position within it; the progress stays 0 rather than infinite.

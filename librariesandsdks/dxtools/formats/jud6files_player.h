@@ -56,7 +56,8 @@ class CJudraAnimPlayer {
   bool ApplyPendingJumps(CJudraAnimStep& request);
   // End code of the current frame; -1 without one.
   int GetEndCode() const;
-  void PredictNextFrame(int32_t& pattern, int32_t& frame) const;
+  // The pattern and frame after `current`, the current frame's record (null without one).
+  void PredictNextFrame(const CJudraFrame* current, int32_t& pattern, int32_t& frame) const;
   bool GetFrameFields(CJudraGraphics& out) const;
   void CopyFrom(const CJudraAnimPlayer& other) { *this = other; }
   void ClearStepped() { stepped = false; }
