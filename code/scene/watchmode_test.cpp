@@ -13,6 +13,10 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/testing/roomloopback.h"
@@ -253,6 +257,91 @@ TEST_F(WatchMode, TheBattlesReleaseHandsTheReservationToTheAfterBattleScreensOnc
     // The next battle of the room starts without it.
     PrepareWatchModeForBattle();
     EXPECT_EQ(GetNetworkMenuState().spectatorSave, 0);
+}
+
+// The overlay in the battle's frame: the program's battle hooks run it, reading the watcher's pad.
+class WatchModeInBattle : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        folder.Write("grpdat/Network/csv/watch_mode.csv", "A\r\nB\r\nC\r\nOn\r\nOff\r\n");
+        folder.Write("System/str_jp/SaveLoadReplayText.csv", "Save the replay?\r\n");
+        ASSERT_TRUE(LoadReplaySaveTexts());
+        ResetOnlineMenuTexts();
+        RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        GetNetworkRoom().SetState(kRoomStateInBattle);
+        MatchSession& session = GetMatchSession();
+        session.onlineMode = 2;
+        session.stream.SetNetworkBattle();
+        session.stream.localSide = -1;
+        GetCurrentRoomSettings().rules[13] = 3;
+        GetSaveDataNetwork().Reset();
+        fake->controllers[0] = host::ControllerState{};
+        Start();
+        InstallWatchModeOverlay();
+        watch.Reset();
+        watch.SetUp();
+    }
+    void TearDown() override
+    {
+        SetBattleSpectatorStep(nullptr);
+        SetBattleWatchModeStep(nullptr);
+        GetRoomScreenHooks().clearInputDisplay = nullptr;
+        watch.Reset();
+        GetCurrentRoomSettings().Reset();
+        MatchSession& session = GetMatchSession();
+        session.stream.ClearNetworkBattle();
+        session.onlineMode = 0;
+        session.stream.localSide = 0;
+        RoomLoopback::Uninstall();
+        folder.Write("System/str_jp/SaveLoadReplayText.csv", "");
+        (void)LoadReplaySaveTexts();
+        ResetOnlineMenuTexts();
+    }
+    // One battle frame with `buttons` held: the pads, then the battle's spectator and draw-pass
+    // steps.
+    void BattleFrame(uint16_t buttons)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        link.SpectatorStep(true, true);
+        link.OnlineMenusStep();
+    }
+    void Tap(uint16_t buttons)
+    {
+        BattleFrame(buttons);
+        BattleFrame(0);
+    }
+
+    TempDataFolder folder;
+    CBattleWorld world;
+    CBattleScope scope{world};
+    CBattleOnlineLink link;
+    CWatchModeSubFunc& watch = GetWatchModeSubFunc();
+};
+
+TEST_F(WatchModeInBattle, TheWatchersPadTogglesTheInputsTheGuideAndTheReservation)
+{
+    Tap(host::kPadX);
+    EXPECT_EQ(watch.inputDisplay, 0) << "button 0 hides the inputs";
+    EXPECT_EQ(GetSaveDataNetwork().GetSwitch4(), 0) << "saved inverted";
+    Tap(host::kPadY);
+    EXPECT_EQ(watch.guideShown, 0) << "button 1 hides the guide";
+    Tap(host::kPadRightShoulder);
+    EXPECT_TRUE(watch.IsReserved()) << "button 4 reserves the replay";
+    EXPECT_STREQ(watch.reservation.noticeText, "On");
+    EXPECT_EQ(watch.reservation.slideCounter, 2) << "the notice is drawn each frame";
+
+    // The room's reset of the input display on its return empties the spectator's display.
+    GetSpectatorInputHistory().enabled = 1;
+    GetRoomScreenHooks().clearInputDisplay();
+    EXPECT_EQ(GetSpectatorInputHistory().enabled, 0);
+
+    // A fighter's battle frame runs nothing of it.
+    GetMatchSession().stream.localSide = 0;
+    Tap(host::kPadX);
+    EXPECT_EQ(watch.inputDisplay, 0);
+    watch.guideShown = 1;
 }
 
 }  // namespace

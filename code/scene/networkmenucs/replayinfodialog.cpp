@@ -84,12 +84,6 @@ void CReplayInfoDialog::Reset()
     openFlag = saveAllowed = false;
 }
 
-void CReplayInfoDialog::SetTexts(const std::array<std::string, 3>& rows, const std::array<std::string, 2>& help)
-{
-    rowTexts_ = rows;
-    helpTexts_ = help;
-}
-
 bool CReplayInfoDialog::DrawsAvatars() const
 {
     if (source == nullptr) return true;
