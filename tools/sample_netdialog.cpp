@@ -114,6 +114,14 @@ void AddMatchOverlaySampleData(CSampleDataBuilder& data)
                                 {94, "Do not upload"},
                                 {95, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Do not upload"}},
                                "Key text"));
+    // The room spectator's overlay: guides A (inputs and reservation), B (inputs) and C
+    // (reservation), then the reservation notice for on and off.
+    data.AddLooseText("grpdat/Network/csv/watch_mode.csv",
+                      "%SQUARE% Input display  %TRIANGLE% Guide  %R1% Replay reservation\r\n"
+                      "%SQUARE% Input display  %TRIANGLE% Guide\r\n"
+                      "%TRIANGLE% Guide  %R1% Replay reservation\r\n"
+                      "The replay of this match will be saved.\r\n"
+                      "The replay of this match will not be saved.\r\n");
     data.AddLooseText("grpdat/Network/csv/player_match.csv",
                       numbered(64,
                                {{34, "----/--/-- --:--:--"}, {48, "Your opponent has left."},

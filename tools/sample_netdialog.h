@@ -10,4 +10,5 @@ void AddNetworkDialogSampleData(CSampleDataBuilder& data);
 // patterns "network_matchwin000" and "network_matchwin001"), the quit prompt and the match notice's
 // texts (rows of "grpdat/Network/csv/key.csv") and the opponent-left text (row 48 of
 // "grpdat/Network/csv/player_match.csv"); the other rows of both tables are numbered placeholders.
+// Also the room spectator overlay's texts ("grpdat/Network/csv/watch_mode.csv").
 void AddMatchOverlaySampleData(CSampleDataBuilder& data);

@@ -96,8 +96,10 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     EXPECT_EQ(GetReplayViewerGlobals().onlineContext, 1);
     EXPECT_TRUE(RunUntil([&] { return watch.state == 2; }, 60)) << "connected, the watch watches";
 
-    // Back to the list: the record opens its information at once now.
+    // Back to the list: the record opens its information at once now; a rank match's record is
+    // described in the online form (mode 2).
     WaitForDialog(List().infoDialog);
+    EXPECT_EQ(List().infoDialog.mode, 2);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 60));
     Press(host::kPadA);

@@ -10,6 +10,7 @@
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/scene/talkhost.h"
 #include "code/scene/roomextramenustep.h"
+#include "code/scene/watchmode.h"
 #include "code/talk/talkplayer.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -229,6 +230,7 @@ int32_t InitApplication()
         InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
         InstallBattleRoomExtraMenu();
+        InstallWatchModeOverlay();
         // The room's help line shows the help number of the local member's place in the room.
         SetNetworkRoomHelpMessageSource([] { return GetNetworkRoom().UpdateRoomHelpText(); });
         SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);

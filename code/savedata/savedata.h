@@ -28,6 +28,8 @@ struct GameSettings {
     int32_t filterOption = 0;       // 1 forces scaled composition
     int32_t soundInQuietState = 0;  // sound plays while the program is held
     int32_t keyGuideSecond = 0;     // second key-guide value
+    // A room spectator's replay reservation starts on (no option page sets it).
+    uint8_t watchReservationDefault = 0;
 };
 GameSettings& GetGameSettings();
 

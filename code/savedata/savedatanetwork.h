@@ -84,6 +84,7 @@ public:
     void SetSwitch4(bool on) { switches_[3] = on ? 0 : 1; }
     void SetSwitch5(bool on) { switches_[4] = on ? 0 : 1; }
     [[nodiscard]] int GetSwitch3() const { return switches_[2] == 0 ? 1 : 0; }
+    [[nodiscard]] int GetSwitch4() const { return switches_[3] == 0 ? 1 : 0; }
     [[nodiscard]] int GetSwitch5() const { return switches_[4] == 0 ? 1 : 0; }
     [[nodiscard]] int32_t GetRoomValue() const { return roomValue_; }
     void SetRoomValue(int32_t value) { roomValue_ = value; }

@@ -22,6 +22,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/watchmode.h"
+#include "code/savedata/savedatanetwork.h"
 #include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
 #include "tools/sample_story.h"
@@ -141,9 +142,10 @@ TEST_F(BattleIntro, PausedIntroDoesNotStepAndStateFiveRestartsWithAFade)
     EXPECT_EQ(RunUntil(6, 20), 10);  // 1000 a frame from 0
 }
 
-TEST_F(BattleIntro, AWatcherOfAPlayerMatchGetsTheMatchWindowOnce)
+TEST_F(BattleIntro, AWatcherOfAPlayerMatchHasTheOverlaySetUpOnce)
 {
     CWatchModeSubFunc& watch = GetWatchModeSubFunc();
+    watch.Reset();
     MatchSession& session = GetMatchSession();
     session.stream.SetNetworkBattle();
     session.onlineMode = 1;
@@ -151,28 +153,28 @@ TEST_F(BattleIntro, AWatcherOfAPlayerMatchGetsTheMatchWindowOnce)
     StepBattleIntro(true, false);
     EXPECT_EQ(watch.setUp, 0) << "a rank match has no watchers";
 
+    // The set-up takes the input display choice from the saved settings (stored inverted).
     session.onlineMode = 2;
-    watch.hidden = 1;
+    GetSaveDataNetwork().SetSwitch4(false);
     GetBattleIntro().Reset();
     StepBattleIntro(true, false);
     EXPECT_EQ(watch.setUp, 1);
-    EXPECT_EQ(watch.windowLoaded, 1);
-    EXPECT_EQ(watch.visible, 0) << "the viewer had hidden it";
-    ASSERT_NE(watch.window[1], nullptr);
+    EXPECT_EQ(watch.inputDisplay, 0) << "the viewer had hidden the inputs";
 
-    // Later rounds leave it alone; a reset makes the next intro set it up and show it again.
-    CPaniData_Anime* first = watch.window[0];
-    watch.visible = 0;
+    // Later rounds leave it alone; a reset makes the next intro set it up again.
+    watch.inputDisplay = 1;
     world.roundWins.roundIndex = 1;
     GetBattleIntro().Reset();
     StepBattleIntro(true, false);
-    EXPECT_EQ(watch.visible, 0);
+    EXPECT_EQ(watch.inputDisplay, 1);
     watch.Reset();
-    watch.hidden = 0;
+    GetSaveDataNetwork().SetSwitch4(true);
+    world.roundWins.roundIndex = 0;
     GetBattleIntro().Reset();
     StepBattleIntro(true, false);
-    EXPECT_EQ(watch.visible, 1);
-    EXPECT_EQ(watch.window[0], first) << "the window is loaded once";
+    EXPECT_EQ(watch.setUp, 1);
+    EXPECT_EQ(watch.inputDisplay, 1);
+    watch.Reset();
     session.stream.ClearNetworkBattle();
     session.onlineMode = 0;
 }

@@ -26,6 +26,7 @@
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/replayplaybackguide.h"
+#include "code/scene/watchmode.h"
 #include "code/scene/trainingmenuscreens.h"
 #include "code/replay/replaycontrol.h"
 #include "code/sysgrpfont/sysstring.h"
@@ -75,8 +76,12 @@ public:
         w.g.PauseRequest = 0;
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
-    // A released battle takes the room's extra menu over it down with it.
-    void AfterBattleRelease(int) override { CloseRoomExtraMenu(); }
+    // A released battle takes the room's extra menu and the spectator overlay over it down with it.
+    void AfterBattleRelease(int) override
+    {
+        CloseRoomExtraMenu();
+        ReleaseWatchModeAfterBattle();
+    }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
 };
 CProgramBattleScene g_battleSceneScene;

@@ -29,6 +29,7 @@
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/roomextramenustep.h"
 #include "code/scene/vsroomstart.h"
+#include "code/scene/watchmode.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -356,6 +357,7 @@ int32_t VsScreenFrame()
     DrawSearchingBanner();
     DrawEndFade();
     if (result == 1) {
+        PrepareWatchModeForBattle();
         CSceneControl::RequestBattleScene();
         FinishVsScreen(0, 0, 1);
     } else if (result == -1 && c.interrupt) {

@@ -74,6 +74,10 @@ const OnlineMenuTextTable& GetOnlineMenuTexts()
                                        &g_texts.timedChoiceFirst, &g_texts.timedChoiceSecond,
                                        &g_texts.timedChoiceGuide};
         for (int i = 0; i < 5; ++i) *timedChoice[i] = keyText(kTimedChoiceKeyRows[i]);
+        const TextTable watch(kWatchModeTablePath);
+        std::string* watchTexts[5] = {&g_texts.watchGuideA, &g_texts.watchGuideB, &g_texts.watchGuideC,
+                                      &g_texts.watchReservedOn, &g_texts.watchReservedOff};
+        for (int i = 0; i < 5; ++i) *watchTexts[i] = watch.Row(i).value_or(std::string());
     }
     return g_texts;
 }

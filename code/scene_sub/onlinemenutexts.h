@@ -19,6 +19,9 @@ constexpr int kSearchEndedKeyRows[3] = {80, 81, 90};
 // The timed question's rows of "key.csv": title, countdown label, first and second choice, the
 // window's key guide.
 constexpr int kTimedChoiceKeyRows[5] = {91, 92, 93, 94, 95};
+// The spectator overlay's table, one text per row: guides A, B and C, then the reservation notice
+// for on and for off. The online menus do not keep it; it is always read from its file.
+constexpr const char* kWatchModeTablePath = "grpdat/Network/csv/watch_mode.csv";
 
 struct OnlineMenuTextTable {
     bool loaded = false;
@@ -28,6 +31,9 @@ struct OnlineMenuTextTable {
     std::string noticeTitle, noticeKeyGuideA, noticeKeyGuideB;
     std::string searchEnded[3];
     std::string timedChoiceTitle, timedChoiceCountdownLabel, timedChoiceFirst, timedChoiceSecond, timedChoiceGuide;
+    // The room spectator's overlay ("watch_mode.csv"): its three key guides and the reservation
+    // notice's texts for on and off.
+    std::string watchGuideA, watchGuideB, watchGuideC, watchReservedOn, watchReservedOff;
 };
 
 // Where the rows come from once the online menus have loaded their tables: `loaded` tells whether

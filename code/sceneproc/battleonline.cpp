@@ -75,6 +75,8 @@ namespace {
 BATTLE_MATCH_OVERLAYS g_overlays;
 void (*g_disconnectWatch)() = nullptr;
 void (*g_roomMenuStep)() = nullptr;
+void (*g_spectatorStep)(bool, bool) = nullptr;
+void (*g_watchModeStep)() = nullptr;
 void (*g_frameEndStep)() = nullptr;
 }  // namespace
 
@@ -82,11 +84,19 @@ void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays 
 
 void SetBattleDisconnectWatch(void (*step)()) { g_disconnectWatch = step; }
 void SetBattleRoomMenuStep(void (*step)()) { g_roomMenuStep = step; }
+void SetBattleSpectatorStep(void (*step)(bool, bool)) { g_spectatorStep = step; }
+void SetBattleWatchModeStep(void (*step)()) { g_watchModeStep = step; }
+
+void CBattleOnlineLink::SpectatorStep(bool logic, bool draw)
+{
+    if (g_spectatorStep != nullptr) g_spectatorStep(logic, draw);
+}
 
 void CBattleOnlineLink::OnlineMenusStep()
 {
     if (g_roomMenuStep != nullptr) g_roomMenuStep();
     if (g_disconnectWatch != nullptr) g_disconnectWatch();
+    if (g_watchModeStep != nullptr) g_watchModeStep();
 }
 
 void CBattleOnlineLink::DrawDemoLogo() { DrawBattleDemoLogo(); }

@@ -49,8 +49,10 @@ public:
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
     void DrawDemoLogo() override;
-    // The draw pass's online screen step: the room's extra menu and the disconnect watch during an
-    // online replay's playback, as the program connected them.
+    // The spectator's input display of a room battle, as the program connected it.
+    void SpectatorStep(bool logic, bool draw) override;
+    // The draw pass's online screen step: the room's extra menu, the disconnect watch during an
+    // online replay's playback and the spectator overlay, as the program connected them.
     void OnlineMenusStep() override;
     // The end of every drawn battle frame: the online menus' card cache step, as the program
     // connected it.
@@ -61,6 +63,10 @@ public:
 void SetBattleDisconnectWatch(void (*step)());
 // The room's extra menu over the battle, run before the disconnect watch; unset does nothing.
 void SetBattleRoomMenuStep(void (*step)());
+// The spectator's input display (the battle's logic and draw passes) and the spectator overlay
+// (after the disconnect watch); unset does nothing.
+void SetBattleSpectatorStep(void (*step)(bool logic, bool draw));
+void SetBattleWatchModeStep(void (*step)());
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
 // them in place. Unset ones draw nothing.

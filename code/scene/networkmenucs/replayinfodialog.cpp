@@ -6,9 +6,12 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "platform/storefront/accountcache.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ constexpr int32_t kRowSpacing = 40;
 constexpr float kFadeStep = 0.1f;
 // Moves, confirms and backs play the shared dialog sounds; the marker toggle has its own.
 constexpr int32_t kSeHighlight = 151;
+// The uploader line's label in the system strings.
+constexpr int32_t kUploaderLabel = 117;
 
 const ModeLayout& LayoutOf(int32_t mode)
 {
@@ -31,6 +36,26 @@ void DrawCentred(const std::string& text, int32_t y, uint32_t colour, int32_t la
 {
     const int32_t width = MeasureKeyGuideText(100, text.c_str(), 100, -1);
     DrawFontText(640 - width / 2, y, text.c_str(), nullptr, colour, layer, 0, 100, 100, -1);
+}
+
+// The uploader line: the label (system string 117) and the uploader's storefront name, centred
+// together. The record's name flag marks the name as the online lists mark it; the local user's
+// own name is highlighted.
+void DrawUploaderLine(const CReplayMatchInfo& record, int32_t y, int32_t layer)
+{
+    char label[160];
+    std::snprintf(label, sizeof label, "%s : ", GetSysString(kUploaderLabel));
+    CNetworkPlayerNameInfo name;
+    name.valid = true;
+    name.userId = record.uploaderAccountId;
+    name.warning = record.uploaderNameFlag != 0;
+    uint64_t local = 0;
+    GetLocalAccountId(&local);
+    name.highlight = local != 0 && local == record.uploaderAccountId;
+    const int32_t labelWidth = MeasureKeyGuideText(100, label, 100, -1);
+    const int32_t x = 640 - (labelWidth + GetPlayerNameTextWidth(&name.userId)) / 2;
+    DrawFontText(x, y, label, nullptr, 0xFFFFFFFFu, layer, 0, 100, 100, -1);
+    DrawPlayerNameText(x + labelWidth, y, name, 0xFFFFFFFFu, layer);
 }
 
 }  // namespace
@@ -82,12 +107,6 @@ void CReplayInfoDialog::Reset()
     source = nullptr;
     mode = 0;
     openFlag = saveAllowed = false;
-}
-
-void CReplayInfoDialog::SetTexts(const std::array<std::string, 3>& rows, const std::array<std::string, 2>& help)
-{
-    rowTexts_ = rows;
-    helpTexts_ = help;
 }
 
 bool CReplayInfoDialog::DrawsAvatars() const
@@ -218,6 +237,7 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
                       source->date[3], source->date[4], source->date[5]);
         DrawCentred(date, y0 + 72, kWhite, layer);
     }
+    if (mode <= 2 && source != nullptr) DrawUploaderLine(*source, y0 + 98, layer);
     if (mode == 3) DrawCentred(extraText, y0 + 90, kWhite, layer);
     const std::array<int32_t, 3> ys = RowYs();
     for (size_t r = 0; r < 3; ++r) {

@@ -43,9 +43,6 @@ public:
     bool Update(const ReplayInfoDialogInput& input);
     void Draw(int32_t layer) const;
 
-    // The texts of the rows (save, watch, back) and of the two help lines; missing ones draw empty.
-    void SetTexts(const std::array<std::string, 3>& rows, const std::array<std::string, 2>& help);
-
     [[nodiscard]] bool DrawsAvatars() const;
     [[nodiscard]] bool HasHighlightSide() const;
     // 0 for the first help line (a highlighted side), 1 for the second.
@@ -72,6 +69,8 @@ private:
     void MoveRow(int32_t step);
     void DrawContent(int32_t layer) const;
 
+    // The rows' texts (save, watch, back) and the two help lines. No table of the data names them,
+    // so they stay empty: the rows are places for the cursor.
     std::array<std::string, 3> rowTexts_;
     std::array<std::string, 2> helpTexts_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene_sub/screenwidget_testfixture.h"
+
 namespace {
 
 ReplayInfoDialogInput Press(bool confirm, bool cancel = false, bool button0 = false, int32_t direction = 0)
@@ -148,6 +150,27 @@ TEST(ReplayInfoDialog, CardsOnlyForRankAndRoomMatchesWithAnUploader)
         CReplayInfoDialog d;
         d.Setup(&m, 2, false, nullptr);
         EXPECT_EQ(d.DrawsAvatars(), kind != 100 && kind != 101 && kind != 103) << int(kind);
+    }
+}
+
+// The line under the date names the uploader in the profile board's modes only; the viewer's
+// modes show their own text line or nothing there.
+using ReplayInfoDialogDrawing = ScreenWidgetTest;
+
+TEST_F(ReplayInfoDialogDrawing, TheUploaderLineIsDrawnInTheBoardsModesOnly)
+{
+    const CReplayMatchInfo m = Record(100, 0);
+    for (int32_t mode = 0; mode <= 4; ++mode) {
+        CReplayInfoDialog d;
+        d.Setup(&m, mode, mode == 0, nullptr);
+        d.Open();
+        OpenToShown(d);
+        sink.quads.clear();
+        d.Draw(170);
+        const int32_t uploaderY = 354 - d.WindowHeight() / 2 + 98;
+        bool drawn = false;
+        for (const BMGlyphQuad& q : sink.quads) drawn = drawn || (q.y >= uploaderY - 4 && q.y < uploaderY + 16);
+        EXPECT_EQ(drawn, mode <= 2) << "mode " << mode;
     }
 }
 
