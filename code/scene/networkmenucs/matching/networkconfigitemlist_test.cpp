@@ -294,7 +294,8 @@ TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
     EXPECT_EQ(Root().locked[0] + Root().locked[1] + Root().locked[2], 0);
-    EXPECT_EQ(Root().cursor.Selected(), 1);
+    EXPECT_EQ(Root().CursorEntry(), 1);
+    for (int32_t entry = 0; entry < 3; ++entry) EXPECT_TRUE(Root().list.IsSelectable(entry)) << entry;
     EXPECT_EQ(mode.state, CNetworkMatchingMode::kRunning);
     EXPECT_EQ(Menu().state, CNetworkConfigMenu::kOpen) << "the setting menu stays behind";
     // The setting menu can be entered again from the root menu.
