@@ -95,15 +95,3 @@ void CNetworkCardData::Clear()
     player.Clear();
     flag = 0;
 }
-
-void CNetworkCardData::ClearPlayer()
-{
-    title.Clear();
-    player.Clear();
-}
-
-void CNetworkCardData::SetRank(int32_t grade, int32_t step)
-{
-    player.player.rankGrade = grade;
-    player.player.rankStep = step;
-}

@@ -91,8 +91,5 @@ struct CNetworkCardData {
 
     void Set(const int32_t (&cardParts)[4], const CNetworkCardTitle& cardTitle, const CNetworkPlayerSlotRef& cardPlayer,
              uint8_t cardFlag);
-    // The title and the player cleared; the parts and the flag stay.
-    void ClearPlayer();
     void Clear();
-    void SetRank(int32_t grade, int32_t step);
 };

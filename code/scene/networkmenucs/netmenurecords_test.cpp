@@ -1,7 +1,7 @@
 // The records the online menus hand players, cards and found entries around in: copies name the
-// player whatever the source's valid byte and drop the draw style, a card keeps its parts when its
-// player is cleared, a long title keeps 255 bytes on a character boundary, the local card comes
-// from the profile, and the found-entry lists hold 32 entries and link to their source.
+// player whatever the source's valid byte and drop the draw style, a card takes copies of its title
+// and player, a long title keeps 255 bytes on a character boundary, the local card comes from the
+// profile, and the found-entry lists hold 32 entries and link to their source.
 #include "code/scene/networkmenucs/netmenurecords.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST(NetworkPlayerRecords, CopiesNameThePlayerWithoutTheStyleWhateverTheSourcesV
     EXPECT_EQ(slotCopy.player.name.userId, 77u) << "a record copied onto itself keeps its player";
 }
 
-TEST(NetworkCardRecords, ClearingTheCardsPlayerKeepsItsPartsAndALongTitleKeeps255Bytes)
+TEST(NetworkCardRecords, ALongTitleKeeps255BytesAndACardTakesCopies)
 {
     const uint8_t kinds[3] = {1, 2, 3};
     const int32_t values[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
@@ -70,19 +70,23 @@ TEST(NetworkCardRecords, ClearingTheCardsPlayerKeepsItsPartsAndALongTitleKeeps25
     EXPECT_STREQ(title.text, "");
     EXPECT_EQ(title.values[2][1], 8);
 
+    // A card takes copies: its player is valid with the grade and step, without a style.
     title.Set(kinds, values, "TITLE");
     CNetworkPlayerNameRef name;
     name.Set(5, false, false, false);
+    name.style = 1;
     CNetworkPlayerSlotRef player;
     player.Set(name, 4, 2, 0);
     CNetworkCardData card;
     card.Set({10, 11, 12, 13}, title, player, 1);
-    card.SetRank(6, 0);
-    EXPECT_EQ(card.player.player.rankGrade, 6);
-    card.ClearPlayer();
     EXPECT_EQ(card.parts[3], 13);
     EXPECT_EQ(card.flag, 1);
-    EXPECT_STREQ(card.title.text, "");
+    EXPECT_STREQ(card.title.text, "TITLE");
+    EXPECT_EQ(card.player.player.valid, 1);
+    EXPECT_EQ(card.player.player.rankGrade, 4);
+    EXPECT_EQ(card.player.player.name.style, 0u);
+    card.Clear();
+    EXPECT_EQ(card.parts[3], 0);
     EXPECT_EQ(card.player.player.valid, 0);
     EXPECT_EQ(card.player.player.rankGrade, -1);
 }
@@ -131,17 +135,16 @@ TEST(NetworkResultEntries, AListHolds32EntriesAndAViewLinksItToItsSource)
     EXPECT_EQ(list.Entry(32), nullptr);
     EXPECT_EQ(list.Entry(-1), nullptr);
 
-    CNetworkCharaRecord own;
-    own.colourSlot = 4;
-    list.SetOwn(8, own);
-    list.ResetEntries();
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.OwnValue(), 8) << "only the entries go";
-
     // Without a source the list links to itself; with one, to the source.
     view.Attach(nullptr);
     EXPECT_EQ(list.Link(), &list);
-    EXPECT_EQ(list.OwnValue(), 0);
+    EXPECT_EQ(list.Count(), 0);
+    CNetworkResultEntry kept;
+    kept.values[CNetworkResultEntry::kValueId] = 7;
+    ASSERT_TRUE(list.Append(kept));
+    list.ResetEntries();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Link(), &list) << "only the entries go";
     const CNetworkResultEntryList source;
     view.Attach(&source);
     EXPECT_EQ(view.Source(), &source);

@@ -1,20 +1,8 @@
 #include "code/scene/networkmenucs/networkresultentries.h"
 
-void CNetworkResultEntry::Set(const std::array<int32_t, kValues>& entryValues, const CNetworkCardTitle& entryTitle,
-                              int32_t entryTitleValue, const CNetworkCharaRecord& entryChara, int32_t entryLastValue)
-{
-    values = entryValues;
-    title = entryTitle;
-    titleValue = entryTitleValue;
-    chara = entryChara;
-    lastValue = entryLastValue;
-}
-
 void CNetworkResultEntryList::Reset()
 {
     ResetEntries();
-    ownValue_ = 0;
-    ownChara_.Clear();
     link_ = nullptr;
 }
 
@@ -29,12 +17,6 @@ bool CNetworkResultEntryList::Append(const CNetworkResultEntry& entry)
     if (count_ >= kCapacity) return false;
     entries_[size_t(count_++)] = entry;
     return true;
-}
-
-void CNetworkResultEntryList::SetOwn(int32_t value, const CNetworkCharaRecord& chara)
-{
-    ownValue_ = value;
-    ownChara_ = chara;
 }
 
 const CNetworkResultEntry* CNetworkResultEntryList::Entry(int32_t index) const

@@ -1,8 +1,7 @@
 // The lists of players (or rooms) that a search found, as the result lists show them: up to 32
 // entries, each eleven values (the first the entry's id, the second non-zero when the entry cannot
-// be chosen), the player's card title, the player's character record and two more values; with
-// the list the local player's own value and record. A view owns one list and remembers which
-// source it was filled from.
+// be chosen), the player's card title, the player's character record and two more values. A view
+// owns one list and remembers which source it was filled from.
 #pragma once
 
 #include <array>
@@ -22,8 +21,6 @@ struct CNetworkResultEntry {
     CNetworkCharaRecord chara;
     int32_t lastValue = 0;
 
-    void Set(const std::array<int32_t, kValues>& entryValues, const CNetworkCardTitle& entryTitle, int32_t entryTitleValue,
-             const CNetworkCharaRecord& entryChara, int32_t entryLastValue);
     void Clear() { *this = CNetworkResultEntry(); }
     [[nodiscard]] int32_t Id() const { return values[kValueId]; }
     [[nodiscard]] bool IsDisabled() const { return values[kValueDisabled] != 0; }
@@ -34,17 +31,14 @@ public:
     static constexpr int32_t kCapacity = 32;
 
     void Reset();
-    // The entries emptied; the own value and record stay.
+    // The entries emptied; the link stays.
     void ResetEntries();
     // False (and nothing kept) once the list holds 32 entries.
     bool Append(const CNetworkResultEntry& entry);
-    void SetOwn(int32_t value, const CNetworkCharaRecord& chara);
 
     [[nodiscard]] int32_t Count() const { return count_; }
     // The entry at `index`, null outside the entries held.
     [[nodiscard]] const CNetworkResultEntry* Entry(int32_t index) const;
-    [[nodiscard]] int32_t OwnValue() const { return ownValue_; }
-    [[nodiscard]] const CNetworkCharaRecord& OwnChara() const { return ownChara_; }
     // What the list was filled from (itself when no source was given; null after a reset).
     [[nodiscard]] const void* Link() const { return link_; }
     void SetLink(const void* link) { link_ = link; }
@@ -52,8 +46,6 @@ public:
 private:
     std::array<CNetworkResultEntry, kCapacity> entries_{};
     int32_t count_ = 0;
-    int32_t ownValue_ = 0;
-    CNetworkCharaRecord ownChara_;
     const void* link_ = nullptr;
 };
 
