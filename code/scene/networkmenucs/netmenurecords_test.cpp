@@ -10,6 +10,7 @@
 #include <string>
 
 #include "code/scene/networkmenucs/networkresultentries.h"
+#include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/topmenu/netcardpreview.h"
 #include "network/profile/networkprofile.h"
 
@@ -152,4 +153,22 @@ TEST(NetworkResultEntries, AListHolds32EntriesAndAViewLinksItToItsSource)
     view.Reset();
     EXPECT_EQ(view.Source(), nullptr);
     EXPECT_EQ(list.Link(), nullptr);
+}
+
+// The ranking pages hold 32 rows a table: a message row past them is refused and the table stays;
+// a message row for a column kind outside the seven tables goes nowhere.
+TEST(NetworkRankingPages, ARowPast32IsRefusedAndAnUnknownKindTakesNone)
+{
+    CNetworkRankingPageData pages;
+    for (const int32_t kind : {2, kReplayRowKind}) {
+        pages.columnKind = kind;
+        for (int32_t rank = 1; rank <= 33; ++rank) pages.AddPendingRow(rank);
+        EXPECT_EQ(pages.RowCount(kind), 32) << "kind " << kind;
+    }
+    EXPECT_EQ(pages.Row(2, 31)->rank, 32);
+    EXPECT_EQ(pages.ReplayRow(31)->rank, 32);
+    pages.columnKind = 7;
+    pages.AddLoadingRow(1);
+    for (int32_t kind = 0; kind <= kReplayRowKind; ++kind)
+        EXPECT_EQ(pages.RowCount(kind), kind == 2 || kind == kReplayRowKind ? 32 : 0) << "kind " << kind;
 }
