@@ -336,6 +336,35 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().ProfilePanelOpen(); }, 60));
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().IsOpen(); }, 120));
+    // The fifth row changes the room's rules: the pick list of ten rule rows and the apply and
+    // cancel buttons opens on the room's rules; only the buttons can be taken, left and right step
+    // the rule under the cursor, and cancel closes the list with the rules as they were.
+    for (int i = 0; i < 12 && menu.SelectedSlot() != 4; ++i) Press(host::kPadDown);
+    ASSERT_EQ(menu.SelectedSlot(), 4);
+    Press(host::kPadA);
+    ASSERT_TRUE(menu.SettingChangeOpen());
+    const CNetworkRoomSettingList& rules = menu.SettingList();
+    ASSERT_TRUE(RunUntil([&] { return rules.State() == CNetworkRoomSettingList::kActive; }, 60)) << "list " << rules.State();
+    const CNetworkOptionList& ruleList = rules.List();
+    ASSERT_EQ(ruleList.EntryCount(), 12);
+    EXPECT_EQ(ruleList.VisibleRows(), 13) << "all twelve rows show without a scroll bar";
+    for (int32_t row = 0; row < 12; ++row) EXPECT_EQ(ruleList.IsSelectable(row), row >= 10) << "row " << row;
+    EXPECT_EQ(ruleList.entries[0].label, "Room setting 5");
+    EXPECT_EQ(rules.Visual().x, 640);
+    EXPECT_EQ(rules.Visual().y, 76);
+    EXPECT_EQ(rules.Visual().state, 2) << "the window is shown";
+    const int32_t roomSize = GetCurrentRoomSettings().rules[6];
+    const int32_t before = rules.GetItemValue(0);
+    EXPECT_EQ(rules.GetRuleValue(0), roomSize) << "row 0 starts on the room's rule";
+    Press(host::kPadRight);
+    EXPECT_EQ(rules.GetItemValue(0), (before + 1) % 5);
+    Press(host::kPadA);
+    EXPECT_EQ(rules.State(), CNetworkRoomSettingList::kActive) << "a rule row cannot be taken";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return !menu.SettingChangeOpen(); }, 120)) << "list " << rules.State();
+    EXPECT_EQ(GetCurrentRoomSettings().rules[6], roomSize) << "a cancel changes nothing";
+    EXPECT_EQ(menu.FadeState(), 2);
+    for (int i = 0; i < 12 && menu.SelectedSlot() != 1; ++i) Press(host::kPadUp);
     Press(host::kPadUp);
     // The menu's last row leaves the room: the owner's question (72) answered yes.
     Press(host::kPadUp);

@@ -47,12 +47,29 @@ protected:
     void ChooseRootEntry(int32_t entry)
     {
         ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
-        EXPECT_EQ(RootMenu().texts[entry], entry == 0 ? "AUTO SEARCH" : (entry == 1 ? "ROOM LIST" : "WAITING BATTLE"));
-        for (int i = 0; i < 4 && RootMenu().cursor.Selected() != entry; ++i) Press(host::kPadDown);
-        ASSERT_EQ(RootMenu().cursor.Selected(), entry);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheWaysOnScreen());
+        for (int i = 0; i < 4 && RootMenu().CursorEntry() != entry; ++i) Press(host::kPadDown);
+        ASSERT_EQ(RootMenu().CursorEntry(), entry);
+        EXPECT_EQ(RootMenu().visual.highlighted, entry) << "the highlight follows the pick list's cursor";
         Press(host::kPadA);
         ASSERT_NO_FATAL_FAILURE(RunUntilSettingMenuInput(1));
         EXPECT_EQ(Conditions().chosenItem, entry);
+    }
+    // The root menu's pick list holds the three ways, each one that can be taken, under the rank
+    // match's caption; the ways slide in on screen with the list's texts.
+    static void ExpectTheWaysOnScreen()
+    {
+        const CNetworkOptionList& list = RootMenu().list;
+        ASSERT_EQ(list.EntryCount(), 3);
+        EXPECT_EQ(list.state, CNetworkOptionList::kInput);
+        EXPECT_EQ(list.caption, "RANK MATCH");
+        const char* const ways[3] = {"AUTO SEARCH", "ROOM LIST", "WAITING BATTLE"};
+        for (int32_t entry = 0; entry < 3; ++entry) {
+            EXPECT_EQ(list.entries[size_t(entry)].label, ways[entry]);
+            EXPECT_TRUE(list.IsSelectable(entry));
+            EXPECT_EQ(RootMenu().visual.options[entry].text, ways[entry]);
+            EXPECT_NE(RootMenu().visual.options[entry].state, 0) << "way " << entry << " on screen";
+        }
     }
     // The matching left by a cancel (code 6): the top menu takes input again.
     void ReturnsToTheTopMenu()

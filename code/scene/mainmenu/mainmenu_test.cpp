@@ -24,6 +24,7 @@
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/testing/systemsoundprobe.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "tools/fntbuilder.h"
 #include "tools/sample_frontend.h"
@@ -165,27 +166,6 @@ TEST_F(MainMenuItemTable, PlacementsOutsideTheSlotsAreNotShown)
     EXPECT_EQ(none.rowCount, 0);
     EXPECT_EQ(none.FindRow(0), -1);
 }
-
-// Records which "normal_se" elements were asked to play in a frame.
-class SystemSoundProbe {
-public:
-    SystemSoundProbe()
-    {
-        CSEff_ElementList* list = CSoundEffect_Manager::AddList(CSoundEffect_Manager::kSystemList);
-        for (int n : {143, 150, 156, 168, 280}) list->Set(n, std::make_unique<CSoundEffect_Element>());
-    }
-    ~SystemSoundProbe() { CSoundEffect_Manager::RemoveList(CSoundEffect_Manager::kSystemList); }
-    // Starts a new frame stamp.
-    void NextFrame() { GetSoundEffectManagerState().soundFrame = ++stamp_; }
-    [[nodiscard]] bool Played(int n) const
-    {
-        const CSoundEffect_Element* e = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, n);
-        return e != nullptr && e->requestFrame == stamp_;
-    }
-
-private:
-    int32_t stamp_ = 1000;
-};
 
 class MainMenuScreen : public PadLayerTest {
 protected:

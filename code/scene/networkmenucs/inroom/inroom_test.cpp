@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/padinput/controllingpad.h"
+#include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
@@ -532,6 +533,8 @@ protected:
         fake->controllers[0] = host::ControllerState{};
         Start();
         OnlineMenuControllingPad() = 0;
+        // The key guides of the menu's windows slide in with their icon.
+        MarkNetworkHelpBarIconAnimeLoaded();
         RoomLoopback::Install(0, Local(), {0, 1, 2, -1, -1, -1, -1, -1, -1});
         GetNetworkRoom().SetMatchKind(0);
         (void)RoomLoopback::TakeSent(0);
@@ -543,6 +546,7 @@ protected:
     {
         CloseNetworkDialog();
         RoomLoopback::Uninstall();
+        ReleaseNetworkHelpBarIconAnime();
         OnlineMenuControllingPad() = -1;
         GetNetworkLayerStatus().battleEndCode = 0;
     }
@@ -605,9 +609,7 @@ protected:
     int32_t Local() const override { return 0; }
     void ApplyRules(bool change)
     {
-        menu.Choose(4, GetNetworkRoom(), training);
-        ASSERT_TRUE(menu.SettingChangeOpen());
-        for (int32_t f = 0; f < 10; ++f) Step(0);
+        ASSERT_NO_FATAL_FAILURE(OpenRuleList());
         if (change) {
             Step(host::kPadRight);
             Step(0);
@@ -617,6 +619,15 @@ protected:
         for (int32_t f = 0; f < 20 && menu.SettingChangeOpen() && !Sending(); ++f) Step(0);
         ASSERT_EQ(menu.SettingChangeOpen(), change);
         ASSERT_EQ(Sending(), change);
+    }
+    // The rule list opened from the menu, once it takes input.
+    void OpenRuleList()
+    {
+        menu.Choose(4, GetNetworkRoom(), training);
+        ASSERT_TRUE(menu.SettingChangeOpen());
+        const CNetworkRoomSettingList& list = menu.SettingList();
+        for (int32_t f = 0; f < 30 && list.State() != CNetworkRoomSettingList::kActive; ++f) Step(0);
+        ASSERT_EQ(list.State(), CNetworkRoomSettingList::kActive);
     }
     bool Sending() const { return menu.SettingChange().State() == CNetworkRoomSettingChangeDialog::kSending; }
     // Runs the change's error dialog until it has ended, answering with the button once it is up.
@@ -653,6 +664,37 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
     EXPECT_EQ(GetNetMatchWords().roomTime, 0);
     for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
+    current.CopyFrom(saved);
+}
+
+// Only the apply and cancel buttons (rows 10 and 11) take a confirm; the cancel button closes the
+// list with the rules as they were.
+TEST_F(InRoomOwnerPad, TheRuleListTakesOnlyItsButtons)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    for (int32_t& rule : current.rules) rule = 0;
+    current.rules[14] = current.rules[12] = 1;
+    const int32_t revision = GetNetworkRoom().PublishedRevision();
+    ASSERT_NO_FATAL_FAILURE(OpenRuleList());
+    const CNetworkRoomSettingList& list = menu.SettingList();
+    Step(host::kPadRight);
+    Step(0);
+    Step(host::kPadA);
+    Step(0);
+    EXPECT_EQ(list.State(), CNetworkRoomSettingList::kActive) << "a rule row cannot be taken";
+    for (int32_t row = 0; row < 11; ++row) {
+        Step(host::kPadDown);
+        Step(0);
+    }
+    ASSERT_EQ(list.CursorRow(), 11);
+    Step(host::kPadA);
+    EXPECT_EQ(list.State(), CNetworkRoomSettingList::kClosing);
+    for (int32_t f = 0; f < 30 && menu.SettingChangeOpen(); ++f) Step(0);
+    EXPECT_FALSE(menu.SettingChangeOpen());
+    EXPECT_FALSE(Sending());
+    EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision);
+    EXPECT_EQ(current.rules[6], 0) << "row 0's change was not applied";
     current.CopyFrom(saved);
 }
 

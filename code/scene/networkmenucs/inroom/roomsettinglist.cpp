@@ -1,5 +1,9 @@
 #include "code/scene/networkmenucs/inroom/roomsettinglist.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/resources/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
@@ -8,25 +12,31 @@
 
 namespace {
 
-constexpr int32_t kSetListFadeFrames = 7;
-// The window: centred, its first row at y 162; the key guide's help message.
-constexpr int32_t kSetListCentreX = 640, kSetListTop = 100, kSetListHelpMessage = 11;
+// The pick list's layout kind of this list (13 rows before scrolling), the key guide's help
+// message and the caption line of the player-match table.
+constexpr int32_t kSetListLayoutKind = 2, kSetListHelpMessage = 11;
 constexpr int32_t kSetListCaptionText = 10;
-// Arrow codes of a row: both white on a rule row, none on a button.
-constexpr int32_t kSetListArrowsWhite = 3, kSetListNoArrows = 0;
+// The help panel leaves the screen's header alone.
+constexpr int32_t kSetListPanelHeaderMode = 1;
 
 struct RuleRow {
     int32_t csvRow;
     int32_t word;
     int32_t options;
     int32_t defaultOption;
+    int32_t entryValue;
 };
 // Rows 0-9 in display order: the create-setting row of the label and options, the rule word, the
-// option count and the option shown for a word outside the row's values.
+// option count, the option shown for a word outside the row's values and the entry's own value.
 constexpr RuleRow kSetListRuleRows[kRoomSettingRuleRows] = {
-    {5, 6, 5, 0}, {6, 3, 2, 0}, {11, 10, 5, 0}, {7, 7, 11, 0}, {16, 14, 3, 1},
-    {8, 11, 11, 0}, {12, 12, 3, 1}, {13, 13, 4, 2}, {9, 8, 2, 0}, {10, 9, 9, 4},
+    {5, 6, 5, 0, 5}, {6, 3, 2, 0, 6}, {11, 10, 5, 0, 11}, {7, 7, 11, 0, 7}, {16, 14, 3, 1, 15},
+    {8, 11, 11, 0, 0}, {12, 12, 3, 1, 12}, {13, 13, 4, 2, 13}, {9, 8, 2, 0, 9}, {10, 9, 9, 4, 10},
 };
+// Row 4's options carry the list-state icons 12-14 before their texts.
+constexpr int32_t kSetListIconRow = 4;
+constexpr int32_t kSetListIconValues[3] = {12, 13, 14};
+// The two buttons' entry value.
+constexpr int32_t kSetListButtonValue = 1;
 // Row 0 lists its word values 4, 3, 2, 1 after "none" (0).
 constexpr int32_t kSetListReversed[5] = {0, 4, 3, 2, 1};
 // The two button rows: their label cell.
@@ -81,22 +91,25 @@ int32_t RoomSettingOptionCount(int32_t row, const CPlayerMatchRoomSettings& sett
 void CNetworkRoomSettingList::Reset()
 {
     state_ = kActive;
-    result_ = 0;
-    pending_ = 0;
+    result_ = kResultNone;
+    pending_ = kResultNone;
     abortRequest_ = 0;
-    layer_ = 0;
-    fadeFrames_ = 0;
-    options_.fill(0);
-    cursor_.InitWithMode(1);
+    list_.Reset();
+    visual_.cursor.animations.Finalize();
+    visual_.cursor.visible = 0;
     visual_.Reset();
+    panel_.Reset();
+    layer_ = 0;
 }
 
 void CNetworkRoomSettingList::Close()
 {
-    options_.fill(0);
-    cursor_.InitWithMode(1);
+    panel_.SetClosed();
+    panel_.Reset();
     visual_.cursor.animations.Finalize();
     visual_.Reset();
+    list_.Reset();
+    list_.Clear();
 }
 
 void CNetworkRoomSettingList::Open(int32_t drawLayer, const CPlayerMatchRoomSettings& settings)
@@ -104,45 +117,69 @@ void CNetworkRoomSettingList::Open(int32_t drawLayer, const CPlayerMatchRoomSett
     Close();
     Reset();
     layer_ = drawLayer;
-    for (int32_t row = 0; row < kRoomSettingRuleRows; ++row) options_[size_t(row)] = RoomSettingOptionFromRule(row, settings);
-    visual_.Open(2, kSetListCentreX, kSetListTop, -1, drawLayer, 1.0f, kSetListHelpMessage, false);
-    visual_.SetCursorRow(0);
+    list_.Clear();
+    const CNetworkMenuTexts& texts = GetNetworkMenuResourceData().texts;
+    const CNetworkTextTable& create = texts.Table(NetworkTextTableId::PlayerMatchCreateSetting);
+    for (int32_t row = 0; row < kRoomSettingRuleRows; ++row) {
+        const RuleRow& r = kSetListRuleRows[row];
+        std::vector<std::string> options;
+        for (int32_t option = 0; option < r.options; ++option) options.push_back(create.Text(r.csvRow, 1 + option));
+        std::vector<int32_t> values;
+        if (row == kSetListIconRow) values.assign(std::begin(kSetListIconValues), std::end(kSetListIconValues));
+        list_.AddEntry(create.Text(r.csvRow, 0), options, values, r.defaultOption, r.entryValue, false);
+    }
+    list_.AddEntry(create.Text(kSetListApplyCsvRow, kSetListApplyCell), {}, {}, 0, kSetListButtonValue, true);
+    list_.AddEntry(create.Text(kSetListCancelCsvRow, 0), {}, {}, 0, kSetListButtonValue, true);
+    const char* caption = texts.Table(NetworkTextTableId::PlayerMatch).Text(kSetListCaptionText);
+    list_.Open(kSetListLayoutKind, &visual_, kSetListHelpMessage, caption, drawLayer);
+    // The rows start on the room's rules; a word outside a row's values leaves its default.
+    for (int32_t row = 0; row < kRoomSettingRuleRows; ++row)
+        list_.entries[size_t(row)].optionIndex = RoomSettingOptionFromRule(row, settings);
+    panel_.Open(kSetListPanelHeaderMode, false, list_.CursorEntry(), GetItemValue(list_.CursorEntry()));
     state_ = kOpening;
-    fadeFrames_ = 0;
 }
 
 int32_t CNetworkRoomSettingList::GetItemValue(int32_t row) const
 {
-    return IsRuleRow(row) ? options_[size_t(row)] : 0;
+    return row >= 0 && row < list_.EntryCount() ? list_.entries[size_t(row)].optionIndex : 0;
+}
+
+void CNetworkRoomSettingList::FollowList()
+{
+    visual_.Update();
+    const int32_t row = list_.CursorEntry();
+    (void)panel_.Update(row, GetItemValue(row));
+    visual_.SetCursorRow(list_.cursor.cursorRow);
+    visual_.UpdateCursor();
 }
 
 bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
 {
     // Row 5 keeps within what the room's seats allow now.
-    const int32_t seriesLast = RoomSettingOptionCount(kSetListSeriesRow, settings) - 1;
-    if (options_[kSetListSeriesRow] > seriesLast) options_[kSetListSeriesRow] = seriesLast;
-    if (state_ >= kOpening && state_ <= kAborting) {
-        visual_.Update();
-        visual_.SetCursorRow(cursor_.Selected());
-        visual_.UpdateCursor();
+    if (list_.EntryCount() > kSetListSeriesRow) {
+        CNetworkOptionEntry& series = list_.entries[kSetListSeriesRow];
+        series.highest = RoomSettingOptionCount(kSetListSeriesRow, settings) - 1;
+        if (series.optionIndex > series.highest) series.optionIndex = series.highest;
     }
     switch (state_) {
     case kOpening:
-        if (++fadeFrames_ >= kSetListFadeFrames) state_ = kActive;
+        FollowList();
+        if (visual_.state == 2 && panel_.state == 2) state_ = kActive;
         return true;
     case kActive:
         if (abortRequest_) {
             pending_ = kResultNone;
             visual_.Close();
+            panel_.RequestClose();
             state_ = kAborting;
-            fadeFrames_ = 0;
             return true;
         }
-        StepInput(settings);
+        StepInput();
         return true;
     case kClosing:
     case kAborting:
-        if (++fadeFrames_ >= kSetListFadeFrames) {
+        FollowList();
+        if (visual_.state == 4 && panel_.IsClosed()) {
             result_ = pending_;
             state_ = kFinished;
         }
@@ -155,64 +192,36 @@ void CNetworkRoomSettingList::StartClosing(int32_t pending)
 {
     pending_ = pending;
     visual_.Close();
+    panel_.SetClosing();
     state_ = kClosing;
-    fadeFrames_ = 0;
 }
 
-void CNetworkRoomSettingList::StepInput(const CPlayerMatchRoomSettings& settings)
+void CNetworkRoomSettingList::StepInput()
 {
     CPadState pad;
     ReadMenuPad(pad);
-    cursor_.Update(kRoomSettingListRows, kRoomSettingListRows);
-    const int32_t row = cursor_.Selected();
-    if (IsRuleRow(row)) {
-        // Left and right step the row's option, wrapping within what the row offers.
-        const int32_t count = RoomSettingOptionCount(row, settings);
-        const int32_t direction = int32_t(pad.Direction() & 0xFF);
-        const int32_t step = direction == 6 ? 1 : direction == 4 ? -1 : 0;
-        if (step != 0 && count > 0) {
-            options_[size_t(row)] = (options_[size_t(row)] + step + count) % count;
-            PlayCursorSe();
-        }
-    }
+    if (list_.state == CNetworkOptionList::kInput) list_.Update();
+    FollowList();
     if (pad.TestStart(1)) {
         StartClosing(kResultApply);
         PlayDecideSe();
         return;
     }
-    if (pad.IsConfirm(1)) {
-        // Only the two buttons take a confirm.
-        if (row == kRoomSettingApplyRow) StartClosing(kResultApply);
-        if (row == kRoomSettingCancelRow) StartClosing(kResultCancel);
-        if (state_ == kClosing) PlayDecideSe();
+    if (list_.state != CNetworkOptionList::kDecided) return;
+    if (list_.result == CNetworkOptionList::kResultCancelled) {
+        StartClosing(kResultCancel);
         return;
     }
-    if (pad.IsCancelPressed()) {
-        StartClosing(kResultCancel);
-        PlayCancelSe();
-    }
+    // Only the two buttons can be taken; any other decision puts the list back to input.
+    const int32_t row = list_.CursorEntry();
+    if (row == kRoomSettingApplyRow) StartClosing(kResultApply);
+    else if (row == kRoomSettingCancelRow) StartClosing(kResultCancel);
+    else list_.Restart();
 }
 
 void CNetworkRoomSettingList::Draw()
 {
     if (state_ == kIdle || state_ == kFinished) return;
-    const CNetworkMenuTexts& texts = GetNetworkMenuResourceData().texts;
-    const CNetworkTextTable& create = texts.Table(NetworkTextTableId::PlayerMatchCreateSetting);
-    visual_.DrawFrame(kRoomSettingListRows, texts.Table(NetworkTextTableId::PlayerMatch).Text(kSetListCaptionText));
-    for (int32_t row = 0; row < kRoomSettingListRows; ++row) {
-        NetworkConfigRowText text;
-        text.active = row == cursor_.Selected();
-        if (row == kRoomSettingApplyRow) {
-            text.label = create.Text(kSetListApplyCsvRow, kSetListApplyCell);
-        } else if (row == kRoomSettingCancelRow) {
-            text.label = create.Text(kSetListCancelCsvRow, 0);
-        } else {
-            const RuleRow& r = kSetListRuleRows[row];
-            text.label = create.Text(r.csvRow, 0);
-            text.value = create.Text(r.csvRow, 1 + options_[size_t(row)]);
-        }
-        text.arrowMode = text.value != nullptr ? kSetListArrowsWhite : kSetListNoArrows;
-        visual_.DrawRow(row, text);
-    }
-    visual_.DrawGuide();
+    list_.Draw();
+    panel_.Draw();
 }

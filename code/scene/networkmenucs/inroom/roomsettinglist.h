@@ -1,13 +1,15 @@
 // The list in which the room's owner changes the room's rules while the room is open: ten rule
-// rows, each with a closed set of options, and the apply and cancel buttons. The list edits
-// nothing itself; when it has finished, its owner reads each row's rule value back.
+// rows, each with a closed set of options, and the apply and cancel buttons, held in a pick list
+// in which only the buttons can be taken. The list edits nothing itself; when it has finished, its
+// owner reads each row's rule value back.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "code/scene/networkmenucs/networkoptionlist.h"
+#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
 #include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
-#include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CPlayerMatchRoomSettings;
 
@@ -32,11 +34,16 @@ public:
     enum : int32_t { kResultNone = 0, kResultApply = 1, kResultCancel = 2 };
 
     CNetworkRoomSettingList() { Reset(); }
+    ~CNetworkRoomSettingList() { Close(); }
+    CNetworkRoomSettingList(const CNetworkRoomSettingList&) = delete;
+    CNetworkRoomSettingList& operator=(const CNetworkRoomSettingList&) = delete;
+
     // Shows the rows with the options of `settings` at the draw layer.
     void Open(int32_t drawLayer, const CPlayerMatchRoomSettings& settings);
     // One frame over `settings` (row 5's range follows its rule word 1); true while open.
     bool Update(const CPlayerMatchRoomSettings& settings);
     void Draw();
+    // Hides everything at once.
     void Close();
     void Reset();
     void Abort() { abortRequest_ = 1; }
@@ -45,21 +52,25 @@ public:
     [[nodiscard]] int32_t GetRuleValue(int32_t row) const { return RoomSettingRuleFromOption(row, GetItemValue(row)); }
     [[nodiscard]] int32_t Result() const { return result_; }
     [[nodiscard]] int32_t State() const { return state_; }
-    [[nodiscard]] int32_t CursorRow() const { return cursor_.Selected(); }
+    [[nodiscard]] int32_t CursorRow() const { return list_.CursorEntry(); }
+    [[nodiscard]] const CNetworkOptionList& List() const { return list_; }
+    [[nodiscard]] const CNetworkSettingListVisual& Visual() const { return visual_; }
 
 private:
-    void StepInput(const CPlayerMatchRoomSettings& settings);
+    void StepInput();
+    // The cursor and the help panel follow the list's cursor.
+    void FollowList();
     void StartClosing(int32_t pending);
 
     int32_t state_ = kIdle;
     uint8_t abortRequest_ = 0;
     int32_t result_ = 0;
     int32_t pending_ = 0;
-    int32_t layer_ = 0;
-    // Frames of the opening and closing fade.
-    int32_t fadeFrames_ = 0;
-    std::array<int32_t, kRoomSettingRuleRows> options_{};
-    CNetworkListCursor cursor_;
+    CNetworkOptionList list_;
     // The window the rows are drawn in, with its cursor and key guide.
     CNetworkSettingListVisual visual_;
+    // The help panel of the row under the cursor; this list shows no help text in it and leaves the
+    // screen's header as it is.
+    CNetworkMenuTitlePanel panel_;
+    int32_t layer_ = 0;
 };

@@ -6,39 +6,17 @@
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
-namespace {
-
-constexpr uint32_t kRight = 6;
-constexpr uint32_t kLeft = 4;
-
-}  // namespace
-
 void CNetworkConfigItem::Setup(int32_t rowNumber, const std::string& text, const std::vector<std::string>& optionTexts,
                                const std::vector<int32_t>& values, int32_t defaultIndex, int32_t callerValue)
 {
     row = rowNumber;
-    label = text;
-    options = optionTexts;
-    optionValues = values;
+    SetOptions(text, optionTexts, values, defaultIndex);
     value = callerValue;
-    optionIndex = defaultOption = defaultIndex;
-    lowest = 0;
-    highest = OptionCount() - 1;
-    marked = 0;
     listLock = 1;
-    repeat = 0;
     // Each row starts its slide one frame after the one above it.
     delay = rowNumber;
     xMover.StartInt(-32, 0, 3, 1.0f);
     alphaMover.StartInt(0, 255, 2, 1.0f);
-}
-
-void CNetworkConfigItem::Step(int32_t delta, bool firstPress)
-{
-    const int32_t next = optionIndex + delta;
-    if (next > highest) optionIndex = firstPress ? lowest : highest;
-    else if (next < lowest) optionIndex = firstPress ? highest : lowest;
-    else optionIndex = next;
 }
 
 void CNetworkConfigItem::Update(const CPadState& pad)
@@ -49,26 +27,8 @@ void CNetworkConfigItem::Update(const CPadState& pad)
     }
     xMover.Update();
     alphaMover.Update();
-    if (!IsIdle() || listLock != 0 || OptionCount() < 2 || selected == 0 || locked != 0 || hasFixedText != 0) return;
-    const uint32_t direction = pad.Direction() & 0xFF;
-    if (direction != kRight && direction != kLeft) {
-        repeat = 0;
-        return;
-    }
-    ++repeat;
-    // The press acts at once; held, it repeats from the 24th frame every 4th frame.
-    const bool firstPress = repeat == 1;
-    if (!firstPress && !(repeat > 20 && repeat % 4 == 0)) return;
-    const int32_t before = optionIndex;
-    Step(direction == kRight ? 1 : -1, firstPress);
-    if (optionIndex != before) PlayCursorSe();
-}
-
-std::string CNetworkConfigItem::OptionText() const
-{
-    if (hasFixedText != 0 && !fixedText.empty()) return fixedText;
-    if (optionIndex < 0 || optionIndex >= OptionCount()) return std::string();
-    return options[optionIndex];
+    if (!IsIdle() || listLock != 0) return;
+    (void)StepOption(pad);
 }
 
 int32_t CNetworkConfigItem::ColourCode(bool startRow) const
@@ -77,17 +37,6 @@ int32_t CNetworkConfigItem::ColourCode(bool startRow) const
     if (marked != 0) return 5;
     if (locked != 0 || hasFixedText != 0) return 4;
     return optionIndex == defaultOption ? 0 : 2;
-}
-
-int32_t CNetworkConfigItem::ArrowCode() const
-{
-    if (OptionText().empty() && optionValues.empty()) return 0;
-    if (locked != 0) return 1;
-    if (OptionCount() == 1) return 0;
-    if (hasFixedText != 0 || lowest == highest) return 1;
-    if (optionIndex <= lowest) return 2;
-    if (optionIndex >= highest) return 4;
-    return 3;
 }
 
 void CNetworkConfigItem::SetLowest(int32_t option)

@@ -8,48 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/networkmenucs/networkoptionrow.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
 class CPadState;
 
-class CNetworkConfigItem {
+class CNetworkConfigItem : public CNetworkOptionRow {
 public:
     void Setup(int32_t rowNumber, const std::string& text, const std::vector<std::string>& optionTexts,
                const std::vector<int32_t>& values, int32_t defaultIndex, int32_t callerValue);
     // One frame: the slide-in, then left and right on the selected row.
     void Update(const CPadState& pad);
     [[nodiscard]] bool IsIdle() const { return IsMoverResting(xMover) && IsMoverResting(alphaMover); }
-    // The shown option text (the fixed text when it applies), empty when none.
-    [[nodiscard]] std::string OptionText() const;
     // 1 start row, 5 marked, 4 locked or fixed text, 0 on the default, 2 changed.
     [[nodiscard]] int32_t ColourCode(bool startRow) const;
-    // 0 none, 1 both arrows off (locked or a single range), 2 right only, 4 left only, 3 both.
-    [[nodiscard]] int32_t ArrowCode() const;
     // Moving one bound pulls the index (and the other bound when it would cross) along.
     void SetLowest(int32_t option);
     void SetHighest(int32_t option);
-    [[nodiscard]] int32_t OptionCount() const { return int32_t(options.size()); }
 
     int32_t row = 0;
-    std::string label;
-    std::vector<std::string> options;
     uint32_t optionFlags = 0;
-    std::vector<int32_t> optionValues;
-    int32_t value = 0;
-    int32_t screenRow = -1;
-    int32_t optionIndex = 0;
-    int32_t defaultOption = 0;
-    int32_t lowest = 0;
-    int32_t highest = 0;
-    uint8_t selected = 0;
-    uint8_t locked = 0;
-    uint8_t hasFixedText = 0;
-    std::string fixedText;
-    uint8_t marked = 0;
     uint8_t listLock = 0;
     int32_t delay = 0;
-    int32_t repeat = 0;
     CPosMover xMover;
     CPosMover alphaMover;
 
@@ -58,7 +39,6 @@ private:
     {
         return mover.state == 0 || mover.state == 2 || mover.state == 5;
     }
-    void Step(int32_t delta, bool firstPress);
 };
 
 class CNetworkConfigItemList {

@@ -294,7 +294,8 @@ TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
     EXPECT_EQ(Root().locked[0] + Root().locked[1] + Root().locked[2], 0);
-    EXPECT_EQ(Root().cursor.Selected(), 1);
+    EXPECT_EQ(Root().CursorEntry(), 1);
+    for (int32_t entry = 0; entry < 3; ++entry) EXPECT_TRUE(Root().list.IsSelectable(entry)) << entry;
     EXPECT_EQ(mode.state, CNetworkMatchingMode::kRunning);
     EXPECT_EQ(Menu().state, CNetworkConfigMenu::kOpen) << "the setting menu stays behind";
     // The setting menu can be entered again from the root menu.
@@ -343,8 +344,13 @@ TEST_F(ConfigItemListTest, TheFoundRoomListScrollsEightOfTwelveRows)
 {
     CNetworkConfigResultList rooms;
     rooms.Setup();
-    rooms.rowCount = 12;
-    for (int32_t i = 0; i < 12; ++i) rooms.rows[i] = i;
+    // Twelve found rooms by their ids; room 10 cannot be chosen.
+    for (int32_t i = 0; i < 12; ++i) {
+        CNetworkResultEntry room;
+        room.values[CNetworkResultEntry::kValueId] = i;
+        room.values[CNetworkResultEntry::kValueDisabled] = i == 10 ? 1 : 0;
+        ASSERT_TRUE(rooms.entries.List().Append(room));
+    }
     rooms.openRowsRequest = 1;
     const auto step = [&](uint16_t buttons) {
         fake->controllers[0] = host::ControllerState{.buttons = buttons};
@@ -370,6 +376,8 @@ TEST_F(ConfigItemListTest, TheFoundRoomListScrollsEightOfTwelveRows)
         step(0);
     }
     EXPECT_EQ(rooms.cursor.Selected(), 10);
+    EXPECT_EQ(step(host::kPadA), CNetworkConfigResultList::kActionNone) << "room 10 cannot be chosen";
+    step(0);
     for (int i = 0; i < 60; ++i) step(host::kPadDown);
     EXPECT_EQ(rooms.cursor.Selected(), 11);
     step(0);

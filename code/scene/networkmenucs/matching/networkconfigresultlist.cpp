@@ -15,8 +15,7 @@ void CNetworkConfigResultList::Reset()
     // The borrowed help bar and panel stay where their owner put them.
     state = kIdle;
     subListState = 0;
-    rowCount = 0;
-    for (int32_t& row : rows) row = 0;
+    entries.Reset();
     cursor = CNetworkListCursor{};
     chosenRow = -1;
     closeCode = 0;
@@ -71,9 +70,10 @@ void CNetworkConfigResultList::FollowState(int32_t before)
 void CNetworkConfigResultList::Draw(const NetworkResultRowDrawer& drawRow)
 {
     const NetworkResultRowDrawer byEntry = [this, &drawRow](int32_t entry, CNetworkRankRowData& row) {
-        return drawRow && entry >= 0 && entry < rowCount && drawRow(rows[entry], row);
+        const CNetworkResultEntry* found = entries.List().Entry(entry);
+        return drawRow && found != nullptr && drawRow(found->Id(), row);
     };
-    visual.Draw(cursor.Selected(), cursor.scroll, rowCount, byEntry);
+    visual.Draw(cursor.Selected(), cursor.scroll, RowCount(), byEntry);
 }
 
 int32_t CNetworkConfigResultList::Update()
@@ -149,10 +149,11 @@ int32_t CNetworkConfigResultList::StepRows()
     }
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    cursor.Update(kVisibleRows, rowCount);
-    const int32_t selected = cursor.Selected();
-    if (rowCount > 0 && pad.IsConfirm(1) && selected >= 0 && selected < rowCount) {
-        chosenRow = rows[selected];
+    cursor.Update(kVisibleRows, RowCount());
+    // An entry that cannot be chosen takes no confirm.
+    const CNetworkResultEntry* selected = entries.List().Entry(cursor.Selected());
+    if (selected != nullptr && !selected->IsDisabled() && pad.IsConfirm(1)) {
+        chosenRow = selected->Id();
         PlayDecideSe();
         return kActionConfirmed;
     } else if (pad.IsCancelPressed()) {

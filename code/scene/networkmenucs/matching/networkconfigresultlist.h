@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/networkresultentries.h"
 #include "code/scene/networkmenucs/resources/netconfigresultlistvisual.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
@@ -16,15 +17,17 @@ class CNetworkConfigResultList {
 public:
     enum : int32_t { kIdle = 0, kOpen = 1, kRows = 4, kHidden = 6, kClosing = 7, kLeft = 8, kFinished = 10 };
     enum : int32_t { kActionNone = 0, kActionConfirmed = 1, kActionCancelled = 2, kActionClosed = 3 };
-    static constexpr int32_t kMaxRows = 32;
+    static constexpr int32_t kMaxRows = CNetworkResultEntryList::kCapacity;
     static constexpr int32_t kVisibleRows = 8;
 
     void Reset();
+    // The found entries emptied (the list linked to itself) and the cursor back on the first.
     void ResetRows()
     {
-        rowCount = 0;
+        entries.Attach(nullptr);
         cursor.InitWithMode(1);
     }
+    [[nodiscard]] int32_t RowCount() const { return entries.List().Count(); }
     void Setup();
     void CloseWithCode(int32_t code);
     // One frame: the player's action.
@@ -35,8 +38,8 @@ public:
 
     int32_t state = kIdle;
     int32_t subListState = 0;  // 7 or 9 once the list has closed
-    int32_t rowCount = 0;
-    int32_t rows[kMaxRows] = {};
+    // The found entries: an entry's id is what the owner's row drawer and the chosen row name.
+    CNetworkResultListView entries;
     CNetworkListCursor cursor;
     int32_t chosenRow = -1;
     int32_t closeCode = 0;

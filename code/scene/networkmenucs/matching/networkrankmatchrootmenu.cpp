@@ -1,10 +1,8 @@
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 
-#include "code/padinput/padstate.h"
-#include "code/scene/networkmenucs/matching/matchingcommon.h"
-#include "code/scene/networkmenucs/networkmenupad.h"
+#include <string>
+
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
 
@@ -13,6 +11,8 @@ constexpr int32_t kRootCaptionRow = 4;
 constexpr int32_t kRootFirstEntryRow = 28;
 // The help texts of the rank match's search ways.
 constexpr int32_t kRootHelpKind = 2;
+// The pick list of the ways: layout kind 0, its key guide's message and its layer.
+constexpr int32_t kRootListLayout = 0, kRootHelpMessage = 5, kRootListLayer = 100;
 
 }  // namespace
 
@@ -20,12 +20,10 @@ void CNetworkRankMatchRootMenu::Reset()
 {
     state = kIdle;
     result = kResultNone;
-    caption.clear();
-    for (int32_t entry = 0; entry < kEntries; ++entry) {
-        texts[entry].clear();
-        locked[entry] = 0;
-    }
-    cursor.InitWithMode(1);
+    for (uint8_t& lock : locked) lock = 0;
+    list.Reset();
+    list.Clear();
+    listWindow.Reset();
     visual.Reset();
     visual.state = 0;
 }
@@ -38,39 +36,35 @@ void CNetworkRankMatchRootMenu::Open(bool back)
     }
     Reset();
     const CNetworkTextTable& table = GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch);
-    caption = table.Text(kRootCaptionRow);
-    for (int32_t entry = 0; entry < kEntries; ++entry) texts[entry] = table.Text(kRootFirstEntryRow + entry);
-    visual.Open(kRootHelpKind, nullptr, cursor.Selected(), kEntries, texts);
+    std::string texts[kEntries];
+    for (int32_t entry = 0; entry < kEntries; ++entry) {
+        texts[entry] = table.Text(kRootFirstEntryRow + entry);
+        list.AddEntry(texts[entry], {}, {}, 0, 0, true);
+    }
+    list.Open(kRootListLayout, &listWindow, kRootHelpMessage, table.Text(kRootCaptionRow), kRootListLayer);
+    visual.Open(kRootHelpKind, nullptr, list.CursorEntry(), kEntries, texts);
     state = kOpening;
 }
 
 void CNetworkRankMatchRootMenu::StartInput()
 {
     result = kResultNone;
+    list.Restart();
     state = kInput;
 }
 
 void CNetworkRankMatchRootMenu::Update()
 {
-    visual.Update(cursor.Selected());
+    visual.Update(list.CursorEntry());
+    listWindow.Update();
     switch (state) {
     case kOpening: state = kShown; return;
-    case kInput: {
-        cursor.Update(kEntries, kEntries);
-        CPadState pad;
-        ReadOnlineMenuPad(pad);
-        const int32_t entry = cursor.Selected();
-        if (pad.IsConfirm(1) && entry >= 0 && entry < kEntries && locked[entry] == 0) {
-            PlayDecideSe();
-            result = entry + 1;
-            state = kDecided;
-        } else if (pad.IsCancelPressed()) {
-            PlayCancelSe();
-            result = kResultCancel;
-            state = kDecided;
-        }
+    case kInput:
+        list.Update();
+        if (list.state != CNetworkOptionList::kDecided) return;
+        result = list.result == CNetworkOptionList::kResultChosen ? list.CursorEntry() + 1 : kResultCancel;
+        state = kDecided;
         return;
-    }
     case kClosing: state = kClosed; return;
     default: return;
     }
@@ -80,11 +74,18 @@ void CNetworkRankMatchRootMenu::Close()
 {
     if (state != kIdle && state != kClosed) state = kClosing;
     visual.RequestClose(1, 0);
+    listWindow.Close();
 }
 
 void CNetworkRankMatchRootMenu::LockAllBut(int32_t entry)
 {
-    for (int32_t e = 0; e < kEntries; ++e) locked[e] = entry >= 0 && e != entry ? 1 : 0;
+    // A greyed way cannot be taken until the root menu has every way back.
+    for (int32_t e = 0; e < kEntries && e < list.EntryCount(); ++e) {
+        locked[e] = entry >= 0 && e != entry ? 1 : 0;
+        list.entries[size_t(e)].locked = locked[e];
+        if (locked[e] != 0) list.selectableEntries &= ~(1u << e);
+        else list.selectableEntries |= 1u << e;
+    }
     if (entry >= 0)
         visual.DimAllBut(entry);
     else

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "code/scene/networkmenucs/networkoptionlist.h"
+#include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
 #include "code/scene/networkmenucs/resources/netsettingmenuvisual.h"
-#include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CNetworkRankMatchRootMenu {
 public:
@@ -32,12 +32,16 @@ public:
         visual.DrawHighlightWindow();
     }
 
+    [[nodiscard]] int32_t CursorEntry() const { return list.CursorEntry(); }
+
     int32_t state = kIdle;
     int32_t result = kResultNone;
-    std::string caption;
-    std::string texts[kEntries];
     uint8_t locked[kEntries] = {};
-    CNetworkListCursor cursor;
+    // The three ways as a pick list: their texts and the caption, the cursor over them and the
+    // decision. The list lays out a window of its own that stays off screen: the ways are shown by
+    // `visual`, which follows the list's cursor.
+    CNetworkOptionList list;
+    CNetworkSettingListVisual listWindow;
     // The ways on screen: they slide in, the highlight follows the cursor, the help text explains
     // the highlighted way.
     CNetworkSettingMenuVisual visual;

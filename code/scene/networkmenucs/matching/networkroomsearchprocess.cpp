@@ -271,12 +271,15 @@ void CNetworkRoomSearchProcess::RefreshRows()
 {
     RoomListDisplayEntry order[CNetworkRoomList::kRows];
     const int32_t count = roomList.GetDisplayOrder(order);
-    resultList.rowCount = 0;
+    CNetworkResultEntryList& found = resultList.entries.List();
+    found.ResetEntries();
     for (int32_t i = 0; i < count && i < CNetworkConfigResultList::kMaxRows; ++i) {
         // A room whose record does not decode keeps no row.
         CMatchMemberRecord record;
         if (!ReadFoundRoom(order[i].row, record)) continue;
-        resultList.rows[resultList.rowCount++] = order[i].row;
+        CNetworkResultEntry entry;
+        entry.values[CNetworkResultEntry::kValueId] = order[i].row;
+        (void)found.Append(entry);
     }
 }
 

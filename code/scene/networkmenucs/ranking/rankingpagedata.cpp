@@ -63,17 +63,25 @@ void CNetworkRankingPageData::AddMissingRow(int32_t rank)
 
 bool CNetworkRankingPageData::AddRankingRow(int32_t kind, const CRankingRow& row)
 {
-    if (!IsRowKind(kind) || counts_[size_t(kind)] >= kRankingRowTableRows) return false;
+    if (!IsRowKind(kind) || !HasRoom(kind)) return false;
     tables_[size_t(kind)][size_t(counts_[size_t(kind)]++)] = row;
     return true;
 }
 
 bool CNetworkRankingPageData::AddReplayRow(const CReplayRow& row)
 {
-    int32_t& count = counts_[size_t(kReplayRowKind)];
-    if (count >= kRankingRowTableRows) return false;
-    replayRows_[size_t(count++)] = row;
+    if (!HasRoom(kReplayRowKind)) return false;
+    replayRows_[size_t(counts_[size_t(kReplayRowKind)]++)] = row;
     return true;
+}
+
+bool CNetworkRankingPageData::HasRoom(int32_t kind) const
+{
+    if (counts_[size_t(kind)] < kRankingRowTableRows) return true;
+    // A page holds 32 rows: one more is refused and the table stays as it is.
+    LogDataError("CNetworkRankingPageData", __LINE__, "row table %d full: a row past %d refused", kind,
+                 kRankingRowTableRows);
+    return false;
 }
 
 void CNetworkRankingPageData::SetOwnRow(int32_t kind, const CRankingRow& row)

@@ -96,6 +96,8 @@ public:
 
 private:
     void AddMessageRow(int32_t kind, int32_t rank);
+    // False (logged) once the table of the kind holds its 32 rows.
+    [[nodiscard]] bool HasRoom(int32_t kind) const;
 
     std::array<std::array<CRankingRow, kRankingRowTableRows>, kRankingRowKinds> tables_{};
     std::array<int32_t, kRankingRowKinds + 1> counts_{};

@@ -1,7 +1,9 @@
 #include "code/scene/networkmenucs/topmenu/netcardpreview.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "code/scene/networkmenucs/netmenurecords.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "network/profile/networkprofile.h"
@@ -18,11 +20,33 @@ int32_t CardPreviewLayoutOfPopup(int32_t popup)
     return popup >= 0 && popup < kPreviewSlots ? kPopupLayouts[popup] : kPopupLayouts[0];
 }
 
+CNetworkCardData PlayerCardDataFrom(const CNetworkPlayerProfile& profile)
+{
+    uint8_t kinds[3] = {};
+    int32_t values[3][3] = {};
+    for (size_t line = 0; line < 3; ++line) {
+        kinds[line] = profile.shownKinds[line];
+        for (size_t v = 0; v < 3; ++v) values[line][v] = int32_t(profile.shownValues[line][v]);
+    }
+    CNetworkCardTitle title;
+    // The profile's name is a fixed field: it is read up to its end even without a terminator.
+    char name[sizeof profile.name + 1] = {};
+    std::memcpy(name, profile.name, sizeof profile.name);
+    title.Set(kinds, values, name);
+    // A player who leaves many matches shows the warning colour on the name plate.
+    CNetworkPlayerNameRef player;
+    player.Set(profile.accountId, profile.CheckCounterRatio(), false, false);
+    CNetworkPlayerSlotRef slot;
+    slot.Set(player, profile.stored.rank, profile.stored.subRank, 0);
+    CNetworkCardData card;
+    card.Set(profile.cardValues, title, slot, 0);
+    return card;
+}
+
 void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile)
 {
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
-    // A player who leaves many matches shows the warning colour on the name plate.
-    const bool warning = profile.CheckCounterRatio();
+    const CNetworkCardData data = PlayerCardDataFrom(profile);
     for (int32_t slot = 0; slot < kPreviewSlots; ++slot) {
         // A card the loader thread is still reading is left to it: it holds the same player.
         const int32_t loadState = cache.states[size_t(slot)].load(std::memory_order_acquire);
@@ -30,15 +54,15 @@ void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile)
         ReleaseNetworkPlayerBoard(slot);
         ClearNetworkPlayerBoard(slot);
         SetNetworkPlayerBoardLayout(CardPreviewLayoutOfPopup(slot), slot);
-        for (int32_t part = 0; part < 4; ++part) SetNetworkPlayerBoardPart(part, profile.cardValues[part], slot);
+        for (int32_t part = 0; part < 4; ++part) SetNetworkPlayerBoardPart(part, data.parts[part], slot);
         CPlayerBoard& card = cache.cards[size_t(slot)];
-        std::snprintf(card.name, sizeof card.name, "%.*s", int(sizeof profile.name), profile.name);
+        std::snprintf(card.name, sizeof card.name, "%s", data.title.text);
         for (size_t line = 0; line < 3; ++line) {
-            card.lineKind[line] = profile.shownKinds[line];
-            for (size_t v = 0; v < 3; ++v) card.lineValue[line][v] = int32_t(profile.shownValues[line][v]);
+            card.lineKind[line] = data.title.kinds[line];
+            for (size_t v = 0; v < 3; ++v) card.lineValue[line][v] = data.title.values[line][v];
         }
-        card.userId = profile.accountId;
-        card.redName = warning ? 1 : 0;
+        card.userId = data.player.player.name.userId;
+        card.redName = data.player.player.name.warning;
         RequestNetworkPlayerBoard(slot);
     }
 }

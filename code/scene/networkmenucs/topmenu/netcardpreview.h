@@ -8,10 +8,14 @@
 #include <cstdint>
 
 class CNetworkPlayerProfile;
+struct CNetworkCardData;
 
 // The card layout written into the cache slot a popup shows (popup 0-3: 8, 9, 10, 12).
 [[nodiscard]] int32_t CardPreviewLayoutOfPopup(int32_t popup);
 
+// The local player's card as the online screens hand it around: the profile's card parts, its
+// three shown lines and name as the title, the account with the warning flag and the rank.
+[[nodiscard]] CNetworkCardData PlayerCardDataFrom(const CNetworkPlayerProfile& profile);
 // Fills cache slots 0-3 with the local player's card and asks the cache for their pictures.
 void BuildLocalPlayerCards();
 // The same from a given profile (the local one in the game).
