@@ -192,8 +192,7 @@ void CNetworkTextStyleScope::RestoreAndDetach()
 
 void CNetworkTextStyleScope::Begin(CNetworkTextStyle* style)
 {
-    Restore();
-    Detach();
+    RestoreAndDetach();
     borrowed_ = style;
 }
 
