@@ -71,6 +71,12 @@ std::string CNetworkConfigItem::OptionText() const
     return options[optionIndex];
 }
 
+int32_t CNetworkConfigItem::OptionIcon() const
+{
+    if (optionIndex < 0 || optionIndex >= int32_t(optionValues.size())) return 0;
+    return optionValues[size_t(optionIndex)];
+}
+
 int32_t CNetworkConfigItem::ColourCode(bool startRow) const
 {
     if (startRow) return 1;

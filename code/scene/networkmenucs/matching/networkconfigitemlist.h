@@ -22,6 +22,9 @@ public:
     [[nodiscard]] bool IsIdle() const { return IsMoverResting(xMover) && IsMoverResting(alphaMover); }
     // The shown option text (the fixed text when it applies), empty when none.
     [[nodiscard]] std::string OptionText() const;
+    // The value the shown option stands for when the options stand for values (the create and
+    // search menus' platform rows: the platform's icon); 0 for a row whose option index is its value.
+    [[nodiscard]] int32_t OptionIcon() const;
     // 1 start row, 5 marked, 4 locked or fixed text, 0 on the default, 2 changed.
     [[nodiscard]] int32_t ColourCode(bool startRow) const;
     // 0 none, 1 both arrows off (locked or a single range), 2 right only, 4 left only, 3 both.
