@@ -29,7 +29,6 @@ public:
     void Apply() const;
 
     void SetColor(uint32_t c);
-    void SetOutlineColor(uint32_t c);
     void SetScale(int32_t x, int32_t y);
     void SetSize(int32_t pixels);
     void SetFont(int32_t n);
@@ -38,7 +37,6 @@ public:
 
     // Presets: each undoes what the record had switched on, then switches on its own items.
     void SetDefaultSize();
-    void SetWhiteOutlined(uint32_t alpha);
     void SetYellowAlpha(uint32_t alpha);
     void SetYellowCaption();
     void SetSmall();
@@ -76,7 +74,6 @@ private:
 
 class CNetworkStyledField {
 public:
-    void ApplyHeld() const;
     void EndHeld();
     void Hold(CNetworkTextStyle* style);
     void Drop();
