@@ -270,6 +270,10 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     EXPECT_EQ(panel.boardData.rateNumerator, 3u);
     Press(host::kPadRight);
     ASSERT_EQ(panel.page, 1);
+    // The statistics row leads with the character's figure, drawn into the list's page.
+    EXPECT_TRUE(panel.pageLists[0].rendered);
+    EXPECT_EQ(panel.pageLists[0].entries[0].avatar.character, chara);
+    EXPECT_TRUE(panel.pageLists[0].entries[0].avatar.figure.set) << "the figure has the avatar graphics";
     ASSERT_EQ(panel.statsList.count, 1);
     EXPECT_EQ(panel.statsList.entries[0].character, chara);
     EXPECT_EQ(panel.statsList.entries[0].values[0], 99999999u) << "points shown at most 99,999,999";
@@ -282,6 +286,7 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     ASSERT_EQ(panel.countList.count, 1);
     EXPECT_EQ(panel.countList.entries[0].countA, 12u);
     EXPECT_EQ(panel.countList.entries[0].countB, 3u);
+    EXPECT_TRUE(panel.matchupBoard.list.entries[0].countRow.avatar.figure.set) << "the matchup row's figure";
 
     for (int i = 0; i < 3; ++i) Press(host::kPadRight);
     ASSERT_EQ(panel.page, CNetworkPlayerInfoPanel::kActivityPage);

@@ -224,15 +224,18 @@ void PreviewViewProjection(D3DXMATRIX& view, D3DXMATRIX& projection)
     view = MatrixLookAtLH(D3DXVECTOR3{0.0f, 0.0f, -m}, D3DXVECTOR3{0.0f, 0.0f, 0.0f}, D3DXVECTOR3{0.0f, 1.0f, 0.0f});
 }
 
-void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world)
+void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world, const CharaSpriteSurface& surface)
 {
+    // Two units span the surface: one pixel is 2 / width across and 2 / height down.
+    const float unitX = 2.0f / float(std::max(surface.width, 1));
+    const float unitY = 2.0f / float(std::max(surface.height, 1));
     world = D3DXMATRIX{};
-    world.m[0][0] = mirrored ? -0.0015625f : 0.0015625f;
-    world.m[1][1] = -1.0f / 360.0f;
+    world.m[0][0] = mirrored ? -unitX : unitX;
+    world.m[1][1] = -unitY;
     world.m[2][2] = 1.0f;
     world.m[3][3] = 1.0f;
-    world.m[3][0] = float(x) * 0.0015625f - 1.0f;
-    world.m[3][1] = 1.0f - float(y) / 360.0f;
+    world.m[3][0] = float(x) * unitX - 1.0f;
+    world.m[3][1] = 1.0f - float(y) * unitY;
 }
 
 void SetPreviewDrawerChoice(int32_t choice)
@@ -249,7 +252,8 @@ bool BuildCharaSpriteRequest(CCharaDataSet& set, const CJudraAnimPlayer& player,
                              int32_t pattern, int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
 {
     if (set.data == nullptr || (set.spriteSet == nullptr && set.pani == nullptr)) return false;
-    PreviewWorldMatrix(record.x, record.y, record.mirrored, world);
+    PreviewWorldMatrix(record.x, record.y, record.mirrored, world, record.surface);
+    out.drawList = record.surface.list;
     out.data = set.data;
     out.spriteSet = set.spriteSet;
     out.pani = set.pani;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "code/loadcharaset/charadataset.h"
+#include "code/scene/charaselect/charaspritesurface.h"
 #include "librariesandsdks/dxtools/formats/jud6files_player.h"
 
 class CJudraDrawRequest;
@@ -92,13 +93,15 @@ struct PreviewDrawRecord {
     bool mirrored = false;
     uint32_t colour = 0xFFFFFFFFu;
     uint32_t brightness = 0;
+    CharaSpriteSurface surface;
 };
 // The preview's view and projection: 65 degrees, aspect 1, the camera back by the projection's
 // vertical scale so that depth 0 is the screen.
 void PreviewViewProjection(D3DXMATRIX& view, D3DXMATRIX& projection);
-// Screen pixels of a 1280 x 720 screen onto the unit square at (x, y); the x scale turns round for
-// a mirrored half.
-void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world);
+// Pixels of the surface (the 1280 x 720 screen unless given) onto the unit square at (x, y); the x
+// scale turns round for a mirrored half.
+void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world,
+                        const CharaSpriteSurface& surface = CharaSpriteSurface{});
 // The drawer choice of "CharacterQualityUp": 0 the plain frame drawer, any other value the drawer
 // lit by the stage's light colours.
 void SetPreviewDrawerChoice(int32_t choice);

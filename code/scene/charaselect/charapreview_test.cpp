@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -117,6 +118,25 @@ TEST(CharaPreview, ScreenPixelsMapOntoTheUnitSquareThroughTheCamera)
         const std::array<float, 2> ndc = Project(world, c.localX, c.localY);
         EXPECT_NEAR((ndc[0] + 1.0f) * 640.0f, c.screenX, 0.01f) << c.x << "," << c.y;
         EXPECT_NEAR((1.0f - ndc[1]) * 360.0f, c.screenY, 0.01f) << c.x << "," << c.y;
+    }
+}
+
+// A page texture of 1024 x 2048 (the online lists' figures): a sprite keeps its pixel size there.
+TEST(CharaPreview, PagePixelsMapOntoTheUnitSquareOfThePage)
+{
+    CDrawList pageList;
+    const CharaSpriteSurface page{&pageList, 1024, 2048};
+    struct Case {
+        int32_t x, y;
+        float localX, localY, pageX, pageY;
+    };
+    const Case cases[] = {{5, 100, 0, 0, 5, 100}, {5, 100, 48, -24, 53, 76}, {1024, 2048, 0, 0, 1024, 2048}};
+    for (const Case& c : cases) {
+        D3DXMATRIX world{};
+        PreviewWorldMatrix(c.x, c.y, false, world, page);
+        const std::array<float, 2> ndc = Project(world, c.localX, c.localY);
+        EXPECT_NEAR((ndc[0] + 1.0f) * 512.0f, c.pageX, 0.01f) << c.x << "," << c.y;
+        EXPECT_NEAR((1.0f - ndc[1]) * 1024.0f, c.pageY, 0.01f) << c.x << "," << c.y;
     }
 }
 

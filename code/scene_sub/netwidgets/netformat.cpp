@@ -145,19 +145,6 @@ int FormatPingTextWidth(int32_t roundTrip, uint32_t jitter, uint32_t loss)
     return (font != nullptr ? int(font->GetTextWidth(text)) : 0) + 32;
 }
 
-void FormatDateTimeText(char* buffer, size_t size, const NetworkDateRecord& date)
-{
-    std::snprintf(buffer, size, "%04d/%02d/%02d %02d:%02d:%02d", date.year, date.month, date.day, date.hour, date.minute,
-                  date.second);
-}
-
-int DrawDateTimeText(int x, const NetworkDateRecord& date)
-{
-    char text[64];
-    FormatDateTimeText(text, sizeof text, date);
-    return DrawNetworkMenuText(x, 206, text, 110);
-}
-
 namespace {
 
 // Date and time parts of a date line, drawn (layer 109) or measured (layer -1); the time's width.

@@ -32,13 +32,6 @@ int FormatPingTextWidth(int32_t roundTrip, uint32_t jitter, uint32_t loss);
 void DrawConnectionQualityOverlay(int32_t roundTrip, uint32_t jitter, uint32_t loss);
 
 // ---- dates ----
-struct NetworkDateRecord {
-    bool valid = false;
-    uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-void FormatDateTimeText(char* buffer, size_t size, const NetworkDateRecord& date);
-// "YYYY/MM/DD hh:mm:ss" at (x, 206), layer 110.
-int DrawDateTimeText(int x, const NetworkDateRecord& date);
 // The date, 8 pixels, then "hh:mm" (layer 109); returns the width of the time part.
 int DrawDateAndTimeText(int x, int y, int year, int month, int day, int hour, int minute);
 int GetDateTimeTextWidth(int year, int month, int day, int hour, int minute);

@@ -77,6 +77,9 @@ void CNetworkRenderTarget::EndRender()
         saved_.RestoreTargets(true);
         saved_.ReleaseAll();
     }
+    // Unchain the commands (dropping what they hold when they were not drawn) before their records
+    // are freed: the next reset of the list must not walk freed records.
+    ResetDrawList(&list_);
     FreeDrawListPool(&list_);
     bound_ = false;
     rendering_ = false;

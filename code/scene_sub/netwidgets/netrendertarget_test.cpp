@@ -38,4 +38,21 @@ TEST(NetworkRenderTarget, BindsOnceAndKeepsItsSizeWithoutATexture)
     EXPECT_EQ(target.Width(), 0);
 }
 
+// Without a device nothing is drawn: the commands queued into the page are let go at the end, so a
+// later render or clear starts from an empty list instead of the freed records.
+TEST(NetworkRenderTarget, CommandsNotDrawnAreLetGoAtTheEnd)
+{
+    CNetworkRenderTarget target;
+    target.Create(1024, 2048);
+    for (int round = 0; round < 2; ++round) {
+        target.BeginRender();
+        EXPECT_EQ(QueueRenderState(target.List(), 7, 1, 0), 1);
+        EXPECT_EQ(CollectDrawPrims(target.List()).size(), 1u);
+        target.EndRender();
+        EXPECT_TRUE(CollectDrawPrims(target.List()).empty()) << "round " << round;
+    }
+    target.Clear();
+    EXPECT_TRUE(CollectDrawPrims(target.List()).empty());
+}
+
 }  // namespace

@@ -181,14 +181,6 @@ void CNetworkStyledField::DrawScoreRight(int x, int y, int32_t score, int layer)
     Scoped([&](CNetworkTextStyleScope&) { DrawBigCountRight(x, y, score, layer); });
 }
 
-void CNetworkStyledField::DrawDate(int x, const NetworkDateRecord& date)
-{
-    // Only a held style applies here; without one the text state is left as it is.
-    ApplyHeld();
-    DrawDateTimeText(x, date);
-    EndHeld();
-}
-
 // ---- small-style wrappers ----
 
 namespace {
@@ -218,4 +210,88 @@ int DrawSmallStyleCountCentred(int x, int y, uint32_t count, int layer)
 void DrawSmallStyleCharacterName(int x, int y, int32_t character, int layer)
 {
     WithSmallStyle([&](CNetworkStyledField& field) { field.DrawCharacterName(x, y, character, layer); });
+}
+
+void DrawSmallStyleScoreRight(int x, int y, int32_t score)
+{
+    WithSmallStyle([&](CNetworkStyledField& field) { field.DrawScoreRight(x, y, score, 0); });
+}
+
+void DrawSmallStyleWinRateCentred(int x, int y, uint32_t matches, uint32_t wins)
+{
+    WithSmallStyle([&](CNetworkStyledField& field) { field.DrawWinRateCentred(x, y, matches, wins, 0); });
+}
+
+void DrawSmallStyleSmallCountCentred(int x, int y, uint32_t count)
+{
+    WithSmallStyle([&](CNetworkStyledField& field) { field.DrawSmallCountCentred(x, y, count, 0); });
+}
+
+// ---- language-class wrappers ----
+
+namespace {
+
+// The font for the language class of font 0: `inClass` for classes 0-8, font 0 beyond.
+int32_t LanguageFont(int32_t inClass)
+{
+    const int type = GetNetworkMenuFontLanguageType();
+    return type >= 0 && type <= 8 ? inClass : 0;
+}
+
+template <typename Operation>
+void WithFont(int32_t font, Operation operation)
+{
+    CNetworkTextStyle style;
+    style.SetFont(font);
+    SetNetworkMenuNumberSceneDrawer(true);
+    CNetworkStyledField field;
+    field.Hold(&style);
+    operation(field);
+    SetNetworkMenuNumberSceneDrawer(false);
+    style.ResetAndClear();
+}
+
+}  // namespace
+
+void DrawSmallCountUnit5RightLocal(int x, int y, uint32_t count, int layer)
+{
+    WithFont(LanguageFont(3), [&](CNetworkStyledField& field) { field.DrawSmallCountUnit5Right(x, y, count, layer); });
+}
+
+void DrawWinRateRightWideLocal(int x, int y, uint32_t matches, uint32_t wins, int layer)
+{
+    WithFont(LanguageFont(3),
+             [&](CNetworkStyledField& field) { field.DrawWinRateRightWide(x, y, matches, wins, layer); });
+}
+
+void DrawScoreRightLocal(int x, int y, int32_t score, int layer)
+{
+    // Classes 0 and 1 have their digits in font 2, classes 2-8 in font 6.
+    const int type = GetNetworkMenuFontLanguageType();
+    const int32_t font = type == 0 || type == 1 ? 2 : LanguageFont(6);
+    WithFont(font, [&](CNetworkStyledField& field) { field.DrawScoreRight(x, y, score, layer); });
+}
+
+void DrawCountUnit0RightLocal(int x, int y, uint32_t count, int layer)
+{
+    WithFont(LanguageFont(3), [&](CNetworkStyledField& field) { field.DrawCountUnit0Right(x, y, count, 15, layer); });
+}
+
+void DrawCountUnit0RightWide(int x, int y, uint32_t count, int layer)
+{
+    WithFont(2, [&](CNetworkStyledField& field) { field.DrawCountUnit0Right(x, y, count, 20, layer); });
+}
+
+void DrawCountUnit0FixedWide(uint32_t count, int layer)
+{
+    WithFont(2, [&](CNetworkStyledField& field) { field.DrawCountUnit0Fixed(count, layer); });
+}
+
+void DrawSize18TextCentred(int x, int y, const char* text, int layer)
+{
+    CNetworkTextStyle style;
+    style.SetSize18();
+    style.Apply();
+    DrawNetworkMenuTextCentered(x, y, text, layer);
+    style.Release();
 }

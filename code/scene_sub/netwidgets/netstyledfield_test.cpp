@@ -64,4 +64,22 @@ TEST_F(NetworkStyledFieldTest, SmallStyleIsUndoneAfterEachCall)
     EXPECT_GT(GetSmallStyleMaxCountUnit0Width(), 0);
 }
 
+TEST_F(NetworkStyledFieldTest, PresetsSwitchOnTheirItemsAndTheSize18CaptionLeavesTheScalesAtRest)
+{
+    CNetworkTextStyle style;
+    style.SetYellowAlpha(0x80);
+    EXPECT_EQ(style.colour, 0x80FFE860u);
+    EXPECT_TRUE(style.colourOn && style.sizeOn);
+    EXPECT_FALSE(style.scaleOn || style.fontOn || style.outlineColourOn);
+    style.SetSize18();
+    EXPECT_FALSE(style.colourOn) << "a preset first undoes what the record had switched on";
+    EXPECT_EQ(style.GetLineHeight(), 18);
+
+    DrawSize18TextCentred(300, 100, "AB", 5);
+    ASSERT_EQ(Drawn(), 2u);
+    const NetworkMenuTextState& s = GetNetworkMenuTextState();
+    EXPECT_EQ(s.textScaleX, 100);
+    EXPECT_EQ(s.textScaleY, 100);
+}
+
 }  // namespace

@@ -84,12 +84,6 @@ void CNetworkTextStyle::SetColor(uint32_t c)
     colourOn = 1;
 }
 
-void CNetworkTextStyle::SetOutlineColor(uint32_t c)
-{
-    outlineColour = c;
-    outlineColourOn = 1;
-}
-
 void CNetworkTextStyle::SetScale(int32_t x, int32_t y)
 {
     scaleX = x;
@@ -124,14 +118,6 @@ void CNetworkTextStyle::StartPreset()
 void CNetworkTextStyle::SetDefaultSize()
 {
     StartPreset();
-    SetSize(GetDefaultLineHeight());
-}
-
-void CNetworkTextStyle::SetWhiteOutlined(uint32_t alpha)
-{
-    StartPreset();
-    SetColor(alpha << 24 | 0xFFFFFFu);
-    SetOutlineColor(alpha << 24);
     SetSize(GetDefaultLineHeight());
 }
 
@@ -192,8 +178,7 @@ void CNetworkTextStyleScope::RestoreAndDetach()
 
 void CNetworkTextStyleScope::Begin(CNetworkTextStyle* style)
 {
-    Restore();
-    Detach();
+    RestoreAndDetach();
     borrowed_ = style;
 }
 
@@ -219,11 +204,6 @@ int32_t CNetworkTextStyleScope::GetLineHeight() const
 }
 
 // ---- CNetworkStyledField ----
-
-void CNetworkStyledField::ApplyHeld() const
-{
-    if (style_ != nullptr) ApplyNetworkTextStyle(*style_);
-}
 
 void CNetworkStyledField::EndHeld()
 {

@@ -29,7 +29,6 @@ public:
     void Apply() const;
 
     void SetColor(uint32_t c);
-    void SetOutlineColor(uint32_t c);
     void SetScale(int32_t x, int32_t y);
     void SetSize(int32_t pixels);
     void SetFont(int32_t n);
@@ -38,7 +37,6 @@ public:
 
     // Presets: each undoes what the record had switched on, then switches on its own items.
     void SetDefaultSize();
-    void SetWhiteOutlined(uint32_t alpha);
     void SetYellowAlpha(uint32_t alpha);
     void SetYellowCaption();
     void SetSmall();
@@ -74,11 +72,8 @@ private:
     CNetworkTextStyle* borrowed_ = nullptr;
 };
 
-struct NetworkDateRecord;
-
 class CNetworkStyledField {
 public:
-    void ApplyHeld() const;
     void EndHeld();
     void Hold(CNetworkTextStyle* style);
     void Drop();
@@ -109,7 +104,6 @@ public:
     void DrawCountUnit0Fixed(uint32_t count, int layer);
     int DrawCountCentred(int x, int y, uint32_t count, int layer);
     void DrawScoreRight(int x, int y, int32_t score, int layer);
-    void DrawDate(int x, const NetworkDateRecord& date);
 
 private:
     template <typename Operation>
@@ -122,3 +116,20 @@ private:
 [[nodiscard]] int GetSmallStyleMaxCountUnit0Width();
 int DrawSmallStyleCountCentred(int x, int y, uint32_t count, int layer);
 void DrawSmallStyleCharacterName(int x, int y, int32_t character, int layer);
+// The per-character list rows draw into a page on its layer 0.
+void DrawSmallStyleScoreRight(int x, int y, int32_t score);
+void DrawSmallStyleWinRateCentred(int x, int y, uint32_t matches, uint32_t wins);
+void DrawSmallStyleSmallCountCentred(int x, int y, uint32_t count);
+
+// Fields in the font of the player's language (the language class of font 0), numbers through the
+// scene drawer for the call: the profile board's value lines.
+void DrawSmallCountUnit5RightLocal(int x, int y, uint32_t count, int layer);
+void DrawWinRateRightWideLocal(int x, int y, uint32_t matches, uint32_t wins, int layer);
+void DrawScoreRightLocal(int x, int y, int32_t score, int layer);
+// Gap 15 before the unit word, in the language's font; gap 20 in font 2.
+void DrawCountUnit0RightLocal(int x, int y, uint32_t count, int layer);
+void DrawCountUnit0RightWide(int x, int y, uint32_t count, int layer);
+void DrawCountUnit0FixedWide(uint32_t count, int layer);
+
+// A caller's text at size 18 centred on x.
+void DrawSize18TextCentred(int x, int y, const char* text, int layer);

@@ -11,6 +11,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/nettextstyle.h"
 #include "network/room/networkroom.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr int kPickerPageRightButton = 4, kPickerPageLeftButton = 5, kPickerClos
 // A held page button steps again on held frames 24, 28, 32 and so on.
 constexpr int32_t kPickerRepeatStart = 24, kPickerRepeatEvery = 4;
 constexpr int32_t kPickerRowGap = 36, kPickerFirstRowY = 192, kPickerTitleY = 131;
-constexpr uint32_t kPickerTitleColour = 0xFFFFE860u;
 
 bool PickerHeld(const CPadState& pad, int button) { return pad.Button(button) != 0; }
 bool PickerPressed(const CPadState& pad, int button) { return (pad.Button(button) & kPadButtonPressed) != 0; }
@@ -175,10 +175,12 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
     DrawNetworkWideWindow(height.position, height.alpha, layer);
     if (state != kOpen) return;
     const bool hasPage = page >= 0 && page < table.categoryCount;
-    NetworkMenuTextState& text = GetNetworkMenuTextState();
-    text.textColour = kPickerTitleColour;
+    // The category title in the title yellow with the window's alpha.
+    CNetworkTextStyle title;
+    title.SetYellowAlpha(uint32_t(std::clamp(height.alpha, 0, 255)));
+    title.Apply();
     DrawNetworkMenuTextCentered(640, kPickerTitleY, hasPage ? table.categories[size_t(page)].name : "", layer + 2);
-    text.textColour = 0xFFFFFFFFu;
+    title.Release();
     DrawNetworkMenuText(525 - GetNetworkMenuTextWidth("%L1%"), kPickerTitleY + 1, "%L1%", layer + 2);
     DrawNetworkMenuText(755, kPickerTitleY + 1, "%R1%", layer + 2);
     const int32_t rows = hasPage ? RowsOf(table, page) : 0;

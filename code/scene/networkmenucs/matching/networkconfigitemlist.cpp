@@ -31,6 +31,12 @@ void CNetworkConfigItem::Update(const CPadState& pad)
     (void)StepOption(pad);
 }
 
+int32_t CNetworkConfigItem::OptionIcon() const
+{
+    if (optionIndex < 0 || optionIndex >= int32_t(optionValues.size())) return 0;
+    return optionValues[size_t(optionIndex)];
+}
+
 int32_t CNetworkConfigItem::ColourCode(bool startRow) const
 {
     if (startRow) return 1;

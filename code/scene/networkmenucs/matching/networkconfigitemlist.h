@@ -21,6 +21,9 @@ public:
     // One frame: the slide-in, then left and right on the selected row.
     void Update(const CPadState& pad);
     [[nodiscard]] bool IsIdle() const { return IsMoverResting(xMover) && IsMoverResting(alphaMover); }
+    // The value the shown option stands for when the options stand for values (the create and
+    // search menus' platform rows: the platform's icon); 0 for a row whose option index is its value.
+    [[nodiscard]] int32_t OptionIcon() const;
     // 1 start row, 5 marked, 4 locked or fixed text, 0 on the default, 2 changed.
     [[nodiscard]] int32_t ColourCode(bool startRow) const;
     // Moving one bound pulls the index (and the other bound when it would cross) along.

@@ -1,8 +1,6 @@
 #include "code/scene/networkmenucs/ranking/playerlist.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
@@ -11,51 +9,57 @@
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/nettextstyle.h"
 
 namespace {
 
 constexpr int32_t kTargetWidth = 1024;
 constexpr int32_t kTargetHeight = 2048;
 constexpr int32_t kListNoDataRow = 11;
-// The name column stands where the character's figure would: the numbers follow it.
-constexpr int32_t kNameX = 5;
-constexpr int32_t kValueLeft = 200;
+// The statistics row: the figure at x 5, the points ending 105 past the widest points text, the
+// other three values centred on their columns.
+constexpr int32_t kFigureX = 5;
+constexpr int32_t kPointsRight = 105;
+constexpr int32_t kMatchesX = 355, kRateX = 525, kStreakX = 695;
+constexpr int32_t kTextDrop = 17;
 
 template <typename List>
-int32_t RowsOf(const List* list, int32_t (&characters)[kCharaRecordListCapacity])
+int32_t RowsOf(const List* list, CNetworkPlayerListEntry (&entries)[kCharaRecordListCapacity])
 {
     if (list == nullptr || !list->sorted) return 0;
     const int32_t rows = std::clamp(list->count, 0, kCharaRecordListCapacity);
-    for (int32_t t = 0; t < rows; ++t) characters[t] = list->entries[size_t(t)].character;
+    for (int32_t t = 0; t < rows; ++t) {
+        entries[t].Clear();
+        entries[t].character = list->entries[size_t(t)].character;
+    }
     return rows;
 }
 
-std::string Number(uint32_t value, uint32_t cap)
+// The points as the statistics rows print them: a signed number, negative ones as 0.
+int32_t Points(const CNetworkCharaStatsList::Entry& entry)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", std::min(value, cap));
-    return text;
+    return int32_t(entry.values[0]);
 }
 
-std::string Rate(uint32_t games, uint32_t wins)
+// The width of a points value as the statistics rows draw it (small style).
+int32_t PointsWidth(int32_t points)
 {
-    char text[32];
-    FormatWinRate(text, sizeof text, games, wins);
-    return std::string(text) + "%";
-}
-
-void DrawName(int32_t character, int32_t y)
-{
-    const char* name = GetCharacterDisplayName(character);
-    DrawNetworkMenuText(kNameX, y, name != nullptr ? name : "", 0);
-}
-
-void DrawCentred(int32_t x, int32_t y, const std::string& text)
-{
-    DrawNetworkMenuNumber(x - GetNetworkMenuNumberWidth(text.c_str()) / 2, y, text.c_str(), 0);
+    CNetworkTextStyle style;
+    style.SetSmall();
+    CNetworkStyledField field;
+    field.Hold(&style);
+    return field.GetScoreWidth(points);
 }
 
 }  // namespace
+
+void CNetworkPlayerListEntry::Clear()
+{
+    character = -1;
+    avatar.Release();
+    countRow.Clear();
+    valueRow.Clear();
+}
 
 void CNetworkPlayerList::Clear()
 {
@@ -66,7 +70,7 @@ void CNetworkPlayerList::Clear()
     values_ = nullptr;
     target.Release();
     target.Clear();
-    std::fill(std::begin(characters), std::end(characters), -1);
+    for (CNetworkPlayerListEntry& entry : entries) entry.Clear();
 }
 
 void CNetworkPlayerList::Begin(int32_t listKind, int32_t height)
@@ -81,7 +85,7 @@ void CNetworkPlayerList::Begin(int32_t listKind, int32_t height)
 void CNetworkPlayerList::SetStatsList(const CNetworkCharaStatsList* list)
 {
     Begin(0, 345);
-    count = RowsOf(list, characters);
+    count = RowsOf(list, entries);
     if (list != nullptr && list->sorted) stats_ = list;
 }
 
@@ -90,13 +94,13 @@ void CNetworkPlayerList::SetCountList(const CNetworkCharaCountList* list)
     Begin(1, 335);
     // The count list is present even unsorted: it shows the no-data caption then.
     counts_ = list;
-    count = RowsOf(list, characters);
+    count = RowsOf(list, entries);
 }
 
 void CNetworkPlayerList::SetValueList(const CNetworkCharaValueList* list)
 {
     Begin(2, 338);
-    count = RowsOf(list, characters);
+    count = RowsOf(list, entries);
     if (list != nullptr && list->sorted) values_ = list;
 }
 
@@ -137,36 +141,37 @@ void CNetworkPlayerList::Render(int32_t x, int32_t y)
         const char* caption = GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerList).Text(kListNoDataRow);
         DrawNetworkMenuTextCentered(640 - x, 430 - y, caption, 0);
     }
-    // The points column lines up on the widest value.
-    int32_t widest = 0;
-    for (int32_t t = 0; kind == 0 && t < count; ++t) {
-        const uint32_t v = stats_->entries[size_t(t)].values[0];
-        widest = std::max(widest, GetNetworkMenuNumberWidth(Number(v, 99999999).c_str()));
-    }
+    // The figures go into the page with the texts, measured in the page's pixels.
+    const CharaSpriteSurface page{target.List(), target.Width(), target.Height()};
     if (kind == 0) {
-        for (int32_t t = 0; t < count; ++t) DrawStatsRow(t, RowTop(t), kValueLeft + widest);
+        // The points column lines up on the widest value.
+        int32_t widest = 0;
+        for (int32_t t = 0; t < count; ++t) widest = std::max(widest, PointsWidth(Points(stats_->entries[size_t(t)])));
+        for (int32_t t = 0; t < count; ++t) DrawStatsRow(t, RowTop(t), widest + kPointsRight, page);
     } else if (kind == 1) {
-        DrawCountRows();
+        DrawCountRows(page);
     } else {
-        DrawValueRows(x);
+        DrawValueRows(x, page);
     }
     textState = saved;
     target.EndRender();
     rendered = true;
 }
 
-void CNetworkPlayerList::DrawStatsRow(int32_t t, int32_t y, int32_t valueRight)
+void CNetworkPlayerList::DrawStatsRow(int32_t t, int32_t y, int32_t valueRight, const CharaSpriteSurface& page)
 {
     const CNetworkCharaStatsList::Entry& e = stats_->entries[size_t(t)];
-    DrawName(e.character, y + 17);
-    const std::string points = Number(e.values[0], 99999999);
-    DrawNetworkMenuNumber(valueRight - GetNetworkMenuNumberWidth(points.c_str()), y + 17, points.c_str(), 0);
-    DrawCentred(355 + kValueLeft - 105, y + 17, Number(e.values[1], 999999));
-    DrawCentred(525 + kValueLeft - 105, y + 17, Rate(e.play.count, e.play.wins));
-    DrawCentred(695 + kValueLeft - 105, y + 17, Number(e.values[3], 999));
+    CNetworkAvatar& avatar = entries[t].avatar;
+    avatar.Setup(e.character, e.record);
+    avatar.Draw(kFigureX, y, 0, CNetworkAvatar::kWhite, 0, &page);
+    const int32_t textY = y + kTextDrop;
+    DrawSmallStyleScoreRight(valueRight, textY, Points(e));
+    DrawSmallStyleCountCentred(kMatchesX, textY, e.values[1], 0);
+    DrawSmallStyleWinRateCentred(kRateX, textY, e.play.count, e.play.wins);
+    DrawSmallStyleSmallCountCentred(kStreakX, textY, e.values[3]);
 }
 
-void CNetworkPlayerList::DrawCountRows()
+void CNetworkPlayerList::DrawCountRows(const CharaSpriteSurface& page)
 {
     // The three columns line up over all rows: each is as wide as its widest text.
     int32_t widthA = 0, widthB = 0, widthRate = 0;
@@ -176,20 +181,23 @@ void CNetworkPlayerList::DrawCountRows()
         widthB = std::max(widthB, CNetworkCountRowLayout::CountBWidth(e.countB));
         widthRate = std::max(widthRate, CNetworkCountRowLayout::RateWidth(e.countA, e.countB));
     }
-    CNetworkCountRowLayout row;
     for (int32_t t = 0; t < count; ++t) {
         const CNetworkCharaCountList::Entry& e = counts_->entries[size_t(t)];
-        row.Draw(RowTop(t), e.character, e.countA, widthA, e.countB, widthB, widthRate);
+        CNetworkCountRowLayout& row = entries[t].countRow;
+        row.surface = page;
+        // Count entries carry no look: the figure wears the character's first colours.
+        row.Draw(RowTop(t), e.character, CNetworkCharaRecord{}, e.countA, widthA, e.countB, widthB, widthRate);
     }
 }
 
-void CNetworkPlayerList::DrawValueRows(int32_t listX)
+void CNetworkPlayerList::DrawValueRows(int32_t listX, const CharaSpriteSurface& page)
 {
-    CNetworkValueRowLayout row(target.List());
-    // Each row's middle stands at screen x 640.
-    const int32_t left = 640 - listX - row.Measure() / 2;
     for (int32_t t = 0; t < count; ++t) {
         const CNetworkCharaValueList::Entry& e = values_->entries[size_t(t)];
-        row.Draw(left, RowTop(t) + 26, e.character, e.value, 0);
+        CNetworkValueRowLayout& row = entries[t].valueRow;
+        row.surface = page;
+        // Each row's middle stands at screen x 640.
+        const int32_t left = 640 - listX - row.Measure() / 2;
+        row.Draw(left, RowTop(t) + 26, e.character, e.record, e.value, 0);
     }
 }

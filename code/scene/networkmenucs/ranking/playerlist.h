@@ -1,13 +1,26 @@
-// A player's per-character list on the information pages, one row per character 53 px apart:
-// kind 0 the statistics (points, matches, win rate, best streak), kind 1 the matchup counts
-// (matches, wins and rate against each opponent), kind 2 one value per character. The rows are
-// drawn once into a 1024 x 2048 off-screen page; a 740-pixel strip of it scrolls on the screen.
+// A player's per-character list on the information pages, one row per character 53 px apart, each
+// led by the character's figure: kind 0 the statistics (points, matches, win rate, best streak),
+// kind 1 the matchup counts (matches, wins and rate against each opponent), kind 2 one value per
+// character. The rows are drawn once into a 1024 x 2048 off-screen page; a 740-pixel strip of it
+// scrolls on the screen.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/ranking/charalists.h"
+#include "code/scene/networkmenucs/ranking/recordrowlayouts.h"
 #include "code/scene_sub/netwidgets/netrendertarget.h"
+
+// One row: its character and the figures its kind draws (kind 0 its own, kinds 1 and 2 their
+// row layout's).
+struct CNetworkPlayerListEntry {
+    int32_t character = -1;
+    CNetworkAvatar avatar;
+    CNetworkCountRowLayout countRow;
+    CNetworkValueRowLayout valueRow;
+
+    void Clear();
+};
 
 class CNetworkPlayerList {
 public:
@@ -36,16 +49,16 @@ public:
     int32_t viewHeight = 0;
     bool rendered = false;
     int32_t count = 0;
-    int32_t characters[kCharaRecordListCapacity] = {};
+    CNetworkPlayerListEntry entries[kCharaRecordListCapacity];
     CNetworkRenderTarget target;
 
 private:
     void Begin(int32_t listKind, int32_t height);
     void Render(int32_t x, int32_t y);
-    void DrawStatsRow(int32_t t, int32_t y, int32_t valueRight);
+    void DrawStatsRow(int32_t t, int32_t y, int32_t valueRight, const CharaSpriteSurface& page);
     // Kind 1: count rows centred on x 375; kind 2: value rows centred on screen x 640.
-    void DrawCountRows();
-    void DrawValueRows(int32_t listX);
+    void DrawCountRows(const CharaSpriteSurface& page);
+    void DrawValueRows(int32_t listX, const CharaSpriteSurface& page);
     [[nodiscard]] static int32_t RowTop(int32_t t) { return 5 + kRowPitch * t; }
 
     const CNetworkCharaStatsList* stats_ = nullptr;

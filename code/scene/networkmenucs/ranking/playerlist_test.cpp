@@ -7,6 +7,8 @@
 
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "code/scene/networkmenucs/ranking/profileboardpair.h"
+#include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 
 namespace {
 
@@ -99,6 +101,48 @@ TEST_F(PlayerListTest, ThePairBoardSetsItsCountListUpWithOrWithoutASource)
     EXPECT_EQ(pair.owner, 2);
     EXPECT_EQ(pair.data, nullptr);
     EXPECT_EQ(pair.list.count, 0);
+}
+
+// A statistics row's values in the small style, read back from the glyphs: the points, the matches
+// grouped and capped, the win rate with its unit, the best streak capped at 999.
+class PlayerListRowTest : public RankingTextTest {
+protected:
+    void SetUp() override
+    {
+        RankingTextTest::SetUp();
+        SetNetworkMenuUnitWord(2, "P");
+        SetNetworkMenuNumberSceneDrawer(true);
+    }
+    void TearDown() override
+    {
+        SetNetworkMenuUnitWord(2, "");
+        RankingTextTest::TearDown();
+    }
+    // Every glyph drawn, left to right; the grid font holds characters 32-126, 25 to a row.
+    std::string Glyphs() const
+    {
+        std::vector<const BMGlyphQuad*> glyphs;
+        for (const BMGlyphQuad& q : sink.quads) glyphs.push_back(&q);
+        std::sort(glyphs.begin(), glyphs.end(), [](auto* a, auto* b) { return a->x < b->x; });
+        std::string text;
+        for (const BMGlyphQuad* q : glyphs) text += char(32 + q->srcY / 10 * 25 + q->srcX / 10);
+        return text;
+    }
+};
+
+TEST_F(PlayerListRowTest, AStatisticsRowShowsItsFourValues)
+{
+    CNetworkCharaStatsList stats;
+    const uint32_t values[4] = {123, 1234567, 0, 1500};
+    CNetworkRecentResults play;
+    play.count = 3;
+    play.wins = 1;
+    stats.Append(0, 0, values, CNetworkCharaRecord{}, play);
+    stats.Sort(0);
+    CNetworkPlayerList list;
+    list.SetStatsList(&stats);
+    list.Draw(270, 240, 500);
+    EXPECT_EQ(Glyphs(), "123999,99933.33P999");
 }
 
 }  // namespace

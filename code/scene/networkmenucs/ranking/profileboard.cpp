@@ -11,22 +11,17 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/nettextstyle.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 
 constexpr uint32_t kHeaderColour = 0xFFFFE800u;
 constexpr int32_t kCardLayout = 7;
-constexpr int32_t kCountUnitRow = 15;
 
 const char* BoardText(int32_t row)
 {
     return GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
-}
-
-const char* CountUnitText()
-{
-    return GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch).Text(kCountUnitRow);
 }
 
 void DrawHeaderText(int32_t x, int32_t y, const char* text, int32_t layer)
@@ -34,24 +29,6 @@ void DrawHeaderText(int32_t x, int32_t y, const char* text, int32_t layer)
     SetNetworkMenuTextColor(kHeaderColour);
     DrawNetworkMenuText(x, y, text, layer);
     SetNetworkMenuTextColor(0xFFFFFFFFu);
-}
-
-// A number and its unit text after a gap, the pair ending at endX.
-void DrawValueWithUnit(int32_t endX, int32_t y, const std::string& number, const char* unit, int32_t gap,
-                       int32_t layer)
-{
-    const int32_t unitWidth = GetNetworkMenuTextWidth(unit);
-    const int32_t numberWidth = GetNetworkMenuNumberWidth(number.c_str());
-    const int32_t left = endX - unitWidth - gap - numberWidth;
-    DrawNetworkMenuNumber(left, y, number.c_str(), layer);
-    DrawNetworkMenuText(endX - unitWidth, y, unit, layer);
-}
-
-std::string UnsignedText(uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", value);
-    return text;
 }
 
 }  // namespace
@@ -75,26 +52,6 @@ NETWORK_PROFILE_BOARD_DATA NETWORK_PROFILE_BOARD_DATA::FromSummary(const CNetwor
     record.countC = summary.thirdMatches;
     record.smallCount = summary.blocks[kProfileTotalIndex].longestStreak;
     return record;
-}
-
-std::string CNetworkPlayerInfoCard::FormatRate(uint32_t numerator, uint32_t countA)
-{
-    const uint64_t a = std::min(countA, kCountLimit);
-    const uint64_t n = std::min(numerator, kCountLimit);
-    const uint64_t v = a == 0 ? 0 : n * 10000 / a;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lu.%02lu", static_cast<unsigned long>(v / 100), static_cast<unsigned long>(v % 100));
-    return text;
-}
-
-std::string CNetworkPlayerInfoCard::CaptionValueText(uint32_t value)
-{
-    return UnsignedText(std::min(value, kCountLimit));
-}
-
-std::string CNetworkPlayerInfoCard::SmallCountText(uint32_t value)
-{
-    return UnsignedText(std::min(value, kSmallCountLimit));
 }
 
 void CNetworkPlayerInfoCard::Setup(const NETWORK_PROFILE_BOARD_DATA& record)
@@ -129,13 +86,14 @@ void CNetworkPlayerInfoCard::DrawProfileBoard(int32_t left, int32_t top, const N
     DrawCard(record);
     DrawSectionHeader(0, 45);
     cursor.Advance(15);
-    DrawCountLine(30, 96, record.countA + record.countB + record.countC, 20, 2);
+    // The total's count is wider apart from its unit than the three counts under it.
+    DrawCountLine(30, 96, record.countA + record.countB + record.countC, &DrawCountUnit0RightWide, 2);
     cursor.Advance(2);
-    DrawCountLine(16, 97, record.countC, 15, 0);
+    DrawCountLine(16, 97, record.countC, &DrawCountUnit0RightLocal, 0);
     cursor.Advance(2);
-    DrawCountLine(16, 98, record.countA, 15, 0);
+    DrawCountLine(16, 98, record.countA, &DrawCountUnit0RightLocal, 0);
     cursor.Advance(2);
-    DrawCountLine(16, 99, record.countB, 15, 0);
+    DrawCountLine(16, 99, record.countB, &DrawCountUnit0RightLocal, 0);
     cursor.Advance(40);
     DrawSectionHeader(1, 100);
     cursor.Advance(2);
@@ -149,9 +107,7 @@ void CNetworkPlayerInfoCard::DrawProfileBoard(int32_t left, int32_t top, const N
 void CNetworkPlayerInfoCard::DrawCaption(const NETWORK_PROFILE_BOARD_DATA& record) const
 {
     DrawHeaderText(230, 487, BoardText(102), Layer());
-    const std::string value = CaptionValueText(record.captionValue);
-    DrawNetworkMenuNumber(230, 551, value.c_str(), Layer());
-    DrawNetworkMenuText(230 + GetNetworkMenuNumberWidth(value.c_str()) + 20, 551, CountUnitText(), Layer());
+    DrawCountUnit0FixedWide(record.captionValue, Layer());
 }
 
 void CNetworkPlayerInfoCard::DrawPicture(int32_t character) const
@@ -190,13 +146,13 @@ void CNetworkPlayerInfoCard::DrawSectionHeader(int32_t header, int32_t row)
     DrawHeaderText(cursor.X() + 12, y, BoardText(row), Layer());
 }
 
-void CNetworkPlayerInfoCard::DrawCountLine(int32_t lineHeight, int32_t row, uint32_t count, int32_t gap,
+void CNetworkPlayerInfoCard::DrawCountLine(int32_t lineHeight, int32_t row, uint32_t count, CountDrawer drawCount,
                                            int32_t labelLift)
 {
     const int32_t y = cursor.Advance(lineHeight);
     const int32_t x = cursor.X();
     DrawNetworkMenuText(x + 30, y + labelLift, BoardText(row), Layer());
-    DrawValueWithUnit(x + 490, y, CaptionValueText(count), CountUnitText(), gap, Layer());
+    drawCount(x + 490, y, count, Layer());
 }
 
 void CNetworkPlayerInfoCard::DrawAvatarLine(const NETWORK_PROFILE_BOARD_DATA& record)
@@ -208,7 +164,7 @@ void CNetworkPlayerInfoCard::DrawAvatarLine(const NETWORK_PROFILE_BOARD_DATA& re
         avatar.Setup(record.avatarCharacter, record.avatarColours);
         avatar.Draw(x + 442, y + 48 / 2 - 24, 0, CNetworkAvatar::kWhite, Layer());
     }
-    DrawNetworkMenuNumber(x + 434, y + 12, std::to_string(record.avatarNumber).c_str(), Layer());
+    DrawScoreRightLocal(x + 434, y + 12, record.avatarNumber, Layer());
 }
 
 void CNetworkPlayerInfoCard::DrawRateLine(const NETWORK_PROFILE_BOARD_DATA& record)
@@ -216,7 +172,7 @@ void CNetworkPlayerInfoCard::DrawRateLine(const NETWORK_PROFILE_BOARD_DATA& reco
     const int32_t y = cursor.Advance(16);
     const int32_t x = cursor.X();
     DrawNetworkMenuText(x + 30, y, BoardText(47), Layer());
-    DrawValueWithUnit(x + 490, y, FormatRate(record.rateNumerator, record.countA), BoardText(52), 0, Layer());
+    DrawWinRateRightWideLocal(x + 490, y, record.countA, record.rateNumerator, Layer());
 }
 
 void CNetworkPlayerInfoCard::DrawSmallCountLine(uint32_t count)
@@ -224,7 +180,7 @@ void CNetworkPlayerInfoCard::DrawSmallCountLine(uint32_t count)
     const int32_t y = cursor.Advance(16);
     const int32_t x = cursor.X();
     DrawNetworkMenuText(x + 30, y, BoardText(48), Layer());
-    DrawValueWithUnit(x + 475, y, SmallCountText(count), BoardText(53), 0, Layer());
+    DrawSmallCountUnit5RightLocal(x + 475, y, count, Layer());
 }
 
 void ScrollProfileBoardPanel(int32_t& offset)

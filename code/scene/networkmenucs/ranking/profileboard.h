@@ -55,9 +55,6 @@ struct PROFILE_BOARD_CURSOR {
 
 class CNetworkPlayerInfoCard {
 public:
-    static constexpr uint32_t kCountLimit = 999999;
-    static constexpr uint32_t kSmallCountLimit = 999;
-
     CNetworkPlayerInfoCard() = default;
     CNetworkPlayerInfoCard(const CNetworkPlayerInfoCard&) = delete;
     CNetworkPlayerInfoCard& operator=(const CNetworkPlayerInfoCard&) = delete;
@@ -67,12 +64,6 @@ public:
     void Setup(const NETWORK_PROFILE_BOARD_DATA& record);
     void Clear();
     void DrawProfileBoard(int32_t left, int32_t top, const NETWORK_PROFILE_BOARD_DATA& record);
-
-    // "v.vv" of numerator x 100 / count A, both limited to 999,999 first; "0.00" without count A.
-    [[nodiscard]] static std::string FormatRate(uint32_t numerator, uint32_t countA);
-    // The texts the board writes for its caption value and small count.
-    [[nodiscard]] static std::string CaptionValueText(uint32_t value);
-    [[nodiscard]] static std::string SmallCountText(uint32_t value);
 
     PROFILE_BOARD_CURSOR cursor;
     // The information window's base layer: the picture on base + 2, the rest on base + 3.
@@ -86,7 +77,9 @@ private:
     void DrawCaption(const NETWORK_PROFILE_BOARD_DATA& record) const;
     void DrawPicture(int32_t character) const;
     void DrawCard(const NETWORK_PROFILE_BOARD_DATA& record);
-    void DrawCountLine(int32_t lineHeight, int32_t row, uint32_t count, int32_t gap, int32_t labelLift);
+    // A count with its unit word, the pair ending at x.
+    using CountDrawer = void (*)(int x, int y, uint32_t count, int layer);
+    void DrawCountLine(int32_t lineHeight, int32_t row, uint32_t count, CountDrawer drawCount, int32_t labelLift);
     void DrawSectionHeader(int32_t header, int32_t row);
     void DrawAvatarLine(const NETWORK_PROFILE_BOARD_DATA& record);
     void DrawRateLine(const NETWORK_PROFILE_BOARD_DATA& record);

@@ -1,23 +1,93 @@
-// The profile board's limits and layout: caption value, small count and rate texts, the line
+// The profile board's values and layout: caption value, counts, small count and rate as drawn, the line
 // cursor's shift, the heights its lines stack to, and the record taken from a profile.
 #include "code/scene/networkmenucs/ranking/profileboard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
+#include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
-TEST(ProfileBoard, ValuesAreLimitedAndTheRateHasTwoDecimals)
+// The board over the fixed-advance font: every line read back from the glyphs it drew.
+class ProfileBoardLinesTest : public RankingTextTest {
+protected:
+    void SetUp() override
+    {
+        RankingTextTest::SetUp();
+        SetNetworkMenuUnitWord(0, "M");
+        SetNetworkMenuUnitWord(2, "P");
+        SetNetworkMenuUnitWord(5, "W");
+    }
+    void TearDown() override
+    {
+        for (int i : {0, 2, 5}) SetNetworkMenuUnitWord(i, "");
+        RankingTextTest::TearDown();
+    }
+    // The grid font's glyphs stand this far below the y a text is drawn at.
+    static constexpr int kGlyphDrop = 7;
+
+    // The glyphs of the texts drawn at y, left to right; the grid font holds characters 32-126, 25
+    // to a row.
+    std::string Line(int y) const
+    {
+        std::vector<const BMGlyphQuad*> line;
+        for (const BMGlyphQuad& q : sink.quads)
+            if (q.y == y + kGlyphDrop) line.push_back(&q);
+        std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->x < b->x; });
+        std::string text;
+        for (const BMGlyphQuad* q : line) text += char(32 + q->srcY / 10 * 25 + q->srcX / 10);
+        return text;
+    }
+    int RightEnd(int y) const
+    {
+        int right = 0;
+        for (const BMGlyphQuad& q : sink.quads)
+            if (q.y == y + kGlyphDrop) right = std::max(right, q.x + 10);
+        return right;
+    }
+};
+
+TEST_F(ProfileBoardLinesTest, TheValuesAreCappedAndEndAtTheirColumns)
 {
-    EXPECT_EQ(CNetworkPlayerInfoCard::CaptionValueText(1234567), "999999");
-    EXPECT_EQ(CNetworkPlayerInfoCard::SmallCountText(1500), "999");
-    EXPECT_EQ(CNetworkPlayerInfoCard::FormatRate(5, 0), "0.00") << "no matches";
-    EXPECT_EQ(CNetworkPlayerInfoCard::FormatRate(1, 3), "33.33");
-    EXPECT_EQ(CNetworkPlayerInfoCard::FormatRate(2000000, 2000000), "100.00") << "both limited first";
+    CNetworkPlayerInfoCard card;
+    NETWORK_PROFILE_BOARD_DATA record;
+    record.captionValue = 1234567;
+    record.countA = 3;
+    record.rateNumerator = 1;
+    record.countB = 1500;
+    record.countC = 2;
+    record.smallCount = 1500;
+    record.avatarNumber = 7;
+    card.DrawProfileBoard(600, 20, record);
+    const int y = 20 + 140;
+    EXPECT_EQ(Line(551), "999,999M") << "the caption value at (230, 551), capped and grouped";
+    EXPECT_EQ(Line(y + 225), "1,505M") << "the total of the three counts";
+    EXPECT_EQ(RightEnd(y + 225), 600 + 490);
+    EXPECT_EQ(Line(y + 257), "r972M");
+    EXPECT_EQ(Line(y + 293), "r991,500M");
+    EXPECT_EQ(RightEnd(y + 293), 600 + 490);
+    EXPECT_EQ(Line(y + 369 + 12), "7") << "the avatar's number ends at x + 434";
+    EXPECT_EQ(RightEnd(y + 369 + 12), 600 + 434);
+    EXPECT_EQ(Line(y + 419), "r4733.33P") << "count A is the rate's divisor";
+    EXPECT_EQ(RightEnd(y + 419), 600 + 490);
+    EXPECT_EQ(Line(y + 437), "r48999W") << "the small count capped at 999";
+    EXPECT_EQ(RightEnd(y + 437), 600 + 475);
+
+    sink.quads.clear();
+    record.countA = 0;
+    record.avatarNumber = -4;
+    card.DrawProfileBoard(600, 20, record);
+    EXPECT_EQ(Line(y + 419), "r470.00P") << "no matches";
+    EXPECT_EQ(Line(y + 369 + 12), "0") << "a negative number shows 0";
 }
 
 TEST(ProfileBoard, OnlyANegativeShiftMovesTheLines)

@@ -9,6 +9,7 @@
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/nettextstyle.h"
 
 namespace {
 
@@ -302,7 +303,5 @@ void CNetworkRankingColumns::DrawCaptionRight(int32_t index)
 void CNetworkRankingColumns::DrawCaptionCentred(int32_t index)
 {
     NextColumn(GetRankingColumnWidth(index));
-    SetNetworkMenuTextSize(kColumnsTextSize);
-    DrawNetworkMenuTextCentered(CellCentre(), kRankingCaptionY, GetRankingColumnCaption(index), kColumnsCaptionLayer);
-    SetNetworkMenuTextScale(100, 100);
+    DrawSize18TextCentred(CellCentre(), kRankingCaptionY, GetRankingColumnCaption(index), kColumnsCaptionLayer);
 }

@@ -32,15 +32,23 @@ int32_t CNetworkCountRowLayout::RateWidth(uint32_t countA, uint32_t countB)
     return field.GetWinRateWidth(countA, countB);
 }
 
-int32_t CNetworkCountRowLayout::Draw(int32_t rowY, int32_t character, uint32_t countA, int32_t widthA,
-                                     uint32_t countB, int32_t widthB, int32_t widthRate)
+int32_t CNetworkCountRowLayout::Draw(int32_t rowY, int32_t character, const CNetworkCharaRecord& look,
+                                     uint32_t countA, int32_t widthA, uint32_t countB, int32_t widthB,
+                                     int32_t widthRate)
 {
-    const int32_t width = DrawAt(0, rowY, character, countA, widthA, countB, widthB, widthRate, -1);
-    return DrawAt(kCentreX - width / 2, rowY, character, countA, widthA, countB, widthB, widthRate, 0);
+    const int32_t width = DrawAt(0, rowY, character, look, countA, widthA, countB, widthB, widthRate, -1);
+    return DrawAt(kCentreX - width / 2, rowY, character, look, countA, widthA, countB, widthB, widthRate, 0);
 }
 
-int32_t CNetworkCountRowLayout::DrawAt(int32_t left, int32_t top, int32_t, uint32_t countA, int32_t widthA,
-                                       uint32_t countB, int32_t widthB, int32_t widthRate, int32_t layer)
+void CNetworkCountRowLayout::Clear()
+{
+    avatar.ReleaseCopy();
+    x = y = pending = 0;
+}
+
+int32_t CNetworkCountRowLayout::DrawAt(int32_t left, int32_t top, int32_t character, const CNetworkCharaRecord& look,
+                                       uint32_t countA, int32_t widthA, uint32_t countB, int32_t widthB,
+                                       int32_t widthRate, int32_t layer)
 {
     x = left;
     y = top;
@@ -48,7 +56,10 @@ int32_t CNetworkCountRowLayout::DrawAt(int32_t left, int32_t top, int32_t, uint3
     pending = kFigureColumn;
     const int32_t middle = y + rowHeight / 2;
     CNetworkStyledField field;
-    // The figure's column stays empty (see the header).
+    if (layer >= 0) {
+        avatar.Setup(character, look);
+        avatar.Draw(x, y, 1, CNetworkAvatar::kWhite, layer, &surface);
+    }
     x += pending;
     pending = kColumnGap;
     x += pending;
@@ -67,12 +78,18 @@ int32_t CNetworkCountRowLayout::DrawAt(int32_t left, int32_t top, int32_t, uint3
     return x + pending - left;
 }
 
-int32_t CNetworkValueRowLayout::Draw(int32_t left, int32_t middle, int32_t character, uint32_t value, int32_t layer)
+int32_t CNetworkValueRowLayout::Draw(int32_t left, int32_t middle, int32_t character, const CNetworkCharaRecord& look,
+                                     uint32_t value, int32_t layer)
 {
     CNetworkLayoutCursor cursor;
     cursor.x = left;
     cursor.y = middle;
-    CNetworkInfoRowCells cells(list_, &cursor);
+    avatar.Release();
+    if (layer >= 0) {
+        avatar.Setup(character, look);
+        avatar.Draw(left, middle - kFigureColumn / 2, 0, CNetworkAvatar::kWhite, layer, &surface);
+    }
+    CNetworkInfoRowCells cells(surface.list, &cursor);
     cursor.NextColumn(kFigureColumn);
     cursor.NextColumn(kNameGap);
     cells.DrawNameCell(character, layer);
@@ -82,5 +99,5 @@ int32_t CNetworkValueRowLayout::Draw(int32_t left, int32_t middle, int32_t chara
 
 int32_t CNetworkValueRowLayout::Measure()
 {
-    return Draw(0, 0, -1, 0, -1);
+    return Draw(0, 0, -1, CNetworkCharaRecord{}, 0, -1);
 }

@@ -17,10 +17,11 @@ void CNetworkAvatar::Setup(int32_t chara, const CNetworkCharaRecord& newLook)
     figure.Set(chara, newLook, kAvatarSide);
 }
 
-int32_t CNetworkAvatar::Draw(int32_t x, int32_t y, int32_t patternSet, uint32_t colour, int32_t layer)
+int32_t CNetworkAvatar::Draw(int32_t x, int32_t y, int32_t patternSet, uint32_t colour, int32_t layer,
+                             const CharaSpriteSurface* surface)
 {
     if (patternSet != 0 && patternSet != 1) return 0;
-    return figure.DrawPattern(patternSet, x, y, colour, layer) ? 1 : 0;
+    return figure.DrawPattern(patternSet, x, y, colour, layer, surface) ? 1 : 0;
 }
 
 void CNetworkAvatar::Release()

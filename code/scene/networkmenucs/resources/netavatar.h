@@ -19,9 +19,10 @@ public:
     // Nothing when already set up for the character in a look of equal colours (the valid flag is
     // not compared). A character without avatar graphics sets up nothing drawable.
     void Setup(int32_t chara, const CNetworkCharaRecord& newLook);
-    // The figure with its origin at (x, y); 1 when drawn, 0 for a pattern set other than 0 or 1 or
-    // without graphics.
-    int32_t Draw(int32_t x, int32_t y, int32_t patternSet, uint32_t colour, int32_t layer);
+    // The figure with its origin at (x, y) on the screen, or on a page's surface when one is given;
+    // 1 when drawn, 0 for a pattern set other than 0 or 1 or without graphics.
+    int32_t Draw(int32_t x, int32_t y, int32_t patternSet, uint32_t colour, int32_t layer,
+                 const CharaSpriteSurface* surface = nullptr);
     void Release();
     void ReleaseCopy() { Release(); }
 

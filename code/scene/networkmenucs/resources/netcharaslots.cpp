@@ -142,7 +142,8 @@ void CNetworkCharaSpriteSlot::Draw(int32_t x, int32_t y, bool flip, int32_t laye
     DrawPlaying(*data, x, y, flip, 0xFFFFFFFFu, layer);
 }
 
-bool CNetworkCharaSpriteSlot::DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+bool CNetworkCharaSpriteSlot::DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer,
+                                          const CharaSpriteSurface* surface)
 {
     CCharaDataSet* data = DataSet();
     if (data == nullptr) return false;
@@ -150,10 +151,11 @@ bool CNetworkCharaSpriteSlot::DrawPattern(int32_t pattern, int32_t x, int32_t y,
         if (StartPattern(pattern) == 0) return false;
         appliedMotion = -1;
     }
-    return DrawPlaying(*data, x, y, false, colour, layer);
+    return DrawPlaying(*data, x, y, false, colour, layer, surface);
 }
 
-bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour, int32_t layer)
+bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour,
+                                          int32_t layer, const CharaSpriteSurface* surface)
 {
     // Two slots may show one character's graphics in different looks: the data wears this one's.
     if (!WearsLook(data)) ApplyLook(data);
@@ -163,6 +165,7 @@ bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_
     record.colour = colour;
     record.mirrored = flip;
     record.layer = layer;
+    if (surface != nullptr) record.surface = *surface;
     if (IsCharaEntryValid(uint32_t(charaNo)))
         if (const BTL_CHARA_ENTRY* e = GetBtlCharaTable().GetLiving(uint32_t(charaNo)); e != nullptr)
             record.drawType = e->drawtype;

@@ -13,6 +13,7 @@
 #include "network/profile/networkprofile.h"
 
 class CCharaDataSet;
+struct CharaSpriteSurface;
 
 // Colour numbers from here on are composed from the look's six custom values.
 constexpr int32_t kNetworkCustomColourFirst = 42;
@@ -36,9 +37,10 @@ public:
     void Set(int32_t chara, const CNetworkCharaRecord& look, int32_t tableSide);
     // Starts the current motion when it changed, then draws the sprite at (x, y) on the layer.
     void Draw(int32_t x, int32_t y, bool flip, int32_t layer);
-    // The character's pattern (started when another one plays) at (x, y) in the colour, unflipped;
-    // false when the slot is unset or the pattern does not exist.
-    bool DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+    // The character's pattern (started when another one plays) at (x, y) in the colour, unflipped,
+    // onto the surface (null: the screen); false when the slot is unset or the pattern does not exist.
+    bool DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer,
+                     const CharaSpriteSurface* surface = nullptr);
     // An index inside the motion list becomes current; restart plays it again from its start.
     void SetMotion(int32_t index, bool restart);
     // 1 when the character's menu patterns hold the pattern and it started, else 0.
@@ -61,7 +63,8 @@ private:
     // Colours the borrowed data in the slot's look (a stock palette or the composed custom one).
     void ApplyLook(CCharaDataSet& data) const;
     [[nodiscard]] bool WearsLook(const CCharaDataSet& data) const;
-    bool DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour, int32_t layer);
+    bool DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour, int32_t layer,
+                     const CharaSpriteSurface* surface = nullptr);
 
     int32_t tableSide_ = 0;
 };

@@ -12,7 +12,11 @@
 #include "code/loadcharaset/charadataset.h"
 #include "code/scene/networkmenucs/resources/avatarresource.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "code/scene/charaselect/charaspritesurface.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/jud6writer.h"
+#include "tools/picslcwriter.h"
 
 namespace {
 
@@ -167,4 +171,35 @@ TEST_F(NetworkCharaSlotsFixture, AvatarSetsUpOncePerLookAndDrawsItsTwoPatternSet
     missing.Setup(5, look);
     EXPECT_TRUE(missing.setUp);
     EXPECT_EQ(missing.Draw(0, 0, 0, CNetworkAvatar::kWhite, 103), 0) << "a character without avatar graphics draws nothing";
+}
+
+// With sprites to its patterns, a figure drawn onto a page (the online lists' 1024 x 2048 pages)
+// queues into the page's own list and leaves the screen's list alone.
+TEST_F(NetworkCharaSlotsFixture, AFigureDrawnOntoAPageGoesIntoThePageList)
+{
+    RecordingGraphics graphics;
+    CPicslcPacker packer(32);
+    for (int i = 0; i < 3; ++i) packer.AddIndexedImage(i, "f" + std::to_string(i), 0, 0, 8, 8, std::vector<uint8_t>(64, 1));
+    folder_.WriteBytes("grpdat/Network/new/avater/ava_a.pic", WritePicslcFile(packer.Desc()));
+    folder_.Write("grpdat/Network/new/avater/ava_a.txt",
+                  "[System]\r\nProjectName = ava_a\r\n[DataFile]\r\nFileNum = 1\r\nFile00 = ava_a.dat\r\n"
+                  "[PicslcFile]\r\nFileNum = 1\r\nFile00 = ava_a.pic\r\n");
+    GetNetworkAvatarResource().Release();
+    GetNetworkAvatarResource().Prepare();
+    CDrawList pageList;
+    InitDrawList(&pageList, 2, 256);
+    {
+        CNetworkAvatar avatar;
+        avatar.Setup(0, CNetworkCharaRecord{});
+        const CharaSpriteSurface page{&pageList, 1024, 2048};
+        EXPECT_EQ(avatar.Draw(5, 100, 0, CNetworkAvatar::kWhite, 0, &page), 1);
+        EXPECT_FALSE(CollectDrawPrims(&pageList).empty()) << "the figure is in the page";
+        EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "and not on the screen";
+        EXPECT_EQ(avatar.Draw(5, 100, 0, CNetworkAvatar::kWhite, 0), 1);
+        EXPECT_FALSE(CollectDrawPrims(nullptr).empty()) << "without a page it goes to the screen";
+    }
+    ResetDrawList(&pageList);
+    ReleaseDrawList(&pageList);
+    ResetDrawList(nullptr);
+    GetNetworkAvatarResource().Release();
 }

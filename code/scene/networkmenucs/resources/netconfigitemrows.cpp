@@ -18,6 +18,7 @@ void DrawNetworkConfigItemRows(CNetworkConfigItemList& list, CNetworkConfigMenuL
         text.value = value.c_str();
         text.colourKind = item->ColourCode(first + screenRow == 0);
         text.arrowMode = item->ArrowCode();
+        text.iconKind = item->OptionIcon();
         text.active = first + screenRow == list.CursorItem();
         const int32_t alpha = int32_t(item->alphaMover.position) * fade / 255;
         visual.DrawRow(int32_t(item->xMover.position), alpha < 0 ? 0 : alpha, screenRow, text);

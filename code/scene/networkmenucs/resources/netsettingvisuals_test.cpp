@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
+#include "code/scene/networkmenucs/resources/netconfigitemrows.h"
 #include "code/scene/networkmenucs/resources/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/netconfigresultlistvisual.h"
 #include "code/scene/networkmenucs/resources/netlistcursorbar.h"
@@ -14,6 +16,7 @@
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/sceneproc/nowloading.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
@@ -235,6 +238,42 @@ TEST(NetworkConfigMenuList, DimmingCursorsAndGuideSteps)
     reference.Update();
     EXPECT_EQ(list.state, 4);
     EXPECT_EQ(list.guideBar.appear.position, reference.appear.position) << "and twice while closing";
+}
+
+// A row whose options stand for platforms (values 0, 12, 13, 14) shows the chosen platform's 32 x 32
+// icon on the online icon sheet before its label, none for "any"; a row whose option index is its
+// value shows no icon.
+TEST(NetworkConfigMenuList, OptionValuesAreTheRowsValueIcons)
+{
+    RecordingGraphics graphics;
+    CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
+    const auto saved = data.textures;
+    D3DTEX_ST* icons = CreateManagedTexture(256, 256, D3DFMT_A8R8G8B8);
+    data.textures[CNetworkMenuResourceData::kNewIcons0] = icons;
+    CNetworkConfigItemList items;
+    items.AddItem("platform", {"any", "a", "b", "c"}, {0, 12, 13, 14}, 0, 15, false);
+    items.AddItem("count", {"0", "1", "2", "3"}, {}, 0, 0, false);
+    for (CNetworkConfigItem& item : items.items) {
+        item.alphaMover.position = 255;
+        item.optionIndex = 2;
+    }
+    CNetworkConfigMenuList visual;
+    visual.Open(0, 0, 100, 1.0f, 4, true);
+    const auto iconsAt = [](float y) {
+        int n = 0;
+        for (const QueuedRect& r : QueuedRects()) n += r.y == y && r.width == 32 && r.height == 32;
+        return n;
+    };
+    DrawNetworkConfigItemRows(items, visual, 255);
+    EXPECT_EQ(iconsAt(130), 1) << "platform b: its icon on the first row";
+    EXPECT_EQ(iconsAt(170), 0) << "the count row has no icon";
+    ResetDrawList(nullptr);
+    items.items[0].optionIndex = 0;
+    DrawNetworkConfigItemRows(items, visual, 255);
+    EXPECT_EQ(iconsAt(130), 0) << "any platform: no icon";
+    ResetDrawList(nullptr);
+    data.textures = saved;
+    ReleaseTexture(icons);
 }
 
 TEST(NetworkConfigResultListVisual, PagesOfEightWithSeparators)
