@@ -8,6 +8,7 @@
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene_sub/savemessagedlg.h"
@@ -100,6 +101,15 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     // described in the online form (mode 2).
     WaitForDialog(List().infoDialog);
     EXPECT_EQ(List().infoDialog.mode, 2);
+    // Both players' cards stand in their places: each side's own card once loaded, else the
+    // side's fallback card.
+    Step();
+    const CNetworkPlayerBoardCache& cards = GetNetworkPlayerBoardCache();
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t slot = IsNetworkPlayerBoardLoaded(275 + side) ? 275 + side : 277 + side;
+        EXPECT_EQ(cards.cards[size_t(slot)].x, side == 0 ? 103 : 665) << "side " << side << " slot " << slot;
+        EXPECT_EQ(cards.cards[size_t(slot)].y, List().infoDialog.PlayersTop() + 32);
+    }
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 60));
     Press(host::kPadA);

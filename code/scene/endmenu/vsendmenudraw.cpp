@@ -6,6 +6,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/endmenu/vsendmenu.h"
+#include "code/scene/netbattlesidetexts.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
@@ -63,25 +64,13 @@ const CRoomMemberProfile* RoomRecordOfSide(const CVsEndMenu& menu, int32_t side)
     return member >= 0 ? &GetNetworkRoom().Profile(member) : nullptr;
 }
 
-// A player's record line: the label, then games and wins right-aligned at x + width, and the win
-// rate after them.
-void DrawNameAndWinRate(int32_t x, int32_t y, int32_t width, uint32_t games, uint32_t wins, const char* label,
-                        uint32_t colour, int32_t layer)
-{
-    char rate[32];
-    FormatEndMenuWinRate(rate, sizeof(rate), wins, games);
-    char values[96];
-    std::snprintf(values, sizeof(values), "%u / %u  %s", wins, games, rate);
-    Text(x + 8, y, label, colour, layer);
-    TextRight(x + width, y, values, colour, layer);
-}
-
 void DrawStatistics(const CVsEndMenu& menu, int32_t side, int32_t x, int32_t y, uint32_t alpha, uint32_t colour)
 {
     if (const CRoomMemberProfile* room = RoomRecordOfSide(menu, side)) {
         // A room battle shows the member's record in the room.
         DrawColorRectSolid(nullptr, x, y, 320, 30, alpha << 24 | 0x303030u, menu.layer, true);
-        DrawNameAndWinRate(x, y + 3, 300, room->gamesPlayed, room->gamesWon, GetSysString(115), colour, menu.layer);
+        DrawNameAndWinRate(x + 8, y + 3, 100, 292, GetSysString(115), uint32_t(std::max(room->gamesPlayed, 0)),
+                           uint32_t(std::max(room->gamesWon, 0)), colour, menu.layer);
         return;
     }
     const BATTLE_PC_INFO& record = GetPcInfo(side);

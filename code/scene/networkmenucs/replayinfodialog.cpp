@@ -5,6 +5,7 @@
 
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -26,6 +27,10 @@ constexpr float kFadeStep = 0.1f;
 constexpr int32_t kSeHighlight = 151;
 // The uploader line's label in the system strings.
 constexpr int32_t kUploaderLabel = 117;
+// The player cards: each side's card slot of the card cache, the fallback card drawn while it
+// loads, and its x; the cards stand below the players' top and take this much height.
+constexpr int32_t kCardSlots[2] = {275, 276}, kFallbackCardSlots[2] = {277, 278}, kCardXs[2] = {103, 665};
+constexpr int32_t kCardDrop = 32, kCardsHeight = 248;
 
 const ModeLayout& LayoutOf(int32_t mode)
 {
@@ -56,6 +61,62 @@ void DrawUploaderLine(const CReplayMatchInfo& record, int32_t y, int32_t layer)
     const int32_t x = 640 - (labelWidth + GetPlayerNameTextWidth(&name.userId)) / 2;
     DrawFontText(x, y, label, nullptr, 0xFFFFFFFFu, layer, 0, 100, 100, -1);
     DrawPlayerNameText(x + labelWidth, y, name, 0xFFFFFFFFu, layer);
+}
+
+// The card layout of a match kind: 0 -> 13, 100 -> 14, 101 -> 15, 103 -> 16.
+int32_t CardLayoutOfKind(uint8_t kind)
+{
+    switch (kind) {
+    case 100: return 14;
+    case 101: return 15;
+    case 103: return 16;
+    default: return 13;
+    }
+}
+
+// Whether a load of the card waits for the cache's next step.
+bool IsCardRequestPending(const CNetworkPlayerBoardCache& cache, const CPlayerBoard& card)
+{
+    return std::any_of(cache.pending.begin(), cache.pending.end(),
+                       [&card](const NETWORK_BOARD_REQUEST& r) { return r.kind == 1 && r.card == &card; });
+}
+
+// One side's player card: the side's slot is built again when it holds another player's card
+// (its stored key differs from the entry's) or none; until it has loaded, the side's fallback card
+// stands in. A card the loader thread is reading, or whose load waits to be handed to it, is not
+// touched.
+void DrawPlayerCard(const CReplayMatchInfo& record, int32_t side, std::array<uint32_t, 4>& slotKey, int32_t y,
+                    int32_t layer)
+{
+    const CReplayPlayerInfo& entry = record.players[size_t(side)];
+    const int32_t slot = kCardSlots[side];
+    CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    const int32_t state = cache.states[size_t(slot)].load(std::memory_order_acquire);
+    const bool pending = IsCardRequestPending(cache, cache.cards[size_t(slot)]);
+    if ((state == kBoardNone && !pending) || (state == kBoardDone && slotKey != entry.cardKey)) {
+        ReleaseNetworkPlayerBoard(slot);
+        SetNetworkPlayerBoardLayout(CardLayoutOfKind(record.kind), slot);
+        for (int32_t part = 0; part < 4; ++part) SetNetworkPlayerBoardPart(part, int32_t(entry.cardKey[size_t(part)]), slot);
+        slotKey = entry.cardKey;
+        RequestNetworkPlayerBoard(slot);
+    }
+    const int32_t shown = IsNetworkPlayerBoardLoaded(slot) && slotKey == entry.cardKey ? slot : kFallbackCardSlots[side];
+    CPlayerBoard& card = cache.cards[size_t(shown)];
+    card.x = kCardXs[side];
+    card.y = y;
+    card.priority = layer;
+    card.alpha = 255;
+    uint64_t local = 0;
+    GetLocalAccountId(&local);
+    card.highlight = local != 0 && local == entry.accountId ? 1 : 2;
+    card.userId = entry.accountId;
+    std::snprintf(card.name, sizeof card.name, "%s", entry.Name().c_str());
+    for (size_t line = 0; line < 3; ++line) {
+        card.lineKind[line] = entry.cardPartFlags[line];
+        for (size_t v = 0; v < 3; ++v) card.lineValue[line][v] = int32_t(entry.cardPartIds[line * 3 + v]);
+    }
+    card.redName = entry.cardFlag != 0 ? 1 : 0;
+    card.Draw();
 }
 
 }  // namespace
@@ -191,16 +252,20 @@ bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
     }
 }
 
-std::array<int32_t, 3> CReplayInfoDialog::RowYs() const
+int32_t CReplayInfoDialog::PlayersTop() const
 {
-    const int32_t y0 = 354 - WindowHeight() / 2;
-    int32_t y = y0 + 72;
+    int32_t y = 354 - WindowHeight() / 2 + 72;
     if (mode <= 2) y += 116;
     else if (mode == 3) y += 108;
     else y += 90;
+    return y + 6;
+}
+
+std::array<int32_t, 3> CReplayInfoDialog::RowYs() const
+{
+    int32_t y = PlayersTop();
     // The players' part: two cards, or the avatars the viewer provides (none drawn yet).
-    y += 6;
-    if (!DrawsAvatars()) y += 32 + 248;
+    if (!DrawsAvatars()) y += kCardDrop + kCardsHeight;
     y -= 16;
     std::array<int32_t, 3> ys{-1, -1, -1};
     for (int32_t r = 0; r < 3; ++r) {
@@ -239,6 +304,11 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
     }
     if (mode <= 2 && source != nullptr) DrawUploaderLine(*source, y0 + 98, layer);
     if (mode == 3) DrawCentred(extraText, y0 + 90, kWhite, layer);
+    if (source != nullptr && !DrawsAvatars()) {
+        for (int32_t side = 0; side < 2; ++side) {
+            DrawPlayerCard(*source, side, cardKeys_[size_t(side)], PlayersTop() + kCardDrop, layer);
+        }
+    }
     const std::array<int32_t, 3> ys = RowYs();
     for (size_t r = 0; r < 3; ++r) {
         if (ys[r] < 0) continue;

@@ -48,6 +48,8 @@ public:
     // 0 for the first help line (a highlighted side), 1 for the second.
     [[nodiscard]] int32_t HelpTextIndex() const { return HasHighlightSide() ? 0 : 1; }
     [[nodiscard]] bool RowPresent(int32_t row) const;
+    // The top of the players' part, under the date and the uploader or extra line.
+    [[nodiscard]] int32_t PlayersTop() const;
     // The y of each row's text, or -1 for a hidden row.
     [[nodiscard]] std::array<int32_t, 3> RowYs() const;
     [[nodiscard]] int32_t WindowHeight() const;
@@ -73,4 +75,6 @@ private:
     // so they stay empty: the rows are places for the cursor.
     std::array<std::string, 3> rowTexts_;
     std::array<std::string, 2> helpTexts_;
+    // The card key each side's card slot was last built for (drawing builds the cards).
+    mutable std::array<std::array<uint32_t, 4>, 2> cardKeys_{};
 };

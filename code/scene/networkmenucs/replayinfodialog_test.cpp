@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {
@@ -172,6 +173,50 @@ TEST_F(ReplayInfoDialogDrawing, TheUploaderLineIsDrawnInTheBoardsModesOnly)
         for (const BMGlyphQuad& q : sink.quads) drawn = drawn || (q.y >= uploaderY - 4 && q.y < uploaderY + 16);
         EXPECT_EQ(drawn, mode <= 2) << "mode " << mode;
     }
+}
+
+// A rank match's record shows both players' cards: each side's slot is asked for its player's card
+// and the side's fallback card stands in until it has loaded.
+TEST_F(ReplayInfoDialogDrawing, EachSidesCardLoadsWhileItsFallbackStandsIn)
+{
+    ResetNetworkPlayerBoardCache();
+    CReplayMatchInfo m = Record(100, 0);
+    for (size_t side = 0; side < 2; ++side) {
+        m.players[side].cardKey = {uint32_t(11 + side), 2, 3, 4};
+        m.players[side].SetName(side == 0 ? "first" : "second");
+    }
+    CReplayInfoDialog d;
+    d.Setup(&m, 2, false, nullptr);
+    d.Open();
+    OpenToShown(d);
+    d.Draw(170);
+    CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    const int32_t cardY = d.PlayersTop() + 32;
+    for (size_t side = 0; side < 2; ++side) {
+        const CPlayerBoard& requested = cache.cards[275 + side];
+        EXPECT_EQ(requested.layout, 14) << "a rank match's card";
+        const CPlayerBoard& fallback = cache.cards[277 + side];
+        EXPECT_EQ(fallback.x, side == 0 ? 103 : 665);
+        EXPECT_EQ(fallback.y, cardY);
+        EXPECT_STREQ(fallback.name, m.players[side].Name().c_str());
+    }
+    const size_t pending = cache.pending.size();
+    EXPECT_EQ(pending, 2u) << "both cards are asked for";
+    d.Draw(170);
+    EXPECT_EQ(cache.pending.size(), pending) << "a waiting load is asked for once";
+
+    // Loaded: the side's own card is drawn; another player's record builds it again.
+    cache.states[275].store(kBoardDone);
+    d.Draw(170);
+    EXPECT_EQ(cache.cards[275].x, 103);
+    EXPECT_STREQ(cache.cards[275].name, "first");
+    m.players[0].cardKey[1] = 21;
+    cache.cards[277].x = 0;
+    d.Draw(170);
+    EXPECT_EQ(cache.pending.size(), pending + 1) << "the new player's card is asked for";
+    EXPECT_EQ(cache.cards[277].x, 103) << "the fallback stands in again";
+    ResetNetworkPlayerBoardCache();
+    for (CPlayerBoard& card : cache.cards) card.Clear();
 }
 
 }  // namespace
