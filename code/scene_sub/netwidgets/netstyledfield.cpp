@@ -295,3 +295,12 @@ void DrawSize18TextCentred(int x, int y, const char* text, int layer)
     DrawNetworkMenuTextCentered(x, y, text, layer);
     style.Release();
 }
+
+void DrawLocalFontText(int x, int y, const char* text, int layer)
+{
+    CNetworkTextStyle style;
+    style.SetFont(LanguageFont(3));
+    style.Apply();
+    DrawNetworkMenuText(x, y, text, layer);
+    style.Release();
+}

@@ -133,3 +133,5 @@ void DrawCountUnit0FixedWide(uint32_t count, int layer);
 
 // A caller's text at size 18 centred on x.
 void DrawSize18TextCentred(int x, int y, const char* text, int layer);
+// A caption at (x, y) in the font of the player's language (font 3 for the language classes 0-8).
+void DrawLocalFontText(int x, int y, const char* text, int layer);

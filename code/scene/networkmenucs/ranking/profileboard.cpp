@@ -151,7 +151,7 @@ void CNetworkPlayerInfoCard::DrawCountLine(int32_t lineHeight, int32_t row, uint
 {
     const int32_t y = cursor.Advance(lineHeight);
     const int32_t x = cursor.X();
-    DrawNetworkMenuText(x + 30, y + labelLift, BoardText(row), Layer());
+    DrawLocalFontText(x + 30, y + labelLift, BoardText(row), Layer());
     drawCount(x + 490, y, count, Layer());
 }
 
@@ -159,7 +159,7 @@ void CNetworkPlayerInfoCard::DrawAvatarLine(const NETWORK_PROFILE_BOARD_DATA& re
 {
     const int32_t y = cursor.Advance(48);
     const int32_t x = cursor.X();
-    DrawNetworkMenuText(x + 30, y + 14, BoardText(101), Layer());
+    DrawLocalFontText(x + 30, y + 14, BoardText(101), Layer());
     if (record.avatarCharacter >= 0) {
         avatar.Setup(record.avatarCharacter, record.avatarColours);
         avatar.Draw(x + 442, y + 48 / 2 - 24, 0, CNetworkAvatar::kWhite, Layer());
@@ -171,7 +171,7 @@ void CNetworkPlayerInfoCard::DrawRateLine(const NETWORK_PROFILE_BOARD_DATA& reco
 {
     const int32_t y = cursor.Advance(16);
     const int32_t x = cursor.X();
-    DrawNetworkMenuText(x + 30, y, BoardText(47), Layer());
+    DrawLocalFontText(x + 30, y, BoardText(47), Layer());
     DrawWinRateRightWideLocal(x + 490, y, record.countA, record.rateNumerator, Layer());
 }
 
@@ -179,7 +179,7 @@ void CNetworkPlayerInfoCard::DrawSmallCountLine(uint32_t count)
 {
     const int32_t y = cursor.Advance(16);
     const int32_t x = cursor.X();
-    DrawNetworkMenuText(x + 30, y, BoardText(48), Layer());
+    DrawLocalFontText(x + 30, y, BoardText(48), Layer());
     DrawSmallCountUnit5RightLocal(x + 475, y, count, Layer());
 }
 

@@ -88,6 +88,10 @@ TEST_F(ProfileBoardLinesTest, TheValuesAreCappedAndEndAtTheirColumns)
     card.DrawProfileBoard(600, 20, record);
     EXPECT_EQ(Line(y + 419), "r470.00P") << "no matches";
     EXPECT_EQ(Line(y + 369 + 12), "0") << "a negative number shows 0";
+    const NetworkMenuTextState& state = GetNetworkMenuTextState();
+    EXPECT_EQ(state.textFont, 0) << "the language's fonts are put back";
+    EXPECT_EQ(state.numberFont, 0);
+    EXPECT_FALSE(state.numbersThroughSceneDrawer);
 }
 
 TEST(ProfileBoard, OnlyANegativeShiftMovesTheLines)
