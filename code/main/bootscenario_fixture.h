@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/playerresult/pointwallet.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
@@ -94,6 +95,11 @@ protected:
         GetBootScene() = BootScene{};
         // Requests an earlier scenario left for a scene it did not reach again.
         GetSceneRequestWords() = SceneRequestWords{};
+        // The replay seek control is the program's one and starts afresh only when a battle creates
+        // its first round: until then it holds the frame count and marks of a replay an earlier
+        // scenario played, which a wait for this run's replay would read as its own.
+        GetReplaySeekControl().Reset();
+        GetReplayTakeover() = REPLAY_TAKEOVER{};
         // A title another scenario left waiting must not count as loaded.
         ResetTitleScene();
         // The menu object is the program's: a state "choosing" left by a scenario that went on from

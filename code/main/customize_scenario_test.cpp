@@ -18,6 +18,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/playerresult/announcechara.h"
 #include "code/playerresult/customcolours.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/customize/colorpreview.h"
 #include "code/scene/customize/customizecardmenus.h"
 #include "code/scene/customize/customizecoloreditor.h"
@@ -621,6 +622,9 @@ TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
     for (int f = 0; f < 4; ++f) Step();
     Press(host::kPadB);  // leaves the fighter: the block is written
     EXPECT_EQ(GetLocalPlayerResult().block[record_block::kCustomColours + 0], 3);
+    // The character select builds a side's custom colour from that block.
+    FillSideColorRecord(0, 0, 42);
+    EXPECT_EQ(GetSideColorRecord(0)[0], 3) << "the character select offers the edited colour";
     ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kGrid && !IsScreenFading(); }, 200));
     for (int f = 0; f < 4; ++f) Step();
     Press(host::kPadB);

@@ -135,7 +135,8 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     ASSERT_EQ(process.RootEntry(), 6) << "the replay lists entry";
     Press(host::kPadA);
     CNetworkRankingMode& ranking = Menu().ranking;
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 21 && ranking.state == 3; }, 600))
+    // The list comes from the storefront through the ranking request's worker: bounded by wall time.
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 21 && ranking.state == 3; }, std::chrono::seconds(60)))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 1);
     EXPECT_EQ(ranking.total, 1);
@@ -144,7 +145,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
     EXPECT_TRUE(header.state >= 25 && header.state <= 27) << header.state;
     const CNetworkRankingPageData& rows = GetRankingPageData();
-    ASSERT_TRUE(RunUntil([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, 60));
+    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";
     // The replay cursor rests on the first row with one mark for the one entry.

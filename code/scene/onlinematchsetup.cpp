@@ -37,15 +37,6 @@ bool ShareAFighter(int32_t a, int32_t b)
     return false;
 }
 
-// The record's packed custom colour table as a table of its own (the record keeps it inside its
-// block).
-PackedColorTable RecordColourTable(const CPlayerResult& record)
-{
-    PackedColorTable table;
-    std::copy_n(record.block.begin() + record_block::kCustomColours, table.size(), table.begin());
-    return table;
-}
-
 void ApplyMatchSides(const ONLINE_MATCH_RECORD& record)
 {
     NetworkMenuState& menu = GetNetworkMenuState();
@@ -151,14 +142,14 @@ void StoreEntryColourInRecord(int32_t chara, const CNetworkEntryRecord& entry, C
 {
     ColorRecord values{};
     std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), values.begin());
-    PackedColorTable table = RecordColourTable(record);
+    PackedColorTable table = RecordPackedColors(record);
     StoreColorSlotData(chara, entry.colourSlot, values, &table);
-    std::copy(table.begin(), table.end(), record.block.begin() + record_block::kCustomColours);
+    SetRecordPackedColors(record, table);
 }
 
 int32_t LoadSideColourSlot(int32_t side, int32_t chara, int32_t colour, ColorRecord& out)
 {
-    if (GetMatchStream().networkBattle == 0) return LoadColorSlotData(chara, colour, out, &GetPlayerPackedColors());
-    const PackedColorTable table = RecordColourTable(GetSidePlayerResult(side));
+    if (GetMatchStream().networkBattle == 0) return LoadPlayerColorSlotData(chara, colour, out);
+    const PackedColorTable table = RecordPackedColors(GetSidePlayerResult(side));
     return LoadColorSlotData(chara, colour, out, &table);
 }

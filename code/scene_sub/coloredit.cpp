@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code/loadcharaset/colourcompose.h"
+#include "code/playerresult/playerresult.h"
 #include "code/loadcharaset/sqtablesource.h"
 #include "code/loadcharaset/tablesource.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
@@ -333,10 +334,16 @@ void ResetCustomColorSlot(int32_t chara, int32_t slot)
     GetCustomColorTable().ResetSlot(GetColorEditInfo(), chara, slot);
 }
 
-PackedColorTable& GetPlayerPackedColors()
+PackedColorTable RecordPackedColors(const CPlayerResult& record)
 {
-    static PackedColorTable table{};
+    PackedColorTable table;
+    std::copy_n(record.block.begin() + record_block::kCustomColours, table.size(), table.begin());
     return table;
+}
+
+void SetRecordPackedColors(CPlayerResult& record, const PackedColorTable& table)
+{
+    std::copy(table.begin(), table.end(), record.block.begin() + record_block::kCustomColours);
 }
 
 namespace {
@@ -376,12 +383,12 @@ void PackCustomColors()
 {
     PackedColorTable packed{};
     PackCustomColorTable(packed, GetCustomColorTable());
-    GetPlayerPackedColors() = packed;
+    SetRecordPackedColors(GetLocalPlayerResult(), packed);
 }
 
 void UnpackCustomColors()
 {
-    UnpackCustomColorTable(GetPlayerPackedColors());
+    UnpackCustomColorTable(RecordPackedColors(GetLocalPlayerResult()));
 }
 
 void CopyPackedColors(const PackedColorTable& from, PackedColorTable& to)
@@ -418,6 +425,12 @@ int32_t LoadColorSlotData(int32_t chara, int32_t number, ColorRecord& out, const
         return 0;
     }
     return GetColorSlotData(*owner, chara, number - kFirstCustomColor, out);
+}
+
+int32_t LoadPlayerColorSlotData(int32_t chara, int32_t number, ColorRecord& out)
+{
+    const PackedColorTable own = RecordPackedColors(GetLocalPlayerResult());
+    return LoadColorSlotData(chara, number, out, &own);
 }
 
 int32_t FillColorSlotRecord(int32_t chara, int32_t number, ColorRecord& out)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CPlayerResult;
 class ITableSource;
 
 constexpr int32_t kColorEditCharaCount = 64;
@@ -119,13 +120,16 @@ CCustomColorTable& GetCustomColorTable();
 // character c lies at byte (c x 8 + s) x 8.
 constexpr std::size_t kPackedColorTableSize = 4096;
 using PackedColorTable = std::array<uint8_t, kPackedColorTableSize>;
-// The player record's packed custom colours.
-PackedColorTable& GetPlayerPackedColors();
+// A player record keeps its packed custom colours inside its block: the record's table read out
+// and written back.
+PackedColorTable RecordPackedColors(const CPlayerResult& record);
+void SetRecordPackedColors(CPlayerResult& record, const PackedColorTable& table);
 
 // Packing keeps the low byte of each value.
 void PackCustomColorTable(PackedColorTable& destination, const CCustomColorTable& source);
 // The working table from another packed table, each byte widened.
 void UnpackCustomColorTable(const PackedColorTable& source);
+// The working table into the system player record's packed table, and back.
 void PackCustomColors();
 void UnpackCustomColors();
 void CopyPackedColors(const PackedColorTable& from, PackedColorTable& to);
@@ -138,6 +142,9 @@ void StoreColorSlotData(int32_t chara, int32_t number, const ColorRecord& values
 // The reading twin: slot n - 42 of the owner's packed table; out unchanged and 0 without a table
 // or for n < 42.
 int32_t LoadColorSlotData(int32_t chara, int32_t number, ColorRecord& out, const PackedColorTable* owner);
+// LoadColorSlotData with the player's own table: the system player record's packed colours, which
+// the colour editor stores and the saved data brings back.
+int32_t LoadPlayerColorSlotData(int32_t chara, int32_t number, ColorRecord& out);
 // A standard colour as a record: n eight times; 0 and an all-zero record when c >= 64 or n > 41.
 int32_t FillColorSlotRecord(int32_t chara, int32_t number, ColorRecord& out);
 

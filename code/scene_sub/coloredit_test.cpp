@@ -4,6 +4,7 @@
 
 #include "code/loadcharaset/colourcompose.h"
 #include "code/loadcharaset/tablesource.h"
+#include "code/playerresult/playerresult.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST(CustomColorPacking, PackUnpackAndSlotBounds)
     CCustomColorTable& table = GetCustomColorTable();
     table.EditSlot(3, 2) = {1, 2, 300, 4, 5, 6, 7, 49};
     PackCustomColors();
-    const PackedColorTable& packed = GetPlayerPackedColors();
+    const PackedColorTable packed = RecordPackedColors(GetLocalPlayerResult());
     EXPECT_EQ(packed[(3 * 8 + 2) * 8 + 2], 300 & 0xFF) << "the low byte is kept";
     table.EditSlot(3, 2).fill(0);
     UnpackCustomColors();
@@ -154,7 +155,7 @@ TEST(CustomColorPacking, PackUnpackAndSlotBounds)
         EXPECT_EQ(out, ColorRecord{});
     }
     table = CCustomColorTable{};
-    GetPlayerPackedColors().fill(0);
+    SetRecordPackedColors(GetLocalPlayerResult(), PackedColorTable{});
 }
 
 TEST(CustomColorPacking, OtherPlayersSlotsAndStandardRecords)

@@ -265,7 +265,6 @@ void CNpCppWebApiLeaderboardsGetRanking::FillRowsLocked(int32_t entryCount, int3
 
 int CNpCppWebApiLeaderboardsGetRanking::Execute()
 {
-    std::lock_guard ranking(RankingMutex());
     int32_t slot = -1;
     auto end = [&](int32_t result) {
         std::lock_guard lock(mutex_);
@@ -273,6 +272,19 @@ int CNpCppWebApiLeaderboardsGetRanking::Execute()
         SetResult(result);
         return 0;
     };
+    // A read waiting for its turn still sees its cancel: the read ahead of it may be waiting for
+    // storefront answers that only the game frame delivers, and the game frame may be the one
+    // that cancelled this read and waits for its worker to end.
+    std::unique_lock ranking(RankingMutex(), std::defer_lock);
+    while (!ranking.try_lock()) {
+        bool cancelled;
+        {
+            std::lock_guard lock(mutex_);
+            cancelled = cancel_;
+        }
+        if (cancelled) return end(kNpResultCancelled);
+        Sleep(1);
+    }
     {
         std::unique_lock lock(mutex_);
         if (cancel_) {

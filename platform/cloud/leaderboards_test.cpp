@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -291,6 +292,47 @@ TEST_F(LeaderboardFixture, ConnectionLostEndsUploadsAndAFullSlotTableRefusesRead
     CNpCppWebApiLeaderboardsGetRanking refused;
     EXPECT_FALSE(refused.Start(1));  // no rows, no board
     EXPECT_EQ(refused.Result(), kNpResultNotStarted);
+}
+
+TEST_F(LeaderboardFixture, AReadCancelledWhileWaitingItsTurnEndsWithoutTheReadAhead)
+{
+    ASSERT_EQ(Record(0, 50, 5), kNpResultSuccess);
+    const auto makeRead = [] {
+        auto read = std::make_unique<CNpCppWebApiLeaderboardsGetRanking>();
+        read->SetBoard(50);
+        read->SetFirstRank(0);
+        read->SetRowCount(3);
+        return read;
+    };
+    // The first read takes its turn and waits for the storefront's answers, which only come when
+    // this thread runs the callbacks; the second waits for its turn behind it.
+    auto ahead = makeRead();
+    auto waiting = makeRead();
+    {
+        OnlineContextBinding binding(contexts[1]);
+        ASSERT_TRUE(ahead->Start(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(waiting->Start(1));
+    }
+    // Letting the waiting read go ends its worker without the callbacks running meanwhile (the
+    // game frame that lets it go is the one that runs them).
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        waiting->Finish();
+        waiting.reset();
+        released = true;
+    });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!released && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(released) << "the cancelled read waited for the read ahead of it";
+    // The read ahead finishes once the callbacks run (which also frees a stuck release).
+    for (int i = 0; i < 3000 && (ahead->Poll() || !released); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    releaser.join();
+    EXPECT_EQ(ahead->Result(), kNpResultSuccess);
+    EXPECT_EQ(ahead->RowsFilled(), 1);
 }
 
 TEST_F(LeaderboardFixture, ABetaBranchWritesItsOwnBoards)

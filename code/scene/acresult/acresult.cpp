@@ -285,7 +285,7 @@ RESULT_ENTRY_PARTS ResultEntryParts()
     RESULT_ENTRY_PARTS parts;
     int32_t values[6] = {};
     ColorRecord record{};
-    LoadColorSlotData(info.chara, info.color, record, &GetPlayerPackedColors());
+    LoadPlayerColorSlotData(info.chara, info.color, record);
     for (size_t i = 0; i < 6; ++i) values[i] = record[i];
     parts.colour.Set(info.color, values);
     CopyFilteredName(parts.name, GetSidePlayerResult(LocalSide()).GetPlayerName());

@@ -75,7 +75,7 @@ void BuildPreviewPalettes(CHARA_PREVIEW& preview, int32_t base, int32_t colour)
             if (colour >= 0 && colour < half.data.palette.GetCount()) half.data.palette.SetPalette(colour, 0);
             ColorRecord record{};
             if (FillColorSlotRecord(base, colour, record) == 0)
-                LoadColorSlotData(base, colour, record, &GetPlayerPackedColors());
+                LoadPlayerColorSlotData(base, colour, record);
             half.data.customFlag = 1;
             for (size_t i = 0; i < 8 && i < record.size(); ++i) half.data.customColours[i] = record[i];
         }

@@ -124,7 +124,9 @@ TEST_F(CharaSelectSides, ColourClashCases)
     };
     // The custom colour 42 of character 0 is built on base colour 5 (its slot's first word).
     ColorRecord custom{5, 0, 0, 0, 0, 0, 0, 0};
-    StoreColorSlotData(0, 42, custom, &GetPlayerPackedColors());
+    PackedColorTable own{};
+    StoreColorSlotData(0, 42, custom, &own);
+    SetRecordPackedColors(GetLocalPlayerResult(), own);
     const Case cases[] = {
         {"same character, colour 3 taken: the search restarts at 0", 0, 3, 0, 3, 0},
         {"same character, colour 0 taken: 1", 0, 0, 0, 0, 1},
@@ -581,7 +583,9 @@ TEST_F(CharaSelectSides, SideColourRecordsAndTheMirrorFix)
 {
     Start(1);
     ColorRecord custom{5, 6, 7, 8, 9, 10, 11, 12};
-    StoreColorSlotData(0, 43, custom, &GetPlayerPackedColors());
+    PackedColorTable own{};
+    StoreColorSlotData(0, 43, custom, &own);
+    SetRecordPackedColors(GetLocalPlayerResult(), own);
     FillSideColorRecord(0, 0, 3);
     EXPECT_EQ(GetSideColorRecord(0), (SideColorRecord{3, 3, 3, 3, 3, 3, 3, 3}));
     FillSideColorRecord(0, 0, 43);

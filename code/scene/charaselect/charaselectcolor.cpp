@@ -68,7 +68,7 @@ void FillSideColorRecord(int32_t side, int32_t chara, int32_t color)
     if (color > 41) {
         if (chara >= 0 && IsCharaEntryValid(uint32_t(chara)) && color < kColorCount) {
             ColorRecord slot{};
-            LoadColorSlotData(chara, color, slot, &GetPlayerPackedColors());
+            LoadPlayerColorSlotData(chara, color, slot);
             std::copy(slot.begin(), slot.end(), record.begin());
         }
         return;

@@ -138,7 +138,7 @@ int32_t BaseColorOf(int32_t chara, int32_t color)
 {
     if (color < kFirstCustomColor) return color;
     ColorRecord record{};
-    LoadColorSlotData(chara, color, record, &GetPlayerPackedColors());
+    LoadPlayerColorSlotData(chara, color, record);
     return std::clamp(record[0], 0, kFirstCustomColor - 1);
 }
 

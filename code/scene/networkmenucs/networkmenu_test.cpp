@@ -588,7 +588,7 @@ TEST_F(NetworkMenuBattleExit, EachSideRecordCarriesItsPlayersEditedColour)
     std::copy(std::begin(values), std::end(values), room.PlayerEntry(1).entryColourValues);
     const int32_t leftOver[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     GetSidePlayerResult(1).SetCustomColour(0, 0, leftOver);
-    GetPlayerPackedColors().fill(0);
+    SetRecordPackedColors(GetLocalPlayerResult(), PackedColorTable{});
     GetNetworkMenuExitRequest().Set(7);
     ApplyNetworkMenuExitRequest();
     for (int32_t side = 0; side < 2; ++side) {
