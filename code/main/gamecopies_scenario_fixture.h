@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/main/playerrecordsources.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/sceneproc/battleonline.h"
 #include "host/app_process.h"
@@ -117,8 +118,10 @@ protected:
         ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
         OnlineMenuScenarioFixture::SetUp();
         // The packets of other copies reach the match session and the room, and an online battle
-        // runs under the rollback session with its overlays, as start-up wires them.
+        // runs under the rollback session with its overlays and books its records, as start-up
+        // wires them.
         ConstructMatchSession();
+        InstallPlayerRecordSources();
         SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
         ConnectBattleOnline(Battle());
         ConnectBattleMatchOverlays();

@@ -22,6 +22,7 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/main/gamecopies_scenario_fixture.h"
+#include "code/playerresult/playerunlocks.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
@@ -138,6 +139,8 @@ protected:
         EXPECT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr; },
                                    std::chrono::seconds(90)))
             << "scene " << GetSceneState().sceneId;
+        // The rank match's start asked for its achievement (the versus screen's battle-start check).
+        EXPECT_TRUE(IsAchievementDone(24));
         const int32_t side = GetMatchStream().localSide;
         std::ostringstream lines;
         int32_t next = 0;
