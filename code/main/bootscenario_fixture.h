@@ -165,7 +165,7 @@ protected:
         FrameDrawn();
         ResetDrawList(nullptr);
         played_.clear();
-        for (int n : {143, 150, 156, 168, 280}) {
+        for (int n : {143, 150, 151, 156, 168, 280}) {
             const CSoundEffect_Element* e = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, n);
             if (e != nullptr && e->requestFrame == stamp_) {
                 played_.insert(n);

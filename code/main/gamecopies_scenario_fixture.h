@@ -21,9 +21,13 @@
 #include <vector>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/main/playerrecordsources.h"
+#include "code/scene_sub/matchoverlays.h"
+#include "code/sceneproc/battleonline.h"
 #include "host/app_process.h"
 #include "host/storefront_service.h"
 #include "network/match/matchsession.h"
+#include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
 
 // The meeting: the service and the copies it runs.
@@ -113,8 +117,14 @@ protected:
         user_.context.client = host::store::ConnectToService(host::store::ReadServicePort(store), store, user, &why);
         ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
         OnlineMenuScenarioFixture::SetUp();
-        // The packets of other copies reach the match session and the room as start-up wires them.
+        // The packets of other copies reach the match session and the room, and an online battle
+        // runs under the rollback session with its overlays and books its records, as start-up
+        // wires them.
         ConstructMatchSession();
+        InstallPlayerRecordSources();
+        SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
+        ConnectBattleOnline(Battle());
+        ConnectBattleMatchOverlays();
     }
     void TearDown() override
     {
@@ -122,11 +132,12 @@ protected:
         DestroyMatchSession();
         OnlineMenuScenarioFixture::TearDown();
     }
-    // A copy keeps the game's own pace of 60 frames a second: the room's waits and retries count
-    // frames, and the other copy answers in wall time.
+    // A copy keeps the game's own pace of 60 frames a second: the match session's and the room's
+    // waits and retries count frames, and the other copy answers in wall time.
     void FrameDrawn() override
     {
         OnlineMenuScenarioFixture::FrameDrawn();
+        UpdateMatchSession();
         UpdateRoom();
         const auto now = std::chrono::steady_clock::now();
         if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);

@@ -503,7 +503,7 @@ void LeaveWakeup()
     }
     // The menu the player asked to start in becomes the pending request the boot and title act on.
     if (GetStartupMenuRequest() != 0) scene.menuRequest = GetStartupMenuRequest();
-    // The rank-match test setting starts in the online menu.
+    // The player-match test setting starts in the online menu.
     if (const int32_t request = OnlineTestMatchMenuRequest(); request != 0) scene.menuRequest = request;
 }
 }  // namespace

@@ -312,7 +312,7 @@ int32_t GameFrame()
     UpdateMatchSession();
     UpdateRoom();
     UpdateNetworkNotice();
-    // The rank-match test setting's scripted pad and log (nothing without the setting).
+    // The player-match test setting's room log and leave (nothing without the setting).
     const bool testMatchEnded = !waitFrame && StepOnlineTestMatch();
     if (stepping) {
         RunSceneStep();

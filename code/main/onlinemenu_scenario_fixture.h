@@ -11,6 +11,8 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/matching/networkconfigmenu.h"
+#include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
@@ -137,6 +139,64 @@ protected:
         }, 120)) << "player match " << controller.State();
         for (int f = 0; f < 10; ++f) Step();
     }
+    // The rank and casual matching's menus: the condition holder, its setting menu and the rank
+    // match's root menu.
+    static CMatchingConditionMenu& Conditions() { return Menu().matching.process.conditionStep.holder; }
+    static CNetworkConfigMenu& SettingMenu() { return Conditions().Menu(); }
+    static CNetworkRankMatchRootMenu& RootMenu() { return Conditions().process.root; }
+
+    // Moves the top menu's cursor to an entry and confirms it: the matching of the kind opens
+    // (entry 0 casual, kind 0; entry 1 rank, kind 1).
+    void OpenMatchingFromTopMenu(int32_t entry, int32_t kind)
+    {
+        CLobbyMatchProcess& top = Menu().topMenu.mode.process;
+        for (int i = 0; i < 8 && top.RootEntry() != entry; ++i) Press(top.RootEntry() < entry ? host::kPadDown : host::kPadUp);
+        ASSERT_EQ(top.RootEntry(), entry);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([&] { return Menu().state == 16; }, 120)) << "state " << Menu().state;
+        EXPECT_EQ(Menu().matching.kind, kind);
+    }
+    void RunUntilRootMenuInput()
+    {
+        ASSERT_TRUE(RunUntil([] { return RootMenu().state == CNetworkRankMatchRootMenu::kInput; }, 600))
+            << "root menu " << RootMenu().state << ", process " << Menu().matching.process.state;
+    }
+    void RunUntilSettingMenuInput(int32_t setMode)
+    {
+        ASSERT_TRUE(RunUntil([] { return SettingMenu().state == CNetworkConfigMenu::kInput; }, 600))
+            << "setting menu " << SettingMenu().state << ", process " << Menu().matching.process.state;
+        EXPECT_EQ(SettingMenu().mode, setMode) << "rank matching on set A (1), casual on set B (0)";
+    }
+    // The rank match's way of matching chosen in its root menu (0 auto search, 1 room list, 2
+    // waiting battle); its setting menu takes input.
+    void ChooseRootEntry(int32_t entry)
+    {
+        ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+        ASSERT_NO_FATAL_FAILURE(ExpectTheWaysOnScreen());
+        for (int i = 0; i < 4 && RootMenu().CursorEntry() != entry; ++i) Press(host::kPadDown);
+        ASSERT_EQ(RootMenu().CursorEntry(), entry);
+        EXPECT_EQ(RootMenu().visual.highlighted, entry) << "the highlight follows the pick list's cursor";
+        Press(host::kPadA);
+        ASSERT_NO_FATAL_FAILURE(RunUntilSettingMenuInput(1));
+        EXPECT_EQ(Conditions().chosenItem, entry);
+    }
+    // The root menu's pick list holds the three ways, each one that can be taken, under the rank
+    // match's caption; the ways slide in on screen with the list's texts.
+    static void ExpectTheWaysOnScreen()
+    {
+        const CNetworkOptionList& list = RootMenu().list;
+        ASSERT_EQ(list.EntryCount(), 3);
+        EXPECT_EQ(list.state, CNetworkOptionList::kInput);
+        EXPECT_EQ(list.caption, "RANK MATCH");
+        const char* const ways[3] = {"AUTO SEARCH", "ROOM LIST", "WAITING BATTLE"};
+        for (int32_t entry = 0; entry < 3; ++entry) {
+            EXPECT_EQ(list.entries[size_t(entry)].label, ways[entry]);
+            EXPECT_TRUE(list.IsSelectable(entry));
+            EXPECT_EQ(RootMenu().visual.options[entry].text, ways[entry]);
+            EXPECT_NE(RootMenu().visual.options[entry].state, 0) << "way " << entry << " on screen";
+        }
+    }
+
     // One key of the keyboard pressed for a frame (with shift held for a capital) and let go.
     void TapKey(uint8_t vk, bool shift = false)
     {

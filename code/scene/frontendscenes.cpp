@@ -34,7 +34,7 @@
 
 namespace {
 
-// Scene 49 is the online menu; with the rank-match test setting the test match runs there instead.
+// Scene 49 is the online menu; with the player-match test setting the test room runs there instead.
 int32_t OnlineSceneFrame()
 {
     if (!OnlineTestMatchFolder().empty()) return OnlineMenuSceneFrame();

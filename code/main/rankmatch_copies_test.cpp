@@ -1,0 +1,223 @@
+// A rank match between two game copies, each driven from boot with its own pads over the local
+// storefront service with 60 ms of latency, jitter and loss: both go online, choose the rank match, its automatic
+// search and start it from the setting menu. The searching notice shows; one copy's session is
+// found by the other's search, which joins it; the matching dialog opens on both, both take the
+// match, see the opponent's ready mark and reach the versus screen and the battle under the
+// rollback session. There each plays a scripted pad that keeps changing, so the session's
+// predictions fail and it rolls back; the copies then compare every confirmed frame.
+//
+// The rollback session names each saved frame by the checksum of its whole image, and that image
+// holds what belongs to one peer alone (the match layer's records, the HUD that shows the local
+// player's side, the local-side word), so the two copies' checksums of one frame differ. Each copy
+// therefore keeps, beside every save, the checksum of the frame's shared image (the battle's
+// sections without the HUD, the local side written as side 0) under the session's checksum of
+// that save; a confirmed frame's session checksum then names the shared checksum compared.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/main/gamecopies_scenario_fixture.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
+#include "network/match/matchsession.h"
+#include "network/rollback/rollbackglue.h"
+
+namespace {
+
+// Confirmed battle frames the copies compare.
+constexpr int32_t kComparedFrames = 600;
+
+// The battle's save as start-up installed it, and the shared checksum of each save by the session's
+// checksum of it.
+ROLLBACK_BATTLE_HOOKS g_battleHooks;
+std::map<int32_t, uint32_t> g_sharedChecksums;
+
+size_t SaveAndSumSharedImage(std::span<uint8_t> out, CRollbackChecksum& sum)
+{
+    const size_t written = g_battleHooks.saveSnapshot(out, sum);
+    if (written == 0) return written;
+    static std::vector<uint8_t> shared(kRollbackSnapshotBytes);
+    CBattleWorld& battle = Battle();
+    int32_t& localSide = battle.status.localSide;
+    const int32_t kept = localSide;
+    localSide = 0;
+    bytes::SpanWriter writer(shared);
+    const size_t hud = CBattleWorld::ImageSectionIndex("battle HUD");
+    for (size_t section = 0; section < CBattleWorld::ImageSectionCount(); ++section) {
+        if (section != hud) battle.SaveImageSection(section, writer);
+    }
+    localSide = kept;
+    // The session finishes the same sum into the checksum it keeps for the frame.
+    const int32_t key = CRollbackChecksum(sum).Finish(out.data() + written);
+    g_sharedChecksums[key] = uint32_t(RollbackChecksum(std::span<const uint8_t>(shared.data(), writer.ok() ? writer.position() : 0)));
+    return written;
+}
+
+class RankMatchCopy : public GameCopyScenario {
+protected:
+    void SetUp() override
+    {
+        GameCopyScenario::SetUp();
+        if (skipped_) return;
+        g_battleHooks = GetRollbackBattleHooks();
+        ROLLBACK_BATTLE_HOOKS hooks = g_battleHooks;
+        hooks.saveSnapshot = &SaveAndSumSharedImage;
+        SetRollbackBattleHooks(hooks);
+    }
+    void TearDown() override
+    {
+        if (!skipped_) SetRollbackBattleHooks(g_battleHooks);
+        g_sharedChecksums.clear();
+        GameCopyScenario::TearDown();
+    }
+
+    // From boot to the rank match's automatic search, started from its setting menu.
+    void StartAutoSearch()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterOnline());
+        ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+        ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+        // The start button stores the set as it stands and searches.
+        const int32_t shown = SettingMenu().list.GetOption(1);
+        Press(host::kPadStart);
+        EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 1), shown);
+        ASSERT_TRUE(RunUntil([] { return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice); },
+                             600))
+            << "process " << Menu().matching.process.state << ", dialog " << Dialog();
+        EXPECT_EQ(Dialog(), 14) << "the searching notice";
+    }
+
+    // The matching dialog opens once the opponent has connected; its first choice takes the match,
+    // the waiting notice follows and the opponent's ready mark shows.
+    void TakeTheMatch()
+    {
+        CNetworkMatchingDialog& dialog = GetMatchingDialog();
+        ASSERT_TRUE(RunUntilLoaded([&] { return dialog.state == CNetworkMatchingDialog::kChoosing &&
+                                                dialog.choice.state == CNetworkMatchingChoiceWindow::kInput; },
+                                   std::chrono::seconds(150)))
+            << "process " << Menu().matching.process.state << ", match " << GetMatchSession().state << ", dialog "
+            << dialog.state << ", message " << Dialog();
+        Mark("dialog", std::to_string(GetMatchSession().owner));
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([&] { return dialog.state != CNetworkMatchingDialog::kChoosing; }, 120));
+        EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultFirst);
+        bool opponentReady = false;
+        ASSERT_TRUE(RunUntilLoaded([&] {
+            opponentReady = opponentReady || dialog.ready[1 - dialog.localSide] != 0;
+            return GetSceneState().sceneId != kSceneOnlineMenu;
+        }, std::chrono::seconds(60)))
+            << "process " << Menu().matching.process.state << ", match " << GetMatchSession().state << ", dialog "
+            << dialog.state;
+        EXPECT_TRUE(opponentReady) << "the opponent's ready mark";
+        EXPECT_TRUE(heard_.count(151)) << "the ready sound";
+    }
+
+    // The scripted pad of a side on a battle frame: a direction that changes every few frames and
+    // a button now and then, different on each side.
+    static uint16_t ScriptedPad(int32_t side, int32_t frame)
+    {
+        static constexpr uint16_t kDirections[] = {host::kPadLeft, host::kPadRight, host::kPadDown, 0,
+                                                   host::kPadLeft | host::kPadDown, host::kPadRight | host::kPadUp};
+        const int32_t step = frame / (side == 0 ? 7 : 11);
+        uint16_t pad = kDirections[(step * 3 + side) % 6];
+        if ((step + side) % 5 == 0) pad |= host::kPadX;
+        return pad;
+    }
+
+    // The versus screen, then the battle under the rollback session; the pad plays until the
+    // session has confirmed the compared frames. The confirmed frames' checksums, one line each.
+    std::string PlayTheBattle()
+    {
+        EXPECT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr; },
+                                   std::chrono::seconds(90)))
+            << "scene " << GetSceneState().sceneId;
+        // The rank match's start asked for its achievement (the versus screen's battle-start check).
+        EXPECT_TRUE(IsAchievementDone(24));
+        const int32_t side = GetMatchStream().localSide;
+        std::ostringstream lines;
+        int32_t next = 0;
+        int32_t played = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (next <= kComparedFrames && std::chrono::steady_clock::now() < until) {
+            GGPOSession* session = GetRollbackSession();
+            if (session == nullptr || GetSceneState().sceneId != kSceneBattle) break;
+            Step({ScriptedPad(side, played++)});
+            for (const int32_t confirmed = session->LastConfirmedFrame(); next <= confirmed && next <= kComparedFrames; ++next) {
+                int32_t checksum = 0;
+                if (!RollbackSavedChecksum(next, checksum)) break;
+                const auto shared = g_sharedChecksums.find(checksum);
+                if (shared == g_sharedChecksums.end()) break;
+                lines << next << ' ' << shared->second << '\n';
+            }
+        }
+        EXPECT_GT(next, kComparedFrames) << "confirmed only to frame " << next << ", rollbacks "
+                                         << GetRollbackGlueState().rollbacks;
+        return lines.str();
+    }
+
+    // The copy's own checksums against the other copy's, frame by frame.
+    static void ExpectSameChecksums(const std::string& mine, const std::string& theirs)
+    {
+        auto read = [](const std::string& text) {
+            std::map<int32_t, uint32_t> frames;
+            std::istringstream in(text);
+            int32_t frame = 0;
+            uint32_t checksum = 0;
+            while (in >> frame >> checksum) frames[frame] = checksum;
+            return frames;
+        };
+        const std::map<int32_t, uint32_t> a = read(mine), b = read(theirs);
+        ASSERT_EQ(a.size(), size_t(kComparedFrames + 1));
+        ASSERT_EQ(b.size(), size_t(kComparedFrames + 1));
+        for (const auto& [frame, checksum] : a) {
+            ASSERT_EQ(checksum, b.at(frame)) << "the copies' battles differ from confirmed frame " << frame;
+        }
+    }
+
+    // Both sides of the meeting: the match, the battle, the comparison.
+    void PlayOneSide(const std::string& other)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAutoSearch());
+        Mark("searching");
+        AwaitMark(other, "searching");
+        ASSERT_NO_FATAL_FAILURE(TakeTheMatch());
+        // One copy hosted the session the other's search found.
+        EXPECT_NE(AwaitMark(other, "dialog"), std::to_string(GetMatchSession().owner));
+        const std::string mine = PlayTheBattle();
+        Mark("checksums", mine);
+        Mark("rollbacks", std::to_string(GetRollbackGlueState().rollbacks));
+        const std::string theirs = AwaitMark(other, "checksums");
+        ExpectSameChecksums(mine, theirs);
+        // The link's delays made at least one copy mispredict the other's changing input and
+        // simulate frames again, so the frames compared include re-simulated ones.
+        EXPECT_GT(GetRollbackGlueState().rollbacks + std::stoul("0" + AwaitMark(other, "rollbacks")), 0u);
+        Mark("done");
+        AwaitMark(other, "done");
+    }
+};
+
+TEST_F(RankMatchCopy, DISABLED_First) { PlayOneSide("Second"); }
+TEST_F(RankMatchCopy, DISABLED_Second) { PlayOneSide("First"); }
+
+// The meeting: the service with a 60 ms link that varies and drops packets, and both copies.
+TEST(RankMatchCopies, BothFindEachOtherTakeTheMatchAndAgreeOnEveryConfirmedBattleFrame)
+{
+    GameCopiesMeeting meeting;
+    ASSERT_TRUE(meeting.Started());
+    meeting.Hub().SetLatencyMs(60);
+    meeting.Hub().SetJitterMs(20);
+    meeting.Hub().SetLossPercent(3);
+    ASSERT_TRUE(meeting.Start("RankMatchCopy", "First", "first player"));
+    ASSERT_TRUE(meeting.Start("RankMatchCopy", "Second", "second player"));
+    meeting.ExpectEveryCopyPassed();
+}
+
+}  // namespace
