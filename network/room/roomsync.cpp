@@ -6,6 +6,7 @@
 #include "network/match/sessionsearch.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
+#include "network/room/roomutility.h"
 #include "network/transport/ratelimitedlog.h"
 
 namespace {
@@ -102,22 +103,22 @@ void CNetworkRoom::ApplyReceivedRoomSettings()
     current.CopyFrom(s.received, ownerName);
     if (IsOwner()) {
         CRoomSettingDraft& draft = GetRoomSettingDraft();
-        draft.Set(draft.roomKind, current.rules[1] + 2, current.rules[2], current.rules[3], current.rules[4],
-                  current.rules[6], current.wordA, current.rules[15], current.rules[16], current.dataVersion,
-                  current.ownerName);
+        draft.Set(draft.roomKind, RoomRule(current, 1) + 2, RoomRule(current, 2), RoomRule(current, 3),
+                  RoomRule(current, 4), RoomRule(current, 6), current.wordA, RoomRule(current, 15),
+                  RoomRule(current, 16), current.dataVersion, current.ownerName);
     }
     s.appliedRevision = s.receivedRevision;
     s.received.Reset();
     s.receivedRevision = -1;
     if (!IsOwner()) return;
-    if (kept.rules[9] != current.rules[9]) {
+    if (RoomRule(kept, 9) != RoomRule(current, 9)) {
         order_.SetReadyWait(0, 0);
         order_.SetReadyWait(1, 0);
         for (CRoomMemberConnection& row : rows_)
             if (row.InUse()) row.statusWord = 0;
         SendRoomMemberStatus();
     }
-    if (kept.rules[8] != current.rules[8]) {
+    if (RoomRule(kept, 8) != RoomRule(current, 8)) {
         order_.ClearSitOutMarks();
         SendRoomRuleChanged();
     }
