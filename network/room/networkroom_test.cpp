@@ -808,6 +808,7 @@ TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
     CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
     const CPlayerMatchRoomSettings saved = current;
     a_->OwnerDraft().rules[8] = 3;
+    a_->OwnerDraft().rules[0] = 5;  // the room size: 2 players and 5 more
     uint8_t delta[1024];
     const size_t length = a_->OwnerDraft().WriteDelta(6, delta, sizeof delta);
     a_->PublishRoomSettings(delta, uint32_t(length));
@@ -816,6 +817,7 @@ TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
     ASSERT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
     b_->ApplyReceivedRoomSettings();
     EXPECT_EQ(current.rules[8], 3);
+    EXPECT_EQ(b_->Capacity(), 7) << "the member's room takes the size the owner's settings give";
     current.rules[8] = 0;
     ASSERT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
     b_->ApplyReceivedRoomSettings();

@@ -1,6 +1,7 @@
 // What keeps the members of a room in step with the owner: the phase barrier before a step that
 // needs everyone, the settings sync by revision, the member list the owner sends, and the profile
 // exchange through which every member learns every other member's profile by way of the owner.
+#include <algorithm>
 #include <cstring>
 
 #include "network/match/sessionsearch.h"
@@ -101,6 +102,13 @@ void CNetworkRoom::ApplyReceivedRoomSettings()
     ownerName[sizeof ownerName - 1] = 0;
     current.Reset();
     current.CopyFrom(s.received, ownerName);
+    // The room's size follows the owner's settings: a member that joined before it had read them
+    // (or an owner that changed the room size) counts every row the settings give, and never fewer
+    // than the rows in use.
+    uint16_t capacity = SettingsCapacity();
+    for (int32_t r = 0; r < kRoomRows; ++r)
+        if (rows_[size_t(r)].InUse()) capacity = std::max<uint16_t>(capacity, uint16_t(r + 1));
+    capacity_ = capacity;
     if (IsOwner()) {
         CRoomSettingDraft& draft = GetRoomSettingDraft();
         draft.Set(draft.roomKind, RoomRule(current, 1) + 2, RoomRule(current, 2), RoomRule(current, 3),
