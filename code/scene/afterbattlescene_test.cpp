@@ -494,8 +494,8 @@ protected:
         session.stream.networkBattle = 1;
         RoomLoopback::Install(0, 1, {1, 0, 2, -1, -1, -1, -1, -1, -1});
         GetNetworkRoom().SetMatchKind(0);
-        oldSeriesRule = GetCurrentRoomSettings().rules[11];
-        GetCurrentRoomSettings().rules[11] = 10;  // the series never ends
+        oldSeriesRule = GetCurrentRoomSettings().rules[10];
+        GetCurrentRoomSettings().rules[10] = 10;  // the series never ends
         GetNetworkMenuState().inBattleMark = 1;
         GetBtlStatus().battleMode = 2;
         GetBtlStatus().playKind = -1;
@@ -509,7 +509,7 @@ protected:
     {
         GetMatchSession().onlineMode = oldMode;
         GetMatchSession().stream.networkBattle = 0;
-        GetCurrentRoomSettings().rules[11] = oldSeriesRule;
+        GetCurrentRoomSettings().rules[10] = oldSeriesRule;
         RoomLoopback::Uninstall();
         LeaveDispatch::TearDown();
     }

@@ -24,6 +24,7 @@
 #include "code/scene/battlesequencer.h"
 #include "code/scene/battlesystemframe.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/replayplaybackguide.h"
 #include "code/scene/watchmode.h"
@@ -37,6 +38,8 @@
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/room/networkroom.h"
+#include "network/transport/netframe.h"
 
 namespace {
 // The scene side of the program's battle: the round set-up the battle asks for before each round.
@@ -97,13 +100,25 @@ void DrawReplayOverlays()
 // The system frame: pause requests and the pause menu, serviced before every logic frame.
 CBattleSystemFramePart g_systemFrame;
 
+// The local member trains while it waits in its player-match room (the room is open and counts it
+// as away in training).
+bool IsRoomTraining()
+{
+    CNetworkRoom& room = GetNetworkRoom();
+    return room.State() > 0 && room.Flags().inTraining != 0;
+}
+
 // What the training menu offers: the selectable characters in select order, the selectable stages
-// in stage-select order.
+// in stage-select order, and the online part: a training while the matching's search goes on
+// behind it (of the match kind being searched) or while the member waits in its room.
 TRAINING_MENU_FACTS TrainingMenuFacts()
 {
     TRAINING_MENU_FACTS facts;
     const CBattleWorld& w = Battle();
     facts.arcadeRules = w.status.battleMode == 0 && w.status.playKind == 1;
+    facts.onlineMatch = IsWaitingBattleRunning();
+    facts.matchKind = OnlineModeWord();
+    facts.roomTraining = IsRoomTraining();
     for (int32_t pos = 0; pos < GetCharaOrderCount(); ++pos) {
         const int32_t n = GetCharaAtOrderPos(pos);
         if (n < 0 || !IsCharaSelectable(uint32_t(n))) continue;
@@ -128,6 +143,9 @@ void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
     b.stageNumber = GetBattleStageIndex();
     for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) b.stageNumbers[size_t(i)] = StageListEntryExists(i) ? i : -1;
     b.musicNumber = GetCurrentBgmNumber();
+    // The menu remembers its cursor per online mode.
+    b.roomFlag = IsRoomTraining();
+    b.onlineFlag = b.roomFlag || IsWaitingBattleRunning();
 }
 
 // The saved records a decided match books.

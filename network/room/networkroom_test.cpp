@@ -188,8 +188,8 @@ class RoomTrio : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedRule_ = GetCurrentRoomSettings().rules[1];
-        GetCurrentRoomSettings().rules[1] = 1;
+        savedRule_ = GetCurrentRoomSettings().rules[0];
+        GetCurrentRoomSettings().rules[0] = 1;
         for (int i = 0; i < 3; ++i) FillSessionMembers(lists_[i], kAccounts[i]);
         a_ = std::make_unique<CNetworkRoom>(&lists_[0], true);
         b_ = std::make_unique<CNetworkRoom>(&lists_[1], true);
@@ -200,7 +200,7 @@ protected:
         JoinMember(*c_, 2);
         openingCodes_ = Codes(a_->Row(0), &openingBodies_);
     }
-    void TearDown() override { GetCurrentRoomSettings().rules[1] = savedRule_; }
+    void TearDown() override { GetCurrentRoomSettings().rules[0] = savedRule_; }
 
     void JoinMember(CNetworkRoom& member, uint16_t index)
     {
@@ -480,16 +480,16 @@ TEST_F(RoomTrio, SpectatorAndLobbyQueries)
 
 TEST(NetworkRoom, CapacityIsBoundedByTheTable)
 {
-    const int32_t saved = GetCurrentRoomSettings().rules[1];
+    const int32_t saved = GetCurrentRoomSettings().rules[0];
     CConnectSessionMemberList list;
     FillSessionMembers(list, kAccounts[0]);
     CNetworkRoom room(&list, true);
     for (auto [rule, capacity] : std::initializer_list<std::pair<int32_t, int32_t>>{{0, 2}, {1, 3}, {7, 9}, {20, 9}, {-4, 2}}) {
-        GetCurrentRoomSettings().rules[1] = rule;
+        GetCurrentRoomSettings().rules[0] = rule;
         room.Open(CNetworkRoom::kOpenOwner);
         EXPECT_EQ(room.Capacity(), capacity) << rule;
     }
-    GetCurrentRoomSettings().rules[1] = saved;
+    GetCurrentRoomSettings().rules[0] = saved;
     room.Reset();
     for (int32_t r = 0; r < kRoomRows; ++r) EXPECT_EQ(room.Row(r).RowIndex(), r);
 }
@@ -718,7 +718,7 @@ TEST_F(RoomTrio, ResultsCountSeriesAndMarkWhoLeaves)
         int32_t seriesResults;
     };
     for (const Case& c : {Case{0, {0, -1, 0}, 3}, Case{2, {0, 0}, 0}, Case{2, {0, 0, 0}, 1}, Case{10, {0, 0, 0, 0}, 0}}) {
-        rules.rules[11] = c.rule11;
+        rules.rules[10] = c.rule11;
         a_->ClearSeriesCounters();
         const std::vector<int32_t> codes = PlayGames(*a_, c_->Row(0), c.results);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 137), c.seriesResults) << "rule 11 = " << c.rule11;
@@ -729,7 +729,7 @@ TEST_F(RoomTrio, ResultsCountSeriesAndMarkWhoLeaves)
 
     // A draw at the start of a pairing: even standing, 139, and both leave unless rule 10 = 2.
     for (int32_t rule10 : {0, 1, 2, 4}) {
-        rules.rules[10] = rule10;
+        rules.rules[9] = rule10;
         a_->ClearSeriesCounters();
         const std::vector<int32_t> codes = PlayGames(*a_, c_->Row(0), {-1});
         EXPECT_EQ(a_->Order().Standing(), 3);
@@ -750,8 +750,8 @@ TEST_F(RoomTrio, ResultsCountSeriesAndMarkWhoLeaves)
 TEST_F(RoomTrio, ReadyTimeLimitWarnsThenRotatesTheHesitatingPlayer)
 {
     CPlayerMatchRoomSettings& rules = GetCurrentRoomSettings();
-    const int32_t saved = rules.rules[9];
-    rules.rules[9] = 1;
+    const int32_t saved = rules.rules[8];
+    rules.rules[8] = 1;
     a_->AddToPlayOrder(1);
     a_->AddToPlayOrder(2);
     // A queue whose members all sit out: no timer runs and nothing is sent.
@@ -779,7 +779,7 @@ TEST_F(RoomTrio, ReadyTimeLimitWarnsThenRotatesTheHesitatingPlayer)
     EXPECT_EQ(OrderOf(a_->Order()), (std::vector<uint16_t>{2, 1, 0}));
     EXPECT_EQ(a_->Order().ReadyWait(0), 0);
     EXPECT_EQ(a_->Row(2).statusWord, 0);
-    rules.rules[9] = saved;
+    rules.rules[8] = saved;
 }
 
 TEST_F(RoomTrio, PhaseBarrierPassesOnlyWhenEveryAdmittedMemberIsThere)
@@ -807,7 +807,8 @@ TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
 {
     CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
     const CPlayerMatchRoomSettings saved = current;
-    a_->OwnerDraft().rules[9] = 3;
+    a_->OwnerDraft().rules[8] = 3;
+    a_->OwnerDraft().rules[0] = 5;  // the room size: 2 players and 5 more
     uint8_t delta[1024];
     const size_t length = a_->OwnerDraft().WriteDelta(6, delta, sizeof delta);
     a_->PublishRoomSettings(delta, uint32_t(length));
@@ -815,11 +816,12 @@ TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
     ASSERT_EQ(Codes(b_->Row(0), &bodies), std::vector<int32_t>{114});
     ASSERT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
     b_->ApplyReceivedRoomSettings();
-    EXPECT_EQ(current.rules[9], 3);
-    current.rules[9] = 0;
+    EXPECT_EQ(current.rules[8], 3);
+    EXPECT_EQ(b_->Capacity(), 7) << "the member's room takes the size the owner's settings give";
+    current.rules[8] = 0;
     ASSERT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
     b_->ApplyReceivedRoomSettings();
-    EXPECT_EQ(current.rules[9], 0);  // the same revision again is not applied
+    EXPECT_EQ(current.rules[8], 0);  // the same revision again is not applied
 
     // On the owner a changed sit-out rule clears every sit-out mark.
     a_->AddToPlayOrder(1);
@@ -827,7 +829,7 @@ TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
     a_->Order().ToggleSitOut(2);
     (void)Codes(a_->Row(0));
     a_->SettingsSync().received.CopyFrom(current);
-    a_->SettingsSync().received.rules[8] = current.rules[8] + 1;
+    a_->SettingsSync().received.rules[7] = current.rules[7] + 1;
     a_->SettingsSync().receivedRevision = a_->PublishedRevision() + 5;
     a_->ApplyReceivedRoomSettings();
     EXPECT_EQ(a_->Order().SitOutCount(), 0);
@@ -901,8 +903,8 @@ TEST_F(RoomTrio, OwnerAnswersJoinRequestsOnlyForTheirSenderAndAFreeRow)
 
 TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
 {
-    const int32_t savedRule = GetCurrentRoomSettings().rules[1];
-    GetCurrentRoomSettings().rules[1] = 1;
+    const int32_t savedRule = GetCurrentRoomSettings().rules[0];
+    GetCurrentRoomSettings().rules[0] = 1;
     struct Case {
         const char* what;
         PacketBuffer reply;
@@ -943,7 +945,7 @@ TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
         joiner.OnJoinReply(late);
         EXPECT_EQ(joiner.LocalIndex(), c.local);
     }
-    GetCurrentRoomSettings().rules[1] = savedRule;
+    GetCurrentRoomSettings().rules[0] = savedRule;
 }
 
 TEST(RoomJoin, WaitsEndInTheirErrors)
@@ -1001,17 +1003,17 @@ TEST_F(RoomTrio, HelpTextFollowsTheLocalMembersPlaceInTheOrder)
 TEST_F(RoomTrio, PlayerKeysAskTheOwnerOnceUntilAcknowledged)
 {
     CPlayerMatchRoomSettings& rules = GetCurrentRoomSettings();
-    const int32_t savedRule8 = rules.rules[8];
+    const int32_t savedRule8 = rules.rules[7];
     for (uint16_t m : {0, 1, 2}) {
         a_->Order().AddToPlayOrder(m);
         b_->Order().AddToPlayOrder(m);
     }
     RoomKeyPress sitOut;
     sitOut.sitOut = true;
-    rules.rules[8] = 1;
+    rules.rules[7] = 1;
     b_->CheckSitOutKey(sitOut);
     EXPECT_TRUE(Codes(a_->Row(1)).empty()) << "sitting out is locked";
-    rules.rules[8] = 0;
+    rules.rules[7] = 0;
 
     struct Case {
         const char* what;
@@ -1047,7 +1049,7 @@ TEST_F(RoomTrio, PlayerKeysAskTheOwnerOnceUntilAcknowledged)
         b_->CheckPlayerReadyKey(c.press);
         EXPECT_TRUE(Codes(a_->Row(1)).empty() || c.codes.empty()) << c.what;
     }
-    rules.rules[8] = savedRule8;
+    rules.rules[7] = savedRule8;
 }
 
 // ---- three rooms over the row loopback, frame by frame
@@ -1093,13 +1095,13 @@ TEST_F(RoomScenario, HellosProfilesSettingsReadyLimitBarrierResultAndALostMember
         for (int32_t m = 0; m < 3; ++m) EXPECT_EQ(room->Profile(m).infoState, 3) << "member " << m;
 
     // The owner publishes a ready time limit of 600 frames; the members apply it once.
-    a_->OwnerDraft().rules[9] = 1;
-    a_->OwnerDraft().rules[11] = 0;  // every game decides the series
+    a_->OwnerDraft().rules[8] = 1;
+    a_->OwnerDraft().rules[10] = 0;  // every game decides the series
     uint8_t delta[1024];
     const size_t length = a_->OwnerDraft().WriteDelta(6, delta, sizeof delta);
     a_->PublishRoomSettings(delta, uint32_t(length));
     Frame();
-    EXPECT_EQ(current.rules[9], 1);
+    EXPECT_EQ(current.rules[8], 1);
     EXPECT_EQ(b_->SettingsSync().appliedRevision, a_->PublishedRevision());
     EXPECT_EQ(b_->SettingsSync().receivedRevision, -1);
 

@@ -5,6 +5,7 @@
 #include "network/match/peerhandshake.h"
 #include "network/match/sessionsearch.h"
 #include "network/rollback/rollbacksetup.h"
+#include "network/room/roomutility.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ bool RoomAcceptsStep()
     return (g_battle.endSync == 0 || g_battle.endSync >= 3) && Room().Flags().resultWait == 0;
 }
 
-int32_t RoomSeriesLimit() { return GetRankIndexLimit(GetCurrentRoomSettings().rules[11]); }
+int32_t RoomSeriesLimit() { return GetRankIndexLimit(CurrentRoomRule(11)); }
 bool IsRoomSeriesRunning() { return Room().IsSeriesRunning(); }
 
 void ClearRoomBattleLoaded()

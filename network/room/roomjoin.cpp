@@ -11,6 +11,7 @@
 #include "network/room/networkroom.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/room/roommessage.h"
+#include "network/room/roomutility.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/ratelimitedlog.h"
 #include "platform/sessions/sessionmanager.h"
@@ -315,5 +316,5 @@ void CNetworkRoom::RefreshMember(uint64_t storeId)
 
 uint16_t CNetworkRoom::SettingsCapacity() const
 {
-    return uint16_t(2 + std::clamp(GetCurrentRoomSettings().rules[1], 0, kRoomRows - 2));
+    return uint16_t(2 + std::clamp(CurrentRoomRule(1), 0, kRoomRows - 2));
 }

@@ -2,6 +2,7 @@
 // The pad is read by the screen that runs the room; it hands over what was pressed this frame.
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
+#include "network/room/roomutility.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void CNetworkRoom::CheckSitOutKey(const RoomKeyPress& press)
 {
     if (RoomRequestPending()) return;
     const RoomKeyPress pressed = AcceptsRoomKeys() ? press : RoomKeyPress{};
-    if (GetCurrentRoomSettings().rules[8] != 0 || !pressed.sitOut) return;
+    if (CurrentRoomRule(8) != 0 || !pressed.sitOut) return;
     SendToOwner(6);
     flags_.sitOutSent = 1;
     PlayRoomSound(kRoomSoundNotice);

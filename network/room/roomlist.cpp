@@ -6,6 +6,7 @@
 #include "network/match/matchrecords.h"
 #include "network/match/sessionsearch.h"
 #include "network/profile/networkprofile.h"
+#include "network/room/roomutility.h"
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/connectionclass.h"
@@ -177,7 +178,7 @@ int32_t CNetworkRoomList::CheckRowConnection(int32_t row, int32_t check) const
         if (kind_ != 1) return kNotApplicable;
         CPlayerMatchRoomSettings settings;
         if (!ReadSessionRoomSettings(row, settings)) return kNotApplicable;
-        return RateConnection(row, settings.rules[6]);
+        return RateConnection(row, RoomRule(settings, 6));
     }
     default: return kNotApplicable;
     }
@@ -200,9 +201,9 @@ bool CNetworkRoomList::IsRowFilteredOut(int32_t row) const
         if (!ReadSessionRoomSettings(row, settings)) return true;
         if (GetRoomSettingDraft().search.searchFlagA && uint16_t(settings.roomRegion) != region) return true;
         const int32_t first = DraftFirstMatchSetting();
-        if (first >= 1 && first <= 3 && settings.rules[12] != first) return true;
+        if (first >= 1 && first <= 3 && RoomRule(settings, 12) != first) return true;
         const int32_t second = DraftSecondMatchSetting();
-        return second >= 1 && second <= 3 && settings.rules[14] != second;
+        return second >= 1 && second <= 3 && RoomRule(settings, 14) != second;
     }
     return false;
 }

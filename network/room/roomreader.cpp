@@ -300,7 +300,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         return true;
     }
     case 6:
-        if (GetCurrentRoomSettings().rules[8] == 0) {
+        if (CurrentRoomRule(8) == 0) {
             const int32_t before = order_.SitOutPosition(sender);
             order_.ToggleSitOut(sender);
             if (before != order_.SitOutPosition(sender)) NoteListChanged();

@@ -71,7 +71,7 @@ void CNetworkRoom::SetLeaveSeatMarks()
 {
     order_.SetLeaveSeat(0, false);
     order_.SetLeaveSeat(1, false);
-    const int32_t rule = GetCurrentRoomSettings().rules[10];
+    const int32_t rule = CurrentRoomRule(10);
     if (rule == 2) return;
     const int32_t standing = order_.Standing();
     if (standing == 3 || rule == 3) {
@@ -136,7 +136,7 @@ void CNetworkRoom::ProcessRoomGameResult()
     if (IsOwner() && players) {
         const auto a = uint32_t(firstWins), b = uint32_t(secondWins);
         order_.SetStanding(a > b ? 1 : a < b ? 2 : 3);
-        if (order_.SeriesGameCount() >= GetRankIndexLimit(GetCurrentRoomSettings().rules[11])) {
+        if (order_.SeriesGameCount() >= GetRankIndexLimit(CurrentRoomRule(11))) {
             bytes::ByteWriter out = RoomMessage(137);
             out.u16be(uint16_t(order_.Standing()));
             SendToGroup(Group::kCapacity, out.data());
@@ -173,7 +173,7 @@ void CNetworkRoom::ClearSeriesCounters()
 
 bool CNetworkRoom::RotateAndClearSeries(int32_t side)
 {
-    const bool ran = order_.RotatePlayers(side < 0 ? -1 : side, GetCurrentRoomSettings().rules[7]);
+    const bool ran = order_.RotatePlayers(side < 0 ? -1 : side, CurrentRoomRule(7));
     if (ran) ClearSeriesCounters();
     return ran;
 }
@@ -188,7 +188,7 @@ bool CNetworkRoom::SwapPlayerSides()
 
 bool CNetworkRoom::IsSeriesRunning() const
 {
-    return order_.SeriesGameCount() < GetRankIndexLimit(GetCurrentRoomSettings().rules[11]);
+    return order_.SeriesGameCount() < GetRankIndexLimit(CurrentRoomRule(11));
 }
 
 bool CNetworkRoom::UpdateReadyTimeLimit()
@@ -199,7 +199,7 @@ bool CNetworkRoom::UpdateReadyTimeLimit()
         ResetReadyTimers(false);
         return true;
     }
-    const int32_t limit = ReadyLimitFrames(GetCurrentRoomSettings().rules[9]);
+    const int32_t limit = ReadyLimitFrames(CurrentRoomRule(9));
     if (!IsOwner() || limit == 0) return true;
     bool changed = false;
     for (int32_t k = 0; k < 2; ++k) {

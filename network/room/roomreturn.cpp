@@ -7,6 +7,7 @@
 #include "network/match/matchstream.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
+#include "network/room/roomutility.h"
 #include "network/transport/blocktransfer.h"
 
 namespace {
@@ -333,7 +334,7 @@ void CNetworkRoom::AnswerRoomResetRequest()
     if (IsSeriesKind(matchKind_)) {
         order_.ClearSeriesGameCount();
         order_.ClearRuleWords();
-        if (GetCurrentRoomSettings().rules[7] != 0)
+        if (CurrentRoomRule(7) != 0)
             for (int32_t k = 0; k < 2; ++k) order_.SetWinCounter(k, uint8_t(order_.WinCounter(k) + 1));
     } else if (matchKind_ == 3) {
         order_.ClearRuleWords();

@@ -1,11 +1,13 @@
 // What keeps the members of a room in step with the owner: the phase barrier before a step that
 // needs everyone, the settings sync by revision, the member list the owner sends, and the profile
 // exchange through which every member learns every other member's profile by way of the owner.
+#include <algorithm>
 #include <cstring>
 
 #include "network/match/sessionsearch.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
+#include "network/room/roomutility.h"
 #include "network/transport/ratelimitedlog.h"
 
 namespace {
@@ -100,24 +102,31 @@ void CNetworkRoom::ApplyReceivedRoomSettings()
     ownerName[sizeof ownerName - 1] = 0;
     current.Reset();
     current.CopyFrom(s.received, ownerName);
+    // The room's size follows the owner's settings: a member that joined before it had read them
+    // (or an owner that changed the room size) counts every row the settings give, and never fewer
+    // than the rows in use.
+    uint16_t capacity = SettingsCapacity();
+    for (int32_t r = 0; r < kRoomRows; ++r)
+        if (rows_[size_t(r)].InUse()) capacity = std::max<uint16_t>(capacity, uint16_t(r + 1));
+    capacity_ = capacity;
     if (IsOwner()) {
         CRoomSettingDraft& draft = GetRoomSettingDraft();
-        draft.Set(draft.roomKind, current.rules[1] + 2, current.rules[2], current.rules[3], current.rules[4],
-                  current.rules[6], current.wordA, current.rules[15], current.rules[16], current.dataVersion,
-                  current.ownerName);
+        draft.Set(draft.roomKind, RoomRule(current, 1) + 2, RoomRule(current, 2), RoomRule(current, 3),
+                  RoomRule(current, 4), RoomRule(current, 6), current.wordA, RoomRule(current, 15),
+                  RoomRule(current, 16), current.dataVersion, current.ownerName);
     }
     s.appliedRevision = s.receivedRevision;
     s.received.Reset();
     s.receivedRevision = -1;
     if (!IsOwner()) return;
-    if (kept.rules[9] != current.rules[9]) {
+    if (RoomRule(kept, 9) != RoomRule(current, 9)) {
         order_.SetReadyWait(0, 0);
         order_.SetReadyWait(1, 0);
         for (CRoomMemberConnection& row : rows_)
             if (row.InUse()) row.statusWord = 0;
         SendRoomMemberStatus();
     }
-    if (kept.rules[8] != current.rules[8]) {
+    if (RoomRule(kept, 8) != RoomRule(current, 8)) {
         order_.ClearSitOutMarks();
         SendRoomRuleChanged();
     }

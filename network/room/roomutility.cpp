@@ -1,5 +1,6 @@
 #include "network/room/roomutility.h"
 
+#include "network/match/matchrecords.h"
 #include "network/room/networkroom.h"
 
 bool IsRoomInLobbyPhase(const CNetworkRoom& room)
@@ -7,6 +8,13 @@ bool IsRoomInLobbyPhase(const CNetworkRoom& room)
     const int32_t state = room.State();
     return (state >= 6 && state <= 20) || state == 26 || state == 27;
 }
+
+int32_t RoomRule(const CPlayerMatchRoomSettings& settings, int32_t number)
+{
+    return number >= 1 && number <= 17 ? settings.rules[number - 1] : 0;
+}
+
+int32_t CurrentRoomRule(int32_t number) { return RoomRule(GetCurrentRoomSettings(), number); }
 
 bool IsWatchingAsSpectator(const CNetworkRoom& room)
 {

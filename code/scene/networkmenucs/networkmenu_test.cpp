@@ -38,6 +38,7 @@
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
 #include "network/testing/roomloopback.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "network/match/webapitexts.h"
@@ -418,6 +419,32 @@ TEST(NetworkMenuExit, TrainingWhileTheMenusWaitStartsOnSelectOrGoesOnAtOnce)
     }
     GetBtlStatus().Reset();
     GetVsScreenEntryWords() = VsScreenEntryWords{};
+    GetSceneState() = SceneState{};
+}
+
+// The room's own training leaves by kind 12 with the way back into the room armed; the matching's
+// training (kind 12 or 5 without a room member in training) leaves it unarmed.
+TEST(NetworkMenuExit, TheRoomsOwnTrainingArmsTheWayBack)
+{
+    struct Case {
+        int32_t kind, roomState;
+        uint8_t inTraining, armed;
+    };
+    const Case cases[] = {{12, 19, 1, 1}, {12, 0, 1, 0}, {12, 19, 0, 0}, {5, 19, 1, 0}};
+    CNetworkRoom& room = GetNetworkRoom();
+    for (const Case& c : cases) {
+        GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
+        room.Reset();
+        room.SetState(c.roomState);
+        room.Flags().inTraining = c.inTraining;
+        GetNetworkMenuExitRequest().Set(c.kind);
+        ApplyNetworkMenuExitRequest();
+        EXPECT_EQ(GetOnlineMenuReturnRecord().active, c.armed) << c.kind << " room " << c.roomState;
+        if (c.armed) EXPECT_EQ(GetOnlineMenuReturnRecord().word, 1);
+    }
+    room.Reset();
+    GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
+    GetBtlStatus().Reset();
     GetSceneState() = SceneState{};
 }
 

@@ -42,18 +42,23 @@ void CommonLeaveSteps()
     ReapplyAllVolumes();
 }
 
-// Character select in free mode; the online menu is entered again afterwards through the return
-// record.
-void LeaveForFreeCharacterSelect()
+// The online menu is entered again afterwards through the return record.
+void ArmOnlineMenuReturn()
 {
-    CommonLeaveSteps();
-    constexpr int32_t kFreePlay = 8;
-    StartGameMode(0, 0, -1, kFreePlay, true, -1);
     OnlineMenuReturnRecord& back = g_return;
     back = OnlineMenuReturnRecord{};
     back.active = 1;
     back.flag = g_request.flag;
     back.word = 1;
+}
+
+// Character select in free mode, with the way back armed.
+void LeaveForFreeCharacterSelect()
+{
+    CommonLeaveSteps();
+    constexpr int32_t kFreePlay = 8;
+    StartGameMode(0, 0, -1, kFreePlay, true, -1);
+    ArmOnlineMenuReturn();
 }
 
 // One side of a battle from a player's entry record: its character and colour slot.
@@ -177,12 +182,16 @@ void PrepareOnlineTraining()
     GetSceneState().sceneFlag = 0;
 }
 
-// Kinds 5 and 12: the training starts on character select; the music is chosen there.
+// Kinds 5 and 12: the training starts on character select; the music is chosen there. A member
+// that left its room for the room's own training comes back into the room afterwards: the way
+// back is armed as for the free play.
 void LeaveForTrainingSelect()
 {
     GetBtlStatus().battleBgm = 0;
     PrepareOnlineTraining();
     ChangeScene(kSceneCharaSelect);
+    CNetworkRoom& room = GetNetworkRoom();
+    if (g_request.kind == 12 && room.State() > 0 && room.Flags().inTraining) ArmOnlineMenuReturn();
 }
 
 // Kind 6: the training goes on at once with the fighters, colours and music it had (the battle
