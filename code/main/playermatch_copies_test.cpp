@@ -132,8 +132,9 @@ protected:
         }
     }
     // The left shoulder slides the member window in from x -2000 in 10 frames with both members'
-    // rows; cancel slides it out and the room takes the input again.
-    void OpensTheMemberWindow()
+    // rows; the member's own profile is not offered; cancel slides the window out and the room
+    // takes the input again.
+    void OpensTheMemberWindow(int32_t localRow)
     {
         const CNetworkRoomVisual& window = Screen().Layout().MemberWindow();
         Press(host::kPadLeftShoulder);
@@ -147,6 +148,17 @@ protected:
         EXPECT_EQ(window.Row(0).kind, RoomMemberRowRecord::kMember);
         EXPECT_EQ(window.Row(1).kind, RoomMemberRowRecord::kMember);
         EXPECT_EQ(window.Row(2).kind == RoomMemberRowRecord::kMember, false);
+        // The select button on the member's own row shows message 75 instead of a profile; once
+        // it is closed the window takes the input again.
+        for (int i = 0; i < kRoomMemberRows && window.Slot() != localRow; ++i) Press(host::kPadDown);
+        ASSERT_EQ(window.Slot(), localRow);
+        Press(host::kPadBack);
+        ASSERT_TRUE(RunUntil([] { return Dialog() == 75 && IsNetworkDialogFullyOpen(); }, 120)) << "dialog " << Dialog();
+        EXPECT_EQ(window.state, CNetworkRoomVisual::kProfile);
+        EXPECT_FALSE(GetRoomInRoomWindows().extraMenu.MemberList().IsOpen()) << "no profile looked up";
+        ASSERT_TRUE(PressUntil(host::kPadA, [&] { return window.state == CNetworkRoomVisual::kInput; }))
+            << "window " << window.state << " dialog " << Dialog();
+        EXPECT_FALSE(IsNetworkDialogActive());
         Press(host::kPadB);
         ASSERT_TRUE(RunUntil([] { return Screen().State() == CPlayerMatchRoomScreenProcess::kInput; }, 60));
     }
@@ -312,7 +324,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
 
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));
     ASSERT_NO_FATAL_FAILURE(BothStandAtTheFighterPlaces());
-    ASSERT_NO_FATAL_FAILURE(OpensTheMemberWindow());
+    ASSERT_NO_FATAL_FAILURE(OpensTheMemberWindow(1));
     Mark("saw owner");
     AwaitMark("Owner", "saw member");
 
