@@ -75,7 +75,8 @@ public:
         return copies_.back()->process.Start(options);
     }
 
-    // Waits for every copy; each must have passed its role test.
+    // Waits for every copy started so far; each must have passed its role test. Copies started
+    // afterwards (a player starting the game again) are waited for by the next call.
     void ExpectEveryCopyPassed()
     {
         for (const auto& copy : copies_) {
@@ -84,6 +85,7 @@ public:
             EXPECT_EQ(result.exitCode, 0) << copy->role << " failed (its test output is above)\n"
                                           << result.standardError.substr(0, 4000);
         }
+        copies_.clear();
     }
 
 private:
@@ -98,7 +100,8 @@ private:
 };
 
 // One copy's side: the online scenarios' fixture signed in to the meeting's service as the copy's
-// user, with the room's step run each frame as the game's frame runs it.
+// user, with the room's step run each frame as the game's frame runs it. A user's save data is kept
+// in the meeting between its runs, as a player's stays on their machine.
 class GameCopyScenario : public OnlineMenuScenarioFixture {
 protected:
     void SetUp() override
@@ -116,7 +119,12 @@ protected:
         std::string why;
         user_.context.client = host::store::ConnectToService(host::store::ReadServicePort(store), store, user, &why);
         ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
+        keptSave_ = meeting_ / "saves" / user / kSaveFolder;
         OnlineMenuScenarioFixture::SetUp();
+        // A user who played before starts on the save data its last run left.
+        if (std::filesystem::exists(keptSave_))
+            std::filesystem::copy(keptSave_, folder_.path() / kSaveFolder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         // The packets of other copies reach the match session and the room, and an online battle
         // runs under the rollback session with its overlays and books its records, as start-up
         // wires them.
@@ -131,6 +139,12 @@ protected:
         if (skipped_) return;
         DestroyMatchSession();
         OnlineMenuScenarioFixture::TearDown();
+        // The save data stays with the user for its next run.
+        if (std::filesystem::exists(folder_.path() / kSaveFolder)) {
+            std::filesystem::remove_all(keptSave_);
+            std::filesystem::create_directories(keptSave_.parent_path());
+            std::filesystem::copy(folder_.path() / kSaveFolder, keptSave_, std::filesystem::copy_options::recursive);
+        }
     }
     // A copy keeps the game's own pace of 60 frames a second: the match session's and the room's
     // waits and retries count frames, and the other copy answers in wall time.
@@ -178,7 +192,11 @@ protected:
         }
     }
 
+    // The folder of the system save image inside a copy's data folder.
+    static constexpr const char* kSaveFolder = "Save";
+
     std::filesystem::path meeting_;
+    std::filesystem::path keptSave_;
     std::string role_;
     std::chrono::steady_clock::time_point nextFrame_{};
     bool skipped_ = false;

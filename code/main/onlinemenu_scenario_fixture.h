@@ -21,6 +21,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "network/match/onlineflags.h"
@@ -129,7 +130,8 @@ protected:
         for (int f = 0; f < 10; ++f) Step();
     }
 
-    // The player-match sub-menu's second entry: the room search menu opens and has settled.
+    // The player-match sub-menu's second entry: the room search menu opens and has settled. Its
+    // rows take a confirm only once the search header has slid in.
     void OpenSearchMenu()
     {
         ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
@@ -137,6 +139,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] {
             return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
         }, 120)) << "player match " << controller.State();
+        ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the search header";
         for (int f = 0; f < 10; ++f) Step();
     }
     // The rank and casual matching's menus: the condition holder, its setting menu and the rank
@@ -208,18 +211,24 @@ protected:
         if (shift) fake->SetKey(kShiftKey, false);
         Step();
     }
-    // In the room creation menu: row 1's text entry starts on the offered name (the persona name
-    // cut to 16); it is erased and the name typed on the keyboard (capitals with shift).
-    void TypeRoomName(const std::string& name)
+    // A menu's text row, `rowsDown` rows below the cursor: its text entry opens on the row's text,
+    // `erase` characters of it are erased and the text typed on the keyboard (capitals with shift).
+    void TypeIntoTextRow(int rowsDown, size_t erase, const std::string& text)
     {
-        Press(host::kPadDown);
+        for (int i = 0; i < rowsDown; ++i) Press(host::kPadDown);
         Press(host::kPadA);
         for (int f = 0; f < 10; ++f) Step();
-        const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
-        for (size_t i = 0; i <= offered.size(); ++i) TapKey(8);
-        for (const char c : name) TapKey(uint8_t(c), c != ' ');
+        for (size_t i = 0; i < erase; ++i) TapKey(8);
+        for (const char c : text) TapKey(uint8_t(c), c != ' ');
         TapKey(13);
         for (int f = 0; f < 20; ++f) Step();
+    }
+    // In the room creation menu: row 1's text entry starts on the offered name (the persona name
+    // cut to 16), which is replaced by the name.
+    void TypeRoomName(const std::string& name)
+    {
+        const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
+        TypeIntoTextRow(1, offered.size() + 1, name);
     }
 
     // The top menu's base layer and its own parts once they have slid in: the online slide show,

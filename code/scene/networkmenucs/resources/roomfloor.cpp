@@ -205,13 +205,19 @@ void CPlayerMatchRoomFloor::Step(const std::array<bool, kRoomFloorMembers>& read
     }
 }
 
-void CPlayerMatchRoomFloor::Draw(const CRoomSideEntries& room)
+std::array<int32_t, kRoomFloorMembers> CPlayerMatchRoomFloor::MemberDrawOrder() const
 {
     // Lower on the screen is nearer: members are drawn by their y, the nearest last.
     std::array<int32_t, kRoomFloorMembers> order{};
     for (int32_t i = 0; i < kRoomFloorMembers; ++i) order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
                      [this](int32_t a, int32_t b) { return members_[size_t(a)].position.y < members_[size_t(b)].position.y; });
+    return order;
+}
+
+void CPlayerMatchRoomFloor::Draw(const CRoomSideEntries& room)
+{
+    const std::array<int32_t, kRoomFloorMembers> order = MemberDrawOrder();
     // A member on a fighter place shows that place's plate (lit once ready) with its ready flash.
     for (int32_t j = 0; j < kRoomFloorMembers; ++j) members_[size_t(order[size_t(j)])].Draw(kMemberLayer + j, true);
     for (CRoomFloorCharacter& f : fighters_) f.Draw(kFighterLayer, room);

@@ -50,6 +50,9 @@ public:
     void Step(const std::array<bool, kRoomFloorMembers>& readyFlags, const CRoomSideEntries& room);
     // Members by the y of their walkers on layers 53 + j; fighters on 41, names beside them.
     void Draw(const CRoomSideEntries& room);
+    // The member rows in the order they are drawn: by the y of their walkers, the nearest (lowest
+    // on the screen) last; rows at one y keep their order.
+    [[nodiscard]] std::array<int32_t, kRoomFloorMembers> MemberDrawOrder() const;
 
     void SetResume(bool on) { resume_ = on; }
     // A member row's token: shown while the row holds a member; its value is the row, its side the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,32 @@ TEST(RoomFloor, AWalkSlowsByANinthNeverBelowFivePixelsAndStopsOnTheSeat)
     EXPECT_EQ(floor.Member(3).position.x, 640.0f);
     EXPECT_EQ(floor.Member(3).position.y, 483.0f);
     EXPECT_FALSE(floor.Member(3).facingLeft) << "it walked right";
+}
+
+// Members are drawn by their y: one walking from a seat behind another member to a seat below it
+// passes in front of that member on its way.
+TEST(RoomFloor, AMemberWalkingDownPassesInFrontOfAStandingMember)
+{
+    CPlayerMatchRoomFloor floor;
+    floor.Reset();
+    Member(floor, 0, 2, -1, 4);  // stands at y 458
+    Member(floor, 1, 3, -1, 5);  // at y 377, behind it
+    auto drawnBefore = [&](int32_t first, int32_t second) {
+        const std::array<int32_t, kRoomFloorMembers> order = floor.MemberDrawOrder();
+        return std::find(order.begin(), order.end(), first) < std::find(order.begin(), order.end(), second);
+    };
+    EXPECT_TRUE(drawnBefore(1, 0)) << "the member behind is drawn first";
+    floor.MoveMember(1, 3, -1, 2, false);  // down to y 483
+    std::array<bool, kRoomFloorMembers> ready{};
+    bool passed = false;
+    for (int f = 0; f < 200 && floor.Member(1).position.state == 2; ++f) {
+        floor.Step(ready, CRoomSideEntries{});
+        const bool inFront = floor.Member(1).position.y > floor.Member(0).position.y;
+        EXPECT_EQ(drawnBefore(0, 1), inFront) << "frame " << f << " y " << floor.Member(1).position.y;
+        passed = passed || inFront;
+    }
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(drawnBefore(0, 1)) << "standing below, it is drawn last";
 }
 
 TEST(RoomFloor, QueuedMembersStandFromTheLastSeatBackwards)
