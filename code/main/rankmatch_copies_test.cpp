@@ -190,7 +190,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartAutoSearch());
         Mark("searching");
         AwaitMark(other, "searching");
-        ASSERT_NO_FATAL_FAILURE(TakeTheMatch());
+        // The searching notice's second close fades the screen out before the versus screen.
+        bool secondClose = false;
+        ASSERT_NO_FATAL_FAILURE(TakeTheMatch([&] {
+            secondClose = secondClose || GetNetworkMenuLoadingScene().rankMatch.notice.secondCloseFlag != 0;
+        }));
+        EXPECT_TRUE(secondClose);
         // One copy hosted the session the other's search found.
         EXPECT_NE(AwaitMark(other, "dialog"), std::to_string(GetMatchSession().owner));
         const std::string mine = PlayTheBattle();
