@@ -250,9 +250,18 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     ASSERT_TRUE(RunUntil([&] { return list.state == 4; }, 60));
     EXPECT_EQ(list.xMover.position, 480.0f);
     ASSERT_EQ(rooms.resultList.rowCount, 1) << "the host's room";
-    // The page's first row shows the host: the rank cursor on, the host's avatar set up.
+    // The page's first row shows the host: the rank cursor's "on" picture (not its "off" one),
+    // the host's avatar set up.
     Step();
     EXPECT_EQ(rooms.resultList.cursor.Selected(), 0);
+    const CNetworkSwitchCursor& cursor = list.rows.rows[0].cursor;
+    ASSERT_TRUE(cursor.loaded);
+    const auto shown = [&](const char* name) {
+        const int32_t index = cursor.manager.FindAnimeIndex(name);
+        return index >= 0 && cursor.manager.animes[size_t(index)] && cursor.manager.animes[size_t(index)]->GetView() != 0;
+    };
+    EXPECT_TRUE(shown("CursorOn"));
+    EXPECT_FALSE(shown("CursorOff"));
     EXPECT_TRUE(list.rows.rows[0].avatar.setUp);
     // Once the host's line is measured the room can be joined.
     for (int t = 0; t < 200 && rooms.state == 4; ++t) {
