@@ -51,6 +51,8 @@ const std::map<int, Row>& NetDialogRows()
         {168, {"eDlgType_Cancel", "KEY_TEXT_CANCEL", "Player matches are not available now.", ""}},
         {181, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Looking for your replay...", ""}},
         {182, {"eDlgType_Ok", "KEY_TEXT_OK", "You have no replay on this list yet.", ""}},
+        // The room list's "no rooms" question: Start searches again, yes hosts, no leaves.
+        {185, {"eDlgType_YesNo", "KEY_TEXT_OK", "No rooms were found (Start: search again).", "Host a room of your own?"}},
         {190, {"eDlgType_Cancel", "KEY_TEXT_CANCEL", "Casual matches are not available now.", ""}},
         {192, {"eDlgType_Ok", "KEY_TEXT_OK", "Cloud storage is switched off for this account.", "Switch it on to play online."}},
         {193, {"eDlgType_Ok", "KEY_TEXT_OK", "The cloud storage refused the request.", ""}},

@@ -14,6 +14,7 @@
 // that save; a confirmed frame's session checksum then names the shared checksum compared.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <span>
 #include <sstream>
@@ -97,7 +98,7 @@ protected:
 
     // The matching dialog opens once the opponent has connected; its first choice takes the match,
     // the waiting notice follows and the opponent's ready mark shows.
-    void TakeTheMatch()
+    void TakeTheMatch(const std::function<void()>& watch = {})
     {
         CNetworkMatchingDialog& dialog = GetMatchingDialog();
         ASSERT_TRUE(RunUntilLoaded([&] { return dialog.state == CNetworkMatchingDialog::kChoosing &&
@@ -111,6 +112,7 @@ protected:
         EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultFirst);
         bool opponentReady = false;
         ASSERT_TRUE(RunUntilLoaded([&] {
+            if (watch) watch();
             opponentReady = opponentReady || dialog.ready[1 - dialog.localSide] != 0;
             return GetSceneState().sceneId != kSceneOnlineMenu;
         }, std::chrono::seconds(60)))
@@ -188,7 +190,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartAutoSearch());
         Mark("searching");
         AwaitMark(other, "searching");
-        ASSERT_NO_FATAL_FAILURE(TakeTheMatch());
+        // The searching notice's second close fades the screen out before the versus screen.
+        bool secondClose = false;
+        ASSERT_NO_FATAL_FAILURE(TakeTheMatch([&] {
+            secondClose = secondClose || GetNetworkMenuLoadingScene().rankMatch.notice.secondCloseFlag != 0;
+        }));
+        EXPECT_TRUE(secondClose);
         // One copy hosted the session the other's search found.
         EXPECT_NE(AwaitMark(other, "dialog"), std::to_string(GetMatchSession().owner));
         const std::string mine = PlayTheBattle();
@@ -204,6 +211,71 @@ protected:
     }
 };
 
+// The rank match's room list: a search that finds no room offers to host, and the player hosts.
+TEST_F(RankMatchCopy, DISABLED_RoomHost)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    Press(host::kPadStart);
+    const CNetworkRoomSearchProcess& rooms = Menu().matching.process.roomProcess;
+    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 185 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(90)))
+        << "room search " << rooms.state << ", dialog " << Dialog();
+    // "Host a room of your own?" answered yes.
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntilLoaded([&] { return rooms.hostWaiting && Menu().matching.process.state == 13; }, std::chrono::seconds(60)))
+        << "room search " << rooms.state << ", process " << Menu().matching.process.state << ", dialog " << Dialog();
+    Mark("hosting");
+    ASSERT_NO_FATAL_FAILURE(TakeTheMatch());
+    Mark("done");
+    AwaitMark("RoomSeeker", "done");
+}
+
+// The rank match's room list finds the host's room: the result list slides in with its row, the
+// player picks it and joins; once the match is taken the list fades the screen to black.
+TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    AwaitMark("RoomHost", "hosting");
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    Press(host::kPadStart);
+    const CNetworkRoomSearchProcess& rooms = Menu().matching.process.roomProcess;
+    const CNetworkConfigResultListVisual& list = rooms.resultList.visual;
+    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == 3; }, std::chrono::seconds(90)))
+        << "room search " << rooms.state << ", list " << list.state << ", dialog " << Dialog();
+    EXPECT_NEAR(list.xMover.position, 432.0f, 10.0f) << "the list slides in from x 432";
+    ASSERT_TRUE(RunUntil([&] { return list.state == 4; }, 60));
+    EXPECT_EQ(list.xMover.position, 480.0f);
+    ASSERT_EQ(rooms.resultList.rowCount, 1) << "the host's room";
+    // The page's first row shows the host: the rank cursor's "on" picture (not its "off" one),
+    // the host's avatar set up.
+    Step();
+    EXPECT_EQ(rooms.resultList.cursor.Selected(), 0);
+    const CNetworkSwitchCursor& cursor = list.rows.rows[0].cursor;
+    ASSERT_TRUE(cursor.loaded);
+    const auto shown = [&](const char* name) {
+        const int32_t index = cursor.manager.FindAnimeIndex(name);
+        return index >= 0 && cursor.manager.animes[size_t(index)] && cursor.manager.animes[size_t(index)]->GetView() != 0;
+    };
+    EXPECT_TRUE(shown("CursorOn"));
+    EXPECT_FALSE(shown("CursorOff"));
+    EXPECT_TRUE(list.rows.rows[0].avatar.setUp);
+    // Once the host's line is measured the room can be joined.
+    for (int t = 0; t < 200 && rooms.state == 4; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 8 && rooms.state == 4; ++f) Step();
+    }
+    bool faded = false;
+    const auto watchFade = [&] { faded = faded || list.state == 8 || list.state == 9; };
+    ASSERT_NO_FATAL_FAILURE(TakeTheMatch(watchFade));
+    EXPECT_TRUE(faded) << "the list fades the screen to black as the match starts";
+    Mark("done");
+    AwaitMark("RoomHost", "done");
+}
+
 TEST_F(RankMatchCopy, DISABLED_First) { PlayOneSide("Second"); }
 TEST_F(RankMatchCopy, DISABLED_Second) { PlayOneSide("First"); }
 
@@ -217,6 +289,16 @@ TEST(RankMatchCopies, BothFindEachOtherTakeTheMatchAndAgreeOnEveryConfirmedBattl
     meeting.Hub().SetLossPercent(3);
     ASSERT_TRUE(meeting.Start("RankMatchCopy", "First", "first player"));
     ASSERT_TRUE(meeting.Start("RankMatchCopy", "Second", "second player"));
+    meeting.ExpectEveryCopyPassed();
+}
+
+// The meeting of the room list: one copy hosts, the other's room list finds it and joins.
+TEST(RankMatchCopies, TheRoomListShowsTheHostsRoomAndJoinsIt)
+{
+    GameCopiesMeeting meeting;
+    ASSERT_TRUE(meeting.Started());
+    ASSERT_TRUE(meeting.Start("RankMatchCopy", "RoomHost", "room host"));
+    ASSERT_TRUE(meeting.Start("RankMatchCopy", "RoomSeeker", "room seeker"));
     meeting.ExpectEveryCopyPassed();
 }
 

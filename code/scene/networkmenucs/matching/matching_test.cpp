@@ -302,7 +302,8 @@ TEST_F(MatchingTest, RoomListStates)
     EXPECT_EQ(room.state, 18);
     EXPECT_EQ(room.resultList.closeValue, 1);
     EXPECT_EQ(room.pendingJoinIndex, 3);
-    room.Update();
+    // The list reports itself closed once its page has gone (a page never opened at once).
+    for (int f = 0; f < 2 && room.state == 18; ++f) room.Update();
     EXPECT_EQ(room.state, 19);
     EXPECT_FALSE(room.IsBusy());
 

@@ -385,3 +385,27 @@ TEST_F(ConfigItemListTest, TheFoundRoomListScrollsEightOfTwelveRows)
     EXPECT_EQ(step(host::kPadA), CNetworkConfigResultList::kActionConfirmed);
     EXPECT_EQ(rooms.chosenRow, 11);
 }
+
+// The owner hears that the list has gone only once it has: a leave after the page's slide-out, a
+// close for good after the screen's fade to black on layer 1000.
+TEST_F(ConfigItemListTest, TheListReportsItsEndOnlyOnceThePageHasGone)
+{
+    for (const bool forGood : {false, true}) {
+        CNetworkConfigResultList rooms;
+        rooms.Reset();
+        rooms.Setup();
+        rooms.rowCount = 3;
+        rooms.openRowsRequest = 1;
+        for (int f = 0; f < 30; ++f) rooms.Update();
+        ASSERT_EQ(rooms.visual.state, 4) << "the page has slid in";
+        (forGood ? rooms.finishRequest : rooms.closeRequest) = 1;
+        int frames = 0;
+        while (rooms.closed == 0 && rooms.finished == 0 && frames < 100) {
+            rooms.Update();
+            ++frames;
+        }
+        EXPECT_GT(frames, 2) << (forGood ? "the fade" : "the slide-out") << " runs first";
+        EXPECT_EQ(rooms.visual.state, forGood ? 9 : 7);
+        EXPECT_EQ(forGood ? rooms.finished : rooms.closed, 1);
+    }
+}

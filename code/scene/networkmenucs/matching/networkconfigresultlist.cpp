@@ -91,17 +91,21 @@ int32_t CNetworkConfigResultList::StepList()
         finishRequest = 0;
         state = kFinished;
         subListState = 9;
-        finished = 1;
         return kActionNone;
     }
     if (closeRequest != 0 && state != kLeft && state != kFinished) {
         closeRequest = 0;
         state = kLeft;
         subListState = 7;
-        closed = 1;
         return kActionNone;
     }
     switch (state) {
+    case kLeft:
+    case kFinished:
+        // The owner learns that the list has gone once its page has slid out or the screen has
+        // faded to black (a page never opened has nothing to show).
+        if (visual.state == 0 || !visual.IsActive()) (state == kLeft ? closed : finished) = 1;
+        return kActionNone;
     case kOpen:
     case kHidden:
         if (roomActivityRequest != 0) {

@@ -306,7 +306,8 @@ bool CNetworkRoomSearchProcess::Update()
         Leave();
         return true;
     }
-    if (state == 8 && closeRequest) {
+    // A close while hosting (the challenger's match has started) closes the list as after a join.
+    if ((state == 8 || state == 16) && closeRequest) {
         resultList.finishRequest = 1;
         state = 20;
         return true;
