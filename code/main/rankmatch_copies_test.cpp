@@ -249,7 +249,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     EXPECT_NEAR(list.xMover.position, 432.0f, 10.0f) << "the list slides in from x 432";
     ASSERT_TRUE(RunUntil([&] { return list.state == 4; }, 60));
     EXPECT_EQ(list.xMover.position, 480.0f);
-    ASSERT_EQ(rooms.resultList.rowCount, 1) << "the host's room";
+    ASSERT_EQ(rooms.resultList.RowCount(), 1) << "the host's room";
     // The page's first row shows the host: the rank cursor's "on" picture (not its "off" one),
     // the host's avatar set up.
     Step();

@@ -394,7 +394,11 @@ TEST_F(ConfigItemListTest, TheListReportsItsEndOnlyOnceThePageHasGone)
         CNetworkConfigResultList rooms;
         rooms.Reset();
         rooms.Setup();
-        rooms.rowCount = 3;
+        for (int32_t i = 0; i < 3; ++i) {
+            CNetworkResultEntry room;
+            room.values[CNetworkResultEntry::kValueId] = i;
+            ASSERT_TRUE(rooms.entries.List().Append(room));
+        }
         rooms.openRowsRequest = 1;
         for (int f = 0; f < 30; ++f) rooms.Update();
         ASSERT_EQ(rooms.visual.state, 4) << "the page has slid in";
