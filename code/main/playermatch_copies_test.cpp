@@ -22,6 +22,8 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "network/room/networkroom.h"
+#include "platform/storefront/steamsession.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 
@@ -270,7 +272,8 @@ TEST_F(PlayerMatchCopy, DISABLED_Owner)
 }
 
 // The owner starts the game again: its creation menu offers the room name it typed and the rules
-// it chose, read from its save data; the start button creates a room with them.
+// it chose, read from its save data; the start button creates a room with them, which a third
+// player joins from the command line.
 TEST_F(PlayerMatchCopy, DISABLED_OwnerAgain)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -282,6 +285,42 @@ TEST_F(PlayerMatchCopy, DISABLED_OwnerAgain)
     EXPECT_STREQ(GetCurrentRoomSettings().name, "ROOM A");
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2) << "row 3 at option 2";
     EXPECT_EQ(GetCurrentRoomSettings().rules[5], 4) << "row 4 at option 1";
+
+    // A third player starts the game on this room's lobby and comes in.
+    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
+    AwaitMark("Joiner", "in room", std::chrono::seconds(130));
+    ASSERT_NO_FATAL_FAILURE(SeesBothMembers(0));
+    Mark("done");
+    AwaitMark("Joiner", "done");
+}
+
+// A player starts the game with "+connect_lobby <the owner's lobby>": the title goes to the online
+// menu, which asks for a button of the player's pad (80); once signed in the player match joins
+// that lobby (message 29) as a room joined by invitation and enters the owner's room.
+TEST_F(PlayerMatchCopy, DISABLED_Joiner)
+{
+    const std::string lobby = WaitForMarkBeforeStart("OwnerAgain", "room open");
+    ASSERT_FALSE(lobby.empty());
+    JoinLobbyFromCommandLine(std::stoull(lobby));
+    // With a lobby to join the title goes to the online menu.
+    ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
+    // The invitation waits for a button of the pad the player plays with (message 80).
+    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(60)))
+        << "menu " << Menu().state << " dialog " << Dialog();
+    ASSERT_TRUE(PressUntil(host::kPadA, [] { return Dialog() != 80 || !IsNetworkDialogActive(); }));
+    ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateJoining; },
+                               std::chrono::seconds(90)))
+        << "menu " << Menu().state << " player match " << Controller().State() << " dialog " << Dialog();
+    EXPECT_EQ(Dialog(), 29);
+    EXPECT_EQ(Controller().ReturnKind(), CPlayerMatchController::kReturnInvitation);
+    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    EXPECT_FALSE(Controller().CreatedRoom());
+    Mark("in room");
+    ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));
+    Mark("done");
+    AwaitMark("OwnerAgain", "done");
 }
 
 TEST_F(PlayerMatchCopy, DISABLED_Member)
@@ -356,7 +395,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
 }
 
 // The meeting: the service and both copies.
-TEST(PlayerMatchCopies, AMemberFindsTheOwnersRoomJoinsItBothSeeEachOtherAndTheOwnersMenuKeepsItsRoom)
+TEST(PlayerMatchCopies, AMemberFindsTheOwnersRoomAndJoinsItTheOwnersMenuKeepsItsRoomAndAThirdPlayerJoinsByLobby)
 {
     GameCopiesMeeting meeting;
     ASSERT_TRUE(meeting.Started());
@@ -364,6 +403,7 @@ TEST(PlayerMatchCopies, AMemberFindsTheOwnersRoomJoinsItBothSeeEachOtherAndTheOw
     ASSERT_TRUE(meeting.Start("PlayerMatchCopy", "Member", "room member"));
     meeting.ExpectEveryCopyPassed();
     ASSERT_TRUE(meeting.Start("PlayerMatchCopy", "OwnerAgain", "room owner"));
+    ASSERT_TRUE(meeting.Start("PlayerMatchCopy", "Joiner", "lobby joiner"));
     meeting.ExpectEveryCopyPassed();
 }
 
