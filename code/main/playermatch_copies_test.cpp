@@ -6,7 +6,10 @@
 // rows; a phrase the owner picks arrives in the member's chat log with its sound.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "code/main/gamecopies_scenario_fixture.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
@@ -291,8 +294,11 @@ TEST_F(PlayerMatchCopy, DISABLED_OwnerAgain)
     Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
     AwaitMark("Joiner", "in room", std::chrono::seconds(130));
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(0));
-    Mark("done");
-    AwaitMark("Joiner", "done");
+    // The owner's game ends at once, as a killed program does: it leaves nothing behind and tells
+    // no one.
+    Mark("ending");
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 // A player starts the game with "+connect_lobby <the owner's lobby>": the title goes to the online
@@ -319,8 +325,23 @@ TEST_F(PlayerMatchCopy, DISABLED_Joiner)
     EXPECT_FALSE(Controller().CreatedRoom());
     Mark("in room");
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));
-    Mark("done");
-    AwaitMark("OwnerAgain", "done");
+
+    // The owner's game is gone: the room is lost, its message shown and answered.
+    AwaitMark("OwnerAgain", "ending");
+    std::vector<int32_t> messages;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (Controller().State() == CPlayerMatchController::kStateInRoom || IsNetworkDialogActive()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
+            << "player match " << Controller().State() << " menu " << Menu().state << " dialog " << Dialog();
+        if (IsNetworkDialogActive() && (messages.empty() || messages.back() != Dialog())) messages.push_back(Dialog());
+        if (IsNetworkDialogFullyOpen()) Press(host::kPadA);
+        for (int f = 0; f < 10; ++f) Step();
+    }
+    // The room's loss (room error -990) shows message 42; a room joined by invitation returns to
+    // the player match's own menu, which waits for the next lobby.
+    EXPECT_EQ(messages, std::vector<int32_t>{42});
+    EXPECT_EQ(Controller().State(), CPlayerMatchController::kStateLobbyJoin);
+    EXPECT_EQ(Menu().state, 17);
 }
 
 TEST_F(PlayerMatchCopy, DISABLED_Member)
