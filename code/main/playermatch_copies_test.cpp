@@ -71,6 +71,7 @@ protected:
             << "the other member's row";
         EXPECT_EQ(record.members[localRow].kind, RoomMemberEntry::kMember);
         EXPECT_EQ(record.members[localRow].local, 1);
+        EXPECT_EQ(record.members[localRow].grade, 6) << "the own row's line grade";
         EXPECT_EQ(record.members[1 - localRow].local, 0);
         ASSERT_TRUE(RunUntil([&] { return Screen().Layout().Floor().Member(1 - localRow).shown; }, 600))
             << "the other member stands on the floor";
