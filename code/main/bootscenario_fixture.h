@@ -238,8 +238,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    // Wake-up, boot and title the way a player goes, until the main menu takes input.
-    void EnterMainMenuFromBoot()
+    // Wake-up, boot and title the way a player goes, until the title has taken the accept button
+    // (it takes it as well as Start).
+    void PassTheTitleFromBoot()
     {
         WakeUp();
         ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
@@ -247,8 +248,12 @@ protected:
         if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
         ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning(); }));
         for (int i = 0; i < 40; ++i) Step();
-        // The title takes the accept button as well as Start.
         Press(host::kPadA);
+    }
+    // Wake-up, boot and title the way a player goes, until the main menu takes input.
+    void EnterMainMenuFromBoot()
+    {
+        ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
         ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
     }

@@ -182,6 +182,20 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The text of another copy's mark, waited for before this copy's game has started (a player
+    // who starts the game with what the other told them); empty when it never came.
+    std::string WaitForMarkBeforeStart(const std::string& role, const std::string& word,
+                                       std::chrono::seconds bound = std::chrono::seconds(180))
+    {
+        const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
+        const auto until = std::chrono::steady_clock::now() + bound;
+        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     // Frames for the time given, so the other copy's messages keep arriving while this one waits.
     void RunFor(std::chrono::milliseconds time)
     {

@@ -6,7 +6,10 @@
 // rows; a phrase the owner picks arrives in the member's chat log with its sound.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "code/main/gamecopies_scenario_fixture.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
@@ -22,6 +25,8 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "network/room/networkroom.h"
+#include "platform/storefront/steamsession.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 
@@ -66,6 +71,7 @@ protected:
             << "the other member's row";
         EXPECT_EQ(record.members[localRow].kind, RoomMemberEntry::kMember);
         EXPECT_EQ(record.members[localRow].local, 1);
+        EXPECT_EQ(record.members[localRow].grade, 6) << "the own row's line grade";
         EXPECT_EQ(record.members[1 - localRow].local, 0);
         ASSERT_TRUE(RunUntil([&] { return Screen().Layout().Floor().Member(1 - localRow).shown; }, 600))
             << "the other member stands on the floor";
@@ -270,7 +276,8 @@ TEST_F(PlayerMatchCopy, DISABLED_Owner)
 }
 
 // The owner starts the game again: its creation menu offers the room name it typed and the rules
-// it chose, read from its save data; the start button creates a room with them.
+// it chose, read from its save data; the start button creates a room with them, which a third
+// player joins from the command line.
 TEST_F(PlayerMatchCopy, DISABLED_OwnerAgain)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -282,6 +289,60 @@ TEST_F(PlayerMatchCopy, DISABLED_OwnerAgain)
     EXPECT_STREQ(GetCurrentRoomSettings().name, "ROOM A");
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2) << "row 3 at option 2";
     EXPECT_EQ(GetCurrentRoomSettings().rules[5], 4) << "row 4 at option 1";
+
+    // A third player starts the game on this room's lobby and comes in.
+    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
+    AwaitMark("Joiner", "in room", std::chrono::seconds(130));
+    ASSERT_NO_FATAL_FAILURE(SeesBothMembers(0));
+    // The owner's game ends at once, as a killed program does: it leaves nothing behind and tells
+    // no one.
+    Mark("ending");
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+// A player starts the game with "+connect_lobby <the owner's lobby>": the title goes to the online
+// menu, which asks for a button of the player's pad (80); once signed in the player match joins
+// that lobby (message 29) as a room joined by invitation and enters the owner's room.
+TEST_F(PlayerMatchCopy, DISABLED_Joiner)
+{
+    const std::string lobby = WaitForMarkBeforeStart("OwnerAgain", "room open");
+    ASSERT_FALSE(lobby.empty());
+    JoinLobbyFromCommandLine(std::stoull(lobby));
+    // With a lobby to join the title goes to the online menu.
+    ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
+    // The invitation waits for a button of the pad the player plays with (message 80).
+    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(60)))
+        << "menu " << Menu().state << " dialog " << Dialog();
+    ASSERT_TRUE(PressUntil(host::kPadA, [] { return Dialog() != 80 || !IsNetworkDialogActive(); }));
+    ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateJoining; },
+                               std::chrono::seconds(90)))
+        << "menu " << Menu().state << " player match " << Controller().State() << " dialog " << Dialog();
+    EXPECT_EQ(Dialog(), 29);
+    EXPECT_EQ(Controller().ReturnKind(), CPlayerMatchController::kReturnInvitation);
+    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    EXPECT_FALSE(Controller().CreatedRoom());
+    Mark("in room");
+    ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));
+
+    // The owner's game is gone: the room is lost, its message shown and answered.
+    AwaitMark("OwnerAgain", "ending");
+    std::vector<int32_t> messages;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (Controller().State() == CPlayerMatchController::kStateInRoom || IsNetworkDialogActive()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
+            << "player match " << Controller().State() << " menu " << Menu().state << " dialog " << Dialog();
+        if (IsNetworkDialogActive() && (messages.empty() || messages.back() != Dialog())) messages.push_back(Dialog());
+        if (IsNetworkDialogFullyOpen()) Press(host::kPadA);
+        for (int f = 0; f < 10; ++f) Step();
+    }
+    // The room's loss (room error -990) shows message 42; a room joined by invitation returns to
+    // the player match's own menu, which waits for the next lobby.
+    EXPECT_EQ(messages, std::vector<int32_t>{42});
+    EXPECT_EQ(Controller().State(), CPlayerMatchController::kStateLobbyJoin);
+    EXPECT_EQ(Menu().state, 17);
 }
 
 TEST_F(PlayerMatchCopy, DISABLED_Member)
@@ -356,7 +417,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
 }
 
 // The meeting: the service and both copies.
-TEST(PlayerMatchCopies, AMemberFindsTheOwnersRoomJoinsItBothSeeEachOtherAndTheOwnersMenuKeepsItsRoom)
+TEST(PlayerMatchCopies, AMemberFindsTheOwnersRoomAndJoinsItTheOwnersMenuKeepsItsRoomAndAThirdPlayerJoinsByLobby)
 {
     GameCopiesMeeting meeting;
     ASSERT_TRUE(meeting.Started());
@@ -364,6 +425,7 @@ TEST(PlayerMatchCopies, AMemberFindsTheOwnersRoomJoinsItBothSeeEachOtherAndTheOw
     ASSERT_TRUE(meeting.Start("PlayerMatchCopy", "Member", "room member"));
     meeting.ExpectEveryCopyPassed();
     ASSERT_TRUE(meeting.Start("PlayerMatchCopy", "OwnerAgain", "room owner"));
+    ASSERT_TRUE(meeting.Start("PlayerMatchCopy", "Joiner", "lobby joiner"));
     meeting.ExpectEveryCopyPassed();
 }
 
