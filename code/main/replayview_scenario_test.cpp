@@ -40,7 +40,7 @@ protected:
     static CReplayFilerLayer* Browser() { return GetReplayVsMenu().layer.get(); }
     bool Settle()
     {
-        return RunUntil([] { return Browser() != nullptr && Browser()->Settled(); }, 2000);
+        return RunUntilLoaded([] { return Browser() != nullptr && Browser()->Settled(); });
     }
 };
 
