@@ -281,7 +281,7 @@ protected:
             ASSERT_TRUE(PressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
-        ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000)) << "the collection is read";
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSaveDataReplay().State() == 1; })) << "the collection is read";
     }
 
     // From the main menu, "Options", until the category list takes input.

@@ -61,7 +61,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_TRUE(IsBootCompleted());
 
     // Title: the script runs once its loader has ended; pad 2's start decides and stores side 1.
-    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning(); }));
     EXPECT_TRUE(GetTitleScene().script.IsLoaded());
     // "Initialize" ran in the battle script VM and built the logo's animation manager.
     EXPECT_FALSE(GetTitleScene().script.GetRootSlot("TitleLogoManager").IsNull());
@@ -80,7 +80,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_TRUE(Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("TitleLogoManager").IsNull());
 
     // Main menu: loading, fade-in, then the list.
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
     // The menu's entry frame: the idle count starts at 1 there. When the entry falls depends on the
     // loader threads, so it is taken from the count before any press.
     const int entered = frames_ - GetMainMenuIdleCounter();
@@ -166,7 +166,7 @@ TEST_F(FrontEndScenario, SelectOnTheTitleClosesTheGame)
     ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
     ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
     if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning(); }));
     for (int i = 0; i < 40; ++i) Step();
     fake->controllers[0] = host::ControllerState{.buttons = host::kPadBack};
     Frame();
@@ -211,7 +211,7 @@ TEST_F(FrontEndScenario, BootMarkerAndStartUpMenuChoiceSurviveARestart)
 
     EnterMainMenuFromBoot();
     ASSERT_TRUE(IsBootCompleted());
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy(); }));
     SetStartupMenuRequest(1);  // what the System option page stores
     save();
 
@@ -228,7 +228,7 @@ TEST_F(FrontEndScenario, BootMarkerAndStartUpMenuChoiceSurviveARestart)
     Step();
     EXPECT_EQ(GetSceneState().menuRequest, 0) << "the main menu consumes request 1";
 
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy(); }));
     SetStartupMenuRequest(0);
     save();
     restart();

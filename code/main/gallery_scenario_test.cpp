@@ -185,7 +185,7 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     Press(host::kPadA);
     ASSERT_EQ(scene.state, 4);
     CGallerySoundPlayer& sound = scene.sound;
-    ASSERT_TRUE(RunUntil([&] { return sound.loaded > 0 && !sound.Loading(); }, 3000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return sound.loaded > 0 && !sound.Loading(); }));
     ASSERT_EQ(sound.rowCount, 3);
     EXPECT_TRUE(sound.RowUnlocked(0));
     EXPECT_FALSE(sound.RowUnlocked(1));

@@ -224,7 +224,7 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
 
     // The round ends on the cleared lesson and the lesson pause menu opens by itself; its next
     // lesson row leads to the next lesson of the beginner course.
-    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 3000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
     EXPECT_EQ(GetBattlePauseMenu()->mode, 5);
     MovePauseCursorTo(kPauseNextChallenge);
     Press(host::kPadA);
@@ -271,7 +271,7 @@ TEST_F(LessonScenario, ThePauseMenuLessonSelectComesBackOnLeavingAndStartsTheCho
     // Start pauses the lesson; its lesson select row opens the course's lesson menu over the
     // hidden pause menu, one row past the running lesson.
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
     CBtlPauseMenu* pause = GetBattlePauseMenu();
     EXPECT_EQ(pause->mode, 5);
     EXPECT_EQ(pause->resumeAllowed, 1);
@@ -320,7 +320,7 @@ TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson
     const auto pause = [&] {
         ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 100));
         Press(host::kPadStart);
-        ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+        ASSERT_TRUE(RunUntilLoaded([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
         ASSERT_EQ(GetBattlePauseMenu()->resumeAllowed, 1);
     };
     const auto choose = [&](int32_t kind) {
@@ -367,7 +367,7 @@ TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson
 
     // Assist off before the recording clears the lesson: a plain lesson again.
     ASSERT_TRUE(PressUntil(host::kPadStart, [] { return IsPauseMenuOpen(); }, 100));
-    ASSERT_TRUE(RunUntil([] { return GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
     ASSERT_EQ(GetBattlePauseMenu()->resumeAllowed, 1);
     MovePauseCursorTo(kPauseAssistOff);
     Press(host::kPadA);
@@ -428,7 +428,7 @@ TEST_F(LessonScenario, TheMusicChosenInThePausedLessonPlaysAtOnce)
     CBgSelect& panel = GetBgSelect();
     StartFirstLesson();
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
     MovePauseCursorTo(kPauseChallengeSelect);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return GetBattlePauseMenu()->lessonSelect != 0 && menu.state == 3; }, 200));

@@ -91,7 +91,7 @@ protected:
         Press(host::kPadA, 1);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
         Step();
-        ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     }
     static int8_t PadByte(int pad, int slot) { return int8_t(GetSystemSettingData().PadButtons(pad)[slot]); }
 };
@@ -203,7 +203,7 @@ TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
     // Arcade: the arcade option page; Start accepts it and the menu leaves for scene 42.
     Press(host::kPadA, 1);
     ASSERT_EQ(menu.page, kSinglePageOption);
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
@@ -248,7 +248,7 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     ASSERT_NE(view.Find("csel_building"), nullptr);
     EXPECT_EQ(view.Find("csel_building")->GetView(), 0);
     // The preview loader takes the fighter into the side's slot while the page is open.
-    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewLoaded(); }, 2000));
+    ASSERT_TRUE(RunUntilLoaded([&menu] { return menu.colour->PreviewLoaded(); }));
     // The loader thread can still hold the slot for a while on a loaded machine.
     // (each waited frame sleeps 100 us, so this allows the thread some 20 s of a busy machine).
     ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewShown(); }, 200000))
@@ -284,7 +284,7 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
     EXPECT_EQ(side.color, 46);
     Press(host::kPadA, 1);
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
@@ -300,7 +300,7 @@ TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 5; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 5; }));
     EXPECT_STREQ(GetPointGainMessage(), "Gained 1,234 points.") << "with the sample's prefix and suffix";
     EXPECT_EQ(PendingPoints(), 0);
     for (int i = 0; i < 60 && GetSingleMenu()->state != 3; ++i) Press(host::kPadA, 1);
@@ -310,7 +310,7 @@ TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
     // Again with an unlock pending: no window, the points wait.
     Press(host::kPadB, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
     GetSystemSaveData().SetHiddenNew(0);
     PendingPoints() = 50;
     Press(host::kPadA, 1);

@@ -26,7 +26,7 @@ TEST_F(RankingScenario, EveryPageIsShownAndConfirmLeavesForTheBootScreens)
     WakeUp();
     ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
     if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning(); }));
     TitleSceneFinalize();
     ChangeScene(4);
     Step();

@@ -40,7 +40,7 @@ protected:
     static CReplayFilerLayer* Browser() { return GetReplayVsMenu().layer.get(); }
     bool Settle()
     {
-        return RunUntil([] { return Browser() != nullptr && Browser()->Settled(); }, 2000);
+        return RunUntilLoaded([] { return Browser() != nullptr && Browser()->Settled(); });
     }
 };
 
@@ -97,7 +97,8 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplay
     // pad 1 drives side 1, which the replay and the computer played until then.
     ASSERT_TRUE(RunUntil([] { return GetReplaySeekControl().frameCounter >= 700; }, 3000));
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 200));
+    // The menu's pictures load on its own thread: the wait is bounded by wall time.
+    ASSERT_TRUE(RunUntilLoaded([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
     CBtlPauseMenu& menu = *GetBattlePauseMenu();
     for (int i = 0; i < 10 && menu.rows.At(menu.cursor)->id != kPauseToReplayAssist; ++i) Press(host::kPadDown);
     ASSERT_EQ(menu.rows.At(menu.cursor)->id, kPauseToReplayAssist);

@@ -106,7 +106,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ASSERT_TRUE(StageListEntryExists(0));
     ASSERT_NO_FATAL_FAILURE(EnterReplayViewerFromMainMenu());
     AnswerCollectionFlow();
-    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     EXPECT_EQ(GetCurrentBgmNumber(), 41);
     ASSERT_EQ(g.filtered.size(), 2u) << "both saved replays are listed";
@@ -201,9 +201,9 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ChangeScene(kSceneTitle);
     GetSceneState().entryParameter = 100;
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 200));
-    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSaveDataReplay().State() == 1; }));
     AnswerCollectionFlow();
-    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
     EXPECT_EQ(g.filter, 1);
     EXPECT_EQ(g.selection, 0);
     EXPECT_EQ(g.topRow, 0);
