@@ -274,10 +274,6 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate)
 void RequestLeaveAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestLeave(); }); }
 void RequestBackAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestBack(); }); }
 void RequestSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestSecond(); }); }
-void RequestToSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestToSecond(); }); }
-void ApplyToSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.ApplyToSecond(); }); }
-void GoToSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.GoToSecond(); }); }
-void ShowUnlessBusyAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.ShowUnlessBusy(); }); }
 
 // ---- menu background slots ----------------------------------------------------------------------
 

@@ -95,10 +95,6 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate);
 void RequestLeaveAllIllusts();
 void RequestBackAllIllusts();
 void RequestSecondAllIllusts();
-void RequestToSecondAllIllusts();
-void ApplyToSecondAllIllusts();
-void GoToSecondAllIllusts();
-void ShowUnlessBusyAllIllusts();
 
 class CNetworkMenuBgSlot {
 public:
