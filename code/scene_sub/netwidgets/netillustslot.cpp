@@ -115,19 +115,6 @@ void CNetworkIllustSlot::Enter(int32_t toPhase)
     phase = toPhase;
 }
 
-void CNetworkIllustSlot::ApplyToSecond()
-{
-    if (!toSecondRequest) return;
-    StartToSecond();
-    toSecondRequest = false;
-}
-
-void CNetworkIllustSlot::GoToSecond()
-{
-    toSecondRequest = false;
-    EnterSecond();
-}
-
 void CNetworkIllustSlot::ShowUnlessBusy()
 {
     if (phase == 2 || phase == 3 || backRequest) return;

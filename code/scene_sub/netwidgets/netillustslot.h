@@ -60,8 +60,6 @@ public:
     void RequestToSecond() { toSecondRequest = true; }
     void RequestSecond() { secondRequest = true; }
     void RequestBack() { backRequest = true; }
-    void ApplyToSecond();
-    void GoToSecond();
     void ShowUnlessBusy();
 
     // One frame of the phase machine; loaded slots only.

@@ -394,20 +394,6 @@ void SetNetworkMenuOutlineColor(uint32_t colour) { GetNetworkMenuTextState().out
 void SetNetworkMenuTextOutline(bool on) { GetNetworkMenuTextState().textOutline = on; }
 void SetNetworkMenuNumberOutline(bool on) { GetNetworkMenuTextState().numberOutline = on; }
 
-void SetNetworkMenuOutlineOn()
-{
-    SetNetworkMenuTextOutline(true);
-    SetNetworkMenuNumberOutline(true);
-    SetKeyGuideFixedOffset(1, 0);
-}
-
-void SetNetworkMenuOutlineOff()
-{
-    SetNetworkMenuTextOutline(false);
-    SetNetworkMenuNumberOutline(false);
-    SetKeyGuideFixedOffset(1, 0);
-}
-
 void SetNetworkMenuSceneDrawer(bool on) { GetNetworkMenuTextState().textThroughSceneDrawer = on; }
 void SetNetworkMenuNumberSceneDrawer(bool on) { GetNetworkMenuTextState().numbersThroughSceneDrawer = on; }
 void SetNetworkMenuTagsOff(bool off) { GetNetworkMenuTextState().tagsOff = off; }

@@ -101,8 +101,6 @@ void SetNetworkMenuNumberColor(uint32_t colour);
 void SetNetworkMenuOutlineColor(uint32_t colour);
 void SetNetworkMenuTextOutline(bool on);
 void SetNetworkMenuNumberOutline(bool on);
-void SetNetworkMenuOutlineOn();
-void SetNetworkMenuOutlineOff();
 void SetNetworkMenuSceneDrawer(bool on);
 void SetNetworkMenuNumberSceneDrawer(bool on);
 void SetNetworkMenuTagsOff(bool off);
