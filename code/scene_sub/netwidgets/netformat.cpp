@@ -25,11 +25,6 @@ constexpr int kConnectionBarLayer = 1116;
 struct UnitWords {
     std::string words[kUnitWordCount];
     std::string extraLabel;
-    // The record line's samples and the card value caption.
-    uint32_t recordFirstSample = 0;
-    uint32_t recordSecondSample = 0;
-    std::string recordCaption;
-    std::string cardCaption;
 };
 
 UnitWords& Units()
@@ -76,16 +71,6 @@ void FormatPlayTime(char (&text)[32], int32_t frames)
     if (frames != 0) SplitFramesToTime(frames, &m, &s, &h);
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(m), int(s), int(h));
 }
-
-// A stored name or a display name drawn raw: tags off and the font's and key-guide drawer's own
-// word and button tags off.
-class ScopedRawName {
-public:
-    ScopedRawName() { SetNetworkMenuRawText(true); }
-    ~ScopedRawName() { SetNetworkMenuRawText(false); }
-    ScopedRawName(const ScopedRawName&) = delete;
-    ScopedRawName& operator=(const ScopedRawName&) = delete;
-};
 
 void FormatRate(char (&text)[32], uint32_t games, uint32_t wins)
 {
@@ -284,41 +269,6 @@ int DrawRateWithUnitRight(int xRight, int y, uint32_t games, uint32_t wins, int 
     return width;
 }
 
-void SetNetworkRecordLine(uint32_t firstCount, uint32_t secondCount, const char* caption)
-{
-    Units().recordFirstSample = firstCount;
-    Units().recordSecondSample = secondCount;
-    Units().recordCaption = caption != nullptr ? caption : "";
-}
-
-void DrawNetworkRecordLineRight(int xRight, int y, uint32_t countA, uint32_t countB, int layer)
-{
-    const UnitWords& units = Units();
-    SetNetworkMenuOutlineOff();
-    const int rateColumn = GetNetworkMenuNumberWidth(units.recordCaption.c_str()) + 8 + GetNetworkMenuTextWidth(GetNetworkMenuUnitWord(2));
-    const int countColumn = GetCountWithUnitWidth(units.recordFirstSample);
-    DrawRateWithUnitRight(xRight, y, countA, countB, layer);
-    const int countBWidth = GetCountWithUnitWidth(countB);
-    DrawCountWithUnit(xRight - rateColumn - 8 - countBWidth, y, countB, layer);
-    DrawCountWithUnit0Right(xRight - rateColumn - 16 - countColumn, y, countA, 8, layer);
-    SetNetworkMenuOutlineOn();
-}
-
-void SetNetworkCardValueCaption(const char* caption)
-{
-    Units().cardCaption = caption != nullptr ? caption : "";
-}
-
-int DrawCaptionAndThousands(int x, int y, int64_t value)
-{
-    constexpr int kCardValueLayer = 103;
-    const int captionWidth = DrawNetworkMenuText(x, y, Units().cardCaption.c_str(), kCardValueLayer);
-    char text[32];
-    FormatThousands(uint64_t(std::clamp<int64_t>(value, 0, kBigCountCap)), text, sizeof text);
-    const int valueWidth = DrawNetworkMenuNumberMeasured(x + captionWidth + 8, y, text, kCardValueLayer);
-    return captionWidth + 8 + valueWidth;
-}
-
 // ---- player names ----
 
 uint32_t GetPlayerNameColour(const CNetworkPlayerNameInfo& info, uint32_t base)
@@ -330,11 +280,6 @@ uint32_t GetPlayerNameColour(const CNetworkPlayerNameInfo& info, uint32_t base)
         rgb = 0xFF4040u;
     if (info.dim) rgb = (rgb >> 1) & 0x7F7F7Fu;
     return (base & 0xFF000000u) | rgb;
-}
-
-uint32_t GetPlayerNameColourFromAlpha(const CNetworkPlayerNameInfo& info, uint32_t alpha)
-{
-    return GetPlayerNameColour(info, (alpha << 24) | 0xFFFFFFu);
 }
 
 void CopyUserPersonaName(char (&buffer)[256], const uint64_t* userId)
@@ -395,51 +340,6 @@ int GetPlayerNameWithIconWidth(const uint64_t* userId)
     return GetPlayerNameTextWidth(userId) + 34;
 }
 
-void DrawPlayerNameCenteredOnScreen(int y, const CNetworkPlayerNameInfo& info, int layer)
-{
-    DrawPlayerNameText(640 - GetPlayerNameTextWidth(&info.userId) / 2, y, info, 0xFFFFFFFF, layer);
-}
-
-void DrawPlayerNameWithAlpha(int x, int y, const CNetworkPlayerNameInfo& info, uint32_t alpha, int layer)
-{
-    DrawPlayerNameText(x, y, info, (alpha << 24) | 0xFFFFFFu, layer);
-}
-
-void DrawPlayerNameEntry(int x, int y, int mode, const CNetworkPlayerNameInfo& info, int layer)
-{
-    if (info.storedName[0] == '\0') {
-        CNetworkPlayerNameInfo shown;
-        shown.valid = true;
-        shown.userId = info.userId;
-        shown.warning = info.warning;
-        shown.highlight = info.highlight;
-        shown.dim = info.dim;
-        shown.kind = mode == 1 ? 1 : 0;
-        DrawPlayerNameText(x, y, shown, 0xFFFFFFFF, layer);
-        return;
-    }
-    if (mode != 0 && mode != 1) return;
-    const int type = GetNetworkMenuFontLanguageType();
-    SetNetworkMenuTextColor(GetPlayerNameColour(info, 0xFFFFFFFF));
-    {
-        ScopedRawName raw;
-        if (mode == 0) {
-            SetNetworkMenuTextFont(type == 0 ? 0 : type <= 8 ? 4 : 0);
-        } else {
-            SetNetworkMenuTextSize(30);
-            SetNetworkMenuTextFont(GetLargeFontIndexForLanguage(type));
-        }
-        SetNetworkMenuTextOutline(false);
-        SetNetworkMenuSceneDrawer(false);
-        DrawNetworkMenuText(x, y, info.storedName, layer);
-        SetNetworkMenuTextScale(100, 100);
-    }
-    SetNetworkMenuTextColor(0xFFFFFFFF);
-    SetNetworkMenuTextFont(0);
-    SetNetworkMenuTextOutline(true);
-    SetNetworkMenuSceneDrawer(true);
-}
-
 void SetNetworkRankIconDrawer(NetworkRankIconDrawer drawer)
 {
     g_rankIconDrawer = drawer;
@@ -469,13 +369,3 @@ void DrawRankIconAndNameRight(int xRight, int y, const CNetworkRankRowInfo& row,
     SetNetworkMenuTextFont(0);
 }
 
-void DrawRankIconAndNameCentered(int x, int y, const CNetworkRankRowInfo& row, int layer)
-{
-    if (!row.present) return;
-    DrawRankIconAndName(x - GetPlayerNameWithIconWidth(&row.name.userId) / 2, y, row, 255, layer);
-}
-
-int GetReservedNameWidth()
-{
-    return 254;
-}

@@ -62,17 +62,6 @@ int DrawCountWithUnit0Right(int xRight, int y, uint32_t count, int gap, int laye
 // The rate with unit word 2, 8 pixels apart, ending at xRight; its width.
 int DrawRateWithUnitRight(int xRight, int y, uint32_t games, uint32_t wins, int layer);
 
-// ---- record line ----
-// The sample counts and caption that fix the record line's column widths.
-void SetNetworkRecordLine(uint32_t firstCount, uint32_t secondCount, const char* caption);
-// Three right-aligned columns ending at xRight, without outlines: count A with unit word 0, count
-// B with unit word 1, and the win rate of B in A with unit word 2.
-void DrawNetworkRecordLineRight(int xRight, int y, uint32_t countA, uint32_t countB, int layer);
-// The player card's value caption (null: none), then 8 pixels after it the value (0..99,999,999)
-// in grouped digits, both on layer 103; both widths + 8.
-void SetNetworkCardValueCaption(const char* caption);
-int DrawCaptionAndThousands(int x, int y, int64_t value);
-
 // ---- player names ----
 struct CNetworkPlayerNameInfo {
     bool valid = false;
@@ -85,7 +74,6 @@ struct CNetworkPlayerNameInfo {
 };
 
 uint32_t GetPlayerNameColour(const CNetworkPlayerNameInfo& info, uint32_t base);
-uint32_t GetPlayerNameColourFromAlpha(const CNetworkPlayerNameInfo& info, uint32_t alpha);
 // The storefront display name of a user (nothing written for a null id pointer).
 void CopyUserPersonaName(char (&buffer)[256], const uint64_t* userId);
 // Draws the display name raw: no '%' tag, '<...>' word or button tag in a name acts.
@@ -94,10 +82,6 @@ int GetPlayerNameTextWidth(const uint64_t* userId);
 int GetRawTextWidth(const char* text);
 // The display name with the rank icon before it: the width of both.
 int GetPlayerNameWithIconWidth(const uint64_t* userId);
-void DrawPlayerNameCenteredOnScreen(int y, const CNetworkPlayerNameInfo& info, int layer);
-void DrawPlayerNameWithAlpha(int x, int y, const CNetworkPlayerNameInfo& info, uint32_t alpha, int layer);
-// A stored name (mode 0 normal, 1 large) when the record keeps one, else the display name.
-void DrawPlayerNameEntry(int x, int y, int mode, const CNetworkPlayerNameInfo& info, int layer);
 
 // ---- rank icon with name ----
 struct CNetworkRankRowInfo {
@@ -112,7 +96,3 @@ void SetNetworkRankIconDrawer(NetworkRankIconDrawer drawer);
 void DrawNetworkRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 void DrawRankIconAndName(int x, int y, const CNetworkRankRowInfo& row, uint32_t alpha, int layer);
 void DrawRankIconAndNameRight(int xRight, int y, const CNetworkRankRowInfo& row, int layer);
-void DrawRankIconAndNameCentered(int x, int y, const CNetworkRankRowInfo& row, int layer);
-
-// The width kept for a name (sixteen wide letters are measured but the kept width is fixed).
-int GetReservedNameWidth();

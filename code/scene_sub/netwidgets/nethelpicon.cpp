@@ -34,11 +34,6 @@ D3DTEX_ST*& NetworkPartsSheet()
 
 }  // namespace
 
-CPaniData_AnimeManager& NetworkHelpBarIconAnime()
-{
-    return HelpIconAnimeSet().manager;
-}
-
 void MarkNetworkHelpBarIconAnimeLoaded()
 {
     HelpIconAnimeSet().loaded.store(true, std::memory_order_release);
@@ -179,10 +174,4 @@ void CNetworkPageDots::Draw() const
         QueueSheetRect(GetWindowSink(), sheet, left + kPageDotPitch * i, kPageDotsY, kPageDotSize, kPageDotSize, srcX, 128, kPageDotSize,
                        kPageDotSize, colour, kPageDotsLayer);
     }
-}
-
-int32_t& NetworkMenuSharedLayer()
-{
-    static int32_t layer = 0;
-    return layer;
 }

@@ -12,7 +12,6 @@ struct D3DTEX_ST;
 
 // The help-bar icon's animation set, filled and marked loaded by the online menu resources (on
 // their loader thread); until then the icon stands still.
-CPaniData_AnimeManager& NetworkHelpBarIconAnime();
 void MarkNetworkHelpBarIconAnimeLoaded();
 void ReleaseNetworkHelpBarIconAnime();
 [[nodiscard]] bool IsNetworkHelpBarIconAnimeLoaded();
@@ -58,6 +57,3 @@ public:
     // In the states 1 to 3: the dots centred on x 640 at y 112, the current one lit.
     void Draw() const;
 };
-
-// The draw layer the online menus share: the help bar raises it, the player-match screens set it.
-int32_t& NetworkMenuSharedLayer();

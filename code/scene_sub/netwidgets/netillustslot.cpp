@@ -115,19 +115,6 @@ void CNetworkIllustSlot::Enter(int32_t toPhase)
     phase = toPhase;
 }
 
-void CNetworkIllustSlot::ApplyToSecond()
-{
-    if (!toSecondRequest) return;
-    StartToSecond();
-    toSecondRequest = false;
-}
-
-void CNetworkIllustSlot::GoToSecond()
-{
-    toSecondRequest = false;
-    EnterSecond();
-}
-
 void CNetworkIllustSlot::ShowUnlessBusy()
 {
     if (phase == 2 || phase == 3 || backRequest) return;
@@ -274,10 +261,6 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate)
 void RequestLeaveAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestLeave(); }); }
 void RequestBackAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestBack(); }); }
 void RequestSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestSecond(); }); }
-void RequestToSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestToSecond(); }); }
-void ApplyToSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.ApplyToSecond(); }); }
-void GoToSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.GoToSecond(); }); }
-void ShowUnlessBusyAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.ShowUnlessBusy(); }); }
 
 // ---- menu background slots ----------------------------------------------------------------------
 

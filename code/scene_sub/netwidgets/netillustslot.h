@@ -60,8 +60,6 @@ public:
     void RequestToSecond() { toSecondRequest = true; }
     void RequestSecond() { secondRequest = true; }
     void RequestBack() { backRequest = true; }
-    void ApplyToSecond();
-    void GoToSecond();
     void ShowUnlessBusy();
 
     // One frame of the phase machine; loaded slots only.
@@ -95,10 +93,6 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate);
 void RequestLeaveAllIllusts();
 void RequestBackAllIllusts();
 void RequestSecondAllIllusts();
-void RequestToSecondAllIllusts();
-void ApplyToSecondAllIllusts();
-void GoToSecondAllIllusts();
-void ShowUnlessBusyAllIllusts();
 
 class CNetworkMenuBgSlot {
 public:

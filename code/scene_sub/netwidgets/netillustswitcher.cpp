@@ -109,12 +109,6 @@ void CNetworkMenuIllustSwitcher::ShowLoadedIllusts() const
         if (slot.IsLoaded()) slot.ShowUnlessBusy();
 }
 
-void CNetworkMenuIllustSwitcher::TakeShownAsOld()
-{
-    oldSlot = FindLoadedNetworkIllustSlot();
-    if (oldSlot != nullptr) oldSlot->visible = false;
-}
-
 void CNetworkMenuIllustSwitcher::StartSwitch()
 {
     NetworkIllustSelection& selection = GetNetworkIllustSelection();

@@ -77,7 +77,6 @@ public:
     // Shows the loaded slots that are neither shown nor entering nor held (unless the switcher holds).
     void ShowLoadedIllusts() const;
     // The first shown slot becomes the old slot and loses its in-use mark.
-    void TakeShownAsOld();
 
 private:
     void UpdateWatching();

@@ -149,8 +149,3 @@ void CNetworkMatchWindow::Draw()
     manager_.Update();
     manager_.Render();
 }
-
-void CNetworkMatchWindow::DrawIfActive()
-{
-    if (active && state >= 1 && state <= 3) Draw();
-}

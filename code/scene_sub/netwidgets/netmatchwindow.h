@@ -43,7 +43,6 @@ public:
     // True while sliding in, shown or sliding out.
     bool Update();
     void Draw();
-    void DrawIfActive();
     void RequestClose() { closeRequest = true; }
     void StartClose();
     void Finish();

@@ -199,11 +199,6 @@ void CReplayViewerBackground::Update()
     if (ReplaySet().loaded && hidden == 0) ReplaySet().manager.Update();
 }
 
-void CReplayViewerBackground::UpdateAlways()
-{
-    if (ReplaySet().loaded) ReplaySet().manager.Update();
-}
-
 void CReplayViewerBackground::Draw()
 {
     if (ReplaySet().loaded && hidden == 0) ReplaySet().manager.Render();

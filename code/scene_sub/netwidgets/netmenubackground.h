@@ -50,8 +50,6 @@ public:
     void Load(CPaniData* data);
     void Release();
     void Update();
-    // Advances whether hidden or not (still only once loaded).
-    void UpdateAlways();
     void Draw();
     void Show() { hidden = 0; }
     void Reset();

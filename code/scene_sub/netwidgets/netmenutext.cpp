@@ -128,12 +128,6 @@ void SetNetworkMenuNumberSize(int pixels)
     s.numberScaleX = s.numberScaleY = int(unsigned(pixels * 100) / unsigned(font->lineHeight));
 }
 
-int GetNetworkMenuTextHeight()
-{
-    const CBMFont* font = GetNetworkMenuTextFont();
-    return font != nullptr ? font->lineHeight * GetNetworkMenuTextState().textScaleY / 100 : 0;
-}
-
 // ---- texts ----
 
 int MeasureNetworkMenuTextRun(const char* run)
@@ -357,14 +351,6 @@ int DrawNetworkMenuIntRight(int x, int y, int value, int layer)
     return width;
 }
 
-int DrawNetworkMenuNumberRightFixed(int y, const char* text)
-{
-    GetNetworkMenuTextState().numberAlign = 2;
-    const int width = DrawNetworkMenuNumberMeasured(595, y, text, 0);
-    GetNetworkMenuTextState().numberAlign = 0;
-    return width;
-}
-
 // ---- tags and copies ----
 
 int FindNetworkMenuColorTag(const char* name)
@@ -388,8 +374,6 @@ void CopyNetworkMenuText(char (&destination)[256], const char* source)
 // ---- setters ----
 
 void SetNetworkMenuTextFont(int font) { GetNetworkMenuTextState().textFont = font; }
-void SetNetworkMenuNumberFont(int font) { GetNetworkMenuTextState().numberFont = font; }
-void SetNetworkMenuNameFont(int font) { GetNetworkMenuTextState().nameFont = font; }
 
 void SetNetworkMenuTextScale(int x, int y)
 {
@@ -403,39 +387,12 @@ void SetNetworkMenuNumberScale(int x, int y)
     GetNetworkMenuTextState().numberScaleY = y;
 }
 
-void SetNetworkMenuTextScaleAll(int x)
-{
-    NetworkMenuTextState& s = GetNetworkMenuTextState();
-    s.textScaleX = s.numberScaleX = s.messageScaleX = x;
-    s.textScaleY = s.numberScaleY = s.messageScaleY = 100;
-}
-
 void SetNetworkMenuTextColor(uint32_t colour) { GetNetworkMenuTextState().textColour = colour; }
 void SetNetworkMenuNumberColor(uint32_t colour) { GetNetworkMenuTextState().numberColour = colour; }
-
-void SetNetworkMenuColorAll(uint32_t colour)
-{
-    NetworkMenuTextState& s = GetNetworkMenuTextState();
-    s.textColour = s.numberColour = s.messageColour = colour;
-}
 
 void SetNetworkMenuOutlineColor(uint32_t colour) { GetNetworkMenuTextState().outlineColour = colour; }
 void SetNetworkMenuTextOutline(bool on) { GetNetworkMenuTextState().textOutline = on; }
 void SetNetworkMenuNumberOutline(bool on) { GetNetworkMenuTextState().numberOutline = on; }
-
-void SetNetworkMenuOutlineOn()
-{
-    SetNetworkMenuTextOutline(true);
-    SetNetworkMenuNumberOutline(true);
-    SetKeyGuideFixedOffset(1, 0);
-}
-
-void SetNetworkMenuOutlineOff()
-{
-    SetNetworkMenuTextOutline(false);
-    SetNetworkMenuNumberOutline(false);
-    SetKeyGuideFixedOffset(1, 0);
-}
 
 void SetNetworkMenuSceneDrawer(bool on) { GetNetworkMenuTextState().textThroughSceneDrawer = on; }
 void SetNetworkMenuNumberSceneDrawer(bool on) { GetNetworkMenuTextState().numbersThroughSceneDrawer = on; }
@@ -443,9 +400,6 @@ void SetNetworkMenuTagsOff(bool off) { GetNetworkMenuTextState().tagsOff = off; 
 bool IsNetworkMenuTagsOff() { return GetNetworkMenuTextState().tagsOff; }
 void SetNetworkMenuGrouping(bool on) { GetNetworkMenuTextState().digitGrouping = on; }
 int NormalizeNetworkMenuAlign(int align) { return align == 1 || align == 2 ? align : 0; }
-void SetNetworkMenuTextAlign(int align) { GetNetworkMenuTextState().textAlign = NormalizeNetworkMenuAlign(align); }
-void ResetNetworkMenuTextAlign() { GetNetworkMenuTextState().textAlign = 0; }
-void SetNetworkMenuNumberAlign(int align) { GetNetworkMenuTextState().numberAlign = NormalizeNetworkMenuAlign(align); }
 void SetNetworkMenuTextDrawList(CDrawList* list) { GetNetworkMenuTextState().textDrawList = list; }
 void SetNetworkMenuNumberDrawList(CDrawList* list) { GetNetworkMenuTextState().numberDrawList = list; }
 
@@ -456,7 +410,6 @@ void SetNetworkMenuDrawLists(CDrawList* list)
 }
 
 void SetNetworkMenuNumberGap(int gap) { GetNetworkMenuTextState().numberGap = gap; }
-int GetNetworkMenuTextScaleY() { return GetNetworkMenuTextState().textScaleY; }
 
 void SetNetworkMenuRawText(bool on)
 {

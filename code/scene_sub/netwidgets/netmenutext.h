@@ -68,7 +68,6 @@ void DrawNetworkMenuNumber(int x, int y, const char* text, int layer);
 int DrawNetworkMenuNumberMeasured(int x, int y, const char* text, int layer);
 int DrawNetworkMenuNumberCentered(int x, int y, const char* text, int layer);
 int DrawNetworkMenuIntRight(int x, int y, int value, int layer);
-int DrawNetworkMenuNumberRightFixed(int y, const char* text);
 // Copies the source into 256 bytes with ',' between groups of three digits while grouping is on;
 // a grouped text that does not fit is empty.
 void InsertDigitGrouping(char (&destination)[256], const char* source);
@@ -92,37 +91,26 @@ int GetNetworkMenuNumberFontIndex();
 int GetNetworkMenuFontLanguageType();
 void SetNetworkMenuTextSize(int pixels);
 void SetNetworkMenuNumberSize(int pixels);
-int GetNetworkMenuTextHeight();
 
 // ---- setters ----
 void SetNetworkMenuTextFont(int font);
-void SetNetworkMenuNumberFont(int font);
-void SetNetworkMenuNameFont(int font);
 void SetNetworkMenuTextScale(int x, int y);
 void SetNetworkMenuNumberScale(int x, int y);
-void SetNetworkMenuTextScaleAll(int x);
 void SetNetworkMenuTextColor(uint32_t colour);
 void SetNetworkMenuNumberColor(uint32_t colour);
-void SetNetworkMenuColorAll(uint32_t colour);
 void SetNetworkMenuOutlineColor(uint32_t colour);
 void SetNetworkMenuTextOutline(bool on);
 void SetNetworkMenuNumberOutline(bool on);
-void SetNetworkMenuOutlineOn();
-void SetNetworkMenuOutlineOff();
 void SetNetworkMenuSceneDrawer(bool on);
 void SetNetworkMenuNumberSceneDrawer(bool on);
 void SetNetworkMenuTagsOff(bool off);
 bool IsNetworkMenuTagsOff();
 void SetNetworkMenuGrouping(bool on);
 int NormalizeNetworkMenuAlign(int align);
-void SetNetworkMenuTextAlign(int align);
-void ResetNetworkMenuTextAlign();
-void SetNetworkMenuNumberAlign(int align);
 void SetNetworkMenuTextDrawList(CDrawList* list);
 void SetNetworkMenuNumberDrawList(CDrawList* list);
 void SetNetworkMenuDrawLists(CDrawList* list);
 void SetNetworkMenuNumberGap(int gap);
-int GetNetworkMenuTextScaleY();
 // Names and other outside texts: tags off and the bitmap font's and key-guide drawer's own word
 // and button tags off too, so that the text is drawn exactly as written.
 void SetNetworkMenuRawText(bool on);

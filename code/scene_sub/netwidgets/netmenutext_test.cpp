@@ -144,13 +144,12 @@ TEST_F(NetworkMenuTextTest, CapsRatesAndNameColours)
     name.dim = true;
     EXPECT_EQ(GetPlayerNameColour(name, 0xFFFFFFFF), 0xFF7F7400u);
     name.highlight = name.dim = false;
-    EXPECT_EQ(GetPlayerNameColourFromAlpha(name, 0x40), 0x40FF4040u);
+    EXPECT_EQ(GetPlayerNameColour(name, 0x40FFFFFF), 0x40FF4040u);
 
     // Names are measured as written: '%' and '<...>' do nothing.
     EXPECT_EQ(GetRawTextWidth("a%COLOR_S%b"), Width("a%COLOR_S%b"));
     EXPECT_EQ(GetRawTextWidth("<x>%"), Width("<x>%"));
     EXPECT_FALSE(IsNetworkMenuTagsOff());
-    EXPECT_EQ(GetReservedNameWidth(), 254);
 
     // A play time of 0 frames shows the largest time.
     EXPECT_EQ(GetTimeTextWidth(0), Width("99:59:99"));

@@ -4,6 +4,7 @@
 
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene_sub/netwidgets/netfixedtexts.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/netwidgets/nettextstyle.h"
@@ -35,9 +36,6 @@ constexpr int32_t kMemberStatusX = 36, kMemberStatusY = 114;
 constexpr int32_t kMemberAvatarX = 76, kMemberAvatarY = 120;
 constexpr int32_t kMemberRankX = 125, kMemberRankY = 117, kMemberNameX = 159, kMemberNameY = 121;
 constexpr int32_t kMemberLineX = 129, kMemberLineY = 147, kMemberSlotTextY = 149;
-constexpr uint32_t kMemberSlotGrey = 0xff969696u;
-// "player_match.csv": the closed and empty slots' texts, and status texts 1-7 from row 40.
-constexpr int32_t kMemberClosedText = 30, kMemberEmptyText = 31, kMemberFirstStatusText = 40, kMemberStatusTexts = 7;
 
 }  // namespace
 
@@ -68,31 +66,21 @@ void CNetworkRoomVisual::DrawMemberRow(int32_t slot, const RoomMemberRowRecord& 
         if (d.rankIcon != nullptr) d.rankIcon(sx + kMemberRankX, top + kMemberRankY, row.grade, row.step, kMemberRowLayer);
         DrawPlayerNameText(sx + kMemberNameX, top + kMemberNameY, row.name, 0xFFFFFFFFu, kMemberRowLayer);
     }
+    if (!row.dateValid) {
+        DrawPlayerMatchStatusText(sx + kMemberLineX, top + kMemberLineY, row.statusTextKind);
+        return;
+    }
     CNetworkTextStyle style;
     style.SetYellowCaption();
     CNetworkTextStyleScope scope;
     scope.Begin(&style);
-    if (row.dateValid) {
-        char date[32];
-        std::snprintf(date, sizeof date, "%04u/%02u/%02u %02u:%02u:%02u", unsigned(row.date[0]) % 10000u,
-                      unsigned(row.date[1]) % 100u, unsigned(row.date[2]) % 100u, unsigned(row.date[3]) % 100u,
-                      unsigned(row.date[4]) % 100u, unsigned(row.date[5]) % 100u);
-        DrawNetworkMenuText(sx + kMemberLineX, top + kMemberLineY, date, kMemberRowLayer);
-    } else if (row.statusTextKind >= 1 && row.statusTextKind <= kMemberStatusTexts && d.playerMatchText != nullptr) {
-        if (const char* text = d.playerMatchText(kMemberFirstStatusText + row.statusTextKind - 1))
-            DrawNetworkMenuText(sx + kMemberLineX, top + kMemberLineY, text, kMemberRowLayer);
-    }
+    scope.Apply();
+    char date[32];
+    std::snprintf(date, sizeof date, "%04u/%02u/%02u %02u:%02u:%02u", unsigned(row.date[0]) % 10000u,
+                  unsigned(row.date[1]) % 100u, unsigned(row.date[2]) % 100u, unsigned(row.date[3]) % 100u,
+                  unsigned(row.date[4]) % 100u, unsigned(row.date[5]) % 100u);
+    DrawNetworkMenuText(sx + kMemberLineX, top + kMemberLineY, date, kMemberRowLayer);
     scope.End();
-}
-
-void CNetworkRoomVisual::DrawSlotText(int32_t slot, int32_t textRow) const
-{
-    const RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
-    const char* text = d.playerMatchText != nullptr ? d.playerMatchText(textRow) : nullptr;
-    if (text == nullptr) return;
-    SetNetworkMenuTextColor(kMemberSlotGrey);
-    DrawNetworkMenuText(SlideX() + kMemberLineX, slot * kRowHeight + kMemberSlotTextY, text, kMemberRowLayer + 1);
-    SetNetworkMenuTextColor(0xFFFFFFFFu);
 }
 
 void CNetworkRoomVisual::DrawEmptySlot(int32_t slot) const
@@ -101,14 +89,14 @@ void CNetworkRoomVisual::DrawEmptySlot(int32_t slot) const
     const int32_t x = SlideX() + kMemberAvatarX, y = slot * kRowHeight + kMemberAvatarY;
     if (d.avatarFrame != nullptr) d.avatarFrame(x, y, kMemberRowLayer);
     if (d.slotIcon != nullptr) d.slotIcon(x, y, kMemberRowLayer + 1);
-    DrawSlotText(slot, kMemberEmptyText);
+    DrawPlayerMatchGreyText31(SlideX() + kMemberLineX, slot * kRowHeight + kMemberSlotTextY);
 }
 
 void CNetworkRoomVisual::DrawClosedSlot(int32_t slot) const
 {
     const RoomMemberRowDrawers& d = GetRoomMemberRowDrawers();
     if (d.avatarFrame != nullptr) d.avatarFrame(SlideX() + kMemberAvatarX, slot * kRowHeight + kMemberAvatarY, kMemberRowLayer);
-    DrawSlotText(slot, kMemberClosedText);
+    DrawPlayerMatchGreyText30(SlideX() + kMemberLineX, slot * kRowHeight + kMemberSlotTextY);
 }
 
 void CNetworkRoomVisual::DrawRows() const

@@ -49,8 +49,6 @@ struct RoomMemberRowDrawers {
     // The slot's avatar in the row's look.
     void (*avatar)(int32_t slot, const RoomMemberRowRecord& row, int32_t x, int32_t y, int32_t layer) = nullptr;
     void (*rankIcon)(int32_t x, int32_t y, int32_t grade, int32_t step, int32_t layer) = nullptr;
-    // A row of "player_match.csv" (null when absent).
-    const char* (*playerMatchText)(int32_t row) = nullptr;
 };
 RoomMemberRowDrawers& GetRoomMemberRowDrawers();
 
@@ -113,7 +111,6 @@ private:
     void StartSlideIn();
 
     void DrawRows() const;
-    void DrawSlotText(int32_t slot, int32_t textRow) const;
 
     std::array<RoomMemberRowRecord, kRows> rows_{};
     bool ownerBusy_ = false;

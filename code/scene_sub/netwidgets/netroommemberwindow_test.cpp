@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/padinput/controllingpad.h"
+#include "code/scene_sub/netwidgets/netfixedtexts.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 
@@ -114,10 +115,10 @@ TEST_F(RoomMemberWindow, RowsDrawByTheirKindAtTheWindowsOffset)
         RowDrawCalls().push_back({"avatar", x, y, layer});
     };
     d.rankIcon = [](int32_t x, int32_t y, int32_t, int32_t, int32_t layer) { RowDrawCalls().push_back({"rank", x, y, layer}); };
-    d.playerMatchText = [](int32_t row) -> const char* {
+    SetNetworkFixedTextReader([](NetworkFixedTextTable, int32_t row) -> const char* {
         RowDrawCalls().push_back({"text", row, 0, 0});
         return nullptr;
-    };
+    });
     RoomMemberRowRecord member;
     member.kind = RoomMemberRowRecord::kMember;
     member.look = RoomMemberRowRecord::kLookIcon;
@@ -153,4 +154,5 @@ TEST_F(RoomMemberWindow, RowsDrawByTheirKindAtTheWindowsOffset)
     ASSERT_FALSE(RowDrawCalls().empty());
     EXPECT_LT(RowDrawCalls()[0].x, 36) << "the rows move left with the window";
     GetRoomMemberRowDrawers() = saved;
+    SetNetworkFixedTextReader(nullptr);
 }

@@ -1,6 +1,6 @@
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 
-#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/netfixedtexts.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "network/match/matchnotice.h"
 #include "network/match/netmatchwords.h"
@@ -9,9 +9,10 @@ namespace {
 
 constexpr int32_t kBannerLayer = 1200;
 constexpr int32_t kBannerAnimeY = 26;
-constexpr int32_t kBannerLabelY = 16;
 constexpr int32_t kLabelIndent = 32;
-constexpr uint32_t kBannerYellow = 0xFFFFE800u;
+// Label kind 0 (a kind-2 search), 1 (a kind-1 search) and 2 (the room wait).
+constexpr BattleCsvTextPair kLabelPairs[3] = {BattleCsvTextPair::KindTwoSearch, BattleCsvTextPair::KindOneSearch,
+                                              BattleCsvTextPair::RoomWait};
 
 struct SearchingBanner {
     CPaniData_AnimeManager searching;
@@ -99,10 +100,8 @@ int32_t SearchingBannerLabelKind(const NetworkSearchBannerInputs& in, bool onlin
 
 int32_t SearchingBannerLabelRow(int32_t labelKind, bool running)
 {
-    // Kind 0 (a kind-2 search) reads rows 7 and 8, kind 1 rows 3 and 4, the room wait 5 and 6.
-    constexpr int32_t kRunningRow[3] = {7, 3, 5};
     if (labelKind < 0 || labelKind > 2) return -1;
-    return kRunningRow[labelKind] + (running ? 0 : 1);
+    return int32_t(kLabelPairs[labelKind]) + (running ? 0 : 1);
 }
 
 void UpdateSearchingBanner()
@@ -125,12 +124,7 @@ void DrawSearchingBanner()
 void DrawSearchingPanelCentred(int32_t labelKind, bool running)
 {
     int32_t x = 624;
-    if (labelKind >= 0 && labelKind <= 2) {
-        const NetworkSearchBannerSource& source = Banner().source;
-        const char* label = source.label != nullptr ? source.label(SearchingBannerLabelRow(labelKind, running)) : nullptr;
-        const int32_t width = label != nullptr ? GetNetworkMenuTextWidth(label) : 0;
-        x = 640 - (width + kLabelIndent) / 2;
-    }
+    if (labelKind >= 0 && labelKind <= 2) x = 640 - (GetBattleCsvTextWidth(running, kLabelPairs[labelKind]) + kLabelIndent) / 2;
     DrawSearchingPanel(labelKind, x, running);
 }
 
@@ -145,11 +139,5 @@ void DrawSearchingPanel(int32_t labelKind, int32_t x, bool running)
         }
         manager.Render();
     }
-    const int32_t row = SearchingBannerLabelRow(labelKind, running);
-    const char* label = b.source.label != nullptr && row >= 0 ? b.source.label(row) : nullptr;
-    if (label == nullptr || *label == '\0') return;
-    const uint32_t saved = GetNetworkMenuTextState().textColour;
-    SetNetworkMenuTextColor(kBannerYellow);
-    DrawNetworkMenuText(x + kLabelIndent, kBannerLabelY, label, kBannerLayer);
-    SetNetworkMenuTextColor(saved);
+    if (labelKind >= 0 && labelKind <= 2) DrawBattleCsvText(x + kLabelIndent, running, kLabelPairs[labelKind]);
 }

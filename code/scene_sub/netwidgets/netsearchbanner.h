@@ -22,8 +22,6 @@ struct NetworkSearchBannerInputs {
 };
 struct NetworkSearchBannerSource {
     NetworkSearchBannerInputs (*inputs)() = nullptr;
-    // Row r of the battle label table ("" or null when missing).
-    const char* (*label)(int32_t row) = nullptr;
 };
 void SetNetworkSearchBannerSource(const NetworkSearchBannerSource& source);
 // What the banner shows from this frame: the installed source's inputs with the search's running
@@ -48,5 +46,5 @@ void DrawSearchingPanel(int32_t labelKind, int32_t x, bool running);
 void DrawSearchingPanelCentred(int32_t labelKind, bool running);
 // Which label kind the banner shows for the inputs (-1 none) and whether it shows it running.
 [[nodiscard]] int32_t SearchingBannerLabelKind(const NetworkSearchBannerInputs& in, bool onlineBattle, bool* running);
-// The battle label row of a label kind, running or stopped.
+// The "battle.csv" row of a label kind, running or stopped (-1 for no label).
 [[nodiscard]] int32_t SearchingBannerLabelRow(int32_t labelKind, bool running);

@@ -86,7 +86,4 @@ void InstallRoomMemberRowDrawers()
     d.rankIcon = [](int32_t x, int32_t y, int32_t grade, int32_t step, int32_t layer) {
         DrawRankIcon(nullptr, x, y, grade, step, kMemberRowWhite, layer);
     };
-    d.playerMatchText = [](int32_t textRow) {
-        return GetNetworkMenuResourceData().texts.Table(NetworkTextTableId::PlayerMatch).Cell(textRow);
-    };
 }

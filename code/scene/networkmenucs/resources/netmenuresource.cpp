@@ -109,8 +109,6 @@ void CNetworkMenuResourceData::PublishTexts()
     for (size_t i = 0; i < labelTexts.size(); ++i) SetNetworkMenuUnitWord(int(i), labelTexts[i].c_str());
     SetNetworkMenuExtraLabel(separateLabel.c_str());
     SetNetworkMenuNumberGap(textGap);
-    // The record line's columns are as wide as the widest count and the extra label's rate text.
-    SetNetworkRecordLine(kCountCap, kCountCap, separateLabel.c_str());
     const char* special = texts.Table(NetworkTextTableId::PlayerName).Cell(kSpecialCharacterNameRow);
     SetSpecialCharacterName(special != nullptr ? special : "");
 }

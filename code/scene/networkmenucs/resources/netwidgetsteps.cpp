@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
+#include "code/scene_sub/netwidgets/netfixedtexts.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
@@ -124,9 +125,13 @@ NetworkSearchBannerInputs BackgroundSearchInputs()
     return in;
 }
 
-const char* BattleLabelRow(int32_t row)
+// The fixed texts of the room and battle windows: "player_match.csv" rows and the battle label
+// table of "battle.csv".
+const char* FixedTextRow(NetworkFixedTextTable table, int32_t row)
 {
-    return GetNetworkMenuResourceData().texts.MenuInfo(MenuInfoFileId::Battle).Text(0, row);
+    const CNetworkMenuTexts& texts = GetNetworkMenuResourceData().texts;
+    if (table == NetworkFixedTextTable::Battle) return texts.MenuInfo(MenuInfoFileId::Battle).Text(0, row);
+    return texts.Table(NetworkTextTableId::PlayerMatch).Text(row);
 }
 
 // Groups 21 and 22: the menu background of the current background character, or of a character
@@ -203,6 +208,6 @@ void InstallNetworkWidgetResourceSteps()
     SetNetworkPopupCardCache(cards);
     NetworkSearchBannerSource banner;
     banner.inputs = &BackgroundSearchInputs;
-    banner.label = &BattleLabelRow;
     SetNetworkSearchBannerSource(banner);
+    SetNetworkFixedTextReader(&FixedTextRow);
 }
