@@ -95,3 +95,32 @@ void CNetworkCardData::Clear()
     player.Clear();
     flag = 0;
 }
+
+void CNetworkCardEntry::Set(int32_t value1, int32_t value2, const CNetworkCardData& cardData)
+{
+    Clear();
+    values[0] = value1;
+    values[1] = value2;
+    card = cardData;
+}
+
+void CNetworkCardEntry::Clear()
+{
+    values[0] = values[1] = 0;
+    card.Clear();
+}
+
+void CNetworkCardEntryEx::Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue)
+{
+    Clear();
+    std::memcpy(values, firstValues, sizeof values);
+    card = cardData;
+    last = lastValue;
+}
+
+void CNetworkCardEntryEx::Clear()
+{
+    for (int32_t& value : values) value = 0;
+    card.Clear();
+    last = 0;
+}

@@ -93,3 +93,23 @@ struct CNetworkCardData {
              uint8_t cardFlag);
     void Clear();
 };
+
+// A player match's card: the member's seat and room place, then the card.
+struct CNetworkCardEntry {
+    int32_t values[2] = {};
+    CNetworkCardData card;
+
+    void Set(int32_t value1, int32_t value2, const CNetworkCardData& cardData);
+    void Clear();
+};
+
+// A rank match's card: a flag (clear when the next word holds the side's line grade), that grade,
+// two words the match layer keeps, the card, and one more such word.
+struct CNetworkCardEntryEx {
+    int32_t values[4] = {};
+    CNetworkCardData card;
+    int32_t last = 0;
+
+    void Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue);
+    void Clear();
+};
