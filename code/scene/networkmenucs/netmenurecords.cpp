@@ -96,20 +96,6 @@ void CNetworkCardData::Clear()
     flag = 0;
 }
 
-void CNetworkCardEntry::Set(int32_t value1, int32_t value2, const CNetworkCardData& cardData)
-{
-    Clear();
-    values[0] = value1;
-    values[1] = value2;
-    card = cardData;
-}
-
-void CNetworkCardEntry::Clear()
-{
-    values[0] = values[1] = 0;
-    card.Clear();
-}
-
 void CNetworkCardEntryEx::Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue)
 {
     Clear();

@@ -94,13 +94,11 @@ struct CNetworkCardData {
     void Clear();
 };
 
-// A player match's card: the member's seat and room place, then the card.
+// A player match's card: the member's seat and room place, then the card. Room members carry no
+// card data yet, so nothing fills it: it stays cleared.
 struct CNetworkCardEntry {
     int32_t values[2] = {};
     CNetworkCardData card;
-
-    void Set(int32_t value1, int32_t value2, const CNetworkCardData& cardData);
-    void Clear();
 };
 
 // A rank match's card: a flag (clear when the next word holds the side's line grade), that grade,

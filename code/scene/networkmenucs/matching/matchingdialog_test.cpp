@@ -3,8 +3,13 @@
 // and what the panel draws: both sides' cards, their fallbacks and the status line's icons.
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 
+#include <cstdio>
+
 #include "code/padinput/controllingpad.h"
+#include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -205,4 +210,54 @@ TEST_F(MatchingDialogTest, AResetForgetsTheCardsWaitingRequests)
     ASSERT_GT(ours(), 0) << "parts the shared tables lack wait for the loader";
     dialog.Reset();
     EXPECT_EQ(ours(), 0);
+}
+
+// The search's process asks the found opponent's question with both sides' cards built from the
+// side profiles, and its drawing draws them.
+TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
+{
+    MatchSession& s = GetMatchSession();
+    s.state = kMatchSetup;
+    s.subState = 9;
+    s.confirmationStep = 0;
+    s.localStatus = 1;
+    s.decision = 1;
+    s.stream.localSide = 1;
+    const char* names[2] = {"far", "near"};
+    for (int32_t side = 0; side < 2; ++side) {
+        CNetworkPlayerProfile& profile = GetSideProfile(side);
+        std::snprintf(profile.name, sizeof profile.name, "%s", names[side]);
+        profile.accountId = uint64_t(100 + side);
+    }
+    CNetworkMatchingDialog& dialog = GetMatchingDialog();
+    dialog.Reset();
+    CNetworkMatchingProcess process;
+    process.Reset();
+    process.kind = 1;
+    process.state = 13;
+    process.joinState = 1;
+    process.Update();
+    ASSERT_EQ(dialog.state, CNetworkMatchingDialog::kStarting);
+    EXPECT_EQ(dialog.localSide, 1);
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(dialog.sides[side].accountId, uint64_t(100 + side));
+        EXPECT_STREQ(dialog.cards.sides[side].first.board.name, names[side]);
+    }
+    for (int i = 0; i < 30 && dialog.panelState != 2; ++i) {
+        process.Update();
+        process.Draw();
+    }
+    ASSERT_EQ(dialog.panelState, 2);
+    process.Draw();
+    for (int32_t side = 0; side < 2; ++side) {
+        CNetworkPlayerBoardPair& pair = dialog.cards.sides[side];
+        const CPlayerBoard& shown = pair.first.state.load() == kBoardDone ? pair.first.board : pair.second.board;
+        EXPECT_EQ(shown.x, dialog.CardX(side));
+        EXPECT_EQ(shown.y, CNetworkMatchingDialog::kCardY);
+    }
+    dialog.Reset();
+    s.state = kMatchIdle;
+    s.subState = s.localStatus = s.decision = 0;
+    s.stream.localSide = 0;
+    for (int32_t side = 0; side < 2; ++side) GetSideProfile(side) = CNetworkPlayerProfile{};
 }
