@@ -34,6 +34,8 @@ constexpr int32_t kChoiceHelpMessage = 59, kNoticeMessage = 63, kNoticeHelpMessa
 constexpr uint32_t kCentredBar = 3, kRightBar = 2;
 // The waiting notice's text stands this far below the top of its slide.
 constexpr int32_t kNoticeTextY = 515, kNoticeSlide = 720;
+// The window animations the ready flash is built from; where the flashes play.
+constexpr int32_t kWindowAnimationSlot = 4, kReadyEffectX = 296, kReadyEffectY = 252;
 // The panel window's title kind.
 constexpr int32_t kPanelTitleKind = 13;
 
@@ -173,11 +175,30 @@ void CNetworkMatchingCardPanel::Release()
             holder->state.store(kBoardNone, std::memory_order_release);
         }
     }
+    for (CNetworkReadyEffect& effect : readyEffects) effect.Release();
 }
 
 void CNetworkMatchingCardPanel::DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer)
 {
     sides[side].DrawAt(x, y, alpha, layer);
+}
+
+void CNetworkMatchingCardPanel::LoadReadyEffects()
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        readyEffects[side].Load(&GetNetworkMenuResourceData().animations[kWindowAnimationSlot].data, side);
+    }
+}
+
+void CNetworkMatchingCardPanel::UpdateReadyEffects(const uint8_t (&ready)[2])
+{
+    for (int32_t side = 0; side < 2; ++side) readyEffects[side].Update(ready[side] != 0);
+}
+
+void CNetworkMatchingCardPanel::DrawReadyEffects(int32_t centreX, int32_t layer)
+{
+    readyEffects[0].Draw(centreX - kReadyEffectX, kReadyEffectY, layer);
+    readyEffects[1].Draw(centreX + kReadyEffectX, kReadyEffectY, layer);
 }
 
 int32_t CNetworkMatchingDialog::BannerCell(int32_t value)
@@ -222,6 +243,7 @@ void CNetworkMatchingDialog::OpenParts()
     panelState = 1;
     panelFrames = 0;
     panelCloseRequest = 0;
+    cards.LoadReadyEffects();
     choice.Open(kind);
 }
 
@@ -235,7 +257,9 @@ bool CNetworkMatchingDialog::StepPanel()
         if (panelCloseRequest != 0) {
             panelFrames = 0;
             panelState = 3;
+            return true;
         }
+        cards.UpdateReadyEffects(ready);
         return true;
     case 3:
         if (++panelFrames >= kPartFrames) panelState = 4;
@@ -421,6 +445,7 @@ void CNetworkMatchingDialog::DrawPanel(int32_t layer)
     frame.DrawPauseWindow();
     const int32_t alpha = PanelAlpha();
     for (int32_t side = 0; side < 2; ++side) cards.DrawSide(side, CardX(side), kCardY, alpha, layer + 1);
+    cards.DrawReadyEffects(centreX, layer + 2);
     const uint32_t colour = WithAlpha(kWhite, alpha);
     DrawFpsLevelIcon(centreX + kSecondGradeX, kStatusY, SecondGradeIconKind(status[5]), colour, layer + 1);
     DrawStatusIcon32(centreX + kGradeX, kStatusY, GradeIconKind(status[0]), colour, layer + 1);

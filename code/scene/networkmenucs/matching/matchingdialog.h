@@ -11,6 +11,7 @@
 
 #include "code/scene/networkmenucs/netmenurecords.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 // The two-choice window: opens over 7 frames, takes input, publishes the decision and closes.
@@ -63,11 +64,17 @@ public:
 
     // Builds both cards of a side from its card data and asks for their pictures.
     void StartSide(int32_t side, const CNetworkCardData& card);
-    // Frees the pictures the cards read (a card the loader thread still reads is left to it).
+    // Frees the pictures the cards read (a card the loader thread still reads is left to it) and
+    // the ready flashes.
     void Release();
     void DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer);
+    // Each side's ready flash, built as the panel opens and played when the side becomes ready.
+    void LoadReadyEffects();
+    void UpdateReadyEffects(const uint8_t (&ready)[2]);
+    void DrawReadyEffects(int32_t centreX, int32_t layer);
 
     CNetworkPlayerBoardPair sides[2];
+    CNetworkReadyEffect readyEffects[2];
 };
 
 // Everything of the dialog that a reset clears by value.

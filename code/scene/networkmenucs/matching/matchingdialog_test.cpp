@@ -166,6 +166,10 @@ TEST_F(MatchingDialogTest, EachSidesCardStandsBesideTheCentreAndItsFallbackShows
 
     for (int i = 0; i < 30 && dialog.panelState != 2; ++i) Step(0);
     ASSERT_EQ(dialog.panelState, 2);
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_TRUE(dialog.cards.readyEffects[side].loaded);
+        EXPECT_EQ(dialog.cards.readyEffects[side].side, side) << "each side plays its own flash";
+    }
     for (CNetworkPlayerBoardPair& pair : dialog.cards.sides) pair.first.state.store(kBoardNone);
     dialog.Draw(112);
     const int32_t leftX = 640 - 48 - 512, rightX = 640 + 48;
@@ -196,7 +200,8 @@ TEST_F(MatchingDialogTest, ARecordWithItsFlagClearCarriesTheLineGradeOfTheStatus
     }
 }
 
-// A reset lets go of the cards' requests that wait for the card cache, so none outlives the dialog.
+// A reset lets go of the cards' requests that wait for the card cache, so none outlives the dialog,
+// and of the ready flashes built from the menu's animations.
 TEST_F(MatchingDialogTest, AResetForgetsTheCardsWaitingRequests)
 {
     dialog.StartForRankMatch(0, {SideWithCard(1000, "a", 1, 1, 0), SideWithCard(1000, "b", 2, 1, 0)});
@@ -208,8 +213,11 @@ TEST_F(MatchingDialogTest, AResetForgetsTheCardsWaitingRequests)
         return count;
     };
     ASSERT_GT(ours(), 0) << "parts the shared tables lack wait for the loader";
+    dialog.Update();
+    ASSERT_TRUE(dialog.cards.readyEffects[0].loaded);
     dialog.Reset();
     EXPECT_EQ(ours(), 0);
+    EXPECT_FALSE(dialog.cards.readyEffects[0].loaded) << "the flashes go with the dialog";
 }
 
 // The search's process asks the found opponent's question with both sides' cards built from the
