@@ -94,7 +94,9 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     add("root_menu_info.csv", NetMenuNumberedRows("Menu help", 8));
     add("rank_match.csv", NetMenuNumberedRows("Rank match", 45,
                                               {{4, "RANK MATCH"}, {15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"},
-                                               {19, "/"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"}}));
+                                               {19, "/"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"},
+                                               {31, "AN OPPONENT HAS BEEN FOUND"}, {32, "FIGHT"}, {33, "DECLINE"},
+                                               {34, "LET ANOTHER MEMBER FIGHT"}}));
     add("rank_match_setting_menu.csv", RankMatchSettingRows());
     add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
     add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 5));

@@ -95,3 +95,18 @@ void CNetworkCardData::Clear()
     player.Clear();
     flag = 0;
 }
+
+void CNetworkCardEntryEx::Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue)
+{
+    Clear();
+    std::memcpy(values, firstValues, sizeof values);
+    card = cardData;
+    last = lastValue;
+}
+
+void CNetworkCardEntryEx::Clear()
+{
+    for (int32_t& value : values) value = 0;
+    card.Clear();
+    last = 0;
+}

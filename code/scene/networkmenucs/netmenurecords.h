@@ -93,3 +93,21 @@ struct CNetworkCardData {
              uint8_t cardFlag);
     void Clear();
 };
+
+// A player match's card: the member's seat and room place, then the card. Room members carry no
+// card data yet, so nothing fills it: it stays cleared.
+struct CNetworkCardEntry {
+    int32_t values[2] = {};
+    CNetworkCardData card;
+};
+
+// A rank match's card: a flag (clear when the next word holds the side's line grade), that grade,
+// two words the match layer keeps, the card, and one more such word.
+struct CNetworkCardEntryEx {
+    int32_t values[4] = {};
+    CNetworkCardData card;
+    int32_t last = 0;
+
+    void Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue);
+    void Clear();
+};

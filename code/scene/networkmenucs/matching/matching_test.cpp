@@ -422,7 +422,7 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     // The rank match's dialog waits after its first choice; the withdrawal re-arms it.
     CNetworkMatchingDialog& dialog = GetMatchingDialog();
     dialog.Reset();
-    dialog.StartForRankMatch(0);
+    dialog.StartForRankMatch(0, {});
     dialog.state = CNetworkMatchingDialog::kWaiting;
     dialog.result = dialog.pending = CNetworkMatchingDialog::kResultFirst;
     dialog.noticeState = 2;

@@ -1,16 +1,62 @@
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/topmenu/netcardpreview.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/nowloading.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
 constexpr int32_t kPartFrames = 7;
 constexpr int32_t kLastBannerCell = 31;
 constexpr int32_t kWideBannerValue = 90;
+// The rank match table's rows of the caption and the choices (the second one per kind).
+constexpr int32_t kCaptionRow = 31, kFirstChoiceRow = 32, kSecondChoiceRows[2] = {33, 34};
+// The status line under the cards: its y, the two grade icons' x from the centre, the line text's.
+constexpr int32_t kStatusY = 439, kSecondGradeX = -109, kGradeX = -101, kPingX = -69;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// A player card's width.
+constexpr int32_t kCardWidth = 512;
+// The key guides: the choice's, the waiting notice's text and its guide; the bars' alignments.
+constexpr int32_t kChoiceHelpMessage = 59, kNoticeMessage = 63, kNoticeHelpMessage = 64;
+constexpr uint32_t kCentredBar = 3, kRightBar = 2;
+// The waiting notice's text stands this far below the top of its slide.
+constexpr int32_t kNoticeTextY = 515, kNoticeSlide = 720;
+// The window animations the ready flash is built from; where the flashes play.
+constexpr int32_t kWindowAnimationSlot = 4, kReadyEffectX = 296, kReadyEffectY = 252;
+// The panel window's title kind.
+constexpr int32_t kPanelTitleKind = 13;
+
+// A card the loader thread has queued or is reading belongs to it until it is done.
+bool IsCardWithLoader(const CNetworkPlayerBoardHolder& holder)
+{
+    const int32_t loadState = holder.state.load(std::memory_order_acquire);
+    return loadState == kBoardQueued || loadState == kBoardLoading;
+}
+
+// Forgets a request for the card that waits for the cache's next step, so no request outlives it.
+void DropPendingRequest(const CNetworkPlayerBoardHolder& holder)
+{
+    std::vector<NETWORK_BOARD_REQUEST>& pending = GetNetworkPlayerBoardCache().pending;
+    std::erase_if(pending, [&holder](const NETWORK_BOARD_REQUEST& r) { return r.kind == 0 && r.holder == &holder; });
+}
+
+uint32_t WithAlpha(uint32_t colour, int32_t alpha)
+{
+    return (uint32_t(alpha & 0xFF) << 24) | (colour & 0xFFFFFFu);
+}
 
 }  // namespace
 
@@ -20,17 +66,20 @@ void CNetworkMatchingChoiceWindow::Open(int32_t dialogKind)
     kind = dialogKind;
     published = pending = kNone;
     cursor = 0;
+    helpBar.Open(kChoiceHelpMessage, 0, true, kCentredBar);
     state = kOpening;
 }
 
 void CNetworkMatchingChoiceWindow::StartClosing()
 {
+    helpBar.Close();
     moveFrames = 0;
     state = kClosing;
 }
 
 bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
 {
+    if (state >= kOpening && state <= kClosing) helpBar.Update();
     switch (state) {
     case kOpening:
         ++moveFrames;
@@ -98,6 +147,60 @@ bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
     }
 }
 
+void CNetworkMatchingCardPanel::StartSide(int32_t side, const CNetworkCardData& card)
+{
+    CNetworkPlayerBoardPair& pair = sides[side];
+    CNetworkPlayerBoardHolder* const holders[2] = {&pair.first, &pair.second};
+    for (int32_t which = 0; which < 2; ++which) {
+        CNetworkPlayerBoardHolder& holder = *holders[which];
+        if (IsCardWithLoader(holder)) continue;
+        DropPendingRequest(holder);
+        CNetworkCardData shown = card;
+        // The fallback shows the same player on the plain parts the shared tables always hold.
+        if (which == 1) shown.parts[0] = shown.parts[1] = shown.parts[2] = shown.parts[3] = 0;
+        holder.board.ReleasePartTextures(false);
+        holder.state.store(kBoardNone, std::memory_order_release);
+        FillPlayerBoardFrom(holder.board, shown, kCardLayout);
+        holder.Request();
+    }
+}
+
+void CNetworkMatchingCardPanel::Release()
+{
+    for (CNetworkPlayerBoardPair& pair : sides) {
+        for (CNetworkPlayerBoardHolder* holder : {&pair.first, &pair.second}) {
+            if (IsCardWithLoader(*holder)) continue;
+            DropPendingRequest(*holder);
+            holder->board.ReleasePartTextures(false);
+            holder->state.store(kBoardNone, std::memory_order_release);
+        }
+    }
+    for (CNetworkReadyEffect& effect : readyEffects) effect.Release();
+}
+
+void CNetworkMatchingCardPanel::DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer)
+{
+    sides[side].DrawAt(x, y, alpha, layer);
+}
+
+void CNetworkMatchingCardPanel::LoadReadyEffects()
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        readyEffects[side].Load(&GetNetworkMenuResourceData().animations[kWindowAnimationSlot].data, side);
+    }
+}
+
+void CNetworkMatchingCardPanel::UpdateReadyEffects(const uint8_t (&ready)[2])
+{
+    for (int32_t side = 0; side < 2; ++side) readyEffects[side].Update(ready[side] != 0);
+}
+
+void CNetworkMatchingCardPanel::DrawReadyEffects(int32_t centreX, int32_t layer)
+{
+    readyEffects[0].Draw(centreX - kReadyEffectX, kReadyEffectY, layer);
+    readyEffects[1].Draw(centreX + kReadyEffectX, kReadyEffectY, layer);
+}
+
 int32_t CNetworkMatchingDialog::BannerCell(int32_t value)
 {
     // The value comes from the peer: anything beyond the sheet shows its last cell.
@@ -108,14 +211,22 @@ int32_t CNetworkMatchingDialog::BannerCell(int32_t value)
 
 void CNetworkMatchingDialog::Reset()
 {
-    *this = CNetworkMatchingDialog{};
+    static_cast<CNetworkMatchingDialogWords&>(*this) = CNetworkMatchingDialogWords{};
+    cards.Release();
 }
 
-void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue)
+void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue, const std::array<CNetworkMatchingSide, 2>& pairing)
 {
     Reset();
     kind = 0;
     status[4] = bannerValue;
+    for (int32_t side = 0; side < 2; ++side) {
+        sides[side] = pairing[size_t(side)];
+        const CNetworkCardEntryEx& record = sides[side].rankCard;
+        cards.StartSide(side, record.card);
+        // A record whose first flag is clear carries the side's line grade.
+        if (record.values[0] == 0) status[5] = record.values[1];
+    }
     state = kStarting;
 }
 
@@ -132,6 +243,7 @@ void CNetworkMatchingDialog::OpenParts()
     panelState = 1;
     panelFrames = 0;
     panelCloseRequest = 0;
+    cards.LoadReadyEffects();
     choice.Open(kind);
 }
 
@@ -145,7 +257,9 @@ bool CNetworkMatchingDialog::StepPanel()
         if (panelCloseRequest != 0) {
             panelFrames = 0;
             panelState = 3;
+            return true;
         }
+        cards.UpdateReadyEffects(ready);
         return true;
     case 3:
         if (++panelFrames >= kPartFrames) panelState = 4;
@@ -154,8 +268,21 @@ bool CNetworkMatchingDialog::StepPanel()
     }
 }
 
+void CNetworkMatchingDialog::OpenNotice()
+{
+    noticeState = 1;
+    noticeFrames = 0;
+    noticeCloseRequest = 0;
+    for (CNetworkMenuHelpBar& bar : noticeBars) bar.Reset();
+    noticeBars[0].Open(kNoticeMessage, 0, false, kCentredBar);
+    noticeBars[1].Open(kNoticeHelpMessage, 0, true, kRightBar);
+}
+
 bool CNetworkMatchingDialog::StepNotice()
 {
+    if (noticeState >= 1 && noticeState <= 3) {
+        for (CNetworkMenuHelpBar& bar : noticeBars) bar.Update();
+    }
     switch (noticeState) {
     case 1:
         if (++noticeFrames >= kPartFrames) noticeState = 2;
@@ -163,6 +290,7 @@ bool CNetworkMatchingDialog::StepNotice()
     case 2:
         if (noticeCloseRequest != 0) {
             noticeFrames = 0;
+            noticeBars[1].Close();
             noticeState = 3;
         }
         return true;
@@ -191,9 +319,7 @@ void CNetworkMatchingDialog::Update()
         StepPanel();
         if (choice.Update(secondChoice)) return;
         if (choice.published == CNetworkMatchingChoiceWindow::kFirst) {
-            noticeState = 1;
-            noticeFrames = 0;
-            noticeCloseRequest = 0;
+            OpenNotice();
             pending = result = kResultFirst;
             state = kWaiting;
             return;
@@ -247,8 +373,121 @@ int32_t CNetworkMatchingDialog::TakeSnapshot()
     return sound;
 }
 
+int32_t CNetworkMatchingDialog::SecondGradeIconKind(int32_t value)
+{
+    // Values 1-5 show icons 1-5 (kinds 0-4), 6 shows none (kind 6), any other icon 0 (kind 5).
+    if (value >= 1 && value <= 5) return value - 1;
+    return value == 6 ? 6 : 5;
+}
+
+int32_t CNetworkMatchingDialog::GradeIconKind(int32_t value)
+{
+    // Values 1-5 show icons 1-5 (kinds 0-4), 6 shows icon 0 (kind 5), any other none (kind 6).
+    if (value >= 1 && value <= 5) return value - 1;
+    return value == 6 ? 5 : 6;
+}
+
+int32_t CNetworkMatchingDialog::CardX(int32_t side) const
+{
+    return side == 0 ? centreX - kCardGap - kCardWidth : centreX + kCardGap;
+}
+
+int32_t CNetworkMatchingDialog::PanelScale() const
+{
+    switch (panelState) {
+    case 1: return panelFrames * 100 / kPartFrames;
+    case 2: return 100;
+    case 3: return 100 - panelFrames * 100 / kPartFrames;
+    default: return 0;
+    }
+}
+
+void CNetworkMatchingDialog::Draw(int32_t layer)
+{
+    if (state == kStarting) {
+        GetNowLoading().Draw();
+        return;
+    }
+    if (state < kFirstStep || state > kClosing) return;
+    TakeSnapshot();
+    DrawPanel(layer);
+    DrawChoice(layer);
+    DrawNotice(layer);
+}
+
+void CNetworkMatchingDialog::DrawNotice(int32_t layer)
+{
+    if (noticeState < 1 || noticeState > 3) return;
+    // The notice slides up from below the screen as it opens and back down as it closes.
+    const int32_t moved = noticeState == 2 ? kPartFrames : noticeState == 1 ? noticeFrames : kPartFrames - noticeFrames;
+    const int32_t slide = kNoticeSlide - kNoticeSlide * moved / kPartFrames;
+    noticeBars[0].anchorX = centreX;
+    noticeBars[0].anchorY = kNoticeTextY + slide;
+    noticeBars[0].layer = layer + 1;
+    noticeBars[0].colour = WithAlpha(kWhite, 255 * moved / kPartFrames);
+    noticeBars[0].Draw();
+    noticeBars[1].layer = layer;
+    noticeBars[1].Draw();
+}
+
+void CNetworkMatchingDialog::DrawPanel(int32_t layer)
+{
+    if (panelState < 1 || panelState > 3) return;
+    CSceneWindowFrame frame;
+    frame.x = centreX;
+    frame.y = centreY;
+    frame.width = kPanelWidth;
+    frame.height = kPanelHeight;
+    frame.titleKind = kPanelTitleKind;
+    frame.scale = float(PanelScale()) / 100.0f;
+    frame.colour = kWhite;
+    frame.layer = layer;
+    frame.DrawPauseWindow();
+    const int32_t alpha = PanelAlpha();
+    for (int32_t side = 0; side < 2; ++side) cards.DrawSide(side, CardX(side), kCardY, alpha, layer + 1);
+    cards.DrawReadyEffects(centreX, layer + 2);
+    const uint32_t colour = WithAlpha(kWhite, alpha);
+    DrawFpsLevelIcon(centreX + kSecondGradeX, kStatusY, SecondGradeIconKind(status[5]), colour, layer + 1);
+    DrawStatusIcon32(centreX + kGradeX, kStatusY, GradeIconKind(status[0]), colour, layer + 1);
+    DrawPingText(centreX + kPingX, kStatusY, status[1], uint32_t(status[2]), uint32_t(status[3]), colour, layer + 1);
+    const CNetworkTextTable& table = GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch);
+    DrawFontTextCentred(centreX, CaptionY(), table.Text(kCaptionRow), nullptr, colour, layer + 3, 0, 100, 100, -1);
+}
+
+void CNetworkMatchingDialog::DrawChoice(int32_t layer)
+{
+    if (choice.state < CNetworkMatchingChoiceWindow::kOpening || choice.state > CNetworkMatchingChoiceWindow::kClosed) return;
+    choice.helpBar.layer = layer - 2;
+    choice.helpBar.Draw();
+    const bool input = choice.state == CNetworkMatchingChoiceWindow::kInput || choice.state == CNetworkMatchingChoiceWindow::kDecided;
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, WithAlpha(0, choice.dim), input ? layer - 5 : layer - 6, true);
+    if (!input) return;
+    const CNetworkTextTable& table = GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch);
+    const uint32_t second = IsSecondChoiceEnabled() ? kWhite : kGreyChoice;
+    DrawFontTextCentred(kChoiceX, kFirstChoiceY, table.Text(kFirstChoiceRow), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
+    DrawFontTextCentred(kChoiceX, kSecondChoiceY, table.Text(kSecondChoiceRows[kind == 1 ? 1 : 0]), nullptr, second,
+                        layer + 1, 0, 100, 100, -1);
+    // The cursor: a bar behind the current line.
+    const int32_t cursorY = choice.cursor == 0 ? kFirstChoiceY : kSecondChoiceY;
+    DrawNetworkBar(kChoiceX - 192, cursorY, 384, WithAlpha(kWhite, 96), layer);
+}
+
 CNetworkMatchingDialog& GetMatchingDialog()
 {
     static CNetworkMatchingDialog dialog;
     return dialog;
+}
+
+std::array<CNetworkMatchingSide, 2> MatchingSidesFromProfiles()
+{
+    std::array<CNetworkMatchingSide, 2> pairing;
+    for (int32_t side = 0; side < 2; ++side) {
+        const CNetworkPlayerProfile& profile = GetSideProfile(side);
+        CNetworkMatchingSide& entry = pairing[size_t(side)];
+        entry.accountId = profile.accountId;
+        // The match layer exchanges no line grade with the card: the flag says so.
+        const int32_t values[4] = {1, 0, 0, 0};
+        entry.rankCard.Set(values, PlayerCardDataFrom(profile), 0);
+    }
+    return pairing;
 }

@@ -6,7 +6,13 @@
 // player match.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "code/scene/networkmenucs/netmenurecords.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene_sub/netwidgets/neteffects.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 // The two-choice window: opens over 7 frames, takes input, publishes the decision and closes.
 class CNetworkMatchingChoiceWindow {
@@ -32,20 +38,90 @@ public:
     int32_t cursor = 0;
     int32_t moveFrames = 0;
     int32_t dim = 0;
+    // The key guide of the choice (message 59), closed as the window closes.
+    CNetworkMenuHelpBar helpBar;
 
 private:
     void StartClosing();
 };
 
-class CNetworkMatchingDialog {
+// One side of the pairing: who plays it and the card it shows (a rank match fills the rank card,
+// a player match the player card).
+struct CNetworkMatchingSide {
+    int32_t kind = 0;
+    uint64_t accountId = 0;
+    uint8_t flag = 0;
+    int32_t chara = 0;
+    CNetworkCardEntryEx rankCard;
+    CNetworkCardEntry playerCard;
+};
+
+// Both sides' cards: per side the side's own card, and a fallback card of the same player without
+// pictures drawn until the own card's pictures are read.
+class CNetworkMatchingCardPanel {
 public:
+    static constexpr int32_t kCardLayout = 11;
+
+    // Builds both cards of a side from its card data and asks for their pictures.
+    void StartSide(int32_t side, const CNetworkCardData& card);
+    // Frees the pictures the cards read (a card the loader thread still reads is left to it) and
+    // the ready flashes.
+    void Release();
+    void DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer);
+    // Each side's ready flash, built as the panel opens and played when the side becomes ready.
+    void LoadReadyEffects();
+    void UpdateReadyEffects(const uint8_t (&ready)[2]);
+    void DrawReadyEffects(int32_t centreX, int32_t layer);
+
+    CNetworkPlayerBoardPair sides[2];
+    CNetworkReadyEffect readyEffects[2];
+};
+
+// Everything of the dialog that a reset clears by value.
+struct CNetworkMatchingDialogWords {
     enum : int32_t { kIdle = 0, kStarting = 1, kFirstStep = 4, kChoosing = 5, kWaiting = 6, kBackToChoice = 7,
                      kClosing = 8, kFinished = 9 };
     enum : int32_t { kResultNone = 0, kResultFirst = 1, kResultSecond = 2, kResultCancel = 3 };
 
+    int32_t state = kIdle;
+    int32_t kind = 0;
+    int32_t result = kResultNone;
+    int32_t pending = kResultNone;
+    int32_t centreX = 640;
+    int32_t centreY = 360;
+    int32_t status[6] = {0, -1, -1, -1, 0, 0};
+    CNetworkMatchingSide sides[2];
+    uint8_t ready[2] = {};
+    uint8_t lastOpponentReady = 0;
+    int32_t localSide = 0;
+    int32_t roomMembers = 0;
+    int32_t counters[2] = {};
+    CNetworkMatchingChoiceWindow choice;
+    int32_t panelState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed
+    uint8_t panelCloseRequest = 0;
+    int32_t panelFrames = 0;
+    int32_t noticeState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed
+    uint8_t noticeCloseRequest = 0;
+    int32_t noticeFrames = 0;
+    // The waiting notice's two bars: the notice itself (message 63) and its key guide (64).
+    CNetworkMenuHelpBar noticeBars[2];
+};
+
+class CNetworkMatchingDialog : public CNetworkMatchingDialogWords {
+public:
+    static constexpr int32_t kPanelWidth = 1280, kPanelHeight = 480;
+    static constexpr int32_t kCardY = 263, kCardGap = 48;
+    static constexpr int32_t kChoiceX = 640, kFirstChoiceY = 507, kSecondChoiceY = 539;
+    static constexpr uint32_t kGreyChoice = 0xFF646464u;
+
+    CNetworkMatchingDialog() = default;
+    CNetworkMatchingDialog(const CNetworkMatchingDialog&) = delete;
+    CNetworkMatchingDialog& operator=(const CNetworkMatchingDialog&) = delete;
+
     void Reset();
-    // Starts a rank match's question; the banner cell comes from the peer's connection set-up.
-    void StartForRankMatch(int32_t bannerValue);
+    // Starts a rank match's question between the two sides; the banner cell comes from the peer's
+    // connection set-up.
+    void StartForRankMatch(int32_t bannerValue, const std::array<CNetworkMatchingSide, 2>& pairing);
     // Starts a player match's question in a room of `members` members; the caller keeps the count
     // current in `roomMembers` while the dialog runs.
     void StartForPlayerMatch(int32_t members);
@@ -62,28 +138,36 @@ public:
     // The banner's cell for its status value: negative values show cell 0, 90 shows cell 31.
     [[nodiscard]] static int32_t BannerCell(int32_t value);
 
-    int32_t state = kIdle;
-    int32_t kind = 0;
-    int32_t result = kResultNone;
-    int32_t pending = kResultNone;
-    int32_t status[6] = {0, -1, -1, -1, 0, 0};
-    uint8_t ready[2] = {};
-    uint8_t lastOpponentReady = 0;
-    int32_t localSide = 0;
-    int32_t roomMembers = 0;
-    int32_t counters[2] = {};
-    CNetworkMatchingChoiceWindow choice;
-    int32_t panelState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed
-    uint8_t panelCloseRequest = 0;
-    int32_t panelFrames = 0;
-    int32_t noticeState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed
-    uint8_t noticeCloseRequest = 0;
-    int32_t noticeFrames = 0;
+    // Draws the question at layer `layer` (the loading animation while it starts): the panel with
+    // both cards and the line to the opponent, the caption, the two choices and the dim behind
+    // them. The snapshot of the ready flags is taken first.
+    void Draw(int32_t layer);
+    // The icons of the status line: the 16-wide icon of the sixth value and the 32-wide icon of
+    // the first, as kinds of their icon drawers (6: none).
+    [[nodiscard]] static int32_t SecondGradeIconKind(int32_t value);
+    [[nodiscard]] static int32_t GradeIconKind(int32_t value);
+    // The caption's y: 80 pixels below the top of the panel window.
+    [[nodiscard]] int32_t CaptionY() const { return centreY - kPanelHeight / 2 + 80; }
+    // Where a side's card starts: its inner edge 48 pixels from the centre.
+    [[nodiscard]] int32_t CardX(int32_t side) const;
+    // The panel's opening and closing share of its full size (0-100) and the alpha of its content.
+    [[nodiscard]] int32_t PanelScale() const;
+    [[nodiscard]] int32_t PanelAlpha() const { return PanelScale() * 255 / 100; }
+
+    CNetworkMatchingCardPanel cards;
 
 private:
+    void DrawPanel(int32_t layer);
+    void DrawChoice(int32_t layer);
+    void DrawNotice(int32_t layer);
+    void OpenNotice();
     void OpenParts();
     bool StepPanel();
     bool StepNotice();
 };
 
 CNetworkMatchingDialog& GetMatchingDialog();
+
+// The two sides of a rank match as the match layer's side profiles show them: each side's player
+// and its card built from that side's profile.
+[[nodiscard]] std::array<CNetworkMatchingSide, 2> MatchingSidesFromProfiles();

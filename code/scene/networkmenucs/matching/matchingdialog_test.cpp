@@ -1,9 +1,15 @@
 // The matching dialog driven by a scripted controller on pad 0: its first steps, the first choice
-// and the wait after it, cancel in a rank match, the banner cells and the opponent's ready sounds.
+// and the wait after it, cancel in a rank match, the banner cells and the opponent's ready sounds,
+// and what the panel draws: both sides' cards, their fallbacks and the status line's icons.
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 
+#include <cstdio>
+
 #include "code/padinput/controllingpad.h"
+#include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -16,7 +22,11 @@ protected:
         OnlineMenuControllingPad() = 0;
         Frame();
     }
-    void TearDown() override { OnlineMenuControllingPad() = -1; }
+    void TearDown() override
+    {
+        dialog.Reset();
+        OnlineMenuControllingPad() = -1;
+    }
     void Step(uint16_t buttons)
     {
         fake->controllers[0] = host::ControllerState{.buttons = buttons};
@@ -26,7 +36,7 @@ protected:
     // Starts the question and runs it until the choice takes input.
     void StartToTheChoice()
     {
-        dialog.StartForRankMatch(3);
+        dialog.StartForRankMatch(3, {});
         for (int i = 0; i < 30 && dialog.choice.state != CNetworkMatchingChoiceWindow::kInput; ++i) Step(0);
         ASSERT_EQ(dialog.choice.state, CNetworkMatchingChoiceWindow::kInput);
     }
@@ -37,7 +47,7 @@ protected:
 
 TEST_F(MatchingDialogTest, TheFirstStepsAndTheFirstChoice)
 {
-    dialog.StartForRankMatch(0);
+    dialog.StartForRankMatch(0, {});
     EXPECT_EQ(dialog.state, CNetworkMatchingDialog::kStarting);
     dialog.Update();
     EXPECT_EQ(dialog.state, CNetworkMatchingDialog::kFirstStep);
@@ -79,7 +89,7 @@ TEST_F(MatchingDialogTest, BannerCellsAndReadySounds)
     const int32_t cells[][2] = {{-5, 0}, {0, 0}, {31, 31}, {90, 31}, {200, 31}};
     for (const auto& c : cells) EXPECT_EQ(CNetworkMatchingDialog::BannerCell(c[0]), c[1]) << c[0];
 
-    dialog.StartForRankMatch(0);
+    dialog.StartForRankMatch(0, {});
     dialog.localSide = 0;
     EXPECT_EQ(dialog.TakeSnapshot(), 0);
     dialog.ready[1] = 1;
@@ -107,4 +117,155 @@ TEST_F(MatchingDialogTest, APlayerMatchGreysTheSecondChoiceInASmallRoomAndCancel
     for (int i = 0; i < 60 && dialog.state != CNetworkMatchingDialog::kFinished; ++i) Step(0);
     EXPECT_EQ(dialog.state, CNetworkMatchingDialog::kFinished);
     EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultCancel);
+}
+
+namespace {
+
+// A side whose card shows the parts base..base+3 under the name.
+CNetworkMatchingSide SideWithCard(int32_t base, const char* name, uint64_t user, int32_t flag, int32_t grade)
+{
+    const uint8_t kinds[3] = {1, 2, 3};
+    const int32_t lineValues[3][3] = {};
+    CNetworkCardTitle title;
+    title.Set(kinds, lineValues, name);
+    CNetworkPlayerNameRef player;
+    player.Set(user, false, false, false);
+    CNetworkPlayerSlotRef slot;
+    slot.Set(player, 2, 1, 0);
+    CNetworkCardData card;
+    const int32_t parts[4] = {base, base + 1, base + 2, base + 3};
+    card.Set(parts, title, slot, 0);
+    CNetworkMatchingSide side;
+    side.accountId = user;
+    const int32_t values[4] = {flag, grade, 0, 0};
+    side.rankCard.Set(values, card, 0);
+    return side;
+}
+
+}  // namespace
+
+// Each side's card is built from its record in the dialog's card layout, with a fallback of the same
+// player on the plain parts; the fallback is drawn until the side's own card has its pictures, the
+// left card ending 48 pixels left of the centre and the right one starting 48 pixels right of it.
+TEST_F(MatchingDialogTest, EachSidesCardStandsBesideTheCentreAndItsFallbackShowsWhileItLoads)
+{
+    const std::array<CNetworkMatchingSide, 2> pairing = {SideWithCard(10, "left", 11, 1, 4),
+                                                         SideWithCard(20, "right", 22, 1, 4)};
+    dialog.StartForRankMatch(0, pairing);
+    for (int32_t side = 0; side < 2; ++side) {
+        const CPlayerBoard& own = dialog.cards.sides[side].first.board;
+        const CPlayerBoard& fallback = dialog.cards.sides[side].second.board;
+        EXPECT_EQ(own.layout, CNetworkMatchingCardPanel::kCardLayout);
+        EXPECT_EQ(own.userId, uint64_t(11 + 11 * side));
+        EXPECT_STREQ(own.name, side == 0 ? "left" : "right");
+        EXPECT_EQ(own.lineKind[2], 3);
+        EXPECT_EQ(fallback.layout, own.layout);
+        EXPECT_STREQ(fallback.name, own.name);
+    }
+    EXPECT_EQ(dialog.status[5], 0) << "records that carry no line grade leave it";
+
+    for (int i = 0; i < 30 && dialog.panelState != 2; ++i) Step(0);
+    ASSERT_EQ(dialog.panelState, 2);
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_TRUE(dialog.cards.readyEffects[side].loaded);
+        EXPECT_EQ(dialog.cards.readyEffects[side].side, side) << "each side plays its own flash";
+    }
+    for (CNetworkPlayerBoardPair& pair : dialog.cards.sides) pair.first.state.store(kBoardNone);
+    dialog.Draw(112);
+    const int32_t leftX = 640 - 48 - 512, rightX = 640 + 48;
+    EXPECT_EQ(dialog.cards.sides[0].second.board.x, leftX);
+    EXPECT_EQ(dialog.cards.sides[1].second.board.x, rightX);
+    EXPECT_EQ(dialog.cards.sides[1].second.board.y, CNetworkMatchingDialog::kCardY);
+    EXPECT_EQ(dialog.cards.sides[1].second.board.alpha, 255);
+
+    // Side 1's own card has its pictures: it replaces the fallback there.
+    dialog.cards.sides[1].first.state.store(kBoardDone);
+    dialog.cards.sides[1].second.board.x = 0;
+    dialog.Draw(112);
+    EXPECT_EQ(dialog.cards.sides[1].first.board.x, rightX);
+    EXPECT_EQ(dialog.cards.sides[1].second.board.x, 0);
+    EXPECT_EQ(dialog.CaptionY(), 200);
+}
+
+TEST_F(MatchingDialogTest, ARecordWithItsFlagClearCarriesTheLineGradeOfTheStatusLine)
+{
+    dialog.StartForRankMatch(0, {SideWithCard(0, "a", 1, 0, 3), SideWithCard(0, "b", 2, 1, 5)});
+    EXPECT_EQ(dialog.status[5], 3);
+    // The sixth value's 16-wide icon and the first value's 32-wide icon, as their drawers' kinds:
+    // icons 1-5 are kinds 0-4, icon 0 kind 5, none kind 6.
+    const int32_t icons[][3] = {{1, 0, 0}, {5, 4, 4}, {6, 6, 5}, {0, 5, 6}, {-1, 5, 6}, {7, 5, 6}};
+    for (const auto& c : icons) {
+        EXPECT_EQ(CNetworkMatchingDialog::SecondGradeIconKind(c[0]), c[1]) << c[0];
+        EXPECT_EQ(CNetworkMatchingDialog::GradeIconKind(c[0]), c[2]) << c[0];
+    }
+}
+
+// A reset lets go of the cards' requests that wait for the card cache, so none outlives the dialog,
+// and of the ready flashes built from the menu's animations.
+TEST_F(MatchingDialogTest, AResetForgetsTheCardsWaitingRequests)
+{
+    dialog.StartForRankMatch(0, {SideWithCard(1000, "a", 1, 1, 0), SideWithCard(1000, "b", 2, 1, 0)});
+    const auto ours = [this] {
+        int count = 0;
+        for (const NETWORK_BOARD_REQUEST& r : GetNetworkPlayerBoardCache().pending) {
+            for (CNetworkPlayerBoardPair& pair : dialog.cards.sides) count += r.holder == &pair.first || r.holder == &pair.second;
+        }
+        return count;
+    };
+    ASSERT_GT(ours(), 0) << "parts the shared tables lack wait for the loader";
+    dialog.Update();
+    ASSERT_TRUE(dialog.cards.readyEffects[0].loaded);
+    dialog.Reset();
+    EXPECT_EQ(ours(), 0);
+    EXPECT_FALSE(dialog.cards.readyEffects[0].loaded) << "the flashes go with the dialog";
+}
+
+// The search's process asks the found opponent's question with both sides' cards built from the
+// side profiles, and its drawing draws them.
+TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
+{
+    MatchSession& s = GetMatchSession();
+    s.state = kMatchSetup;
+    s.subState = 9;
+    s.confirmationStep = 0;
+    s.localStatus = 1;
+    s.decision = 1;
+    s.stream.localSide = 1;
+    const char* names[2] = {"far", "near"};
+    for (int32_t side = 0; side < 2; ++side) {
+        CNetworkPlayerProfile& profile = GetSideProfile(side);
+        std::snprintf(profile.name, sizeof profile.name, "%s", names[side]);
+        profile.accountId = uint64_t(100 + side);
+    }
+    CNetworkMatchingDialog& dialog = GetMatchingDialog();
+    dialog.Reset();
+    CNetworkMatchingProcess process;
+    process.Reset();
+    process.kind = 1;
+    process.state = 13;
+    process.joinState = 1;
+    process.Update();
+    ASSERT_EQ(dialog.state, CNetworkMatchingDialog::kStarting);
+    EXPECT_EQ(dialog.localSide, 1);
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(dialog.sides[side].accountId, uint64_t(100 + side));
+        EXPECT_STREQ(dialog.cards.sides[side].first.board.name, names[side]);
+    }
+    for (int i = 0; i < 30 && dialog.panelState != 2; ++i) {
+        process.Update();
+        process.Draw();
+    }
+    ASSERT_EQ(dialog.panelState, 2);
+    process.Draw();
+    for (int32_t side = 0; side < 2; ++side) {
+        CNetworkPlayerBoardPair& pair = dialog.cards.sides[side];
+        const CPlayerBoard& shown = pair.first.state.load() == kBoardDone ? pair.first.board : pair.second.board;
+        EXPECT_EQ(shown.x, dialog.CardX(side));
+        EXPECT_EQ(shown.y, CNetworkMatchingDialog::kCardY);
+    }
+    dialog.Reset();
+    s.state = kMatchIdle;
+    s.subState = s.localStatus = s.decision = 0;
+    s.stream.localSide = 0;
+    for (int32_t side = 0; side < 2; ++side) GetSideProfile(side) = CNetworkPlayerProfile{};
 }

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int32_t kLoadingPriority = 900;
 constexpr int32_t kHelpBarLayer = 110;
+// The matching dialog draws its help bar two layers below its own.
+constexpr int32_t kMatchingDialogLayer = kHelpBarLayer + 2;
 constexpr int32_t kSearchStart = 1;
 constexpr int32_t kWaitingBattleFadeFrames = 21;
 constexpr int32_t kSearchRunning = 2;
@@ -581,7 +583,7 @@ void CNetworkMatchingProcess::UpdateOpponentFound()
         }
         const int32_t peerSide = dialog.localSide == 0 ? 1 : 0;
         const int32_t peerClass = RatingClassInput(int32_t(GetSideProfile(peerSide).GetBestRating()));
-        dialog.StartForRankMatch(peerClass);
+        dialog.StartForRankMatch(peerClass, MatchingSidesFromProfiles());
         dialog.localSide = s.stream.localSide == 1 ? 1 : 0;
         dialog.status[0] = peerClass;
         SetNowLoadingPriority(kLoadingPriority);
@@ -878,7 +880,7 @@ void CNetworkMatchingProcess::Draw()
         return;
     default:
         if (mode == kModeRoomList) roomProcess.Draw();
-        if (state == 13 && GetMatchingDialog().IsOpen()) GetMatchingDialog().TakeSnapshot();
+        if (state == 13 && GetMatchingDialog().IsOpen()) GetMatchingDialog().Draw(kMatchingDialogLayer);
         if (state == 20 && helpBar != nullptr) helpBar->Draw();
         if (state != 13 || joinState == 1 || joinState == 3) DrawNetworkDialog();
         return;

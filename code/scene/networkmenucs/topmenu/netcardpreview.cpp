@@ -43,6 +43,23 @@ CNetworkCardData PlayerCardDataFrom(const CNetworkPlayerProfile& profile)
     return card;
 }
 
+void FillPlayerBoardFrom(CPlayerBoard& card, const CNetworkCardData& data, int32_t layout)
+{
+    card.Clear();
+    card.layout = layout;
+    card.frameId = data.parts[0];
+    card.panelId = data.parts[1];
+    card.charaId = data.parts[2];
+    card.baseId = data.parts[3];
+    std::snprintf(card.name, sizeof card.name, "%s", data.title.text);
+    for (size_t line = 0; line < 3; ++line) {
+        card.lineKind[line] = data.title.kinds[line];
+        for (size_t v = 0; v < 3; ++v) card.lineValue[line][v] = data.title.values[line][v];
+    }
+    card.userId = data.player.player.name.userId;
+    card.redName = data.player.player.name.warning;
+}
+
 void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile)
 {
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
@@ -52,17 +69,7 @@ void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile)
         const int32_t loadState = cache.states[size_t(slot)].load(std::memory_order_acquire);
         if (loadState == kBoardQueued || loadState == kBoardLoading) continue;
         ReleaseNetworkPlayerBoard(slot);
-        ClearNetworkPlayerBoard(slot);
-        SetNetworkPlayerBoardLayout(CardPreviewLayoutOfPopup(slot), slot);
-        for (int32_t part = 0; part < 4; ++part) SetNetworkPlayerBoardPart(part, data.parts[part], slot);
-        CPlayerBoard& card = cache.cards[size_t(slot)];
-        std::snprintf(card.name, sizeof card.name, "%s", data.title.text);
-        for (size_t line = 0; line < 3; ++line) {
-            card.lineKind[line] = data.title.kinds[line];
-            for (size_t v = 0; v < 3; ++v) card.lineValue[line][v] = data.title.values[line][v];
-        }
-        card.userId = data.player.player.name.userId;
-        card.redName = data.player.player.name.warning;
+        FillPlayerBoardFrom(cache.cards[size_t(slot)], data, CardPreviewLayoutOfPopup(slot));
         RequestNetworkPlayerBoard(slot);
     }
 }
