@@ -1270,6 +1270,24 @@ TEST_F(RoomTrio, ReturnToTheRoomPassesThreeBarriersTogether)
     EXPECT_EQ(b_->State(), 19);
 }
 
+// A member back from its training (activity C) counts as present again once no member is between
+// phases; while one is, or while a room battle's phase barrier runs, it stays away.
+TEST_F(RoomTrio, AMemberBackFromTrainingCountsAsPresentOnceNoMemberIsBetweenPhases)
+{
+    ASSERT_EQ(a_->State(), 19);
+    a_->Row(1).activityC = 1;
+    a_->Row(2).phase = 2;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->Row(1).activityC, 1) << "member 2 is between phases";
+    a_->Row(2).phase = 3;
+    a_->Flags().roomBattleMode = 3;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->Row(1).activityC, 1) << "a room battle's barrier runs";
+    a_->Flags().roomBattleMode = 0;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->Row(1).activityC, 0);
+}
+
 TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
 {
     MatchSession& match = GetMatchSession();
