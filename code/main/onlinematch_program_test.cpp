@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,8 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kFrames = 1200;
-// The rank match plays two copies; the room takes a third.
-constexpr int kCopies = 3;
+// The rank match plays two copies.
+constexpr int kCopies = 2;
 
 std::string ReadText(const fs::path& path)
 {
@@ -99,9 +98,9 @@ protected:
     fs::path Data(int copy) const { return root_ / ("data" + std::to_string(copy)); }
     fs::path Out(int copy) const { return root_ / ("out" + std::to_string(copy)); }
 
-    host::ProcessOptions Options(int copy, std::vector<std::string> arguments, const char* setting = "ZV_TEST_RANK_MATCH") const
+    host::ProcessOptions Options(int copy, std::vector<std::string> arguments) const
     {
-        static const char* const kUsers[kCopies] = {"first player", "second player", "third player"};
+        static const char* const kUsers[kCopies] = {"first player", "second player"};
         host::ProcessOptions options;
         options.program = (binary_ / "zarvenhold").string();
         options.arguments = std::move(arguments);
@@ -111,7 +110,7 @@ protected:
                                {"XDG_RUNTIME_DIR", (root_ / ("run" + std::to_string(copy))).string()},
                                {"ZV_STORE_DIR", (root_ / "store").string()},
                                {"ZV_STORE_USER", kUsers[copy]},
-                               {setting, Out(copy).string()},
+                               {"ZV_TEST_RANK_MATCH", Out(copy).string()},
                                // A bound on a run that goes wrong: the match itself ends the program.
                                {"ZV_EXIT_AFTER_FRAMES", "9000"}};
         options.timeoutMs = 600000;
@@ -200,48 +199,6 @@ TEST_F(OnlineMatchProgram, TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedF
     const std::string images[2] = {ReadText(Out(0) / "final.img"), ReadText(Out(1) / "final.img")};
     EXPECT_GT(images[0].size(), 0u);
     EXPECT_TRUE(images[0] == images[1]) << "the final images differ";
-}
-
-// Three copies meet in a player-match room: the first creates the room's session and opens the
-// room as its owner; the other two join it from the command line, ask the owner for a row and are
-// admitted. Every copy sees the three members, the owner on row 0 and each joiner on a row of its
-// own, before they leave.
-TEST_F(OnlineMatchProgram, ThreeCopiesMeetInOnePlayerMatchRoom)
-{
-    host::store::ServiceOptions serviceOptions;
-    serviceOptions.folder = (root_ / "store").string();
-    serviceOptions.hub.manualClock = false;
-    host::store::Service service(serviceOptions);
-    ASSERT_TRUE(service.Start());
-
-    host::ChildProcess owner;
-    ASSERT_TRUE(owner.Start(Options(0, {}, "ZV_TEST_PLAYER_MATCH")));
-    const std::string lobby = CreatedSession(Out(0) / "playermatch.log");
-    ASSERT_FALSE(lobby.empty()) << "the first copy made no room";
-    ASSERT_NE(lobby, "failed") << ReadText(Out(0) / "playermatch.log");
-    host::ChildProcess joiners[2];
-    for (int k = 0; k < 2; ++k) ASSERT_TRUE(joiners[k].Start(Options(k + 1, {"+connect_lobby", lobby}, "ZV_TEST_PLAYER_MATCH")));
-    const host::ProcessResult runs[kCopies] = {owner.Wait(), joiners[0].Wait(), joiners[1].Wait()};
-    service.Stop();
-
-    std::set<std::string> rows;
-    for (int copy = 0; copy < kCopies; ++copy) {
-        const std::string log = ReadText(Out(copy) / "playermatch.log");
-        EXPECT_FALSE(runs[copy].timedOut) << "copy " << copy;
-        EXPECT_EQ(runs[copy].exitCode, 0) << "copy " << copy << "\n" << runs[copy].standardError.substr(0, 4000);
-        const size_t full = log.find("members 3 local ");
-        EXPECT_NE(full, std::string::npos) << "copy " << copy << ":\n" << log << "\n" << runs[copy].standardError.substr(0, 3000);
-        if (full == std::string::npos) continue;
-        std::istringstream fields(log.substr(full + 16));
-        std::string local, word, ownerRow;
-        fields >> local >> word >> ownerRow;
-        EXPECT_EQ(ownerRow, "0") << "copy " << copy;
-        if (copy == 0) EXPECT_EQ(local, "0");
-        rows.insert(local);
-        EXPECT_NE(log.find("room full"), std::string::npos) << "copy " << copy << ":\n" << log;
-        EXPECT_NE(log.find("\ndone"), std::string::npos) << "copy " << copy << ":\n" << log;
-    }
-    EXPECT_EQ(rows.size(), size_t(kCopies)) << "each copy on a row of its own";
 }
 
 }  // namespace

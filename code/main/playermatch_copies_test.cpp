@@ -17,20 +17,9 @@ namespace {
 
 class PlayerMatchCopy : public GameCopyScenario {
 protected:
-    static const CPlayerMatchController& Controller() { return Menu().playerMatch.Controller(); }
-    static CPlayerMatchRoomScreenProcess& Screen() { return GetPlayerMatchMenuContainer().RoomScreen(); }
+    static const CPlayerMatchController& Controller() { return RoomController(); }
+    static CPlayerMatchRoomScreenProcess& Screen() { return RoomScreen(); }
 
-    // The room screen has faded in and takes the input.
-    void RoomScreenTakesInput()
-    {
-        ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateInRoom; },
-                                   std::chrono::seconds(90)))
-            << "player match " << Controller().State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
-        ASSERT_TRUE(RunUntilLoaded([] { return Screen().State() == CPlayerMatchRoomScreenProcess::kInput && Screen().Settled(); },
-                                   std::chrono::seconds(90)))
-            << "room screen " << Screen().State() << " view " << Controller().RoomView().State() << " room "
-            << GetNetworkRoom().State() << " dialog " << Dialog();
-    }
     // Both members are in the table and on the floor, each once, the owner on row 0.
     void SeesBothMembers(int32_t localRow)
     {
@@ -73,19 +62,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     AwaitMark("Owner", "room open");
-    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
-    Press(host::kPadStart);
-    ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }, std::chrono::seconds(60)))
-        << "player match " << Controller().State() << " dialog " << Dialog();
-    const CPlayerMatchSearchResultEntry& row = GetSearchResultTable().entries[0];
-    EXPECT_EQ(row.roomName, "ROOM A");
-    // Once the owner's line is measured the room can be picked.
-    for (int t = 0; t < 200 && Controller().State() == CPlayerMatchController::kStateRoomList; ++t) {
-        Press(host::kPadA);
-        for (int f = 0; f < 8 && Controller().State() == CPlayerMatchController::kStateRoomList; ++f) Step();
-    }
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
-    EXPECT_FALSE(Controller().CreatedRoom());
+    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM A"));
     Mark("in room");
 
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));

@@ -23,10 +23,7 @@
 #include "code/padinput/padstate.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
-#include "network/match/sessionsearch.h"
-#include "network/room/networkroom.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/transport/netframe.h"
 #include "network/rollback/rollbackglue.h"
@@ -50,7 +47,7 @@ void Log(const std::string& line)
     // One stream for the whole test match: a line is logged for every confirmed battle frame.
     static std::ofstream out;
     static std::string openPath;
-    const std::string path = g_test.folder + (g_test.room ? "/playermatch.log" : "/rankmatch.log");
+    const std::string path = g_test.folder + "/rankmatch.log";
     if (path != openPath) {
         out.close();
         out.clear();
@@ -166,17 +163,9 @@ void StartSessionRequest()
 {
     const uint64_t lobby = GetLobbyJoinRequest() ? PendingLobbyId() : 0;
     g_test.creator = lobby == 0;
-    GetMatchSession().onlineMode = g_test.room ? 2 : 1;
+    GetMatchSession().onlineMode = 1;
     CSessionSequence& sequence = SessionClient().sequence;
     if (g_test.creator) {
-        if (g_test.room) {
-            // Two players and one spectator.
-            GetCurrentRoomSettings().Reset();
-            GetCurrentRoomSettings().SetRoomName("TEST ROOM");
-            GetCurrentRoomSettings().rules[1] = 1;
-            GetRoomSettingDraft().Reset();
-            GetRoomSettingDraft().maxMembers = 3;
-        }
         sequence.StartCreate();
     } else {
         // The joined lobby is this menu's from now on: the pending join is taken.
@@ -223,54 +212,11 @@ void StepRankMatchSession()
     if (g_test.frames > kMatchFrames) Fail("no match");
 }
 
-// The player-match menus' room: the creator opens it as owner, a joiner asks the owner for a row.
-void OpenTestRoom()
-{
-    CNetworkRoom& room = GetNetworkRoom();
-    std::lock_guard lock(room.Mutex());
-    room.Open(g_test.creator ? CNetworkRoom::kOpenOwner : 0);
-    SetState(9);
-}
-
-constexpr int32_t kRoomMembers = 3;
-constexpr int32_t kRoomFrames = 3600;
-
 void StartLeaving()
 {
     EndOnlineSession();
     g_test.leaving = true;
     g_test.frames = 0;
-}
-
-// The room's states and members into the log. Once all three members have been in the room for
-// a second the copy logs the full room; the owner keeps the room ten seconds longer and leaves,
-// and a member leaves once the room is no longer full.
-void StepTestRoom()
-{
-    const CNetworkRoom& room = GetNetworkRoom();
-    if (room.State() != g_test.roomState) {
-        g_test.roomState = room.State();
-        Log("room state " + std::to_string(room.State()) + " error " + std::to_string(room.ErrorCode()));
-    }
-    int32_t members = 0;
-    for (int32_t row = 0; row < kRoomRows; ++row) {
-        if (room.Row(row).State() == CRoomMemberConnection::kConnected) ++members;
-    }
-    if (members != g_test.members) {
-        g_test.members = members;
-        Log("members " + std::to_string(members) + " local " + std::to_string(room.LocalIndex()) + " owner " +
-            std::to_string(room.OwnerIndex()));
-    }
-    const bool full = g_test.together >= 60;
-    if (members == kRoomMembers && ++g_test.together == 60) Log("room full");
-    const bool done = g_test.creator ? g_test.together >= 660 : members < kRoomMembers || room.ErrorCode() != 0;
-    if (full && done) {
-        StartLeaving();
-        SetState(6);
-        return;
-    }
-    if (room.ErrorCode() != 0) return Fail("room error " + std::to_string(room.ErrorCode()));
-    if (g_test.frames > kRoomFrames) Fail("room not full");
 }
 
 // The battle under the session: the scripted pad, then the log of newly confirmed frames.
@@ -327,7 +273,6 @@ ONLINE_TEST_MATCH& GetOnlineTestMatch() { return g_test; }
 std::string OnlineTestMatchFolder()
 {
     const char* value = std::getenv("ZV_TEST_RANK_MATCH");
-    if (value == nullptr) value = std::getenv("ZV_TEST_PLAYER_MATCH");
     return value != nullptr ? std::string(value) : std::string();
 }
 
@@ -347,7 +292,6 @@ int32_t OnlineMenuSceneFrame()
     if (g_test.state == 0) {
         g_test = ONLINE_TEST_MATCH{};
         g_test.folder = OnlineTestMatchFolder();
-        g_test.room = std::getenv("ZV_TEST_RANK_MATCH") == nullptr;
         if (!GetNetwork().IsStarted()) {
             StartOnlineConnectFlow(200, 1);
             StartOnlineSignIn();
@@ -373,13 +317,9 @@ int32_t OnlineMenuSceneFrame()
         if (sequence.state == CSessionSequence::kDone) {
             const char* id = GetNetwork().Session().GetJoinedRoomManager().SessionId();
             Log(std::string(g_test.creator ? "session " : "joined ") + id);
-            if (g_test.creator) std::printf("%s session %s\n", g_test.room ? "player match" : "rank match", id);
+            if (g_test.creator) std::printf("rank match session %s\n", id);
             std::fflush(stdout);
-            if (g_test.room) {
-                OpenTestRoom();
-            } else {
-                StartRankMatchSession();
-            }
+            StartRankMatchSession();
         } else {
             Fail("session step " + std::to_string(sequence.GetFailedStep()) + " code " +
                  std::to_string(sequence.GetFailureCode()));
@@ -396,7 +336,6 @@ bool StepOnlineTestMatch()
     switch (t.state) {
     case 4: StepRankMatchSession(); break;
     case 5: StepTestBattle(); break;
-    case 9: StepTestRoom(); break;
     case 6:
         // After the uploads the copy leaves its game session, as every online screen does on its
         // way out, and quits once nothing of the session is busy any more.

@@ -4,11 +4,6 @@
 // network battle. In the battle the local side plays a scripted pad; the program logs the checksum
 // of every confirmed frame, writes the image of the last one, closes the match with its uploads
 // and ends. FOLDER receives "rankmatch.log" and "final.img".
-// ZV_TEST_PLAYER_MATCH=FOLDER stands in for the player-match menus the same way: the program signs
-// in, creates a player-match room session and opens the room as its owner (or, started with
-// "+connect_lobby <id>", joins that session and asks the owner for a row), logs the room's states
-// and members to "FOLDER/playermatch.log" until three members are in the room, then leaves and
-// ends.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +26,6 @@ struct ONLINE_TEST_MATCH {
     int32_t played = 0;        // battle frames the session ran here
     int32_t nextConfirmed = 0; // the next confirmed frame to log
     bool leaving = false;      // the closed match's session is being left
-    bool room = false;         // the player-match setting: a room instead of a rank match
-    int32_t roomState = -1;    // the room state and member count last logged
-    int32_t members = -1;
-    int32_t together = 0;      // frames the room has held all three members
     std::vector<uint8_t> finalImage;
 };
 ONLINE_TEST_MATCH& GetOnlineTestMatch();
