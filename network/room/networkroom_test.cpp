@@ -478,6 +478,19 @@ TEST_F(RoomTrio, SpectatorAndLobbyQueries)
     }
 }
 
+// A new room's first match can be set up: its kind is the ordinary one, not a match under way.
+TEST(NetworkRoom, ANewRoomAwaitsAnOrdinaryMatch)
+{
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[0]);
+    CNetworkRoom room(&list, true);
+    EXPECT_EQ(room.MatchKind(), -1);
+    for (const uint32_t flags : {uint32_t(CNetworkRoom::kOpenOwner), uint32_t(0)}) {
+        room.Open(flags);
+        EXPECT_EQ(room.MatchKind(), 0) << flags;
+    }
+}
+
 TEST(NetworkRoom, CapacityIsBoundedByTheTable)
 {
     const int32_t saved = GetCurrentRoomSettings().rules[0];
