@@ -21,9 +21,12 @@
 #include <vector>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/main/playerrecordsources.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/sceneproc/battleonline.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "host/app_process.h"
 #include "host/storefront_service.h"
 #include "network/match/matchsession.h"
@@ -208,6 +211,37 @@ protected:
 
     // The folder of the system save image inside a copy's data folder.
     static constexpr const char* kSaveFolder = "Save";
+    static const CPlayerMatchController& RoomController() { return Menu().playerMatch.Controller(); }
+    static CPlayerMatchRoomScreenProcess& RoomScreen() { return GetPlayerMatchMenuContainer().RoomScreen(); }
+
+    // The room screen has faded in and takes the input.
+    void RoomScreenTakesInput()
+    {
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateInRoom; },
+                                   std::chrono::seconds(90)))
+            << "player match " << RoomController().State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomScreen().State() == CPlayerMatchRoomScreenProcess::kInput && RoomScreen().Settled(); },
+                                   std::chrono::seconds(90)))
+            << "room screen " << RoomScreen().State() << " view " << RoomController().RoomView().State() << " room "
+            << GetNetworkRoom().State() << " dialog " << Dialog();
+    }
+    // From the top menu: the room search lists the owner's room first; the member picks it and
+    // enters the room.
+    void JoinTheFoundRoom(const std::string& roomName)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
+        Press(host::kPadStart);
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }, std::chrono::seconds(60)))
+            << "player match " << RoomController().State() << " dialog " << Dialog();
+        EXPECT_EQ(GetSearchResultTable().entries[0].roomName, roomName);
+        // Once the owner's line is measured the room can be picked.
+        for (int t = 0; t < 200 && RoomController().State() == CPlayerMatchController::kStateRoomList; ++t) {
+            Press(host::kPadA);
+            for (int f = 0; f < 8 && RoomController().State() == CPlayerMatchController::kStateRoomList; ++f) Step();
+        }
+        ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+        EXPECT_FALSE(RoomController().CreatedRoom());
+    }
 
     std::filesystem::path meeting_;
     std::filesystem::path keptSave_;

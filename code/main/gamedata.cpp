@@ -30,7 +30,6 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/scene/bootlogo.h"
 #include "code/scene/bootscene.h"
-#include "code/scene/onlinemenu.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/sceneproc/startupwords.h"
@@ -503,8 +502,6 @@ void LeaveWakeup()
     }
     // The menu the player asked to start in becomes the pending request the boot and title act on.
     if (GetStartupMenuRequest() != 0) scene.menuRequest = GetStartupMenuRequest();
-    // The player-match test setting starts in the online menu.
-    if (const int32_t request = OnlineTestMatchMenuRequest(); request != 0) scene.menuRequest = request;
 }
 }  // namespace
 

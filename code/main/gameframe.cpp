@@ -10,7 +10,6 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
-#include "code/scene/onlinemenu.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/frameoverlay.h"
 #include "code/padinput/inputdevicekind.h"
@@ -312,14 +311,12 @@ int32_t GameFrame()
     UpdateMatchSession();
     UpdateRoom();
     UpdateNetworkNotice();
-    // The player-match test setting's room log and leave (nothing without the setting).
-    const bool testMatchEnded = !waitFrame && StepOnlineTestMatch();
     if (stepping) {
         RunSceneStep();
     }
 
     CAppRunState* runState = GetAppRunState();
-    if (testMatchEnded || (runState != nullptr && runState->quitRequest != 0)) {
+    if (runState != nullptr && runState->quitRequest != 0) {
         frame.keepRunning = 0;
     }
     if (frame.pacingMode == 0) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "code/main/bootscenario_fixture.h"
+#include "code/padinput/padscreenwords.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
@@ -25,6 +26,7 @@
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "network/match/onlineflags.h"
+#include "network/room/networkroom.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
 #include "platform/sessions/sessionusers_test.h"
@@ -229,6 +231,59 @@ protected:
     {
         const std::string offered = CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(GetOwnPersonaName());
         TypeIntoTextRow(1, offered.size() + 1, name);
+    }
+
+    // In the room: the extra menu (start) and its third row, the training; once the owner has
+    // acknowledged it the online menu leaves for the character select of free play.
+    void ChooseTheExtraMenusTraining()
+    {
+        CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
+        Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([&] { return menu.FadeState() == 2; }, 60)) << "extra menu " << menu.FadeState();
+        Press(host::kPadDown);
+        Press(host::kPadDown);
+        ASSERT_EQ(menu.SelectedSlot(), 2);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == 24; }, std::chrono::seconds(60)))
+            << "room " << GetNetworkRoom().State() << " training " << int(GetNetworkRoom().Flags().inTraining)
+            << " player match " << Menu().playerMatch.Controller().State() << " menu " << Menu().state;
+    }
+    // From a character select the online menu left for: its leave question (cancel, then yes)
+    // ends at the title; from the main menu "Online" enters the online menu again.
+    void BackToOnlineThroughTheMainMenu()
+    {
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (CharaSelectMessageDialog() == nullptr) Press(host::kPadB);
+                return CharaSelectMessageDialog() != nullptr;
+            },
+            600));
+        for (int f = 0; f < 20; ++f) Step();
+        Press(host::kPadUp);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle || GetSceneState().sceneId == kSceneMainMenu; }, 600))
+            << "scene " << GetSceneState().sceneId;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadA);
+                return GetSceneState().sceneId == kSceneMainMenu;
+            },
+            2000))
+            << "scene " << GetSceneState().sceneId;
+        for (int f = 0; f < 40; ++f) Step();
+        // The menu may remember the row it was left on: the cursor is walked to "Online".
+        for (int i = 0; i < 8 && CMainMenuCS::Instance().cursor != 2; ++i) {
+            Press(CMainMenuCS::Instance().cursor < 2 ? host::kPadDown : host::kPadUp);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (GetSceneState().sceneId == kSceneMainMenu) Press(host::kPadA);
+                return GetSceneState().sceneId == kSceneOnlineMenu;
+            },
+            400))
+            << "scene " << GetSceneState().sceneId << " cursor " << CMainMenuCS::Instance().cursor;
     }
 
     // The top menu's base layer and its own parts once they have slid in: the online slide show,

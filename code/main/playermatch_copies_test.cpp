@@ -37,8 +37,8 @@ protected:
     // The phrase of the sample message table's first page that has a chime.
     static constexpr int32_t kChimePhrase = 1;
 
-    static const CPlayerMatchController& Controller() { return Menu().playerMatch.Controller(); }
-    static CPlayerMatchRoomScreenProcess& Screen() { return GetPlayerMatchMenuContainer().RoomScreen(); }
+    static const CPlayerMatchController& Controller() { return RoomController(); }
+    static CPlayerMatchRoomScreenProcess& Screen() { return RoomScreen(); }
 
     // Each frame: whether the versus flash showed on the room screen and the owner's chime played.
     void FrameDrawn() override
@@ -51,17 +51,6 @@ protected:
     bool versusSeen_ = false;
     bool ownerChimeLoaded_ = false;
 
-    // The room screen has faded in and takes the input.
-    void RoomScreenTakesInput()
-    {
-        ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateInRoom; },
-                                   std::chrono::seconds(90)))
-            << "player match " << Controller().State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
-        ASSERT_TRUE(RunUntilLoaded([] { return Screen().State() == CPlayerMatchRoomScreenProcess::kInput && Screen().Settled(); },
-                                   std::chrono::seconds(90)))
-            << "room screen " << Screen().State() << " view " << Controller().RoomView().State() << " room "
-            << GetNetworkRoom().State() << " dialog " << Dialog();
-    }
     // Both members are in the table and on the floor, each once, the owner on row 0.
     void SeesBothMembers(int32_t localRow)
     {

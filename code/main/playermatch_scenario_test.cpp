@@ -408,17 +408,8 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600));
 
     // The extra menu's third row is the training.
-    CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
-    Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([&] { return menu.FadeState() == 2; }, 60));
-    Press(host::kPadDown);
-    Press(host::kPadDown);
-    ASSERT_EQ(menu.SelectedSlot(), 2);
-    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(ChooseTheExtraMenusTraining());
     CNetworkRoom& room = GetNetworkRoom();
-    ASSERT_TRUE(RunUntil([&] { return GetSceneState().sceneId == 24; }, 1200))
-        << "room " << room.State() << " training " << int(room.Flags().inTraining) << " player match "
-        << controller.State() << " menu " << Menu().state;
     EXPECT_EQ(room.Flags().inTraining, 1);
     EXPECT_EQ(room.Flags().trainingKind, 1);
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 1) << "the way back is armed";
@@ -427,37 +418,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
 
     // Character select's leave question (cancel, then yes) ends at the title; the main menu's
     // "Online" enters the online menu again, which takes the member back into its room.
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (CharaSelectMessageDialog() == nullptr) Press(host::kPadB);
-            return CharaSelectMessageDialog() != nullptr;
-        },
-        600));
-    for (int f = 0; f < 20; ++f) Step();
-    Press(host::kPadUp);
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle || GetSceneState().sceneId == kSceneMainMenu; }, 600))
-        << "scene " << GetSceneState().sceneId;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadA);
-            return GetSceneState().sceneId == kSceneMainMenu;
-        },
-        2000))
-        << "scene " << GetSceneState().sceneId;
-    for (int f = 0; f < 40; ++f) Step();
-    for (int i = 0; i < 2; ++i) {
-        Press(host::kPadDown);
-        for (int f = 0; f < 8; ++f) Step();
-    }
-    ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (GetSceneState().sceneId == kSceneMainMenu) Press(host::kPadA);
-            return GetSceneState().sceneId == kSceneOnlineMenu;
-        },
-        400))
-        << "scene " << GetSceneState().sceneId << " cursor " << CMainMenuCS::Instance().cursor;
+    ASSERT_NO_FATAL_FAILURE(BackToOnlineThroughTheMainMenu());
     ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
         << "menu " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(room.Flags().inTraining, 0) << "the return went to the owner";

@@ -22,7 +22,6 @@
 #include "code/scene/ranking/rankingscene.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
-#include "code/scene/onlinemenu.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
@@ -34,12 +33,6 @@
 
 namespace {
 
-// Scene 49 is the online menu; with the player-match test setting the test room runs there instead.
-int32_t OnlineSceneFrame()
-{
-    if (!OnlineTestMatchFolder().empty()) return OnlineMenuSceneFrame();
-    return NetworkMenuSceneFrame();
-}
 
 }  // namespace
 
@@ -82,5 +75,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
     SetSceneFrameFunction(kGallerySceneId, &GallerySceneProc);
     RegisterCustomizeScene();
-    SetSceneFrameFunction(kSceneOnlineMenu, &OnlineSceneFrame);
+    SetSceneFrameFunction(kSceneOnlineMenu, &NetworkMenuSceneFrame);
 }

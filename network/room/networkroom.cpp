@@ -245,6 +245,9 @@ void CNetworkRoom::Open(uint32_t openFlags)
     for (CRoomMemberProfile& profile : profiles_) profile.Clear();
     order_.ClearRuleWords();
     order_.ClearSeriesGameCount();
+    // The coming battle of a new room is an ordinary one (kind 0); -1 marks a match under way, and
+    // the match set-up waits for a known kind, so a room left at -1 would never start its first match.
+    matchKind_ = 0;
     temporaryEntry_.CopyFrom(localProfile_->entry, true);
     std::copy(std::begin(localProfile_->charaRecords), std::end(localProfile_->charaRecords), charaRecords_.begin());
     if (!(openFlags & kOpenOwner)) {

@@ -478,6 +478,19 @@ TEST_F(RoomTrio, SpectatorAndLobbyQueries)
     }
 }
 
+// A new room's first match can be set up: its kind is the ordinary one, not a match under way.
+TEST(NetworkRoom, ANewRoomAwaitsAnOrdinaryMatch)
+{
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[0]);
+    CNetworkRoom room(&list, true);
+    EXPECT_EQ(room.MatchKind(), -1);
+    for (const uint32_t flags : {uint32_t(CNetworkRoom::kOpenOwner), uint32_t(0)}) {
+        room.Open(flags);
+        EXPECT_EQ(room.MatchKind(), 0) << flags;
+    }
+}
+
 TEST(NetworkRoom, CapacityIsBoundedByTheTable)
 {
     const int32_t saved = GetCurrentRoomSettings().rules[0];
@@ -1268,6 +1281,24 @@ TEST_F(RoomTrio, ReturnToTheRoomPassesThreeBarriersTogether)
     }
     EXPECT_EQ(a_->State(), 19);
     EXPECT_EQ(b_->State(), 19);
+}
+
+// A member back from its training (activity C) counts as present again once no member is between
+// phases; while one is, or while a room battle's phase barrier runs, it stays away.
+TEST_F(RoomTrio, AMemberBackFromTrainingCountsAsPresentOnceNoMemberIsBetweenPhases)
+{
+    ASSERT_EQ(a_->State(), 19);
+    a_->Row(1).activityC = 1;
+    a_->Row(2).phase = 2;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->Row(1).activityC, 1) << "member 2 is between phases";
+    a_->Row(2).phase = 3;
+    a_->Flags().roomBattleMode = 3;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->Row(1).activityC, 1) << "a room battle's barrier runs";
+    a_->Flags().roomBattleMode = 0;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->Row(1).activityC, 0);
 }
 
 TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)

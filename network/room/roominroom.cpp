@@ -2,6 +2,8 @@
 // reached the room and tells everyone when all are present, the local member may ask to leave,
 // the two players' ready time is counted, and the match set-up walks from the first player's
 // step to the phase barrier that starts the match connection (state 20).
+#include <algorithm>
+
 #include "network/match/matchsession.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
@@ -22,6 +24,16 @@ void CNetworkRoom::AdmitMembers()
     CRoomMemberConnection& own = rows_[localIndex_];
     if (own.phase == 3 && !own.activityA && !own.activityC && !own.activityD) own.admitted = 1;
     const bool allInRoom = EveryRowInRoom();
+    // Members back from training or their entry screen (activity C) count as present again once no
+    // member is between phases, unless a room battle's phase barrier runs.
+    if (flags_.roomBattleMode == 0) {
+        const bool betweenPhases = std::any_of(rows_.begin(), rows_.end(), [](const CRoomMemberConnection& row) {
+            return row.InUse() && (row.phase <= 2 || row.phase == 4 || row.phase == 5);
+        });
+        if (!betweenPhases)
+            for (CRoomMemberConnection& row : rows_)
+                if (row.InUse()) row.activityC = 0;
+    }
     if (allInRoom != (flags_.allReadySent != 0)) {
         // The all-present flag goes out once each time it changes.
         flags_.allReadySent = allInRoom ? 1 : 0;
