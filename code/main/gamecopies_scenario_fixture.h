@@ -21,10 +21,8 @@
 #include <vector>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
-#include "code/btlfunc/world/btlglobals.h"
 #include "code/main/playerrecordsources.h"
-#include "code/scene_sub/matchoverlays.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/main/winmain.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "host/app_process.h"
@@ -131,11 +129,8 @@ protected:
         // The packets of other copies reach the match session and the room, and an online battle
         // runs under the rollback session with its overlays and books its records, as start-up
         // wires them.
-        ConstructMatchSession();
+        ConnectOnlineBattleServices();
         InstallPlayerRecordSources();
-        SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
-        ConnectBattleOnline(Battle());
-        ConnectBattleMatchOverlays();
     }
     void TearDown() override
     {
@@ -234,7 +229,12 @@ protected:
         ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }, std::chrono::seconds(60)))
             << "player match " << RoomController().State() << " dialog " << Dialog();
         EXPECT_EQ(GetSearchResultTable().entries[0].roomName, roomName);
-        // Once the owner's line is measured the room can be picked.
+        ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
+    }
+    // In the found rooms: the first row is picked once the owner's line is measured, and the room
+    // screen of the joined room takes the input.
+    void PickTheFirstFoundRoom()
+    {
         for (int t = 0; t < 200 && RoomController().State() == CPlayerMatchController::kStateRoomList; ++t) {
             Press(host::kPadA);
             for (int f = 0; f < 8 && RoomController().State() == CPlayerMatchController::kStateRoomList; ++f) Step();

@@ -363,13 +363,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
         << "player match " << Controller().State() << " dialog " << Dialog();
     EXPECT_STREQ(GetRoomSettingDraft().search.keyword, "");
     ASSERT_NO_FATAL_FAILURE(SeesTheOwnersRoomInTheList(ownerName));
-    // Once the owner's line is measured the room can be picked.
-    for (int t = 0; t < 200 && Controller().State() == CPlayerMatchController::kStateRoomList; ++t) {
-        Press(host::kPadA);
-        for (int f = 0; f < 8 && Controller().State() == CPlayerMatchController::kStateRoomList; ++f) Step();
-    }
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
-    EXPECT_FALSE(Controller().CreatedRoom());
+    ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
     Mark("in room");
 
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));

@@ -165,6 +165,14 @@ int32_t StartUpInit()
     return 1;
 }
 
+void ConnectOnlineBattleServices()
+{
+    ConstructMatchSession();
+    SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
+    ConnectBattleOnline(Battle());
+    ConnectBattleMatchOverlays();
+}
+
 int32_t InitApplication()
 {
     GetFrameControl().stepCountdown = 0;
@@ -223,10 +231,7 @@ int32_t InitApplication()
         }
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
-        ConstructMatchSession();
-        SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
-        ConnectBattleOnline(Battle());
-        ConnectBattleMatchOverlays();
+        ConnectOnlineBattleServices();
         InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
         InstallBattleRoomExtraMenu();

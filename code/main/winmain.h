@@ -91,6 +91,9 @@ int32_t WinMain(const char* commandLine);
 int32_t StartUpInit();
 // Random seeds, screen targets, save data, pad maps, sound, fonts, the first scene. Returns 1.
 int32_t InitApplication();
+// The match session takes the peers' packets, and an online battle runs under the rollback session
+// with its overlays (part of the start-up).
+void ConnectOnlineBattleServices();
 // Releases what InitApplication and the frames made, in order. Returns 1.
 int32_t ShutdownApplication();
 // For a start-up that fails after the device was made: releases the device and the input
