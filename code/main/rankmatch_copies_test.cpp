@@ -253,7 +253,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     // The page's first row shows the host: the rank cursor's "on" picture (not its "off" one),
     // the host's avatar set up.
     Step();
-    EXPECT_EQ(rooms.resultList.cursor.Selected(), 0);
+    EXPECT_EQ(rooms.resultList.cursor, 0);
     const CNetworkSwitchCursor& cursor = list.rows.rows[0].cursor;
     ASSERT_TRUE(cursor.loaded);
     const auto shown = [&](const char* name) {
