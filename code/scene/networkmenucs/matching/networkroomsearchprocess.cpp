@@ -16,6 +16,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsearchclient.h"
+#include "network/room/sessionsequence.h"
 #include "platform/sessions/gamesession.h"
 #include "platform/storefront/networkhub.h"
 
@@ -319,6 +320,8 @@ bool CNetworkRoomSearchProcess::Update()
         if (action == CNetworkConfigResultList::kActionConfirmed) {
             PlayDecideSe();
             joinStarted = errorClosed = false;
+            // The join goes to the chosen room's session.
+            SelectFoundSession(resultList.selectedId);
             GetMatchSession().waitAnswer = 1000;
             TryJoinRoom(resultList.selectedId);
         } else if (action == CNetworkConfigResultList::kActionCancelled) {
