@@ -1,13 +1,18 @@
 // The list of found entries driven by a scripted controller on pad 0: its cursor over twelve entries
 // with the wrap of a fresh press and the stop of a held one, the repeat's frames, an entry that
 // cannot be chosen, and the owner's requests (hold, leave hold with new entries, close after a
-// hold, decide, refresh) with the codes and flags the owner reads.
+// hold, decide, refresh) with the codes and flags the owner reads; the room search driving it.
 #include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
 
 #include <vector>
 
+#include <memory>
+
 #include "code/padinput/controllingpad.h"
+#include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
+#include "code/scene_sub/netcommondialog.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -228,4 +233,61 @@ TEST_F(ConfigResultListTest, WithoutEntriesTheListTakesNoInput)
     EXPECT_EQ(Tap(host::kPadStart), CNetworkConfigResultList::kActionNone);
     EXPECT_EQ(list.state, CNetworkConfigResultList::kInput);
     EXPECT_EQ(list.cursor, 0);
+}
+
+// The room search drives the list through its requests: from the shown rooms game button 0 hosts
+// once the rows have slid out, start searches again, cancel leaves with result 2; room activity
+// holds the list and the end of the room episode opens it again on the rooms.
+TEST_F(ConfigResultListTest, TheRoomSearchHostsSearchesAgainLeavesOrHoldsFromItsRows)
+{
+    enum Way { kHost, kSearchAgain, kLeave, kRoomEpisode };
+    const struct {
+        Way way;
+        uint16_t button;
+        int32_t roomState;
+        int32_t listState;
+    } cases[] = {
+        {kHost, host::kPadX, 16, CNetworkConfigResultList::kShown},
+        {kSearchAgain, host::kPadStart, 6, CNetworkConfigResultList::kShown},
+        {kLeave, host::kPadB, 19, CNetworkConfigResultList::kClosed},
+        {kRoomEpisode, 0, 10, CNetworkConfigResultList::kShown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.way));
+        const auto room = std::make_unique<CNetworkRoomSearchProcess>();
+        CNetworkConfigResultList& rooms = room->resultList;
+        const auto frame = [&](uint16_t buttons) {
+            fake->controllers[0] = host::ControllerState{.buttons = buttons};
+            Frame();
+            room->Update();
+        };
+        room->StartSearch(nullptr, nullptr);
+        CNetworkResultEntry entry;
+        entry.values[CNetworkResultEntry::kValueId] = 0;
+        ASSERT_TRUE(room->rowStore.Append(entry));
+        rooms.RequestRefresh();
+        room->state = 4;
+        for (int f = 0; f < 60 && rooms.state != CNetworkConfigResultList::kInput; ++f) frame(0);
+        ASSERT_EQ(rooms.state, CNetworkConfigResultList::kInput);
+        if (c.way == kRoomEpisode) {
+            GetNetworkRoom().SetState(5);
+            frame(0);
+            EXPECT_EQ(room->state, 8);
+            frame(0);
+            EXPECT_EQ(rooms.state, CNetworkConfigResultList::kHeld);
+            GetNetworkRoom().SetState(0);
+            room->roomEvent = 2;
+        } else {
+            frame(c.button);
+        }
+        for (int f = 0; f < 100 && !(room->state == c.roomState && rooms.state == c.listState); ++f) frame(0);
+        EXPECT_EQ(room->state, c.roomState);
+        EXPECT_EQ(rooms.state, c.listState);
+        EXPECT_EQ(rooms.visual.state, c.way == kLeave ? 7 : 2) << "the rows have left the screen";
+        if (c.way == kLeave) EXPECT_EQ(room->result, 2);
+        if (c.way == kSearchAgain || c.way == kRoomEpisode) EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 15);
+        if (c.way == kRoomEpisode) EXPECT_EQ(rooms.RowCount(), 1) << "the list opened again on the rooms";
+        CloseNetworkDialog();
+        ResetNetworkDialogState();
+    }
 }
