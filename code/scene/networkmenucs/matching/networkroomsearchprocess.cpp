@@ -317,6 +317,8 @@ bool CNetworkRoomSearchProcess::Update()
         break;
     case 3: StepAfterResults(); break;
     case 4: {
+        // The rooms' line probes go on while the list shows them.
+        roomList.Update();
         if (action == CNetworkConfigResultList::kActionConfirmed) {
             PlayDecideSe();
             joinStarted = errorClosed = false;
