@@ -103,8 +103,7 @@ bool CNetworkConfigResultList::TakeCloseRequest()
 
 bool CNetworkConfigResultList::IsAlive() const
 {
-    const bool pageClosed = visual.state == 7 || visual.state == 9;
-    return !(pageClosed && (state == kClosed || state == kClosedAfterHold));
+    return visual.IsActive() || (state != kClosed && state != kClosedAfterHold);
 }
 
 void CNetworkConfigResultList::StepCursor(int32_t step, bool repeat)
@@ -237,7 +236,7 @@ int32_t CNetworkConfigResultList::Update()
         return kActionClosed;
     case kClosing:
         visual.Update();
-        if (visual.state == 7 || visual.state == 9) {
+        if (!visual.IsActive()) {
             result = closeCode;
             finished = 1;
             state = kClosed;
@@ -245,7 +244,7 @@ int32_t CNetworkConfigResultList::Update()
         return kActionNone;
     case kClosingAfterHold:
         visual.Update();
-        if (visual.state == 7 || visual.state == 9) {
+        if (!visual.IsActive()) {
             finishedAfterHold = 1;
             state = kClosedAfterHold;
         }
