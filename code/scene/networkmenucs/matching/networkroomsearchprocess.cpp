@@ -305,7 +305,7 @@ bool CNetworkRoomSearchProcess::Update()
         return true;
     }
     // Game button 0 on the shown rooms asks to host; the list closes with its decide code.
-    if (state == 4 && !abortRequest && CheckHostButton()) return true;
+    if (state == 4 && CheckHostButton()) return true;
     int32_t action = CNetworkConfigResultList::kActionNone;
     if (state != 0 && state != 19 && state != 21) action = resultList.Update();
     if (state != 20 && state != 0 && state != 19 && state != 21) UpdateNetworkDialog();
@@ -330,9 +330,9 @@ bool CNetworkRoomSearchProcess::Update()
             listCancelled = true;
         } else if (action == CNetworkConfigResultList::kActionClosed) {
             switch (resultList.closeResultCode) {
-            case 1: exitReason = 2; Leave(); break;
-            case 2: StartRefresh(6); break;
-            case 5: EnterHostWait(); break;
+            case CNetworkConfigResultList::kCodeLeft: exitReason = 2; Leave(); break;
+            case CNetworkConfigResultList::kCodeSearchAgain: StartRefresh(6); break;
+            case CNetworkConfigResultList::kCodeDecided: EnterHostWait(); break;
             default: break;
             }
         } else if (!listCancelled) {
