@@ -271,6 +271,10 @@ void CNetworkRoom::Open(uint32_t openFlags)
     memberEntries_[0].CopyFrom(localProfile_->entry, true);
     memberListDirty_ = 1;
     state_ = 19;
+    // The owner is in its room at once, as a member is once it entered it: its first match's set-up
+    // prepares when both players are ready (left idle, the owner's set-up never ran and the room
+    // failed its ready wait).
+    setupPhase_ = 2;
     if (openFlags & kOpenNotice) {
         // The room waits for its session's description before the asking member is told.
         noticeOwner_ = 1;
