@@ -438,12 +438,14 @@ void RunEffectCollisionPass()
         if (!e || !EffectMovesNow(*e)) continue;
         RunPatternCommands(*e, 1);
         if (e->hitStop == 0) CheckAttackCatch(e->overrides.catchRequest, *e);
-        CheckSousai(*e);
+        // An effect with no hits left cannot clash (the clash test stops there at once).
+        if (e->hitsLeft != 0) CheckSousai(*e);
     }
     const std::span<CHARA_DATA* const> copy(listed->data(), listed->size());
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i);
-        if (!e || !EffectMovesNow(*e)) continue;
+        // An effect with no hits left neither hits nor catches (both tests stop there at once).
+        if (!e || e->hitsLeft == 0 || !EffectMovesNow(*e)) continue;
         DetectHits(*e, copy);
         CHARA_DATA* root = ResolveObject(e->root);
         if (root && PendingHitCount(*root) == 0) DetectCatchHits(*e, copy);

@@ -92,6 +92,8 @@ public:
     CHARA_DATA* Object(ObjectId id);
     // The object when it exists and is active, else null.
     CHARA_DATA* ActiveObject(ObjectId id);
+    // The object when it is a fighter record (a fighter slot or the system object), else null.
+    PLAYER_DATA* PlayerObject(ObjectId id);
     PLAYER_DATA& Player(int slot) { return players_[size_t(slot)]; }
     PLAYER_DATA& CommonEffectPlayer() { return commonEffect_; }
     PL_EFFECT& Effect(int index) { return effects_[size_t(index)]; }
@@ -302,6 +304,16 @@ inline CHARA_DATA* CBattleWorld::Object(ObjectId id)
     if (index < kFighterSlots) return &players_[size_t(index)];
     if (index == kCommonEffectIndex) return &commonEffect_;
     return &effects_[size_t(index - kFirstEffectIndex)];
+}
+
+inline PLAYER_DATA* CBattleWorld::PlayerObject(ObjectId id)
+{
+    // Only the fighter slots and the system object are fighter records; ids past them name pool
+    // effects (or nothing).
+    if (id == 0) return nullptr;
+    const int index = int(id) - 1;
+    if (index < kFighterSlots) return &players_[size_t(index)];
+    return index == kCommonEffectIndex ? &commonEffect_ : nullptr;
 }
 
 inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)

@@ -86,7 +86,14 @@ void CHARA_LIST::Compact()
     const int kept = fighters + others;
     std::fill(entries.begin() + kept, entries.begin() + std::max(kept, count), CHARA_LIST_ENTRY{});
     count = kept;
-    IndexFighters(w);
+    // The fighter entries as IndexFighters finds them, from what this pass already knows: every
+    // entry placed as a fighter, then those of the others that hold a fighter-slot object.
+    fighterCount_ = 0;
+    for (int i = 0; i < fighters; ++i) fighterEntries_[size_t(fighterCount_++)] = int16_t(i);
+    for (int k = 0; k < others; ++k) {
+        const ObjectId id = compactScratch_[size_t(k)].object;
+        if (id >= 1 && id <= ObjectId(kFighterSlots)) fighterEntries_[size_t(fighterCount_++)] = int16_t(fighters + k);
+    }
 }
 
 // ---- per-object steps ----
