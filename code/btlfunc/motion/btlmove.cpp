@@ -350,8 +350,13 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate)
 
 bool TurnToEnemy(CHARA_DATA& o)
 {
+    return TurnToward(o, FindNearestEnemy(o, 0, 0));
+}
+
+bool TurnToward(CHARA_DATA& o, const CHARA_DATA* e)
+{
     bool result = false;
-    if (const CHARA_DATA* e = FindNearestEnemy(o, 0, 0)) {
+    if (e) {
         const int32_t ox = WorldX(o), ex = WorldX(*e);
         uint8_t target;
         if (ex < ox) {
