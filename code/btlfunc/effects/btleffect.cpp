@@ -23,12 +23,6 @@ int PoolIndexOf(const PL_EFFECT& e)
 
 } // namespace
 
-PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
-{
-    if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
-    return &Battle().Effect(int(slots[size_t(slot)]) - 1);
-}
-
 bool PL_EFFECT_LIST::Append(const PL_EFFECT& e)
 {
     if (count >= kEffectListCapacity) return false;
@@ -417,12 +411,18 @@ void ResetBattleEffects()
 
 // ---- the passes ----
 
-bool EffectMovesNow(const CHARA_DATA& o)
+namespace {
+
+// Whether the effect moves now (active, and exempt from or free of a full stop). Asked for every
+// effect in three walks a frame: the effect's own in-use test, not a call through the object.
+bool EffectMovesNow(const PL_EFFECT& o)
 {
     if (!o.IsActive()) return false;
     if (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll)) return true;
     return !Battle().stopList.IsStopped(kFullStopId, 0);
 }
+
+} // namespace
 
 void RunEffectCollisionPass()
 {

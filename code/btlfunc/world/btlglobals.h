@@ -330,6 +330,12 @@ inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
     return effect.IsActive() ? &effect : nullptr;
 }
 
+inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
+{
+    if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
+    return &Battle().Effect(int(slots[size_t(slot)]) - 1);
+}
+
 inline CHARA_DATA* CHARA_LIST::Valid(int index) const
 {
     if (index < 0 || index >= count) return nullptr;
