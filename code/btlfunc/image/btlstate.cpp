@@ -216,11 +216,16 @@ struct ImageZeroTest {
     void u32(const uint32_t& v) { bits |= v; }
     void f32native(const float& v) { bits |= std::bit_cast<uint32_t>(v); }
     template <size_t N> void i32s(const std::array<int32_t, N>& a) { i32run(a.data(), N); }
-    // Eight bytes at a time, then four, two and one as the length asks (every length here is
-    // known where it is inlined, so the tail is straight code).
+    // Thirty-two and eight bytes at a time, then four, two and one as the length asks (every
+    // length here is known where it is inlined, so the tail is straight code).
     void u8run(const uint8_t* v, size_t n)
     {
         size_t i = 0;
+        // Four words a step: the loop's own count and test are paid once per 32 bytes.
+        for (; i + 32 <= n; i += 32) {
+            bits |= Load<uint64_t>(v + i) | Load<uint64_t>(v + i + 8) | Load<uint64_t>(v + i + 16) |
+                    Load<uint64_t>(v + i + 24);
+        }
         for (; i + 8 <= n; i += 8) bits |= Load<uint64_t>(v + i);
         if (n & 4) {
             bits |= Load<uint32_t>(v + i);
