@@ -62,7 +62,8 @@ int32_t WaveDelta(const WAVE_RECORD& w)
 
 void FollowParentMoveAt(CHARA_DATA& o, int depth)
 {
-    if (depth > kMaxLinkDepth) return;
+    // Most objects have no children: nothing to place, and no world position to work out.
+    if (depth > kMaxLinkDepth || o.children.empty()) return;
     const int32_t wx = chara::WorldX(o), wy = chara::WorldY(o);
     for (ObjectId id : o.children) {
         CHARA_DATA* c = ResolveObject(id);
