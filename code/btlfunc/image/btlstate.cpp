@@ -531,9 +531,16 @@ void VisitChara(IO& io, CHARA_DATA& c)
         g.raw(c.objectCounters);
     });
     io.Group([&](auto& g) {
-        for (size_t k = 0; k < 10; ++k) {
-            g.i32(c.patternVariables[k]);
-            g.i32(c.patternVariables[k + 10]);
+        // The image holds the two halves of the variables interleaved; the zero test, to which
+        // the order is no matter, takes them as one run.
+        static_assert(kPatternVariableCount == 20, "the image interleaves two halves of ten");
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(g)>, ImageZeroTest>) {
+            g.i32run(c.patternVariables.data(), c.patternVariables.size());
+        } else {
+            for (size_t k = 0; k < 10; ++k) {
+                g.i32(c.patternVariables[k]);
+                g.i32(c.patternVariables[k + 10]);
+            }
         }
     });
     io.Group([&](auto& g) {
