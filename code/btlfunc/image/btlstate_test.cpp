@@ -291,6 +291,8 @@ TEST(StateImage, AnEffectRecordLeavesOutItsZeroGroups)
     struct Case { const char* name; std::function<void(CHARA_DATA&)> set; };
     const Case cases[] = {
         {"pattern variable", [](CHARA_DATA& o) { o.patternVariables[13] = -4; }},
+        {"last pattern variable", [](CHARA_DATA& o) { o.patternVariables[19] = 1; }},
+        {"motion acceleration", [](CHARA_DATA& o) { o.decayMotion[2].ay = 3; }},
         {"knock-back step", [](CHARA_DATA& o) { o.knockRequest.words[12] = 9; }},
         {"health", [](CHARA_DATA& o) { o.health = 1; }},
         {"child slot", [](CHARA_DATA& o) { o.children = {0}; }},
