@@ -11,6 +11,8 @@
 #include "code/main/battlechecksums_fixture.h"
 #include "code/main/fightingpad_fixture.h"
 #include "code/main/gamecopies_scenario_fixture.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "network/room/networkroom.h"
@@ -99,6 +101,38 @@ protected:
         Mark("checksums", lines.str());
         SharedBattleChecksums::ExpectSame(lines.str(), AwaitMark(other, "checksums"), kComparedFrames);
     }
+
+    // After the battle: the end menu's results are confirmed, and the online menu takes the player
+    // back into the room, whose screen takes the input again.
+    void BackToTheRoom()
+    {
+        std::string trail;
+        int32_t lastScene = -1, lastKind = -100;
+        ASSERT_TRUE(RunUntilLoaded(
+            [&] {
+                const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
+                const int32_t kind = menu != nullptr ? menu->kind : -1;
+                if (GetSceneState().sceneId != lastScene || kind != lastKind) {
+                    lastScene = GetSceneState().sceneId, lastKind = kind;
+                    trail += " [scene " + std::to_string(lastScene) + " end menu " + std::to_string(kind) + "]";
+                }
+                if (menu != nullptr && menu->inputOn && menu->windows[size_t(GetMatchStream().localSide)].frame > 30 &&
+                    menu->windows[size_t(GetMatchStream().localSide)].frame % 20 == 0)
+                    Press(host::kPadA);
+                return GetSceneState().sceneId == kSceneOnlineMenu;
+            },
+            std::chrono::seconds(90)))
+            << "scene " << GetSceneState().sceneId << trail;
+        ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+        EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle";
+        // Both members pass the return steps' phase barriers and are in the room again.
+        EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }, std::chrono::seconds(60)))
+            << "room " << Room().State() << " start pending " << int(Room().Flags().startPending) << " reset wait "
+            << int(Room().Flags().resetWait) << " reentry " << int(Room().Flags().reentryWait) << " result wait "
+            << int(Room().Flags().resultWait) << " spectate " << int(Room().Flags().spectateRequest) << " marks "
+            << int(Room().Flags().resultMarks[0]) << int(Room().Flags().resultMarks[1]) << " standing " << Room().Flags().standing[0] << "/"
+            << Room().Flags().standing[1] << " sync " << int(Room().SettingsSync().pending);
+    }
 };
 
 TEST_F(RoomBattleCopy, DISABLED_Owner)
@@ -114,6 +148,7 @@ TEST_F(RoomBattleCopy, DISABLED_Owner)
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Member"));
     ASSERT_NO_FATAL_FAILURE(PlayTheBattle("Member", true));
+    ASSERT_NO_FATAL_FAILURE(BackToTheRoom());
     Mark("done");
     AwaitMark("Member", "done");
 }
@@ -128,6 +163,7 @@ TEST_F(RoomBattleCopy, DISABLED_Member)
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Owner"));
     ASSERT_NO_FATAL_FAILURE(PlayTheBattle("Owner", false));
+    ASSERT_NO_FATAL_FAILURE(BackToTheRoom());
     Mark("done");
     AwaitMark("Owner", "done");
 }
