@@ -247,7 +247,10 @@ public:
         case RoomReturn::kPromptC: room.StartAfterMatchWait(7, 4); return;
         case RoomReturn::kToWait: room.StartAfterMatchWait(9, 5); return;
         case RoomReturn::kAfterError: room.StartAfterMatchWait(13, 7); return;
-        case RoomReturn::kReentry: room.RequestRoomReentry(); return;
+        case RoomReturn::kReentry:
+            SetRoomExtraMenuLayers();
+            room.RequestRoomReentry();
+            return;
         case RoomReturn::kAfterQuestion: room.ReturnToAfterMatchQuestion(); return;
         }
     }
