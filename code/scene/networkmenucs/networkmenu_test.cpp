@@ -17,7 +17,9 @@
 #include "code/scene/onlinematchsetup.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "network/match/netmatchwords.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
@@ -669,8 +671,17 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     room.PlayerEntry(1).availMask1 = 2;
     CopyMemberName(GetSideProfile(0).name, "stale");
     GetSideProfile(0).matchCount = 12;
+    // The room's rounds and time reach the battle on every peer, whoever changed them.
+    const CPlayerMatchRoomSettings savedSettings = GetCurrentRoomSettings();
+    GetCurrentRoomSettings().rules[kRoomRoundsRule] = 3;
+    GetCurrentRoomSettings().rules[kRoomTimeRule] = 1;
+    GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     GetNetworkMenuExitRequest().Set(7);
     ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
+    EXPECT_EQ(GetNetMatchWords().roomTime, 1);
+    GetCurrentRoomSettings().CopyFrom(savedSettings);
+    GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     EXPECT_EQ(GetPlayerSelect(0).chara, Repaired(2));
     EXPECT_EQ(GetPlayerSelect(1).color, 4);
