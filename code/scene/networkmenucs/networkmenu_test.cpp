@@ -17,7 +17,10 @@
 #include "code/scene/onlinematchsetup.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/roomsettingchange.h"
+#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "network/match/netmatchwords.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
@@ -705,6 +708,26 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     ApplyNetworkMenuExitRequest();
     EXPECT_EQ(GetSideProfile(1).accountId, 0u);
     EXPECT_STREQ(GetSideProfile(1).name, "");
+    RoomLoopback::Uninstall();
+}
+
+}  // namespace
+
+namespace {
+
+// A member coming back into the room from another scene finds the room's extra menu raised over
+// the screens (1106, its setting window 1116), as the menu's next start leaves it too.
+TEST(RoomExtraMenuLayers, AReturnIntoTheRoomRaisesTheExtraMenu)
+{
+    RoomLoopback::Install(0, 1, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+    CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
+    menu.Reset();
+    ASSERT_EQ(menu.Window().layer, CPlayerMatchExtraMenu::kLayer);
+    GamePlayerMatchLink().ReturnToRoom(CPlayerMatchLink::RoomReturn::kReentry);
+    EXPECT_EQ(menu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
+    EXPECT_EQ(menu.SettingWindow().window.layer, CPlayerMatchExtraMenu::kRaisedDialogLayer);
+    EXPECT_EQ(GetNetworkRoom().State(), 14) << "the re-entry waits for the owner";
+    menu.Reset();
     RoomLoopback::Uninstall();
 }
 
