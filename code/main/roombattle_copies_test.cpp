@@ -103,9 +103,15 @@ protected:
         // Both players' entries came to every member for the battle: the owner's broadcast (143),
         // which its set-up sends once the first player's step-done message (144) arrived.
         EXPECT_TRUE(Room().PlayerEntry(0).valid && Room().PlayerEntry(1).valid);
-        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr; },
-                                   std::chrono::seconds(90)))
+        bool versus = false;
+        ASSERT_TRUE(RunUntilLoaded(
+            [&] {
+                versus = versus || GetSceneState().sceneId == kSceneVersusLoad;
+                return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;
+            },
+            std::chrono::seconds(90)))
             << "scene " << GetSceneState().sceneId;
+        EXPECT_TRUE(versus) << "the versus screen before the battle";
     }
 
     // The battle under the rollback session until it ends: the first player fights, the second
