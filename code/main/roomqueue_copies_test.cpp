@@ -34,6 +34,9 @@ protected:
     {
         GameCopyScenario::FrameDrawn();
         if (!GetPlayerMatchMenuContainer().RunsRoomScreen()) return;
+        const int32_t screen = RoomScreen().Layout().State();
+        if (screen == CPlayerMatchRoomVisual::kFadeOutMenu) ++menuFadeFrames_;
+        if (screen == CPlayerMatchRoomVisual::kFadeIn) ++roomFadeFrames_;
         const CRoomMemberToken& third = ThirdOnTheFloor();
         if (third.shown && !thirdShown_) {
             thirdShown_ = true;
@@ -46,6 +49,8 @@ protected:
             if (queueWalk_.empty() || queueWalk_.back().x != at.x || queueWalk_.back().y != at.y) queueWalk_.push_back(at);
         }
     }
+    // Frames the room screen spent fading the menu picture out and the room picture in.
+    int32_t menuFadeFrames_ = 0, roomFadeFrames_ = 0;
     bool thirdShown_ = false;
     bool arrivalFlash_ = false;
     RoomFloorPoint arrivalAt_{}, shownAt_{};
@@ -57,6 +62,14 @@ protected:
         for (const RoomMemberEntry& member : GetPlayerMatchSessionRecord().members)
             if (member.kind == RoomMemberEntry::kMember) ++count;
         return count;
+    }
+    // A joiner's room screen faded the menu picture out, then the room picture in, each in the
+    // room's fade time.
+    void SawTheRoomFadeIn() const
+    {
+        // The menu picture's fade counts the frame the room screen opened on as well.
+        EXPECT_EQ(menuFadeFrames_, CPlayerMatchRoomVisual::kFadeFrames + 1) << "the menu picture fades out";
+        EXPECT_EQ(roomFadeFrames_, CPlayerMatchRoomVisual::kFadeFrames) << "the room picture fades in";
     }
     void SeesTheFullRoom(int32_t localRow)
     {
@@ -143,6 +156,7 @@ TEST_F(RoomQueueCopy, DISABLED_Second)
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     AwaitMark("Owner", "room open", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
+    SawTheRoomFadeIn();
     Mark("in room");
     AwaitMark("Owner", "saw all", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(1));
@@ -166,6 +180,7 @@ TEST_F(RoomQueueCopy, DISABLED_Third)
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     AwaitMark("Second", "in room", std::chrono::seconds(200));
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
+    SawTheRoomFadeIn();
     Mark("in room");
     AwaitMark("Owner", "saw all", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(2));
