@@ -296,7 +296,9 @@ protected:
         EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
         const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
         EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
-        EXPECT_EQ(CNetworkMenuBgSwitcher::Get().state, 1);
+        // The entry character settled after the profile upload may change the background first.
+        EXPECT_TRUE(RunUntil([] { return CNetworkMenuBgSwitcher::Get().state == 1; }, 120))
+            << "background switcher " << CNetworkMenuBgSwitcher::Get().state;
         EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
         const CNetworkMenuHelpBar& bar = Menu().helpBar;
         EXPECT_EQ(bar.messageId, 1) << "the top menu's own guide row";
