@@ -27,6 +27,8 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
@@ -300,6 +302,42 @@ TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
         EXPECT_EQ(menu.leaveReason, c.reason) << c.result;
     }
     EXPECT_EQ(GetNetworkMenuExitRequest().kind, 1) << "result 8 asks for character select";
+}
+
+// Choosing a match mode unfolds its header and moves the illustrations aside; a header that
+// already shows the mode is not restarted.
+TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+    CPaniData data;
+    header.Build(&data);
+    struct Case {
+        int32_t result;
+        int32_t headerBefore;
+        int32_t headerAfter;
+        int32_t menuState;
+    };
+    for (const Case c : {Case{3, 0, 4, 16}, Case{3, 5, 5, 16}, Case{3, 8, 4, 16}, Case{4, 0, 7, 16},
+                         Case{4, 9, 9, 16}, Case{5, 2, 13, 17}, Case{6, 0, 10, 17}, Case{7, 0, 16, 17}}) {
+        InitNetworkMenuState();
+        header.Reset();
+        header.state = c.headerBefore;
+        header.active = c.headerBefore != 0;
+        CNetworkMenuIllustSwitcher::Get().Reset();
+        menu.state = 12;
+        menu.topMenu.result = c.result;
+        menu.topMenu.state = 4;
+        EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << c.result;
+        EXPECT_EQ(menu.state, c.menuState) << c.result;
+        EXPECT_EQ(header.state, c.headerAfter) << c.result << " from header state " << c.headerBefore;
+        EXPECT_TRUE(CNetworkMenuIllustSwitcher::Get().restartRequest) << c.result;
+    }
+    menu.playerMatch.Reset();
+    menu.matching.Reset();
+    CNetworkMenuIllustSwitcher::Get().Reset();
+    header.Release();
+    header.Reset();
 }
 
 TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
