@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlbg/stagelist.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene/onlinematchsetup.h"
@@ -682,6 +684,52 @@ TEST_F(NetworkMenuBattleExit, EachSideRecordCarriesItsPlayersEditedColour)
     EXPECT_EQ(GetSidePlayerResult(0).setupCount, 1);
     ASSERT_EQ(LoadSideColourSlot(0, chara, 44, drawn), 1);
     EXPECT_EQ(drawn[5], 10);
+}
+
+// A random stage choice is not a broken record: each peer draws the stage from the battle's
+// generator as the match seeded it, so both fight on the same stage, one the versus panel offers
+// and a random choice may give; different matches may draw different stages.
+TEST_F(NetworkMenuBattleExit, ARandomStageIsDrawnAlikeOnBothPeers)
+{
+    TempDataFolder data;
+    for (const char* folder : {"S1", "S2", "S3", "S4"}) data.Write(std::string("bg/") + folder + "/keep", "");
+    data.Write("bg/BgList.txt",
+               "BgList <- { Bg_001 = { DataFile = \"S1\" }, Bg_002 = { DataFile = \"S2\", VsDisable = 1 },"
+               " Bg_003 = { DataFile = \"S3\", RandomDisable = 1 }, Bg_004 = { DataFile = \"S4\" } };\n");
+    LoadStageList();
+    std::set<int32_t> drawn;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        int32_t stages[2] = {};
+        for (int32_t local = 0; local < 2; ++local) {
+            GetMatchStream().localSide = local;
+            GetMatchStream().matchSeed = seed;
+            SetEntry(GetSideProfile(0).entry, 1, 0, 0, 7);
+            GetSideProfile(0).entry.stageRandom = 1;
+            SetEntry(GetSideProfile(1).entry, 1, 1, 3, 8);
+            GetNetworkMenuExitRequest().Set(4);
+            ApplyNetworkMenuExitRequest();
+            stages[local] = CharaSelectChosenStage();
+        }
+        EXPECT_EQ(stages[0], stages[1]) << "seed " << seed;
+        EXPECT_TRUE(stages[0] == 1 || stages[0] == 4) << stages[0];
+        drawn.insert(stages[0]);
+    }
+    EXPECT_EQ(drawn.size(), 2u) << "the draw follows the match, not a repair to the first stage";
+
+    // The room battle draws from the room's match number after choosing whose choice is fought.
+    RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    CNetworkRoom& room = GetNetworkRoom();
+    SetEntry(room.PlayerEntry(0), 1, 0, 0, 11);
+    SetEntry(room.PlayerEntry(1), 1, 1, 0, 12);
+    CRandomGenerator draw;
+    draw.Seed(int32_t(room.Order().Serial()));
+    draw.Next();
+    const int32_t expected = draw.NextBelow(2) == 0 ? 1 : 4;
+    GetNetworkMenuExitRequest().Set(7);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(CharaSelectChosenStage(), expected);
+    RoomLoopback::Uninstall();
+    FreeStageList();
 }
 
 // Kind 7: the room's two players; the room's match number decides whose stage and music are
