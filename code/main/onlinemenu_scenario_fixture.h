@@ -121,7 +121,8 @@ protected:
         Press(host::kPadA);
     }
 
-    // The player-match sub-menu's first entry: the room creation menu opens and has settled.
+    // The player-match sub-menu's first entry: the room creation menu opens and has settled. Its
+    // rows take keys only once the creation header has unfolded.
     void OpenCreateMenu()
     {
         ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
@@ -129,6 +130,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] {
             return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
         }, 60)) << "the player match opens its room creation menu";
+        ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the creation header";
         for (int f = 0; f < 10; ++f) Step();
     }
 
