@@ -203,6 +203,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_EQ(CNetworkMenuHeader::Get().state, 8) << "the rank-match header shown";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600));
+    EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().state == 0; }, 60)) << "the rank-match header folds";
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);

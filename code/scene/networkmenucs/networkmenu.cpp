@@ -328,8 +328,10 @@ int32_t StepMatching()
     }
     switch (result) {
     case 6:
-        // The illustrations the matching screen moved aside come back with the top menu.
+        // The illustrations the matching screen moved aside come back with the top menu, and its
+        // header folds away.
         CNetworkMenuIllustSwitcher::Get().RequestHold();
+        CNetworkMenuHeader::Get().RequestClose();
         HandlePendingLobbyJoin();
         GoToNetworkTopMenu(0, 0);
         return 0;
