@@ -121,7 +121,8 @@ protected:
         Press(host::kPadA);
     }
 
-    // The player-match sub-menu's first entry: the room creation menu opens and has settled.
+    // The player-match sub-menu's first entry: the room creation menu opens and has settled. Its
+    // rows take keys only once the creation header has unfolded.
     void OpenCreateMenu()
     {
         ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
@@ -129,6 +130,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] {
             return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
         }, 60)) << "the player match opens its room creation menu";
+        ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the creation header";
         for (int f = 0; f < 10; ++f) Step();
     }
 
@@ -151,7 +153,8 @@ protected:
     static CNetworkRankMatchRootMenu& RootMenu() { return Conditions().process.root; }
 
     // Moves the top menu's cursor to an entry and confirms it: the matching of the kind opens
-    // (entry 0 casual, kind 0; entry 1 rank, kind 1).
+    // (entry 0 casual, kind 0; entry 1 rank, kind 1). Its menus take keys once its header has
+    // unfolded.
     void OpenMatchingFromTopMenu(int32_t entry, int32_t kind)
     {
         CLobbyMatchProcess& top = Menu().topMenu.mode.process;
@@ -160,6 +163,7 @@ protected:
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([&] { return Menu().state == 16; }, 120)) << "state " << Menu().state;
         EXPECT_EQ(Menu().matching.kind, kind);
+        ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the matching header";
     }
     void RunUntilRootMenuInput()
     {

@@ -200,8 +200,12 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.process.root;
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
     EXPECT_EQ(Menu().matching.kind, 1);
+    // The rank-match header unfolds and stays: the lobby menu's hand-over does not fold it.
+    for (int f = 0; f < 60; ++f) Step();
+    EXPECT_EQ(CNetworkMenuHeader::Get().state, 8) << "the rank-match header shown";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600));
+    EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().state == 0; }, 60)) << "the rank-match header folds";
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);
@@ -237,8 +241,10 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     ASSERT_TRUE(RunUntil([&] {
         return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
     }, 60)) << "the player match opens its room creation menu";
-    // Cancelling the creation menu leads back to the top menu, which opens in its sub-menu.
-    for (int f = 0; f < 10; ++f) Step();
+    EXPECT_TRUE(CNetworkMenuHeader::Get().IsPlayerMatchCreateShown()) << "header state " << CNetworkMenuHeader::Get().state;
+    // Cancelling the creation menu (it takes keys once its header has unfolded) leads back to the
+    // top menu, which opens in its sub-menu.
+    ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 60));
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 4; }, 600))
         << "state " << Menu().state << " player match " << controller.State() << " top menu " << process.state;

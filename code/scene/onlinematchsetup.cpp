@@ -1,6 +1,7 @@
 #include "code/scene/onlinematchsetup.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/info/btlstatus.h"
@@ -93,6 +94,17 @@ int32_t FirstVersusStage()
         if (stage > 0 && IsStageVsSelectable(stage)) return stage;
     }
     return 1;
+}
+
+int32_t DrawOnlineRandomStage(CRandomGenerator& random)
+{
+    std::vector<int32_t> candidates;
+    for (int32_t i = 0; i < GetStageSelectOrderCount(); ++i) {
+        const int32_t stage = GetStageSelectOrderAt(i);
+        if (stage > 0 && IsStageVsSelectable(stage) && IsStageRandomSelectable(stage)) candidates.push_back(stage);
+    }
+    if (candidates.empty()) return FirstVersusStage();
+    return candidates[size_t(random.NextBelow(int32_t(candidates.size())))];
 }
 
 bool RepairOnlineMatchRecord(ONLINE_MATCH_RECORD& record)

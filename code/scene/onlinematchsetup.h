@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "code/scene_sub/coloredit.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 struct BATTLE_BGM_CHOICE;
 struct CNetworkEntryRecord;
@@ -33,6 +34,10 @@ void PrepareOnlineBattleSides(int32_t localPad);
 bool RepairOnlineMatchRecord(ONLINE_MATCH_RECORD& record);
 // The first stage the versus stage panel offers.
 [[nodiscard]] int32_t FirstVersusStage();
+// A random stage choice of an online battle: one draw of `random` (which every peer has seeded
+// alike) over the stages the versus panel offers and a random choice may give, in the panel's
+// order; the first versus stage when there are none.
+[[nodiscard]] int32_t DrawOnlineRandomStage(CRandomGenerator& random);
 
 // The online part of the battle music choice: the battle's kind and the agreed music.
 void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice);

@@ -251,6 +251,15 @@ void StartReplayViewerLoad()
     GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestReplayViewer);
 }
 
+// The player match's header by the way it is entered: 0 room search, 1 room creation, 2 its menu.
+void OpenPlayerMatchHeaderOfKind(int32_t kind)
+{
+    CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+    if (kind == 0) header.OpenPlayerMatchSearch();
+    else if (kind == 1) header.OpenPlayerMatchCreate();
+    else header.OpenPlayerMatchMenu();
+}
+
 int32_t StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
@@ -264,11 +273,22 @@ int32_t StepTopMenu()
         exit.argument = reinterpret_cast<intptr_t>(m.topMenu.mode.replayBoard.PlayRecord());
         m.topMenu.modeWord = 4;
         return 2;
-    case 3: OpenMatchingMode(0); return 0;
-    case 4: OpenMatchingMode(1); return 0;
-    case 5: OpenPlayerMatch(0); return 0;
-    case 6: OpenPlayerMatch(1); return 0;
-    case 7: OpenPlayerMatch(2); return 0;
+    case 3:
+    case 4:
+        // The matching screen unfolds its own header (kept when it still shows) and moves the
+        // illustrations aside while it runs.
+        if (m.topMenu.result == 3) CNetworkMenuHeader::Get().OpenCasualMatch();
+        else CNetworkMenuHeader::Get().OpenRankMatch();
+        CNetworkMenuIllustSwitcher::Get().RequestRestart();
+        OpenMatchingMode(m.topMenu.result - 3);
+        return 0;
+    case 5:
+    case 6:
+    case 7:
+        CNetworkMenuIllustSwitcher::Get().RequestRestart();
+        OpenPlayerMatchHeaderOfKind(m.topMenu.result - 5);
+        OpenPlayerMatch(m.topMenu.result - 5);
+        return 0;
     case 8: exit.Set(1); return 7;
     case 9: SetState(18); return 0;
     case 10:
@@ -313,7 +333,14 @@ int32_t StepMatching()
         return 1;
     }
     switch (result) {
-    case 6: HandlePendingLobbyJoin(); GoToNetworkTopMenu(0, 0); return 0;
+    case 6:
+        // The illustrations the matching screen moved aside come back with the top menu, and its
+        // header folds away.
+        CNetworkMenuIllustSwitcher::Get().RequestHold();
+        CNetworkMenuHeader::Get().RequestClose();
+        HandlePendingLobbyJoin();
+        GoToNetworkTopMenu(0, 0);
+        return 0;
     case 7:
         if (ModeLinkOpen()) return 0;
         StartDisconnectNotice();
@@ -332,11 +359,17 @@ int32_t StepPlayerMatch()
     CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
     switch (m.playerMatch.result) {
     case 2:
-        if (ModeLinkOpen()) return 0;
+        // The illustrations the player match moved aside come back with the top menu; a followed
+        // invitation opens the player match again and keeps them aside.
+        if (ModeLinkOpen()) {
+            CNetworkMenuIllustSwitcher::Get().RequestHold();
+            return 0;
+        }
         if (IsLobbyJoinRequestPending()) {
             HandlePendingLobbyJoin();
             GoToNetworkTopMenu(0, 0);
         } else {
+            CNetworkMenuIllustSwitcher::Get().RequestHold();
             GoToNetworkTopMenu(0, 1);
         }
         return 0;

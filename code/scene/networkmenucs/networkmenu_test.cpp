@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlbg/stagelist.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene/onlinematchsetup.h"
@@ -32,6 +34,8 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
@@ -305,6 +309,42 @@ TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
         EXPECT_EQ(menu.leaveReason, c.reason) << c.result;
     }
     EXPECT_EQ(GetNetworkMenuExitRequest().kind, 1) << "result 8 asks for character select";
+}
+
+// Choosing a match mode unfolds its header and moves the illustrations aside; a header that
+// already shows the mode is not restarted.
+TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+    CPaniData data;
+    header.Build(&data);
+    struct Case {
+        int32_t result;
+        int32_t headerBefore;
+        int32_t headerAfter;
+        int32_t menuState;
+    };
+    for (const Case c : {Case{3, 0, 4, 16}, Case{3, 5, 5, 16}, Case{3, 8, 4, 16}, Case{4, 0, 7, 16},
+                         Case{4, 9, 9, 16}, Case{5, 2, 13, 17}, Case{6, 0, 10, 17}, Case{7, 0, 16, 17}}) {
+        InitNetworkMenuState();
+        header.Reset();
+        header.state = c.headerBefore;
+        header.active = c.headerBefore != 0;
+        CNetworkMenuIllustSwitcher::Get().Reset();
+        menu.state = 12;
+        menu.topMenu.result = c.result;
+        menu.topMenu.state = 4;
+        EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << c.result;
+        EXPECT_EQ(menu.state, c.menuState) << c.result;
+        EXPECT_EQ(header.state, c.headerAfter) << c.result << " from header state " << c.headerBefore;
+        EXPECT_TRUE(CNetworkMenuIllustSwitcher::Get().restartRequest) << c.result;
+    }
+    menu.playerMatch.Reset();
+    menu.matching.Reset();
+    CNetworkMenuIllustSwitcher::Get().Reset();
+    header.Release();
+    header.Reset();
 }
 
 TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
@@ -649,6 +689,52 @@ TEST_F(NetworkMenuBattleExit, EachSideRecordCarriesItsPlayersEditedColour)
     EXPECT_EQ(GetSidePlayerResult(0).setupCount, 1);
     ASSERT_EQ(LoadSideColourSlot(0, chara, 44, drawn), 1);
     EXPECT_EQ(drawn[5], 10);
+}
+
+// A random stage choice is not a broken record: each peer draws the stage from the battle's
+// generator as the match seeded it, so both fight on the same stage, one the versus panel offers
+// and a random choice may give; different matches may draw different stages.
+TEST_F(NetworkMenuBattleExit, ARandomStageIsDrawnAlikeOnBothPeers)
+{
+    TempDataFolder data;
+    for (const char* folder : {"S1", "S2", "S3", "S4"}) data.Write(std::string("bg/") + folder + "/keep", "");
+    data.Write("bg/BgList.txt",
+               "BgList <- { Bg_001 = { DataFile = \"S1\" }, Bg_002 = { DataFile = \"S2\", VsDisable = 1 },"
+               " Bg_003 = { DataFile = \"S3\", RandomDisable = 1 }, Bg_004 = { DataFile = \"S4\" } };\n");
+    LoadStageList();
+    std::set<int32_t> drawn;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        int32_t stages[2] = {};
+        for (int32_t local = 0; local < 2; ++local) {
+            GetMatchStream().localSide = local;
+            GetMatchStream().matchSeed = seed;
+            SetEntry(GetSideProfile(0).entry, 1, 0, 0, 7);
+            GetSideProfile(0).entry.stageRandom = 1;
+            SetEntry(GetSideProfile(1).entry, 1, 1, 3, 8);
+            GetNetworkMenuExitRequest().Set(4);
+            ApplyNetworkMenuExitRequest();
+            stages[local] = CharaSelectChosenStage();
+        }
+        EXPECT_EQ(stages[0], stages[1]) << "seed " << seed;
+        EXPECT_TRUE(stages[0] == 1 || stages[0] == 4) << stages[0];
+        drawn.insert(stages[0]);
+    }
+    EXPECT_EQ(drawn.size(), 2u) << "the draw follows the match, not a repair to the first stage";
+
+    // The room battle draws from the room's match number after choosing whose choice is fought.
+    RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    CNetworkRoom& room = GetNetworkRoom();
+    SetEntry(room.PlayerEntry(0), 1, 0, 0, 11);
+    SetEntry(room.PlayerEntry(1), 1, 1, 0, 12);
+    CRandomGenerator draw;
+    draw.Seed(int32_t(room.Order().Serial()));
+    draw.Next();
+    const int32_t expected = draw.NextBelow(2) == 0 ? 1 : 4;
+    GetNetworkMenuExitRequest().Set(7);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(CharaSelectChosenStage(), expected);
+    RoomLoopback::Uninstall();
+    FreeStageList();
 }
 
 // Kind 7: the room's two players; the room's match number decides whose stage and music are

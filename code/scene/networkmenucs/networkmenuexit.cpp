@@ -65,10 +65,13 @@ void LeaveForFreeCharacterSelect()
 // One side of a battle from a player's entry record: its character and colour slot.
 std::array<int32_t, 3> SideOfEntry(const CNetworkEntryRecord& entry) { return {entry.charaIndex, entry.colourSlot, 0}; }
 
-// The battle's stage and music from the entry whose choice is fought; a random choice is none.
+// The battle's stage and music from the entry whose choice is fought; a random music choice is
+// none. A random stage (stage 0 is the random choice too) is drawn here from the battle's
+// generator, which every peer has seeded alike, so that all of them fight on the same stage.
 std::array<int32_t, 3> StageOfEntry(const CNetworkEntryRecord& entry)
 {
-    return {entry.stageRandom ? 0 : entry.stageIndex, entry.bgmFlag ? 0 : entry.bgmIndex, 0};
+    const int32_t stage = entry.stageRandom ? 0 : entry.stageIndex;
+    return {stage == 0 ? DrawOnlineRandomStage(Battle().random) : stage, entry.bgmFlag ? 0 : entry.bgmIndex, 0};
 }
 
 // The peers' records are outside input: what this machine cannot fight is repaired alike on both.

@@ -266,6 +266,13 @@ void CNetworkMenuHeader::RequestClose()
     if (active) closeRequest = true;
 }
 
+void CNetworkMenuHeader::FoldSubMenu()
+{
+    if (state != 1 && state != 2) return;
+    closeRequest = true;
+    TakeCloseRequest(3);
+}
+
 void CNetworkMenuHeader::Hold()
 {
     active = true;

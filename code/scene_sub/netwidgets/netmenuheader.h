@@ -39,6 +39,9 @@ public:
 
     // A close request is kept only while active and taken once the header is shown.
     void RequestClose();
+    // The sub-menu band, opening or shown, starts folding at once; a close request that was
+    // waiting for it is taken with it. Other kinds are left as they are.
+    void FoldSubMenu();
     // Active with nothing shown until a close request.
     void Hold();
     void Reset();

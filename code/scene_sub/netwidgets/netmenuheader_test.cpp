@@ -90,6 +90,29 @@ TEST_F(NetworkMenuHeaderTest, CloseRequestsAndOpensOfTheSameOrAnotherKind)
     EXPECT_FALSE(header().closeRequest);
 }
 
+// The lobby menu folds the sub-menu band when it hands over to the next screen: a band still
+// unfolding folds at once and leaves no close request behind for the header opened next.
+TEST_F(NetworkMenuHeaderTest, FoldingTheSubMenuBandLeavesNoRequestForTheNextHeader)
+{
+    header().OpenSubMenu();
+    header().Update();
+    ASSERT_EQ(header().state, 1);
+    header().RequestClose();
+    header().FoldSubMenu();
+    EXPECT_EQ(header().state, 3);
+    EXPECT_FALSE(header().closeRequest);
+    header().OpenCasualMatch();
+    UpdatesUntilStateLeaves(4);
+    ASSERT_EQ(header().state, 5);
+    for (int i = 0; i < 50; ++i) header().Update();
+    EXPECT_EQ(header().state, 5) << "the casual header stays shown";
+
+    // Another kind's header is not folded.
+    header().FoldSubMenu();
+    EXPECT_EQ(header().state, 5);
+    EXPECT_FALSE(header().closeRequest);
+}
+
 TEST_F(NetworkMenuHeaderTest, RankingWaitsForItsTitleOnly)
 {
     header().OpenRanking();

@@ -70,6 +70,22 @@ bool PumpPlayerBoardRequests(CNetworkPlayerBoardCache& cache)
     }
 }
 
+// The game thread's try: the card drawn from the shared part tables alone. The card's own
+// tables-only resolution shows id 0's shared picture for a part the tables lack and forgets the
+// part's id; the cache instead keeps the ids and reports the card unresolved, so that the loader
+// reads the player's own parts from their files.
+bool LoadSharedPartTextures(CPlayerBoard& card)
+{
+    const int32_t ids[4] = {card.frameId, card.panelId, card.charaId, card.baseId};
+    const bool resolved = card.LoadPartTextures(true);
+    const bool kept = card.frameId == ids[0] && card.panelId == ids[1] && card.charaId == ids[2] && card.baseId == ids[3];
+    card.frameId = ids[0];
+    card.panelId = ids[1];
+    card.charaId = ids[2];
+    card.baseId = ids[3];
+    return resolved && kept;
+}
+
 }  // namespace
 
 // ---- holders ------------------------------------------------------------------------------------
@@ -77,7 +93,7 @@ bool PumpPlayerBoardRequests(CNetworkPlayerBoardCache& cache)
 void CNetworkPlayerBoardHolder::Request()
 {
     ReleaseIfDone(board, state);
-    if (board.LoadPartTextures(true)) {
+    if (LoadSharedPartTextures(board)) {
         state.store(kBoardDone, std::memory_order_release);
         return;
     }
@@ -267,7 +283,7 @@ void RequestNetworkPlayerBoard(int32_t slot)
     if (!InBoardRange(slot) || IsNetworkPlayerBoardSlot(slot)) return;
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
     CPlayerBoard& card = cache.cards[size_t(slot)];
-    if (card.LoadPartTextures(true)) {
+    if (LoadSharedPartTextures(card)) {
         cache.states[size_t(slot)].store(kBoardDone, std::memory_order_release);
         return;
     }

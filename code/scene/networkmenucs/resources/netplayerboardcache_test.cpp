@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene_sub/playercard/boardresources.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/fntbuilder.h"
 
 namespace {
 
@@ -101,6 +107,68 @@ TEST_F(PlayerBoardCacheTest, RequestsAreServedAtOnceOrByTheLoader)
     StepNetworkPlayerBoardCache();
     EXPECT_EQ(cache.pending.size(), 1u);
     EXPECT_EQ(SlotState(13), kBoardNone);
+}
+
+// A card whose part the shared tables lack keeps the part's id through the game thread's
+// tables-only try, so the loader reads the player's own part file, not id 0's shared picture.
+TEST_F(PlayerBoardCacheTest, APartMissingFromTheTablesIsReadFromItsOwnFile)
+{
+    RecordingGraphics graphics;
+    TempDataFolder folder;
+    const auto writePart = [&folder](const char* name) {
+        folder.WriteBytes(std::string("grpdat/Customize/plate/") + name + ".tga", WriteTga32(8, 8, std::vector<uint32_t>(64, ~0u)));
+    };
+    folder.Write("System/str_jp/FrameData.csv", "id\r\n0\r\n3\r\n");
+    folder.Write("System/str_jp/PanelData.csv", "id\r\n0\r\n");
+    folder.Write("System/str_jp/CharaData.csv", "id\r\n0\r\n");
+    folder.Write("System/str_jp/BaseData.csv", "id\r\n0\r\n");
+    for (const char* part : {"fr_0000", "fr_0003", "fr_0005", "pa_0000", "ch_0000", "ba_0000"}) writePart(part);
+    // The shared tables go with the test, also when it stops early.
+    struct SharedTables {
+        ~SharedTables()
+        {
+            for (CPlayerBoard& card : GetNetworkPlayerBoardCache().cards) card.ReleasePartTextures(true);
+            ReleasePlayerBoardResourceTables();
+        }
+    } sharedTables;
+    ASSERT_TRUE(LoadPlayerBoardResourceTables());
+    CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    const D3DTEX_ST* sharedFrame3 = FindPlayerBoardResourceTexture(PlayerBoardTableOf(PlayerBoardLayer::Frame), 3);
+    ASSERT_NE(sharedFrame3, nullptr);
+
+    // Every part listed: done at once with the shared pictures.
+    CPlayerBoard& listed = cache.cards[20];
+    listed.layout = 7;
+    listed.frameId = 3;
+    RequestNetworkPlayerBoard(20);
+    EXPECT_EQ(SlotState(20), kBoardDone);
+    EXPECT_EQ(listed.frameTexture, sharedFrame3);
+
+    // Frame 5 is in no table but has its file: the request goes to the loader with the id kept.
+    CPlayerBoard& own = cache.cards[21];
+    own.layout = 7;
+    own.frameId = 5;
+    RequestNetworkPlayerBoard(21);
+    EXPECT_EQ(own.frameId, 5) << "the tables-only try forgets no part";
+    ASSERT_EQ(cache.pending.size(), 1u);
+    ASSERT_TRUE(StepUntilDone(21));
+    EXPECT_EQ(own.frameId, 5);
+    EXPECT_EQ(own.ownFrame, 1) << "read from the part's own file";
+    EXPECT_EQ(own.ownPanel, 0) << "the listed parts stay shared";
+
+    // A holder the same way.
+    CNetworkPlayerBoardHolder holder;
+    holder.board.layout = 7;
+    holder.board.frameId = 5;
+    holder.Request();
+    EXPECT_EQ(holder.board.frameId, 5);
+    for (int frame = 0; frame < 2000 && holder.state.load() != kBoardDone; ++frame) {
+        StepNetworkPlayerBoardCache();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(holder.state.load(), kBoardDone);
+    EXPECT_EQ(holder.board.ownFrame, 1);
+    holder.board.ReleasePartTextures(false);
 }
 
 TEST_F(PlayerBoardCacheTest, TheBulkLoadFillsListedSlotsAndHolders)

@@ -431,8 +431,10 @@ void CLobbyMatchModeWrapper::HandOver()
     if (mode.process.panel != nullptr) panel = mode.process.panel;
     mode.process.ForgetLentParts();
     bgmWait = PollBgmPreviewLoad() ? 1 : 0;
-    // The header's sub-menu band, unfolded while row 2 was highlighted, folds with the menu.
-    CNetworkMenuHeader::Get().RequestClose();
+    // The header's sub-menu band, unfolded while row 2 was highlighted, folds with the menu. It
+    // folds at once rather than by a close request, which would stay pending while the band
+    // unfolds and then fold the header the next screen opens.
+    CNetworkMenuHeader::Get().FoldSubMenu();
     SetNowLoadingPriority(900);
     state = 3;
 }
