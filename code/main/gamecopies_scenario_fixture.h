@@ -31,6 +31,21 @@
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
 
+// Waits in wall time, without running a game, until a copy's mark is in the marks folder (or, when
+// given, the mark that says the copy has ended): true when the mark came.
+inline bool WaitForMarkFile(const std::filesystem::path& path, std::chrono::seconds bound,
+                            const std::filesystem::path& ended = {})
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!std::filesystem::exists(path) && !(!ended.empty() && std::filesystem::exists(ended)) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(path);
+}
+
+// The mark every copy leaves when its role test ends, passed or not.
+inline const char* GameCopyEndedMark() { return "ended"; }
+
 // The meeting: the service and the copies it runs.
 class GameCopiesMeeting {
 public:
@@ -57,6 +72,13 @@ public:
 
     [[nodiscard]] bool Started() const { return started_; }
     host::store::Hub& Hub() { return service_->GetHub(); }
+    // Waits in wall time until the copy of that role has left the mark (the service acts at a point
+    // of the copies' play): true when it did; false at once when the copy ended without it.
+    bool AwaitMark(const std::string& role, const std::string& word, std::chrono::seconds bound = std::chrono::seconds(300))
+    {
+        return WaitForMarkFile(folder_ / "marks" / (role + "." + word), bound,
+                               folder_ / "marks" / (role + "." + GameCopyEndedMark()));
+    }
 
     // Runs the role test "<suite>.DISABLED_<role>" of this program as a copy signed in as the user.
     bool Start(const std::string& suite, const std::string& role, const std::string& user)
@@ -135,6 +157,7 @@ protected:
     void TearDown() override
     {
         if (skipped_) return;
+        Mark(GameCopyEndedMark());
         DestroyMatchSession();
         OnlineMenuScenarioFixture::TearDown();
         // The save data stays with the user for its next run.
@@ -186,9 +209,7 @@ protected:
                                        std::chrono::seconds bound = std::chrono::seconds(180))
     {
         const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
-        const auto until = std::chrono::steady_clock::now() + bound;
-        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)WaitForMarkFile(path, bound);
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
