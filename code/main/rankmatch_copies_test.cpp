@@ -233,7 +233,8 @@ TEST_F(RankMatchCopy, DISABLED_RoomHost)
 }
 
 // The rank match's room list finds the host's room: the result list slides in with its row, the
-// player picks it and joins; once the match is taken the list fades the screen to black.
+// player searches again and it slides in anew, then picks the room and joins; once the match is
+// taken the list fades the screen to black.
 TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -253,7 +254,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     // The page's first row shows the host: the rank cursor's "on" picture (not its "off" one),
     // the host's avatar set up.
     Step();
-    EXPECT_EQ(rooms.resultList.cursor.Selected(), 0);
+    EXPECT_EQ(rooms.resultList.cursor, 0);
     const CNetworkSwitchCursor& cursor = list.rows.rows[0].cursor;
     ASSERT_TRUE(cursor.loaded);
     const auto shown = [&](const char* name) {
@@ -263,6 +264,16 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     EXPECT_TRUE(shown("CursorOn"));
     EXPECT_FALSE(shown("CursorOff"));
     EXPECT_TRUE(list.rows.rows[0].avatar.setUp);
+    // Start asks for a new search: the rows slide out, the searching message shows, and the list
+    // slides in again on the rooms found anew.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return list.state == 2; }, 60)) << "list " << list.state;
+    EXPECT_EQ(Dialog(), 15);
+    EXPECT_EQ(rooms.resultList.closeResultCode, CNetworkConfigResultList::kCodeSearchAgain);
+    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == 4; }, std::chrono::seconds(90)))
+        << "room search " << rooms.state << ", list " << list.state << ", dialog " << Dialog();
+    ASSERT_EQ(rooms.resultList.RowCount(), 1) << "the host's room again";
+    EXPECT_EQ(rooms.resultList.state, CNetworkConfigResultList::kInput);
     // Once the host's line is measured the room can be joined.
     for (int t = 0; t < 200 && rooms.state == 4; ++t) {
         Press(host::kPadA);

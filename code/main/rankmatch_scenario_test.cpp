@@ -13,6 +13,7 @@
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -120,6 +121,40 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(Menu().state, 16);
     EXPECT_TRUE(scene.IsInLayer(CNetworkMenuLoadingScene::kQueryIdle));
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+// A player of class 3 (rank 0, step 3): held, the lower bound of the class range stops at option 3
+// and the upper cannot go below it; the cancel stores the set.
+TEST_F(RankMatchScenario, TheClassRangeHoldsThePlayersOwnClass)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    GetLocalProfile().stored.rank = 0;
+    GetLocalProfile().stored.subRank = 3;
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    CNetworkConfigItemList& rows = SettingMenu().list;
+    for (int i = 0; i < 3; ++i) Press(host::kPadDown);
+    ASSERT_EQ(rows.CursorItem(), 3);
+    // Held, a direction steps the option until the row's end and stays there.
+    const auto hold = [&](uint16_t direction) {
+        for (int f = 0; f < 80; ++f) Step({direction, 0, 0, 0});
+        Step();
+    };
+    hold(host::kPadRight);
+    EXPECT_EQ(rows.GetOption(3), 3) << "the lower bound stops at the own class";
+    Press(host::kPadDown);
+    ASSERT_EQ(rows.CursorItem(), 4);
+    hold(host::kPadLeft);
+    EXPECT_EQ(rows.GetOption(4), 3) << "the upper bound cannot go below it";
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+    EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 3), 3);
+    EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 4), 3);
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());

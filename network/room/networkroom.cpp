@@ -270,7 +270,11 @@ void CNetworkRoom::Open(uint32_t openFlags)
     own.admitted = 1;
     memberEntries_[0].CopyFrom(localProfile_->entry, true);
     memberListDirty_ = 1;
-    state_ = 19;
+    // The owner is in its room at once, with its first match's set-up armed as a member's is when
+    // it enters: left idle, the owner would never set up a match and the players' ready time would
+    // run out. (No battle ran yet, so there is no rollback session to close, and the room mutex
+    // held here must not be taken before the network's.)
+    ArmRoomEntry();
     if (openFlags & kOpenNotice) {
         // The room waits for its session's description before the asking member is told.
         noticeOwner_ = 1;

@@ -597,6 +597,9 @@ private:
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
     bool Wait(int32_t errorCode);
     void Fail(int32_t code);
+    // In the room (state 19) with the next match's set-up armed: the leave-seat marks cleared, the
+    // settings sync and the start request due, the set-up to prepare, the ready wait from zero.
+    void ArmRoomEntry();
     void StartSessionAttributeJob();
     // One poll of the session-attribute job: false once it has settled (or none runs).
     bool PollSessionAttributeJob();

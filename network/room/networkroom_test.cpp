@@ -1398,7 +1398,10 @@ TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersA
     ASSERT_TRUE(b_->Order().AllReady());
     std::vector<int32_t> toOwner;
     for (int32_t round = 0; round < 2; ++round) {
-        for (CNetworkRoom* room : {a_.get(), b_.get()}) room->EnterRoom();
+        // The owner sets up its room's first match straight from opening it; after a match every
+        // member enters the room again.
+        for (CNetworkRoom* room : {a_.get(), b_.get()})
+            if (round > 0 || room != a_.get()) room->EnterRoom();
         for (int32_t frame = 0; frame < 60 && (a_->State() != 20 || b_->State() != 20); ++frame) {
             for (CNetworkRoom* room : {a_.get(), b_.get()}) {
                 room->HandleRoomMessages(false);

@@ -61,6 +61,12 @@ bool CNetworkRoom::Wait(int32_t errorCode)
 
 void CNetworkRoom::EnterRoom()
 {
+    ArmRoomEntry();
+    CloseRollbackSession();
+}
+
+void CNetworkRoom::ArmRoomEntry()
+{
     state_ = 19;
     order_.SetLeaveSeat(0, false);
     order_.SetLeaveSeat(1, false);
@@ -70,7 +76,6 @@ void CNetworkRoom::EnterRoom()
     setupPhase_ = 2;
     readyWaitCounter_ = 0;
     flags_.secondToFirst = flags_.firstToSecond = 0;
-    CloseRollbackSession();
     flags_.broadcastSet = 0;
 }
 

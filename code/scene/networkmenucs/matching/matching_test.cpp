@@ -294,16 +294,16 @@ TEST_F(MatchingTest, RoomListStates)
     EXPECT_EQ(OpenMessage(), 84);
 
     // An abort while waiting leaves at once; the pending room stays until the next reset.
-    room.Reset();
+    room.StartSearch(nullptr, nullptr);
     room.state = 13;
     room.pendingJoinIndex = 3;
     room.RequestAbort(1);
     room.Update();
     EXPECT_EQ(room.state, 18);
-    EXPECT_EQ(room.resultList.closeValue, 1);
+    EXPECT_EQ(room.resultList.closeStyle, 1);
     EXPECT_EQ(room.pendingJoinIndex, 3);
-    // The list reports itself closed once its page has gone (a page never opened at once).
-    for (int f = 0; f < 2 && room.state == 18; ++f) room.Update();
+    // The list reports itself closed once its page has left.
+    for (int f = 0; f < 10 && room.state == 18; ++f) room.Update();
     EXPECT_EQ(room.state, 19);
     EXPECT_FALSE(room.IsBusy());
 
@@ -311,7 +311,7 @@ TEST_F(MatchingTest, RoomListStates)
     for (const bool cancelled : {true, false}) {
         room.Reset();
         room.state = 4;
-        room.resultList.state = CNetworkConfigResultList::kRows;
+        room.resultList.state = CNetworkConfigResultList::kInput;
         room.listCancelled = cancelled;
         GetNetworkRoom().SetState(5);
         room.Update();
@@ -339,7 +339,15 @@ TEST_F(MatchingTest, AProblemWhileTheRoomListShowsEndsOnceTheListHasClosed)
     process.mode = CNetworkMatchingProcess::kModeRoomList;
     process.state = 13;
     process.roomProcess.state = 4;
-    process.roomProcess.resultList.state = CNetworkConfigResultList::kRows;
+    // The list shows one room and takes input.
+    CNetworkResultEntry room;
+    room.values[CNetworkResultEntry::kValueId] = 0;
+    ASSERT_TRUE(process.roomProcess.rowStore.Append(room));
+    CNetworkConfigResultList& list = process.roomProcess.resultList;
+    list.StartWithEntries(&process.roomProcess.rowStore, nullptr, nullptr);
+    list.RequestRefresh();
+    for (int f = 0; f < 60 && list.state != CNetworkConfigResultList::kInput; ++f) list.Update();
+    ASSERT_EQ(list.state, CNetworkConfigResultList::kInput);
     GetNetworkLayerStatus().storefrontStatus |= 2u;
 
     EXPECT_TRUE(mode.Update());

@@ -6,7 +6,6 @@
 
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
-#include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -338,78 +337,4 @@ TEST_F(MatchingModeTest, ASearchWithoutTheServiceEndsInItsEndDialog)
     GetNetworkCommonDialog().wrapper.window->state = 0;
     for (int i = 0; i < 600 && mode.Update(); ++i) Run(0);
     EXPECT_EQ(mode.GetResult(), 7);
-}
-
-TEST_F(ConfigItemListTest, TheFoundRoomListScrollsEightOfTwelveRows)
-{
-    CNetworkConfigResultList rooms;
-    rooms.Setup();
-    // Twelve found rooms by their ids; room 10 cannot be chosen.
-    for (int32_t i = 0; i < 12; ++i) {
-        CNetworkResultEntry room;
-        room.values[CNetworkResultEntry::kValueId] = i;
-        room.values[CNetworkResultEntry::kValueDisabled] = i == 10 ? 1 : 0;
-        ASSERT_TRUE(rooms.entries.List().Append(room));
-    }
-    rooms.openRowsRequest = 1;
-    const auto step = [&](uint16_t buttons) {
-        fake->controllers[0] = host::ControllerState{.buttons = buttons};
-        Frame();
-        return rooms.Update();
-    };
-    step(0);
-    step(0);
-    ASSERT_EQ(rooms.state, CNetworkConfigResultList::kRows);
-    // Up from the first row wraps to the last, the window showing rows 4-11.
-    step(host::kPadUp);
-    step(0);
-    EXPECT_EQ(rooms.cursor.Selected(), 11);
-    EXPECT_EQ(rooms.cursor.scroll, 4);
-    // Down on the last wraps to the first.
-    step(host::kPadDown);
-    step(0);
-    EXPECT_EQ(rooms.cursor.Selected(), 0);
-    EXPECT_EQ(rooms.cursor.scroll, 0);
-    // Held down from row 10 stops at row 11.
-    for (int i = 0; i < 10; ++i) {
-        step(host::kPadDown);
-        step(0);
-    }
-    EXPECT_EQ(rooms.cursor.Selected(), 10);
-    EXPECT_EQ(step(host::kPadA), CNetworkConfigResultList::kActionNone) << "room 10 cannot be chosen";
-    step(0);
-    for (int i = 0; i < 60; ++i) step(host::kPadDown);
-    EXPECT_EQ(rooms.cursor.Selected(), 11);
-    step(0);
-    // Confirm hands the room under the cursor to the owner.
-    EXPECT_EQ(step(host::kPadA), CNetworkConfigResultList::kActionConfirmed);
-    EXPECT_EQ(rooms.chosenRow, 11);
-}
-
-// The owner hears that the list has gone only once it has: a leave after the page's slide-out, a
-// close for good after the screen's fade to black on layer 1000.
-TEST_F(ConfigItemListTest, TheListReportsItsEndOnlyOnceThePageHasGone)
-{
-    for (const bool forGood : {false, true}) {
-        CNetworkConfigResultList rooms;
-        rooms.Reset();
-        rooms.Setup();
-        for (int32_t i = 0; i < 3; ++i) {
-            CNetworkResultEntry room;
-            room.values[CNetworkResultEntry::kValueId] = i;
-            ASSERT_TRUE(rooms.entries.List().Append(room));
-        }
-        rooms.openRowsRequest = 1;
-        for (int f = 0; f < 30; ++f) rooms.Update();
-        ASSERT_EQ(rooms.visual.state, 4) << "the page has slid in";
-        (forGood ? rooms.finishRequest : rooms.closeRequest) = 1;
-        int frames = 0;
-        while (rooms.closed == 0 && rooms.finished == 0 && frames < 100) {
-            rooms.Update();
-            ++frames;
-        }
-        EXPECT_GT(frames, 2) << (forGood ? "the fade" : "the slide-out") << " runs first";
-        EXPECT_EQ(rooms.visual.state, forGood ? 9 : 7);
-        EXPECT_EQ(forGood ? rooms.finished : rooms.closed, 1);
-    }
 }

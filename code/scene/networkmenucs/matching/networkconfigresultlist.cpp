@@ -1,172 +1,263 @@
 #include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
 
+#include <algorithm>
+
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
 
+constexpr int32_t kResultListKind = 1;
+constexpr int32_t kDirectionDown = 2;
+constexpr int32_t kDirectionUp = 8;
+// A held direction moves on its first frame, then on every fourth frame past the 20th.
+constexpr int32_t kRepeatStart = 20;
+constexpr int32_t kRepeatEvery = 4;
 
 }  // namespace
 
 void CNetworkConfigResultList::Reset()
 {
-    // The borrowed help bar and panel stay where their owner put them.
     state = kIdle;
-    subListState = 0;
-    entries.Reset();
-    cursor = CNetworkListCursor{};
-    chosenRow = -1;
-    closeCode = 0;
-    closeRequest = closeValue = openRowsRequest = roomActivityRequest = returnRequest = finishRequest = 0;
-    button0Request = returned = keepOpen = 0;
-    closed = finished = 0;
-    firstRowsFrame_ = false;
+    result = closeCode = 0;
+    finished = finishedAfterHold = 0;
+    closeRequest = closeStyle = refreshRequest = holdRequest = leaveHoldRequest = closeAfterHoldRequest = decideRequest = 0;
+    pendingRefresh = 0;
+    cursor = top = repeatCounter = 0;
+    heldDirection_ = 0;
+    selectedId = -1;
+    closeResultCode = 0;
+    helpBar = nullptr;
+    panel = nullptr;
     visual.Reset();
+    entries_ = nullptr;
 }
 
-void CNetworkConfigResultList::Setup()
+void CNetworkConfigResultList::StartWithEntries(const CNetworkResultEntryList* found, CNetworkMenuHelpBar* bar,
+                                                CNetworkMyCharacterPanel* characterPanel)
 {
-    state = kOpen;
-    subListState = 1;
-    closed = 0;
-    finished = 0;
-    closeCode = 0;
-    chosenRow = -1;
-    closeRequest = openRowsRequest = roomActivityRequest = returnRequest = finishRequest = button0Request = 0;
-    visual.Open(1, helpBar);
+    visual.Clear();
+    Reset();
+    helpBar = bar;
+    panel = characterPanel;
+    entries_ = found;
+    Open();
 }
 
-void CNetworkConfigResultList::CloseWithCode(int32_t code)
+void CNetworkConfigResultList::Open()
 {
-    closeCode = code;
+    // A list opened again (the owner's next search) has not closed yet.
+    finished = finishedAfterHold = 0;
+    result = 0;
+    visual.Open(kResultListKind, helpBar);
+    state = kOpening;
+}
+
+void CNetworkConfigResultList::TakeEntries(const CNetworkResultEntryList* found)
+{
+    entries_ = found;
+    pendingRefresh = 1;
+}
+
+void CNetworkConfigResultList::CheckPendingRefresh()
+{
+    if (pendingRefresh == 0) {
+        state = kShown;
+        return;
+    }
+    pendingRefresh = 0;
+    Open();
+}
+
+void CNetworkConfigResultList::CloseHelp()
+{
+    visual.CloseGuide();
+}
+
+void CNetworkConfigResultList::StartClose(int32_t code)
+{
+    CloseHelp();
+    // The rows slide out when they are on screen; a page already gone is back at once.
+    if (visual.state == 3 || visual.state == 4) visual.RequestClose();
+    closeResultCode = code;
+    state = kClosingRows;
+}
+
+void CNetworkConfigResultList::Hold()
+{
+    holdRequest = 0;
+    state = kHeld;
+}
+
+bool CNetworkConfigResultList::TakeCloseRequest()
+{
+    if (closeRequest == 0) return false;
+    closeRequest = 0;
+    visual.RequestLeave(closeStyle);
     state = kClosing;
+    return true;
 }
 
-void CNetworkConfigResultList::FollowState(int32_t before)
+bool CNetworkConfigResultList::IsAlive() const
 {
-    if (state == before) return;
+    return visual.IsActive() || (state != kClosed && state != kClosedAfterHold);
+}
+
+void CNetworkConfigResultList::StepCursor(int32_t step, bool repeat)
+{
+    const int32_t count = RowCount();
+    int32_t next = cursor + step;
+    if (next >= count) {
+        next = repeat ? count - 1 : 0;
+        if (!repeat) top = 0;
+    } else if (next < 0) {
+        next = repeat ? 0 : count - 1;
+        if (!repeat) top = std::max(count - kVisibleRows, 0);
+    }
+    const int32_t oldCursor = cursor;
+    const int32_t oldTop = top;
+    cursor = next;
+    if (cursor < top) top = cursor;
+    if (cursor > top + kVisibleRows - 1) top = cursor - (kVisibleRows - 1);
+    top = std::max(top, 0);
+    if (cursor != oldCursor || top != oldTop) PlayCursorSe();
+}
+
+int32_t CNetworkConfigResultList::UpdateInput()
+{
+    if (holdRequest != 0) {
+        CloseHelp();
+        Hold();
+        return kActionNone;
+    }
+    if (closeRequest != 0) {
+        StartClose(kCodeLeft);
+        return kActionNone;
+    }
+    if (decideRequest != 0) {
+        decideRequest = 0;
+        StartClose(kCodeDecided);
+        PlayDecideSe();
+        return kActionNone;
+    }
+    if (RowCount() <= 0) return kActionNone;
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    const int32_t direction = int32_t(pad.Direction() & 0xFF);
+    if (direction == kDirectionDown || direction == kDirectionUp) {
+        if (direction != heldDirection_) repeatCounter = 0;
+        heldDirection_ = direction;
+        ++repeatCounter;
+        const bool repeat = repeatCounter > kRepeatStart && repeatCounter % kRepeatEvery == 0;
+        if (repeatCounter == 1 || repeat) StepCursor(direction == kDirectionDown ? 1 : -1, repeat);
+    } else {
+        repeatCounter = 0;
+        heldDirection_ = 0;
+    }
+    if (pad.IsConfirm(1)) {
+        // An entry that cannot be chosen takes no confirm.
+        const CNetworkResultEntry* entry = Entry(cursor);
+        if (entry == nullptr || entry->IsDisabled()) return kActionNone;
+        selectedId = entry->Id();
+        CloseHelp();
+        state = kHeld;
+        return kActionConfirmed;
+    }
+    if (IsMenuStartPressed(pad)) {
+        StartClose(kCodeSearchAgain);
+        PlayDecideSe();
+    } else if (pad.IsCancelPressed()) {
+        // The rows slide out first; the list then closes with code 2.
+        closeCode = 2;
+        closeRequest = 1;
+        StartClose(kCodeLeft);
+        PlayCancelSe();
+        return kActionCancelled;
+    }
+    return kActionNone;
+}
+
+int32_t CNetworkConfigResultList::Update()
+{
+    if (panel != nullptr) panel->Update();
     switch (state) {
-    case kRows:
-        visual.closeRequest = 0;
-        visual.RequestShow();
-        visual.ShowGuide();
-        return;
-    case kOpen:
-        // Closed with a code: the page slides out until the rows are asked for again.
-        if (before == kClosing) visual.RequestClose();
-        return;
-    case kHidden:
-        visual.RequestClose();
-        visual.CloseGuide();
-        return;
-    case kLeft: visual.RequestLeave(closeValue); return;
-    case kFinished: visual.RequestFade(); return;
-    default: return;
+    case kOpening:
+        if (TakeCloseRequest()) return kActionNone;
+        visual.Update();
+        if (visual.entered != 0) CheckPendingRefresh();
+        return kActionNone;
+    case kShown:
+        visual.Update();
+        if (holdRequest != 0) {
+            Hold();
+        } else if (refreshRequest != 0) {
+            refreshRequest = 0;
+            cursor = top = 0;
+            if (visual.state == 1 || visual.state == 2) visual.RequestShow();
+            state = kRefreshing;
+        } else {
+            TakeCloseRequest();
+        }
+        return kActionNone;
+    case kRefreshing:
+        visual.Update();
+        if (visual.state == 4) {
+            cursor = top = 0;
+            selectedId = -1;
+            repeatCounter = heldDirection_ = 0;
+            visual.ShowGuide();
+            state = kInput;
+        }
+        return kActionNone;
+    case kInput:
+        visual.Update();
+        return UpdateInput();
+    case kHeld:
+        visual.Update();
+        holdRequest = 0;
+        if (leaveHoldRequest != 0) {
+            leaveHoldRequest = 0;
+            CheckPendingRefresh();
+        } else if (closeRequest != 0) {
+            StartClose(kCodeLeft);
+        } else if (closeAfterHoldRequest != 0) {
+            closeAfterHoldRequest = 0;
+            visual.RequestFade();
+            state = kClosingAfterHold;
+        }
+        return kActionNone;
+    case kClosingRows:
+        visual.Update();
+        if (visual.state != 2) return kActionNone;
+        CheckPendingRefresh();
+        return kActionClosed;
+    case kClosing:
+        visual.Update();
+        if (!visual.IsActive()) {
+            result = closeCode;
+            finished = 1;
+            state = kClosed;
+        }
+        return kActionNone;
+    case kClosingAfterHold:
+        visual.Update();
+        if (!visual.IsActive()) {
+            finishedAfterHold = 1;
+            state = kClosedAfterHold;
+        }
+        return kActionNone;
+    default: return kActionNone;
     }
 }
 
 void CNetworkConfigResultList::Draw(const NetworkResultRowDrawer& drawRow)
 {
     const NetworkResultRowDrawer byEntry = [this, &drawRow](int32_t entry, CNetworkRankRowData& row) {
-        const CNetworkResultEntry* found = entries.List().Entry(entry);
+        const CNetworkResultEntry* found = Entry(entry);
         return drawRow && found != nullptr && drawRow(found->Id(), row);
     };
-    visual.Draw(cursor.Selected(), cursor.scroll, RowCount(), byEntry);
-}
-
-int32_t CNetworkConfigResultList::Update()
-{
-    const int32_t before = state;
-    visual.Update();
-    const int32_t action = StepList();
-    FollowState(before);
-    return action;
-}
-
-int32_t CNetworkConfigResultList::StepList()
-{
-    if (finishRequest != 0 && state != kFinished) {
-        finishRequest = 0;
-        state = kFinished;
-        subListState = 9;
-        return kActionNone;
-    }
-    if (closeRequest != 0 && state != kLeft && state != kFinished) {
-        closeRequest = 0;
-        state = kLeft;
-        subListState = 7;
-        return kActionNone;
-    }
-    switch (state) {
-    case kLeft:
-    case kFinished:
-        // The owner learns that the list has gone once its page has slid out or the screen has
-        // faded to black (a page never opened has nothing to show).
-        if (visual.state == 0 || !visual.IsActive()) (state == kLeft ? closed : finished) = 1;
-        return kActionNone;
-    case kOpen:
-    case kHidden:
-        if (roomActivityRequest != 0) {
-            roomActivityRequest = 0;
-            state = kHidden;
-        }
-        if (returnRequest != 0) {
-            returnRequest = 0;
-            state = kOpen;
-        }
-        if (openRowsRequest != 0) {
-            openRowsRequest = 0;
-            state = kRows;
-            cursor.InitWithMode(1);
-            firstRowsFrame_ = true;
-        }
-        return kActionNone;
-    case kRows:
-        if (roomActivityRequest != 0) {
-            roomActivityRequest = 0;
-            state = kHidden;
-            return kActionNone;
-        }
-        return StepRows();
-    case kClosing:
-        // The list takes one frame to close and then reports its code.
-        state = kOpen;
-        return kActionClosed;
-    default: return kActionNone;
-    }
-}
-
-int32_t CNetworkConfigResultList::StepRows()
-{
-    if (button0Request != 0) {
-        button0Request = 0;
-        PlayDecideSe();
-        CloseWithCode(5);
-        return kActionNone;
-    }
-    // The input of the frame that showed the rows is not taken.
-    if (firstRowsFrame_) {
-        firstRowsFrame_ = false;
-        return kActionNone;
-    }
-    CPadState pad;
-    ReadOnlineMenuPad(pad);
-    cursor.Update(kVisibleRows, RowCount());
-    // An entry that cannot be chosen takes no confirm.
-    const CNetworkResultEntry* selected = entries.List().Entry(cursor.Selected());
-    if (selected != nullptr && !selected->IsDisabled() && pad.IsConfirm(1)) {
-        chosenRow = selected->Id();
-        PlayDecideSe();
-        return kActionConfirmed;
-    } else if (pad.IsCancelPressed()) {
-        PlayCancelSe();
-        CloseWithCode(1);
-        return kActionCancelled;
-    } else if (IsMenuStartPressed(pad)) {
-        PlayDecideSe();
-        CloseWithCode(2);
-    }
-    return kActionNone;
+    visual.Draw(cursor, top, RowCount(), byEntry);
 }

@@ -714,7 +714,7 @@ void CNetworkMatchingProcess::StepSessionSequence(bool created)
     if (mode == kModeRoomList && !CheckRoomStatus()) return;
     if (mode == kModeAuto && CheckMatchingCancel()) return;
     if (IsSequenceRunning()) return;
-    if (mode == kModeRoomList && (roomProcess.resultList.state == CNetworkConfigResultList::kHidden)) return;
+    if (mode == kModeRoomList && roomProcess.resultList.IsRefreshPending()) return;
     if (HasSequenceError()) {
         EndWithReason(2);
         return;

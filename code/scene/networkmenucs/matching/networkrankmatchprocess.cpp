@@ -63,7 +63,7 @@ void CNetworkRankMatchProcess::Reset()
     root.Reset();
     notice.Reset();
     resultList.Reset();
-    resultList.ResetRows();
+    found.Reset();
     bgmLoader.Reset();
 }
 
@@ -99,11 +99,8 @@ void CNetworkRankMatchProcess::Open(int32_t setMode, int32_t entryKind, CNetwork
         state = kSearchingNotice;
         return;
     default:
-        resultList.Reset();
-        resultList.ResetRows();
-        resultList.helpBar = helpBar;
-        resultList.panel = panel;
-        resultList.Setup();
+        found.Attach(nullptr);
+        resultList.StartWithEntries(&found.List(), helpBar, panel);
         state = kResultList;
         return;
     }
@@ -193,7 +190,9 @@ void CNetworkRankMatchProcess::Update()
     case kSettingInFront: StepSettingInFront(); return;
     case kSearchingNotice: notice.Update(); return;
     case kResultList:
-        if (resultList.Update() == CNetworkConfigResultList::kActionCancelled) Finish();
+        // The list has closed after a cancel.
+        resultList.Update();
+        if (resultList.result == 2) Finish();
         return;
     case kClosing: {
         root.Update();

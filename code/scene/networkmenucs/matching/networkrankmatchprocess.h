@@ -69,6 +69,8 @@ public:
     CNetworkRankMatchRootMenu root;
     CNetworkRankMatchNotice notice;
     CNetworkConfigResultList resultList;
+    // The players the result list shows (filled by the process's owner).
+    CNetworkResultListView found;
     CNetworkMenuBgmLoader bgmLoader;
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* panel = nullptr;

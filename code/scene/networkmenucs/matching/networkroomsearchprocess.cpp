@@ -16,6 +16,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsearchclient.h"
+#include "network/room/sessionsequence.h"
 #include "platform/sessions/gamesession.h"
 #include "platform/storefront/networkhub.h"
 
@@ -98,7 +99,7 @@ void CNetworkRoomSearchProcess::Reset()
     abortValue = 0;
     hostWaiting = keepHosting = resumed = false;
     noticeFrames = 0;
-    resultList.ResetRows();
+    rowStore.Reset();
 }
 
 void CNetworkRoomSearchProcess::StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
@@ -106,10 +107,7 @@ void CNetworkRoomSearchProcess::StartSearch(CNetworkMenuHelpBar* bar, CNetworkMy
     Reset();
     exitReason = 1;
     result = 1;
-    resultList.Reset();
-    resultList.helpBar = bar;
-    resultList.panel = characterPanel;
-    resultList.Setup();
+    resultList.StartWithEntries(&rowStore, bar, characterPanel);
     ShowDialogOverList(resultList, 14);
     searchStatus = 1;
     state = 2;
@@ -121,12 +119,10 @@ void CNetworkRoomSearchProcess::Resume(bool host)
     result = 1;
     listCancelled = false;
     resumed = true;
-    resultList.returned = 0;
-    if (resultList.keepOpen != 0) {
-        resultList.CloseWithCode(3);
-    } else {
-        resultList.Setup();
-    }
+    // The list opens again on the room rows, with no new rows waiting.
+    resultList.TakeEntries(&rowStore);
+    resultList.pendingRefresh = 0;
+    resultList.Open();
     if (host) {
         EnterHostWait();
         return;
@@ -140,18 +136,13 @@ void CNetworkRoomSearchProcess::Resume(bool host)
 bool CNetworkRoomSearchProcess::IsBusy() const
 {
     if (state == 0) return false;
-    if (state == 19 || state == 21) {
-        const bool listDone = resultList.state == CNetworkConfigResultList::kLeft || resultList.state == CNetworkConfigResultList::kFinished;
-        const bool subListDone = resultList.subListState == 7 || resultList.subListState == 9;
-        return !(listDone && subListDone);
-    }
+    if (state == 19 || state == 21) return resultList.IsAlive();
     return true;
 }
 
 void CNetworkRoomSearchProcess::Leave()
 {
-    resultList.closeRequest = 1;
-    resultList.closeValue = abortValue;
+    resultList.RequestClose(abortValue);
     result = exitReason;
     state = 18;
 }
@@ -170,7 +161,7 @@ bool CNetworkRoomSearchProcess::CheckCancel()
 bool CNetworkRoomSearchProcess::CheckRoomActivity()
 {
     if (!IsRoomBusy()) return false;
-    resultList.roomActivityRequest = 1;
+    resultList.RequestHold();
     roomEvent = 1;
     state = 8;
     return true;
@@ -190,7 +181,7 @@ bool CNetworkRoomSearchProcess::PollSearch()
             noticeFrames = 0;
             state = 3;
         } else {
-            resultList.openRowsRequest = 1;
+            resultList.RequestRefresh();
             state = 4;
         }
         return false;
@@ -232,7 +223,7 @@ bool CNetworkRoomSearchProcess::CanJoinRoom(int32_t room, int32_t& code) const
 
 void CNetworkRoomSearchProcess::ShowJoinError(int32_t message)
 {
-    resultList.returnRequest = 1;
+    resultList.RequestLeaveHold();
     CloseNetworkDialog();
     ShowNetworkDialog(message, kMatchingDialogPriority, 0);
     state = 14;
@@ -271,15 +262,14 @@ void CNetworkRoomSearchProcess::RefreshRows()
 {
     RoomListDisplayEntry order[CNetworkRoomList::kRows];
     const int32_t count = roomList.GetDisplayOrder(order);
-    CNetworkResultEntryList& found = resultList.entries.List();
-    found.ResetEntries();
+    rowStore.ResetEntries();
     for (int32_t i = 0; i < count && i < CNetworkConfigResultList::kMaxRows; ++i) {
         // A room whose record does not decode keeps no row.
         CMatchMemberRecord record;
         if (!ReadFoundRoom(order[i].row, record)) continue;
         CNetworkResultEntry entry;
         entry.values[CNetworkResultEntry::kValueId] = order[i].row;
-        (void)found.Append(entry);
+        (void)rowStore.Append(entry);
     }
 }
 
@@ -306,12 +296,16 @@ bool CNetworkRoomSearchProcess::Update()
         Leave();
         return true;
     }
-    // A close while hosting (the challenger's match has started) closes the list as after a join.
+    // A close while hosting (the challenger's match has started) closes the list as after a join:
+    // the list is held first when it was not.
     if ((state == 8 || state == 16) && closeRequest) {
-        resultList.finishRequest = 1;
+        resultList.RequestHold();
+        resultList.RequestCloseAfterHold();
         state = 20;
         return true;
     }
+    // Game button 0 on the shown rooms asks to host; the list closes with its decide code.
+    if (state == 4 && CheckHostButton()) return true;
     int32_t action = CNetworkConfigResultList::kActionNone;
     if (state != 0 && state != 19 && state != 21) action = resultList.Update();
     if (state != 20 && state != 0 && state != 19 && state != 21) UpdateNetworkDialog();
@@ -323,20 +317,26 @@ bool CNetworkRoomSearchProcess::Update()
         break;
     case 3: StepAfterResults(); break;
     case 4: {
+        // The rooms' line probes go on while the list shows them.
+        roomList.Update();
         if (action == CNetworkConfigResultList::kActionConfirmed) {
+            PlayDecideSe();
+            joinStarted = errorClosed = false;
+            // The join goes to the chosen room's session.
+            SelectFoundSession(resultList.selectedId);
             GetMatchSession().waitAnswer = 1000;
-            TryJoinRoom(resultList.chosenRow);
+            TryJoinRoom(resultList.selectedId);
         } else if (action == CNetworkConfigResultList::kActionCancelled) {
             listCancelled = true;
         } else if (action == CNetworkConfigResultList::kActionClosed) {
-            switch (resultList.closeCode) {
-            case 1: exitReason = 2; Leave(); break;
-            case 2: StartRefresh(6); break;
-            case 5: EnterHostWait(); break;
+            switch (resultList.closeResultCode) {
+            case CNetworkConfigResultList::kCodeLeft: exitReason = 2; Leave(); break;
+            case CNetworkConfigResultList::kCodeSearchAgain: StartRefresh(6); break;
+            case CNetworkConfigResultList::kCodeDecided: EnterHostWait(); break;
             default: break;
             }
         } else if (!listCancelled) {
-            if (!CheckRoomActivity()) StepRows();
+            CheckRoomActivity();
         }
         break;
     }
@@ -347,7 +347,7 @@ bool CNetworkRoomSearchProcess::Update()
         if (PollSearch()) CheckRoomActivity();
         break;
     case 7:
-        if (PollSearch() && !CheckRoomActivity()) StepRows();
+        if (PollSearch() && !CheckRoomActivity()) CheckHostButton();
         break;
     case 8: StepRoomEpisode(); break;
     case 13: StepJoinWait(); break;
@@ -376,10 +376,10 @@ bool CNetworkRoomSearchProcess::Update()
         }
         break;
     case 18:
-        if (resultList.closed != 0) state = 19;
+        if (resultList.finished != 0) state = 19;
         break;
     case 20:
-        if (resultList.finished != 0) state = 21;
+        if (resultList.finishedAfterHold != 0) state = 21;
         break;
     default: break;
     }
@@ -397,17 +397,18 @@ void CNetworkRoomSearchProcess::StepAfterResults()
             state = 5;
         }
     } else if (roomList.GetDisplayOrder(order) != 0 && noticeFrames >= kNoticeFrames) {
-        resultList.openRowsRequest = 1;
+        resultList.RequestRefresh();
         state = 4;
     }
 }
 
-void CNetworkRoomSearchProcess::StepRows()
+bool CNetworkRoomSearchProcess::CheckHostButton()
 {
-    // Game button 0 asks to host: the list closes with its host code.
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    if ((pad.Button(kHostButton) & kPadButtonPressed) != 0) resultList.button0Request = 1;
+    if ((pad.Button(kHostButton) & kPadButtonPressed) == 0) return false;
+    resultList.RequestDecide();
+    return true;
 }
 
 void CNetworkRoomSearchProcess::StepNoRooms()
@@ -437,11 +438,12 @@ void CNetworkRoomSearchProcess::StepNoRooms()
 void CNetworkRoomSearchProcess::StepRoomEpisode()
 {
     if (roomEvent != 2 && roomEvent != 3) return;
-    resultList.returnRequest = 1;
+    resultList.RequestLeaveHold();
     if (keepHosting) {
         EnterHostWait();
     } else {
-        resultList.returned = 1;
+        // The list opens again on the room rows as it lets go of its hold.
+        resultList.TakeEntries(&rowStore);
         ShowDialogOverList(resultList, 15);
         searchStatus = 1;
         state = 10;
@@ -459,7 +461,7 @@ void CNetworkRoomSearchProcess::StepJoinWait()
     }
     if (state != 13) return;
     if (++joinWaitFrames > kJoinWaitLimit) {
-        resultList.returnRequest = 1;
+        resultList.RequestLeaveHold();
         CloseNetworkDialog();
         ShowNetworkDialog(84, kMatchingDialogPriority, 0);
         state = 14;

@@ -58,6 +58,9 @@ public:
     bool keepHosting = false;
     bool resumed = false;
     int32_t noticeFrames = 0;
+    // The found rooms in display order, refreshed every frame the list is shown; the result list
+    // shows them.
+    CNetworkResultEntryList rowStore;
     CNetworkConfigResultList resultList;
 
 private:
@@ -66,7 +69,7 @@ private:
     bool CheckRoomActivity();
     bool PollSearch();
     void StepAfterResults();
-    void StepRows();
+    bool CheckHostButton();
     void StepNoRooms();
     void StepRoomEpisode();
     void StepJoinWait();

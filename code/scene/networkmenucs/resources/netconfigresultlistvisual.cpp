@@ -157,6 +157,8 @@ void CNetworkConfigResultListVisual::ShowGuide()
 {
     if (guideInUse == nullptr) return;
     if (guideInUse->shown) {
+        // An owner's bar cleared by CloseGuide shows its text again.
+        guideInUse->SetTextHidden(false);
         guideInUse->ChangeMessage(kResultGuideMessage, guideInUse->layer);
         guideInUse->MeasureMessage();
         guideInUse->icon = true;
