@@ -1,6 +1,6 @@
 // The room's windows between two game copies, each driven from boot with its own pads: the owner
 // creates "ROOM W" and a member joins it. The member opens the owner's profile from the room's
-// member window (select on the owner's row); the owner changes a rule of the open room from the
+// member window (select, then confirm, on the owner's row); the owner changes a rule of the open room from the
 // extra menu, and the change reaches the member with the owner's next settings revision, where the
 // member's setting window shows it; the owner removes the member from the room through the member
 // list and its confirmation, and the member sees why and is back in its search menu. Alone in its
@@ -170,6 +170,15 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 120))
         << "window " << window.state << " panel " << profile.panel->state;
     EXPECT_FALSE(profile.IsRunning());
+    // Confirm on the owner's row opens the same profile, as the member list's profile row does.
+    Press(host::kPadA);
+    ASSERT_TRUE(profile.PanelOpen()) << "profile " << profile.state;
+    EXPECT_EQ(window.state, CNetworkRoomVisual::kMemberMenu);
+    EXPECT_EQ(profile.member, 0);
+    ASSERT_TRUE(RunUntil([&] { return profile.panel->state == 4; }, 600)) << "panel " << profile.panel->state;
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 120))
+        << "window " << window.state << " panel " << profile.panel->state;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return RoomScreen().State() == CPlayerMatchRoomScreenProcess::kInput; }, 60));
     Mark("saw profile");
