@@ -112,6 +112,9 @@ TEST_F(RoomWindowsCopy, DISABLED_Owner)
     EXPECT_EQ(members.kick.member, 1);
     EXPECT_NE(members.kick.checkSerial, 0) << "the question names the member's session record";
     EXPECT_EQ(members.kick.checkAccount, GetPlayerMatchSessionRecord().members[1].accountId);
+    ASSERT_GE(members.kick.dialog->lines.Count(), 1);
+    EXPECT_NE(std::string(members.kick.dialog->lines.At(0)->text.get()).find("room member"), std::string::npos)
+        << "the question names the member: " << members.kick.dialog->lines.At(0)->text.get();
     for (int f = 0; f < 20; ++f) Step();
     // The cursor starts on "no"; down takes it to "yes".
     Press(host::kPadDown);
