@@ -325,6 +325,7 @@ void CloseRoomOverlays()
 {
     CloseRoomExtraMenu();
     GetRoomInRoomWindows().messagePicker.Reset();
+    GetRoomInRoomWindows().memberProfile.Reset();
     GetRoomInRoomWindows().entry.Clear();
 }
 
