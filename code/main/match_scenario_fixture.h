@@ -15,6 +15,7 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
+#include "code/main/fightingpad_fixture.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profileselector.h"
 #include "code/scene/afterbattlescene.h"
@@ -67,19 +68,8 @@ protected:
         ReleaseMatchSlots();
         CharaSelectScenario::TearDown();
     }
-    // One battle frame of side 0: walk to the opponent, punch every twelfth frame when close, stand
-    // once it is down.
-    static uint16_t FightingPad(int frame)
-    {
-        CBattleWorld& w = Battle();
-        if (w.g.BattleCreated == 0) return 0;
-        const PLAYER_DATA& me = w.Player(0);
-        const PLAYER_DATA& them = w.Player(1);
-        if (them.health == 0) return 0;
-        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
-        if (std::abs(gap) > 64 * 128) return gap > 0 ? host::kPadRight : host::kPadLeft;
-        return frame % 12 == 0 ? host::kPadX : 0;
-    }
+    // One battle frame of side 0 fighting side 1.
+    static uint16_t FightingPad(int frame) { return ::FightingPad(0, frame); }
 
     // The pad decides the fighter under its cursor, then the colour it shows.
     void DecideFighterAndColour(int pad)

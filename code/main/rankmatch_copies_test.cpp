@@ -5,13 +5,7 @@
 // match, see the opponent's ready mark and reach the versus screen and the battle under the
 // rollback session. There each plays a scripted pad that keeps changing, so the session's
 // predictions fail and it rolls back; the copies then compare every confirmed frame.
-//
-// The rollback session names each saved frame by the checksum of its whole image, and that image
-// holds what belongs to one peer alone (the match layer's records, the HUD that shows the local
-// player's side, the local-side word), so the two copies' checksums of one frame differ. Each copy
-// therefore keeps, beside every save, the checksum of the frame's shared image (the battle's
-// sections without the HUD, the local side written as side 0) under the session's checksum of
-// that save; a confirmed frame's session checksum then names the shared checksum compared.
+// The copies compare the shared checksums of every confirmed frame (battlechecksums_fixture.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/world/btlglobals.h"
+#include "code/main/battlechecksums_fixture.h"
 #include "code/main/gamecopies_scenario_fixture.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/savedatanetwork.h"
@@ -35,47 +29,17 @@ namespace {
 // Confirmed battle frames the copies compare.
 constexpr int32_t kComparedFrames = 600;
 
-// The battle's save as start-up installed it, and the shared checksum of each save by the session's
-// checksum of it.
-ROLLBACK_BATTLE_HOOKS g_battleHooks;
-std::map<int32_t, uint32_t> g_sharedChecksums;
-
-size_t SaveAndSumSharedImage(std::span<uint8_t> out, CRollbackChecksum& sum)
-{
-    const size_t written = g_battleHooks.saveSnapshot(out, sum);
-    if (written == 0) return written;
-    static std::vector<uint8_t> shared(kRollbackSnapshotBytes);
-    CBattleWorld& battle = Battle();
-    int32_t& localSide = battle.status.localSide;
-    const int32_t kept = localSide;
-    localSide = 0;
-    bytes::SpanWriter writer(shared);
-    const size_t hud = CBattleWorld::ImageSectionIndex("battle HUD");
-    for (size_t section = 0; section < CBattleWorld::ImageSectionCount(); ++section) {
-        if (section != hud) battle.SaveImageSection(section, writer);
-    }
-    localSide = kept;
-    // The session finishes the same sum into the checksum it keeps for the frame.
-    const int32_t key = CRollbackChecksum(sum).Finish(out.data() + written);
-    g_sharedChecksums[key] = uint32_t(RollbackChecksum(std::span<const uint8_t>(shared.data(), writer.ok() ? writer.position() : 0)));
-    return written;
-}
-
 class RankMatchCopy : public GameCopyScenario {
 protected:
     void SetUp() override
     {
         GameCopyScenario::SetUp();
         if (skipped_) return;
-        g_battleHooks = GetRollbackBattleHooks();
-        ROLLBACK_BATTLE_HOOKS hooks = g_battleHooks;
-        hooks.saveSnapshot = &SaveAndSumSharedImage;
-        SetRollbackBattleHooks(hooks);
+        SharedBattleChecksums::Install();
     }
     void TearDown() override
     {
-        if (!skipped_) SetRollbackBattleHooks(g_battleHooks);
-        g_sharedChecksums.clear();
+        if (!skipped_) SharedBattleChecksums::Remove();
         GameCopyScenario::TearDown();
     }
 
@@ -152,36 +116,11 @@ protected:
             GGPOSession* session = GetRollbackSession();
             if (session == nullptr || GetSceneState().sceneId != kSceneBattle) break;
             Step({ScriptedPad(side, played++)});
-            for (const int32_t confirmed = session->LastConfirmedFrame(); next <= confirmed && next <= kComparedFrames; ++next) {
-                int32_t checksum = 0;
-                if (!RollbackSavedChecksum(next, checksum)) break;
-                const auto shared = g_sharedChecksums.find(checksum);
-                if (shared == g_sharedChecksums.end()) break;
-                lines << next << ' ' << shared->second << '\n';
-            }
+            next = SharedBattleChecksums::TakeConfirmed(next, kComparedFrames, lines);
         }
         EXPECT_GT(next, kComparedFrames) << "confirmed only to frame " << next << ", rollbacks "
                                          << GetRollbackGlueState().rollbacks;
         return lines.str();
-    }
-
-    // The copy's own checksums against the other copy's, frame by frame.
-    static void ExpectSameChecksums(const std::string& mine, const std::string& theirs)
-    {
-        auto read = [](const std::string& text) {
-            std::map<int32_t, uint32_t> frames;
-            std::istringstream in(text);
-            int32_t frame = 0;
-            uint32_t checksum = 0;
-            while (in >> frame >> checksum) frames[frame] = checksum;
-            return frames;
-        };
-        const std::map<int32_t, uint32_t> a = read(mine), b = read(theirs);
-        ASSERT_EQ(a.size(), size_t(kComparedFrames + 1));
-        ASSERT_EQ(b.size(), size_t(kComparedFrames + 1));
-        for (const auto& [frame, checksum] : a) {
-            ASSERT_EQ(checksum, b.at(frame)) << "the copies' battles differ from confirmed frame " << frame;
-        }
     }
 
     // Both sides of the meeting: the match, the battle, the comparison.
@@ -202,7 +141,7 @@ protected:
         Mark("checksums", mine);
         Mark("rollbacks", std::to_string(GetRollbackGlueState().rollbacks));
         const std::string theirs = AwaitMark(other, "checksums");
-        ExpectSameChecksums(mine, theirs);
+        SharedBattleChecksums::ExpectSame(mine, theirs, kComparedFrames);
         // The link's delays made at least one copy mispredict the other's changing input and
         // simulate frames again, so the frames compared include re-simulated ones.
         EXPECT_GT(GetRollbackGlueState().rollbacks + std::stoul("0" + AwaitMark(other, "rollbacks")), 0u);

@@ -55,12 +55,15 @@ void IncrementRetries()
     if (S().retries != UINT32_MAX) ++S().retries;
 }
 
-// The match layer's sides for a player match: role 0 (the waiting side) takes side 0.
+// The match layer's sides for a player match follow the room's play order, as the room's battle
+// set-up and the rollback session place the players: the first player (role 1, which asks for the
+// connection) takes side 0, the second (role 0, which waits for it) side 1. Sides taken the other
+// way round had each copy's pad drive the side its peer's input fed.
 void SetPlayerMatchSides()
 {
     MatchStream& stream = S().stream;
     stream.matchSeed = stream.localSeed = stream.peerSeed = S().roomMatchSerial;
-    if (S().role == 0) stream.SetSides(0, 1);
+    if (S().role == 1) stream.SetSides(0, 1);
     else stream.SetSides(1, 0);
 }
 

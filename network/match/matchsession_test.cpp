@@ -162,15 +162,15 @@ TEST_F(MatchFixture, WaitingSideAnswersTwoUntilThePingThenLinks)
     EXPECT_TRUE(Drain(*b.client).empty());
     EXPECT_FALSE(s.stream.IsLinkUp());
 
-    // With the ping: answered 1, the link is up and the player match runs on side 0.
+    // With the ping: answered 1, the link is up and the waiting (second) player plays side 1.
     Deliver(B(), PlayerRequest(B()));
     sent = Drain(*b.client);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][9], 1);
     EXPECT_TRUE(s.stream.IsLinkUp());
     EXPECT_EQ(s.state, kMatchRunning);
-    EXPECT_EQ(s.stream.localSide, 0);
-    EXPECT_EQ(s.stream.remoteSide, 1);
+    EXPECT_EQ(s.stream.localSide, 1);
+    EXPECT_EQ(s.stream.remoteSide, 0);
     EXPECT_EQ(s.stream.matchSeed, 4242u);
     EXPECT_EQ(s.stream.inputDelay, 2);  // 40,000 us: class 4, value 4
     // A repeated request from the linked opponent is answered 1 again.
@@ -216,8 +216,9 @@ TEST_F(MatchFixture, RequesterSendsEvery31FramesAndLinksOnTheReply)
     EXPECT_EQ(s.state, kMatchSendRequest);
     Deliver(B(), Reply(B(), 1));
     EXPECT_EQ(s.state, kMatchRunning);
-    EXPECT_EQ(s.stream.localSide, 1);
-    EXPECT_EQ(s.stream.remoteSide, 0);
+    // The requester is the room's first player: side 0.
+    EXPECT_EQ(s.stream.localSide, 0);
+    EXPECT_EQ(s.stream.remoteSide, 1);
 }
 
 TEST_F(MatchFixture, RefusedPlayerRequestFailsWithNoOpponent)
@@ -347,7 +348,7 @@ TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
     for (const Bytes& m : messages) ASSERT_TRUE(channel.QueueLocal(m.data(), uint16_t(m.size())));
     UpdateMatchSession();
     EXPECT_EQ(s.valueA, 42);
-    EXPECT_EQ(s.stream.signalFlags[1][1], 0);  // one message per frame
+    EXPECT_EQ(s.stream.signalFlags[s.stream.remoteSide][1], 0);  // one message per frame
     // The value is acknowledged on the match channel (a reliable frame to B).
     auto sent = Drain(*b.client);
     ASSERT_EQ(sent.size(), 1u);
@@ -355,7 +356,7 @@ TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
     EXPECT_EQ(sent[0].back(), 0);
     EXPECT_EQ(sent[0][sent[0].size() - 2], kMsgMatchValueAAck);
     Frames(5);
-    EXPECT_EQ(s.stream.signalFlags[1][1], 1);
+    EXPECT_EQ(s.stream.signalFlags[s.stream.remoteSide][1], 1);
     EXPECT_EQ(s.opponentQuit, 1);
     EXPECT_EQ(s.startBarrier[1], 1);
     EXPECT_EQ(s.valueB, 256);

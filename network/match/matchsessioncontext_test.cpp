@@ -212,11 +212,11 @@ TEST(TwoMatchSessions, APlayerMatchLinksBothSidesInOneProcess)
     EXPECT_TRUE(sessionB.stream.IsLinkUp());
     EXPECT_EQ(sessionA.stream.opponent.accountId, b.Id());
     EXPECT_EQ(sessionB.stream.opponent.accountId, a.Id());
-    // The waiting side plays side 0, the requester side 1.
-    EXPECT_EQ(sessionA.stream.localSide, 0);
-    EXPECT_EQ(sessionA.stream.remoteSide, 1);
-    EXPECT_EQ(sessionB.stream.localSide, 1);
-    EXPECT_EQ(sessionB.stream.remoteSide, 0);
+    // The requester (the room's first player) plays side 0, the waiting side 1.
+    EXPECT_EQ(sessionA.stream.localSide, 1);
+    EXPECT_EQ(sessionA.stream.remoteSide, 0);
+    EXPECT_EQ(sessionB.stream.localSide, 0);
+    EXPECT_EQ(sessionB.stream.remoteSide, 1);
     EXPECT_EQ(sessionB.opponentQuit, 1);
     EXPECT_EQ(sessionA.opponentQuit, 0);
     // The program's own session took no part.

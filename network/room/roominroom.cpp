@@ -246,5 +246,5 @@ void CNetworkRoom::PrepareRoomMatch()
     flags_.resultReceived = 0;
     // The first player asks for the connection, the second waits for it.
     const uint16_t other = order_.MemberAt(slot == 0 ? 1 : 0);
-    StartMatchConnect(slot == 0 ? 1 : 2, other < kRoomRows ? rows_[other].AccountId() : 0);
+    StartMatchConnect(slot == 0 ? 1 : 0, other < kRoomRows ? rows_[other].AccountId() : 0);
 }

@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 
+#include "code/scene_sub/netwidgets/netentrycharacter.h"
+
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
@@ -232,6 +234,9 @@ int32_t StepProfileUpload()
     if (CloseNetworkNoticeAfter(kUploadNoticeFrames)) return 0;
     ReleaseCloudSlot(0);
     CloseNetworkDialog();
+    // The player's entry takes its character (a random one for a player who has none yet), so the
+    // rooms and matches have a fighter to send.
+    ChooseEntryCharacter(true);
     CopyCharaValueTable();
     GoToNetworkTopMenu(1, 0);
     return 0;

@@ -18,6 +18,8 @@
 #include "code/scene_sub/netwidgets/netroominfowindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
+#include "network/match/matchstream.h"
+#include "network/profile/localpublish.h"
 #include "network/match/onlineflags.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/networkhub.h"
@@ -43,7 +45,9 @@ NetworkMenuEntrySource ReadEntrySource()
     source.lobbyModeWord = menu.topMenu.modeWord;
     source.rankingState = menu.ranking.state;
     source.loadingSceneState = menu.loadingSceneState;
-    source.onlineBattle = match.networkMatch != 0;
+    // An online battle was prepared and not yet left: the match stream's network-battle flag, which
+    // the online menus set for the battle and the player match clears when it leaves the room.
+    source.onlineBattle = GetMatchStream().networkBattle != 0;
     source.waitingBattle = match.battlePhase != 0;
     source.matchKind = OnlineModeWord();
     return source;
@@ -80,6 +84,8 @@ void Enter()
     g_scene.phase = 1;
     ResetNetworkMenuLoadingScene();
     GetNetworkMenuLoadingScene().state = CNetworkMenuLoadingScene::kEntered;
+    // The local entry's availability masks and flags go with it into the rooms and matches.
+    FillLocalEntryExtended();
     const int32_t invitation = TakeOverInvitation();
     const int32_t kind = ChooseNetworkMenuEntryKind(ReadEntrySource());
     switch (kind) {
@@ -157,8 +163,12 @@ int32_t Leave()
 {
     ApplyNetworkMenuExitRequest();
     const int32_t kind = g_scene.exitKind;
-    // A player-match restart (3, 4) stays in the scene and keeps the reflection layer.
-    if (kind != 3 && kind != 4) GetNetworkAvatarReflectionLayer().Release();
+    // A player-match restart (3, 4) stays in the scene and keeps the reflection layer and the local
+    // entry's extended part.
+    if (kind != 3 && kind != 4) {
+        GetNetworkAvatarReflectionLayer().Release();
+        ClearLocalEntryExtended();
+    }
     switch (kind) {
     case 0: return 0;
     case 1:
