@@ -27,6 +27,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "host/app_process.h"
 #include "host/storefront_service.h"
+#include "platform/storefront/storefront.h"
 #include "network/match/matchsession.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
@@ -251,6 +252,25 @@ protected:
             << "player match " << RoomController().State() << " dialog " << Dialog();
         EXPECT_EQ(GetSearchResultTable().entries[0].roomName, roomName);
         ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
+    }
+    // A player starts the game with "+connect_lobby <lobby>": the title goes to the online menu,
+    // which asks for a button of the player's pad (80); once signed in the player match joins that
+    // lobby (message 29) as a room joined by invitation, and its room screen takes the input.
+    void JoinTheLobbyFromBoot(uint64_t lobby)
+    {
+        JoinLobbyFromCommandLine(lobby);
+        ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
+        ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(60)))
+            << "menu " << Menu().state << " dialog " << Dialog();
+        ASSERT_TRUE(PressUntil(host::kPadA, [] { return Dialog() != 80 || !IsNetworkDialogActive(); }));
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateJoining; },
+                                   std::chrono::seconds(90)))
+            << "menu " << Menu().state << " player match " << RoomController().State() << " dialog " << Dialog();
+        EXPECT_EQ(Dialog(), 29);
+        EXPECT_EQ(RoomController().ReturnKind(), CPlayerMatchController::kReturnInvitation);
+        ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+        EXPECT_FALSE(RoomController().CreatedRoom());
     }
     // In the found rooms: the first row is picked once the owner's line is measured, and the room
     // screen of the joined room takes the input.

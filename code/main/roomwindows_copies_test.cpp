@@ -23,6 +23,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"
 #include "network/room/networkroom.h"
+#include "platform/storefront/steamsession.h"
 
 namespace {
 
@@ -219,6 +220,98 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     EXPECT_TRUE(RunUntil([] { return RoomController().State() == CPlayerMatchController::kStateSearchMenu; }, 1200))
         << "player match " << RoomController().State();
     Mark("kicked");
+}
+
+// A room of three copies: the owner and the fighter ready themselves into the room's battle; the
+// third member, queued (it comes in by the owner's lobby, as an invited player does), leaves the
+// seats from the extra menu while the battle runs (its row 10 and the question 164): message 155
+// reaches the owner, whose answer (156) ends the member's wait.
+class RoomSpectatorCopy : public RoomWindowsCopy {
+protected:
+    static constexpr int32_t kLeaveSeatsSlot = 10;
+    static constexpr int32_t kLeaveSeatsQuestion = 164;
+
+    // Confirm on the room screen readies the local player; once both are, the online menu leaves
+    // for the room's battle.
+    void ReadyIntoTheBattle()
+    {
+        for (int f = 0; f < 10; ++f) Step();
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId != kSceneOnlineMenu; }, std::chrono::seconds(120)))
+            << "room " << Room().State() << " dialog " << Dialog();
+    }
+};
+
+TEST_F(RoomSpectatorCopy, DISABLED_Owner)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
+    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM S"));
+    Press(host::kPadStart);
+    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
+    AwaitMark("Spectator", "in room", std::chrono::seconds(200));
+    ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().Count() == 3; }, std::chrono::seconds(90)))
+        << "order " << Room().Order().Count() << " room " << Room().State();
+    Mark("all in");
+    ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle());
+    Mark("in battle");
+    AwaitMark("Spectator", "left seats");
+    Mark("done");
+}
+
+TEST_F(RoomSpectatorCopy, DISABLED_Fighter)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM S"));
+    Mark("in room");
+    AwaitMark("Owner", "all in", std::chrono::seconds(200));
+    ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle());
+    AwaitMark("Owner", "done");
+}
+
+TEST_F(RoomSpectatorCopy, DISABLED_Spectator)
+{
+    (void)WaitForMarkBeforeStart("Fighter", "in room");
+    const std::string lobby = WaitForMarkBeforeStart("Owner", "room open");
+    ASSERT_FALSE(lobby.empty());
+    ASSERT_NO_FATAL_FAILURE(JoinTheLobbyFromBoot(std::stoull(lobby)));
+    Mark("in room");
+    AwaitMark("Owner", "in battle", std::chrono::seconds(200));
+    ASSERT_TRUE(RunUntilLoaded([] { return Room().State() >= 21 && Room().State() <= 25; }, std::chrono::seconds(60)))
+        << "room " << Room().State();
+    // The extra menu offers the queued member the leave from the seats.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return ExtraMenu().FadeState() == 2; }, 120))
+        << "extra menu " << ExtraMenu().FadeState() << " scene " << GetSceneState().sceneId << " room " << Room().State();
+    ASSERT_FALSE(ExtraMenu().IsHidden(kLeaveSeatsSlot));
+    for (int i = 0; i < 12 && ExtraMenu().SelectedSlot() != kLeaveSeatsSlot; ++i) Press(host::kPadDown);
+    ASSERT_EQ(ExtraMenu().SelectedSlot(), kLeaveSeatsSlot);
+    Press(host::kPadA);
+    ASSERT_TRUE(ExtraMenu().LeaveDialogOpen());
+    ASSERT_TRUE(RunUntil([] { return Dialog() == kLeaveSeatsQuestion && IsNetworkDialogFullyOpen(); }, 120))
+        << "dialog " << Dialog();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return !ExtraMenu().LeaveDialogOpen(); }, 120));
+    EXPECT_EQ(ExtraMenu().GetResult(), CPlayerMatchExtraMenu::kItemLeaveSeats) << "the first choice leaves";
+    EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 15);
+    ASSERT_TRUE(RunUntilLoaded([] { return Room().Flags().spectateRequest == 0; }, std::chrono::seconds(30)))
+        << "the owner's answer to 155";
+    Mark("left seats");
+    AwaitMark("Owner", "done");
+}
+
+TEST(RoomWindowsCopies, AQueuedMemberLeavesTheSeatsDuringTheRoomsBattle)
+{
+    GameCopiesMeeting meeting;
+    ASSERT_TRUE(meeting.Started());
+    ASSERT_TRUE(meeting.Start("RoomSpectatorCopy", "Owner", "room owner"));
+    ASSERT_TRUE(meeting.Start("RoomSpectatorCopy", "Fighter", "fighter"));
+    ASSERT_TRUE(meeting.Start("RoomSpectatorCopy", "Spectator", "spectator"));
+    meeting.ExpectEveryCopyPassed();
 }
 
 // The meeting: the service and both copies. Once the owner is alone in its room, the service loses
