@@ -29,8 +29,10 @@
 #include "host/storefront_service.h"
 #include "platform/storefront/storefront.h"
 #include "network/match/matchsession.h"
+#include "network/match/networkversion.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
+#include "tools/sample_storefront.h"
 
 // Waits in wall time, without running a game, until a copy's mark is in the marks folder (or, when
 // given, the mark that says the copy has ended): true when the mark came.
@@ -128,6 +130,12 @@ private:
 // in the meeting between its runs, as a player's stays on their machine.
 class GameCopyScenario : public OnlineMenuScenarioFixture {
 protected:
+    // The network version the copies compare before they meet.
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        OnlineMenuScenarioFixture::AddScenarioSampleData(data);
+        AddStorefrontSampleData(data);
+    }
     void SetUp() override
     {
         const char* meeting = std::getenv("ZV_COPY_MEETING");
@@ -145,6 +153,8 @@ protected:
         ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
         keptSave_ = meeting_ / "saves" / user / kSaveFolder;
         OnlineMenuScenarioFixture::SetUp();
+        // Start-up reads the network version.
+        LoadNetworkVersion();
         // A user who played before starts on the save data its last run left.
         if (std::filesystem::exists(keptSave_))
             std::filesystem::copy(keptSave_, folder_.path() / kSaveFolder,

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <thread>
 #include <optional>
 
@@ -212,6 +214,24 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
     EXPECT_TRUE(RunUntil([&] { return process.visual.rowList.rows[2].state == 5; }, 30))
         << "the row turns to its inactive look, state " << process.visual.rowList.rows[2].state;
+    // The sub-menu's cursor stands at y 190 + 40 x entry and slides to the entry chosen in 5 frames.
+    const CPosMover& subCursor = process.visual.rowList.subMenu.cursorY;
+    EXPECT_EQ(int(subCursor.position), 190);
+    for (const auto& [key, entryY] : {std::pair{host::kPadDown, 230}, std::pair{host::kPadUp, 190}}) {
+        const int32_t fromY = int(subCursor.position);
+        std::vector<uint16_t> pads(4, 0);
+        pads[0] = key;
+        Step(pads);
+        // Four frames on the way, the fifth on the entry.
+        int32_t onTheWay = 0;
+        for (int f = 0; f < 20 && int(subCursor.position) != entryY; ++f) {
+            const int32_t y = int(subCursor.position);
+            if (y != fromY) ++onTheWay;
+            Step();
+        }
+        EXPECT_EQ(int(subCursor.position), entryY);
+        EXPECT_EQ(onTheWay, 4) << "frames to y " << entryY;
+    }
     Press(host::kPadA);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {

@@ -256,10 +256,19 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
                            saved.begin() + std::ptrdiff_t(replaymatch::kImageSize)))
         << "and its input data after it";
 
-    // "Watch and come back": the menu fades out and leaves for the replay.
+    // "Watch and come back": the menu fades out to black and leaves for the replay.
     Press(host::kPadDown);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return board.watchRequested != 0; }, 60));
+    const CLobbyMatchMenuVisual& topMenu = Menu().topMenu.mode.process.visual;
+    bool fading = false, black = false;
+    ASSERT_TRUE(RunUntil([&] {
+        fading = fading || topMenu.state == 4;
+        black = black || topMenu.state == 5;
+        return black || GetSceneState().sceneId != kSceneOnlineMenu;
+    }, 600));
+    EXPECT_TRUE(fading) << "the top menu fades";
+    EXPECT_TRUE(black) << "the top menu ends black";
     ASSERT_NO_FATAL_FAILURE(WatchTheReplay());
     // The top menu comes back on its board, which shows the replay's dialog again.
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && board.state == CReplayBoard::kInfoDialog; }, 3000))

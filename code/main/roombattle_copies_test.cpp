@@ -1,16 +1,26 @@
 // A room battle between two game copies, each driven from boot with its own pads: the owner creates
-// "ROOM C", the member finds it and joins; both press confirm and are ready. The room's match
-// set-up runs between them (the first player's step-done message, the players' entry records),
-// the match connection joins them, the online menu leaves for the room's battle, and the battle
-// runs under the rollback session on both copies, which agree on every confirmed frame.
+// "ROOM C", the member finds it and joins; both press confirm and are ready (sound 151). The
+// room's match set-up runs between them (the first player's step-done message, the owner's
+// broadcast of both players' entries), the match connection joins them, the online menu leaves for
+// the room's battle, and the battle runs under the rollback session on both copies, which agree on
+// every confirmed frame; the owner, the first player, fights on side 0 and knocks the member out.
+// After the results both come back into the room through the title and the online menu's room
+// entry, pass the room's return steps, and see the winner's seat play its win effect and the
+// loser's its lose effect once.
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "code/main/battlechecksums_fixture.h"
 #include "code/main/fightingpad_fixture.h"
 #include "code/main/gamecopies_scenario_fixture.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/endmenu/vsendmenu.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "network/room/networkroom.h"
@@ -33,6 +43,21 @@ protected:
         if (!skipped_) SharedBattleChecksums::Remove();
         GameCopyScenario::TearDown();
     }
+    // Each frame the room screen runs: the result effect each fighter seat starts (a part that
+    // begins playing counts once).
+    void FrameDrawn() override
+    {
+        GameCopyScenario::FrameDrawn();
+        if (!GetPlayerMatchMenuContainer().RunsRoomScreen()) return;
+        for (int32_t seat = 0; seat < 2; ++seat) {
+            const CNetworkResultEffect& mark = RoomScreen().Layout().ResultMark(seat);
+            const int32_t playing = mark.kind == CNetworkResultEffect::kWin ? mark.win.state : mark.lose.state;
+            if (playing == 1 && !effectPlaying_[size_t(seat)]) effects_[size_t(seat)].push_back(mark.kind);
+            effectPlaying_[size_t(seat)] = playing == 1;
+        }
+    }
+    std::array<std::vector<int32_t>, 2> effects_;
+    std::array<bool, 2> effectPlaying_{};
     static CNetworkRoom& Room() { return GetNetworkRoom(); }
 
     // Both members are in the room's table.
@@ -75,9 +100,18 @@ protected:
         EXPECT_TRUE(heard_.count(151)) << "the both-ready sound";
         EXPECT_GE(highestState, 21) << "the match connection was made";
         EXPECT_EQ(exitKind, 7) << "the room's battle";
-        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr; },
-                                   std::chrono::seconds(90)))
+        // Both players' entries came to every member for the battle: the owner's broadcast (143),
+        // which its set-up sends once the first player's step-done message (144) arrived.
+        EXPECT_TRUE(Room().PlayerEntry(0).valid && Room().PlayerEntry(1).valid);
+        bool versus = false;
+        ASSERT_TRUE(RunUntilLoaded(
+            [&] {
+                versus = versus || GetSceneState().sceneId == kSceneVersusLoad;
+                return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;
+            },
+            std::chrono::seconds(90)))
             << "scene " << GetSceneState().sceneId;
+        EXPECT_TRUE(versus) << "the versus screen before the battle";
     }
 
     // The battle under the rollback session until it ends: the first player fights, the second
@@ -85,6 +119,7 @@ protected:
     void PlayTheBattle(const std::string& other, bool fights)
     {
         const int32_t side = GetMatchStream().localSide;
+        EXPECT_EQ(side, Room().Order().OrderPosition(Room().LocalIndex())) << "each player fights on its play-order side";
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
@@ -98,6 +133,53 @@ protected:
         ASSERT_NE(GetSceneState().sceneId, kSceneBattle) << "the battle never ended";
         Mark("checksums", lines.str());
         SharedBattleChecksums::ExpectSame(lines.str(), AwaitMark(other, "checksums"), kComparedFrames);
+    }
+
+    // Back in the room the winner's seat (the first player's, 0) plays its win effect and the
+    // loser's seat its lose effect, each once.
+    void SeesTheResultEffects()
+    {
+        const std::vector<int32_t> win{CNetworkResultEffect::kWin}, lose{CNetworkResultEffect::kLose};
+        EXPECT_TRUE(RunUntil([&] { return !effects_[0].empty() && !effects_[1].empty(); }, 600)) << "no result effects";
+        for (int f = 0; f < 200; ++f) Step();
+        EXPECT_EQ(effects_[0], win) << "seat 0";
+        EXPECT_EQ(effects_[1], lose) << "seat 1";
+    }
+
+    // After the battle: the end menu's results are confirmed, and the online menu takes the player
+    // back into the room, whose screen takes the input again.
+    void BackToTheRoom()
+    {
+        std::string trail;
+        int32_t lastScene = -1, lastKind = -100;
+        ASSERT_TRUE(RunUntilLoaded(
+            [&] {
+                const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
+                const int32_t kind = menu != nullptr ? menu->kind : -1;
+                if (GetSceneState().sceneId != lastScene || kind != lastKind) {
+                    lastScene = GetSceneState().sceneId, lastKind = kind;
+                    trail += " [scene " + std::to_string(lastScene) + " end menu " + std::to_string(kind) + "]";
+                }
+                if (menu != nullptr && menu->inputOn && menu->windows[size_t(GetMatchStream().localSide)].frame > 30 &&
+                    menu->windows[size_t(GetMatchStream().localSide)].frame % 20 == 0)
+                    Press(host::kPadA);
+                return GetSceneState().sceneId == kSceneOnlineMenu;
+            },
+            std::chrono::seconds(90)))
+            << "scene " << GetSceneState().sceneId << trail;
+        ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+        EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle";
+        EXPECT_EQ(Room().Order().MemberAt(0), 0) << "the owner is the first player";
+        // Both members pass the return steps' phase barriers and are in the room again.
+        // The extra menu was closed by the menu's start and draws over the menu's screens.
+        EXPECT_EQ(GetRoomInRoomWindows().extraMenu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
+        EXPECT_EQ(GetRoomInRoomWindows().extraMenu.FadeState(), 0);
+        EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }, std::chrono::seconds(60)))
+            << "room " << Room().State() << " start pending " << int(Room().Flags().startPending) << " reset wait "
+            << int(Room().Flags().resetWait) << " reentry " << int(Room().Flags().reentryWait) << " result wait "
+            << int(Room().Flags().resultWait) << " spectate " << int(Room().Flags().spectateRequest) << " marks "
+            << int(Room().Flags().resultMarks[0]) << int(Room().Flags().resultMarks[1]) << " standing " << Room().Flags().standing[0] << "/"
+            << Room().Flags().standing[1] << " sync " << int(Room().SettingsSync().pending);
     }
 };
 
@@ -114,6 +196,8 @@ TEST_F(RoomBattleCopy, DISABLED_Owner)
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Member"));
     ASSERT_NO_FATAL_FAILURE(PlayTheBattle("Member", true));
+    ASSERT_NO_FATAL_FAILURE(BackToTheRoom());
+    ASSERT_NO_FATAL_FAILURE(SeesTheResultEffects());
     Mark("done");
     AwaitMark("Member", "done");
 }
@@ -128,6 +212,8 @@ TEST_F(RoomBattleCopy, DISABLED_Member)
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Owner"));
     ASSERT_NO_FATAL_FAILURE(PlayTheBattle("Owner", false));
+    ASSERT_NO_FATAL_FAILURE(BackToTheRoom());
+    ASSERT_NO_FATAL_FAILURE(SeesTheResultEffects());
     Mark("done");
     AwaitMark("Owner", "done");
 }

@@ -61,6 +61,7 @@
 #include "code/scene_sub/netwidgets/nethelpsequence.h"
 #include "network/room/networkroom.h"
 #include "network/match/matchsession.h"
+#include "network/match/networkversion.h"
 #include "network/transport/netframe.h"
 #include "network/rollback/netplay.h"
 #include "code/scene/vsscreen.h"
@@ -232,6 +233,8 @@ int32_t InitApplication()
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
         ConnectOnlineBattleServices();
+        // The network version peers compare when they search and join rooms.
+        LoadNetworkVersion();
         InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
         InstallBattleRoomExtraMenu();

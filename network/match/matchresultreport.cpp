@@ -188,8 +188,9 @@ void ReportRankMatch(int32_t winner, int32_t c0, int32_t c1, const ReportSides& 
 
 void ReportPlayerMatch(int32_t winner, int32_t c0, int32_t c1, const ReportSides& s)
 {
+    // The room's rank-point rule is rule 14, which the settings record keeps in word 13.
     constexpr int kRankPointRule = 14;
-    if (winner >= 0 && GetCurrentRoomSettings().rules[kRankPointRule] == 1) RecordRankPair(winner, s);
+    if (winner >= 0 && GetCurrentRoomSettings().rules[kRankPointRule - 1] == 1) RecordRankPair(winner, s);
     if (s.local < 0) return;
     RecordKindTotals(0, winner, c0, s.local0);
     RecordKindTotals(1, winner, c1, s.local1);

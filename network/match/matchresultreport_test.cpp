@@ -149,7 +149,14 @@ TEST_F(ReportFixture, PlayerMatchBooksRankOnlyByTheRoomRule)
 
     GetSideProfile(0).Clear();
     GetSideProfile(0).stored.rank = 3;
+    // Rule 15 (word 14) is not the rank-point rule: still nothing booked.
     GetCurrentRoomSettings().rules[14] = 1;
+    ReportMatchResult(0, kC0, kC1);
+    EXPECT_EQ(GetSideProfile(0).stored.rankPoints, withoutRule);
+    // Rule 14 (word 13) is.
+    GetSideProfile(0).Clear();
+    GetSideProfile(0).stored.rank = 3;
+    GetCurrentRoomSettings().rules[13] = 1;
     ReportMatchResult(0, kC0, kC1);
     EXPECT_NE(GetSideProfile(0).stored.rankPoints, withoutRule);
 }

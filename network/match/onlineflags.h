@@ -8,12 +8,15 @@
 
 // The match layer's words.
 struct OnlineMatchState {
-    int32_t networkMatch = 0;    // set while a network match is played
     int32_t battlePhase = 0;     // non-zero while a network battle is set up or runs
     int32_t lobbyJoin = 0;       // set while the player joins a lobby
     int32_t localMember = -1;    // -1 spectator or none, else 0 or 1
 };
 OnlineMatchState& GetOnlineMatchState();
+// The network match flag: set while a network match is played, from the set-up of its two sides
+// until the match layer is reset or the player match leaves it (the match stream's network-battle
+// flag, so that every reader sees the one word the match layer keeps).
+[[nodiscard]] bool IsNetworkMatchSet();
 
 // The room's return words.
 struct OnlineReturnFlags {

@@ -66,7 +66,7 @@ int32_t Latch(const WatchVerdict& verdict)
 bool IsMatchConnectedWithKnownSide()
 {
     const OnlineMatchState& match = GetOnlineMatchState();
-    return match.networkMatch != 0 && (match.localMember == 0 || match.localMember == 1);
+    return IsNetworkMatchSet() && (match.localMember == 0 || match.localMember == 1);
 }
 
 }  // namespace

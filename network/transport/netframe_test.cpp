@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 #include "network/transport/requestworker.h"
 #include "network/rollback/rollbackglue.h"
@@ -21,6 +22,7 @@ struct NetFrameTest : ::testing::Test {
         GetNetworkLayerStatus() = NetworkLayerStatus{};
         ClearConnectionWatch();
         GetOnlineMatchState() = OnlineMatchState{};
+        GetMatchStream().ClearNetworkBattle();
         LobbyJoinRequestPendingWord() = false;
         OnlineModeWord() = 0;
         StopRequestWorker();
@@ -99,7 +101,7 @@ TEST_F(NetFrameTest, LobbyJoinIsDroppedDuringAConnectedMatchOrARankMatch)
     EXPECT_TRUE(IsLobbyJoinRequestPending());
 
     // Connected, but the local side is not known yet: the join keeps waiting.
-    GetOnlineMatchState().networkMatch = 1;
+    GetMatchStream().SetNetworkBattle();
     EXPECT_TRUE(IsLobbyJoinRequestPending());
     GetOnlineMatchState().localMember = 1;
     EXPECT_FALSE(IsLobbyJoinRequestPending());
@@ -107,6 +109,7 @@ TEST_F(NetFrameTest, LobbyJoinIsDroppedDuringAConnectedMatchOrARankMatch)
     EXPECT_EQ(GetLobbyJoinStatus(), 3);
 
     GetOnlineMatchState() = OnlineMatchState{};
+    GetMatchStream().ClearNetworkBattle();
     LobbyJoinRequestPendingWord() = true;
     OnlineModeWord() = 1;
     EXPECT_FALSE(IsLobbyJoinRequestPending());
@@ -117,7 +120,7 @@ TEST_F(NetFrameTest, PeerProblemNeedsABattleOfAConnectedMatch)
 {
     MarkMatchPeerProblem(true);
     EXPECT_EQ(GetNetworkProblemFlag(), 0);
-    GetOnlineMatchState().networkMatch = 1;
+    GetMatchStream().SetNetworkBattle();
     GetOnlineMatchState().localMember = 0;
     MarkMatchPeerProblem(false);
     EXPECT_EQ(GetNetworkProblemFlag(), 0);

@@ -23,12 +23,6 @@ int PoolIndexOf(const PL_EFFECT& e)
 
 } // namespace
 
-PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
-{
-    if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
-    return &Battle().Effect(int(slots[size_t(slot)]) - 1);
-}
-
 bool PL_EFFECT_LIST::Append(const PL_EFFECT& e)
 {
     if (count >= kEffectListCapacity) return false;
@@ -417,12 +411,18 @@ void ResetBattleEffects()
 
 // ---- the passes ----
 
-bool EffectMovesNow(const CHARA_DATA& o)
+namespace {
+
+// Whether the effect moves now (active, and exempt from or free of a full stop). Asked for every
+// effect in three walks a frame: the effect's own in-use test, not a call through the object.
+bool EffectMovesNow(const PL_EFFECT& o)
 {
     if (!o.IsActive()) return false;
     if (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll)) return true;
     return !Battle().stopList.IsStopped(kFullStopId, 0);
 }
+
+} // namespace
 
 void RunEffectCollisionPass()
 {
@@ -438,12 +438,14 @@ void RunEffectCollisionPass()
         if (!e || !EffectMovesNow(*e)) continue;
         RunPatternCommands(*e, 1);
         if (e->hitStop == 0) CheckAttackCatch(e->overrides.catchRequest, *e);
-        CheckSousai(*e);
+        // An effect with no hits left cannot clash (the clash test stops there at once).
+        if (e->hitsLeft != 0) CheckSousai(*e);
     }
     const std::span<CHARA_DATA* const> copy(listed->data(), listed->size());
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i);
-        if (!e || !EffectMovesNow(*e)) continue;
+        // An effect with no hits left neither hits nor catches (both tests stop there at once).
+        if (!e || e->hitsLeft == 0 || !EffectMovesNow(*e)) continue;
         DetectHits(*e, copy);
         CHARA_DATA* root = ResolveObject(e->root);
         if (root && PendingHitCount(*root) == 0) DetectCatchHits(*e, copy);

@@ -68,5 +68,3 @@ void RunEffectPatternCommands();
 void RunEffectFrameCommands();
 // One object's pending frame commands, at the moment its frame changes.
 void RunObjectFrameCommands(CHARA_DATA& o);
-// Whether the object moves now (active, and exempt from or free of a full stop).
-bool EffectMovesNow(const CHARA_DATA& o);

@@ -132,11 +132,7 @@ bool CheckSousai(CHARA_DATA& self)
     if (!CanClash(self)) return false;
     CHitScratchList<ATTACK_RECT> mine(Battle().hitScratch.rects);
     if (BuildAttackRects(self, *mine) == 0 || mine->empty()) return false;
-    struct Partner {
-        CHARA_DATA* c;
-        WORLD_RECT at;
-    };
-    std::vector<Partner> partners;
+    CHitScratchList<CLASH_PARTNER> partners(Battle().hitScratch.clashPartners);
     const FIGHTER_ORDER order = GetFightersByDrawPriority();
     for (int i = 0; i < order.count; ++i) {
         CHARA_DATA* c = order.fighters[size_t(i)];
@@ -166,11 +162,11 @@ bool CheckSousai(CHARA_DATA& self)
         query.paramChara = c;
         const int32_t answer = chara::CallScriptInt(self, "CheckSousai");
         query.paramChara = nullptr;
-        if (answer == 1) partners.push_back({c, at});
+        if (answer == 1) partners->push_back({c, at});
     }
-    if (partners.empty()) return true;
+    if (partners->empty()) return true;
     CBattleWorld& w = Battle();
-    for (const Partner& p : partners) {
+    for (const CLASH_PARTNER& p : *partners) {
         const int32_t x = int32_t((int64_t(p.at.left) + p.at.right) / 2);
         const int32_t y = int32_t((int64_t(p.at.top) + p.at.bottom) / 2);
         self.attackHitX = x;
@@ -181,7 +177,7 @@ bool CheckSousai(CHARA_DATA& self)
             if (PL_EFFECT* e = SpawnCommonEffectAt(self, spark, x, y)) chara::RequestMove(*e, "Mv_Eff_Sousai", 0);
         }
     }
-    CHARA_DATA& first = *partners.front().c;
+    CHARA_DATA& first = *partners->front().c;
     ClashImpact(self, first, first.PositionState(), first.PositionState());
     return true;
 }

@@ -98,9 +98,16 @@ private:
     std::vector<T> list_;
 };
 
+// A fighter a clash test found: the fighter and where the two attacks met.
+struct CLASH_PARTNER {
+    CHARA_DATA* c = nullptr;
+    WORLD_RECT at{};
+};
+
 struct HIT_SCRATCH {
     CHitScratchList<ATTACK_RECT>::Pool rects;
     CHitScratchList<CHARA_DATA*>::Pool objects;
+    CHitScratchList<CLASH_PARTNER>::Pool clashPartners;
     GUARD_THREAT_LIST guardThreats;
 };
 

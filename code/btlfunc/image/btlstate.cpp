@@ -3,6 +3,7 @@
 #include "code/btlfunc/objects/btltalk.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -215,11 +216,16 @@ struct ImageZeroTest {
     void u32(const uint32_t& v) { bits |= v; }
     void f32native(const float& v) { bits |= std::bit_cast<uint32_t>(v); }
     template <size_t N> void i32s(const std::array<int32_t, N>& a) { i32run(a.data(), N); }
-    // Eight bytes at a time, then four, two and one as the length asks (every length here is
-    // known where it is inlined, so the tail is straight code).
+    // Thirty-two and eight bytes at a time, then four, two and one as the length asks (every
+    // length here is known where it is inlined, so the tail is straight code).
     void u8run(const uint8_t* v, size_t n)
     {
         size_t i = 0;
+        // Four words a step: the loop's own count and test are paid once per 32 bytes.
+        for (; i + 32 <= n; i += 32) {
+            bits |= Load<uint64_t>(v + i) | Load<uint64_t>(v + i + 8) | Load<uint64_t>(v + i + 16) |
+                    Load<uint64_t>(v + i + 24);
+        }
         for (; i + 8 <= n; i += 8) bits |= Load<uint64_t>(v + i);
         if (n & 4) {
             bits |= Load<uint32_t>(v + i);
@@ -525,9 +531,16 @@ void VisitChara(IO& io, CHARA_DATA& c)
         g.raw(c.objectCounters);
     });
     io.Group([&](auto& g) {
-        for (size_t k = 0; k < 10; ++k) {
-            g.i32(c.patternVariables[k]);
-            g.i32(c.patternVariables[k + 10]);
+        // The image holds the two halves of the variables interleaved; the zero test, to which
+        // the order is no matter, takes them as one run.
+        static_assert(kPatternVariableCount == 20, "the image interleaves two halves of ten");
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(g)>, ImageZeroTest>) {
+            g.i32run(c.patternVariables.data(), c.patternVariables.size());
+        } else {
+            for (size_t k = 0; k < 10; ++k) {
+                g.i32(c.patternVariables[k]);
+                g.i32(c.patternVariables[k + 10]);
+            }
         }
     });
     io.Group([&](auto& g) {
@@ -683,6 +696,42 @@ void VisitChara(IO& io, CHARA_DATA& c)
     }
 }
 
+// The input history's entries as the image holds them: each entry's four words, then its eight
+// hold counters, all big-endian. The entry record lies in memory in that order with nothing between,
+// so an entry is turned as four 8-byte lanes: two words or four counters at a time. Turning the
+// bytes is its own inverse, so loading is the same turn.
+static_assert(sizeof(INPUT_HISTORY_ENTRY) == 32 && offsetof(INPUT_HISTORY_ENTRY, hold) == 16,
+              "a history entry is written as four words and eight counters with nothing between");
+constexpr size_t kHistoryImageSize = sizeof(INPUT_HISTORY_ENTRY) * kInputHistorySize;
+
+void TurnHistoryEntry(const uint8_t* from, uint8_t* to)
+{
+    uint64_t lanes[4];
+    std::memcpy(lanes, from, sizeof lanes);
+    if constexpr (std::endian::native == std::endian::little) {
+        // A pair of words: swapping all eight bytes turns both words and swaps them; the rotation
+        // puts them back in place. Four counters: the two bytes of each are swapped in place.
+        constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+        for (size_t i = 0; i < 2; ++i) lanes[i] = std::rotl(__builtin_bswap64(lanes[i]), 32);
+        for (size_t i = 2; i < 4; ++i) lanes[i] = ((lanes[i] & kLowBytes) << 8) | ((lanes[i] >> 8) & kLowBytes);
+    }
+    std::memcpy(to, lanes, sizeof lanes);
+}
+
+void SaveHistoryEntries(const std::array<INPUT_HISTORY_ENTRY, kInputHistorySize>& entries, uint8_t* out)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        TurnHistoryEntry(reinterpret_cast<const uint8_t*>(&entries[i]), out + i * sizeof(INPUT_HISTORY_ENTRY));
+    }
+}
+
+void LoadHistoryEntries(const uint8_t* in, std::array<INPUT_HISTORY_ENTRY, kInputHistorySize>& entries)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        TurnHistoryEntry(in + i * sizeof(INPUT_HISTORY_ENTRY), reinterpret_cast<uint8_t*>(&entries[i]));
+    }
+}
+
 // A record the player may or may not have: a presence byte, then its image. The presence in the
 // image must agree with the live record's, else the image is refused.
 template <class IO, class Record, class Visit>
@@ -795,10 +844,10 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     if constexpr (IO::kLoad) {
         if (p.history.newest < 0 || p.history.newest >= kInputHistorySize) io.r.fail();
     }
-    for (INPUT_HISTORY_ENTRY& e : p.history.entries) {
-        EachField([&](uint32_t& v) { io.u32(v); }, e.duration, e.state, e.pressed, e.released);
-        for (uint16_t& h : e.hold) io.u16(h);
-    }
+    // The entries are plain records in image order: the whole history is one block.
+    io.Block(
+        kHistoryImageSize, [&](uint8_t* out) { SaveHistoryEntries(p.history.entries, out); },
+        [&](const uint8_t* in) { LoadHistoryEntries(in, p.history.entries); });
     // Two skill-check records, each a leading word and two halves of ten words.
     io.i32(p.skillState.framesAtPrevious);
     VisitLastSkill(io, p.skillState.last);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/image/btlimageform_fixture.h"
@@ -129,6 +130,39 @@ TEST(StateImage, PlayerRoundTripsAndKeepsItsExtraGauge)
     bytes::ByteReader r2(noGauge);
     ASSERT_EQ(LoadPlayerState(q, r2), noGauge.size());
     EXPECT_EQ(q.extraGauge, nullptr);
+}
+
+// The input history travels as a block: entry by entry its four words, then its eight hold
+// counters, each big-endian, as if written field by field; it reads back into the same entries.
+TEST(StateImage, InputHistoryIsWrittenAsBigEndianFieldsAndReadBack)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    bytes::ByteWriter expected;
+    for (size_t i = 0; i < p.history.entries.size(); ++i) {
+        INPUT_HISTORY_ENTRY& e = p.history.entries[i];
+        const uint32_t base = uint32_t(i) * 0x01010101u;
+        e.duration = base ^ 0x80000001u;
+        e.state = base ^ 0x00C0FF02u;
+        e.pressed = base ^ 0x12345603u;
+        e.released = base ^ 0xFEDCBA04u;
+        for (size_t k = 0; k < e.hold.size(); ++k) e.hold[k] = uint16_t(0x8100u + i * 8 + k);
+        for (uint32_t v : {e.duration, e.state, e.pressed, e.released}) expected.u32be(v);
+        for (uint16_t h : e.hold) expected.u16be(h);
+    }
+    const std::vector<uint8_t> history = expected.take();
+    const std::vector<uint8_t> image = SavePlayer(p);
+    EXPECT_NE(std::search(image.begin(), image.end(), history.begin(), history.end()), image.end());
+
+    PLAYER_DATA& q = b.P(2);
+    bytes::ByteReader r(image);
+    ASSERT_EQ(LoadPlayerState(q, r), image.size());
+    for (size_t i = 0; i < p.history.entries.size(); ++i) {
+        const INPUT_HISTORY_ENTRY &a = p.history.entries[i], &c = q.history.entries[i];
+        ASSERT_EQ(std::tie(a.duration, a.state, a.pressed, a.released, a.hold),
+                  std::tie(c.duration, c.state, c.pressed, c.released, c.hold))
+            << "entry " << i;
+    }
 }
 
 TEST(StateImage, TruncatedOrCorruptImagesFail)
@@ -257,6 +291,8 @@ TEST(StateImage, AnEffectRecordLeavesOutItsZeroGroups)
     struct Case { const char* name; std::function<void(CHARA_DATA&)> set; };
     const Case cases[] = {
         {"pattern variable", [](CHARA_DATA& o) { o.patternVariables[13] = -4; }},
+        {"last pattern variable", [](CHARA_DATA& o) { o.patternVariables[19] = 1; }},
+        {"motion acceleration", [](CHARA_DATA& o) { o.decayMotion[2].ay = 3; }},
         {"knock-back step", [](CHARA_DATA& o) { o.knockRequest.words[12] = 9; }},
         {"health", [](CHARA_DATA& o) { o.health = 1; }},
         {"child slot", [](CHARA_DATA& o) { o.children = {0}; }},

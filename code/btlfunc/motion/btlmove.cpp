@@ -62,7 +62,8 @@ int32_t WaveDelta(const WAVE_RECORD& w)
 
 void FollowParentMoveAt(CHARA_DATA& o, int depth)
 {
-    if (depth > kMaxLinkDepth) return;
+    // Most objects have no children: nothing to place, and no world position to work out.
+    if (depth > kMaxLinkDepth || o.children.empty()) return;
     const int32_t wx = chara::WorldX(o), wy = chara::WorldY(o);
     for (ObjectId id : o.children) {
         CHARA_DATA* c = ResolveObject(id);
@@ -215,26 +216,48 @@ void MoveStep(CHARA_DATA& o)
     }
 }
 
-bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
+namespace {
+
+// The world x range of the fighters that count for the greatest fighter distance: listed, of the
+// fighter class, not on standby, not held, on camera.
+struct FIGHTER_EXTENT {
+    bool any = false;
+    int32_t least = 0, greatest = 0;
+};
+
+FIGHTER_EXTENT FindFighterExtent()
+{
+    CBattleWorld& w = Battle();
+    FIGHTER_EXTENT e;
+    for (int16_t i : w.charaList.FighterEntries()) {
+        const CHARA_DATA* f = w.charaList.Valid(i);
+        if (!f || !f->IsFighter() || IsStandbyFighter(*f) || f->held || (f->existFlags & kExistFlagNoCamera)) continue;
+        const int32_t x = WorldX(*f);
+        e.least = e.any ? std::min(e.least, x) : x;
+        e.greatest = e.any ? std::max(e.greatest, x) : x;
+        e.any = true;
+    }
+    return e;
+}
+
+// An effect with no link and no children: moving it moves nothing else, and the wall and screen
+// rules leave it alone, so the fighters' extent is the same before and after it.
+bool MovesOnlyItself(const CHARA_DATA& o)
+{
+    return o.objectClass >= kObjClassEffectMin && o.GetKind() != 1 && !o.linkActive && o.children.empty();
+}
+
+// ApplyPendingDisplacement with the fighters' extent as it stands after the object's own move.
+bool Displace(CHARA_DATA& o, bool secondSweep, const FIGHTER_EXTENT* known)
 {
     if (secondSweep && o.pendingDx == 0 && o.pendingDy == 0) return false;
     o.posX = AddWrap32(o.posX, o.pendingDx);
     o.posY = AddWrap32(o.posY, o.pendingDy);
 
-    CBattleWorld& w = Battle();
-    bool any = false;
-    int32_t least = 0, greatest = 0;
-    for (int16_t i : w.charaList.FighterEntries()) {
-        const CHARA_DATA* f = w.charaList.Valid(i);
-        if (!f || !f->IsFighter() || IsStandbyFighter(*f) || f->held || (f->existFlags & kExistFlagNoCamera)) continue;
-        const int32_t x = WorldX(*f);
-        least = any ? std::min(least, x) : x;
-        greatest = any ? std::max(greatest, x) : x;
-        any = true;
-    }
-    if (any && int64_t(greatest) - least > kMaxFighterDistance) {
-        if (WorldX(o) == least) o.posX = greatest - kMaxFighterDistance;
-        if (WorldX(o) == greatest) o.posX = least + kMaxFighterDistance;
+    const FIGHTER_EXTENT extent = known ? *known : FindFighterExtent();
+    if (extent.any && int64_t(extent.greatest) - extent.least > kMaxFighterDistance) {
+        if (WorldX(o) == extent.least) o.posX = extent.greatest - kMaxFighterDistance;
+        if (WorldX(o) == extent.greatest) o.posX = extent.least + kMaxFighterDistance;
     }
     o.pendingDx = o.pendingDy = 0;
     LinkedFollows(o);
@@ -243,6 +266,13 @@ bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
     CheckWallBound(o);
     ClampToScreen(o, false);
     return true;
+}
+
+} // namespace
+
+bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
+{
+    return Displace(o, secondSweep, nullptr);
 }
 
 void CheckWallBound(CHARA_DATA& o)
@@ -321,8 +351,13 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate)
 
 bool TurnToEnemy(CHARA_DATA& o)
 {
+    return TurnToward(o, FindNearestEnemy(o, 0, 0));
+}
+
+bool TurnToward(CHARA_DATA& o, const CHARA_DATA* e)
+{
     bool result = false;
-    if (const CHARA_DATA* e = FindNearestEnemy(o, 0, 0)) {
+    if (e) {
         const int32_t ox = WorldX(o), ex = WorldX(*e);
         uint8_t target;
         if (ex < ox) {
@@ -373,6 +408,8 @@ void ApplyPendingMoves(bool onlyNew)
     CBattleWorld& w = Battle();
     std::array<ObjectId, kCharaListCapacity> moved;
     size_t count = 0;
+    chara::FIGHTER_EXTENT extent;
+    bool extentKnown = false;
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i);
         if (!o) continue;
@@ -381,7 +418,16 @@ void ApplyPendingMoves(bool onlyNew)
             if (!(e.flags & kCharaListAdded)) continue;
             e.flags &= uint8_t(~kCharaListAdded);
         }
-        chara::ApplyPendingDisplacement(*o, false);
+        // The fighters' extent is found once for a run of objects that move only themselves (it
+        // cannot change over such a run) and again after any other object's move.
+        if (chara::MovesOnlyItself(*o)) {
+            if (!extentKnown) extent = chara::FindFighterExtent();
+            extentKnown = true;
+            chara::Displace(*o, false, &extent);
+        } else {
+            chara::ApplyPendingDisplacement(*o, false);
+            extentKnown = false;
+        }
         if (count < moved.size()) moved[count++] = o->id;
     }
     if (onlyNew) return;

@@ -51,6 +51,8 @@ bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep);
 void CheckWallBound(CHARA_DATA& o);
 void ClampToScreen(CHARA_DATA& o, bool accumulate);
 bool TurnToEnemy(CHARA_DATA& o);
+// TurnToEnemy with the nearest enemy already found (null: none).
+bool TurnToward(CHARA_DATA& o, const CHARA_DATA* enemy);
 void Erase(CHARA_DATA& o);
 
 } // namespace chara

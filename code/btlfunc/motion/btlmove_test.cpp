@@ -144,6 +144,31 @@ TEST_F(MoveTest, FightersNeverStandFurtherApartThanTheMaximum)
     EXPECT_EQ(b.P(0).posX, 89300 - kMaxFighterDistance);
 }
 
+// The sweep keeps objects off the fighters' extent as it stands when each one moves: an effect
+// that carries a fighter along by its link widens the extent, and an effect after it that stands
+// at the new far end is moved in by the rest.
+TEST_F(MoveTest, TheSweepSeesTheFightersExtentAnEarlierEffectChanged)
+{
+    b.P(0).posX = -90000;
+    b.P(1).posX = 0;
+    b.P(0).existFlags = b.P(1).existFlags = kExistFlagNoWall;
+    PL_EFFECT* before = battletest::SpawnEffect(b.world, b.P(1), b.data.get(), 4, false);
+    PL_EFFECT* carrier = battletest::SpawnEffect(b.world, b.P(1), b.data.get(), 4, false);
+    PL_EFFECT* plain = battletest::SpawnEffect(b.world, b.P(1), b.data.get(), 4, false);
+    ASSERT_TRUE(before && carrier && plain);
+    before->posX = 0;
+    carrier->posX = plain->posX = 89300;
+    carrier->linkActive = 1;
+    carrier->linked = b.P(1).id;
+    b.world.charaList.Build();
+    b.world.charaList.Compact();
+    ApplyPendingMoves(false);
+    EXPECT_EQ(chara::WorldX(b.P(1)), 89300);
+    EXPECT_EQ(carrier->posX, 89300);
+    EXPECT_EQ(plain->posX, -90000 + kMaxFighterDistance);
+    EXPECT_EQ(before->posX, 0);
+}
+
 TEST_F(MoveTest, ScreenClampKeepsTheRestInThePendingDisplacement)
 {
     CHARA_DATA& o = b.P(0);

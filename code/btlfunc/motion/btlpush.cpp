@@ -183,14 +183,7 @@ namespace {
 
 // The pass only moves positions: which entries can push (listed, valid, with a frame, solid, with
 // a push box) stays as it was at the start, so it is found once.
-struct PushCandidates {
-    std::array<CHARA_DATA*, kCharaListCapacity> objects;
-    std::array<WORLD_RECT, kCharaListCapacity> rects;
-    std::array<int16_t, kCharaListCapacity> byLeft;
-    int count = 0;
-    // The overlap sweep's open boxes, by side (kept from frame to frame for their storage).
-    std::vector<std::pair<uint8_t, std::vector<int16_t>>> openBySide;
-};
+using PushCandidates = PUSH_CANDIDATES;
 
 void FindPushCandidates(PushCandidates& c)
 {
@@ -264,7 +257,7 @@ void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
 void ResolvePushBoxes()
 {
     UpdatePositionBuffers(false);
-    thread_local PushCandidates candidates;
+    PushCandidates& candidates = Battle().pushScratch->step;
     FindPushCandidates(candidates);
     if (!AnyPushOverlap(candidates)) return;
     for (int i = 0; i < candidates.count; ++i) PushApartAmong(*candidates.objects[size_t(i)], candidates);
@@ -342,7 +335,7 @@ void UpdatePositionBuffers(bool roundStart)
 void PushApart(CHARA_DATA& self)
 {
     if (!self.currentFrame || !IsPushSolid(self) || !PushRect(self)) return;
-    thread_local PushCandidates candidates;
+    PushCandidates& candidates = Battle().pushScratch->single;
     FindPushCandidates(candidates);
     PushApartAmong(self, candidates);
 }

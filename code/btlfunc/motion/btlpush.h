@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlcharalist.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "base/bytestream.h"
 
 constexpr int32_t kNotRanked = 12;
+// One push candidate per character list entry at most.
+constexpr int kPushCandidateCapacity = kCharaListCapacity;
 
 // The two rank tables by fighter slot; they persist between frames and reset to 12 with the
 // battle status.
@@ -28,6 +31,23 @@ struct BTL_POSITION_BUFFERS {
 BTL_POSITION_BUFFERS& PositionBuffers();
 // o's rank in buffer 0 or 1 (12 when o is not a ranked fighter).
 int32_t PositionBufferRank(const CHARA_DATA& o, int buffer);
+
+// The objects that can push in a push pass (listed, valid, with a frame, solid, with a push box),
+// their push boxes, and the pass's overlap sweep: frame scratch that the battle owns, so a pass
+// allocates nothing once the battle has run a while. Not part of the battle's state.
+struct PUSH_CANDIDATES {
+    std::array<CHARA_DATA*, kPushCandidateCapacity> objects;
+    std::array<WORLD_RECT, kPushCandidateCapacity> rects;
+    std::array<int16_t, kPushCandidateCapacity> byLeft;
+    int count = 0;
+    // The overlap sweep's open boxes, by side.
+    std::vector<std::pair<uint8_t, std::vector<int16_t>>> openBySide;
+};
+// The push step's candidates and those of a single object's push (a script's push may run while
+// the step holds its own).
+struct PUSH_SCRATCH {
+    PUSH_CANDIDATES step, single;
+};
 
 void ResolvePushBoxes();
 void UpdatePositionBuffers(bool roundStart);

@@ -18,7 +18,7 @@ int BTL_STOP_LIST::HasEntry(int32_t stopId, int includeNew) const
     return 0;
 }
 
-int BTL_STOP_LIST::IsStopped(int32_t stopId, int includeNew) const
+int BTL_STOP_LIST::IsStoppedByEntries(int32_t stopId, int includeNew) const
 {
     bool counted = false;
     for (const BTL_STOP_ENTRY& e : entries) {

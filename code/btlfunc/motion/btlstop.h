@@ -30,7 +30,11 @@ public:
 
     // Mode 1, next id 1, no entries.
     void Reset();
-    int IsStopped(int32_t stopId, int includeNew) const;
+    // Asked for every object several times a frame: an empty list (the usual case) answers at once.
+    int IsStopped(int32_t stopId, int includeNew) const
+    {
+        return entries.empty() ? 0 : IsStoppedByEntries(stopId, includeNew);
+    }
     int HasEntry(int32_t stopId, int includeNew) const;
     void Add(const BTL_STOP_ENTRY& entry);
     void AddFullStop(int32_t time);
@@ -74,6 +78,9 @@ public:
     }
     // Reads a record written by SaveState; false on a short record (nothing changes then).
     bool LoadState(bytes::ByteReader& in);
+
+private:
+    int IsStoppedByEntries(int32_t stopId, int includeNew) const;
 };
 
 struct SLOW_MOTION_ENTRY {

@@ -23,8 +23,7 @@ CHARA_DATA* ResolveObject(ObjectId id)
 
 PLAYER_DATA* ResolvePlayer(ObjectId id)
 {
-    CHARA_DATA* o = ResolveObject(id);
-    return o ? static_cast<PLAYER_DATA*>(o->GetKind() == 1 ? o : nullptr) : nullptr;
+    return Battle().PlayerObject(id);
 }
 
 CHARA_DATA::CHARA_DATA()

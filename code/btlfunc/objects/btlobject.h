@@ -52,7 +52,8 @@ constexpr uint8_t kClearFlagChangePattern = 4;
 // A motion record: speeds, accelerations and the current speeds, in 1/128 pixel.
 struct BTLVECTOR {
     int32_t vx = 0, ax = 0, vy = 0, ay = 0, curX = 0, curY = 0;
-    bool IsMoving() const { return vx || ax || vy || ay; }
+    // One test of the four words together: asked for five records of every object it saves.
+    bool IsMoving() const { return (vx | ax | vy | ay) != 0; }
 };
 
 struct WAVE_RECORD {

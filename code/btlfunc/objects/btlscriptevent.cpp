@@ -84,9 +84,8 @@ void ApplyStartCorrection(CHARA_DATA& o, COMBO_SUMMARY& side)
 
 bool ApplyMoveRequest(CHARA_DATA& o, bool run)
 {
-    if (!run) return !o.pendingMove.name.empty();
+    if (!run || o.pendingMove.name.empty()) return !o.pendingMove.name.empty();
     CBtlStatusStack_Auto guard(o);
-    if (o.pendingMove.name.empty()) return false;
     PLAYER_DATA* player = o.GetRootPlayer();
 
     if (o.attackHitCounter > 0 && (o.IsEffect() || MoveFrameCounter(o) > 3) && SideComboSummary(o).active != 0 &&

@@ -74,14 +74,24 @@ bool IsStandbyPartner(const CHARA_DATA& object)
     return p && (p->playerFlags & 4);
 }
 
-CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit)
+namespace {
+
+// A fighter that can be some object's nearest enemy (FindNearestEnemy): the side's active player,
+// present.
+bool IsEnemyCandidate(CHARA_DATA& c)
+{
+    return c.IsFighter() && GetSideActivePlayer(&c) == &c && SideIsPresent(c);
+}
+
+// The nearest of the candidates `each` hands over (in list order) that is not the object and on
+// another side; the first of equally near ones.
+template <class Each>
+CHARA_DATA* NearestOf(Each&& each, const CHARA_DATA& object, int mode, int32_t limit)
 {
     CHARA_DATA* best = nullptr;
     int64_t bestDistance = -1;
-    // Only a side's active fighter qualifies: the fighter entries, in list order, are enough.
-    ForEachValidFighterEntry([&](CHARA_DATA& c) {
-        if (!c.IsFighter() || &c == &object || c.side == object.side) return true;
-        if (GetSideActivePlayer(&c) != &c || !SideIsPresent(c)) return true;
+    each([&](CHARA_DATA& c) {
+        if (&c == &object || c.side == object.side) return;
         int64_t d;
         if (mode == 1) {
             const float dx = float(chara::WorldX(object)) * 0.001f - float(chara::WorldX(c)) * 0.001f;
@@ -90,14 +100,51 @@ CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit)
         } else {
             d = std::llabs(int64_t(chara::WorldX(object)) - chara::WorldX(c));
         }
-        if (limit != 0 && d > limit) return true;
+        if (limit != 0 && d > limit) return;
         if (bestDistance < 0 || d < bestDistance) {
             best = &c;
             bestDistance = d;
         }
-        return true;
     });
     return best;
+}
+
+} // namespace
+
+CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit)
+{
+    // Only a side's active fighter qualifies: the fighter entries, in list order, are enough.
+    const auto each = [](auto&& visit) {
+        ForEachValidFighterEntry([&](CHARA_DATA& c) {
+            if (IsEnemyCandidate(c)) visit(c);
+            return true;
+        });
+    };
+    return NearestOf(each, object, mode, limit);
+}
+
+ENEMY_CANDIDATES FindEnemyCandidates()
+{
+    ENEMY_CANDIDATES found;
+    ForEachValidFighterEntry([&](CHARA_DATA& c) {
+        if (!IsEnemyCandidate(c)) return true;
+        if (found.count == ENEMY_CANDIDATES::kCapacity) {
+            found.complete = false;
+            return false;
+        }
+        found.fighters[size_t(found.count++)] = &c;
+        return true;
+    });
+    return found;
+}
+
+CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object, int mode, int32_t limit)
+{
+    if (!candidates.complete) return FindNearestEnemy(object, mode, limit);
+    const auto each = [&](auto&& visit) {
+        for (int i = 0; i < candidates.count; ++i) visit(*candidates.fighters[size_t(i)]);
+    };
+    return NearestOf(each, object, mode, limit);
 }
 
 CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance)

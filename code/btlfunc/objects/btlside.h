@@ -39,6 +39,19 @@ bool IsSideActivePlayer(const CHARA_DATA& object);
 bool IsStandbyPartner(const CHARA_DATA& object);
 // mode 0: horizontal distance; 1: planar. limit 0: none.
 CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit);
+// The fighters a nearest enemy is chosen from: listed fighters that are their side's active
+// player and present, in list order. A walk whose steps change no fighter finds them once and
+// asks NearestEnemyAmong for each of its objects.
+struct ENEMY_CANDIDATES {
+    static constexpr int kCapacity = 16;
+    std::array<CHARA_DATA*, kCapacity> fighters{};
+    int count = 0;
+    // False when more were listed than fit: NearestEnemyAmong then asks FindNearestEnemy.
+    bool complete = true;
+};
+ENEMY_CANDIDATES FindEnemyCandidates();
+// FindNearestEnemy among the candidates.
+CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object, int mode, int32_t limit);
 CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance);
 // The "GeneralInterrupt" event to the active fighters of a side (every side when side < 0); the
 // script host calls it with the value as its argument.

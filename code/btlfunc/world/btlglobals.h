@@ -92,6 +92,8 @@ public:
     CHARA_DATA* Object(ObjectId id);
     // The object when it exists and is active, else null.
     CHARA_DATA* ActiveObject(ObjectId id);
+    // The object when it is a fighter record (a fighter slot or the system object), else null.
+    PLAYER_DATA* PlayerObject(ObjectId id);
     PLAYER_DATA& Player(int slot) { return players_[size_t(slot)]; }
     PLAYER_DATA& CommonEffectPlayer() { return commonEffect_; }
     PL_EFFECT& Effect(int index) { return effects_[size_t(index)]; }
@@ -242,6 +244,8 @@ public:
 
     // Scratch lists of the frame's hit, clash and touch tests (not part of the battle's state).
     HIT_SCRATCH hitScratch;
+    // Scratch of the push step (made once with the battle; not part of its state).
+    std::unique_ptr<PUSH_SCRATCH> pushScratch = std::make_unique<PUSH_SCRATCH>();
     // Scratch of the draw-order sort: one counter per priority bucket, and the listed objects with
     // their buckets, resolved once per sort.
     std::array<uint32_t, 2000> sortBuckets{};
@@ -302,6 +306,16 @@ inline CHARA_DATA* CBattleWorld::Object(ObjectId id)
     return &effects_[size_t(index - kFirstEffectIndex)];
 }
 
+inline PLAYER_DATA* CBattleWorld::PlayerObject(ObjectId id)
+{
+    // Only the fighter slots and the system object are fighter records; ids past them name pool
+    // effects (or nothing).
+    if (id == 0) return nullptr;
+    const int index = int(id) - 1;
+    if (index < kFighterSlots) return &players_[size_t(index)];
+    return index == kCommonEffectIndex ? &commonEffect_ : nullptr;
+}
+
 inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
 {
     // The fighter slots and the system object are fighter records, the rest pool effects; both
@@ -314,6 +328,12 @@ inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
     if (player) return player->IsActive() ? player : nullptr;
     PL_EFFECT& effect = effects_[size_t(index - kFirstEffectIndex)];
     return effect.IsActive() ? &effect : nullptr;
+}
+
+inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
+{
+    if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
+    return &Battle().Effect(int(slots[size_t(slot)]) - 1);
 }
 
 inline CHARA_DATA* CHARA_LIST::Valid(int index) const

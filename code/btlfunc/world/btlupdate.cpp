@@ -86,7 +86,14 @@ void CHARA_LIST::Compact()
     const int kept = fighters + others;
     std::fill(entries.begin() + kept, entries.begin() + std::max(kept, count), CHARA_LIST_ENTRY{});
     count = kept;
-    IndexFighters(w);
+    // The fighter entries as IndexFighters finds them, from what this pass already knows: every
+    // entry placed as a fighter, then those of the others that hold a fighter-slot object.
+    fighterCount_ = 0;
+    for (int i = 0; i < fighters; ++i) fighterEntries_[size_t(fighterCount_++)] = int16_t(i);
+    for (int k = 0; k < others; ++k) {
+        const ObjectId id = compactScratch_[size_t(k)].object;
+        if (id >= 1 && id <= ObjectId(kFighterSlots)) fighterEntries_[size_t(fighterCount_++)] = int16_t(fighters + k);
+    }
 }
 
 // ---- per-object steps ----
@@ -185,12 +192,22 @@ void StepHitStop(CHARA_DATA& o)
 
 bool PreUpdate(CHARA_DATA& o)
 {
+    return PreUpdateAmong(o, nullptr);
+}
+
+bool PreUpdateAmong(CHARA_DATA& o, const ENEMY_CANDIDATES* enemies)
+{
     if (IsStoppedNow(o)) return false;
     StepHitStop(o);
-    TurnToEnemy(o);
+    TurnToward(o, enemies ? NearestEnemyAmong(*enemies, o, 0, 0) : FindNearestEnemy(o, 0, 0));
     if (!CanUpdate(o)) return false;
     TickOverrides(o);
     return true;
+}
+
+bool ChangesOnlyItselfBeforeUpdate(const CHARA_DATA& o)
+{
+    return o.GetKind() == 2;
 }
 
 int32_t ReductionDecayStep(int32_t v)
@@ -376,7 +393,20 @@ void UpdateBattleCharacters()
             BeginFrame(o);
             e.flags &= uint8_t(~kCharaListAdded);
         });
-        ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { PreUpdate(o); });
+        // The enemies the objects turn to are found once for a run of effects (their steps change
+        // no fighter) and again after any other object's step.
+        ENEMY_CANDIDATES enemies;
+        bool enemiesKnown = false;
+        ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY&) {
+            if (!ChangesOnlyItselfBeforeUpdate(o)) {
+                PreUpdate(o);
+                enemiesKnown = false;
+                return;
+            }
+            if (!enemiesKnown) enemies = FindEnemyCandidates();
+            enemiesKnown = true;
+            PreUpdateAmong(o, &enemies);
+        });
         w.stopList.Step([&w](const BTL_STOP_ENTRY& e) { return StopEndsByBound(w, e); });
     }
     const bool training = (w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3;

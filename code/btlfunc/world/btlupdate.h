@@ -4,6 +4,7 @@
 #pragma once
 
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlside.h"
 
 void UpdateBattleCharacters();
 void UpdateFighterFrame(CHARA_DATA& fighter, bool stopped);
@@ -14,6 +15,10 @@ namespace chara {
 
 bool BeginFrame(CHARA_DATA& o);
 bool PreUpdate(CHARA_DATA& o);
+// PreUpdate with the enemies an effect turns to already found (null: found for it).
+bool PreUpdateAmong(CHARA_DATA& o, const ENEMY_CANDIDATES* enemies);
+// An effect: its steps before the data update change only the effect itself.
+bool ChangesOnlyItselfBeforeUpdate(const CHARA_DATA& o);
 void StepHitStop(CHARA_DATA& o);
 bool CanUpdate(const CHARA_DATA& o);
 // An effect that moves through time stops.

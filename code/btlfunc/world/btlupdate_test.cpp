@@ -48,6 +48,20 @@ TEST(CharaList, CompactDropsInactiveEntriesAndPutsFightersFirst)
     list.Append(b.P(0).id, 0);
     list.Compact();
     EXPECT_EQ(ListOrder(b.world), (std::vector<ObjectId>{b.P(1).id, b.P(0).id, e->id}));
+
+    // The fighter entries the compaction notes are those a fresh index finds, also for a fighter
+    // slot whose record is not of the fighter class now (it is placed among the others).
+    SetupFighter(b.world, 2, b.data.get(), 0, 0);
+    b.P(2).objectClass = kObjClassEffect;
+    list.Append(b.P(2).id, 0);
+    list.Append(e->id, 0);
+    list.Compact();
+    EXPECT_EQ(ListOrder(b.world), (std::vector<ObjectId>{b.P(1).id, b.P(0).id, e->id, b.P(2).id, e->id}));
+    const std::vector<int16_t> compacted(list.FighterEntries().begin(), list.FighterEntries().end());
+    list.IndexFighters(b.world);
+    EXPECT_EQ(compacted, std::vector<int16_t>(list.FighterEntries().begin(), list.FighterEntries().end()));
+    EXPECT_EQ(compacted, (std::vector<int16_t>{0, 1, 3}));
+
     list.entries[0].flags = kCharaListRemoved;
     EXPECT_EQ(list.Valid(0), nullptr);
     EXPECT_EQ(list.Valid(1), &b.P(0));
@@ -66,6 +80,8 @@ TEST(CharaList, ActiveObjectAgreesWithTheObjectsOwnActiveTestForEveryId)
         CHARA_DATA* o = b.world.Object(id);
         CHARA_DATA* expected = (o && o->IsActive()) ? o : nullptr;
         ASSERT_EQ(b.world.ActiveObject(id), expected) << "id " << id;
+        // A fighter record is found by its id whatever its state.
+        ASSERT_EQ(ResolvePlayer(id), o && o->GetKind() == 1 ? static_cast<PLAYER_DATA*>(o) : nullptr) << "id " << id;
         active += expected != nullptr;
     }
     EXPECT_EQ(b.world.ActiveObject(live->id), live);

@@ -5,6 +5,7 @@
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
@@ -582,6 +583,8 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
     CNetworkMenu& m = g_menu;
     m.ready = 0;
     m.invitationKind = invitationKind;
+    CloseRoomExtraMenu();
+    SetRoomExtraMenuLayers();
     if (m.state != 0) {
         SetState(-1);
         return false;

@@ -17,7 +17,12 @@
 #include "code/scene/onlinematchsetup.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/inroom/roomsettingchange.h"
+#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "network/match/netmatchwords.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
@@ -669,8 +674,17 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     room.PlayerEntry(1).availMask1 = 2;
     CopyMemberName(GetSideProfile(0).name, "stale");
     GetSideProfile(0).matchCount = 12;
+    // The room's rounds and time reach the battle on every peer, whoever changed them.
+    const CPlayerMatchRoomSettings savedSettings = GetCurrentRoomSettings();
+    GetCurrentRoomSettings().rules[kRoomRoundsRule] = 3;
+    GetCurrentRoomSettings().rules[kRoomTimeRule] = 1;
+    GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     GetNetworkMenuExitRequest().Set(7);
     ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
+    EXPECT_EQ(GetNetMatchWords().roomTime, 1);
+    GetCurrentRoomSettings().CopyFrom(savedSettings);
+    GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     EXPECT_EQ(GetPlayerSelect(0).chara, Repaired(2));
     EXPECT_EQ(GetPlayerSelect(1).color, 4);
@@ -694,6 +708,26 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     ApplyNetworkMenuExitRequest();
     EXPECT_EQ(GetSideProfile(1).accountId, 0u);
     EXPECT_STREQ(GetSideProfile(1).name, "");
+    RoomLoopback::Uninstall();
+}
+
+}  // namespace
+
+namespace {
+
+// A member coming back into the room from another scene finds the room's extra menu raised over
+// the screens (1106, its setting window 1116), as the menu's next start leaves it too.
+TEST(RoomExtraMenuLayers, AReturnIntoTheRoomRaisesTheExtraMenu)
+{
+    RoomLoopback::Install(0, 1, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+    CPlayerMatchExtraMenu& menu = GetRoomInRoomWindows().extraMenu;
+    menu.Reset();
+    ASSERT_EQ(menu.Window().layer, CPlayerMatchExtraMenu::kLayer);
+    GamePlayerMatchLink().ReturnToRoom(CPlayerMatchLink::RoomReturn::kReentry);
+    EXPECT_EQ(menu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
+    EXPECT_EQ(menu.SettingWindow().window.layer, CPlayerMatchExtraMenu::kRaisedDialogLayer);
+    EXPECT_EQ(GetNetworkRoom().State(), 14) << "the re-entry waits for the owner";
+    menu.Reset();
     RoomLoopback::Uninstall();
 }
 

@@ -10,6 +10,7 @@
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padstate.h"
 #include "code/playerresult/playerresult.h"
+#include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/onlinematchsetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
@@ -162,6 +163,9 @@ void LeaveForRoomBattle()
     record[2] = StageOfEntry(chosen);
     BuildNetworkSelectFlagTables(chosen.availMask1, chosen.availMask2, GetNetworkSelectFlagTables());
     RepairAndLog(record, "the room battle");
+    // Every peer fights under the room's current rounds and time, not only an owner that changed
+    // them: both sides of a rollback battle must run the same rules.
+    CopyRoomRulesToBattle(GetCurrentRoomSettings());
     PrepareSideRecords(record, {&room.PlayerEntry(0), &room.PlayerEntry(1)}, true);
     ApplyRoomMatchSetup(record);
     EnterOnlineVersus(g_request.value1, g_request.value2);

@@ -18,7 +18,6 @@
 #include "code/scene_sub/netwidgets/netroominfowindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/match/matchstream.h"
 #include "network/profile/localpublish.h"
 #include "network/match/onlineflags.h"
 #include "network/transport/netframe.h"
@@ -47,7 +46,7 @@ NetworkMenuEntrySource ReadEntrySource()
     source.loadingSceneState = menu.loadingSceneState;
     // An online battle was prepared and not yet left: the match stream's network-battle flag, which
     // the online menus set for the battle and the player match clears when it leaves the room.
-    source.onlineBattle = GetMatchStream().networkBattle != 0;
+    source.onlineBattle = IsNetworkMatchSet();
     source.waitingBattle = match.battlePhase != 0;
     source.matchKind = OnlineModeWord();
     return source;
@@ -58,7 +57,7 @@ int32_t TakeOverInvitation()
 {
     if (GetNetwork().IsStarted() || !GetLobbyJoinRequest()) return 0;
     const OnlineMatchState& match = GetOnlineMatchState();
-    if ((match.networkMatch != 0 && match.localMember >= 0) || OnlineModeWord() == 1) {
+    if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == 1) {
         DropLobbyJoinRequest();
         return 0;
     }

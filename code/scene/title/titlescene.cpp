@@ -147,7 +147,7 @@ bool DispatchOnline()
     const OnlineMatchState& match = GetOnlineMatchState();
     OnlineReturnFlags& flags = GetOnlineReturnFlags();
     int step = 5;
-    if (match.networkMatch != 0 || flags.roomReturn == 1 || flags.roomClosed == 1 || flags.roomMessage == 1) {
+    if (IsNetworkMatchSet() || flags.roomReturn == 1 || flags.roomClosed == 1 || flags.roomMessage == 1) {
         step = match.battlePhase != 0 ? 2 : 3;
     } else if (match.battlePhase != 0) {
         step = 2;
@@ -158,7 +158,7 @@ bool DispatchOnline()
     if (step == 2) {
         if (match.lobbyJoin == 0) {
             step = 3;
-        } else if ((match.networkMatch != 0 && match.localMember >= 0) || flags.roomMenuState == 1) {
+        } else if ((IsNetworkMatchSet() && match.localMember >= 0) || flags.roomMenuState == 1) {
             GetOnlineMatchState().lobbyJoin = 0;
             step = 3;
         } else {

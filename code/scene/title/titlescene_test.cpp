@@ -11,6 +11,7 @@
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(TitleScreen, LeaveDispatchTable)
          kTitleMainMenu},
         {"room flow to versus", kTitleMainMenu, 0,
          [] {
-             GetOnlineMatchState().networkMatch = 1;
+             GetMatchStream().SetNetworkBattle();
              GetOnlineReturnFlags().roomReturn = 1;
              GetOnlineReturnFlags().roomFlowRequest = 1;
          },
@@ -190,6 +191,7 @@ TEST_F(TitleScreen, LeaveDispatchTable)
         GetSceneState().sceneId = kSceneTitle;
         GetSceneState().menuRequest = c.menuRequest;
         GetOnlineMatchState() = OnlineMatchState{};
+        GetMatchStream().ClearNetworkBattle();
         GetOnlineReturnFlags() = OnlineReturnFlags{};
         LobbyJoinRequestPendingWord() = false;
         if (c.online) c.online();

@@ -113,6 +113,12 @@ void CPlayerMatchExtraMenu::Reset()
     sceneStateAtOpen_ = 0;
 }
 
+void CPlayerMatchExtraMenu::SetLayers(int32_t menuLayer, int32_t dialogLayer)
+{
+    window_.layer = menuLayer;
+    settingWindow_.window.layer = dialogLayer;
+}
+
 void CPlayerMatchExtraMenu::Open(int32_t sceneState)
 {
     if (window_.state != 0) return;

@@ -38,6 +38,7 @@ public:
     enum : int32_t { kCloseNone = 0, kCloseChosen = 1, kCloseCancel = 2 };
     enum : int32_t { kItemLeaveSeats = 3, kItemLeaveRoom = 4, kItemTraining = 10 };
     static constexpr int32_t kLayer = 500;
+    static constexpr int32_t kRaisedLayer = 1106, kRaisedDialogLayer = 1116;
     static constexpr int32_t kSlotHeight = 32;
     static constexpr int32_t kCentreY = 360;
 
@@ -57,6 +58,9 @@ public:
     void Close();
     void CloseAll();
     void HideItem(int32_t item);
+    // The draw layers of the menu and of its setting window: 500 and 1116 after a reset; over the
+    // after-battle screens and after a return into the room, 1106 and 1116.
+    void SetLayers(int32_t menuLayer, int32_t dialogLayer);
     void ClearHiddenItems() { hidden_.fill(0); }
 
     [[nodiscard]] int32_t FadeState() const { return window_.state; }

@@ -187,6 +187,11 @@ void CloseRoomExtraMenu()
     RoomExtraMenuShown() = 0;
 }
 
+void SetRoomExtraMenuLayers()
+{
+    GetRoomInRoomWindows().extraMenu.SetLayers(CPlayerMatchExtraMenu::kRaisedLayer, CPlayerMatchExtraMenu::kRaisedDialogLayer);
+}
+
 void DrawRoomExtraMenu()
 {
     if (GetRoomInRoomWindows().extraMenu.FadeState() != 0) GetRoomInRoomWindows().extraMenu.Draw(GetNetworkRoom());

@@ -56,6 +56,8 @@ bool StepExtraMenuHold(int32_t& counter, uint8_t buttonState, int32_t holdFrames
 // `inBattle` while a battle runs under the menu.
 void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, bool inBattle);
 void CloseRoomExtraMenu();
+// The extra menu draws above the after-battle screens and the online menu's own (1106, 1116).
+void SetRoomExtraMenuLayers();
 void DrawRoomExtraMenu();
 
 // The in-room step's share: the training wait's start and end, the owner's request and the

@@ -517,7 +517,7 @@ void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice
     if (panel->Reopen()) {
         for (int32_t i = 0; i < 65535 && panel->state == 1; ++i) panel->Update();
     }
-    if (IsWaitingBattleRunning() && errorKind == 0 && GetOnlineMatchState().networkMatch == 0) {
+    if (IsWaitingBattleRunning() && errorKind == 0 && !IsNetworkMatchSet()) {
         CloseNetworkDialog();
         if (mode == kModeRoomList) {
             roomProcess.RequestAbort(1);

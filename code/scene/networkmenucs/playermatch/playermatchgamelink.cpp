@@ -73,7 +73,13 @@ public:
     void PlaySound(int32_t id) override { id == 143 ? PlayCancelSe() : PlayDecideSe(); }
 
     bool IsOnlineSessionBusy() override { return ::IsOnlineSessionBusy(); }
-    void SetOnlineKind(int32_t kind) override { GetMatchSession().onlineMode = kind; }
+    // The match layer's and the online menus' online mode alike: the menus resume the room after
+    // its battle by the mode word.
+    void SetOnlineKind(int32_t kind) override
+    {
+        GetMatchSession().onlineMode = kind;
+        OnlineModeWord() = kind;
+    }
     void StartPlayerMatchRequest(int32_t mode) override
     {
         CSessionSequence& sequence = SessionClient().sequence;
@@ -241,7 +247,10 @@ public:
         case RoomReturn::kPromptC: room.StartAfterMatchWait(7, 4); return;
         case RoomReturn::kToWait: room.StartAfterMatchWait(9, 5); return;
         case RoomReturn::kAfterError: room.StartAfterMatchWait(13, 7); return;
-        case RoomReturn::kReentry: room.RequestRoomReentry(); return;
+        case RoomReturn::kReentry:
+            SetRoomExtraMenuLayers();
+            room.RequestRoomReentry();
+            return;
         case RoomReturn::kAfterQuestion: room.ReturnToAfterMatchQuestion(); return;
         }
     }

@@ -208,8 +208,11 @@ public:
         if (result == 1 || result == 2) standing = -1;
         return result;
     }
-    // The room keeps no shown mark of its own: consuming the standing is what shows it once.
-    void SetResultShown(int32_t) override {}
+    // The member's result was shown: its result mark lets the room's return after the battle go on.
+    void SetResultShown(int32_t member) override
+    {
+        if (member >= 0 && member < kRoomRows) GetNetworkRoom().Flags().resultMarks[size_t(member)] = 1;
+    }
     int32_t LockValue() override { return 0; }
     bool DialogPending() override { return IsNetworkDialogActive(); }
     // A request of the local member waits for the owner's answer.

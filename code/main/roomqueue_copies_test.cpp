@@ -1,0 +1,213 @@
+// A player-match room of three game copies, each driven from boot with its own pads: the owner
+// creates "ROOM C", the second and the third copy find it and join; on the floors of the copies
+// already in the room the third arrives at its seat with the arrival flash. The third sits out: it
+// goes to the room's queue and walks to its queue place on every copy's floor, stopping exactly
+// there. The first two of the play order (the owner and the second member) press ready, and every
+// copy's room sets up their match instead of waiting until the ready time runs out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "code/main/gamecopies_scenario_fixture.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
+#include "code/scene/networkmenucs/resources/roomfloor.h"
+#include "network/room/networkroom.h"
+
+namespace {
+
+class RoomQueueCopy : public GameCopyScenario {
+protected:
+    // The third member's row, its place in the room's queue once it sat out, and the pad button
+    // that sits out (the room's button 1).
+    static constexpr int32_t kThirdRow = 2;
+    static constexpr int32_t kQueuePlace = 0;
+    static constexpr uint32_t kSitOutButton = host::kPadY;
+
+    static CNetworkRoom& Room() { return GetNetworkRoom(); }
+    static const CRoomMemberToken& ThirdOnTheFloor() { return RoomScreen().Layout().Floor().Member(kThirdRow); }
+
+    // Each frame on the room screen: where the third member's token stood when it first showed and
+    // whether its arrival flash played there; each point of its walk to its queue place.
+    void FrameDrawn() override
+    {
+        GameCopyScenario::FrameDrawn();
+        if (!GetPlayerMatchMenuContainer().RunsRoomScreen()) return;
+        const int32_t screen = RoomScreen().Layout().State();
+        if (screen == CPlayerMatchRoomVisual::kFadeOutMenu) ++menuFadeFrames_;
+        if (screen == CPlayerMatchRoomVisual::kFadeIn) ++roomFadeFrames_;
+        const CRoomMemberToken& third = ThirdOnTheFloor();
+        if (third.shown && !thirdShown_) {
+            thirdShown_ = true;
+            arrivalFlash_ = third.iconPart.entrance.active;
+            arrivalAt_ = {third.iconPart.entrance.x, third.iconPart.entrance.y};
+            shownAt_ = {third.X(), third.Y()};
+        }
+        if (third.shown && third.state == CRoomMemberToken::kToMirror) {
+            const RoomFloorPoint at{third.X(), third.Y()};
+            if (queueWalk_.empty() || queueWalk_.back().x != at.x || queueWalk_.back().y != at.y) queueWalk_.push_back(at);
+        }
+    }
+    // Frames the room screen spent fading the menu picture out and the room picture in.
+    int32_t menuFadeFrames_ = 0, roomFadeFrames_ = 0;
+    bool thirdShown_ = false;
+    bool arrivalFlash_ = false;
+    RoomFloorPoint arrivalAt_{}, shownAt_{};
+    std::vector<RoomFloorPoint> queueWalk_;
+
+    static int32_t MembersInTable()
+    {
+        int32_t count = 0;
+        for (const RoomMemberEntry& member : GetPlayerMatchSessionRecord().members)
+            if (member.kind == RoomMemberEntry::kMember) ++count;
+        return count;
+    }
+    // A joiner's room screen faded the menu picture out, then the room picture in, each in the
+    // room's fade time.
+    void SawTheRoomFadeIn() const
+    {
+        // The menu picture's fade counts the frame the room screen opened on as well.
+        EXPECT_EQ(menuFadeFrames_, CPlayerMatchRoomVisual::kFadeFrames + 1) << "the menu picture fades out";
+        EXPECT_EQ(roomFadeFrames_, CPlayerMatchRoomVisual::kFadeFrames) << "the room picture fades in";
+    }
+    void SeesTheFullRoom(int32_t localRow)
+    {
+        ASSERT_TRUE(RunUntilLoaded([] { return MembersInTable() == 3; }, std::chrono::seconds(60)))
+            << "members " << MembersInTable() << " room " << Room().State();
+        EXPECT_EQ(Room().LocalIndex(), localRow);
+        ASSERT_TRUE(RunUntil([] { return ThirdOnTheFloor().shown; }, 600)) << "the third member on the floor";
+    }
+    // On a copy that was in the room first, the third member arrived at its seat with the flash.
+    void SawTheThirdArrive() const
+    {
+        const RoomFloorPoint seat = RoomSeatPosition(2);
+        EXPECT_TRUE(arrivalFlash_) << "the arrival flash";
+        EXPECT_EQ(arrivalAt_.x, seat.x);
+        EXPECT_EQ(arrivalAt_.y, seat.y);
+        EXPECT_EQ(shownAt_.x, seat.x);
+        EXPECT_EQ(shownAt_.y, seat.y);
+    }
+    // The third member sat out: the room's queue holds it first, and on this copy's floor it walked
+    // from its seat to its queue place and stopped exactly there.
+    void SawTheThirdWalkToItsQueuePlace()
+    {
+        ASSERT_TRUE(RunUntil([] { return Room().Order().SitOutPosition(kThirdRow) == kQueuePlace; }, 600))
+            << "queue position " << Room().Order().SitOutPosition(kThirdRow);
+        const RoomFloorPoint place = RoomQueuePosition(kQueuePlace);
+        const CRoomMemberToken& third = ThirdOnTheFloor();
+        ASSERT_TRUE(RunUntil([&] { return third.X() == place.x && third.Y() == place.y; }, 300))
+            << "at " << third.X() << "," << third.Y() << " state " << third.state;
+        EXPECT_EQ(third.state, CRoomMemberToken::kToMirror);
+        EXPECT_EQ(third.index, kQueuePlace);
+        EXPECT_GT(queueWalk_.size(), 5u) << "it walks there, not jumps";
+        for (int f = 0; f < 30; ++f) Step();
+        EXPECT_EQ(third.X(), place.x) << "it stays on its queue place";
+        EXPECT_EQ(third.Y(), place.y);
+    }
+    // The confirm button on the room screen: the local player is ready.
+    void PressReady()
+    {
+        for (int f = 0; f < 10; ++f) Step();
+        Press(host::kPadA);
+    }
+    // Both players are ready and the room sets up their match: every copy, the owner included,
+    // prepared the set-up and took its first step, and the room is still open.
+    void SeesTheMatchSetUp()
+    {
+        ASSERT_TRUE(RunUntil([] { return Room().Order().AllReady(); }, 600)) << "both players ready";
+        ASSERT_TRUE(RunUntil([] { return Room().SetupPhase() == 3 && Room().SetupStep() >= 2; }, 300))
+            << "set-up phase " << Room().SetupPhase() << " step " << Room().SetupStep();
+        EXPECT_EQ(Room().State(), 19);
+    }
+};
+
+TEST_F(RoomQueueCopy, DISABLED_Owner)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
+    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM C"));
+    Press(host::kPadStart);
+    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    Mark("room open");
+    AwaitMark("Second", "in room", std::chrono::seconds(150));
+    AwaitMark("Third", "in room", std::chrono::seconds(150));
+    ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(0));
+    SawTheThirdArrive();
+    Mark("saw all");
+
+    AwaitMark("Third", "queued");
+    ASSERT_NO_FATAL_FAILURE(SawTheThirdWalkToItsQueuePlace());
+    Mark("saw queue");
+
+    AwaitMark("Second", "saw queue");
+    ASSERT_NO_FATAL_FAILURE(PressReady());
+    Mark("ready");
+    ASSERT_NO_FATAL_FAILURE(SeesTheMatchSetUp());
+    Mark("set up");
+    AwaitMark("Second", "set up");
+    AwaitMark("Third", "set up");
+}
+
+TEST_F(RoomQueueCopy, DISABLED_Second)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
+    SawTheRoomFadeIn();
+    Mark("in room");
+    AwaitMark("Owner", "saw all", std::chrono::seconds(150));
+    ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(1));
+    SawTheThirdArrive();
+    Mark("saw all");
+
+    AwaitMark("Third", "queued");
+    ASSERT_NO_FATAL_FAILURE(SawTheThirdWalkToItsQueuePlace());
+    Mark("saw queue");
+
+    AwaitMark("Owner", "ready");
+    ASSERT_NO_FATAL_FAILURE(PressReady());
+    ASSERT_NO_FATAL_FAILURE(SeesTheMatchSetUp());
+    Mark("set up");
+    AwaitMark("Owner", "set up");
+}
+
+TEST_F(RoomQueueCopy, DISABLED_Third)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    AwaitMark("Second", "in room", std::chrono::seconds(200));
+    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
+    SawTheRoomFadeIn();
+    Mark("in room");
+    AwaitMark("Owner", "saw all", std::chrono::seconds(150));
+    ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(2));
+    AwaitMark("Second", "saw all");
+    EXPECT_EQ(Room().Order().OrderPosition(kThirdRow), 2) << "the third waits behind the two players";
+
+    // The sit-out button: the owner puts the member into the room's queue.
+    for (int f = 0; f < 10; ++f) Step();
+    Press(kSitOutButton);
+    ASSERT_NO_FATAL_FAILURE(SawTheThirdWalkToItsQueuePlace());
+    Mark("queued");
+
+    AwaitMark("Second", "set up");
+    ASSERT_NO_FATAL_FAILURE(SeesTheMatchSetUp());
+    Mark("set up");
+    AwaitMark("Owner", "set up");
+}
+
+// The meeting: the service and the three copies.
+TEST(RoomQueueCopies, TheThirdArrivesAndQueuesAndTheFirstTwoGetTheirMatchSetUp)
+{
+    GameCopiesMeeting meeting;
+    ASSERT_TRUE(meeting.Started());
+    ASSERT_TRUE(meeting.Start("RoomQueueCopy", "Owner", "room owner"));
+    ASSERT_TRUE(meeting.Start("RoomQueueCopy", "Second", "second member"));
+    ASSERT_TRUE(meeting.Start("RoomQueueCopy", "Third", "third member"));
+    meeting.ExpectEveryCopyPassed();
+}
+
+}  // namespace
