@@ -27,11 +27,27 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "host/app_process.h"
 #include "host/storefront_service.h"
+#include "platform/storefront/storefront.h"
 #include "network/match/matchsession.h"
 #include "network/match/networkversion.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
 #include "tools/sample_storefront.h"
+
+// Waits in wall time, without running a game, until a copy's mark is in the marks folder (or, when
+// given, the mark that says the copy has ended): true when the mark came.
+inline bool WaitForMarkFile(const std::filesystem::path& path, std::chrono::seconds bound,
+                            const std::filesystem::path& ended = {})
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!std::filesystem::exists(path) && !(!ended.empty() && std::filesystem::exists(ended)) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(path);
+}
+
+// The mark every copy leaves when its role test ends, passed or not.
+inline const char* GameCopyEndedMark() { return "ended"; }
 
 // The meeting: the service and the copies it runs.
 class GameCopiesMeeting {
@@ -59,6 +75,13 @@ public:
 
     [[nodiscard]] bool Started() const { return started_; }
     host::store::Hub& Hub() { return service_->GetHub(); }
+    // Waits in wall time until the copy of that role has left the mark (the service acts at a point
+    // of the copies' play): true when it did; false at once when the copy ended without it.
+    bool AwaitMark(const std::string& role, const std::string& word, std::chrono::seconds bound = std::chrono::seconds(300))
+    {
+        return WaitForMarkFile(folder_ / "marks" / (role + "." + word), bound,
+                               folder_ / "marks" / (role + "." + GameCopyEndedMark()));
+    }
 
     // Runs the role test "<suite>.DISABLED_<role>" of this program as a copy signed in as the user.
     bool Start(const std::string& suite, const std::string& role, const std::string& user)
@@ -145,6 +168,7 @@ protected:
     void TearDown() override
     {
         if (skipped_) return;
+        Mark(GameCopyEndedMark());
         DestroyMatchSession();
         OnlineMenuScenarioFixture::TearDown();
         // The save data stays with the user for its next run.
@@ -196,9 +220,7 @@ protected:
                                        std::chrono::seconds bound = std::chrono::seconds(180))
     {
         const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
-        const auto until = std::chrono::steady_clock::now() + bound;
-        while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)WaitForMarkFile(path, bound);
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -240,6 +262,25 @@ protected:
             << "player match " << RoomController().State() << " dialog " << Dialog();
         EXPECT_EQ(GetSearchResultTable().entries[0].roomName, roomName);
         ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
+    }
+    // A player starts the game with "+connect_lobby <lobby>": the title goes to the online menu,
+    // which asks for a button of the player's pad (80); once signed in the player match joins that
+    // lobby (message 29) as a room joined by invitation, and its room screen takes the input.
+    void JoinTheLobbyFromBoot(uint64_t lobby)
+    {
+        JoinLobbyFromCommandLine(lobby);
+        ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
+        ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(60)))
+            << "menu " << Menu().state << " dialog " << Dialog();
+        ASSERT_TRUE(PressUntil(host::kPadA, [] { return Dialog() != 80 || !IsNetworkDialogActive(); }));
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateJoining; },
+                                   std::chrono::seconds(90)))
+            << "menu " << Menu().state << " player match " << RoomController().State() << " dialog " << Dialog();
+        EXPECT_EQ(Dialog(), 29);
+        EXPECT_EQ(RoomController().ReturnKind(), CPlayerMatchController::kReturnInvitation);
+        ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+        EXPECT_FALSE(RoomController().CreatedRoom());
     }
     // In the found rooms: the first row is picked once the owner's line is measured, and the room
     // screen of the joined room takes the input.

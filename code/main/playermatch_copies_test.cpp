@@ -298,21 +298,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Joiner)
 {
     const std::string lobby = WaitForMarkBeforeStart("OwnerAgain", "room open");
     ASSERT_FALSE(lobby.empty());
-    JoinLobbyFromCommandLine(std::stoull(lobby));
-    // With a lobby to join the title goes to the online menu.
-    ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
-    // The invitation waits for a button of the pad the player plays with (message 80).
-    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(60)))
-        << "menu " << Menu().state << " dialog " << Dialog();
-    ASSERT_TRUE(PressUntil(host::kPadA, [] { return Dialog() != 80 || !IsNetworkDialogActive(); }));
-    ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateJoining; },
-                               std::chrono::seconds(90)))
-        << "menu " << Menu().state << " player match " << Controller().State() << " dialog " << Dialog();
-    EXPECT_EQ(Dialog(), 29);
-    EXPECT_EQ(Controller().ReturnKind(), CPlayerMatchController::kReturnInvitation);
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
-    EXPECT_FALSE(Controller().CreatedRoom());
+    ASSERT_NO_FATAL_FAILURE(JoinTheLobbyFromBoot(std::stoull(lobby)));
     Mark("in room");
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(1));
 

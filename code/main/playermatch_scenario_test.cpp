@@ -327,7 +327,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(menu.MemberList().mode, CPlayerMatchMemberList::kModeProfile);
     Press(host::kPadA);
     ASSERT_TRUE(menu.MemberList().ProfilePanelOpen());
-    const CNetworkPlayerInfoPanel& panel = *menu.MemberList().profilePanel;
+    const CNetworkPlayerInfoPanel& panel = *menu.MemberList().profile.panel;
     // The signed-in owner's profile is in its cloud slot: it downloads and the pages show.
     ASSERT_TRUE(RunUntil([&] { return panel.state == 4 || panel.state == 5 || panel.state == 6; }, 600))
         << "panel " << panel.state;

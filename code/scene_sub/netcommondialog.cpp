@@ -34,6 +34,10 @@ std::string CellText(const CCsvRowList& rows, std::size_t column, std::size_t ro
 // ---------------------------------------------------------------------------------------------
 // Wrapper
 
+namespace {
+constexpr int32_t kEveryDialogPad = 0xF;
+}
+
 CCompatibleDialog::CCompatibleDialog() = default;
 CCompatibleDialog::~CCompatibleDialog() = default;
 
@@ -47,7 +51,10 @@ void CCompatibleDialog::OpenMessage(int32_t dialogType, const std::string* lines
     for (int32_t i = 0; i < lineCount; ++i) w.SetMessageText(lines[i].c_str(), 0);
     w.SetKeyGuideText(keyGuide);
     w.SelectItemById(startChoice);
-    w.SetInputOption(0, pad);
+    // Without a pad of its own the dialog is answered with every pad, as the menus are then: a
+    // dialog that no pad reads would never close.
+    if (pad >= 0) w.SetInputOption(0, pad);
+    else w.playerMask = kEveryDialogPad;
     if (layer > 0) w.PushInputLevel(layer);
     w.layer = priority;
     w.secondLayer = priority;

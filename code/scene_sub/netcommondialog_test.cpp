@@ -10,9 +10,10 @@
 namespace {
 
 bool g_confirm = false;
+// A confirm on every pad; a window reads only the pads of its mask, as from the real pads.
 void ScriptedPads(CSceneDlgInput& input)
 {
-    input.confirm = g_confirm ? 1 : 0;
+    input.confirm = g_confirm && (input.playerMask & 0xF) != 0 ? 1 : 0;
 }
 
 // Rows 0..12 of a hand-written table; row 12 is a notice, row 5 has an empty first line.

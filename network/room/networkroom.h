@@ -175,9 +175,8 @@ struct RoomMatchFlags {
     // The training the local member left for: 0 a training while waiting in the room (118), 1 the
     // training asked from the extra menu (119).
     int32_t trainingKind = 0;
-    // The extra menu's leave: what the room does on the way out, and that 155 went to the owner.
+    // The extra menu's leave: what the room does on the way out.
     std::array<uint8_t, 12> exitParams{};
-    uint8_t leaveSent = 0;
     uint8_t ownerGrantPending = 0;
     // The fighters confirm each match: the prompt is on, an entry is required, the local
     // fighter's entry went out.
@@ -186,6 +185,8 @@ struct RoomMatchFlags {
     uint8_t setupFlag = 0;
     int32_t roomBattleMode = 0;
     uint8_t secondToFirst = 0, firstToSecond = 0;
+    // A member that left the seats during a match (155 sent to the owner) until the owner answers
+    // (156).
     uint8_t spectateRequest = 0;
     uint8_t broadcastSeen = 0;
     // Set on entering the room: the next match set-up starts afresh and takes a new broadcast

@@ -626,7 +626,12 @@ void CGameSessionJoinedRoomManager::OnLobbyChatMessage(const host::store::Event&
                             "session message from a member who does not own the session dropped");
         return;
     }
-    if (sessionFailed) sessionFailed(-2, -984, 0);
+    // The owner ended this member's session: it reads as lost (-2) with error -984, which the
+    // connection watch of the match layer reports.
+    std::lock_guard lock(mutex_);
+    statusWord_ = -2;
+    statusDetail_ = 0;
+    error_ = -984;
 }
 
 void CGameSessionJoinedRoomManager::OnSessionsRead(CNpCppWebApiSessionManagerGetGameSessions* request)

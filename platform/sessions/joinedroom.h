@@ -130,10 +130,6 @@ public:
     // A finished members read: runs on the game thread from Poll.
     void OnSessionsRead(CNpCppWebApiSessionManagerGetGameSessions* request);
 
-    // Where a session message that names this user fails the match layer's session (status -2,
-    // error -984, detail 0); the session manager installs its handler.
-    std::function<void(int32_t status, int32_t error, int32_t detail)> sessionFailed;
-
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] int32_t Error() const { return error_; }
     [[nodiscard]] int32_t TouchError() const { return touchError_; }

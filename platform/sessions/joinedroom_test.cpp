@@ -200,15 +200,14 @@ TEST_F(JoinedRoomWorld, SessionMessagesAndTheirRecentTargets)
     EXPECT_EQ(roomA->MessageRequestsStarted(), 1);
     EXPECT_TRUE(roomA->HasActiveMessages());
 
-    // The 24-byte chat names bob: his session fails with -984, sent by the owner.
-    std::vector<int32_t> failed;
-    roomB->sessionFailed = [&](int32_t status, int32_t error, int32_t) { failed = {status, error}; };
-    for (int i = 0; i < 50 && failed.empty(); ++i) {
+    // The 24-byte chat names bob: his session reads as lost (-2) with -984, sent by the owner.
+    for (int i = 0; i < 50 && roomB->GetStatus() != -2; ++i) {
         a.As([&] { roomA->UpdateBackground(); });
         world.Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(failed, (std::vector<int32_t>{-2, -984}));
+    EXPECT_EQ(roomB->GetStatus(), -2);
+    EXPECT_EQ(roomB->Error(), -984);
 
     // Ring of 30: after 30 new targets the index is back at 0.
     a.As([&] {
@@ -237,8 +236,6 @@ TEST_F(JoinedRoomWorld, ChatFromANonOwnerOrNamingAnotherUserIsIgnored)
     ASSERT_TRUE(c.As([&] { return roomC->StartJoin(); }));
     Settle(c, *roomC);
 
-    int failures = 0;
-    roomB->sessionFailed = [&](int32_t, int32_t, int32_t) { ++failures; };
     const uint64_t lobby = a.As([] { return GetSteamSessionManager().EnteredLobby(); });
     auto chat = [&](SessionTestUser& from, uint64_t named) {
         uint8_t message[24] = {};
@@ -249,9 +246,10 @@ TEST_F(JoinedRoomWorld, ChatFromANonOwnerOrNamingAnotherUserIsIgnored)
     };
     chat(c, b.Id());  // carol does not own the session
     chat(a, c.Id());  // names carol, not bob
-    EXPECT_EQ(failures, 0);
+    EXPECT_NE(roomB->GetStatus(), -2);
+    EXPECT_EQ(roomC->GetStatus(), -2) << "the owner's chat named carol";
     chat(a, b.Id());
-    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(roomB->GetStatus(), -2);
     c.As([&] { roomC.reset(); });
 }
 

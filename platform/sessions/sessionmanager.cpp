@@ -5,13 +5,7 @@
 
 #include "platform/storefront/steamsession.h"
 
-CSessionManager::CSessionManager()
-{
-    joinedRoom_.sessionFailed = [this](int32_t status, int32_t error, int32_t) {
-        failStatus_ = status;
-        failError_ = error;
-    };
-}
+CSessionManager::CSessionManager() = default;
 
 CSessionManager::~CSessionManager()
 {

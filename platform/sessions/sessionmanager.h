@@ -77,8 +77,6 @@ public:
     size_t GetSessionMessageValue(int32_t* value) const;
 
     // What a session message from the owner naming this user did to the match layer's session.
-    [[nodiscard]] int32_t SessionFailureStatus() const { return failStatus_; }
-    [[nodiscard]] int32_t SessionFailureError() const { return failError_; }
 
     [[nodiscard]] uint64_t SignalingSessionId() const { return signalingSessionId_; }
     CGameSessionJoinedRoomManager& GetJoinedRoomManager() { return joinedRoom_; }
@@ -116,6 +114,4 @@ private:
     ReadCallback readCallback_;
     uint32_t readUser_ = 0;
     char targetSessionId_[37] = {};
-    int32_t failStatus_ = 0;
-    int32_t failError_ = 0;
 };

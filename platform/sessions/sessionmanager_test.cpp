@@ -167,10 +167,11 @@ TEST(SessionManagerScenario, ThreeUsersCreateSearchJoinPingMessageAndLeave)
     const int bobIndex = accounts.FindAccount(SetAccountIdRecord(b.user.Id(), 0), nullptr);
     ASSERT_GE(bobIndex, 0);
     a.user.As([&] { roomA.SendSessionMessage(accounts.entries[bobIndex].account, accounts.entries[bobIndex].joinTime, 1); });
-    w.Frames(100, [&] { return b.manager->SessionFailureError() != 0; });
-    EXPECT_EQ(b.manager->SessionFailureStatus(), -2);
-    EXPECT_EQ(b.manager->SessionFailureError(), -984);
-    EXPECT_EQ(c.manager->SessionFailureError(), 0);
+    w.Frames(100, [&] { return b.manager->GetJoinedRoomManager().GetStatus() == -2; });
+    EXPECT_EQ(b.manager->GetJoinedRoomManager().GetStatus(), -2);
+    EXPECT_EQ(b.manager->GetJoinedRoomManager().Error(), -984);
+    EXPECT_NE(c.manager->GetJoinedRoomManager().GetStatus(), -2);
+    EXPECT_EQ(c.manager->GetJoinedRoomManager().Error(), 0);
 
     // Carol leaves: alice drops her.
     ASSERT_TRUE(c.user.As([&] { return c.manager->StartLeave(); }));

@@ -762,8 +762,9 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     GetSideProfile(0).matchCount = 12;
     // The room's rounds and time reach the battle on every peer, whoever changed them.
     const CPlayerMatchRoomSettings savedSettings = GetCurrentRoomSettings();
-    GetCurrentRoomSettings().rules[kRoomRoundsRule] = 3;
-    GetCurrentRoomSettings().rules[kRoomTimeRule] = 1;
+    // The record keeps rule word N in its word N - 1.
+    GetCurrentRoomSettings().rules[kRoomRoundsRule - 1] = 3;
+    GetCurrentRoomSettings().rules[kRoomTimeRule - 1] = 1;
     GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     GetNetworkMenuExitRequest().Set(7);
     ApplyNetworkMenuExitRequest();

@@ -256,7 +256,8 @@ void CPlayerMatchExtraMenu::StepLeaveDialog(CNetworkRoom& room)
     room.Flags().exitParams = ExtraMenuExitParams(room);
     closeRequest_ = kCloseChosen;
     Close();
-    room.Flags().leaveSent = 1;
+    // The room waits for the owner's answer (156) before it takes the member back after the match.
+    room.Flags().spectateRequest = 1;
     // The owner's own message goes through its own queue.
     room.SendToOwner(kMenuCodeLeaveSeats);
 }
@@ -278,10 +279,11 @@ void CPlayerMatchExtraMenu::StepSettingChange(CNetworkRoom& room)
         changed.CopyFrom(current);
         bool rulesChanged = false;
         for (int32_t row = 0; row < kRoomSettingRuleRows; ++row) {
-            const int32_t word = RoomSettingRowRuleWord(row);
+            // The record keeps rule word N in its word N - 1.
+            int32_t& rule = changed.rules[RoomSettingRowRuleWord(row) - 1];
             const int32_t value = settingList_.GetRuleValue(row);
-            rulesChanged = rulesChanged || changed.rules[word] != value;
-            changed.rules[word] = value;
+            rulesChanged = rulesChanged || rule != value;
+            rule = value;
         }
         // Only the rule block travels; a change that leaves every rule as it was sends nothing.
         uint8_t delta[1024];

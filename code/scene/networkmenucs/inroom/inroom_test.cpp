@@ -188,6 +188,24 @@ TEST_F(InRoom, KickingOnesOwnSeatGivesDialog75AndNoQuestion)
     EXPECT_EQ(kick.dialog, nullptr);
 }
 
+// The question is answered with the controlling pad; with none chosen every pad answers it, as
+// every pad operates the menus then (no pad at all could never close it).
+TEST_F(InRoom, TheKickQuestionTakesTheControllingPadOrEveryPad)
+{
+    Enter(0);
+    const struct {
+        int32_t pad, mask;
+    } cases[] = {{1, 0x2}, {-1, 0xF}};
+    for (const auto& c : cases) {
+        OnlineMenuControllingPad() = c.pad;
+        CPlayerMatchKickDialog kick;
+        kick.Open(Room(), 2, 520);
+        ASSERT_EQ(kick.state, CPlayerMatchKickDialog::kConfirming);
+        EXPECT_EQ(kick.dialog->playerMask, c.mask) << "pad " << c.pad;
+    }
+    OnlineMenuControllingPad() = -1;
+}
+
 TEST_F(InRoom, AKickQuestionClosesWithoutSendingWhenItsMemberLeft)
 {
     Enter(0);
@@ -215,8 +233,8 @@ TEST_F(InRoom, ProfileModeOpensTheInformationPanelOnTheChosenMember)
     Room().Profile(2).infoState = 3;
     ASSERT_TRUE(list.SelectMember(Room()));
     EXPECT_TRUE(list.ProfilePanelOpen());
-    EXPECT_EQ(list.profileAccount.id, Room().GetRoomMemberAccountId(2).id);
-    EXPECT_EQ(list.profileOverlayOpen, 0) << "the storefront page waits for the panel's profile button";
+    EXPECT_EQ(list.profile.account.id, Room().GetRoomMemberAccountId(2).id);
+    EXPECT_EQ(list.profile.overlayOpen, 0) << "the storefront page waits for the panel's profile button";
     list.Close();
     EXPECT_FALSE(list.ProfilePanelOpen());
 }
@@ -243,11 +261,11 @@ TEST(RoomSettingWindow, RuleWordsPickTheirOptionCells)
         {11, 9, 9, 5, NetworkTextTableId::PlayerMatchCreateSetting},
     };
     for (const auto& c : cases) {
-        settings.rules[c.word] = c.value;
+        settings.rules[c.word - 1] = c.value;
         const RoomSettingValueCell v = RoomSettingLineValue(c.line, settings);
         EXPECT_EQ(v.cell, c.cell) << "line " << c.line << " value " << c.value;
         EXPECT_EQ(v.table, c.table) << "line " << c.line;
-        settings.rules[c.word] = 0;
+        settings.rules[c.word - 1] = 0;
     }
 }
 
@@ -260,27 +278,27 @@ TEST(RoomSettingWindow, NoStoredJoinTimeShowsNothing)
 TEST(RoomSettingList, RuleWordsMapToOptionsAndBack)
 {
     CPlayerMatchRoomSettings settings;
-    settings.rules[6] = 2;
+    settings.rules[5] = 2;  // rule word 6
     EXPECT_EQ(RoomSettingOptionFromRule(0, settings), 3);
     EXPECT_EQ(RoomSettingRuleFromOption(0, 1), 4);
-    settings.rules[14] = 0;
+    settings.rules[13] = 0;  // rule word 14
     EXPECT_EQ(RoomSettingOptionFromRule(4, settings), 1) << "outside 1-3: the default";
     EXPECT_EQ(RoomSettingRuleFromOption(4, 1), 2);
     EXPECT_EQ(RoomSettingRuleFromOption(6, 0), 1);
     EXPECT_EQ(RoomSettingRuleFromOption(6, 2), 3);
-    settings.rules[9] = 12;
+    settings.rules[8] = 12;  // rule word 9
     EXPECT_EQ(RoomSettingOptionFromRule(9, settings), 4);
 }
 
 TEST(RoomSettingList, TheNoSeriesOptionLeavesWhenTheRoomHasSpectatorSeats)
 {
     CPlayerMatchRoomSettings settings;
-    settings.rules[11] = 10;
-    settings.rules[1] = 0;
+    settings.rules[10] = 10;  // rule word 11
+    settings.rules[0] = 0;  // rule word 1
     CNetworkRoomSettingList list;
     list.Open(10, settings);
     EXPECT_EQ(list.GetItemValue(5), 10);
-    settings.rules[1] = 2;
+    settings.rules[0] = 2;
     list.Update(settings);
     EXPECT_EQ(list.GetItemValue(5), 9);
     EXPECT_EQ(RoomSettingOptionCount(5, settings), 10);
@@ -591,9 +609,13 @@ TEST_F(InRoomPad, LeavingTheSeatsTellsTheOwnerOnlyOnTheFirstChoice)
     std::erase(sent, 11);
     EXPECT_EQ(sent, (Codes{155}));
     EXPECT_EQ(GetNetworkRoom().Row(2).leaving, 1);
-    EXPECT_EQ(GetNetworkRoom().Flags().leaveSent, 1);
     EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 15);
     EXPECT_EQ(menu.GetResult(), CPlayerMatchExtraMenu::kItemLeaveSeats);
+    // The room's return after the match waits for the owner's answer (156), which ends the wait.
+    EXPECT_EQ(GetNetworkRoom().Flags().spectateRequest, 1);
+    RoomLoopback::Deliver(0, RoomTestMessage(156));
+    UpdateRoom();
+    EXPECT_EQ(GetNetworkRoom().Flags().spectateRequest, 0);
 }
 
 // The owner changes the room's rules: a change goes to every member with the next revision and
@@ -648,10 +670,10 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     const CPlayerMatchRoomSettings saved = current;
     // Every rule inside its row's values, so that applying the list unchanged changes nothing.
     for (int32_t& rule : current.rules) rule = 0;
-    current.rules[14] = current.rules[12] = 1;
+    current.rules[13] = current.rules[11] = 1;  // rule words 14 and 12
     // Three rounds to win, the shortest time: the battle set-up takes them with the change.
-    current.rules[kRoomRoundsRule] = 3;
-    current.rules[kRoomTimeRule] = 0;
+    current.rules[kRoomRoundsRule - 1] = 3;
+    current.rules[kRoomTimeRule - 1] = 0;
     GetNetMatchWords().roomRounds = GetNetMatchWords().roomTime = 2;
     const int32_t revision = GetNetworkRoom().PublishedRevision();
     for (int32_t m : {1, 2}) (void)RoomLoopback::TakeSent(m);
@@ -660,7 +682,7 @@ TEST_F(InRoomOwnerPad, ARuleChangeReachesTheMembersWithTheNextRevision)
     for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), Codes{}) << m;
     ApplyRules(true);
     EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision + 1);
-    EXPECT_EQ(current.rules[6], 4) << "row 0's first option after none is rule value 4";
+    EXPECT_EQ(current.rules[5], 4) << "row 0's first option after none is rule value 4";
     EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
     EXPECT_EQ(GetNetMatchWords().roomTime, 0);
     for (int32_t m : {1, 2}) EXPECT_EQ(SentWithoutProfiles(m), (Codes{114})) << m;
@@ -674,7 +696,7 @@ TEST_F(InRoomOwnerPad, TheRuleListTakesOnlyItsButtons)
     CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
     const CPlayerMatchRoomSettings saved = current;
     for (int32_t& rule : current.rules) rule = 0;
-    current.rules[14] = current.rules[12] = 1;
+    current.rules[13] = current.rules[11] = 1;  // rule words 14 and 12
     const int32_t revision = GetNetworkRoom().PublishedRevision();
     ASSERT_NO_FATAL_FAILURE(OpenRuleList());
     const CNetworkRoomSettingList& list = menu.SettingList();
@@ -694,7 +716,7 @@ TEST_F(InRoomOwnerPad, TheRuleListTakesOnlyItsButtons)
     EXPECT_FALSE(menu.SettingChangeOpen());
     EXPECT_FALSE(Sending());
     EXPECT_EQ(GetNetworkRoom().PublishedRevision(), revision);
-    EXPECT_EQ(current.rules[6], 0) << "row 0's change was not applied";
+    EXPECT_EQ(current.rules[5], 0) << "row 0's change was not applied";
     current.CopyFrom(saved);
 }
 
@@ -706,7 +728,7 @@ TEST_F(InRoomOwnerPad, ARuleChangeIsSentToTheSessionAndAFailureOffersARetry)
     CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
     const CPlayerMatchRoomSettings saved = current;
     for (int32_t& rule : current.rules) rule = 0;
-    current.rules[14] = current.rules[12] = 1;
+    current.rules[13] = current.rules[11] = 1;  // rule words 14 and 12
     ApplyRules(true);
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, CNetworkRoomSettingChangeDialog::kSendingNotice);
     int32_t frames = 0;

@@ -70,7 +70,7 @@ const char* ChatLinePhrase(const ChatLogLine& line)
 
 bool SubWindowBusy(const CRoomInRoomWindows& w)
 {
-    return w.extraMenu.HasSubWindow() || w.messagePicker.open != 0;
+    return w.extraMenu.HasSubWindow() || w.messagePicker.open != 0 || w.memberProfile.IsRunning();
 }
 
 // The extra menu offers in each context what the room says the screens offer.
@@ -98,6 +98,7 @@ void CRoomInRoomWindows::Reset()
     grantRequest.Reset();
     entry.Clear();
     messagePicker.Reset();
+    memberProfile.Reset();
     messageLog.Clear();
     GetChatLog().Clear();
     chatWindow.Reset();
@@ -297,6 +298,7 @@ void DrawRoomInRoomWindows()
     w.grantRequest.Draw();
     w.entry.Draw();
     w.messagePicker.Draw(GetNetworkMessageTable());
+    w.memberProfile.Draw();
     std::array<ChatLogLineView, CNetworkChatLog::kMaxLines> lines{};
     const CNetworkChatLog& log = GetChatLog();
     for (int32_t i = 0; i < log.Count(); ++i) {
@@ -328,6 +330,7 @@ void CloseRoomOverlays()
 {
     CloseRoomExtraMenu();
     GetRoomInRoomWindows().messagePicker.Reset();
+    GetRoomInRoomWindows().memberProfile.Reset();
     GetRoomInRoomWindows().entry.Clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
+#include "code/scene/networkmenucs/inroom/memberprofile.h"
 #include "code/scene/networkmenucs/inroom/messagepicker.h"
 #include "code/scene/networkmenucs/inroom/ownerrequest.h"
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
@@ -26,6 +27,8 @@ struct CRoomInRoomWindows {
     CPlayerMatchGrantOwnerRequest grantRequest;
     CPlayerMatchEntryDialog entry;
     CRoomMessageSelectWindow messagePicker;
+    // A member's profile opened from the room screen's member window.
+    CRoomMemberProfileDialog memberProfile;
     CRoomMessageLog messageLog;
     CNetworkRoomInfoWindow chatWindow;
     // The members' chat sounds: one slot per member row.

@@ -7,7 +7,6 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/inroom/inroomdialog.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
-#include "code/scene/networkmenucs/ranking/playerinfopanel.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -15,7 +14,6 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/room/networkroom.h"
 #include "platform/sessions/sessionmanager.h"
-#include "platform/storefront/steam.h"
 
 namespace {
 
@@ -28,6 +26,7 @@ constexpr int32_t kListLastRow = 8;
 constexpr int32_t kListPersonaNameChars = 20;
 // The message-window kind of a yes/no question, its "no" and "yes" choices.
 constexpr int32_t kListYesNoType = 2;
+constexpr int32_t kListEveryPad = 0xF;
 constexpr int32_t kListChoiceNo = 1, kListChoiceYes = 2;
 // Kick texts: the question's lead, its tail, its second line, an empty seat.
 constexpr int32_t kListKickLead = 0, kListKickTail = 1, kListKickSecondLine = 2, kListKickEmptySeat = 3;
@@ -95,10 +94,14 @@ void CPlayerMatchKickDialog::Open(CNetworkRoom& room, int32_t seat, int32_t dial
     dialog = std::make_unique<CSceneMessageDlg>();
     CSceneMessageDlg& w = *dialog;
     w.Setup(MessageKindForDialogType(kListYesNoType), 0);
+    // The controlling pad answers; with none chosen every pad does, as every pad operates the
+    // menus then (a question no pad could answer would never close).
     const int32_t pad = GetControllingPad();
-    w.playerMask = 0;
+    w.playerMask = pad >= 0 ? 0 : kListEveryPad;
     if (pad >= 0) w.SetInputOption(0, pad);
     w.layer = w.secondLayer = layer;
+    // The question takes the pad above the windows under it, as the shared dialog does.
+    if (layer > 0) w.PushInputLevel(layer);
     CConnectSessionMember record;
     if (seatMember != kNoRoomMember && room.CopyRoomMemberSessionRecord(seatMember, &record)) {
         checkSerial = record.serial;
@@ -166,12 +169,7 @@ void DrawNetworkDialogLayer(const CPlayerMatchKickDialog& dialog)
 // ---------------------------------------------------------------------------------------------
 // The member list
 
-void OpenMemberProfileOverlay(uint64_t accountId)
-{
-    plx::Steam::GetInstance().OpenUserOverlay(accountId);
-}
-
-CPlayerMatchMemberList::CPlayerMatchMemberList() : profilePanel(std::make_unique<CNetworkPlayerInfoPanel>()) {}
+CPlayerMatchMemberList::CPlayerMatchMemberList() = default;
 
 CPlayerMatchMemberList::~CPlayerMatchMemberList() = default;
 
@@ -184,10 +182,7 @@ void CPlayerMatchMemberList::Reset()
     row = 0;
     closeResult = kCloseNone;
     kick.Clear();
-    profileOverlayOpen = 0;
-    profileDownload.Abort();
-    profilePanel->ResetState();
-    profileAccount = CNpAccountId{};
+    profile.Reset();
 }
 
 void CPlayerMatchMemberList::Open(int32_t openMode)
@@ -210,7 +205,7 @@ void CPlayerMatchMemberList::StartClosing()
 
 void CPlayerMatchMemberList::Close()
 {
-    CloseProfilePanel();
+    profile.Reset();
     StartClosing();
     kick.Close();
     kick.Clear();
@@ -248,51 +243,16 @@ bool CPlayerMatchMemberList::SelectMember(CNetworkRoom& room)
 {
     const int32_t seat = page + row;
     if (seat >= room.Order().Count()) return false;
-    const uint16_t member = SeatMember(room, seat);
-    if (member >= kRoomRows || room.Profile(member).infoState != 3) return false;
-    const CNpAccountId account = room.GetRoomMemberAccountId(member);
-    if (account.id == 0) return false;
-    profileAccount = account;
-    // Opened by a list entry: confirm as well as cancel closes the panel's error view.
-    profilePanel->Open(1, nullptr);
-    profileDownload.Start(account);
-    return true;
-}
-
-bool CPlayerMatchMemberList::ProfilePanelOpen() const
-{
-    return profilePanel->state != 0;
-}
-
-void CPlayerMatchMemberList::CloseProfilePanel()
-{
-    profileDownload.Abort();
-    if (ProfilePanelOpen()) profilePanel->ResetState();
-}
-
-void CPlayerMatchMemberList::UpdateProfilePanel()
-{
-    profileDownload.Update();
-    profilePanel->Update();
-    if (profilePanel->profileRequest) {
-        profilePanel->profileRequest = false;
-        PlayDecideSe();
-        profileOverlayOpen = 1;
-        OpenMemberProfileOverlay(profileAccount.id);
-        return;
-    }
-    if (profilePanel->state == 8) CloseProfilePanel();
+    profile.Reset();
+    profile.layer = window.layer;
+    return profile.OpenPanel(room, SeatMember(room, seat));
 }
 
 void CPlayerMatchMemberList::Update(CNetworkRoom& room)
 {
     window.Update();
-    if (profileOverlayOpen) {
-        if (plx::Steam::IsOverlayActive()) return;
-        profileOverlayOpen = 0;
-    }
-    if (ProfilePanelOpen()) {
-        UpdateProfilePanel();
+    if (profile.IsRunning()) {
+        (void)profile.Update();
         return;
     }
     if (kick.active) {
@@ -352,12 +312,11 @@ void CPlayerMatchMemberList::Draw(const CNetworkRoom& room) const
     const int32_t width = std::max(kListMinWidth, GetNetworkMenuTextWidth(guide));
     window.Draw("", guide, 2, width, kListWindowHeight);
     if (kick.active) DrawNetworkDialogLayer(kick);
-    if (ProfilePanelOpen()) {
-        CNetworkPlayerInfoPanel::SetPanelLayer(window.layer + 20);
-        profilePanel->Draw(true);
+    if (profile.IsRunning()) {
+        profile.Draw();
         return;
     }
-    if (window.state != 2 || profileOverlayOpen) return;
+    if (window.state != 2) return;
     for (int32_t seat = 0; seat < kSeats; ++seat) {
         const int32_t y = window.y + seat * kListRowGap;
         const uint16_t member = seat < room.Order().Count() ? SeatMember(room, seat) : kNoRoomMember;

@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "code/scene/networkmenucs/ranking/profiledownload.h"
+#include "code/scene/networkmenucs/inroom/memberprofile.h"
 #include "code/scene_sub/netwidgets/netfadewindow.h"
-#include "platform/storefront/npaccount.h"
 
 struct CSceneMessageDlg;
 class CNetworkRoom;
-class CNetworkPlayerInfoPanel;
 
 // The kick confirmation: dialog 75 on one's own seat, else a yes/no question naming the member.
 // The kick goes out only while the member's session record is still the one the question named.
@@ -73,7 +71,7 @@ public:
     // member's profile: true when it did.
     bool SelectMember(CNetworkRoom& room);
     // True while the information panel is up.
-    [[nodiscard]] bool ProfilePanelOpen() const;
+    [[nodiscard]] bool ProfilePanelOpen() const { return profile.IsRunning(); }
     // One move by (page, row) over `seatCount` seats: seats beyond the count are skipped, the row
     // wraps at 0 and 8. True when the position changed. With no seat in use nothing moves.
     bool MoveCursor(int32_t pageStep, int32_t rowStep, int32_t seatCount);
@@ -87,22 +85,12 @@ public:
     int32_t row = 0;
     int32_t closeResult = kCloseNone;
     CPlayerMatchKickDialog kick;
-    uint8_t profileOverlayOpen = 0;
-    // The information panel on the chosen member, the download of that member's profile and the
-    // member's account (for the storefront page).
-    std::unique_ptr<CNetworkPlayerInfoPanel> profilePanel;
-    CNetworkProfileDownload profileDownload;
-    CNpAccountId profileAccount;
+    // The information panel on the chosen member; its profile button opens the member's storefront
+    // page, and once it has closed the list takes its keys back.
+    CRoomMemberProfileDialog profile;
 
 private:
-    // Runs the information panel one frame: its profile button opens the storefront page; once it
-    // has closed the list takes its keys back.
-    void UpdateProfilePanel();
-    void CloseProfilePanel();
     // Brings the row back below the seat count.
     void ClampRow(int32_t seatCount);
     void StartClosing();
 };
-
-// Opens the storefront overlay on a member's user page.
-void OpenMemberProfileOverlay(uint64_t accountId);

@@ -5,6 +5,7 @@
 #include "network/match/matchrecords.h"
 #include "network/match/netmatchwords.h"
 #include "network/match/sessionsearch.h"
+#include "network/room/roomutility.h"
 #include "network/room/sessionclientcontext.h"
 
 int32_t RoomSettingChangeErrorDialog(const int32_t (&requests)[3])
@@ -18,8 +19,8 @@ int32_t RoomSettingChangeErrorDialog(const int32_t (&requests)[3])
 void CopyRoomRulesToBattle(const CPlayerMatchRoomSettings& settings)
 {
     NetMatchWords& words = GetNetMatchWords();
-    words.roomRounds = settings.rules[kRoomRoundsRule];
-    words.roomTime = settings.rules[kRoomTimeRule];
+    words.roomRounds = RoomRule(settings, kRoomRoundsRule);
+    words.roomTime = RoomRule(settings, kRoomTimeRule);
 }
 
 void CNetworkRoomSettingChangeDialog::Apply()

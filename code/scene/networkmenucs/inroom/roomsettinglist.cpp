@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "network/match/matchrecords.h"
+#include "network/room/roomutility.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int32_t RoomSettingOptionFromRule(int32_t row, const CPlayerMatchRoomSettings& s
 {
     if (!IsRuleRow(row)) return 0;
     const RuleRow& r = kSetListRuleRows[row];
-    const int32_t word = settings.rules[r.word];
+    const int32_t word = RoomRule(settings, r.word);
     switch (row) {
     case 0:
         for (int32_t i = 0; i < 5; ++i)
@@ -84,7 +85,7 @@ int32_t RoomSettingOptionCount(int32_t row, const CPlayerMatchRoomSettings& sett
 {
     if (!IsRuleRow(row)) return 0;
     // The last series option (no series) is offered only while the room has no spectator seats.
-    if (row == kSetListSeriesRow && settings.rules[1] != 0) return kSetListRuleRows[row].options - 1;
+    if (row == kSetListSeriesRow && RoomRule(settings, 1) != 0) return kSetListRuleRows[row].options - 1;
     return kSetListRuleRows[row].options;
 }
 

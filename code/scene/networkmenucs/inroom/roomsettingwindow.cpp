@@ -9,6 +9,7 @@
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "network/match/matchrecords.h"
 #include "network/room/networkroom.h"
+#include "network/room/roomutility.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ RoomSettingValueCell RoomSettingLineValue(int32_t line, const CPlayerMatchRoomSe
     RoomSettingValueCell value;
     if (line <= 0 || line >= kRoomSettingLines) return value;
     value.row = kSetWinLabelRows[line];
-    const int32_t word = settings.rules[kSetWinRuleWords[line]];
+    const int32_t word = RoomRule(settings, kSetWinRuleWords[line]);
     switch (line) {
     case 1: value.cell = RangeCell(word, 1, 7, 2, 1); break;
     case 2: {

@@ -127,9 +127,6 @@ public:
 };
 
 class CGameRoomScreenLink final : public CPlayerMatchRoomScreenLink {
-    static constexpr int32_t kOwnProfileMessage = 75, kOwnProfileLayer = 1126;
-    bool ownProfileNotice_ = false;
-
 public:
     // The room's music is the player match's menu music.
     void StartMusic() override { (void)GamePlayerMatchMusicLink().StartMusic(); }
@@ -149,31 +146,22 @@ public:
         return input;
     }
     void ReadPad(CPadState& pad) override { ReadOnlineMenuPad(pad); }
-    // The member menu and the profile open as the room's member list does from the extra menu.
-    // The profile of the local member itself is not looked up: message 75 says so instead.
+    // Confirm opens the member's profile as the member list does; select opens the member's
+    // profile dialog, which for the local member itself shows message 75 instead.
     void OpenMemberAction(int32_t action, int32_t member) override
     {
         if (member < 0) return;
-        if (action == CNetworkRoomVisual::kActionProfile && member == GetNetworkRoom().LocalIndex()) {
-            ShowNetworkDialog(kOwnProfileMessage, kOwnProfileLayer, 0);
-            ownProfileNotice_ = true;
-            return;
+        CRoomMemberProfileDialog& profile = GetRoomInRoomWindows().memberProfile;
+        const CNetworkRoom& room = GetNetworkRoom();
+        if (action == CNetworkRoomVisual::kActionProfile) {
+            (void)profile.Open(room, uint16_t(member), CRoomMemberProfileDialog::kLayer);
+        } else {
+            profile.Reset();
+            (void)profile.OpenPanel(room, uint16_t(member));
         }
-        GetRoomInRoomWindows().extraMenu.MemberList().Open(action == CNetworkRoomVisual::kActionProfile
-                                                                ? CPlayerMatchMemberList::kModeProfile
-                                                                : CPlayerMatchMemberList::kModeView);
     }
-    // The member window waits while the member list or the own-profile message is open; the message
-    // is stepped here until the player has closed it.
-    bool MemberActionBusy() override
-    {
-        if (ownProfileNotice_) {
-            if (UpdateNetworkDialog()) return true;
-            CloseNetworkDialog();
-            ownProfileNotice_ = false;
-        }
-        return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen();
-    }
+    // The member window waits while the profile or message 75 is open.
+    bool MemberActionBusy() override { return GetRoomInRoomWindows().memberProfile.Update(); }
     bool InputBlocked() override
     {
         // The after-match question and the windows over the room take the pad while they are open.
