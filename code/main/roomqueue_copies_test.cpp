@@ -3,7 +3,9 @@
 // already in the room the third arrives at its seat with the arrival flash. The third sits out: it
 // goes to the room's queue and walks to its queue place on every copy's floor, stopping exactly
 // there. The first two of the play order (the owner and the second member) press ready, and every
-// copy's room sets up their match instead of waiting until the ready time runs out.
+// copy's room sets up their match instead of waiting until the ready time runs out. The second
+// sees the owner's avatar in the found room's row. The match starts on all three copies, and the
+// third watches it from its spectator place with the spectator overlay.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "code/main/gamecopies_scenario_fixture.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/watchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/resources/roomfloor.h"
 #include "network/room/networkroom.h"
@@ -120,6 +123,52 @@ protected:
             << "set-up phase " << Room().SetupPhase() << " step " << Room().SetupStep();
         EXPECT_EQ(Room().State(), 19);
     }
+    // The search found "ROOM C", and its row shows the owner's avatar: the character the owner's
+    // entry took, set up with a figure to draw.
+    void SeesTheOwnerAvatarInTheFoundRow()
+    {
+        const CPlayerMatchSearchResultProcess& results = GetPlayerMatchMenuContainer().Results();
+        ASSERT_TRUE(RunUntilLoaded([&] { return results.count > 0 && results.rooms[0].ownerCharacter >= 0; },
+                                   std::chrono::seconds(60)))
+            << "found " << results.count;
+        EXPECT_EQ(results.rooms[0].roomName, "ROOM C");
+        const CNetworkAvatar& avatar = results.rowSlots[0].avatar;
+        ASSERT_TRUE(RunUntil([&] { return avatar.setUp; }, 120)) << "the row's avatar is set up";
+        EXPECT_EQ(avatar.character, results.rooms[0].ownerCharacter);
+        EXPECT_TRUE(avatar.figure.set) << "the character's avatar graphics are loaded";
+    }
+    // At its spectator place the third watches the match: the overlay acts with its guide bar on;
+    // the room keeps the fighters' inputs hidden (its creation default); the replay reservation's
+    // notice window is loaded.
+    void WatchesTheMatch()
+    {
+        CWatchModeSubFunc& watch = GetWatchModeSubFunc();
+        ASSERT_TRUE(RunUntil([&] { return watch.IsSpectating(); }, 600))
+            << "set up " << int(watch.setUp) << " room " << Room().State() << " position "
+            << Room().Order().OrderPosition(Room().LocalIndex());
+        EXPECT_EQ(watch.guideShown, 1) << "the guide bar";
+        EXPECT_FALSE(CWatchModeSubFunc::IsInputDisplaySetting3());
+        EXPECT_FALSE(watch.IsInputDisplayShown());
+        EXPECT_EQ(watch.reservation.loaded, 1) << "the reservation's notice window";
+        for (int f = 0; f < 60; ++f) Step();
+        EXPECT_TRUE(watch.IsSpectating()) << "it keeps watching";
+    }
+    // The match set up goes on to the battle on this copy.
+    void EntersTheBattle()
+    {
+        std::string trail;
+        int32_t lastState = -100, lastScene = -100;
+        ASSERT_TRUE(RunUntilLoaded(
+            [&] {
+                if (Room().State() != lastState || GetSceneState().sceneId != lastScene) {
+                    lastState = Room().State(), lastScene = GetSceneState().sceneId;
+                    trail += " [room " + std::to_string(lastState) + " scene " + std::to_string(lastScene) + "]";
+                }
+                return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;
+            },
+            std::chrono::seconds(90)))
+            << trail;
+    }
 };
 
 TEST_F(RoomQueueCopy, DISABLED_Owner)
@@ -148,6 +197,9 @@ TEST_F(RoomQueueCopy, DISABLED_Owner)
     Mark("set up");
     AwaitMark("Second", "set up");
     AwaitMark("Third", "set up");
+    ASSERT_NO_FATAL_FAILURE(EntersTheBattle());
+    Mark("battle");
+    AwaitMark("Third", "watched", std::chrono::seconds(120));
 }
 
 TEST_F(RoomQueueCopy, DISABLED_Second)
@@ -155,7 +207,10 @@ TEST_F(RoomQueueCopy, DISABLED_Second)
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     AwaitMark("Owner", "room open", std::chrono::seconds(150));
-    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
+    ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
+    Press(host::kPadStart);
+    ASSERT_NO_FATAL_FAILURE(SeesTheOwnerAvatarInTheFoundRow());
+    ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
     SawTheRoomFadeIn();
     Mark("in room");
     AwaitMark("Owner", "saw all", std::chrono::seconds(150));
@@ -172,6 +227,9 @@ TEST_F(RoomQueueCopy, DISABLED_Second)
     ASSERT_NO_FATAL_FAILURE(SeesTheMatchSetUp());
     Mark("set up");
     AwaitMark("Owner", "set up");
+    ASSERT_NO_FATAL_FAILURE(EntersTheBattle());
+    Mark("battle");
+    AwaitMark("Third", "watched", std::chrono::seconds(120));
 }
 
 TEST_F(RoomQueueCopy, DISABLED_Third)
@@ -197,6 +255,9 @@ TEST_F(RoomQueueCopy, DISABLED_Third)
     ASSERT_NO_FATAL_FAILURE(SeesTheMatchSetUp());
     Mark("set up");
     AwaitMark("Owner", "set up");
+    ASSERT_NO_FATAL_FAILURE(EntersTheBattle());
+    ASSERT_NO_FATAL_FAILURE(WatchesTheMatch());
+    Mark("watched");
 }
 
 // The meeting: the service and the three copies.

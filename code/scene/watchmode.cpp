@@ -29,7 +29,7 @@ constexpr const char* kNoticeWindowPat = "grpdat/Network/new/network00.pat";
 constexpr int32_t kOverlayLayer = 1106;
 constexpr int32_t kGuideY = 600;
 constexpr int32_t kNoticeTextY = 512;
-// The room setting that governs the input display (values 0-3; 3 shows the inputs).
+// The room rule (numbered from 1) that governs the input display (values 0-3; 3 shows the inputs).
 constexpr int32_t kInputDisplayRule = 13;
 constexpr int32_t kInputDisplayShown = 3;
 // The pad's buttons: input display, guide, reservation.
@@ -137,7 +137,7 @@ void CWatchModeSubFunc::Reset()
 
 bool CWatchModeSubFunc::IsInputDisplaySetting3()
 {
-    return GetCurrentRoomSettings().rules[kInputDisplayRule] == kInputDisplayShown;
+    return CurrentRoomRule(kInputDisplayRule) == kInputDisplayShown;
 }
 
 bool CWatchModeSubFunc::IsInputDisplayShown() const

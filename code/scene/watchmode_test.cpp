@@ -37,7 +37,7 @@ protected:
         ResetOnlineMenuTexts();
         SetReplaySaving(true);
         Watch(2);
-        GetCurrentRoomSettings().rules[13] = 3;
+        GetCurrentRoomSettings().rules[12] = 3;
         GetSaveDataNetwork().Reset();
         watch.Reset();
         watch.guideShown = 1;
@@ -128,14 +128,20 @@ TEST_F(WatchMode, TheGuideFollowsTheRoomSettingAndReplaySavingAndOnlyASpectatorS
     for (const Case& c : cases) {
         Watch(c.position);
         SetReplaySaving(c.saving);
-        GetCurrentRoomSettings().rules[13] = c.setting;
+        GetCurrentRoomSettings().rules[12] = c.setting;
         RoomExtraMenuShown() = c.extraMenu ? 1 : 0;
         EXPECT_EQ(GuideWidth(), c.width) << c.name;
     }
     RoomExtraMenuShown() = 0;
+    // The rounds word that follows the input display rule does not show the inputs.
     Watch(2);
     SetReplaySaving(true);
+    GetCurrentRoomSettings().rules[12] = 2;
     GetCurrentRoomSettings().rules[13] = 3;
+    EXPECT_EQ(GuideWidth(), 300) << "a room of three rounds without the input display: guide C";
+    Watch(2);
+    SetReplaySaving(true);
+    GetCurrentRoomSettings().rules[12] = 3;
     watch.guideShown = 0;
     EXPECT_EQ(GuideWidth(), 0) << "the guide switched off";
     watch.Reset();
@@ -164,7 +170,7 @@ TEST_F(WatchMode, TheTogglesFlipTheirSwitchesAndStoreThemInvertedWhereTheyApply)
 
     // Without the room's input display the input toggle does nothing; without replay saving as well
     // the guide toggle does nothing either.
-    GetCurrentRoomSettings().rules[13] = 2;
+    GetCurrentRoomSettings().rules[12] = 2;
     watch.Update(kButtonInputs | kButtonGuide);
     EXPECT_EQ(watch.inputDisplay, 0);
     EXPECT_EQ(watch.guideShown, 1);
@@ -174,7 +180,7 @@ TEST_F(WatchMode, TheTogglesFlipTheirSwitchesAndStoreThemInvertedWhereTheyApply)
 
     // A fighter, or a spectator with the extra menu open, toggles nothing.
     SetReplaySaving(true);
-    GetCurrentRoomSettings().rules[13] = 3;
+    GetCurrentRoomSettings().rules[12] = 3;
     RoomExtraMenuShown() = 1;
     watch.Update(kButtonInputs | kButtonGuide | kButtonReserve);
     RoomExtraMenuShown() = 0;
@@ -274,7 +280,7 @@ protected:
         session.onlineMode = 2;
         session.stream.SetNetworkBattle();
         session.stream.localSide = -1;
-        GetCurrentRoomSettings().rules[13] = 3;
+        GetCurrentRoomSettings().rules[12] = 3;
         GetSaveDataNetwork().Reset();
         fake->controllers[0] = host::ControllerState{};
         Start();
