@@ -241,6 +241,18 @@ protected:
     static const CPlayerMatchController& RoomController() { return Menu().playerMatch.Controller(); }
     static CPlayerMatchRoomScreenProcess& RoomScreen() { return GetPlayerMatchMenuContainer().RoomScreen(); }
 
+    // From boot: into the online menus, signed in, a room named `name` created with the default
+    // rules, its room screen taking input.
+    void CreateRoomFromBoot(const std::string& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterOnline());
+        ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
+        ASSERT_NO_FATAL_FAILURE(TypeRoomName(name));
+        Press(host::kPadStart);
+        ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    }
+
     // The room screen has faded in and takes the input.
     void RoomScreenTakesInput()
     {

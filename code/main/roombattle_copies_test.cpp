@@ -185,12 +185,7 @@ protected:
 
 TEST_F(RoomBattleCopy, DISABLED_Owner)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
-    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM C"));
-    Press(host::kPadStart);
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM C"));
     Mark("room open");
     AwaitMark("Member", "in room", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));

@@ -44,12 +44,7 @@ protected:
 
 TEST_F(RoomMatchCopy, DISABLED_Owner)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
-    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM B"));
-    Press(host::kPadStart);
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM B"));
     Mark("room open");
 
     AwaitMark("Second", "in room", std::chrono::seconds(150));

@@ -173,12 +173,7 @@ protected:
 
 TEST_F(RoomQueueCopy, DISABLED_Owner)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
-    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM C"));
-    Press(host::kPadStart);
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM C"));
     Mark("room open");
     AwaitMark("Second", "in room", std::chrono::seconds(150));
     AwaitMark("Third", "in room", std::chrono::seconds(150));

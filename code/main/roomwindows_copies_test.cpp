@@ -64,12 +64,7 @@ protected:
 
 TEST_F(RoomWindowsCopy, DISABLED_Owner)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
-    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM W"));
-    Press(host::kPadStart);
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM W"));
     Mark("room open");
     AwaitMark("Member", "in room", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
@@ -244,12 +239,7 @@ protected:
 
 TEST_F(RoomSpectatorCopy, DISABLED_Owner)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
-    ASSERT_NO_FATAL_FAILURE(TypeRoomName("ROOM S"));
-    Press(host::kPadStart);
-    ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
+    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM S"));
     Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
     AwaitMark("Spectator", "in room", std::chrono::seconds(200));
     ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().Count() == 3; }, std::chrono::seconds(90)))

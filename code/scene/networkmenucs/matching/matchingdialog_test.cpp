@@ -7,25 +7,18 @@
 
 #include "code/padinput/controllingpad.h"
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
 
 namespace {
 
-class MatchingDialogTest : public PadLayerTest {
+class MatchingDialogTest : public OnlineMenuControllingPadTest {
 protected:
-    void SetUp() override
-    {
-        fake->controllers[0] = host::ControllerState{};
-        Start();
-        OnlineMenuControllingPad() = 0;
-        Frame();
-    }
     void TearDown() override
     {
         dialog.Reset();
-        OnlineMenuControllingPad() = -1;
+        OnlineMenuControllingPadTest::TearDown();
     }
     void Step(uint16_t buttons)
     {

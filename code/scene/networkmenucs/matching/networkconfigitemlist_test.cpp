@@ -12,20 +12,12 @@
 #include "code/scene_sub/scenedlgbase.h"
 
 #include "code/padinput/controllingpad.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 
 namespace {
 
-class ConfigItemListTest : public PadLayerTest {
+class ConfigItemListTest : public OnlineMenuControllingPadTest {
 protected:
-    void SetUp() override
-    {
-        fake->controllers[0] = host::ControllerState{};
-        Start();
-        OnlineMenuControllingPad() = 0;
-        Frame();
-    }
-    void TearDown() override { OnlineMenuControllingPad() = -1; }
 
     void Hold(uint16_t buttons)
     {

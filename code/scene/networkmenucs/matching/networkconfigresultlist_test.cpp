@@ -11,21 +11,13 @@
 #include "code/padinput/controllingpad.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 #include "code/scene_sub/netcommondialog.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "network/room/networkroom.h"
 
 namespace {
 
-class ConfigResultListTest : public PadLayerTest {
+class ConfigResultListTest : public OnlineMenuControllingPadTest {
 protected:
-    void SetUp() override
-    {
-        fake->controllers[0] = host::ControllerState{};
-        Start();
-        OnlineMenuControllingPad() = 0;
-        Frame();
-    }
-    void TearDown() override { OnlineMenuControllingPad() = -1; }
 
     // `count` entries by their ids (100 + index); `disabled` cannot be chosen.
     void Fill(int32_t count, int32_t disabled = -1)

@@ -10,7 +10,8 @@
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
-class OnlineMenuPadTest : public PadLayerTest {
+// The pad layer with pad 0 as the online menus' controlling pad, released again after the test.
+class OnlineMenuControllingPadTest : public PadLayerTest {
 protected:
     void SetUp() override
     {
@@ -20,6 +21,10 @@ protected:
         Frame();
     }
     void TearDown() override { OnlineMenuControllingPad() = -1; }
+};
+
+class OnlineMenuPadTest : public OnlineMenuControllingPadTest {
+protected:
 
     // The screen under test, once a frame.
     virtual void UpdateScreen() = 0;
