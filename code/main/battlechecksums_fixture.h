@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/main/gamecopies_scenario_fixture.h"
 #include "network/rollback/rollbackglue.h"
 
 class SharedBattleChecksums {
@@ -96,4 +97,20 @@ private:
 
     static inline ROLLBACK_BATTLE_HOOKS kept_{};
     static inline std::map<int32_t, uint32_t> sums_;
+};
+
+// A game copy whose online battle keeps the shared checksums beside every save.
+class BattleCopyScenario : public GameCopyScenario {
+protected:
+    void SetUp() override
+    {
+        GameCopyScenario::SetUp();
+        if (skipped_) return;
+        SharedBattleChecksums::Install();
+    }
+    void TearDown() override
+    {
+        if (!skipped_) SharedBattleChecksums::Remove();
+        GameCopyScenario::TearDown();
+    }
 };

@@ -29,19 +29,8 @@ namespace {
 // Confirmed battle frames the copies compare.
 constexpr int32_t kComparedFrames = 600;
 
-class RankMatchCopy : public GameCopyScenario {
+class RankMatchCopy : public BattleCopyScenario {
 protected:
-    void SetUp() override
-    {
-        GameCopyScenario::SetUp();
-        if (skipped_) return;
-        SharedBattleChecksums::Install();
-    }
-    void TearDown() override
-    {
-        if (!skipped_) SharedBattleChecksums::Remove();
-        GameCopyScenario::TearDown();
-    }
 
     // From boot to the rank match's automatic search, started from its setting menu.
     void StartAutoSearch()

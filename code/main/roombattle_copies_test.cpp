@@ -30,19 +30,8 @@ namespace {
 // Confirmed battle frames the copies compare.
 constexpr int32_t kComparedFrames = 300;
 
-class RoomBattleCopy : public GameCopyScenario {
+class RoomBattleCopy : public BattleCopyScenario {
 protected:
-    void SetUp() override
-    {
-        GameCopyScenario::SetUp();
-        if (skipped_) return;
-        SharedBattleChecksums::Install();
-    }
-    void TearDown() override
-    {
-        if (!skipped_) SharedBattleChecksums::Remove();
-        GameCopyScenario::TearDown();
-    }
     // Each frame the room screen runs: the result effect each fighter seat starts (a part that
     // begins playing counts once).
     void FrameDrawn() override
