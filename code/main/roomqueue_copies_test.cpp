@@ -5,9 +5,13 @@
 // there. The first two of the play order (the owner and the second member) press ready, and every
 // copy's room sets up their match instead of waiting until the ready time runs out. The second
 // sees the owner's avatar in the found room's row. The match starts on all three copies, and the
-// third watches it from its spectator place with the spectator overlay.
+// third watches it from its spectator place with the spectator overlay: its pad turns the guide bar
+// off and on again, cannot show the fighters' inputs the room hides, and reserves the match's
+// replay, which the notice window confirms by sliding in, staying and sliding out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@
 #include "code/scene/watchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/resources/roomfloor.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene_sub/onlinemenutexts.h"
 #include "network/room/networkroom.h"
 
 namespace {
@@ -36,6 +42,7 @@ protected:
     void FrameDrawn() override
     {
         GameCopyScenario::FrameDrawn();
+        RecordTheNotice();
         if (!GetPlayerMatchMenuContainer().RunsRoomScreen()) return;
         const int32_t screen = RoomScreen().Layout().State();
         if (screen == CPlayerMatchRoomVisual::kFadeOutMenu) ++menuFadeFrames_;
@@ -58,6 +65,21 @@ protected:
     bool arrivalFlash_ = false;
     RoomFloorPoint arrivalAt_{}, shownAt_{};
     std::vector<RoomFloorPoint> queueWalk_;
+
+    // The reservation notice's window as the overlay placed it, one x per frame the overlay drew
+    // (its slide and shown counters move only when it draws).
+    void RecordTheNotice()
+    {
+        const CWatchModeReplayReservation& r = GetWatchModeSubFunc().reservation;
+        const CPaniData_Anime* window = r.window[1];
+        if (r.noticeText == nullptr || window == nullptr || window->GetView() == 0) return;
+        if (r.slideCounter == noticeSlide_ && r.shownCounter == noticeShown_) return;
+        noticeSlide_ = r.slideCounter;
+        noticeShown_ = r.shownCounter;
+        noticeX_.push_back(window->GetX());
+    }
+    int32_t noticeSlide_ = -1, noticeShown_ = -1;
+    std::vector<int32_t> noticeX_;
 
     static int32_t MembersInTable()
     {
@@ -152,6 +174,59 @@ protected:
         EXPECT_EQ(watch.reservation.loaded, 1) << "the reservation's notice window";
         for (int f = 0; f < 60; ++f) Step();
         EXPECT_TRUE(watch.IsSpectating()) << "it keeps watching";
+    }
+    // One press of a pad button in the watched battle; the interface sounds of the frame it was
+    // pressed in.
+    std::set<int> Tap(uint16_t button)
+    {
+        Step({button});
+        // A rollback battle books its sounds by the frame they were really asked for.
+        std::set<int> sounds;
+        for (int n : {143, 156}) {
+            const CSoundEffect_Element* e = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, n);
+            if (e != nullptr && e->realRequestFrame == GetSoundEffectManagerState().soundFrame) sounds.insert(n);
+        }
+        Step();
+        return sounds;
+    }
+    // The watcher's buttons: 1 turns the guide bar off and on again, each time into the saved
+    // settings (a set byte means off); 0 leaves the input display alone, since the room hides the
+    // fighters' inputs; 4 reserves the match's replay, and the notice window slides in from the
+    // right to 860 in 8 frames, stays 60 frames and slides out again.
+    void TogglesTheOverlay()
+    {
+        CWatchModeSubFunc& watch = GetWatchModeSubFunc();
+        const CSaveDataNetwork& saved = GetSaveDataNetwork();
+        ASSERT_TRUE(watch.IsSpectating());
+        EXPECT_EQ(Tap(host::kPadY), std::set<int>{143}) << "the switching-off sound";
+        EXPECT_EQ(watch.guideShown, 0) << "button 1 hides the guide bar";
+        EXPECT_EQ(saved.GetSwitch3(), 0) << "saved as off";
+        EXPECT_EQ(Tap(host::kPadY), std::set<int>{156}) << "the switching-on sound";
+        EXPECT_EQ(watch.guideShown, 1) << "and shows it again";
+        EXPECT_EQ(saved.GetSwitch3(), 1) << "saved as on";
+
+        const int32_t inputsSaved = saved.GetSwitch4();
+        EXPECT_TRUE(Tap(host::kPadX).empty()) << "no toggle, no sound";
+        EXPECT_FALSE(watch.IsInputDisplayShown()) << "button 0 cannot show what the room hides";
+        EXPECT_EQ(saved.GetSwitch4(), inputsSaved);
+
+        ASSERT_FALSE(watch.IsReserved());
+        ASSERT_NE(watch.reservation.window[1], nullptr) << "the notice window's frame";
+        noticeX_.clear();
+        EXPECT_EQ(Tap(host::kPadRightShoulder), std::set<int>{156});
+        EXPECT_TRUE(watch.IsReserved()) << "button 4 reserves the replay";
+        EXPECT_EQ(std::string(watch.reservation.noticeText), GetOnlineMenuTexts().watchReservedOn);
+        ASSERT_TRUE(RunUntil([&] { return !noticeX_.empty() && noticeX_.back() == 1280; }, 600))
+            << "the notice never slid out; last x " << (noticeX_.empty() ? -1 : noticeX_.back());
+        const std::vector<int32_t> in{1227, 1175, 1122, 1070, 1017, 965, 912};
+        const std::vector<int32_t> out{912, 965, 1017, 1070, 1122, 1175, 1227, 1280};
+        ASSERT_EQ(noticeX_.size(), in.size() + 61 + out.size());
+        EXPECT_TRUE(std::equal(in.begin(), in.end(), noticeX_.begin())) << "slides in";
+        EXPECT_EQ(std::count(noticeX_.begin(), noticeX_.end(), 860), 61) << "stays at 860";
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), noticeX_.end() - ptrdiff_t(out.size()))) << "slides out";
+        EXPECT_EQ(watch.reservation.mover.position, 1280) << "the reservation's mover arrived";
+        EXPECT_TRUE(watch.IsReserved()) << "the reservation stays on";
+        EXPECT_TRUE(watch.IsSpectating());
     }
     // The match set up goes on to the battle on this copy.
     void EntersTheBattle()
@@ -252,6 +327,7 @@ TEST_F(RoomQueueCopy, DISABLED_Third)
     AwaitMark("Owner", "set up");
     ASSERT_NO_FATAL_FAILURE(EntersTheBattle());
     ASSERT_NO_FATAL_FAILURE(WatchesTheMatch());
+    ASSERT_NO_FATAL_FAILURE(TogglesTheOverlay());
     Mark("watched");
 }
 

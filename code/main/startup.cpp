@@ -172,6 +172,11 @@ void ConnectOnlineBattleServices()
     SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
     ConnectBattleOnline(Battle());
     ConnectBattleMatchOverlays();
+    // The online screens the battle's draw pass runs: the disconnect watch of an online replay's
+    // playback, the room's extra menu and the spectator overlay.
+    InstallOnlineDisconnectWatchHook();
+    InstallBattleRoomExtraMenu();
+    InstallWatchModeOverlay();
 }
 
 int32_t InitApplication()
@@ -235,10 +240,7 @@ int32_t InitApplication()
         ConnectOnlineBattleServices();
         // The network version peers compare when they search and join rooms.
         LoadNetworkVersion();
-        InstallOnlineDisconnectWatchHook();
         InstallInRoomWindowHooks();
-        InstallBattleRoomExtraMenu();
-        InstallWatchModeOverlay();
         // The room's help line shows the help number of the local member's place in the room.
         SetNetworkRoomHelpMessageSource([] { return GetNetworkRoom().UpdateRoomHelpText(); });
         SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);

@@ -5,7 +5,9 @@
 #include "code/main/gamethread.h"
 #include "code/main/winmain.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/watchmode_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
+#include "network/rollback/rollbackglue.h"
 #include "host/file.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -106,6 +108,27 @@ TEST_F(InitApplicationModes, PadSettingsFileMovesTheButtonsOfTheFirstTwoPads)
     }
     host::SetDataFolder(".");
     std::filesystem::remove_all(dir);
+}
+
+// The online battles' connection step (start-up's, which the game copies' scenarios take as well)
+// puts the spectator overlay into the battle's draw pass: a room member watching from a spectator
+// place toggles it with its pad.
+class OnlineBattleConnection : public WatchedRoomBattleTest {
+protected:
+    void ConnectOverlay() override { ConnectOnlineBattleServices(); }
+    void TearDown() override
+    {
+        SetRollbackBattleHooks({});
+        WatchedRoomBattleTest::TearDown();
+    }
+};
+
+TEST_F(OnlineBattleConnection, TheWatchersPressInTheBattlesDrawPassReachesTheSpectatorOverlay)
+{
+    ASSERT_TRUE(watch.IsSpectating());
+    Tap(host::kPadY);
+    EXPECT_EQ(watch.guideShown, 0) << "button 1 hides the guide bar";
+    EXPECT_EQ(GetSaveDataNetwork().GetSwitch3(), 0) << "saved as off";
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ int32_t StartUpInit();
 // Random seeds, screen targets, save data, pad maps, sound, fonts, the first scene. Returns 1.
 int32_t InitApplication();
 // The match session takes the peers' packets, and an online battle runs under the rollback session
-// with its overlays (part of the start-up).
+// with its overlays and the online screens of its draw pass: the disconnect watch, the room's extra
+// menu and the spectator overlay (part of the start-up).
 void ConnectOnlineBattleServices();
 // Releases what InitApplication and the frames made, in order. Returns 1.
 int32_t ShutdownApplication();

@@ -11,6 +11,7 @@
 #include "code/savedata/replaysavedata.h"
 #include "code/savedata/savedata.h"
 #include "code/savedata/savedatanetwork.h"
+#include "code/scene/watchmode_testfixture.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/btlfunc/world/btlglobals.h"
@@ -266,64 +267,14 @@ TEST_F(WatchMode, TheBattlesReleaseHandsTheReservationToTheAfterBattleScreensOnc
 }
 
 // The overlay in the battle's frame: the program's battle hooks run it, reading the watcher's pad.
-class WatchModeInBattle : public PadLayerTest {
+class WatchModeInBattle : public WatchedRoomBattleTest {
 protected:
-    void SetUp() override
+    void ConnectOverlay() override
     {
-        folder.Write("grpdat/Network/csv/watch_mode.csv", "A\r\nB\r\nC\r\nOn\r\nOff\r\n");
-        folder.Write("System/str_jp/SaveLoadReplayText.csv", "Save the replay?\r\n");
-        ASSERT_TRUE(LoadReplaySaveTexts());
-        ResetOnlineMenuTexts();
-        RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-        GetNetworkRoom().SetState(kRoomStateInBattle);
-        MatchSession& session = GetMatchSession();
-        session.onlineMode = 2;
-        session.stream.SetNetworkBattle();
-        session.stream.localSide = -1;
-        GetCurrentRoomSettings().rules[12] = 3;
-        GetSaveDataNetwork().Reset();
-        fake->controllers[0] = host::ControllerState{};
-        Start();
+        world.ConnectServices(link);
         InstallWatchModeOverlay();
-        watch.Reset();
-        watch.SetUp();
     }
-    void TearDown() override
-    {
-        SetBattleSpectatorStep(nullptr);
-        SetBattleWatchModeStep(nullptr);
-        GetRoomScreenHooks().clearInputDisplay = nullptr;
-        watch.Reset();
-        GetCurrentRoomSettings().Reset();
-        MatchSession& session = GetMatchSession();
-        session.stream.ClearNetworkBattle();
-        session.onlineMode = 0;
-        session.stream.localSide = 0;
-        RoomLoopback::Uninstall();
-        folder.Write("System/str_jp/SaveLoadReplayText.csv", "");
-        (void)LoadReplaySaveTexts();
-        ResetOnlineMenuTexts();
-    }
-    // One battle frame with `buttons` held: the pads, then the battle's spectator and draw-pass
-    // steps.
-    void BattleFrame(uint16_t buttons)
-    {
-        fake->controllers[0] = host::ControllerState{.buttons = buttons};
-        Frame();
-        link.SpectatorStep(true, true);
-        link.OnlineMenusStep();
-    }
-    void Tap(uint16_t buttons)
-    {
-        BattleFrame(buttons);
-        BattleFrame(0);
-    }
-
-    TempDataFolder folder;
-    CBattleWorld world;
-    CBattleScope scope{world};
     CBattleOnlineLink link;
-    CWatchModeSubFunc& watch = GetWatchModeSubFunc();
 };
 
 TEST_F(WatchModeInBattle, TheWatchersPadTogglesTheInputsTheGuideAndTheReservation)
