@@ -413,6 +413,7 @@ template <class IO>
 void Flash(IO& io, FLASH_STATE& f)
 {
     io.i32(f.word);
+#pragma GCC unroll 3
     for (int16_t& h : f.halves) io.i16(h);
     io.u8(f.byte);
 }
@@ -438,6 +439,9 @@ void HitRect(IO& io, HIT_RECT_ENTRY& h)
 {
     // The frame reference is read and written as the run's second word: the same 32 bits.
     io.i32run(&h.number, 6);
+    // The attack block follows only a set frame reference, which the run has already tested for
+    // zeros; the zero test of the eight entries, made for every effect saved, stops here.
+    if constexpr (std::is_same_v<IO, ImageZeroTest>) return;
     if (h.frameRef != 0) {
         io.Block(kJudraAttackBlockSize, [&](uint8_t* out) { SaveJudraAttack(h.attack, out); },
                  [&](const uint8_t* in) { LoadJudraAttack(h.attack, in); });
@@ -623,6 +627,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
         g.i32(c.pendingDy);
         Motion(g, c.ownMotion);
         Motion(g, c.knockMotion);
+#pragma GCC unroll 3
         for (BTLVECTOR& m : c.decayMotion) Motion(g, m);
         EachField([&](uint32_t& v) { g.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
     });
@@ -646,6 +651,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
         g.i32(c.hitRectCount);
     });
     io.Group([&](auto& g) {
+#pragma GCC unroll 8
         for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(g, h);
         g.i32(c.attackHitX);
         g.i32(c.attackHitY);

@@ -165,10 +165,13 @@ const IMAGE_SECTION kSections[] = {
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
-         // The running checksum is handed each object's record as it is written: the section is
-         // larger than the data cache, and a record summed at once is read back from there.
+         // The running checksum is handed the records as they are written, a few kilobytes at a
+         // time: the section is larger than the data cache, and records summed this soon are read
+         // back from it, while a hand-over per record would cost more than summing its bytes.
+         constexpr size_t kSumEvery = 4096;
          s.out.u32be(kGroupedEffectRecords);
          size_t freeRun = 0;
+         size_t summedTo = s.out.position();
          for (int i = 0; i < kEffectPoolSize; ++i) {
              const PL_EFFECT& e = w.Effect(i);
              if (!e.inUse) {
@@ -180,7 +183,10 @@ const IMAGE_SECTION kSections[] = {
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
              SaveEffectRecord(s.out, e);
-             s.Written();
+             if (s.out.position() - summedTo >= kSumEvery) {
+                 s.Written();
+                 summedTo = s.out.position();
+             }
          }
          s.out.zeros(freeRun);
      },
