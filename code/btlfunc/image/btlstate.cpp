@@ -604,12 +604,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
         SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
         WordFields(g, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
         g.ref(sw.hitBackOwner);
-        g.u8(sw.guardGauge);
-        g.u8(sw.guardSuccess);
-        g.u8(sw.extendedEffectDrawing);
-        g.u8(sw.comboHitSaved);
-        g.u8(sw.airJumpEnabled);
-        g.u8(sw.airJumpCount);
+        ByteFields(g, sw.guardGauge, sw.guardSuccess, sw.extendedEffectDrawing, sw.comboHitSaved, sw.airJumpEnabled,
+                   sw.airJumpCount);
         g.raw(sw.jumpParams);
         g.u8(sw.jumpEndFlag);
         g.i32(sw.superModeValue);

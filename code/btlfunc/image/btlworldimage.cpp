@@ -165,10 +165,11 @@ const IMAGE_SECTION kSections[] = {
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
-         // The running checksum is handed the records as they are written, a few kilobytes at a
-         // time: the section is larger than the data cache, and records summed this soon are read
-         // back from it, while a hand-over per record would cost more than summing its bytes.
-         constexpr size_t kSumEvery = 4096;
+         // The running checksum is handed the records as they are written, about a kilobyte (two
+         // records or so) at a time: the section is larger than the data cache, and records summed
+         // this soon are read back from it. A hand-over after every record pays its call for each
+         // one; a run much longer than this would keep the summing from overlapping the writing.
+         constexpr size_t kSumEvery = 1024;
          s.out.u32be(kGroupedEffectRecords);
          size_t freeRun = 0;
          size_t summedTo = s.out.position();
