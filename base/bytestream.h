@@ -21,14 +21,22 @@
 
 namespace bytes {
 
-// Plain value decoders for callers that already checked the length.
-inline uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+// Plain value decoders for callers that already checked the length. Each value loads and stores
+// as one access, turned where the machine's byte order is not the value's: the compiler does not
+// always merge byte-wise accesses (a value kept across a long routine is then split into its
+// bytes and stored one by one), and the battle image writes thousands a frame.
+inline uint16_t LoadU16LE(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return std::endian::native == std::endian::big ? __builtin_bswap16(v) : v;
+}
 inline uint32_t LoadU32LE(const uint8_t* p)
 {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::big ? __builtin_bswap32(v) : v;
 }
-// The big-endian 16-bit pair loads and stores as one 16-bit access and a swap: the compiler does
-// not always merge the two byte accesses, and the battle image writes thousands a frame.
 inline uint16_t LoadU16BE(const uint8_t* p)
 {
     uint16_t v;
@@ -37,12 +45,19 @@ inline uint16_t LoadU16BE(const uint8_t* p)
 }
 inline uint32_t LoadU32BE(const uint8_t* p)
 {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
 }
-inline void StoreU16LE(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+inline void StoreU16LE(uint8_t* p, uint16_t v)
+{
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
+}
 inline void StoreU32LE(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
 }
 inline void StoreU16BE(uint8_t* p, uint16_t v)
 {
@@ -51,7 +66,8 @@ inline void StoreU16BE(uint8_t* p, uint16_t v)
 }
 inline void StoreU32BE(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
 }
 
 // Copies a run of n 32-bit words, turning the byte order of each (native to big-endian, or back:
