@@ -21,26 +21,88 @@
 
 namespace bytes {
 
-// Plain value decoders for callers that already checked the length.
-inline uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+// Plain value decoders for callers that already checked the length. Each value loads and stores
+// as one access, turned where the machine's byte order is not the value's: the compiler does not
+// always merge byte-wise accesses (a value kept across a long routine is then split into its
+// bytes and stored one by one), and the battle image writes thousands a frame.
+inline uint16_t LoadU16LE(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return std::endian::native == std::endian::big ? __builtin_bswap16(v) : v;
+}
 inline uint32_t LoadU32LE(const uint8_t* p)
 {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::big ? __builtin_bswap32(v) : v;
 }
-inline uint16_t LoadU16BE(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint16_t LoadU16BE(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return std::endian::native == std::endian::little ? __builtin_bswap16(v) : v;
+}
 inline uint32_t LoadU32BE(const uint8_t* p)
 {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
 }
-inline void StoreU16LE(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+inline void StoreU16LE(uint8_t* p, uint16_t v)
+{
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
+}
 inline void StoreU32LE(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
 }
-inline void StoreU16BE(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
+inline void StoreU16BE(uint8_t* p, uint16_t v)
+{
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
+}
 inline void StoreU32BE(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+}
+
+// Copies a run of n 32-bit words, turning the byte order of each (native to big-endian, or back:
+// the turn is its own inverse). Records that keep runs of words in image order write and read them
+// through this rather than word by word. On a little-endian machine two words are turned at once:
+// the byte swap of a pair gives both words turned but in each other's place, and a rotation by half
+// puts them back; four words a step pay the loop's own count and test once per 16 bytes.
+inline void CopyWordsTurned(void* to, const void* from, size_t n)
+{
+    auto* out = static_cast<uint8_t*>(to);
+    const auto* in = static_cast<const uint8_t*>(from);
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4) {
+            uint64_t pairs[2];
+            std::memcpy(pairs, in + 4 * i, 16);
+            pairs[0] = std::rotl(__builtin_bswap64(pairs[0]), 32);
+            pairs[1] = std::rotl(__builtin_bswap64(pairs[1]), 32);
+            std::memcpy(out + 4 * i, pairs, 16);
+        }
+        for (; i + 2 <= n; i += 2) {
+            uint64_t pair;
+            std::memcpy(&pair, in + 4 * i, 8);
+            pair = std::rotl(__builtin_bswap64(pair), 32);
+            std::memcpy(out + 4 * i, &pair, 8);
+        }
+        for (; i < n; ++i) {
+            uint32_t word;
+            std::memcpy(&word, in + 4 * i, 4);
+            word = __builtin_bswap32(word);
+            std::memcpy(out + 4 * i, &word, 4);
+        }
+    } else {
+        std::memmove(out, in, 4 * n);
+    }
 }
 
 // Length of a NUL-terminated text inside a fixed field: never looks past the field.

@@ -86,4 +86,28 @@ TEST(ByteStreamTest, ReusedWriterHoldsOnlyWhatWasWrittenSince)
     EXPECT_EQ(moved.size(), 3u);
 }
 
+// A run of words turned as a block writes what the words written one by one write, for every
+// length (the block is taken four words, then two, then one at a time), reads back to the words,
+// and writes nothing past the run. The 16-bit pair keeps its byte order too.
+TEST(ByteStreamTest, WordRunsTurnAsTheirWordsOneByOne)
+{
+    for (size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 11u, 22u}) {
+        std::vector<int32_t> words(n);
+        for (size_t i = 0; i < n; ++i) words[i] = int32_t(0x01020304u * uint32_t(i + 1) ^ 0x80F0A055u);
+        std::vector<uint8_t> oneByOne(4 * n + 1, 0xEE), asRun(4 * n + 1, 0xEE);
+        for (size_t i = 0; i < n; ++i) bytes::StoreU32BE(oneByOne.data() + 4 * i, uint32_t(words[i]));
+        bytes::CopyWordsTurned(asRun.data(), words.data(), n);
+        EXPECT_EQ(asRun, oneByOne) << n << " words";
+        std::vector<int32_t> back(n + 1, 7);
+        bytes::CopyWordsTurned(back.data(), asRun.data(), n);
+        EXPECT_EQ(std::vector<int32_t>(back.begin(), back.begin() + std::ptrdiff_t(n)), words) << n << " words";
+        EXPECT_EQ(back[n], 7) << "nothing is read back past " << n << " words";
+    }
+    uint8_t pair[2];
+    bytes::StoreU16BE(pair, 0xA1B2);
+    EXPECT_EQ(pair[0], 0xA1);
+    EXPECT_EQ(pair[1], 0xB2);
+    EXPECT_EQ(bytes::LoadU16BE(pair), 0xA1B2);
+}
+
 } // namespace

@@ -1,25 +1,30 @@
 #include "code/btlfunc/gauge/spgauge.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 #include "code/btlfunc/image/btlimageio.h"
 #include "code/btlfunc/objects/btlscripthost.h"
 
 namespace {
 
-// The 114-byte image: 22 words, flag A, two words, flag B, four words.
+// The 114-byte image: 22 words, flag A, two words, flag B, four words. The 22 words, from the state
+// to the second timer, open the record in image order, so they travel as one run of words: every
+// object's image holds a gauge. The run is addressed through the record itself, which it lies in.
+static_assert(offsetof(SP_GAUGE, state) == 0 && offsetof(SP_GAUGE, timer2) == 21 * sizeof(int32_t),
+              "the gauge opens with its first 22 words in image order, nothing between");
+
 template <class Io, class Gauge>
 void VisitGauge(Io& io, Gauge& g)
 {
-    const auto word = [&](auto& w) { io.Word(w); };
-    EachField(word, g.state, g.drainRateSelect, g.settleRateSelect, g.spare, g.factorSelect, g.value, g.prevValue,
-              g.gainRate, g.max, g.pending, g.rateA, g.rateB, g.factorMode, g.drainScale, g.factor0, g.factor1,
-              g.factor2, g.frameCount, g.flashTrigger, g.flashTimer, g.timer1, g.timer2);
+    using Word = std::conditional_t<std::is_const_v<Gauge>, const int32_t, int32_t>;
+    io.Words(reinterpret_cast<Word*>(&g), 22);
     io.Flag(g.flagA);
     io.Word(g.wordA);
     io.Word(g.timer3);
     io.Flag(g.flagB);
-    EachField(word, g.wordB, g.timer4, g.drainAmount, g.drainCap);
+    EachField([&](auto& w) { io.Word(w); }, g.wordB, g.timer4, g.drainAmount, g.drainCap);
 }
 
 // The visit as a callable the image helpers take.

@@ -61,31 +61,11 @@ struct BasicImageWriter {
     }
     // Flags travel as one byte, 0 or 1.
     [[gnu::always_inline]] void Flag(uint8_t v) { u8(v != 0 ? 1 : 0); }
-    // A run of words, big-endian. On a little-endian machine two words are turned at once: the
-    // byte swap of a pair gives both words big-endian but in each other's place, and a rotation
-    // by half puts them back.
+    // A run of words, big-endian, turned as a block (see bytes::CopyWordsTurned).
     [[gnu::always_inline]] void Words(const int32_t* words, size_t n)
     {
         uint8_t* at = Take(4 * n);
-        if (kChecked && !at) return;
-        size_t i = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            // Two pairs a step: the loop's own count and test are paid once per four words.
-            for (; i + 4 <= n; i += 4) {
-                uint64_t pairs[2];
-                std::memcpy(pairs, words + i, 16);
-                pairs[0] = std::rotl(__builtin_bswap64(pairs[0]), 32);
-                pairs[1] = std::rotl(__builtin_bswap64(pairs[1]), 32);
-                std::memcpy(at + 4 * i, pairs, 16);
-            }
-            for (; i + 2 <= n; i += 2) {
-                uint64_t pair;
-                std::memcpy(&pair, words + i, 8);
-                pair = std::rotl(__builtin_bswap64(pair), 32);
-                std::memcpy(at + 4 * i, &pair, 8);
-            }
-        }
-        for (; i < n; ++i) bytes::StoreU32BE(at + 4 * i, uint32_t(words[i]));
+        if (!kChecked || at) bytes::CopyWordsTurned(at, words, n);
     }
 
     [[gnu::always_inline]] void u8(uint8_t v)
@@ -161,6 +141,12 @@ struct ImageReader {
         const uint8_t* at = Take(1);
         v = at && *at != 0 ? 1 : 0;
     }
+    // A run of words; on a short image every word reads 0.
+    [[gnu::always_inline]] void Words(int32_t* words, size_t n)
+    {
+        if (const uint8_t* at = Take(4 * n)) bytes::CopyWordsTurned(words, at, n);
+        else std::memset(words, 0, 4 * n);
+    }
 };
 
 // Counts the bytes a visit writes, writing nothing. For a fixed field list the count is known
@@ -170,6 +156,7 @@ struct ImageSizeCounter {
     void Word(int32_t) { n += 4; }
     void Wide(uint64_t) { n += 8; }
     void Flag(uint8_t) { n += 1; }
+    void Words(const int32_t*, size_t count) { n += 4 * count; }
 };
 
 // The record's image of `size` bytes through its visit function; both answer `size`, or 0

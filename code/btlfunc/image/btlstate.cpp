@@ -158,6 +158,11 @@ struct ImageLoader {
     // A run is taken from the image at once; on failure every field reads 0.
     void i32run(int32_t* v, size_t n)
     {
+        // A group left out of the image reads as zeros: stored at once, not decoded word by word.
+        if constexpr (requires { Reader::kReadsZeros; }) {
+            std::memset(v, 0, 4 * n);
+            return;
+        }
         const std::span<const uint8_t> in = r.span(4 * n);
         for (size_t i = 0; i < n; ++i) v[i] = in.empty() ? 0 : int32_t(bytes::LoadU32BE(in.data() + 4 * i));
     }
@@ -221,11 +226,14 @@ struct ImageZeroTest {
     void u8run(const uint8_t* v, size_t n)
     {
         size_t i = 0;
-        // Four words a step: the loop's own count and test are paid once per 32 bytes.
+        // Four words a step: the loop's own count and test are paid once per 32 bytes. Every length
+        // is known where this is inlined, so the loops are unrolled whole into straight loads.
+#pragma GCC unroll 8
         for (; i + 32 <= n; i += 32) {
             bits |= Load<uint64_t>(v + i) | Load<uint64_t>(v + i + 8) | Load<uint64_t>(v + i + 16) |
                     Load<uint64_t>(v + i + 24);
         }
+#pragma GCC unroll 4
         for (; i + 8 <= n; i += 8) bits |= Load<uint64_t>(v + i);
         if (n & 4) {
             bits |= Load<uint32_t>(v + i);
@@ -257,6 +265,7 @@ struct ImageZeroTest {
 // Reads the zeros an all-zero group was written as, without an image: every read answers 0, as
 // the group's own bytes would have.
 struct ZeroReader {
+    static constexpr bool kReadsZeros = true;
     static constexpr uint8_t kZeros[128] = {};
     bool ok() const { return true; }
     void fail() {}
@@ -404,6 +413,7 @@ template <class IO>
 void Flash(IO& io, FLASH_STATE& f)
 {
     io.i32(f.word);
+#pragma GCC unroll 3
     for (int16_t& h : f.halves) io.i16(h);
     io.u8(f.byte);
 }
@@ -417,12 +427,21 @@ void MoveRequest(IO& io, CMvRequest& m)
     io.i32s(m.words);
 }
 
+// The entry's number, frame reference and rectangle are six words in a row, in image order: they
+// travel as one run (eight entries a record, tested for zeros with every effect saved).
+static_assert(offsetof(HIT_RECT_ENTRY, frameRef) == offsetof(HIT_RECT_ENTRY, number) + 4 &&
+                  offsetof(HIT_RECT_ENTRY, rect) == offsetof(HIT_RECT_ENTRY, frameRef) + 4 &&
+                  sizeof(HIT_RECT_ENTRY::rect) == 16,
+              "a hit rectangle's first six words lie in image order");
+
 template <class IO>
 void HitRect(IO& io, HIT_RECT_ENTRY& h)
 {
-    io.i32(h.number);
-    io.u32(h.frameRef);
-    io.i32s(h.rect);
+    // The frame reference is read and written as the run's second word: the same 32 bits.
+    io.i32run(&h.number, 6);
+    // The attack block follows only a set frame reference, which the run has already tested for
+    // zeros; the zero test of the eight entries, made for every effect saved, stops here.
+    if constexpr (std::is_same_v<IO, ImageZeroTest>) return;
     if (h.frameRef != 0) {
         io.Block(kJudraAttackBlockSize, [&](uint8_t* out) { SaveJudraAttack(h.attack, out); },
                  [&](const uint8_t* in) { LoadJudraAttack(h.attack, in); });
@@ -585,12 +604,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
         SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
         WordFields(g, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
         g.ref(sw.hitBackOwner);
-        g.u8(sw.guardGauge);
-        g.u8(sw.guardSuccess);
-        g.u8(sw.extendedEffectDrawing);
-        g.u8(sw.comboHitSaved);
-        g.u8(sw.airJumpEnabled);
-        g.u8(sw.airJumpCount);
+        ByteFields(g, sw.guardGauge, sw.guardSuccess, sw.extendedEffectDrawing, sw.comboHitSaved, sw.airJumpEnabled,
+                   sw.airJumpCount);
         g.raw(sw.jumpParams);
         g.u8(sw.jumpEndFlag);
         g.i32(sw.superModeValue);
@@ -608,6 +623,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
         g.i32(c.pendingDy);
         Motion(g, c.ownMotion);
         Motion(g, c.knockMotion);
+#pragma GCC unroll 3
         for (BTLVECTOR& m : c.decayMotion) Motion(g, m);
         EachField([&](uint32_t& v) { g.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
     });
@@ -631,6 +647,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
         g.i32(c.hitRectCount);
     });
     io.Group([&](auto& g) {
+#pragma GCC unroll 8
         for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(g, h);
         g.i32(c.attackHitX);
         g.i32(c.attackHitY);

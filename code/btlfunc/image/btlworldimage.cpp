@@ -165,24 +165,33 @@ const IMAGE_SECTION kSections[] = {
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
-         // The running checksum is handed each object's record as it is written: the section is
-         // larger than the data cache, and a record summed at once is read back from there.
+         // The running checksum is handed the records as they are written, about a kilobyte (two
+         // records or so) at a time: the section is larger than the data cache, and records summed
+         // this soon are read back from it. A hand-over after every record pays its call for each
+         // one; a run much longer than this would keep the summing from overlapping the writing.
+         constexpr size_t kSumEvery = 1024;
+         //
+         // Most of the pool is free, so the walk over it is kept to a test per object: the objects
+         // are reached from the pool's first one (the pool is one array), not looked up again after
+         // each write, and a run of free objects is measured from the last object written.
          s.out.u32be(kGroupedEffectRecords);
-         size_t freeRun = 0;
+         size_t summedTo = s.out.position();
+         const PL_EFFECT* pool = &w.Effect(0);
+         int unwritten = 0;  // the first pool object not written yet
          for (int i = 0; i < kEffectPoolSize; ++i) {
-             const PL_EFFECT& e = w.Effect(i);
-             if (!e.inUse) {
-                 ++freeRun;
-                 continue;
-             }
-             s.out.zeros(freeRun);
-             freeRun = 0;
+             const PL_EFFECT& e = pool[i];
+             if (!e.inUse) continue;
+             s.out.zeros(size_t(i - unwritten));
+             unwritten = i + 1;
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
              SaveEffectRecord(s.out, e);
-             s.Written();
+             if (s.out.position() - summedTo >= kSumEvery) {
+                 s.Written();
+                 summedTo = s.out.position();
+             }
          }
-         s.out.zeros(freeRun);
+         s.out.zeros(size_t(kEffectPoolSize - unwritten));
      },
      [](bytes::ByteReader& in, CBattleWorld& w) {
          const EffectRecordForm form = ReadEffectRecordForm(in);

@@ -1,6 +1,7 @@
 #include "librariesandsdks/dxtools/formats/jud6files_player.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "base/bytestream.h"
@@ -188,24 +189,23 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
 }
 
 // The image is written and read through a plain cursor: the caller hands a block of
-// kJudraPlayerStateSize bytes, and a pattern player is saved with every object every frame.
+// kJudraPlayerStateSize bytes, and a pattern player is saved with every object every frame. Its
+// first eleven words, from the pattern to the next frame, lie in the player in image order and
+// travel as one run.
+namespace {
+constexpr size_t kLeadingWords = 11;
+static_assert(offsetof(CJudraAnimPlayer, nextFrame) == offsetof(CJudraAnimPlayer, pattern) + 4 * (kLeadingWords - 1),
+              "the player's leading words lie in image order with nothing between");
+}  // namespace
+
 int CJudraAnimPlayer::SaveState(uint8_t* out) const {
   uint8_t* p = out;
   const auto word = [&p](int32_t v) {
     bytes::StoreU32BE(p, uint32_t(v));
     p += 4;
   };
-  word(pattern);
-  word(frame);
-  word(duration);
-  word(pendingPattern);
-  word(pendingFrame);
-  word(ticks);
-  word(subStep);
-  word(loopCounter);
-  word(speed);
-  word(nextPattern);
-  word(nextFrame);
+  bytes::CopyWordsTurned(p, &pattern, kLeadingWords);
+  p += 4 * kLeadingWords;
   // The progress keeps the machine's own byte order, as the snapshot format has it.
   std::memcpy(p, &progress, 4);
   p += 4;
@@ -224,17 +224,8 @@ int CJudraAnimPlayer::LoadState(const uint8_t* in) {
     p += 4;
     return int32_t(v);
   };
-  pattern = word();
-  frame = word();
-  duration = word();
-  pendingPattern = word();
-  pendingFrame = word();
-  ticks = word();
-  subStep = word();
-  loopCounter = word();
-  speed = word();
-  nextPattern = word();
-  nextFrame = word();
+  bytes::CopyWordsTurned(&pattern, p, kLeadingWords);
+  p += 4 * kLeadingWords;
   std::memcpy(&progress, p, 4);
   p += 4;
   stepCount = word();
