@@ -477,7 +477,7 @@ int g_runningDepth = 0;
 
 void RunFrameCommandList(CHARA_DATA& o)
 {
-    if (!o.IsActive() || o.changeKind == 0 || o.held || Paused()) return;
+    if (!IsLive(o) || o.changeKind == 0 || o.held || Paused()) return;
     if (g_runningDepth >= int(g_running.size())) return;
     for (int i = 0; i < g_runningDepth; ++i) {
         if (g_running[size_t(i)] == o.id) return;

@@ -244,7 +244,7 @@ FIGHTER_EXTENT FindFighterExtent()
 // rules leave it alone, so the fighters' extent is the same before and after it.
 bool MovesOnlyItself(const CHARA_DATA& o)
 {
-    return o.objectClass >= kObjClassEffectMin && o.GetKind() != 1 && !o.linkActive && o.children.empty();
+    return o.objectClass >= kObjClassEffectMin && KindOf(o) != 1 && !o.linkActive && o.children.empty();
 }
 
 // ApplyPendingDisplacement with the fighters' extent as it stands after the object's own move.
@@ -315,7 +315,7 @@ void CheckWallBound(CHARA_DATA& o)
 
 void ClampToScreen(CHARA_DATA& o, bool accumulate)
 {
-    if (o.GetKind() != 1 || IsStandbyFighter(o) || o.held || (o.existFlags & kExistFlagNoWall)) return;
+    if (KindOf(o) != 1 || IsStandbyFighter(o) || o.held || (o.existFlags & kExistFlagNoWall)) return;
     const auto [left, right] = GetBattleCamera().GetGoalXRange();
     bool clamped = false;
     if (o.posX < left) {
@@ -533,7 +533,7 @@ void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagM
     const std::vector<ObjectId> children = o.children;
     for (ObjectId id : children) {
         CHARA_DATA* c = ResolveObject(id);
-        if (!c || c == &o || c->GetKind() != 2) continue;
+        if (!c || c == &o || KindOf(*c) != 2) continue;
         if (!(c->objectFlags & objectFlagMask) && !(c->processFlags & processFlagMask)) continue;
         if (objectFlagMask == 0x4020 && (c->objectFlags & 0x4020) == 0x4020) continue;
         if (damageEx && (c->processFlags & kProcFlagUnEraseDamageEx)) continue;

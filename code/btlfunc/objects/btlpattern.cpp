@@ -119,9 +119,30 @@ void ResolveFrame(CHARA_DATA& o)
     }
 }
 
+namespace {
+
+// The passes over every timed record, for the objects whose summary (AnyTimedFrames,
+// TimedClearMasks) says that one may act. Out of line, so that the summary of the usual case reads
+// each word once and keeps nothing for a pass that does not follow.
+[[gnu::noinline]] void TickEachOverride(CHARA_OVERRIDES& overrides)
+{
+    overrides.ForEachTimed([](auto& record) { record.Tick(); });
+}
+
+[[gnu::noinline]] void ClearEachOverride(CHARA_OVERRIDES& overrides, unsigned mask)
+{
+    overrides.ForEachTimed([mask](auto& record) {
+        if (record.clearMask & mask) record.Clear();
+    });
+}
+
+} // namespace
+
 void TickOverrides(CHARA_DATA& o)
 {
-    o.overrides.ForEachTimed([](auto& record) { record.Tick(); });
+    // Runs for every object every frame; most run no timed override, and one look at all the
+    // frame counts together tells.
+    if (o.overrides.AnyTimedFrames()) TickEachOverride(o.overrides);
     ATK_CATCH_REQUEST& c = o.overrides.catchRequest;
     if (c.frames > 0 && --c.frames == 0) c = ATK_CATCH_REQUEST{};
 }
@@ -129,9 +150,9 @@ void TickOverrides(CHARA_DATA& o)
 void ClearOverrides(CHARA_DATA& o, unsigned mask)
 {
     if (o.overrides.posStatus.clearMask & mask) o.PositionState() = 0;
-    o.overrides.ForEachTimed([mask](auto& record) {
-        if (record.clearMask & mask) record.Clear();
-    });
+    // Runs at every frame start; one look at all the clear masks together tells whether any
+    // record is cleared.
+    if (o.overrides.TimedClearMasks() & mask) ClearEachOverride(o.overrides, mask);
     ATK_CATCH_REQUEST& c = o.overrides.catchRequest;
     if (c.clearMask & mask) {
         c.boxIndex = 0;
@@ -228,7 +249,7 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
             }
             return m;
         }
-        if (!o.IsActive()) return m;
+        if (!IsLive(o)) return m;
         RunMoveEvent(o, "Update");
         if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return m;
     }
@@ -293,7 +314,7 @@ using namespace chara;
 
 bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stable)
 {
-    if (!o.IsActive()) return false;
+    if (!IsLive(o)) return false;
     const bool r = o.player.Step(step) != 0;
     const int32_t pattern = o.player.pattern;
     const int32_t frame = o.player.frame;
@@ -351,7 +372,7 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
             if (inner > kLoopGuardPasses - 1 || stable) break;
             r = Chara_FrameUpdate_CountPlus(o, step, stable);
         }
-        if (!o.IsActive()) break;
+        if (!IsLive(o)) break;
         AfterFrameUpdate(o);
         started = !o.pendingMove.name.empty() ? RunUpdateEvent(o, true) : false;
         ++outer;

@@ -245,7 +245,7 @@ public:
     // Scratch lists of the frame's hit, clash and touch tests (not part of the battle's state).
     HIT_SCRATCH hitScratch;
     // Scratch of the push step (made once with the battle; not part of its state).
-    std::unique_ptr<PUSH_SCRATCH> pushScratch = std::make_unique<PUSH_SCRATCH>();
+    std::unique_ptr<PUSH_CANDIDATES> pushScratch = std::make_unique<PUSH_CANDIDATES>();
     // Scratch of the draw-order sort: one counter per priority bucket, and the listed objects with
     // their buckets, resolved once per sort.
     std::array<uint32_t, 2000> sortBuckets{};

@@ -107,7 +107,7 @@ bool IsStopExempt(const CHARA_DATA& o)
 
 bool IsStoppedNow(const CHARA_DATA& o)
 {
-    if (!o.IsActive()) return true;
+    if (!IsLive(o)) return true;
     return Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
 }
 
@@ -130,14 +130,14 @@ bool IsParentChainMoving(const CHARA_DATA& o)
 PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
 {
     if (PLAYER_DATA* p = o.GetRootPlayer()) return p;
-    return o.GetKind() == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
+    return KindOf(o) == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
 }
 
 } // namespace
 
 bool CanUpdate(const CHARA_DATA& o)
 {
-    if (!o.IsActive()) return false;
+    if (!IsLive(o)) return false;
     if (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o)) return false;
     if (!IsParentChainMoving(o)) return false;
     return o.held == 0;
@@ -151,8 +151,8 @@ bool BeginFrame(CHARA_DATA& o)
     if (o.contactFlags) ++o.ContactFrames();
     o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
-    if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
-    if (o.IsFighter() && o.GetKind() == 1) {
+    if (!IsLive(o) || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
+    if (o.IsFighter() && KindOf(o) == 1) {
         if (PC_EXTRA_DATA* aura = static_cast<PLAYER_DATA&>(o).aura) aura->Update();
     }
     StepBoundState(o);
@@ -181,13 +181,15 @@ void StepHitStop(CHARA_DATA& o)
         o.hitStopDelay = 0;
     }
     if (o.vguardTime) --o.vguardTime;
-    if (!w.stopList.IsStopped(kFullStopId, 1)) {
+    // Most objects have no invincibility running: the four timers are tested together first.
+    const auto& inv = o.invincibility;
+    if ((inv[0] | inv[1] | inv[2] | inv[3]) != 0 && !w.stopList.IsStopped(kFullStopId, 1)) {
         for (uint8_t& t : o.invincibility) {
             if (t != 0 && t != 255) --t;
         }
     }
     o.moveState = m;
-    if (o.IsFighter() && o.GetKind() == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
+    if (o.IsFighter() && KindOf(o) == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
 }
 
 bool PreUpdate(CHARA_DATA& o)
@@ -207,7 +209,7 @@ bool PreUpdateAmong(CHARA_DATA& o, const ENEMY_CANDIDATES* enemies)
 
 bool ChangesOnlyItselfBeforeUpdate(const CHARA_DATA& o)
 {
-    return o.GetKind() == 2;
+    return KindOf(o) == 2;
 }
 
 int32_t ReductionDecayStep(int32_t v)
@@ -233,7 +235,7 @@ void EndOfFrameStep(CHARA_DATA& o)
         }
     }
     FollowParentPrio(o);
-    if (o.IsActive() && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
+    if (IsLive(o) && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
         o.updateCounters[1] = AddWrap32(o.updateCounters[1], 1);
     }
 }
@@ -257,14 +259,14 @@ void UpdateCharaData_Func(CHARA_DATA& o)
         }
         CheckWallBound(o);
         ClampToScreen(o, true);
-        if (!o.IsActive() || !o.landed) break;
+        if (!IsLive(o) || !o.landed) break;
         if (pass >= kLoopGuardPasses) {
             RecoverFromLoop(o, "UpdateCharaData_Func() が無限ループしてそうです");
             break;
         }
     }
     if (CHARA_DATA* linked = ResolveObject(o.linked)) MoveStep(*linked);
-    if (o.IsActive()) StepLinePrim(o);
+    if (IsLive(o)) StepLinePrim(o);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
@@ -314,7 +316,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
         }
     }
     // The fighter's own per-frame step runs every frame, stopped or not.
-    if (f.GetKind() == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
+    if (KindOf(f) == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
     UpdatePressure(PressureRecords()[f.side & 1], f);
     if (p) {
         ++p->FramesSinceSkill();
