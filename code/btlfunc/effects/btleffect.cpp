@@ -437,7 +437,8 @@ void RunEffectCollisionPass()
         PL_EFFECT* e = w.effectList.At(i);
         if (!e || !EffectMovesNow(*e)) continue;
         RunPatternCommands(*e, 1);
-        if (e->hitStop == 0) CheckAttackCatch(e->overrides.catchRequest, *e);
+        // An effect with no catch request running catches nothing (the catch test stops there at once).
+        if (e->hitStop == 0 && e->overrides.catchRequest.frames > 0) CheckAttackCatch(e->overrides.catchRequest, *e);
         // An effect with no hits left cannot clash (the clash test stops there at once).
         if (e->hitsLeft != 0) CheckSousai(*e);
     }
@@ -497,7 +498,9 @@ void RunEffectFrameCommands()
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
-        if (PL_EFFECT* e = w.effectList.At(i)) RunFrameCommandList(*e);
+        // Most effects ran their frame's list when the frame started (that clears the change kind,
+        // and the list then stops at once).
+        if (PL_EFFECT* e = w.effectList.At(i); e && e->changeKind != 0) RunFrameCommandList(*e);
     }
 }
 

@@ -438,7 +438,8 @@ void ApplyPendingMoves(bool onlyNew)
 
 void FollowParentMove(CHARA_DATA& o)
 {
-    FollowParentMoveAt(o, 0);
+    // Asked after every move of every object; most have no children, and the walk is not entered.
+    if (!o.children.empty()) FollowParentMoveAt(o, 0);
 }
 
 void PropagateFacingToChildren(CHARA_DATA& parent)

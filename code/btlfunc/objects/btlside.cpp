@@ -172,20 +172,22 @@ bool IsSideKxtGainAllowed(int side)
 {
     CBattleWorld& w = Battle();
     if (w.g.CharaMoveMode != 0 || w.roundFlow.state != 0 || w.roundFlow.koDelay != 0) return false;
+    // Any listed object with its limit byte set stops the gain, and so does the side's active
+    // fighter with its round word set or in a knock-back. The tests only read, so their order does
+    // not matter: the whole list is walked for the limit byte alone (asked for every fighter each
+    // frame), and the side's active fighter, a fighter-slot object, is found among the fighter entries.
     bool allowed = true;
     ForEachValidEntry([&](CHARA_DATA& c) {
-        if (c.overrides.limitByte) {
-            allowed = false;
-            return false;
-        }
+        if (c.overrides.limitByte) allowed = false;
+        return allowed;
+    });
+    if (!allowed) return false;
+    ForEachValidFighterEntry([&](CHARA_DATA& c) {
         if (c.IsFighter() && c.side == side && IsSideActivePlayer(c)) {
             const PLAYER_DATA* p = c.GetRootPlayer();
-            if ((p && p->roundWords[1] != 0) || chara::IsInKnockBack(c)) {
-                allowed = false;
-                return false;
-            }
+            if ((p && p->roundWords[1] != 0) || chara::IsInKnockBack(c)) allowed = false;
         }
-        return true;
+        return allowed;
     });
     return allowed;
 }

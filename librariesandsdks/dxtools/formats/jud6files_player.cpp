@@ -15,11 +15,6 @@ int32_t Offset(int32_t base, int32_t value, bool relative) {
 
 }  // namespace
 
-const CJudraFrame* CJudraAnimPlayer::GetFrame(int patternNumber, int frameNumber) const {
-  if (!data) return nullptr;
-  return data->Frame(patternNumber < 0 ? pattern : patternNumber, frameNumber < 0 ? frame : frameNumber);
-}
-
 void CJudraAnimPlayer::RestartFrameTimer() {
   ticks = 0;
   subStep = 0;

@@ -50,8 +50,12 @@ class CJudraAnimPlayer {
   // 1 when a jump, an end of frame or a pending change happened; 0 otherwise, also when the
   // current pattern and frame do not exist (nothing changes then).
   int Step(CJudraAnimStep& request);
-  // Negative numbers stand for the current pattern or frame.
-  const CJudraFrame* GetFrame(int pattern = -1, int frame = -1) const;
+  // Negative numbers stand for the current pattern or frame. Inline: a battle step looks the
+  // current frame up several times for every object.
+  const CJudraFrame* GetFrame(int patternNumber = -1, int frameNumber = -1) const {
+    if (!data) return nullptr;
+    return data->Frame(patternNumber < 0 ? pattern : patternNumber, frameNumber < 0 ? frame : frameNumber);
+  }
   void RestartFrameTimer();
   bool ApplyPendingJumps(CJudraAnimStep& request);
   // End code of the current frame; -1 without one.
