@@ -431,8 +431,10 @@ void ApplyPendingMoves(bool onlyNew)
         if (count < moved.size()) moved[count++] = o->id;
     }
     if (onlyNew) return;
+    // The second sweep moves only the objects that another's move left a displacement; most have none.
     for (size_t i = 0; i < count; ++i) {
-        if (CHARA_DATA* o = ResolveObject(moved[i])) chara::ApplyPendingDisplacement(*o, true);
+        CHARA_DATA* o = w.Object(moved[i]);
+        if (o && (o->pendingDx != 0 || o->pendingDy != 0)) chara::ApplyPendingDisplacement(*o, true);
     }
 }
 

@@ -319,15 +319,16 @@ inline PLAYER_DATA* CBattleWorld::PlayerObject(ObjectId id)
 inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
 {
     // The fighter slots and the system object are fighter records, the rest pool effects; both
-    // kinds are final, so each test is the record's own in-use byte.
-    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
-    const int index = int(id) - 1;
-    PLAYER_DATA* player = index < kFighterSlots ? &players_[size_t(index)]
-                          : index == kCommonEffectIndex ? &commonEffect_
-                                                        : nullptr;
-    if (player) return player->IsActive() ? player : nullptr;
-    PL_EFFECT& effect = effects_[size_t(index - kFirstEffectIndex)];
-    return effect.IsActive() ? &effect : nullptr;
+    // kinds are final, so each test is the record's own in-use byte. Most listed objects are
+    // effects: one unsigned comparison finds them first (ids below the pool wrap past its end).
+    const uint32_t effectIndex = id - ObjectId(kFirstEffectIndex + 1);
+    if (effectIndex < uint32_t(kEffectPoolSize)) {
+        PL_EFFECT& effect = effects_[effectIndex];
+        return effect.IsActive() ? &effect : nullptr;
+    }
+    if (id == 0 || id > ObjectId(kFirstEffectIndex)) return nullptr;
+    PLAYER_DATA& player = id <= ObjectId(kFighterSlots) ? players_[size_t(id) - 1] : commonEffect_;
+    return player.IsActive() ? &player : nullptr;
 }
 
 inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
