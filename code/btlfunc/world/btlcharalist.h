@@ -47,8 +47,11 @@ public:
 
 private:
     void NoteEntry(int index, CBattleWorld& world);
+    // Ends a compaction whose first `fighters` entries are in place and whose `others` wait in the
+    // scratch: places them after the fighters, counts the list and notes its fighter entries.
+    void PlaceAfterFighters(int fighters, int others);
     std::array<int16_t, kCharaListCapacity> fighterEntries_{};
     int32_t fighterCount_ = 0;
-    // Where Compact keeps the entries that follow the fighters while it moves the fighters down.
+    // Where Build and Compact keep the entries that follow the fighters while the fighters are placed.
     std::array<CHARA_LIST_ENTRY, kCharaListCapacity> compactScratch_{};
 };

@@ -51,21 +51,29 @@ bool PassesFilter(CBattleWorld& w, const CHARA_DATA& o, int slot)
 
 void CHARA_LIST::Build()
 {
+    // Fighters on stage, standby fighters, then effects in effect-list order; every listed object
+    // is in use. The list is made as Compact would leave it (objects of the fighter class first,
+    // each group in that order), in the one pass that lists them.
     CBattleWorld& w = Battle();
-    count = 0;
-    fighterCount_ = 0;
+    int fighters = 0, others = 0;
+    const auto list = [&](const CHARA_DATA& o) {
+        if (fighters + others >= kCharaListCapacity) return;
+        const CHARA_LIST_ENTRY e{o.id, 0};
+        if (o.IsFighter()) entries[size_t(fighters++)] = e;
+        else compactScratch_[size_t(others++)] = e;
+    };
     for (int pass = 0; pass < 2; ++pass) {
         for (int slot = 0; slot < kFighterSlots; ++slot) {
             PLAYER_DATA& p = w.Player(slot);
             const bool standby = (p.playerFlags & 4) != 0;
-            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) Append(p.id, 0);
+            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) list(p);
         }
     }
-    // Effects in effect-list order.
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i);
-        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) Append(e->id, 0);
+        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) list(*e);
     }
+    PlaceAfterFighters(fighters, others);
 }
 
 void CHARA_LIST::Compact()
@@ -82,11 +90,16 @@ void CHARA_LIST::Compact()
         if (o->IsFighter()) entries[size_t(fighters++)] = e;
         else compactScratch_[size_t(others++)] = e;
     }
-    std::copy_n(compactScratch_.begin(), others, entries.begin() + fighters);
     const int kept = fighters + others;
     std::fill(entries.begin() + kept, entries.begin() + std::max(kept, count), CHARA_LIST_ENTRY{});
-    count = kept;
-    // The fighter entries as IndexFighters finds them, from what this pass already knows: every
+    PlaceAfterFighters(fighters, others);
+}
+
+void CHARA_LIST::PlaceAfterFighters(int fighters, int others)
+{
+    std::copy_n(compactScratch_.begin(), others, entries.begin() + fighters);
+    count = fighters + others;
+    // The fighter entries as IndexFighters finds them, from what the pass already knows: every
     // entry placed as a fighter, then those of the others that hold a fighter-slot object.
     fighterCount_ = 0;
     for (int i = 0; i < fighters; ++i) fighterEntries_[size_t(fighterCount_++)] = int16_t(i);
@@ -387,7 +400,6 @@ void UpdateBattleCharacters()
     BATTLE_SERVICES& services = w.Services();
     if (w.g.TalkPause) return;
     w.charaList.Build();
-    w.charaList.Compact();
     const bool halted = w.g.NetworkStop || w.g.PauseFlag;
     if (!halted) {
         ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
