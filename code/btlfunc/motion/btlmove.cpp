@@ -27,7 +27,8 @@ constexpr int kMaxLinkDepth = 64;
 
 bool IsStandbyFighter(const CHARA_DATA& o) { return IsStandbyPartner(o); }
 
-void StepDecay(int32_t& value, int32_t& step)
+// Inline: the two decay vectors of every object are stepped every frame.
+inline void StepDecay(int32_t& value, int32_t& step)
 {
     if (value == 0) {
         step = 0;
@@ -41,7 +42,7 @@ void StepDecay(int32_t& value, int32_t& step)
     }
 }
 
-void StepDecayMotion(BTLVECTOR& d)
+inline void StepDecayMotion(BTLVECTOR& d)
 {
     StepDecay(d.vx, d.ax);
     StepDecay(d.vy, d.ay);

@@ -192,19 +192,6 @@ bool IsSideKxtGainAllowed(int side)
     return allowed;
 }
 
-WORLD_RECT BoxToWorldRect(const CHARA_DATA& o, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    if (o.facing == 1) {
-        x1 = -x1;
-        x2 = -x2;
-    }
-    const int32_t wx = chara::WorldX(o), wy = chara::WorldY(o);
-    WORLD_RECT r{wx + x1 * 128, wy + y1 * 128, wx + x2 * 128, wy + y2 * 128};
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
-}
-
 namespace {
 
 // The local rectangle that starts at the origin and widens by every present box of the slots.

@@ -113,32 +113,7 @@ void CHARA_LIST::PlaceAfterFighters(int fighters, int others)
 
 namespace chara {
 
-bool IsStopExempt(const CHARA_DATA& o)
-{
-    return !o.IsFighter() && (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll));
-}
-
-bool IsStoppedNow(const CHARA_DATA& o)
-{
-    if (!IsLive(o)) return true;
-    return Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
-}
-
 namespace {
-
-// Objects carrying "from parent stop" take the moving state of the first ancestor without it.
-bool IsParentChainMoving(const CHARA_DATA& o)
-{
-    const CHARA_DATA* cur = &o;
-    constexpr uint32_t kFollow = kObjFlagFromParentStop | kObjFlagParentStopAlt;
-    // A parent chain is at most as long as the object table; a looped chain ends there.
-    for (int n = 0; n < kObjectCount && (cur->objectFlags & kFollow); ++n) {
-        const CHARA_DATA* parent = ResolveObject(cur->parent);
-        if (!parent) break;
-        cur = parent;
-    }
-    return cur->moveState != 0;
-}
 
 PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
 {
@@ -147,14 +122,6 @@ PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
 }
 
 } // namespace
-
-bool CanUpdate(const CHARA_DATA& o)
-{
-    if (!IsLive(o)) return false;
-    if (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o)) return false;
-    if (!IsParentChainMoving(o)) return false;
-    return o.held == 0;
-}
 
 bool BeginFrame(CHARA_DATA& o)
 {

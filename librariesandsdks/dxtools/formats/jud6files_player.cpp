@@ -45,7 +45,8 @@ int CJudraAnimPlayer::GetEndCode() const {
   return f ? f->endCode : -1;
 }
 
-void CJudraAnimPlayer::PredictNextFrame(const CJudraFrame* f, int32_t& outPattern, int32_t& outFrame) const {
+// Inline: every step ends with it (and only the step asks for it).
+inline void CJudraAnimPlayer::PredictNextFrame(const CJudraFrame* f, int32_t& outPattern, int32_t& outFrame) const {
   outPattern = pattern;
   outFrame = frame;
   if (!f) return;
