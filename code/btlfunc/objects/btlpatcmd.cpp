@@ -598,13 +598,9 @@ int RunPatternCommand(CHARA_DATA& o, const CJudraIfRecord& c)
     return 1;
 }
 
-int RunPatternCommands(CHARA_DATA& o, int phase)
+int RunFramePatternCommands(CHARA_DATA& o, int phase)
 {
-    // A frame without pattern commands, and no hit interrupt to raise: nothing to do, whether the
-    // object moves now or not. Most effects' frames carry no commands, and this runs twice a frame
-    // for each of them.
     const bool interruptPossible = phase == 0 && o.contactFlags != 0;
-    if (!interruptPossible && (!o.currentFrame || o.currentFrame->IfCount() == 0)) return 0;
     CBattleWorld& w = Battle();
     if (w.g.NetworkStop || w.g.PauseFlag || w.g.SlowMotionSkip || !MovesNow(o)) return 0;
     if (interruptPossible) {

@@ -1,6 +1,7 @@
 #include "code/btlfunc/objects/btlpattern.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "code/btlfunc/camera/btldrawprio.h"
 #include "code/btlfunc/effects/btleffect.h"
@@ -78,13 +79,6 @@ void PatternStartBody(CHARA_DATA& o)
 }
 
 } // namespace
-
-bool HasAttackFlags(const CHARA_DATA& o)
-{
-    if (!o.currentFrame) return false;
-    return std::any_of(o.currentFrame->attackSlots.begin(), o.currentFrame->attackSlots.end(),
-                       [](const CJudraBox* b) { return b != nullptr; });
-}
 
 int PositionStatus(const CHARA_DATA& o)
 {
@@ -285,7 +279,8 @@ void AfterFrameUpdate(CHARA_DATA& o)
         if (CHARA_INPUT::Direction(o.input.current) <= 3) o.airJump = 1;
         o.AirFrames() += 1;
     } else if (status == 0 || status == 2) {
-        std::fill(o.perMoveFlags.begin(), o.perMoveFlags.begin() + 18, uint8_t(0));
+        // Every per-move flag but the last, as one store of a constant size.
+        std::memset(o.perMoveFlags.data(), 0, kPerMoveFlagCount - 1);
         o.airJump = 0;
         o.AirFrames() = 0;
     }
