@@ -169,7 +169,9 @@ void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, con
     }
 }
 
-void MoveStep(CHARA_DATA& o)
+// Every object moves through here every frame: flattened, so the small motion steps it makes (waves,
+// decay, links) are made in place rather than called.
+__attribute__((flatten)) void MoveStep(CHARA_DATA& o)
 {
     const int32_t vx = AddWrap32(o.ownMotion.vx, WaveDelta(o.sineX));
     const int32_t vy = AddWrap32(o.ownMotion.vy, WaveDelta(o.sineY));
@@ -404,7 +406,9 @@ void Erase(CHARA_DATA& o)
 
 } // namespace chara
 
-void ApplyPendingMoves(bool onlyNew)
+// Twice a frame over every listed object: flattened, so each object's displacement and its wall and
+// screen tests are made in place rather than called.
+__attribute__((flatten)) void ApplyPendingMoves(bool onlyNew)
 {
     CBattleWorld& w = Battle();
     std::array<ObjectId, kCharaListCapacity> moved;

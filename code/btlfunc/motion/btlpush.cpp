@@ -185,7 +185,9 @@ namespace {
 // a push box) stays as it was at the start, so it is found once.
 using PushCandidates = PUSH_CANDIDATES;
 
-void FindPushCandidates(PushCandidates& c)
+// Once a frame over every listed object: flattened, so each object's tests and push box are made in
+// place rather than called.
+__attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
 {
     CBattleWorld& w = Battle();
     c.count = 0;

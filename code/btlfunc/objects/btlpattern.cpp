@@ -221,7 +221,8 @@ bool StartPendingMove(CHARA_DATA& o)
     return ApplyMoveRequest(o, true);
 }
 
-bool RunUpdateEvent(CHARA_DATA& o, bool starting)
+// Every object's "Update" event, every frame: flattened like the playback step below.
+__attribute__((flatten)) bool RunUpdateEvent(CHARA_DATA& o, bool starting)
 {
     bool m = false;
     // An Update event that requests a new move every time would keep this loop going forever:
@@ -322,7 +323,10 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
     return r;
 }
 
-bool Chara_FrameUpdate(CHARA_DATA& o)
+// Every object plays its pattern through here every frame, in a loop of small steps (the player's
+// step, the move events, the frame start, the after-frame bookkeeping): flattened, so that the
+// steps the compiler can see are made in place rather than called one by one.
+__attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
 {
     CBattleWorld& w = Battle();
     if (o.player.data) o.patternTable = o.player.data;

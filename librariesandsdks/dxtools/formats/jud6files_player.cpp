@@ -130,7 +130,9 @@ void CJudraAnimPlayer::RewindFrame(CJudraAnimStep& request) {
   subStep = 0;
 }
 
-int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
+// A battle steps every object's player once or twice a frame: flattened, so the end-of-frame
+// handlers and look-ups are made in place rather than called.
+__attribute__((flatten)) int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
   const CJudraFrame* current = GetFrame();
   if (!current) return 0;
   int result = 0;
