@@ -229,7 +229,7 @@ void UpdateCharaData_Func(CHARA_DATA& o)
     for (int pass = 1;; ++pass) {
         Chara_FrameUpdate(o);
         if (o.moveState == 255) {
-            if (CHARA_DATA* linked = ResolveObject(o.linked)) {
+            if (CHARA_DATA* linked = Battle().Object(o.linked)) {
                 linked->baseX = o.posX + o.baseX;
                 linked->baseY = o.posY + o.baseY;
             }
@@ -245,8 +245,9 @@ void UpdateCharaData_Func(CHARA_DATA& o)
             break;
         }
     }
-    if (CHARA_DATA* linked = ResolveObject(o.linked)) MoveStep(*linked);
-    if (IsLive(o)) StepLinePrim(o);
+    // The linked object and the ribbon are looked up in place: most objects have neither.
+    if (CHARA_DATA* linked = Battle().Object(o.linked)) MoveStep(*linked);
+    if (IsLive(o) && o.ribbon) StepLinePrim(o);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
