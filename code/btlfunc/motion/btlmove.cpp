@@ -416,13 +416,12 @@ __attribute__((flatten)) void ApplyPendingMoves(bool onlyNew)
     chara::FIGHTER_EXTENT extent;
     bool extentKnown = false;
     for (int i = 0; i < w.charaList.count; ++i) {
+        CHARA_LIST_ENTRY& e = w.charaList.entries[size_t(i)];
+        // The sweep of new objects reads the entry's mark before resolving it: most are not new.
+        if (onlyNew && !(e.flags & kCharaListAdded)) continue;
         CHARA_DATA* o = w.charaList.Valid(i);
         if (!o) continue;
-        CHARA_LIST_ENTRY& e = w.charaList.entries[size_t(i)];
-        if (onlyNew) {
-            if (!(e.flags & kCharaListAdded)) continue;
-            e.flags &= uint8_t(~kCharaListAdded);
-        }
+        if (onlyNew) e.flags &= uint8_t(~kCharaListAdded);
         // The fighters' extent is found once for a run of objects that move only themselves (it
         // cannot change over such a run) and again after any other object's move.
         if (chara::MovesOnlyItself(*o)) {

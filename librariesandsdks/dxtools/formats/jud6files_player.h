@@ -56,7 +56,8 @@ class CJudraAnimPlayer {
     if (!data) return nullptr;
     return data->Frame(patternNumber < 0 ? pattern : patternNumber, frameNumber < 0 ? frame : frameNumber);
   }
-  void RestartFrameTimer();
+  // Answers the current frame's record (null without one), which it looks up for the loop count.
+  const CJudraFrame* RestartFrameTimer();
   bool ApplyPendingJumps(CJudraAnimStep& request);
   // End code of the current frame; -1 without one.
   int GetEndCode() const;
@@ -66,12 +67,13 @@ class CJudraAnimPlayer {
   void CopyFrom(const CJudraAnimPlayer& other) { *this = other; }
   void ClearStepped() { stepped = false; }
 
-  // The end-code actions, one by one, as `Step` applies them to the current frame.
+  // The end-code actions, one by one, as `Step` applies them to the current frame. Those that
+  // restart the frame timer answer the record of the frame they moved to (null without one).
   void JumpToTarget(CJudraAnimStep& request, const CJudraFrame& current);
   void JumpToTargetPattern(CJudraAnimStep& request, const CJudraFrame& current);
-  void EndPattern(CJudraAnimStep& request, const CJudraFrame& current);
-  void EndNextFrame(CJudraAnimStep& request);
-  void EndLoop(CJudraAnimStep& request, const CJudraFrame& current);
+  const CJudraFrame* EndPattern(CJudraAnimStep& request, const CJudraFrame& current);
+  const CJudraFrame* EndNextFrame(CJudraAnimStep& request);
+  const CJudraFrame* EndLoop(CJudraAnimStep& request, const CJudraFrame& current);
   void RewindFrame(CJudraAnimStep& request);
 
   // 65-byte state block; the data set is written as its process-wide id.
