@@ -357,6 +357,10 @@ public:
     // 2 effect) without a call through the object, for the tests the frame makes of every listed
     // object several times (IsLive, KindOf). Not part of the state.
     const uint8_t recordKind = 0;
+    // The in-use byte of the fighter and the effect (their IsActive): set while the object takes
+    // part in the battle. It sits in the common part so that IsLive reads it without asking the
+    // record's kind which of the two it is; plain records answer IsActive instead.
+    uint8_t inUse = 0;
     // The object's ribbon, when a script made one (drawing only: not saved).
     std::unique_ptr<LINE_PRIM_LIST> ribbon;
 };
@@ -378,7 +382,6 @@ public:
     // Frees what the character loaded: definition, sub-objects, command and move lists.
     void ReleaseData();
 
-    uint8_t inUse = 0;
     // Set when the arcade-training clock runs out: the fighter starts no skill and its attacks hit
     // nothing. The clock sets it again every frame while it stays at 0, so it is not part of the
     // image.
@@ -471,7 +474,6 @@ public:
     // Also takes the object out of the effect list.
     void ResetState(int32_t objectClass) override;
 
-    uint8_t inUse = 0;
     uint8_t unique = 0;
 };
 
@@ -479,11 +481,7 @@ public:
 // so their in-use byte is the whole answer, with no call through the object.
 inline bool IsLive(const CHARA_DATA& o)
 {
-    switch (o.recordKind) {
-    case 1: return static_cast<const PLAYER_DATA&>(o).inUse != 0;
-    case 2: return static_cast<const PL_EFFECT&>(o).inUse != 0;
-    default: return o.IsActive();
-    }
+    return o.recordKind != 0 ? o.inUse != 0 : o.IsActive();
 }
 inline int KindOf(const CHARA_DATA& o)
 {
