@@ -79,7 +79,7 @@ void SortDrawOrder()
     int valid = 0;
     uint16_t lowest = kDrawPriorityBuckets - 1, highest = 0;
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) {
             const auto bucket = uint16_t(std::clamp<int>(o->drawPriority, 0, kDrawPriorityBuckets - 1));
             objects[size_t(valid)] = o;
             bucketOf[size_t(valid)] = bucket;

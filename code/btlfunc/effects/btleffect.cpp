@@ -414,8 +414,9 @@ void ResetBattleEffects()
 namespace {
 
 // Whether the effect moves now (active, and exempt from or free of a full stop). Asked for every
-// effect in three walks a frame: the effect's own in-use test, not a call through the object.
-bool EffectMovesNow(const PL_EFFECT& o)
+// effect in three walks a frame: the effect's own in-use test, not a call through the object, and
+// inline in those walks.
+inline bool EffectMovesNow(const PL_EFFECT& o)
 {
     if (!o.IsActive()) return false;
     if (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll)) return true;

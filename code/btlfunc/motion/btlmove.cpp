@@ -233,7 +233,7 @@ FIGHTER_EXTENT FindFighterExtent()
     CBattleWorld& w = Battle();
     FIGHTER_EXTENT e;
     for (int16_t i : w.charaList.FighterEntries()) {
-        const CHARA_DATA* f = w.charaList.Valid(i);
+        const CHARA_DATA* f = w.charaList.Valid(i, w);
         if (!f || !f->IsFighter() || IsStandbyFighter(*f) || f->held || (f->existFlags & kExistFlagNoCamera)) continue;
         const int32_t x = WorldX(*f);
         e.least = e.any ? std::min(e.least, x) : x;
@@ -419,7 +419,7 @@ __attribute__((flatten)) void ApplyPendingMoves(bool onlyNew)
         CHARA_LIST_ENTRY& e = w.charaList.entries[size_t(i)];
         // The sweep of new objects reads the entry's mark before resolving it: most are not new.
         if (onlyNew && !(e.flags & kCharaListAdded)) continue;
-        CHARA_DATA* o = w.charaList.Valid(i);
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o) continue;
         if (onlyNew) e.flags &= uint8_t(~kCharaListAdded);
         // The fighters' extent is found once for a run of objects that move only themselves (it

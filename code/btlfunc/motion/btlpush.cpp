@@ -192,7 +192,7 @@ __attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
     CBattleWorld& w = Battle();
     c.count = 0;
     for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o || !o->currentFrame || !IsPushSolid(*o)) continue;
         const std::optional<WORLD_RECT> r = PushRect(*o);
         if (!r) continue;

@@ -17,7 +17,7 @@ void ForEachValidEntry(Fn&& fn)
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) {
             if (!fn(*o)) return;
         }
     }
@@ -28,7 +28,7 @@ void ForEachValidFighterEntry(Fn&& fn)
 {
     CBattleWorld& w = Battle();
     for (int16_t i : w.charaList.FighterEntries()) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) {
             if (!fn(*o)) return;
         }
     }

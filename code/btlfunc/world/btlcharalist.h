@@ -37,6 +37,9 @@ public:
     int32_t changeSerial = 0;
     // The object of a valid entry (exists, active, not removed), else null.
     CHARA_DATA* Valid(int index) const;
+    // The same for the walks that hold the running battle already (`world` is Battle()): the walks
+    // over every listed object ask it once per entry.
+    CHARA_DATA* Valid(int index, CBattleWorld& world) const;
     int32_t Capacity() const { return kCharaListCapacity; }
 
     // The list indices, in list order, of the entries that hold a fighter-slot object or an

@@ -337,12 +337,17 @@ inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
     return &Battle().Effect(int(slots[size_t(slot)]) - 1);
 }
 
-inline CHARA_DATA* CHARA_LIST::Valid(int index) const
+inline CHARA_DATA* CHARA_LIST::Valid(int index, CBattleWorld& world) const
 {
     if (index < 0 || index >= count) return nullptr;
     const CHARA_LIST_ENTRY& e = entries[size_t(index)];
     if (e.flags & kCharaListRemoved) return nullptr;
-    return Battle().ActiveObject(e.object);
+    return world.ActiveObject(e.object);
+}
+
+inline CHARA_DATA* CHARA_LIST::Valid(int index) const
+{
+    return Valid(index, Battle());
 }
 
 // Makes a battle current for a scope and restores the previous one.

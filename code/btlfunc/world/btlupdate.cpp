@@ -342,7 +342,7 @@ void ForEachValid(CBattleWorld& w, Fn&& fn)
 {
     // The count is read again after every object: objects created during the walk are visited.
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) fn(*o, w.charaList.entries[size_t(i)]);
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) fn(*o, w.charaList.entries[size_t(i)]);
     }
 }
 
@@ -350,7 +350,7 @@ void ForEachValid(CBattleWorld& w, Fn&& fn)
 bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
 {
     for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o || !o->IsFighter()) continue;
         if (int16_t(o->stopKey) != entry.stopId && o->ownerSlot != entry.ownerSlot) continue;
         if (const PLAYER_DATA* p = o->GetRootPlayer(); p && (p->roundEndFlags & 2)) continue;
