@@ -432,10 +432,10 @@ void RunEffectCollisionPass()
     CHitScratchList<CHARA_DATA*> listed(w.hitScratch.objects);
     listed->reserve(size_t(w.charaList.count));
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) listed->push_back(o);
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) listed->push_back(o);
     }
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         if (!e || !EffectMovesNow(*e)) continue;
         RunPatternCommands(*e, 1);
         // An effect with no catch request running catches nothing (the catch test stops there at once).
@@ -445,7 +445,7 @@ void RunEffectCollisionPass()
     }
     const std::span<CHARA_DATA* const> copy(listed->data(), listed->size());
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         // An effect with no hits left neither hits nor catches (both tests stop there at once).
         if (!e || e->hitsLeft == 0 || !EffectMovesNow(*e)) continue;
         DetectHits(*e, copy);
@@ -458,7 +458,7 @@ void RunEffectPatternCommands()
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         if (e && EffectMovesNow(*e)) RunPatternCommands(*e, 0);
     }
 }
@@ -501,7 +501,7 @@ void RunEffectFrameCommands()
     for (int i = 0; i < w.effectList.count; ++i) {
         // Most effects ran their frame's list when the frame started (that clears the change kind,
         // and the list then stops at once).
-        if (PL_EFFECT* e = w.effectList.At(i); e && e->changeKind != 0) RunFrameCommandList(*e);
+        if (PL_EFFECT* e = w.effectList.At(i, w); e && e->changeKind != 0) RunFrameCommandList(*e);
     }
 }
 

@@ -331,10 +331,15 @@ inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
     return player.IsActive() ? &player : nullptr;
 }
 
-inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
+inline PL_EFFECT* PL_EFFECT_LIST::At(int slot, CBattleWorld& world) const
 {
     if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
-    return &Battle().Effect(int(slots[size_t(slot)]) - 1);
+    return &world.Effect(int(slots[size_t(slot)]) - 1);
+}
+
+inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
+{
+    return At(slot, Battle());
 }
 
 inline CHARA_DATA* CHARA_LIST::Valid(int index, CBattleWorld& world) const

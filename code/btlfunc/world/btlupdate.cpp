@@ -70,7 +70,7 @@ void CHARA_LIST::Build()
         }
     }
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) list(*e);
     }
     PlaceAfterFighters(fighters, others);
