@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "code/btlfunc/world/btlglobals.h"
 
@@ -56,26 +57,34 @@ int SetPrio(CHARA_DATA& o, int kind, int plus)
 
 void FollowParentPrio(CHARA_DATA& o)
 {
-    if (!o.IsEffect()) return;
+    // Runs for every object every frame; only the two parent-relative kinds read the parent, so
+    // the kind is tested before the parent is looked up.
+    const bool above = o.priorityKind == kCharaPrioAboveParent;
+    if (!o.IsEffect() || !(above || o.priorityKind == kCharaPrioBelowParent)) return;
     const CHARA_DATA* parent = ResolveObject(o.parent);
     if (!parent) return;
-    if (o.priorityKind == kCharaPrioAboveParent) o.drawPriority = int16_t(parent->drawPriority + 1);
-    if (o.priorityKind == kCharaPrioBelowParent) o.drawPriority = int16_t(parent->drawPriority - 1);
+    o.drawPriority = int16_t(parent->drawPriority + (above ? 1 : -1));
 }
 
 void SortDrawOrder()
 {
     // A counting sort over the 2,000 buckets: equal to inserting every object at the head of its
     // bucket, so within a bucket a later list entry gets the lower rank. The list is resolved once:
-    // the ranking reads the objects and buckets gathered here, not every listed record again.
+    // the ranking reads the objects and buckets gathered here, not every listed record again, and
+    // the lowest and highest bucket used, so that only that range is cleared and summed (the
+    // buckets are scratch: those outside it are never read).
     CBattleWorld& w = Battle();
     auto& objects = w.sortObjects;
     auto& bucketOf = w.sortObjectBuckets;
     int valid = 0;
+    uint16_t lowest = kDrawPriorityBuckets - 1, highest = 0;
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) {
+            const auto bucket = uint16_t(std::clamp<int>(o->drawPriority, 0, kDrawPriorityBuckets - 1));
             objects[size_t(valid)] = o;
-            bucketOf[size_t(valid)] = uint16_t(std::clamp<int>(o->drawPriority, 0, kDrawPriorityBuckets - 1));
+            bucketOf[size_t(valid)] = bucket;
+            lowest = std::min(lowest, bucket);
+            highest = std::max(highest, bucket);
             ++valid;
         }
     }
@@ -93,13 +102,13 @@ void SortDrawOrder()
         }
         return;
     }
-    auto& buckets = w.sortBuckets;
-    buckets.fill(0);
-    for (int k = 0; k < valid; ++k) ++buckets[bucketOf[size_t(k)]];
+    const auto used = std::span(w.sortBuckets).subspan(lowest, size_t(highest - lowest) + 1);
+    std::fill(used.begin(), used.end(), 0u);
+    for (int k = 0; k < valid; ++k) ++w.sortBuckets[bucketOf[size_t(k)]];
     uint32_t end = 0;
-    for (uint32_t& b : buckets) {
+    for (uint32_t& b : used) {
         end += b;
         b = end;  // one past the last rank of the bucket
     }
-    for (int k = 0; k < valid; ++k) objects[size_t(k)]->sortOrder = int32_t(--buckets[bucketOf[size_t(k)]]);
+    for (int k = 0; k < valid; ++k) objects[size_t(k)]->sortOrder = int32_t(--w.sortBuckets[bucketOf[size_t(k)]]);
 }

@@ -414,8 +414,9 @@ void ResetBattleEffects()
 namespace {
 
 // Whether the effect moves now (active, and exempt from or free of a full stop). Asked for every
-// effect in three walks a frame: the effect's own in-use test, not a call through the object.
-bool EffectMovesNow(const PL_EFFECT& o)
+// effect in three walks a frame: the effect's own in-use test, not a call through the object, and
+// inline in those walks.
+inline bool EffectMovesNow(const PL_EFFECT& o)
 {
     if (!o.IsActive()) return false;
     if (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll)) return true;
@@ -431,19 +432,20 @@ void RunEffectCollisionPass()
     CHitScratchList<CHARA_DATA*> listed(w.hitScratch.objects);
     listed->reserve(size_t(w.charaList.count));
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) listed->push_back(o);
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) listed->push_back(o);
     }
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         if (!e || !EffectMovesNow(*e)) continue;
         RunPatternCommands(*e, 1);
-        if (e->hitStop == 0) CheckAttackCatch(e->overrides.catchRequest, *e);
+        // An effect with no catch request running catches nothing (the catch test stops there at once).
+        if (e->hitStop == 0 && e->overrides.catchRequest.frames > 0) CheckAttackCatch(e->overrides.catchRequest, *e);
         // An effect with no hits left cannot clash (the clash test stops there at once).
         if (e->hitsLeft != 0) CheckSousai(*e);
     }
     const std::span<CHARA_DATA* const> copy(listed->data(), listed->size());
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         // An effect with no hits left neither hits nor catches (both tests stop there at once).
         if (!e || e->hitsLeft == 0 || !EffectMovesNow(*e)) continue;
         DetectHits(*e, copy);
@@ -456,7 +458,7 @@ void RunEffectPatternCommands()
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
+        PL_EFFECT* e = w.effectList.At(i, w);
         if (e && EffectMovesNow(*e)) RunPatternCommands(*e, 0);
     }
 }
@@ -477,7 +479,7 @@ int g_runningDepth = 0;
 
 void RunFrameCommandList(CHARA_DATA& o)
 {
-    if (!o.IsActive() || o.changeKind == 0 || o.held || Paused()) return;
+    if (!IsLive(o) || o.changeKind == 0 || o.held || Paused()) return;
     if (g_runningDepth >= int(g_running.size())) return;
     for (int i = 0; i < g_runningDepth; ++i) {
         if (g_running[size_t(i)] == o.id) return;
@@ -497,7 +499,9 @@ void RunEffectFrameCommands()
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
-        if (PL_EFFECT* e = w.effectList.At(i)) RunFrameCommandList(*e);
+        // Most effects ran their frame's list when the frame started (that clears the change kind,
+        // and the list then stops at once).
+        if (PL_EFFECT* e = w.effectList.At(i, w); e && e->changeKind != 0) RunFrameCommandList(*e);
     }
 }
 

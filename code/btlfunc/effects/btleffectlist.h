@@ -10,6 +10,7 @@
 #include "base/bytestream.h"
 
 class PL_EFFECT;
+class CBattleWorld;
 class CHARA_DATA;
 
 constexpr int kEffectListCapacity = 2000;
@@ -33,6 +34,8 @@ public:
     // the end of the used slots.
     PL_EFFECT* NextEffect(int& cursor) const;
     PL_EFFECT* At(int slot) const;
+    // The same for the walks that hold the running battle already (`world` is Battle()).
+    PL_EFFECT* At(int slot, CBattleWorld& world) const;
 
     // Count and the slot references (big-endian). The objects themselves travel with the pool.
     void SaveState(bytes::ByteWriter& out) const;

@@ -27,7 +27,8 @@ constexpr int kMaxLinkDepth = 64;
 
 bool IsStandbyFighter(const CHARA_DATA& o) { return IsStandbyPartner(o); }
 
-void StepDecay(int32_t& value, int32_t& step)
+// Inline: the two decay vectors of every object are stepped every frame.
+inline void StepDecay(int32_t& value, int32_t& step)
 {
     if (value == 0) {
         step = 0;
@@ -41,7 +42,7 @@ void StepDecay(int32_t& value, int32_t& step)
     }
 }
 
-void StepDecayMotion(BTLVECTOR& d)
+inline void StepDecayMotion(BTLVECTOR& d)
 {
     StepDecay(d.vx, d.ax);
     StepDecay(d.vy, d.ay);
@@ -168,7 +169,9 @@ void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, con
     }
 }
 
-void MoveStep(CHARA_DATA& o)
+// Every object moves through here every frame: flattened, so the small motion steps it makes (waves,
+// decay, links) are made in place rather than called.
+__attribute__((flatten)) void MoveStep(CHARA_DATA& o)
 {
     const int32_t vx = AddWrap32(o.ownMotion.vx, WaveDelta(o.sineX));
     const int32_t vy = AddWrap32(o.ownMotion.vy, WaveDelta(o.sineY));
@@ -230,7 +233,7 @@ FIGHTER_EXTENT FindFighterExtent()
     CBattleWorld& w = Battle();
     FIGHTER_EXTENT e;
     for (int16_t i : w.charaList.FighterEntries()) {
-        const CHARA_DATA* f = w.charaList.Valid(i);
+        const CHARA_DATA* f = w.charaList.Valid(i, w);
         if (!f || !f->IsFighter() || IsStandbyFighter(*f) || f->held || (f->existFlags & kExistFlagNoCamera)) continue;
         const int32_t x = WorldX(*f);
         e.least = e.any ? std::min(e.least, x) : x;
@@ -244,7 +247,7 @@ FIGHTER_EXTENT FindFighterExtent()
 // rules leave it alone, so the fighters' extent is the same before and after it.
 bool MovesOnlyItself(const CHARA_DATA& o)
 {
-    return o.objectClass >= kObjClassEffectMin && o.GetKind() != 1 && !o.linkActive && o.children.empty();
+    return o.objectClass >= kObjClassEffectMin && KindOf(o) != 1 && !o.linkActive && o.children.empty();
 }
 
 // ApplyPendingDisplacement with the fighters' extent as it stands after the object's own move.
@@ -315,7 +318,7 @@ void CheckWallBound(CHARA_DATA& o)
 
 void ClampToScreen(CHARA_DATA& o, bool accumulate)
 {
-    if (o.GetKind() != 1 || IsStandbyFighter(o) || o.held || (o.existFlags & kExistFlagNoWall)) return;
+    if (KindOf(o) != 1 || IsStandbyFighter(o) || o.held || (o.existFlags & kExistFlagNoWall)) return;
     const auto [left, right] = GetBattleCamera().GetGoalXRange();
     bool clamped = false;
     if (o.posX < left) {
@@ -403,7 +406,9 @@ void Erase(CHARA_DATA& o)
 
 } // namespace chara
 
-void ApplyPendingMoves(bool onlyNew)
+// Twice a frame over every listed object: flattened, so each object's displacement and its wall and
+// screen tests are made in place rather than called.
+__attribute__((flatten)) void ApplyPendingMoves(bool onlyNew)
 {
     CBattleWorld& w = Battle();
     std::array<ObjectId, kCharaListCapacity> moved;
@@ -411,13 +416,12 @@ void ApplyPendingMoves(bool onlyNew)
     chara::FIGHTER_EXTENT extent;
     bool extentKnown = false;
     for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
-        if (!o) continue;
         CHARA_LIST_ENTRY& e = w.charaList.entries[size_t(i)];
-        if (onlyNew) {
-            if (!(e.flags & kCharaListAdded)) continue;
-            e.flags &= uint8_t(~kCharaListAdded);
-        }
+        // The sweep of new objects reads the entry's mark before resolving it: most are not new.
+        if (onlyNew && !(e.flags & kCharaListAdded)) continue;
+        CHARA_DATA* o = w.charaList.Valid(i, w);
+        if (!o) continue;
+        if (onlyNew) e.flags &= uint8_t(~kCharaListAdded);
         // The fighters' extent is found once for a run of objects that move only themselves (it
         // cannot change over such a run) and again after any other object's move.
         if (chara::MovesOnlyItself(*o)) {
@@ -431,14 +435,17 @@ void ApplyPendingMoves(bool onlyNew)
         if (count < moved.size()) moved[count++] = o->id;
     }
     if (onlyNew) return;
+    // The second sweep moves only the objects that another's move left a displacement; most have none.
     for (size_t i = 0; i < count; ++i) {
-        if (CHARA_DATA* o = ResolveObject(moved[i])) chara::ApplyPendingDisplacement(*o, true);
+        CHARA_DATA* o = w.Object(moved[i]);
+        if (o && (o->pendingDx != 0 || o->pendingDy != 0)) chara::ApplyPendingDisplacement(*o, true);
     }
 }
 
 void FollowParentMove(CHARA_DATA& o)
 {
-    FollowParentMoveAt(o, 0);
+    // Asked after every move of every object; most have no children, and the walk is not entered.
+    if (!o.children.empty()) FollowParentMoveAt(o, 0);
 }
 
 void PropagateFacingToChildren(CHARA_DATA& parent)
@@ -533,7 +540,7 @@ void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagM
     const std::vector<ObjectId> children = o.children;
     for (ObjectId id : children) {
         CHARA_DATA* c = ResolveObject(id);
-        if (!c || c == &o || c->GetKind() != 2) continue;
+        if (!c || c == &o || KindOf(*c) != 2) continue;
         if (!(c->objectFlags & objectFlagMask) && !(c->processFlags & processFlagMask)) continue;
         if (objectFlagMask == 0x4020 && (c->objectFlags & 0x4020) == 0x4020) continue;
         if (damageEx && (c->processFlags & kProcFlagUnEraseDamageEx)) continue;

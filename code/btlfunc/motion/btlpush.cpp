@@ -185,12 +185,14 @@ namespace {
 // a push box) stays as it was at the start, so it is found once.
 using PushCandidates = PUSH_CANDIDATES;
 
-void FindPushCandidates(PushCandidates& c)
+// Once a frame over every listed object: flattened, so each object's tests and push box are made in
+// place rather than called.
+__attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
 {
     CBattleWorld& w = Battle();
     c.count = 0;
     for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o || !o->currentFrame || !IsPushSolid(*o)) continue;
         const std::optional<WORLD_RECT> r = PushRect(*o);
         if (!r) continue;
@@ -201,6 +203,31 @@ void FindPushCandidates(PushCandidates& c)
     }
 }
 
+// Whether the x spans that two sides' boxes cover together meet. When no two sides' spans meet, no
+// box of one side can overlap a box of another, and the sweep below (which sorts every candidate)
+// is not needed: the usual case of each side's objects gathered around its own fighter.
+bool SideSpansMeet(PushCandidates& c)
+{
+    c.sideSpans.clear();
+    for (int i = 0; i < c.count; ++i) {
+        const WORLD_RECT& r = c.rects[size_t(i)];
+        const uint8_t side = c.objects[size_t(i)]->side;
+        auto span = std::find_if(c.sideSpans.begin(), c.sideSpans.end(), [side](const auto& s) { return s.side == side; });
+        if (span == c.sideSpans.end()) {
+            c.sideSpans.push_back({side, r.left, r.right});
+            continue;
+        }
+        span->left = std::min(span->left, r.left);
+        span->right = std::max(span->right, r.right);
+    }
+    for (size_t a = 0; a < c.sideSpans.size(); ++a) {
+        for (size_t b = a + 1; b < c.sideSpans.size(); ++b) {
+            if (c.sideSpans[a].left < c.sideSpans[b].right && c.sideSpans[a].right > c.sideSpans[b].left) return true;
+        }
+    }
+    return false;
+}
+
 // Whether any two candidates of different sides overlap where they stand. Until the first push
 // nothing moves, so without such a pair the whole pass leaves every position as it is. The sweep
 // takes the candidates by left edge and keeps, per side, those whose box is still open at that
@@ -208,6 +235,7 @@ void FindPushCandidates(PushCandidates& c)
 // side's objects standing together costs no pairwise comparisons.
 bool AnyPushOverlap(PushCandidates& c)
 {
+    if (!SideSpansMeet(c)) return false;
     std::sort(c.byLeft.begin(), c.byLeft.begin() + c.count,
               [&](int16_t a, int16_t b) { return c.rects[size_t(a)].left < c.rects[size_t(b)].left; });
     for (auto& open : c.openBySide) open.second.clear();
@@ -257,7 +285,7 @@ void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
 void ResolvePushBoxes()
 {
     UpdatePositionBuffers(false);
-    PushCandidates& candidates = Battle().pushScratch->step;
+    PushCandidates& candidates = *Battle().pushScratch;
     FindPushCandidates(candidates);
     if (!AnyPushOverlap(candidates)) return;
     for (int i = 0; i < candidates.count; ++i) PushApartAmong(*candidates.objects[size_t(i)], candidates);
@@ -330,14 +358,6 @@ void UpdatePositionBuffers(bool roundStart)
     for (const RankElement& e : row0) {
         if (PLAYER_DATA* p = e.object->GetRootPlayer()) p->positionBufferFlag = 1;
     }
-}
-
-void PushApart(CHARA_DATA& self)
-{
-    if (!self.currentFrame || !IsPushSolid(self) || !PushRect(self)) return;
-    PushCandidates& candidates = Battle().pushScratch->single;
-    FindPushCandidates(candidates);
-    PushApartAmong(self, candidates);
 }
 
 bool IsPushSolid(const CHARA_DATA& o)

@@ -40,18 +40,18 @@ struct PUSH_CANDIDATES {
     std::array<WORLD_RECT, kPushCandidateCapacity> rects;
     std::array<int16_t, kPushCandidateCapacity> byLeft;
     int count = 0;
+    // The x span each side's push boxes cover together (side, least left, greatest right).
+    struct SIDE_SPAN {
+        uint8_t side = 0;
+        int32_t left = 0, right = 0;
+    };
+    std::vector<SIDE_SPAN> sideSpans;
     // The overlap sweep's open boxes, by side.
     std::vector<std::pair<uint8_t, std::vector<int16_t>>> openBySide;
-};
-// The push step's candidates and those of a single object's push (a script's push may run while
-// the step holds its own).
-struct PUSH_SCRATCH {
-    PUSH_CANDIDATES step, single;
 };
 
 void ResolvePushBoxes();
 void UpdatePositionBuffers(bool roundStart);
-void PushApart(CHARA_DATA& self);
 bool IsPushSolid(const CHARA_DATA& o);
 bool CanPushAgainst(const CHARA_DATA& a, const CHARA_DATA& b);
 int32_t GetRectOverlapX(const WORLD_RECT& a, const WORLD_RECT& b);

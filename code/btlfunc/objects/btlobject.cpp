@@ -26,7 +26,9 @@ PLAYER_DATA* ResolvePlayer(ObjectId id)
     return Battle().PlayerObject(id);
 }
 
-CHARA_DATA::CHARA_DATA()
+CHARA_DATA::CHARA_DATA() : CHARA_DATA(0) {}
+
+CHARA_DATA::CHARA_DATA(uint8_t kind) : recordKind(kind)
 {
     ResetAnimPlayer(player);
     gauge.max = SP_GAUGE::kStock;
@@ -210,7 +212,7 @@ void CHARA_DATA::ResetState(int32_t objectClassValue)
     playerLink = 0;
 }
 
-PLAYER_DATA::PLAYER_DATA()
+PLAYER_DATA::PLAYER_DATA() : CHARA_DATA(1)
 {
     usedMoves.Reserve(32);
     usedPatterns.Reserve(32);

@@ -116,12 +116,41 @@ struct CHARA_OVERRIDES {
     template <class Fn>
     void ForEachTimed(Fn&& fn)
     {
-        fn(moveable1); fn(moveable2); fn(status); fn(posStatus); fn(asFlags); fn(atkGuardFlags);
-        fn(hitFilter1); fn(hitFilter2); fn(captureHit); fn(noScaling); fn(noScalingHit);
-        fn(noRecoveryLimit); fn(damageSourceMode); fn(virtualGuard); fn(alive); fn(counterHit);
-        fn(partner); fn(forcedRecoveryLimit); fn(superArmour); fn(chipDamage); fn(pushValue);
-        fn(drawAlpha); fn(vsValue); fn(vsAtkValue); fn(vsDefValue); fn(atkAttribute);
-        fn(defAttribute); fn(clashClass);
+        EachTimed(*this, fn);
+    }
+    template <class Fn>
+    void ForEachTimed(Fn&& fn) const
+    {
+        EachTimed(*this, fn);
+    }
+
+    // Whether any timed record has a frame count other than 0 (a running one has more than 0).
+    // Objects seldom run one: this one pass of loads, with no test per record, lets the per-frame
+    // tick skip the records.
+    bool AnyTimedFrames() const
+    {
+        uint32_t any = 0;
+        ForEachTimed([&any](const auto& record) { any |= uint32_t(record.frames); });
+        return any != 0;
+    }
+    // The clear-mask bits that any timed record carries.
+    uint8_t TimedClearMasks() const
+    {
+        uint8_t any = 0;
+        ForEachTimed([&any](const auto& record) { any = uint8_t(any | record.clearMask); });
+        return any;
+    }
+
+private:
+    template <class Self, class Fn>
+    static void EachTimed(Self& s, Fn& fn)
+    {
+        fn(s.moveable1); fn(s.moveable2); fn(s.status); fn(s.posStatus); fn(s.asFlags); fn(s.atkGuardFlags);
+        fn(s.hitFilter1); fn(s.hitFilter2); fn(s.captureHit); fn(s.noScaling); fn(s.noScalingHit);
+        fn(s.noRecoveryLimit); fn(s.damageSourceMode); fn(s.virtualGuard); fn(s.alive); fn(s.counterHit);
+        fn(s.partner); fn(s.forcedRecoveryLimit); fn(s.superArmour); fn(s.chipDamage); fn(s.pushValue);
+        fn(s.drawAlpha); fn(s.vsValue); fn(s.vsAtkValue); fn(s.vsDefValue); fn(s.atkAttribute);
+        fn(s.defAttribute); fn(s.clashClass);
     }
 };
 
@@ -170,6 +199,12 @@ public:
     CHARA_DATA(const CHARA_DATA&) = delete;
     CHARA_DATA& operator=(const CHARA_DATA&) = delete;
     virtual ~CHARA_DATA();
+
+protected:
+    // The fighter and the effect give their kind (recordKind).
+    explicit CHARA_DATA(uint8_t kind);
+
+public:
 
     // The eleven virtual operations, in slot order.
     virtual bool IsActive() const { return true; }
@@ -318,6 +353,14 @@ public:
     // only while the object is being torn down.
     uint8_t objNumberMark = 0;
     uint8_t scriptSuppressed = 0;
+    // The record's class, fixed when the record is made: GetKind's answer (0 plain, 1 fighter,
+    // 2 effect) without a call through the object, for the tests the frame makes of every listed
+    // object several times (IsLive, KindOf). Not part of the state.
+    const uint8_t recordKind = 0;
+    // The in-use byte of the fighter and the effect (their IsActive): set while the object takes
+    // part in the battle. It sits in the common part so that IsLive reads it without asking the
+    // record's kind which of the two it is; plain records answer IsActive instead.
+    uint8_t inUse = 0;
     // The object's ribbon, when a script made one (drawing only: not saved).
     std::unique_ptr<LINE_PRIM_LIST> ribbon;
 };
@@ -339,7 +382,6 @@ public:
     // Frees what the character loaded: definition, sub-objects, command and move lists.
     void ReleaseData();
 
-    uint8_t inUse = 0;
     // Set when the arcade-training clock runs out: the fighter starts no skill and its attacks hit
     // nothing. The clock sets it again every frame while it stays at 0, so it is not part of the
     // image.
@@ -422,6 +464,7 @@ public:
 // its unique byte (set when it was created as the only one of its move name).
 class PL_EFFECT final : public CHARA_DATA {
 public:
+    PL_EFFECT() : CHARA_DATA(2) {}
     bool IsActive() const override { return inUse != 0; }
     CHARA_DATA* GetDerived() override { return this; }
     int GetKind() const override { return 2; }
@@ -431,9 +474,19 @@ public:
     // Also takes the object out of the effect list.
     void ResetState(int32_t objectClass) override;
 
-    uint8_t inUse = 0;
     uint8_t unique = 0;
 };
+
+// IsActive and GetKind of an object, read from its record: fighters and effects are final classes,
+// so their in-use byte is the whole answer, with no call through the object.
+inline bool IsLive(const CHARA_DATA& o)
+{
+    return o.recordKind != 0 ? o.inUse != 0 : o.IsActive();
+}
+inline int KindOf(const CHARA_DATA& o)
+{
+    return o.recordKind;
+}
 
 // Object lookup in the current battle (null for 0 or an unknown id).
 CHARA_DATA* ResolveObject(ObjectId id);

@@ -33,6 +33,49 @@ TEST(BattleObject, FreshObjectsAnswerTheirVirtualSlots)
     EXPECT_FALSE(world.Effect(0).IsActive());
 }
 
+TEST(BattleObject, RecordReadsAgreeWithTheVirtualSlots)
+{
+    CBattleWorld world;
+    CBattleScope scope(world);
+    CHARA_DATA plain;
+    PLAYER_DATA& player = world.Player(2);
+    PL_EFFECT& effect = world.Effect(5);
+    for (const uint8_t inUse : {0, 1}) {
+        player.inUse = effect.inUse = inUse;
+        for (const CHARA_DATA* o : {&plain, static_cast<CHARA_DATA*>(&player), static_cast<CHARA_DATA*>(&effect)}) {
+            EXPECT_EQ(IsLive(*o), o->IsActive()) << o->GetKind() << " in use " << int(inUse);
+            EXPECT_EQ(KindOf(*o), o->GetKind());
+        }
+    }
+}
+
+TEST(BattleObject, TimedOverrideSummariesAgreeWithEveryRecord)
+{
+    // The summaries that let the tick and the clear skip the records must see each record alone,
+    // whatever its frame count (a negative one included) or clear mask.
+    CHARA_OVERRIDES fresh;
+    EXPECT_FALSE(fresh.AnyTimedFrames());
+    EXPECT_EQ(fresh.TimedClearMasks(), 0);
+    for (int k = 0; k < 28; ++k) {
+        for (const int32_t frames : {1, -1, 0x100000}) {
+            CHARA_OVERRIDES o;
+            int n = 0;
+            o.ForEachTimed([&](auto& record) {
+                if (n++ == k) record.frames = frames;
+            });
+            EXPECT_TRUE(o.AnyTimedFrames()) << "record " << k << " frames " << frames;
+            EXPECT_EQ(o.TimedClearMasks(), 0);
+        }
+        CHARA_OVERRIDES o;
+        int n = 0;
+        o.ForEachTimed([&](auto& record) {
+            if (n++ == k) record.clearMask = kClearFlagChangePattern;
+        });
+        EXPECT_FALSE(o.AnyTimedFrames());
+        EXPECT_EQ(o.TimedClearMasks(), kClearFlagChangePattern) << "record " << k;
+    }
+}
+
 TEST(BattleObject, ComputerInputGoesThroughTheVirtualSlots)
 {
     CBattleWorld world;

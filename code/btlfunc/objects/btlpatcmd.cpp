@@ -598,13 +598,14 @@ int RunPatternCommand(CHARA_DATA& o, const CJudraIfRecord& c)
     return 1;
 }
 
-int RunPatternCommands(CHARA_DATA& o, int phase)
+int RunFramePatternCommands(CHARA_DATA& o, int phase)
 {
+    const bool interruptPossible = phase == 0 && o.contactFlags != 0;
     CBattleWorld& w = Battle();
     if (w.g.NetworkStop || w.g.PauseFlag || w.g.SlowMotionSkip || !MovesNow(o)) return 0;
-    if (phase == 0 && o.contactFlags != 0) {
+    if (interruptPossible) {
         if (o.hitsLeft == 0 || o.hitsLeft < o.attackHits) {
-            if (o.IsActive() && !o.scriptSuppressed) {
+            if (IsLive(o) && !o.scriptSuppressed) {
                 chara::RunMoveEvent(o, "HitInterrupt");
                 chara::ApplyMoveRequest(o, true);
             }

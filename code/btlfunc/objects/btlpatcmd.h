@@ -11,7 +11,16 @@
 // The phase a command type runs in: 255 every phase, else 0 or 1.
 uint8_t PatternCommandPhase(int32_t type);
 // The per-frame runner (phase 0, 1 or 3); always 0.
-int RunPatternCommands(CHARA_DATA& o, int phase);
+int RunFramePatternCommands(CHARA_DATA& o, int phase);
+// The same, asked twice a frame for every effect: inline, it answers at once for a frame without
+// pattern commands when there is no hit interrupt to raise (phase 0 with a contact), whether the
+// object moves now or not.
+inline int RunPatternCommands(CHARA_DATA& o, int phase)
+{
+    const bool interruptPossible = phase == 0 && o.contactFlags != 0;
+    if (!interruptPossible && (!o.currentFrame || o.currentFrame->IfCount() == 0)) return 0;
+    return RunFramePatternCommands(o, phase);
+}
 // One command; always 1.
 int RunPatternCommand(CHARA_DATA& o, const CJudraIfRecord& c);
 // The scripts' direct command call: 0 for type 0 or a stopped object, else 1.

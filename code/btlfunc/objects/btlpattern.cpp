@@ -1,6 +1,7 @@
 #include "code/btlfunc/objects/btlpattern.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "code/btlfunc/camera/btldrawprio.h"
 #include "code/btlfunc/effects/btleffect.h"
@@ -79,13 +80,6 @@ void PatternStartBody(CHARA_DATA& o)
 
 } // namespace
 
-bool HasAttackFlags(const CHARA_DATA& o)
-{
-    if (!o.currentFrame) return false;
-    return std::any_of(o.currentFrame->attackSlots.begin(), o.currentFrame->attackSlots.end(),
-                       [](const CJudraBox* b) { return b != nullptr; });
-}
-
 int PositionStatus(const CHARA_DATA& o)
 {
     if (o.overrides.posStatus.Active()) return o.overrides.posStatus.value;
@@ -119,9 +113,30 @@ void ResolveFrame(CHARA_DATA& o)
     }
 }
 
+namespace {
+
+// The passes over every timed record, for the objects whose summary (AnyTimedFrames,
+// TimedClearMasks) says that one may act. Out of line, so that the summary of the usual case reads
+// each word once and keeps nothing for a pass that does not follow.
+[[gnu::noinline]] void TickEachOverride(CHARA_OVERRIDES& overrides)
+{
+    overrides.ForEachTimed([](auto& record) { record.Tick(); });
+}
+
+[[gnu::noinline]] void ClearEachOverride(CHARA_OVERRIDES& overrides, unsigned mask)
+{
+    overrides.ForEachTimed([mask](auto& record) {
+        if (record.clearMask & mask) record.Clear();
+    });
+}
+
+} // namespace
+
 void TickOverrides(CHARA_DATA& o)
 {
-    o.overrides.ForEachTimed([](auto& record) { record.Tick(); });
+    // Runs for every object every frame; most run no timed override, and one look at all the
+    // frame counts together tells.
+    if (o.overrides.AnyTimedFrames()) TickEachOverride(o.overrides);
     ATK_CATCH_REQUEST& c = o.overrides.catchRequest;
     if (c.frames > 0 && --c.frames == 0) c = ATK_CATCH_REQUEST{};
 }
@@ -129,9 +144,9 @@ void TickOverrides(CHARA_DATA& o)
 void ClearOverrides(CHARA_DATA& o, unsigned mask)
 {
     if (o.overrides.posStatus.clearMask & mask) o.PositionState() = 0;
-    o.overrides.ForEachTimed([mask](auto& record) {
-        if (record.clearMask & mask) record.Clear();
-    });
+    // Runs at every frame start; one look at all the clear masks together tells whether any
+    // record is cleared.
+    if (o.overrides.TimedClearMasks() & mask) ClearEachOverride(o.overrides, mask);
     ATK_CATCH_REQUEST& c = o.overrides.catchRequest;
     if (c.clearMask & mask) {
         c.boxIndex = 0;
@@ -206,7 +221,8 @@ bool StartPendingMove(CHARA_DATA& o)
     return ApplyMoveRequest(o, true);
 }
 
-bool RunUpdateEvent(CHARA_DATA& o, bool starting)
+// Every object's "Update" event, every frame: flattened like the playback step below.
+__attribute__((flatten)) bool RunUpdateEvent(CHARA_DATA& o, bool starting)
 {
     bool m = false;
     // An Update event that requests a new move every time would keep this loop going forever:
@@ -228,7 +244,7 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
             }
             return m;
         }
-        if (!o.IsActive()) return m;
+        if (!IsLive(o)) return m;
         RunMoveEvent(o, "Update");
         if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return m;
     }
@@ -264,7 +280,8 @@ void AfterFrameUpdate(CHARA_DATA& o)
         if (CHARA_INPUT::Direction(o.input.current) <= 3) o.airJump = 1;
         o.AirFrames() += 1;
     } else if (status == 0 || status == 2) {
-        std::fill(o.perMoveFlags.begin(), o.perMoveFlags.begin() + 18, uint8_t(0));
+        // Every per-move flag but the last, as one store of a constant size.
+        std::memset(o.perMoveFlags.data(), 0, kPerMoveFlagCount - 1);
         o.airJump = 0;
         o.AirFrames() = 0;
     }
@@ -293,7 +310,7 @@ using namespace chara;
 
 bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stable)
 {
-    if (!o.IsActive()) return false;
+    if (!IsLive(o)) return false;
     const bool r = o.player.Step(step) != 0;
     const int32_t pattern = o.player.pattern;
     const int32_t frame = o.player.frame;
@@ -306,7 +323,10 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
     return r;
 }
 
-bool Chara_FrameUpdate(CHARA_DATA& o)
+// Every object plays its pattern through here every frame, in a loop of small steps (the player's
+// step, the move events, the frame start, the after-frame bookkeeping): flattened, so that the
+// steps the compiler can see are made in place rather than called one by one.
+__attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
 {
     CBattleWorld& w = Battle();
     if (o.player.data) o.patternTable = o.player.data;
@@ -351,7 +371,7 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
             if (inner > kLoopGuardPasses - 1 || stable) break;
             r = Chara_FrameUpdate_CountPlus(o, step, stable);
         }
-        if (!o.IsActive()) break;
+        if (!IsLive(o)) break;
         AfterFrameUpdate(o);
         started = !o.pendingMove.name.empty() ? RunUpdateEvent(o, true) : false;
         ++outer;

@@ -34,7 +34,14 @@ bool IsMoveAble(const CHARA_DATA& o);
 // The position status (0 stand, 1 air, 2 crouch): the running override, else the frame's; -1
 // without a frame status.
 int PositionStatus(const CHARA_DATA& o);
-bool HasAttackFlags(const CHARA_DATA& o);
+// Whether the current frame has an attack box (inline: asked at every frame start).
+inline bool HasAttackFlags(const CHARA_DATA& o)
+{
+    if (!o.currentFrame) return false;
+    for (const CJudraBox* b : o.currentFrame->attackSlots)
+        if (b) return true;
+    return false;
+}
 // The loop guard's way out: the debug trace, then the landing's vertical motion cleared, an
 // effect erased, or "Mv_Neutral" offered to a fighter.
 void RecoverFromLoop(CHARA_DATA& o, const char* message);

@@ -127,12 +127,6 @@ bool SetFacing(CHARA_DATA& o, int facing, bool restartTurnCount)
     return changed;
 }
 
-bool IsAbsent(const CHARA_DATA& o)
-{
-    if (o.overrides.alive.Active()) return o.overrides.alive.value == 0;
-    return o.offStage == 1;
-}
-
 bool IsSuperArmourActive(const CHARA_DATA& o)
 {
     if (!o.IsFighter()) return false;

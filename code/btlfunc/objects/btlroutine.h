@@ -60,7 +60,12 @@ void StartAttack(CHARA_DATA& o, int hits);
 void DecrementHitsLeft(CHARA_DATA& o);
 // facing < 0 turns round. Returns whether the facing changed.
 bool SetFacing(CHARA_DATA& o, int facing, bool restartTurnCount);
-bool IsAbsent(const CHARA_DATA& o);
+// Off stage, or kept alive or not by a timed override. Inline: asked for every object every frame.
+inline bool IsAbsent(const CHARA_DATA& o)
+{
+    if (o.overrides.alive.Active()) return o.overrides.alive.value == 0;
+    return o.offStage == 1;
+}
 bool IsSuperArmourActive(const CHARA_DATA& o);
 bool UpdateLowLifeMark(CHARA_DATA& o, bool allowClear);
 // The command-input lock byte becomes "not enable"; globalLock is the battle-wide command lock.

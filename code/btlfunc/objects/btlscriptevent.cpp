@@ -55,7 +55,7 @@ int RunFinalize(CHARA_DATA& o)
 
 bool RunMoveEvent(CHARA_DATA& o, std::string_view event)
 {
-    if (!o.IsActive()) return false;
+    if (!IsLive(o)) return false;
     if (!o.currentMove.IsErase() && !o.scriptSuppressed) {
         CBtlStatusStack_Auto guard(o);
         if (event != "FrameUpdate") {

@@ -17,7 +17,7 @@ void ForEachValidEntry(Fn&& fn)
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) {
             if (!fn(*o)) return;
         }
     }
@@ -28,7 +28,7 @@ void ForEachValidFighterEntry(Fn&& fn)
 {
     CBattleWorld& w = Battle();
     for (int16_t i : w.charaList.FighterEntries()) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) {
             if (!fn(*o)) return;
         }
     }
@@ -172,35 +172,24 @@ bool IsSideKxtGainAllowed(int side)
 {
     CBattleWorld& w = Battle();
     if (w.g.CharaMoveMode != 0 || w.roundFlow.state != 0 || w.roundFlow.koDelay != 0) return false;
+    // Any listed object with its limit byte set stops the gain, and so does the side's active
+    // fighter with its round word set or in a knock-back. The tests only read, so their order does
+    // not matter: the whole list is walked for the limit byte alone (asked for every fighter each
+    // frame), and the side's active fighter, a fighter-slot object, is found among the fighter entries.
     bool allowed = true;
     ForEachValidEntry([&](CHARA_DATA& c) {
-        if (c.overrides.limitByte) {
-            allowed = false;
-            return false;
-        }
+        if (c.overrides.limitByte) allowed = false;
+        return allowed;
+    });
+    if (!allowed) return false;
+    ForEachValidFighterEntry([&](CHARA_DATA& c) {
         if (c.IsFighter() && c.side == side && IsSideActivePlayer(c)) {
             const PLAYER_DATA* p = c.GetRootPlayer();
-            if ((p && p->roundWords[1] != 0) || chara::IsInKnockBack(c)) {
-                allowed = false;
-                return false;
-            }
+            if ((p && p->roundWords[1] != 0) || chara::IsInKnockBack(c)) allowed = false;
         }
-        return true;
+        return allowed;
     });
     return allowed;
-}
-
-WORLD_RECT BoxToWorldRect(const CHARA_DATA& o, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    if (o.facing == 1) {
-        x1 = -x1;
-        x2 = -x2;
-    }
-    const int32_t wx = chara::WorldX(o), wy = chara::WorldY(o);
-    WORLD_RECT r{wx + x1 * 128, wy + y1 * 128, wx + x2 * 128, wy + y2 * 128};
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
 }
 
 namespace {

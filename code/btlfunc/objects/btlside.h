@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlroutine.h"
 
 // What the side queries read of a side's team: team mode 1 is a tag side whose active fighter is
 // the member slot at the active member index. The battle holds one per side (set by the round
@@ -60,4 +62,16 @@ bool IsSideKxtGainAllowed(int side);
 int PredictIncomingHit(const CHARA_DATA& object);
 
 // A frame box (pixels, relative to the object) as a world rectangle, mirrored for left facing.
-WORLD_RECT BoxToWorldRect(const CHARA_DATA& o, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Inline: the push and hit tests ask it for every object every frame.
+inline WORLD_RECT BoxToWorldRect(const CHARA_DATA& o, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (o.facing == 1) {
+        x1 = -x1;
+        x2 = -x2;
+    }
+    const int32_t wx = chara::WorldX(o), wy = chara::WorldY(o);
+    WORLD_RECT r{wx + x1 * 128, wy + y1 * 128, wx + x2 * 128, wy + y2 * 128};
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
+}

@@ -37,6 +37,9 @@ public:
     int32_t changeSerial = 0;
     // The object of a valid entry (exists, active, not removed), else null.
     CHARA_DATA* Valid(int index) const;
+    // The same for the walks that hold the running battle already (`world` is Battle()): the walks
+    // over every listed object ask it once per entry.
+    CHARA_DATA* Valid(int index, CBattleWorld& world) const;
     int32_t Capacity() const { return kCharaListCapacity; }
 
     // The list indices, in list order, of the entries that hold a fighter-slot object or an
@@ -47,8 +50,11 @@ public:
 
 private:
     void NoteEntry(int index, CBattleWorld& world);
+    // Ends a compaction whose first `fighters` entries are in place and whose `others` wait in the
+    // scratch: places them after the fighters, counts the list and notes its fighter entries.
+    void PlaceAfterFighters(int fighters, int others);
     std::array<int16_t, kCharaListCapacity> fighterEntries_{};
     int32_t fighterCount_ = 0;
-    // Where Compact keeps the entries that follow the fighters while it moves the fighters down.
+    // Where Build and Compact keep the entries that follow the fighters while the fighters are placed.
     std::array<CHARA_LIST_ENTRY, kCharaListCapacity> compactScratch_{};
 };

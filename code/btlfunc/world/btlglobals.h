@@ -245,7 +245,7 @@ public:
     // Scratch lists of the frame's hit, clash and touch tests (not part of the battle's state).
     HIT_SCRATCH hitScratch;
     // Scratch of the push step (made once with the battle; not part of its state).
-    std::unique_ptr<PUSH_SCRATCH> pushScratch = std::make_unique<PUSH_SCRATCH>();
+    std::unique_ptr<PUSH_CANDIDATES> pushScratch = std::make_unique<PUSH_CANDIDATES>();
     // Scratch of the draw-order sort: one counter per priority bucket, and the listed objects with
     // their buckets, resolved once per sort.
     std::array<uint32_t, 2000> sortBuckets{};
@@ -319,29 +319,40 @@ inline PLAYER_DATA* CBattleWorld::PlayerObject(ObjectId id)
 inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
 {
     // The fighter slots and the system object are fighter records, the rest pool effects; both
-    // kinds are final, so each test is the record's own in-use byte.
-    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
-    const int index = int(id) - 1;
-    PLAYER_DATA* player = index < kFighterSlots ? &players_[size_t(index)]
-                          : index == kCommonEffectIndex ? &commonEffect_
-                                                        : nullptr;
-    if (player) return player->IsActive() ? player : nullptr;
-    PL_EFFECT& effect = effects_[size_t(index - kFirstEffectIndex)];
-    return effect.IsActive() ? &effect : nullptr;
+    // kinds are final, so each test is the record's own in-use byte. Most listed objects are
+    // effects: one unsigned comparison finds them first (ids below the pool wrap past its end).
+    const uint32_t effectIndex = id - ObjectId(kFirstEffectIndex + 1);
+    if (effectIndex < uint32_t(kEffectPoolSize)) {
+        PL_EFFECT& effect = effects_[effectIndex];
+        return effect.IsActive() ? &effect : nullptr;
+    }
+    if (id == 0 || id > ObjectId(kFirstEffectIndex)) return nullptr;
+    PLAYER_DATA& player = id <= ObjectId(kFighterSlots) ? players_[size_t(id) - 1] : commonEffect_;
+    return player.IsActive() ? &player : nullptr;
+}
+
+inline PL_EFFECT* PL_EFFECT_LIST::At(int slot, CBattleWorld& world) const
+{
+    if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
+    return &world.Effect(int(slots[size_t(slot)]) - 1);
 }
 
 inline PL_EFFECT* PL_EFFECT_LIST::At(int slot) const
 {
-    if (slot < 0 || slot >= kEffectListCapacity || slots[size_t(slot)] == 0) return nullptr;
-    return &Battle().Effect(int(slots[size_t(slot)]) - 1);
+    return At(slot, Battle());
 }
 
-inline CHARA_DATA* CHARA_LIST::Valid(int index) const
+inline CHARA_DATA* CHARA_LIST::Valid(int index, CBattleWorld& world) const
 {
     if (index < 0 || index >= count) return nullptr;
     const CHARA_LIST_ENTRY& e = entries[size_t(index)];
     if (e.flags & kCharaListRemoved) return nullptr;
-    return Battle().ActiveObject(e.object);
+    return world.ActiveObject(e.object);
+}
+
+inline CHARA_DATA* CHARA_LIST::Valid(int index) const
+{
+    return Valid(index, Battle());
 }
 
 // Makes a battle current for a scope and restores the previous one.

@@ -51,21 +51,29 @@ bool PassesFilter(CBattleWorld& w, const CHARA_DATA& o, int slot)
 
 void CHARA_LIST::Build()
 {
+    // Fighters on stage, standby fighters, then effects in effect-list order; every listed object
+    // is in use. The list is made as Compact would leave it (objects of the fighter class first,
+    // each group in that order), in the one pass that lists them.
     CBattleWorld& w = Battle();
-    count = 0;
-    fighterCount_ = 0;
+    int fighters = 0, others = 0;
+    const auto list = [&](const CHARA_DATA& o) {
+        if (fighters + others >= kCharaListCapacity) return;
+        const CHARA_LIST_ENTRY e{o.id, 0};
+        if (o.IsFighter()) entries[size_t(fighters++)] = e;
+        else compactScratch_[size_t(others++)] = e;
+    };
     for (int pass = 0; pass < 2; ++pass) {
         for (int slot = 0; slot < kFighterSlots; ++slot) {
             PLAYER_DATA& p = w.Player(slot);
             const bool standby = (p.playerFlags & 4) != 0;
-            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) Append(p.id, 0);
+            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) list(p);
         }
     }
-    // Effects in effect-list order.
     for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i);
-        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) Append(e->id, 0);
+        PL_EFFECT* e = w.effectList.At(i, w);
+        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) list(*e);
     }
+    PlaceAfterFighters(fighters, others);
 }
 
 void CHARA_LIST::Compact()
@@ -82,11 +90,16 @@ void CHARA_LIST::Compact()
         if (o->IsFighter()) entries[size_t(fighters++)] = e;
         else compactScratch_[size_t(others++)] = e;
     }
-    std::copy_n(compactScratch_.begin(), others, entries.begin() + fighters);
     const int kept = fighters + others;
     std::fill(entries.begin() + kept, entries.begin() + std::max(kept, count), CHARA_LIST_ENTRY{});
-    count = kept;
-    // The fighter entries as IndexFighters finds them, from what this pass already knows: every
+    PlaceAfterFighters(fighters, others);
+}
+
+void CHARA_LIST::PlaceAfterFighters(int fighters, int others)
+{
+    std::copy_n(compactScratch_.begin(), others, entries.begin() + fighters);
+    count = fighters + others;
+    // The fighter entries as IndexFighters finds them, from what the pass already knows: every
     // entry placed as a fighter, then those of the others that hold a fighter-slot object.
     fighterCount_ = 0;
     for (int i = 0; i < fighters; ++i) fighterEntries_[size_t(fighterCount_++)] = int16_t(i);
@@ -100,48 +113,15 @@ void CHARA_LIST::Compact()
 
 namespace chara {
 
-bool IsStopExempt(const CHARA_DATA& o)
-{
-    return !o.IsFighter() && (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll));
-}
-
-bool IsStoppedNow(const CHARA_DATA& o)
-{
-    if (!o.IsActive()) return true;
-    return Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
-}
-
 namespace {
-
-// Objects carrying "from parent stop" take the moving state of the first ancestor without it.
-bool IsParentChainMoving(const CHARA_DATA& o)
-{
-    const CHARA_DATA* cur = &o;
-    constexpr uint32_t kFollow = kObjFlagFromParentStop | kObjFlagParentStopAlt;
-    // A parent chain is at most as long as the object table; a looped chain ends there.
-    for (int n = 0; n < kObjectCount && (cur->objectFlags & kFollow); ++n) {
-        const CHARA_DATA* parent = ResolveObject(cur->parent);
-        if (!parent) break;
-        cur = parent;
-    }
-    return cur->moveState != 0;
-}
 
 PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
 {
     if (PLAYER_DATA* p = o.GetRootPlayer()) return p;
-    return o.GetKind() == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
+    return KindOf(o) == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
 }
 
 } // namespace
-
-bool CanUpdate(const CHARA_DATA& o)
-{
-    if (!o.IsActive()) return false;
-    if (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o)) return false;
-    if (!IsParentChainMoving(o)) return false;
-    return o.held == 0;
-}
 
 bool BeginFrame(CHARA_DATA& o)
 {
@@ -151,8 +131,8 @@ bool BeginFrame(CHARA_DATA& o)
     if (o.contactFlags) ++o.ContactFrames();
     o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
-    if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
-    if (o.IsFighter() && o.GetKind() == 1) {
+    if (!IsLive(o) || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
+    if (o.IsFighter() && KindOf(o) == 1) {
         if (PC_EXTRA_DATA* aura = static_cast<PLAYER_DATA&>(o).aura) aura->Update();
     }
     StepBoundState(o);
@@ -181,13 +161,15 @@ void StepHitStop(CHARA_DATA& o)
         o.hitStopDelay = 0;
     }
     if (o.vguardTime) --o.vguardTime;
-    if (!w.stopList.IsStopped(kFullStopId, 1)) {
+    // Most objects have no invincibility running: the four timers are tested together first.
+    const auto& inv = o.invincibility;
+    if ((inv[0] | inv[1] | inv[2] | inv[3]) != 0 && !w.stopList.IsStopped(kFullStopId, 1)) {
         for (uint8_t& t : o.invincibility) {
             if (t != 0 && t != 255) --t;
         }
     }
     o.moveState = m;
-    if (o.IsFighter() && o.GetKind() == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
+    if (o.IsFighter() && KindOf(o) == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
 }
 
 bool PreUpdate(CHARA_DATA& o)
@@ -207,7 +189,7 @@ bool PreUpdateAmong(CHARA_DATA& o, const ENEMY_CANDIDATES* enemies)
 
 bool ChangesOnlyItselfBeforeUpdate(const CHARA_DATA& o)
 {
-    return o.GetKind() == 2;
+    return KindOf(o) == 2;
 }
 
 int32_t ReductionDecayStep(int32_t v)
@@ -233,7 +215,7 @@ void EndOfFrameStep(CHARA_DATA& o)
         }
     }
     FollowParentPrio(o);
-    if (o.IsActive() && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
+    if (IsLive(o) && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
         o.updateCounters[1] = AddWrap32(o.updateCounters[1], 1);
     }
 }
@@ -247,7 +229,7 @@ void UpdateCharaData_Func(CHARA_DATA& o)
     for (int pass = 1;; ++pass) {
         Chara_FrameUpdate(o);
         if (o.moveState == 255) {
-            if (CHARA_DATA* linked = ResolveObject(o.linked)) {
+            if (CHARA_DATA* linked = Battle().Object(o.linked)) {
                 linked->baseX = o.posX + o.baseX;
                 linked->baseY = o.posY + o.baseY;
             }
@@ -257,14 +239,15 @@ void UpdateCharaData_Func(CHARA_DATA& o)
         }
         CheckWallBound(o);
         ClampToScreen(o, true);
-        if (!o.IsActive() || !o.landed) break;
+        if (!IsLive(o) || !o.landed) break;
         if (pass >= kLoopGuardPasses) {
             RecoverFromLoop(o, "UpdateCharaData_Func() が無限ループしてそうです");
             break;
         }
     }
-    if (CHARA_DATA* linked = ResolveObject(o.linked)) MoveStep(*linked);
-    if (o.IsActive()) StepLinePrim(o);
+    // The linked object and the ribbon are looked up in place: most objects have neither.
+    if (CHARA_DATA* linked = Battle().Object(o.linked)) MoveStep(*linked);
+    if (IsLive(o) && o.ribbon) StepLinePrim(o);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
@@ -314,7 +297,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
         }
     }
     // The fighter's own per-frame step runs every frame, stopped or not.
-    if (f.GetKind() == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
+    if (KindOf(f) == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
     UpdatePressure(PressureRecords()[f.side & 1], f);
     if (p) {
         ++p->FramesSinceSkill();
@@ -359,7 +342,7 @@ void ForEachValid(CBattleWorld& w, Fn&& fn)
 {
     // The count is read again after every object: objects created during the walk are visited.
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) fn(*o, w.charaList.entries[size_t(i)]);
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) fn(*o, w.charaList.entries[size_t(i)]);
     }
 }
 
@@ -367,7 +350,7 @@ void ForEachValid(CBattleWorld& w, Fn&& fn)
 bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
 {
     for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o || !o->IsFighter()) continue;
         if (int16_t(o->stopKey) != entry.stopId && o->ownerSlot != entry.ownerSlot) continue;
         if (const PLAYER_DATA* p = o->GetRootPlayer(); p && (p->roundEndFlags & 2)) continue;
@@ -385,7 +368,6 @@ void UpdateBattleCharacters()
     BATTLE_SERVICES& services = w.Services();
     if (w.g.TalkPause) return;
     w.charaList.Build();
-    w.charaList.Compact();
     const bool halted = w.g.NetworkStop || w.g.PauseFlag;
     if (!halted) {
         ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {

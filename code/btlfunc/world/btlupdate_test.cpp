@@ -36,6 +36,29 @@ TEST(CharaList, FightersOnStageThenStandbyThenEffects)
     EXPECT_EQ(ListOrder(b.world), (std::vector<ObjectId>{b.P(5).id}));
 }
 
+TEST(CharaList, AListingIsAlreadyCompact)
+{
+    // A fighter slot whose record is not of the fighter class now, and an effect that is: the
+    // listing places them as a compaction would, and notes the same fighter entries.
+    SyntheticBattle b;
+    SetupFighter(b.world, 2, b.data.get(), 0, 0);
+    b.P(2).objectClass = kObjClassEffect;
+    PL_EFFECT* e0 = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    PL_EFFECT* e1 = SpawnEffect(b.world, b.P(1), b.data.get(), 4, false);
+    ASSERT_TRUE(e0 && e1);
+    e1->objectClass = kObjClassFighter;
+    CHARA_LIST& list = b.world.charaList;
+    list.Build();
+    const std::vector<ObjectId> listed = ListOrder(b.world);
+    const std::vector<int16_t> fighters(list.FighterEntries().begin(), list.FighterEntries().end());
+    EXPECT_EQ(listed, (std::vector<ObjectId>{b.P(0).id, b.P(1).id, e1->id, b.P(2).id, e0->id}));
+    list.Compact();
+    EXPECT_EQ(ListOrder(b.world), listed);
+    EXPECT_EQ(std::vector<int16_t>(list.FighterEntries().begin(), list.FighterEntries().end()), fighters);
+    list.IndexFighters(b.world);
+    EXPECT_EQ(std::vector<int16_t>(list.FighterEntries().begin(), list.FighterEntries().end()), fighters);
+}
+
 TEST(CharaList, CompactDropsInactiveEntriesAndPutsFightersFirst)
 {
     SyntheticBattle b;

@@ -16,15 +16,12 @@ int32_t Offset(int32_t base, int32_t value, bool relative) {
 
 }  // namespace
 
-const CJudraFrame* CJudraAnimPlayer::GetFrame(int patternNumber, int frameNumber) const {
-  if (!data) return nullptr;
-  return data->Frame(patternNumber < 0 ? pattern : patternNumber, frameNumber < 0 ? frame : frameNumber);
-}
-
-void CJudraAnimPlayer::RestartFrameTimer() {
+const CJudraFrame* CJudraAnimPlayer::RestartFrameTimer() {
   ticks = 0;
   subStep = 0;
-  if (const CJudraFrame* f = GetFrame(); f && f->loopCount != 0) loopCounter = f->loopCount;
+  const CJudraFrame* f = GetFrame();
+  if (f && f->loopCount != 0) loopCounter = f->loopCount;
+  return f;
 }
 
 bool CJudraAnimPlayer::ApplyPendingJumps(CJudraAnimStep& request) {
@@ -51,7 +48,8 @@ int CJudraAnimPlayer::GetEndCode() const {
   return f ? f->endCode : -1;
 }
 
-void CJudraAnimPlayer::PredictNextFrame(const CJudraFrame* f, int32_t& outPattern, int32_t& outFrame) const {
+// Inline: every step ends with it (and only the step asks for it).
+inline void CJudraAnimPlayer::PredictNextFrame(const CJudraFrame* f, int32_t& outPattern, int32_t& outFrame) const {
   outPattern = pattern;
   outFrame = frame;
   if (!f) return;
@@ -92,7 +90,7 @@ void CJudraAnimPlayer::JumpToTarget(CJudraAnimStep& request, const CJudraFrame& 
   request.frameChanged = 1;
 }
 
-void CJudraAnimPlayer::EndPattern(CJudraAnimStep& request, const CJudraFrame& current) {
+const CJudraFrame* CJudraAnimPlayer::EndPattern(CJudraAnimStep& request, const CJudraFrame& current) {
   if (!request.holdPattern) {
     pattern = Offset(pattern, current.jumpFrame, current.endFlags & kJudraEndJumpRelative);
     pendingPattern = -1;
@@ -102,17 +100,17 @@ void CJudraAnimPlayer::EndPattern(CJudraAnimStep& request, const CJudraFrame& cu
   pendingFrame = -1;
   request.frameChanged = 1;
   request.patternEnded = 1;
-  RestartFrameTimer();
+  return RestartFrameTimer();
 }
 
-void CJudraAnimPlayer::EndNextFrame(CJudraAnimStep& request) {
+const CJudraFrame* CJudraAnimPlayer::EndNextFrame(CJudraAnimStep& request) {
   frame = Offset(frame, 1, true);
   pendingFrame = -1;
   request.frameChanged = 1;
-  RestartFrameTimer();
+  return RestartFrameTimer();
 }
 
-void CJudraAnimPlayer::EndLoop(CJudraAnimStep& request, const CJudraFrame& current) {
+const CJudraFrame* CJudraAnimPlayer::EndLoop(CJudraAnimStep& request, const CJudraFrame& current) {
   if (loopCounter > 0) --loopCounter;
   if ((current.endFlags & kJudraEndLoopExit) && loopCounter == 0) {
     frame = Offset(frame, current.loopFrame, current.endFlags & kJudraEndLoopRelative);
@@ -121,7 +119,7 @@ void CJudraAnimPlayer::EndLoop(CJudraAnimStep& request, const CJudraFrame& curre
   }
   pendingFrame = -1;
   request.frameChanged = 1;
-  RestartFrameTimer();
+  return RestartFrameTimer();
 }
 
 void CJudraAnimPlayer::RewindFrame(CJudraAnimStep& request) {
@@ -135,19 +133,26 @@ void CJudraAnimPlayer::RewindFrame(CJudraAnimStep& request) {
   subStep = 0;
 }
 
-int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
+// A battle steps every object's player once or twice a frame: flattened, so the end-of-frame
+// handlers and look-ups are made in place rather than called.
+__attribute__((flatten)) int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
   const CJudraFrame* current = GetFrame();
   if (!current) return 0;
   int result = 0;
+  // The record of the frame the step ends on: an end of frame that restarts the timer has just
+  // looked it up, so only the other changes look it up again.
+  const CJudraFrame* ended = current;
   if (request.mode == 1) {
     JumpToTarget(request, *current);
     result = 1;
+    ended = GetFrame();
   } else if (ticks != -1) {
     // Only a pending jump moves the player before the tick: the current frame is looked up
     // again only then.
     if (ApplyPendingJumps(request)) {
       result = 1;
       current = GetFrame();
+      ended = current;
     }
 
     // At most one tick per step, whatever the speed.
@@ -164,17 +169,19 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
     if (current && current->duration < counted) {
       result = 1;
       switch (current->endCode) {
-        case 0: EndPattern(request, *current); break;
-        case 1: EndNextFrame(request); break;
-        case 2: EndLoop(request, *current); break;
-        case 3: RewindFrame(request); break;
+        case 0: ended = EndPattern(request, *current); break;
+        case 1: ended = EndNextFrame(request); break;
+        case 2: ended = EndLoop(request, *current); break;
+        case 3:
+          RewindFrame(request);
+          ended = GetFrame();
+          break;
         default: break;
       }
     }
   }
 
-  // A step that answers 0 left the pattern and frame as they were.
-  if (result) current = GetFrame();
+  current = ended;
   PredictNextFrame(current, nextPattern, nextFrame);
   duration = current ? current->duration : 0;
   const int64_t numerator = static_cast<int64_t>(ticks) * 128 + subStep - speed;

@@ -50,9 +50,14 @@ class CJudraAnimPlayer {
   // 1 when a jump, an end of frame or a pending change happened; 0 otherwise, also when the
   // current pattern and frame do not exist (nothing changes then).
   int Step(CJudraAnimStep& request);
-  // Negative numbers stand for the current pattern or frame.
-  const CJudraFrame* GetFrame(int pattern = -1, int frame = -1) const;
-  void RestartFrameTimer();
+  // Negative numbers stand for the current pattern or frame. Inline: a battle step looks the
+  // current frame up several times for every object.
+  const CJudraFrame* GetFrame(int patternNumber = -1, int frameNumber = -1) const {
+    if (!data) return nullptr;
+    return data->Frame(patternNumber < 0 ? pattern : patternNumber, frameNumber < 0 ? frame : frameNumber);
+  }
+  // Answers the current frame's record (null without one), which it looks up for the loop count.
+  const CJudraFrame* RestartFrameTimer();
   bool ApplyPendingJumps(CJudraAnimStep& request);
   // End code of the current frame; -1 without one.
   int GetEndCode() const;
@@ -62,12 +67,13 @@ class CJudraAnimPlayer {
   void CopyFrom(const CJudraAnimPlayer& other) { *this = other; }
   void ClearStepped() { stepped = false; }
 
-  // The end-code actions, one by one, as `Step` applies them to the current frame.
+  // The end-code actions, one by one, as `Step` applies them to the current frame. Those that
+  // restart the frame timer answer the record of the frame they moved to (null without one).
   void JumpToTarget(CJudraAnimStep& request, const CJudraFrame& current);
   void JumpToTargetPattern(CJudraAnimStep& request, const CJudraFrame& current);
-  void EndPattern(CJudraAnimStep& request, const CJudraFrame& current);
-  void EndNextFrame(CJudraAnimStep& request);
-  void EndLoop(CJudraAnimStep& request, const CJudraFrame& current);
+  const CJudraFrame* EndPattern(CJudraAnimStep& request, const CJudraFrame& current);
+  const CJudraFrame* EndNextFrame(CJudraAnimStep& request);
+  const CJudraFrame* EndLoop(CJudraAnimStep& request, const CJudraFrame& current);
   void RewindFrame(CJudraAnimStep& request);
 
   // 65-byte state block; the data set is written as its process-wide id.
