@@ -294,8 +294,8 @@ void RegisterTalkHostHooks()
         if (slot < 0 || slot >= kFighterSlots || !Battle().Player(slot).IsActive()) return -1;
         return int32_t(Battle().Player(slot).player.pattern);
     };
-    hooks.stageLoad = [](int32_t stage) {
-        if (LoadStageFbxScene(stage) == 0) return;
+    hooks.stageSceneLoad = [](int32_t stage) { return int32_t(LoadStageFbxScene(stage)); };
+    hooks.stageLoad = [](int32_t) {
         LoadBattleStageResources();
         EnsureStageRenderTargets();
     };

@@ -102,14 +102,18 @@ int32_t CTalkManager::StepSoundWait()
         waiting = bgmPlayers[channel].stream.IsFading();
     } else {
         // Only channel 0 marks its sound to be waited for.
-        const bool voice = state == VoiceWait;
-        const CTalkSoundPlayer& player = voice ? static_cast<const CTalkSoundPlayer&>(voicePlayers[channel]) : sePlayers[channel];
-        const int32_t bit = voice ? kVoicePlayingBit : kSePlayingBit;
-        waiting = channel == 0 && (soundWaitFlags & bit) != 0 && player.stream.IsPlaying();
+        waiting = channel == 0 && IsWaitedSoundPlaying(state == VoiceWait);
     }
     if (waiting) return 0;
     state = RunText;
     return 1;
+}
+
+bool CTalkManager::IsWaitedSoundPlaying(bool voice) const
+{
+    const CTalkSoundPlayer& player = voice ? static_cast<const CTalkSoundPlayer&>(voicePlayers[0]) : sePlayers[0];
+    const int32_t bit = voice ? kVoicePlayingBit : kSePlayingBit;
+    return (soundWaitFlags & bit) != 0 && player.stream.IsPlaying();
 }
 
 bool CTalkManager::IsPatternWaitOver()

@@ -4,13 +4,17 @@
 
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talkconfig.h"
+#include "code/talk/talkscriptfile.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
-constexpr int32_t kBackLogTextX = 144;
+// The speaker plates stand at this x; the text sits left of them by the language's narration
+// text x (the font metrics), so that its lines line up with the talk's own.
+constexpr int32_t kBackLogPlateX = 144;
+int32_t BackLogTextX() { return kBackLogPlateX - GetTalkFontDrawInfo().values[9]; }
 constexpr int32_t kBackLogDimLayer = 796, kBackLogSelectionLayer = 797, kBackLogTextLayer = 799, kBackLogGuideLayer = 800;
 constexpr int32_t kBackLogGuideY = 688;
 constexpr int32_t kBackLogBarX = 1251, kBackLogBarWidth = 8;
@@ -227,7 +231,7 @@ void CTalkBackLog::RenderRows(int32_t first, int32_t last)
         text_.texture().SetLayer(kBackLogTextLayer);
     }
     text_.SetFonts(fonts.normal, fonts.ruby, fonts.emphasis);
-    text_.SetLayout(kBackLogTextX, scroll_, 0, 0, lineHeight_, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    text_.SetLayout(BackLogTextX(), scroll_, 0, 0, lineHeight_, 0xFFFFFFFFu, 0xFFFFFFFFu);
     std::vector<std::string> rows;
     for (int32_t row = first; row <= last; ++row) rows.push_back(RowText(row));
     text_.SetFirstLineId(first);
@@ -339,14 +343,14 @@ void CTalkBackLog::Draw(const std::string& keyGuide, const TalkMenuDrawers& draw
                            kBackLogSelectionLayer, true);
     }
     if (text_.HasTexture()) {
-        text_.texture().SetPosition(kBackLogTextX, scroll_);
+        text_.texture().SetPosition(BackLogTextX(), scroll_);
         text_.texture().SetColors(white, 0xFFFFFFFFu);
         text_.Draw(-1);
         for (size_t plate = 0; plate < plates_.size(); ++plate) {
             const int32_t index = plateEntries_[plate];
             if (index < 0 || index >= int32_t(entries_.size())) continue;
             CMessageTexture& texture = plates_[plate].texture();
-            texture.SetPosition(kBackLogTextX, (entries_[size_t(index)].firstRow + 1) * lineHeight_ + scroll_ - kBackLogPlateLift);
+            texture.SetPosition(kBackLogPlateX, (entries_[size_t(index)].firstRow + 1) * lineHeight_ + scroll_ - kBackLogPlateLift);
             texture.SetColors(white, 0xFFFFFFFFu);
             plates_[plate].DrawText();
         }
@@ -356,9 +360,9 @@ void CTalkBackLog::Draw(const std::string& keyGuide, const TalkMenuDrawers& draw
             const int32_t top = scroll_ + entry.firstRow * lineHeight_;
             if (top + (int32_t(entry.lines.size()) + 1) * lineHeight_ < 0) continue;
             if (top > kScreenHeight) break;
-            if (!entry.name.empty()) DrawSysFontText(kBackLogTextX, top, entry.name.c_str(), kBackLogTextLayer);
+            if (!entry.name.empty()) DrawSysFontText(kBackLogPlateX, top, entry.name.c_str(), kBackLogTextLayer);
             for (size_t line = 0; line < entry.lines.size(); ++line) {
-                DrawSysFontText(kBackLogTextX, top + int32_t(line + 1) * lineHeight_, entry.lines[line].c_str(), kBackLogTextLayer);
+                DrawSysFontText(BackLogTextX(), top + int32_t(line + 1) * lineHeight_, entry.lines[line].c_str(), kBackLogTextLayer);
             }
         }
     }

@@ -81,17 +81,20 @@ void CTalkManager::GotoStaffRoll(bool withLastPictures)
     EnterLoading(kTaskEnding);
 }
 
-void CTalkManager::LoadEndingResources()
+int32_t CTalkManager::LoadEndingResources()
 {
-    // The pictures and the music are made on the game thread, where the graphics and sound
-    // devices are used.
-    if (staffRoll.Load(endingLengthFactor, cancelLoad != 0) != 0) staffRoll.Release();
-    if (lastPictures.Load(cancelLoad != 0) != 0) lastPictures.Release();
+    // A roll or a last picture that cannot be read fails the talk: its host ends it.
+    const int32_t roll = staffRoll.Load(endingLengthFactor, cancelLoad != 0);
+    if (roll == 1 || cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
+    if (roll != 0) return CTalkStartResourceThread::kFailed;
+    if (lastPictures.Load(false) != 0) return CTalkStartResourceThread::kFailed;
+    if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
     CTalkSoundBGM& music = bgmPlayers[kEndingMusicPlayer];
     music.Stop();
     music.Close();
     music.stream.fadeVolume = 10000;
     if (endingMusic >= 0) music.OpenBgm(endingMusic);
+    return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
 }
 
 void CTalkManager::StartStaffRoll()

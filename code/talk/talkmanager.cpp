@@ -26,9 +26,7 @@ constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
 // The shared sub-script file every talk's buffer holds after the talk script.
 constexpr const char* kSubScriptPath = "BattleRes/talk/script/sub.txt";
 
-// The message window until the window parts draw it: a dark box behind the text.
-constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180;
-constexpr int32_t kWindowLayer = 768, kTextLayer = 771, kEndFadeLayer = 850, kSkipLayer = 795;
+constexpr int32_t kNarrationDimLayer = 769, kTextLayer = 771, kEndFadeLayer = 850, kSkipLayer = 795;
 constexpr int32_t kFallbackLineHeight = 28;
 // The menu sound of opening a view over the talk.
 constexpr int32_t kMenuOpenSound = 156;
@@ -111,11 +109,8 @@ void CTalkStartResourceThread::Run()
         if (const auto load = GetTalkHostHooks().npcSlots.load) load(owner_->npcRequest.slot);
         status_ = kDone;
         return;
-    // The stage is loaded by the front end on the game thread, where the graphics device is
-    // used, when the task finishes.
-    case CTalkManager::kTaskStage: status_ = kDone; return;
-    // The ending's pictures and music are made on the game thread when the task finishes.
-    case CTalkManager::kTaskEnding: status_ = owner_->cancelLoad != 0 ? kCancelled : kDone; return;
+    case CTalkManager::kTaskStage: status_ = owner_->LoadStageScene(); return;
+    case CTalkManager::kTaskEnding: status_ = owner_->LoadEndingResources(); return;
     default: status_ = kFailed; return;
     }
 }
@@ -230,6 +225,7 @@ void CTalkManager::Finalize()
     substitution.clear();
     message.SetupMessage(nullptr, 0, 0);
     for (std::string& text : backLogTexts) text.clear();
+    for (std::string& text : loadedBackLogTexts_) text.clear();
     for (std::string& text : noticeTexts) text.clear();
     textTable.clear();
     namePlate.Reset();
@@ -582,8 +578,10 @@ int32_t CTalkManager::StepKeyWait()
         RevealHiddenWindow();
     } else {
         // Shown and without auto mode the page waits for the player; hidden or in auto mode it
-        // goes on by itself once its hold and minimum frames are over.
+        // goes on by itself once the page's voice and sound effect have ended and its hold and
+        // minimum frames are over, so that no voice is cut off.
         if (!autoMode && windowHidden == 0) return 0;
+        if (IsWaitedSoundPlaying(true) || IsWaitedSoundPlaying(false)) return 0;
         if (holdFrames > 0) {
             --holdFrames;
             return 0;
@@ -693,6 +691,8 @@ void CTalkManager::FinishLoading()
     loadTask = 0;
     switch (task) {
     case kTaskTalk:
+        // The loader is joined: the texts it read replace those the drawing used meanwhile.
+        backLogTexts = std::move(loadedBackLogTexts_);
         AddPauseMenuItems();
         BindScreenParts();
         LoadCompanionScript();
@@ -705,7 +705,8 @@ void CTalkManager::FinishLoading()
         RunTextStep();
         return;
     case kTaskStage:
-        if (const auto load = GetTalkHostHooks().stageLoad) load(battleBg);
+        // The stage's battle resources join the scene the loader read.
+        if (const auto load = GetTalkHostHooks().stageLoad; load != nullptr && stageSceneLoaded_) load(battleBg);
         stageLoadPending = 0;
         state = RunText;
         return;
@@ -717,18 +718,14 @@ void CTalkManager::FinishLoading()
         npcLoadPending = 0;
         state = RunText;
         return;
-    case kTaskEnding:
-        LoadEndingResources();
-        StartStaffRoll();
-        return;
+    case kTaskEnding: StartStaffRoll(); return;
     default: state = kEnded; return;
     }
 }
 
 void CTalkManager::BeginText()
 {
-    messageX = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
-    messageY = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+    ApplyMessagePosition();
     message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(),
                          uint32_t(std::max(startOffset, 0)));
     ResetMessage();
@@ -767,6 +764,14 @@ int32_t CTalkManager::LoadTalkResources()
     return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
 }
 
+int32_t CTalkManager::LoadStageScene()
+{
+    const auto load = GetTalkHostHooks().stageSceneLoad;
+    // Without a scene loader the host loads the whole stage when the task finishes.
+    stageSceneLoaded_ = load == nullptr || load(battleBg) != 0;
+    return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
+}
+
 void CTalkManager::LoadNoticeTexts()
 {
     for (std::string& text : noticeTexts) text.clear();
@@ -794,14 +799,14 @@ void CTalkManager::LoadTextTable()
 
 void CTalkManager::LoadBackLogTexts()
 {
-    for (std::string& text : backLogTexts) text.clear();
+    for (std::string& text : loadedBackLogTexts_) text.clear();
     CFileAllocMemoyData file;
     if (!file.LoadFile(kBackLogTextPath)) return;
     // The first cells of the file in order; a line end or an empty cell takes a place with no text.
     const char* data = reinterpret_cast<const char*>(file.GetData());
     uint32_t position = 0;
     char cell[1024];
-    for (std::string& text : backLogTexts) {
+    for (std::string& text : loadedBackLogTexts_) {
         const int result = lib::ReadCsvField(CodePage(), data, position, file.GetSize(), std::span<char>(cell));
         if (result == 2) break;
         if (result == 0) text = cell;
@@ -888,8 +893,9 @@ void CTalkManager::Draw()
     }
     // Under the pause menu and its option pages the interrupted page stays in view.
     const int32_t pageState = state == PauseMenu || state == SoundOptions || state == MessageOptions ? savedState : state;
+    // The narration layout dims the whole screen under its page.
+    if (alternateLayout) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xC8000000u, kNarrationDimLayer, true);
     if (pageState < RunText || pageState > TimedWait || windowHidden != 0) return;
-    DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
     const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : kFallbackLineHeight;
     // Without a plate texture (no graphics device) the name is drawn with the system font.
     if (!speakerName.empty() && !namePlate.HasTexture()) {

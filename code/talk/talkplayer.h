@@ -239,6 +239,11 @@ public:
     // What the loader thread runs: 1 loaded, 2 failed, 3 cancelled.
     int32_t LoadTalkResources();
     bool LoadScriptFile();
+    // The loader thread's stage task: the requested stage's 3-D scene; 1 done, 3 cancelled.
+    int32_t LoadStageScene();
+    // The loader thread's ending task: the staff roll, the last pictures and the ending music;
+    // 1 loaded, 2 failed, 3 cancelled.
+    int32_t LoadEndingResources();
 
     int32_t state = Idle;
     int32_t savedState = 0;
@@ -359,6 +364,9 @@ public:
     // Pictures and characters drawn with the monochrome technique.
     void SetMonochrome(bool on);
     void SetAlternateLayout(bool on);
+    // The page's place: the configuration's message position, or the narration place of the
+    // alternate layout.
+    void ApplyMessagePosition();
     // The page's speaker, shown in the name plate (not in the alternate layout).
     void SetSpeakerName(const char* name);
     // "@LOAD_BATTLE_BG@": a stage other than the talk's and the battle's releases the loaded one
@@ -555,6 +563,8 @@ private:
     // The nine players: music, voices, sound effects.
     std::array<CTalkSoundPlayer*, 9> AllSoundPlayers();
     int32_t StepSoundWait();
+    // Channel 0's voice (or sound effect) was started for the page and still plays.
+    [[nodiscard]] bool IsWaitedSoundPlaying(bool voice) const;
     // Starts reading the script from the start offset at the configuration's message position.
     void BeginText();
     void LoadNoticeTexts();
@@ -583,7 +593,6 @@ private:
     // The shared instant-text setting: pages show whole at once.
     [[nodiscard]] bool IsInstantText() const;
     int32_t StepBackLog();
-    void LoadEndingResources();
     // Everything but the ending music cleared for the roll.
     void ResetForEnding();
     int32_t StepStaffRoll();
@@ -602,6 +611,11 @@ private:
     // The page's lines not yet in the back-log.
     std::vector<std::string> UnloggedLines();
     std::vector<std::string> loggedPage_;
+    // The shared talk texts as the loader thread reads them; the drawing keeps using the texts
+    // in place (the skip indicator can show while a talk loads) until the load has finished.
+    std::array<std::string, kBackLogTexts> loadedBackLogTexts_;
+    // Whether the stage task's scene was read; the battle resources are then loaded with it.
+    bool stageSceneLoaded_ = false;
 
     std::unique_ptr<CTalkCompanionScript> companion_;
     int32_t branchOverrideValue_ = -1;
@@ -698,6 +712,9 @@ struct TalkHostHooks {
     TalkBattleCharas battleCharas{};
     // The stage the battle has loaded (-1 none), and loading a stage behind the talk.
     int32_t (*loadedStage)() = nullptr;
+    // The stage's 3-D scene, read on the talk's loader thread (0: not loaded); then, on the game
+    // thread, the stage's battle resources.
+    int32_t (*stageSceneLoad)(int32_t stage) = nullptr;
     void (*stageLoad)(int32_t stage) = nullptr;
     TalkNpcSlots npcSlots{};
     // The battle's character draw-order flag.

@@ -21,9 +21,12 @@
 #include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/fontmanage.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "tools/fntwriter.h"
 #include "tools/sample_story.h"
 #include "tools/sampledata.h"
@@ -923,6 +926,8 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
 
 int32_t g_loadedStage = -1, g_stageReleases = 0;
 std::vector<int32_t> g_stageLoads;
+// The stages whose scenes were read, and whether off the game thread.
+std::vector<std::pair<int32_t, bool>> g_stageScenes;
 std::thread::id g_mainThread;
 
 TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
@@ -933,11 +938,19 @@ TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
         ++g_stageReleases;
         g_loadedStage = -1;
     };
+    // The scene is read on the loader thread, the battle resources then on the game thread.
+    hooks.stageSceneLoad = [](int32_t stage) {
+        g_stageScenes.push_back({stage, std::this_thread::get_id() != g_mainThread});
+        return 1;
+    };
     hooks.stageLoad = [](int32_t stage) {
+        EXPECT_EQ(std::this_thread::get_id(), g_mainThread);
         g_stageLoads.push_back(stage);
         g_loadedStage = stage;
     };
     SetTalkHostHooks(hooks);
+    g_mainThread = std::this_thread::get_id();
+    g_stageScenes.clear();
     g_loadedStage = 1;
     g_stageReleases = 0;
     g_stageLoads.clear();
@@ -955,6 +968,8 @@ TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
     EXPECT_EQ(g_stageReleases, 2) << "the battle's stage and the talk's current one release nothing";
     EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(g_stageScenes, (std::vector<std::pair<int32_t, bool>>{{2, true}, {0, true}}))
+        << "each scene read off the game thread";
     EXPECT_EQ(talk->stageLoadPending, 0);
     EXPECT_EQ(TalkStageRequest(), 0);
 }
@@ -1048,6 +1063,75 @@ TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
     EXPECT_EQ(talk->backLog.Entries()[1].lines, std::vector<std::string>{"Second"});
     EXPECT_EQ(talk->backLog.Entries()[2].lines, std::vector<std::string>{"Third"});
     EXPECT_EQ(talk->backLog.Entries()[1].name, "") << "the page named no speaker";
+}
+
+}  // namespace
+
+namespace {
+
+// The talk with an offline sound device, whose mix plays the talk's voices only as far as the
+// test renders it.
+class TalkPlayerVoiced : public TalkPlayer {
+protected:
+    void SetUp() override
+    {
+        TalkPlayer::SetUp();
+        saved_ = std::move(GetSoundEffectManagerState());
+        GetSoundEffectManagerState() = SoundEffectManagerState{};
+        device_.InitOffline();
+        SoundEffectManagerState& sound = GetSoundEffectManagerState();
+        sound.device = &device_;
+        sound.volumes[0] = sound.volumes[1] = 10000;
+        SetSoundDeviceForTesting(&device_);
+        // A voice of one second.
+        folder.WriteBytes("se/talk/line.wav",
+                          soundfile::WriteWav(1, 44100, 16, soundfile::FloatToPcm(std::vector<float>(44100, 0.5f), 16)));
+    }
+    void TearDown() override
+    {
+        EndTalk();
+        SetSoundDeviceForTesting(nullptr);
+        GetSoundEffectManagerState() = std::move(saved_);
+        TalkPlayer::TearDown();
+    }
+    // Plays the mix on for the given number of sample frames.
+    void PlayMix(size_t frames)
+    {
+        std::vector<float> stereo(frames * 2);
+        device_.GetMixer()->RenderFloat(stereo);
+    }
+
+    CDSoundDevice device_;
+    SoundEffectManagerState saved_;
+};
+
+TEST_F(TalkPlayerVoiced, APageWithAVoiceGoesOnByItselfOnlyOnceTheVoiceHasEnded)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "\\@VOICE_PLAY@<0,\"line\",100>Spoken\\kNext\\k");
+    // The window hidden by the player, and auto mode: either way the page goes on by itself.
+    for (const bool autoMode : {false, true}) {
+        SCOPED_TRACE(autoMode ? "auto mode" : "hidden window");
+        ASSERT_EQ(StartTalk40(0), 1);
+        CTalkManager* talk = GetTalkManager();
+        Step(0);
+        ASSERT_TRUE(FinishLoad());
+        if (autoMode) talk->SetAutoMode(true, 100, 10, 10);
+        else talk->windowHidden = 1;
+        for (int i = 0; i < 20 && talk->state != CTalkManager::KeyWait; ++i) Step(0);
+        ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+        ASSERT_TRUE(talk->voicePlayers[0].stream.IsPlaying());
+        // Far past the hold and minimum frames, the voice still speaks and the page waits for it.
+        for (int i = 0; i < 400; ++i) Step(0);
+        EXPECT_EQ(talk->state, CTalkManager::KeyWait);
+        EXPECT_TRUE(talk->voicePlayers[0].stream.IsPlaying()) << "the voice is not cut off";
+        PlayMix(50000);
+        ASSERT_FALSE(talk->voicePlayers[0].stream.IsPlaying());
+        // Then the page's hold frames (auto mode's wait with a voice) run out.
+        for (int i = 0; i < 12; ++i) Step(0);
+        EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Next"}) << "the next page once it ended";
+        EndTalk();
+    }
 }
 
 }  // namespace

@@ -122,8 +122,20 @@ void CTalkManager::SetMonochrome(bool on)
 void CTalkManager::SetAlternateLayout(bool on)
 {
     alternateLayout = on;
-    messageX = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
-    messageY = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+    ApplyMessagePosition();
+}
+
+void CTalkManager::ApplyMessagePosition()
+{
+    if (!alternateLayout) {
+        messageX = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
+        messageY = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+        return;
+    }
+    // The narration stands at the language's own place over the dimmed screen.
+    const TalkFontDrawInfo& metrics = GetTalkFontDrawInfo();
+    messageX = metrics.values[9];
+    messageY = metrics.values[0] + metrics.values[1] + metrics.values[8];
 }
 
 void CTalkManager::SetSpeakerName(const char* name)
