@@ -36,8 +36,9 @@ std::optional<std::string> KeepDamagedFile(std::string_view path);
 
 // Writes `bytes` (the damaged file as it was read) to the first free "<path>.damaged",
 // "<path>.damaged.1", ... and leaves the file at `path` where it is: for a file whose contents are
-// still taken, so that it stays in place until the next save replaces it. Returns the game path of
-// the copy, nullopt when it cannot be written.
+// still taken, so that it stays in place until the next save replaces it. A copy that already
+// holds these bytes (the same damaged file met at an earlier start) is kept as the one copy and
+// nothing is written. Returns the game path of the copy, nullopt when it cannot be written.
 std::optional<std::string> KeepDamagedCopy(std::string_view path, std::span<const uint8_t> bytes);
 
 // Removes a temporary file that an interrupted replacement left beside `path`; true when one was

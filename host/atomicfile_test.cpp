@@ -102,6 +102,19 @@ TEST_F(AtomicFile, DamagedFilesTakeTheFirstFreeName)
     EXPECT_EQ(host::KeepDamagedFile("save/a.dat"), std::nullopt);
 }
 
+TEST_F(AtomicFile, ADamagedCopyIsWrittenOncePerDamagedFile)
+{
+    Put("save/a.dat", "bad");
+    EXPECT_EQ(host::KeepDamagedCopy("save/a.dat", Bytes("bad")), std::optional<std::string>("save/a.dat.damaged"));
+    EXPECT_EQ(host::KeepDamagedCopy("save/a.dat", Bytes("bad")), std::optional<std::string>("save/a.dat.damaged"))
+        << "the same damaged file again keeps its one copy";
+    EXPECT_FALSE(fs::exists(root_ / "save/a.dat.damaged.1"));
+    EXPECT_EQ(host::KeepDamagedCopy("save/a.dat", Bytes("worse")), std::optional<std::string>("save/a.dat.damaged.1"))
+        << "another damaged file gets its own";
+    EXPECT_EQ(Read("save/a.dat.damaged"), "bad");
+    EXPECT_EQ(Read("save/a.dat"), "bad");
+}
+
 TEST_F(AtomicFile, LeftoverTemporaryFilesAreRemoved)
 {
     Put("save/a.dat.tmp", "half");

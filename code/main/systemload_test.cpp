@@ -117,16 +117,20 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
 
     // Third start: one bit flipped in the save buffer. The image is read and its pieces taken (the
-    // check only reports -1); the file as it was is copied beside and stays in place.
+    // check only reports -1); the file as it was is copied beside and stays in place. Started again
+    // with the same file, it keeps that one copy and makes no further one.
     std::string image = folder_.Read(ImagePath());
     image[351969 + 1000] = char(image[351969 + 1000] ^ 0x01);
     folder_.Write(ImagePath(), image);
-    kinds = RunStart({});
-    EXPECT_EQ(kinds, (std::vector<int>{9, 11, 12}));
-    EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
-    EXPECT_TRUE(GetSystemSettingData().IsAutoSaveOn());
-    EXPECT_EQ(folder_.Read(ImagePath() + ".damaged"), image);
-    EXPECT_EQ(folder_.Read(ImagePath()), image);
+    for (int start = 0; start < 3; ++start) {
+        kinds = RunStart({});
+        EXPECT_EQ(kinds, (std::vector<int>{9, 11, 12}));
+        EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
+        EXPECT_TRUE(GetSystemSettingData().IsAutoSaveOn());
+        EXPECT_EQ(folder_.Read(ImagePath() + ".damaged"), image);
+        EXPECT_EQ(folder_.Read(ImagePath()), image);
+        EXPECT_FALSE(folder_.Exists(ImagePath() + ".damaged.1")) << "start " << start;
+    }
 
     // Fourth start: a tag that is no save data tag cannot be read at all. The file is moved beside,
     // question 16 asks; "no" starts anew and question 14's "yes" turns automatic saving off. The
