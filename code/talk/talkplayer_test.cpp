@@ -20,6 +20,7 @@
 #include "code/talk/talkcompanion.h"
 #include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -886,6 +887,57 @@ TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored
     EXPECT_EQ(talk->message.GetFontRuns(), (std::vector<TalkFontRun>{{0, 0, 0, true}, {0, 24, 3, false}}));
     EXPECT_EQ(page.GetLineWidths(), (std::vector<int>{3 * 37 + 2 * 25}));
     EXPECT_FALSE(talk->message.IsLargeFont());
+}
+
+TEST_F(TalkPlayerOnScreen, TheNarrationLayoutDrawsThePageAtItsPlaceOverADimmedScreen)
+{
+    // Rows 0, 1 and 8 of the font metrics make the narration's top, row 9 its x.
+    std::string csv = "jp,30\r\n,12\r\n";
+    for (int32_t row = 2; row < 8; ++row) csv += ",0\r\n";
+    csv += ",5\r\n,60\r\n";
+    folder.Write("BattleRes/talk/script/talk_font_draw_info.csv", csv);
+    ASSERT_TRUE(LoadTalkFontDrawInfoForLanguage(0));
+    CTalkManager* talk = StartScript("\\@CHANGE@<1>Told\\k\\@CHANGE@<0>Said\\k");
+    ASSERT_NE(talk, nullptr);
+    // Where each frame draws the page and whether a dim of alpha 200 over the whole screen lies
+    // under it (drawn before it); false, -1 when the page is not drawn.
+    const auto drawn = [&] {
+        ResetDrawList(nullptr);
+        DrawTalkScene();
+        bool dimmed = false;
+        for (const DRAW_PRIM* prim : CollectDrawPrims(GetDefaultDrawList())) {
+            const SCREEN_VERTEX& corner = prim->screen[0];
+            if (prim->texture == nullptr && prim->screen[3].x - corner.x == 1280.0f && corner.diffuse >> 24 == 200) {
+                dimmed = true;
+            }
+            EXPECT_NE(prim->screen[3].x - corner.x, 1120.0f) << "no stand-in window box";
+            const D3DTEX_ST* page = talk->messageTexture.texture().mainTexture();
+            if (prim->texture != nullptr && page != nullptr && prim->texture == page->tex->texture) {
+                return std::make_tuple(dimmed, int32_t(corner.x), int32_t(corner.y));
+            }
+        }
+        return std::make_tuple(false, -1, -1);
+    };
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_TRUE(talk->alternateLayout);
+    EXPECT_EQ(std::make_pair(talk->messageX, talk->messageY), std::make_pair(60, 30 + 12 + 5));
+    const auto [narrationDimmed, narrationX, narrationY] = drawn();
+    EXPECT_TRUE(narrationDimmed) << "the page over the dim";
+    EXPECT_EQ(narrationY, 30 + 12 + 5);
+
+    Step(kTalkInputConfirm);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_FALSE(talk->alternateLayout);
+    const int32_t x = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
+    const int32_t y = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+    EXPECT_EQ(std::make_pair(talk->messageX, talk->messageY), std::make_pair(x, y));
+    const auto [dimmed, drawnX, drawnY] = drawn();
+    EXPECT_FALSE(dimmed) << "the message place, undimmed";
+    EXPECT_EQ(drawnY, y);
+    EXPECT_EQ(narrationX - 60, drawnX - x) << "both pages start their text alike from their places";
+    ResetDrawList(nullptr);
+    std::filesystem::remove(folder.host_path("BattleRes/talk/script/talk_font_draw_info.csv"));
+    EXPECT_FALSE(LoadTalkFontDrawInfoForLanguage(0)) << "the metrics back at their defaults";
 }
 
 int32_t g_messageWords[2] = {1, 0};
