@@ -525,10 +525,10 @@ bool Hub::Impl::ShareFits(StoreId owner, size_t bytes) const
         ownBytes += f.data.size();
     }
     const char* why = nullptr;
-    if (shared.size() >= options.limits.sharedFiles) why = "the service has its most shared files";
-    else if (allBytes > options.limits.sharedBytes) why = "the service's shared files would take too many bytes";
-    else if (ownFiles >= options.limits.sharedFilesPerUser) why = "the user has its most shared files";
+    if (ownFiles >= options.limits.sharedFilesPerUser) why = "the user has its most shared files";
     else if (ownBytes > options.limits.sharedBytesPerUser) why = "the user's shared files would take too many bytes";
+    else if (shared.size() >= options.limits.sharedFiles) why = "the service has its most shared files";
+    else if (allBytes > options.limits.sharedBytes) why = "the service's shared files would take too many bytes";
     if (why) {
         std::fprintf(stderr, "storefront: share of %llu refused: %s\n", static_cast<unsigned long long>(owner), why);
     }

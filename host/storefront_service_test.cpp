@@ -338,8 +338,12 @@ TEST(StorefrontService, AServiceKilledBetweenTwoChangesKeepsTheFirst)
         auto a = ConnectToService(service.Port(), folder, "alice", &why);
         ASSERT_TRUE(a) << why;
         EXPECT_TRUE(a->FileRead(first)) << attempt;
-        if (secondTaken) EXPECT_TRUE(a->FileRead(second)) << "a change the service answered is kept";
-        if (auto data = a->FileRead(second)) EXPECT_EQ(data->size(), 512u * 1024u) << "never half a change";
+        if (secondTaken) {
+            EXPECT_TRUE(a->FileRead(second)) << "a change the service answered is kept";
+        }
+        if (auto data = a->FileRead(second)) {
+            EXPECT_EQ(data->size(), 512u * 1024u) << "never half a change";
+        }
     }
 }
 
