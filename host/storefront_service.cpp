@@ -266,7 +266,7 @@ struct Service::Impl {
         return h;
     }()) {}
 
-    enum class Place { kLast, kFirst, kFinal };
+    enum class Place { kBack, kFront, kFinal };
     // Queues one frame for the client (kFinal: the connection closes once it is written); false
     // when the connection is ending, or ends now because its client has left too much unread.
     bool Queue(Connection& c, std::vector<uint8_t> frame, Place place);
@@ -400,7 +400,7 @@ bool Service::Impl::Queue(Connection& c, std::vector<uint8_t> frame, Place place
         return false;
     }
     c.outboxBytes += frame.size();
-    if (place == Place::kFirst) {
+    if (place == Place::kFront) {
         c.outbox.push_front(std::move(frame));
     } else {
         c.outbox.push_back(std::move(frame));
@@ -414,7 +414,7 @@ bool Service::Impl::QueueBody(Connection& c, uint8_t type, const std::vector<uin
     std::vector<uint8_t> body;
     body.push_back(type);
     body.insert(body.end(), bytes.begin(), bytes.end());
-    return Queue(c, FrameOf(body), Place::kLast);
+    return Queue(c, FrameOf(body), Place::kBack);
 }
 
 void Service::Impl::Serve()
@@ -457,17 +457,19 @@ void Service::Impl::Serve()
             Connection& c = *it;
             const short events = polled[index].events;
             const short happened = polled[index].revents;
-            bool open = true;
-            if ((events & POLLIN) && (happened & (POLLIN | POLLHUP | POLLERR))) open = Read(c);
+            bool open = (happened & POLLNVAL) == 0;
+            if (open && (events & POLLIN) && (happened & (POLLIN | POLLHUP | POLLERR))) open = Read(c);
             // What waits is written at once: a reply to what was just read needs no second round.
             if (open) open = Write(c);
+            bool answered = false;
             {
                 std::lock_guard guard(c.outboxMutex);
+                answered = c.lastQueued;
                 if (c.broken || (c.lastQueued && c.outbox.empty())) open = false;
-                if (!c.lastQueued && !c.broken && (happened & POLLNVAL)) open = false;
             }
+            // The deadline also ends a connection whose client does not take the answer to its hello.
             if (open && c.session == 0 && after >= c.helloDeadline) {
-                ++withoutHello;
+                withoutHello += answered ? 0 : 1;
                 open = false;
             }
             it = open ? std::next(it) : Close(it);
@@ -658,7 +660,7 @@ bool Service::Impl::OnHello(Connection& c)
     c.session = session;
     w.u8(1).text(hub.UserName(id)).u32(options.hub.appId);
     // The welcome goes first, before any event that the session got since its login.
-    Queue(c, FrameOf(w.take()), Place::kFirst);
+    Queue(c, FrameOf(w.take()), Place::kFront);
     return true;
 }
 
