@@ -18,7 +18,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS files(user INTEGER NOT NULL, name TEXT NOT NULL, data BLOB NOT NULL,"
     " PRIMARY KEY(user, name));"
     "CREATE TABLE IF NOT EXISTS boards(number INTEGER PRIMARY KEY, name TEXT NOT NULL, sort INTEGER NOT NULL,"
-    " display INTEGER NOT NULL);"
+    " display INTEGER NOT NULL, creator INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS entries(board INTEGER NOT NULL, user INTEGER NOT NULL, score INTEGER NOT NULL,"
     " ugc INTEGER NOT NULL, details BLOB NOT NULL, PRIMARY KEY(board, user));"
     "CREATE TABLE IF NOT EXISTS shared(handle INTEGER PRIMARY KEY, owner INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -80,6 +80,16 @@ bool StoreDatabase::Open(const std::string& path, std::string* why)
     const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
     if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         if (why) *why = error ? error : "cannot set up " + path;
+        sqlite3_free(error);
+        Close();
+        return false;
+    }
+    // Databases of earlier versions have boards without the user who created them (0: not known).
+    bool hasCreator = false;
+    Query("PRAGMA table_info(boards)", {}, [&](const Row& row) { hasCreator = hasCreator || row.Text(1) == "creator"; });
+    if (!hasCreator && sqlite3_exec(db_, "ALTER TABLE boards ADD COLUMN creator INTEGER NOT NULL DEFAULT 0", nullptr,
+                                    nullptr, &error) != SQLITE_OK) {
+        if (why) *why = error ? error : "cannot update " + path;
         sqlite3_free(error);
         Close();
         return false;

@@ -34,7 +34,8 @@ public:
     StoreDatabase& operator=(const StoreDatabase&) = delete;
 
     // Opens the file (created owner read and write only; an existing one is made so), switches to
-    // the write-ahead log and creates the tables that are missing. False with the reason on failure.
+    // the write-ahead log and creates the tables and columns that are missing. False with the reason
+    // on failure.
     bool Open(const std::string& path, std::string* why);
     [[nodiscard]] bool IsOpen() const { return db_ != nullptr; }
     void Close();

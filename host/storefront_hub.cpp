@@ -101,6 +101,7 @@ struct Board {
     int32_t sortMethod = 2;  // 1 ascending (lower is better), 2 descending
     int32_t displayType = 1;
     std::map<StoreId, BoardEntry> entries;
+    StoreId creator = 0;  // whose search created the board; 0 when not known
 };
 
 struct SharedFile {
@@ -260,6 +261,11 @@ struct Hub::Impl {
     bool HandleOp(Session& s, Op op, WireReader& r, WireWriter& w);
     void DropOldestPacket(Session& dest);
     bool CloudFileFits(const User& user, const std::string& name, size_t bytes) const;
+    bool BoardFits(StoreId creator) const;
+    // The handle of the owner's share of exactly these bytes under that name, 0 when none.
+    uint64_t SameShare(StoreId owner, const std::string& name, const std::vector<uint8_t>& data) const;
+    bool ShareFits(StoreId owner, size_t bytes) const;
+    bool LobbyFits(StoreId member, bool creating) const;
     void Deliver(Session& from, StoreId to, int32_t channel, bool message, bool reliable, std::vector<uint8_t> data);
     std::vector<LeaderboardEntry> Ranked(const Board& board) const;
 };
@@ -485,6 +491,68 @@ bool Hub::Impl::CloudFileFits(const User& user, const std::string& name, size_t 
     return true;
 }
 
+bool Hub::Impl::BoardFits(StoreId creator) const
+{
+    if (boards.size() >= options.limits.boards) {
+        std::fprintf(stderr, "storefront: board refused: %zu boards is the most\n", boards.size());
+        return false;
+    }
+    const size_t own = size_t(std::count_if(boards.begin(), boards.end(), [&](const Board& b) { return b.creator == creator; }));
+    if (own >= options.limits.boardsPerUser) {
+        std::fprintf(stderr, "storefront: board of %llu refused: %zu boards is the most a user makes\n",
+                     static_cast<unsigned long long>(creator), own);
+        return false;
+    }
+    return true;
+}
+
+uint64_t Hub::Impl::SameShare(StoreId owner, const std::string& name, const std::vector<uint8_t>& data) const
+{
+    for (auto it = shared.rbegin(); it != shared.rend(); ++it) {
+        const SharedFile& f = it->second;
+        if (f.owner == owner && f.name == name) return f.data == data ? it->first : 0;
+    }
+    return 0;
+}
+
+bool Hub::Impl::ShareFits(StoreId owner, size_t bytes) const
+{
+    size_t ownFiles = 0, ownBytes = bytes, allBytes = bytes;
+    for (const auto& [handle, f] : shared) {
+        allBytes += f.data.size();
+        if (f.owner != owner) continue;
+        ++ownFiles;
+        ownBytes += f.data.size();
+    }
+    const char* why = nullptr;
+    if (ownFiles >= options.limits.sharedFilesPerUser) why = "the user has its most shared files";
+    else if (ownBytes > options.limits.sharedBytesPerUser) why = "the user's shared files would take too many bytes";
+    else if (shared.size() >= options.limits.sharedFiles) why = "the service has its most shared files";
+    else if (allBytes > options.limits.sharedBytes) why = "the service's shared files would take too many bytes";
+    if (why) {
+        std::fprintf(stderr, "storefront: share of %llu refused: %s\n", static_cast<unsigned long long>(owner), why);
+    }
+    return why == nullptr;
+}
+
+bool Hub::Impl::LobbyFits(StoreId member, bool creating) const
+{
+    if (creating && lobbies.size() >= options.limits.lobbies) {
+        std::fprintf(stderr, "storefront: lobby refused: %zu lobbies is the most\n", lobbies.size());
+        return false;
+    }
+    size_t joined = 0;
+    for (const auto& [id, lobby] : lobbies) {
+        joined += std::find(lobby.members.begin(), lobby.members.end(), member) != lobby.members.end();
+    }
+    if (joined >= options.limits.lobbiesPerUser) {
+        std::fprintf(stderr, "storefront: lobby of %llu refused: %zu lobbies at once is the most\n",
+                     static_cast<unsigned long long>(member), joined);
+        return false;
+    }
+    return true;
+}
+
 void Hub::Impl::DropOldestPacket(Session& dest)
 {
     auto oldest = dest.inbox.begin();
@@ -631,8 +699,8 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         const CallHandle call = NewCall();
         Event e = event(kLeaderboardFindResult, call);
         auto it = std::find_if(boards.begin(), boards.end(), [&](const Board& b) { return b.name == name; });
-        if (it == boards.end() && create && !name.empty() && name.size() <= 128) {
-            boards.push_back({name, sort == 1 ? 1 : 2, display, {}});
+        if (it == boards.end() && create && !name.empty() && name.size() <= 128 && BoardFits(self)) {
+            boards.push_back({name, sort == 1 ? 1 : 2, display, {}, self});
             it = boards.end() - 1;
             StoreBoard(boards.size() - 1);
         }
@@ -797,6 +865,12 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             e.result = kResultFileNotFound;
         } else if (!cloudEnabled) {
             e.result = kResultFail;
+        } else if (const uint64_t same = SameShare(self, name, it->second)) {
+            // The file is unchanged since its last share: that share serves, with no second copy.
+            e.result = kResultOk;
+            e.id[0] = same;
+        } else if (!ShareFits(self, it->second.size())) {
+            e.result = kResultFail;
         } else {
             const uint64_t handle = nextShared++ | (uint64_t(options.appId) << 32);
             shared[handle] = {self, name, it->second};
@@ -831,7 +905,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         const int32_t limit = r.i32();
         const CallHandle call = NewCall();
         Event created = event(kLobbyCreated, call);
-        if (!serverConnected || limit < 1 || limit > kMaxLobbyMembers) {
+        if (!serverConnected || limit < 1 || limit > kMaxLobbyMembers || !LobbyFits(self, true)) {
             created.result = serverConnected ? kResultFail : kResultNoConnection;
             Send(self, created);
             w.u64(call);
@@ -869,7 +943,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             enter.result = 1;
         } else if (int32_t(it->second.members.size()) >= it->second.limit) {
             enter.result = 4;
-        } else if (!it->second.joinable) {
+        } else if (!it->second.joinable || !LobbyFits(self, false)) {
             enter.result = 5;
         } else {
             for (StoreId m : it->second.members) {
@@ -1164,6 +1238,7 @@ constexpr const char* kDatabaseName = "store.db";
 // The whole-file store of earlier versions: imported once into the database, then set aside.
 constexpr const char* kOldStoreName = "store.dat";
 constexpr const char* kImportedStoreName = "store.dat.imported";
+constexpr const char* kStoreBoardSql = "INSERT OR REPLACE INTO boards(number, name, sort, display, creator) VALUES(?, ?, ?, ?, ?)";
 
 // Ids are unsigned 64-bit; SQLite keeps signed integers of the same bits.
 int64_t Key(uint64_t id)
@@ -1223,9 +1298,9 @@ void Hub::Impl::LoadDatabase()
         if (it != users.end()) it->second.files[row.Text(1)] = row.Blob(2);
     });
     // Board handles are their positions: the numbers run 1, 2, ... as they were created.
-    db.Query("SELECT number, name, sort, display FROM boards ORDER BY number", {}, [&](const StoreDatabase::Row& row) {
+    db.Query("SELECT number, name, sort, display, creator FROM boards ORDER BY number", {}, [&](const StoreDatabase::Row& row) {
         if (row.Int(0) != int64_t(boards.size()) + 1) return;
-        boards.push_back({row.Text(1), int32_t(row.Int(2)), int32_t(row.Int(3)), {}});
+        boards.push_back({row.Text(1), int32_t(row.Int(2)), int32_t(row.Int(3)), {}, StoreId(row.Int(4))});
     });
     db.Query("SELECT board, user, score, ugc, details FROM entries", {}, [&](const StoreDatabase::Row& row) {
         const int64_t number = row.Int(0);
@@ -1257,8 +1332,7 @@ void Hub::Impl::ImportIntoDatabase()
     }
     for (size_t i = 0; i < boards.size(); ++i) {
         const Board& b = boards[i];
-        all.push_back({"INSERT OR REPLACE INTO boards VALUES(?, ?, ?, ?)",
-                       {int64_t(i + 1), b.name, int64_t(b.sortMethod), int64_t(b.displayType)}});
+        all.push_back({kStoreBoardSql, {int64_t(i + 1), b.name, int64_t(b.sortMethod), int64_t(b.displayType), Key(b.creator)}});
         for (const auto& [user, e] : b.entries) {
             all.push_back({"INSERT OR REPLACE INTO entries VALUES(?, ?, ?, ?, ?)",
                            {int64_t(i + 1), Key(user), int64_t(e.score), Key(e.ugc), DetailBytes(e.details)}});
@@ -1289,8 +1363,7 @@ void Hub::Impl::StoreBoard(size_t index)
 {
     if (!db.IsOpen()) return;
     const Board& b = boards[index];
-    db.Change({{"INSERT OR REPLACE INTO boards VALUES(?, ?, ?, ?)",
-                {int64_t(index + 1), b.name, int64_t(b.sortMethod), int64_t(b.displayType)}}});
+    db.Change({{kStoreBoardSql, {int64_t(index + 1), b.name, int64_t(b.sortMethod), int64_t(b.displayType), Key(b.creator)}}});
 }
 
 void Hub::Impl::StoreEntry(size_t index, StoreId user)

@@ -30,6 +30,17 @@ struct HubLimits {
     size_t queuedPacketsPerUser = 4096;
     size_t queuedBytesPerUser = 16u * 1024u * 1024u;
     size_t entriesPerBoard = 100000;
+    // Boards in all, and boards that one user's searches created.
+    size_t boards = 1000;
+    size_t boardsPerUser = 100;
+    // Shared files (each a copy of a cloud file as it was when shared), in all and per owner.
+    size_t sharedFiles = 10000;
+    size_t sharedBytes = 256u * 1024u * 1024u;
+    size_t sharedFilesPerUser = 500;
+    size_t sharedBytesPerUser = 32u * 1024u * 1024u;
+    // Lobbies in all, and lobbies one user is a member of at once.
+    size_t lobbies = 1024;
+    size_t lobbiesPerUser = 8;
 };
 
 struct HubOptions {

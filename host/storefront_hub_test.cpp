@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
+#include "host/storefront_db.h"
 #include "host/storefront_ops.h"
 #include "host/storefront_wire.h"
 
@@ -436,6 +440,110 @@ TEST(StorefrontHub, EachLimitIsRefused)
 
     std::vector<uint8_t> big(kMaxPacketBytes + 1);
     EXPECT_FALSE(a->SendP2PPacket(b->GetSteamID(), big.data(), uint32_t(big.size()), kReliable, 0)) << "packet size";
+}
+
+// Shared files, boards and lobbies: each refused past its per-user and its per-service limit,
+// while what exists stays usable.
+TEST(StorefrontHub, SharesBoardsAndLobbiesHaveTheirLimits)
+{
+    HubOptions options = TestOptions();
+    options.limits.sharedFilesPerUser = 1;
+    options.limits.sharedBytesPerUser = 10;
+    options.limits.sharedFiles = 2;
+    options.limits.sharedBytes = 12;
+    options.limits.boardsPerUser = 1;
+    options.limits.boards = 2;
+    options.limits.lobbiesPerUser = 1;
+    options.limits.lobbies = 2;
+    Hub hub(options);
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    auto c = hub.Connect("carol");
+
+    auto share = [](Client& client, const std::string& name, const std::string& data) {
+        EXPECT_TRUE(client.FileWrite(name, data.data(), uint32_t(data.size())));
+        Event shared;
+        client.SetCallResult(client.FileShare(name), [&](const Event& e) { shared = e; });
+        client.RunCallbacks();
+        return shared.result == kResultOk ? shared.id[0] : 0;
+    };
+    const uint64_t first = share(*a, "replay", "12345");
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(share(*a, "replay", "12345"), first) << "an unchanged file shared again is the same share";
+    EXPECT_EQ(share(*a, "replay", "54321"), 0u) << "shared files per user";
+    EXPECT_EQ(share(*b, "replay", "12345678901"), 0u) << "shared bytes per user";
+    EXPECT_EQ(share(*b, "replay", "12345678"), 0u) << "shared bytes per service";
+    EXPECT_NE(share(*b, "replay", "1234567"), 0u);
+    EXPECT_EQ(share(*c, "replay", "1"), 0u) << "shared files per service";
+    Event downloaded;
+    c->SetCallResult(c->UGCDownload(first), [&](const Event& e) { downloaded = e; });
+    c->RunCallbacks();
+    EXPECT_EQ(downloaded.result, kResultOk);
+    EXPECT_EQ(std::string(downloaded.data.begin(), downloaded.data.end()), "12345");
+
+    auto board = [](Client& client, const std::string& name) {
+        uint64_t found = 0;
+        client.SetCallResult(client.FindOrCreateLeaderboard(name, 2, 1), [&](const Event& e) { found = e.id[0]; });
+        client.RunCallbacks();
+        return found;
+    };
+    const uint64_t wins = board(*a, "wins");
+    ASSERT_NE(wins, 0u);
+    EXPECT_EQ(board(*a, "points"), 0u) << "boards per user";
+    EXPECT_NE(board(*b, "points"), 0u);
+    EXPECT_EQ(board(*c, "time"), 0u) << "boards per service";
+    EXPECT_EQ(board(*c, "wins"), wins) << "an existing board is still found";
+
+    auto create = [](Client& client) {
+        Event created;
+        client.SetCallResult(client.CreateLobby(2, 4), [&](const Event& e) { created = e; });
+        client.RunCallbacks();
+        return created.result == kResultOk ? created.id[0] : 0;
+    };
+    auto join = [](Client& client, StoreId lobby) {
+        int32_t entered = 0;
+        client.SetCallResult(client.JoinLobby(lobby), [&](const Event& e) { entered = e.result; });
+        client.RunCallbacks();
+        return entered;
+    };
+    const StoreId ofAlice = create(*a);
+    ASSERT_NE(ofAlice, 0u);
+    EXPECT_EQ(create(*a), 0u) << "lobbies per user";
+    const StoreId ofBob = create(*b);
+    ASSERT_NE(ofBob, 0u);
+    EXPECT_EQ(create(*c), 0u) << "lobbies per service";
+    EXPECT_EQ(join(*c, ofAlice), 1);
+    EXPECT_EQ(join(*c, ofBob), 5) << "lobbies per user, joined";
+    c->LeaveLobby(ofAlice);
+    EXPECT_EQ(join(*c, ofBob), 1) << "a lobby left makes room";
+}
+
+// A database of an earlier version keeps its boards; they count for no user.
+TEST(StorefrontHub, ADatabaseWithoutBoardCreatorsOpens)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("zvhub_oldboards_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        StoreDatabase db;
+        std::string why;
+        ASSERT_TRUE(db.Open((folder / "store.db").string(), &why)) << why;
+        ASSERT_TRUE(db.Change({{"ALTER TABLE boards DROP COLUMN creator", {}},
+                               {"INSERT INTO boards VALUES(1, 'wins', 2, 1)", {}}}));
+    }
+    HubOptions options = TestOptions();
+    options.limits.boardsPerUser = 1;
+    Hub hub(options);
+    std::string why;
+    ASSERT_TRUE(hub.OpenStore(folder.string(), &why)) << why;
+    auto a = hub.Connect("alice");
+    uint64_t wins = 0, points = 0;
+    a->SetCallResult(a->FindLeaderboard("wins"), [&](const Event& e) { wins = e.id[0]; });
+    a->SetCallResult(a->FindOrCreateLeaderboard("points", 2, 1), [&](const Event& e) { points = e.id[0]; });
+    a->RunCallbacks();
+    EXPECT_EQ(wins, 1u);
+    EXPECT_EQ(points, 2u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(StorefrontHub, AFloodToAClientThatNeverReadsKeepsOnlyItsLatestPackets)

@@ -1,8 +1,10 @@
 // The local storefront service: one hub behind a loopback TCP port, serving the users of several
 // processes on this machine. Users, achievements, cloud files, leaderboards and shared files stay
 // in its folder across restarts; lobbies live in memory, and a member whose connection ends leaves
-// them. Frames are a 32-bit little-endian length and that many bytes, at most kMaxFrameBytes; a
-// malformed frame closes that connection and is logged.
+// them. Frames are a 32-bit little-endian length and that many bytes, at most kMaxFrameBytes once
+// logged in, and before that no longer than the longest hello; a malformed frame closes that
+// connection and is logged. The service serves a bounded number of connections at once, on one
+// thread, and closes a connection that sends no hello in time.
 //
 // A client logs in with its user's id and secret, kept in the folder's "users" subfolder (owner
 // read and write only) by the user name; a user without one registers first, which takes the
@@ -24,8 +26,13 @@ struct ServiceOptions {
     // 0: any free port. The chosen port is written to "<folder>/service.port".
     uint16_t port = 0;
     HubOptions hub;
-    // Ends the service when its last connection closes (the game's own service).
+    // Ends the service when its last logged-in client leaves (the game's own service).
     bool exitWhenIdle = false;
+    // Connections served at once; past it a new one is closed at once (logged). Never more than
+    // half the descriptors that the process may open beyond the service's own.
+    size_t maxConnections = 128;
+    // A connection that has not logged in (or sent its registration) by then is closed.
+    uint32_t helloTimeoutMs = 5000;
 };
 
 class Service {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +20,8 @@
 #include <future>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "host/storefront_ops.h"
@@ -30,26 +33,38 @@ using namespace host::store;
 
 namespace {
 
-// Runs the service program in its own process on a free port of its choosing.
+// Runs the service program in its own process on a free port of its choosing, with further
+// arguments, and with a descriptor limit of its own when one is given.
 class ServiceProcess {
 public:
-    explicit ServiceProcess(const std::string& folder)
+    explicit ServiceProcess(const std::string& folder, std::vector<std::string> arguments = {}, rlim_t descriptors = 0)
     {
         const char* binary = std::getenv("ZV_BINARY_DIR");
         const std::string program = std::string(binary ? binary : ".") + "/zv_storeservice";
         std::remove((folder + "/service.port").c_str());
         std::vector<std::string> args = {program, "--folder", folder};
+        args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        // Its output goes to /dev/null, so that a service left behind by a crashed test never
-        // holds the test runner's output pipe open.
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&quiet);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls that are safe after a fork of a process with threads. The output goes to
+            // /dev/null, so that a service left behind by a crashed test never holds the test
+            // runner's output pipe open.
+            const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (quiet >= 0) {
+                ::dup2(quiet, 1);
+                ::dup2(quiet, 2);
+            }
+            if (descriptors != 0) {
+                const rlimit limit{descriptors, descriptors};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            ::execve(program.c_str(), argv.data(), environ);
+            ::_exit(127);
+        }
+        if (pid_ < 0) pid_ = 0;
         for (int i = 0; i < 200 && pid_ && port_ == 0; ++i) {
             port_ = ReadServicePort(folder);
             if (!port_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -338,8 +353,12 @@ TEST(StorefrontService, AServiceKilledBetweenTwoChangesKeepsTheFirst)
         auto a = ConnectToService(service.Port(), folder, "alice", &why);
         ASSERT_TRUE(a) << why;
         EXPECT_TRUE(a->FileRead(first)) << attempt;
-        if (secondTaken) EXPECT_TRUE(a->FileRead(second)) << "a change the service answered is kept";
-        if (auto data = a->FileRead(second)) EXPECT_EQ(data->size(), 512u * 1024u) << "never half a change";
+        if (secondTaken) {
+            EXPECT_TRUE(a->FileRead(second)) << "a change the service answered is kept";
+        }
+        if (auto data = a->FileRead(second)) {
+            EXPECT_EQ(data->size(), 512u * 1024u) << "never half a change";
+        }
     }
 }
 
@@ -477,4 +496,181 @@ TEST(StorefrontService, AClientThatNeverReadsIsClosedAndHoldsUpNoOne)
     ::close(fd);
     EXPECT_TRUE(closed);
     EXPECT_LT(PeakResidentKiB(service.Pid()), size_t(256 * 1024));
+}
+
+namespace {
+
+// What the service process holds: open descriptors, threads, and the CPU time it used in clock ticks.
+struct ProcessUse {
+    size_t descriptors = 0;
+    size_t threads = 0;
+    uint64_t cpuTicks = 0;
+    int lowestFreeDescriptor = 0;
+};
+
+ProcessUse UseOf(pid_t pid)
+{
+    ProcessUse use;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::set<int> open;
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
+        open.insert(std::atoi(entry.path().filename().c_str()));
+    }
+    use.descriptors = open.size();
+    while (open.count(use.lowestFreeDescriptor)) ++use.lowestFreeDescriptor;
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0) use.threads = size_t(std::strtoull(line.c_str() + 8, nullptr, 10));
+    }
+    // The fields after the program's name: state is the first, user and system time the 12th and 13th.
+    std::ifstream stat(proc + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) use.cpuTicks += std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return use;
+}
+
+// Checks the condition until it holds; the bound only ends a hang.
+template <class Condition>
+bool Eventually(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Client sockets connected to the service, closed when the set goes.
+struct Sockets {
+    std::vector<int> fds;
+    ~Sockets() { CloseAll(); }
+    void CloseAll()
+    {
+        for (int fd : fds) ::close(fd);
+        fds.clear();
+    }
+    bool Dial(uint16_t port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        fds.push_back(fd);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    // The sockets whose connection the service has closed.
+    [[nodiscard]] size_t ClosedByService() const
+    {
+        size_t closed = 0;
+        for (int fd : fds) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 0) <= 0) continue;
+            uint8_t byte = 0;
+            const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+            closed += n == 0 || (n < 0 && errno != EAGAIN);
+        }
+        return closed;
+    }
+};
+
+// The CPU time the service uses while nothing is asked of it, over a second: a service that
+// retries a failing accept at once spins a whole core, one that waits uses next to nothing.
+uint64_t IdleTicksOverASecond(pid_t pid)
+{
+    const uint64_t before = UseOf(pid).cpuTicks;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return UseOf(pid).cpuTicks - before;
+}
+
+// Registers and logs in a new user, as a client does at start; false when that does not end
+// within a generous bound (the service is wedged), or fails.
+bool RegisterAndLogIn(ServiceProcess& service, const std::string& folder, const std::string& user, std::string* why)
+{
+    auto call = std::async(std::launch::async, [&] { return ConnectToService(service.Port(), folder, user, why) != nullptr; });
+    if (call.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        service.Kill();  // lets the hung call end
+        call.get();
+        *why = "the service did not answer";
+        return false;
+    }
+    return call.get();
+}
+
+}  // namespace
+
+// A flood of idle connections. The service serves as many as its own limit (half of what its
+// descriptors allow beyond its own) and closes the rest at once; when it runs out of descriptors
+// it waits instead of spinning; clients that leave are closed meanwhile; once the flood ends it
+// serves a new client at once and holds what it held before.
+TEST(StorefrontService, AFloodOfIdleConnectionsNeverWedgesTheService)
+{
+    const std::string folder = TempFolder("idleflood");
+    // 64 descriptors: (64 - 32) / 2 connections at once. The hello deadline is far away, so idle
+    // connections stay until their clients leave.
+    constexpr size_t kServed = 16;
+    constexpr uint64_t kMostIdleTicks = 20;  // a fifth of a core
+    ServiceProcess service(folder, {"--hello-timeout-ms", "600000"}, 64);
+    ASSERT_NE(service.Port(), 0);
+    const ProcessUse idle = UseOf(service.Pid());
+
+    Sockets flood;
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(flood.Dial(service.Port())) << i;
+    ASSERT_TRUE(Eventually([&] { return flood.ClosedByService() == flood.fds.size() - kServed; }));
+    EXPECT_EQ(UseOf(service.Pid()).descriptors, idle.descriptors + kServed);
+    EXPECT_EQ(UseOf(service.Pid()).threads, idle.threads) << "no thread per connection";
+    EXPECT_LT(IdleTicksOverASecond(service.Pid()), kMostIdleTicks);
+    flood.CloseAll();
+    std::string why;
+    EXPECT_TRUE(RegisterAndLogIn(service, folder, "alice", &why)) << why;
+    EXPECT_TRUE(Eventually([&] { return UseOf(service.Pid()).descriptors == idle.descriptors; }));
+
+    // The flood again; then the service may open no further descriptor, and more clients wait.
+    for (size_t i = 0; i < kServed; ++i) ASSERT_TRUE(flood.Dial(service.Port())) << i;
+    ASSERT_TRUE(Eventually([&] { return UseOf(service.Pid()).descriptors == idle.descriptors + kServed; }));
+    const ProcessUse full = UseOf(service.Pid());
+    const rlimit none{rlim_t(full.lowestFreeDescriptor), 64};
+    ASSERT_EQ(::prlimit(service.Pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(flood.Dial(service.Port())) << i;
+    EXPECT_LT(IdleTicksOverASecond(service.Pid()), kMostIdleTicks) << "a failing accept is not retried at once";
+    flood.CloseAll();
+    // The clients that left are closed, those that waited are taken and closed in turn.
+    EXPECT_TRUE(Eventually([&] { return UseOf(service.Pid()).descriptors == idle.descriptors; }));
+    EXPECT_TRUE(RegisterAndLogIn(service, folder, "bob", &why)) << why;
+    EXPECT_TRUE(Eventually([&] { return UseOf(service.Pid()).descriptors == idle.descriptors; }));
+    EXPECT_EQ(UseOf(service.Pid()).threads, idle.threads);
+}
+
+// Connections that announce a hello and never send it: one that announces more than the longest
+// hello is closed at once, one that announces a hello is closed at its deadline; what they
+// announced is never allocated, so a hundred of them cost the service next to no memory.
+TEST(StorefrontService, AnnouncedHellosCostNoMemoryAndEndAtTheirDeadline)
+{
+    const std::string folder = TempFolder("hellos");
+    ServiceProcess service(folder, {"--hello-timeout-ms", "300"}, 1024);
+    ASSERT_NE(service.Port(), 0);
+    const size_t before = PeakResidentKiB(service.Pid());
+    ASSERT_GT(before, 0u);
+    // A registration with the longest name: kind, name and the token, each text with its length.
+    constexpr uint32_t kLongestHello = 1 + 4 + 64 + 4 + 64;
+    Sockets hellos;
+    for (uint32_t i = 0; i < 100; ++i) {
+        ASSERT_TRUE(hellos.Dial(service.Port())) << i;
+        WireWriter w;
+        w.u32(i % 2 ? kLongestHello : kMaxFrameBytes).u8(1).u32(64);
+        const std::vector<uint8_t> start = w.take();
+        ASSERT_EQ(::send(hellos.fds.back(), start.data(), start.size(), MSG_NOSIGNAL), ssize_t(start.size()));
+    }
+    ASSERT_TRUE(Eventually([&] { return hellos.ClosedByService() == hellos.fds.size(); }));
+    EXPECT_LT(PeakResidentKiB(service.Pid()) - before, 4u * 1024u) << "KiB";
+    hellos.CloseAll();
+    std::string why;
+    EXPECT_TRUE(RegisterAndLogIn(service, folder, "alice", &why)) << why;
 }

@@ -1,5 +1,6 @@
 // The local storefront service program: serves the users of the game processes on this machine.
 //   zv_storeservice --folder DIR [--port N] [--achievements FILE] [--app-id N] [--exit-when-idle]
+//                   [--max-connections N] [--hello-timeout-ms N]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,13 +34,18 @@ int main(int argc, char** argv)
         else if (arg == "--achievements") achievements = next();
         else if (arg == "--app-id") options.hub.appId = uint32_t(std::strtoul(next().c_str(), nullptr, 10));
         else if (arg == "--exit-when-idle") options.exitWhenIdle = true;
+        else if (arg == "--max-connections") options.maxConnections = size_t(std::strtoul(next().c_str(), nullptr, 10));
+        else if (arg == "--hello-timeout-ms") options.helloTimeoutMs = uint32_t(std::strtoul(next().c_str(), nullptr, 10));
         else {
             std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
         }
     }
     if (options.folder.empty()) {
-        std::fprintf(stderr, "usage: %s --folder DIR [--port N] [--achievements FILE] [--app-id N] [--exit-when-idle]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --folder DIR [--port N] [--achievements FILE] [--app-id N] [--exit-when-idle]"
+                     " [--max-connections N] [--hello-timeout-ms N]\n",
+                     argv[0]);
         return 2;
     }
     if (achievements.empty()) achievements = options.folder + "/achievements.txt";
