@@ -83,14 +83,21 @@ SQHash sq_hashstring(const char* s, SQInteger len) {
   return h;
 }
 
-// Where the string set files a string: its hash, and for a long string, whose hash leaves out
-// most of it, also a sample spread over all of it, so that long strings with a common start
-// (messages, paths) do not all land in one run of slots.
+// Where the string set files a string. The key hash of similar names (k1, k2, ...) differs in a
+// few low bits only, which would pile them into long runs of neighbouring slots, so it is mixed
+// first. A long string, whose key hash leaves most of it out, adds a sample spread over all of
+// it, so that long strings with a common start (messages, paths) do not share one slot either.
 static SQHash InternHash(const char* s, SQInteger len, SQHash h) {
-  if (len < 64) return h;
   uint32_t x = h;
-  const SQInteger step = len / 32;
-  for (SQInteger i = len - 1; i >= 0; i -= step) x = (x ^ (unsigned char)s[i]) * 16777619u;
+  if (len >= 64) {
+    const SQInteger step = len / 32;
+    for (SQInteger i = len - 1; i >= 0; i -= step) x = (x ^ (unsigned char)s[i]) * 16777619u;
+  }
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
   return x;
 }
 
@@ -277,7 +284,8 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
 // unless the occupant of mp is a guest from another chain and mp lies above that free node: then
 // the guest moves to the free node and the new key takes mp. Returns false when no free node is
 // left below _firstfree afterwards; the key is in place, but not yet counted.
-bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val) {
+// Inline: it is the whole of an insert and of every key's move when the table is rebuilt.
+SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val) {
   Node* nodes = _nodes.get();
   if (nodes[mp].Used()) {
     const SQInteger f = _firstfree;
@@ -300,11 +308,14 @@ bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQ
       mp = f;
     }
   }
-  // a node whose key was removed keeps its link: it may still be part of another chain
+  // a node whose key was removed keeps its link: it may still be part of another chain. Its
+  // value is null (a removed or moved value leaves null behind), so the new one moves in as is.
   Node& nd = nodes[mp];
   nd.kval = kval;
   nd.ktype = ktype;
-  nd.val = std::move(val);
+  static_cast<SQObject&>(nd.val) = val;
+  val._type = OT_NULL;
+  val._unVal.pRefCounted = nullptr;
   for (;;) {
     if (nodes[_firstfree].Free()) return true;
     if (_firstfree == 0) return false;
