@@ -26,6 +26,12 @@ function(zv_fast_build TARGET)
     # used in that file's named types for one from a header: the warning means nothing here.
     target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
   endif()
+  if(ZV_TEST)
+    # A test program's own code (fixtures, expectations, mocks) is the bulk of the compile time and
+    # runs once: at -O1 it compiles in a quarter less time. The libraries it tests keep -O2, and
+    # the floating-point flags hold at every level, so the results do not change.
+    target_compile_options(${TARGET} PRIVATE -O1)
+  endif()
   if(ZV_TEST AND ZV_PCH)
     target_precompile_headers(${TARGET} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()

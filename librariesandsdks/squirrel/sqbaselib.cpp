@@ -394,7 +394,7 @@ SQInteger closure_pacall(HSQUIRRELVM v) { return closure_doacall(v, false); }
 SQInteger closure_getinfos(HSQUIRRELVM v) {
   SQSharedState* ss = v->SS();
   SQObjectPtr self = Arg(v, 1);
-  SQTable* t = new SQTable(ss, 8);
+  SQTable* t = new SQTable(ss, 4);
   SQObjectPtr to(OT_TABLE, t);
   if (sqtype(self) == OT_CLOSURE) {
     SQClosure* c = _closure(self);

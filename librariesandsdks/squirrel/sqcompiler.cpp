@@ -908,8 +908,7 @@ class Compiler {
       case '{': {
         Lex();
         int t = AllocReg();
-        Emit(OP_NEWTABLE, t);
-        TableBody(t, '}');
+        TableLiteral(t, '}');
         return Temp(t);
       }
       case TK_FUNCTION: {
@@ -957,9 +956,13 @@ class Compiler {
     }
   }
 
-  // Table or attribute body; `t` holds the table.
-  void TableBody(int t, SQInteger terminator) {
+  // Table or attribute literal into register `t`. The table is made for as many keys as the
+  // literal names, which sets the size of its node array and so the order `foreach` walks it in.
+  void TableLiteral(int t, SQInteger terminator) {
+    const int at = Emit(OP_NEWTABLE, t);
+    int nkeys = 0;
     while (_tok != terminator) {
+      ++nkeys;
       Exp key, val;
       if (_tok == TK_FUNCTION) {
         Lex();
@@ -1000,6 +1003,7 @@ class Compiler {
       if (_tok == ',') Lex();
     }
     Lex();
+    _fs->proto->_instructions[at].arg = nkeys;
   }
 
   Exp ClassExp() {
@@ -1013,8 +1017,7 @@ class Compiler {
     if (_tok == TK_ATTR_OPEN) {
       Lex();
       attrs = AllocReg();
-      Emit(OP_NEWTABLE, attrs);
-      TableBody(attrs, TK_ATTR_CLOSE);
+      TableLiteral(attrs, TK_ATTR_CLOSE);
       ae = Temp(attrs);
     }
     Expect('{');
@@ -1027,8 +1030,7 @@ class Compiler {
       if (_tok == TK_ATTR_OPEN) {
         Lex();
         attr = AllocReg();
-        Emit(OP_NEWTABLE, attr);
-        TableBody(attr, TK_ATTR_CLOSE);
+        TableLiteral(attr, TK_ATTR_CLOSE);
       }
       bool isstatic = false;
       if (_tok == TK_STATIC) {

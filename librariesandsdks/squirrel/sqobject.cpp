@@ -74,18 +74,36 @@ SQWeakRef::~SQWeakRef() {
 }
 
 // ------------------------------------------------------------------- strings
-// Long strings hash a sample of at most 64 bytes plus their length, so building long strings by
-// concatenation does not pay for hashing every byte again.
+// The hash tables key on: the length, then one character per step, each sign-extended as a
+// signed char. From 64 bytes on the step grows, so only the first 21 to 32 characters count.
 SQHash sq_hashstring(const char* s, SQInteger len) {
-  uint32_t h = 2166136261u ^ (uint32_t)len;
-  SQInteger step = len > 64 ? len / 64 : 1;
-  for (SQInteger i = 0; i < len; i += step) h = (h ^ (unsigned char)s[i]) * 16777619u;
-  if (len > 0) h = (h ^ (unsigned char)s[len - 1]) * 16777619u;
+  SQHash h = (SQHash)len;
+  const SQInteger step = (len >> 5) | 1;
+  for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)(signed char)*s++);
   return h;
 }
 
+// Where the string set files a string. The key hash of similar names (k1, k2, ...) differs in a
+// few low bits only, which would pile them into long runs of neighbouring slots, so it is mixed
+// first. A long string, whose key hash leaves most of it out, adds a sample spread over all of
+// it, so that long strings with a common start (messages, paths) do not share one slot either.
+static SQHash InternHash(const char* s, SQInteger len, SQHash h) {
+  uint32_t x = h;
+  if (len >= 64) {
+    const SQInteger step = len / 32;
+    for (SQInteger i = len - 1; i >= 0; i -= step) x = (x ^ (unsigned char)s[i]) * 16777619u;
+  }
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
 SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
-  SQHash h = sq_hashstring(s, len);
+  const SQHash keyhash = sq_hashstring(s, len);
+  const SQHash h = InternHash(s, len, keyhash);
   size_t mask = _slots.size() - 1;
   size_t i = h & mask;
   for (; _slots[i].str; i = (i + 1) & mask) {
@@ -95,7 +113,7 @@ SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
   SQString* n = SQString::Create(len);
   n->_ss = ss;
   n->_len = len;
-  n->_hash = h;
+  n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
   n->_val[len] = 0;
   _slots[i].str = n;
@@ -119,7 +137,7 @@ void SQStringTable::Grow() {
 // Removal shifts the following slots of the run back, so no probe ever crosses a hole.
 void SQStringTable::Remove(SQString* s) {
   size_t mask = _slots.size() - 1;
-  size_t i = s->_hash & mask;
+  size_t i = InternHash(s->_val, s->_len, s->_hash) & mask;
   while (_slots[i].str != s) {
     if (!_slots[i].str) return;
     i = (i + 1) & mask;
@@ -235,15 +253,16 @@ SQDelegable::~SQDelegable() {
 
 // ------------------------------------------------------------------- table
 SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
-  SQInteger n = 4;
-  while (n < hint) n <<= 1;
+  // the hint may come from loaded bytecode: past 2^20 keys the table grows as it fills
+  SQInteger n = kMinNodes;
+  while (n < hint && n < (SQInteger(1) << 20)) n <<= 1;
   AllocNodes(n);
 }
 
 void SQTable::AllocNodes(SQInteger n) {
-  std::vector<Node> fresh(n);
-  _nodes.swap(fresh);
-  _lastfree = n;
+  _nodes.reset(new Node[n]);
+  _numnodes = n;
+  _firstfree = n - 1;
 }
 
 bool SQTable::Get(const SQObject& key, SQObjectPtr& val) const {
@@ -260,79 +279,22 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
   return true;
 }
 
-// Rebuilds the node array at a size that holds every live key (dead nodes are dropped). Keys and
-// values move to their new nodes in the order of the old ones, as inserting them would place them.
-void SQTable::Rehash(SQInteger newsize) {
-  std::vector<Node> old;
-  old.swap(_nodes);
-  AllocNodes(newsize);
-  _count = 0;
-  const SQHash mask = (SQHash)(newsize - 1);
-  for (Node& nd : old) {
-    if (!nd.Used()) continue;
-    // the new size holds every live key; a key whose main position is free goes straight there
-    const SQHash h = nd.ktype == OT_INTEGER ? IntHash((uint32_t)nd.kval.nInteger) : HashKey(nd.Key());
-    const SQInteger mp = (SQInteger)(h & mask);
-    Node& dst = _nodes[mp].Used() ? *Place(mp) : _nodes[mp];
-    // the new node is empty: the key and value move over as they are, with their references
-    dst.kval = nd.kval;
-    dst.ktype = nd.ktype;
-    static_cast<SQObject&>(dst.val) = nd.val;
-    nd.val._type = OT_NULL;
-    nd.val._unVal.pRefCounted = nullptr;
-    nd.ktype = OT_NULL;
-    ++_count;
-  }
-}
-
-SQInteger SQTable::FreePosition() {
-  while (_lastfree > 0) {
-    --_lastfree;
-    if (_nodes[_lastfree].Free()) return _lastfree;
-  }
-  return -1;
-}
-
-void SQTable::Insert(SQInteger mp, const SQObject& key, const SQObject& val) {
-  Node* at = _nodes[mp].Used() ? Place(mp) : &_nodes[mp];
-  if (!at) {
-    GrowAndInsert(key, val);
-    return;
-  }
-  Node& nd = *at;
-  nd.kval = key._unVal;
-  nd.ktype = key._type;
-  if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
-  nd.val = val;
-  ++_count;
-}
-
-// Full: the nodes are rebuilt at the smallest power of two that holds the live keys and the new
-// one, which then goes in.
-void SQTable::GrowAndInsert(const SQObject& key, const SQObject& val) {
-  SQInteger n = 4;
-  while (n < _count + 1) n <<= 1;
-  SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
-  Rehash(n);
-  Insert(MainPosition(k), k, v);
-}
-
-// The node a new key whose main position is mp goes to, or null when the table is full. When that
-// node is taken, a free node is used: the new key takes it, linked after the occupant, unless the
-// occupant is a guest from another chain, which moves there instead.
-SQTable::Node* SQTable::Place(SQInteger mp) {
-  if (_nodes[mp].Used()) {
-    // every node of a full table holds a live key: there is nothing to search
-    if (_count >= (SQInteger)_nodes.size()) return nullptr;
-    SQInteger f = FreePosition();
-    if (f < 0) return nullptr;
-    SQInteger other = MainPosition(_nodes[mp].Key());
-    if (other != mp) {
-      // the occupant is a guest from another chain: it moves to the free node
-      while (_nodes[other].next != mp) other = _nodes[other].next;
-      _nodes[other].next = (int32_t)f;
-      Node& dst = _nodes[f];
-      Node& src = _nodes[mp];
+// Puts a key that is not in the table into the node array; the key's reference moves in. When the
+// main position mp is taken, the new key goes to the free node at _firstfree, linked after mp,
+// unless the occupant of mp is a guest from another chain and mp lies above that free node: then
+// the guest moves to the free node and the new key takes mp. Returns false when no free node is
+// left below _firstfree afterwards; the key is in place, but not yet counted.
+// Inline: it is the whole of an insert and of every key's move when the table is rebuilt.
+SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val) {
+  Node* nodes = _nodes.get();
+  if (nodes[mp].Used()) {
+    const SQInteger f = _firstfree;
+    SQInteger other = MainPosition(nodes[mp].Key());
+    if (mp > f && other != mp) {
+      while (nodes[other].next != mp) other = nodes[other].next;
+      nodes[other].next = (int32_t)f;
+      Node& dst = nodes[f];
+      Node& src = nodes[mp];
       dst.val = std::move(src.val);
       dst.kval = src.kval;
       dst.ktype = src.ktype;
@@ -341,57 +303,98 @@ SQTable::Node* SQTable::Place(SQInteger mp) {
       src.kval.pRefCounted = nullptr;
       src.next = -1;
     } else {
-      // the occupant is at home: the new key takes the free node, linked after it
-      _nodes[f].next = _nodes[mp].next;
-      _nodes[mp].next = (int32_t)f;
+      nodes[f].next = nodes[mp].next;
+      nodes[mp].next = (int32_t)f;
       mp = f;
     }
   }
-  // a dead node keeps its link: it may still be part of another chain
-  return &_nodes[mp];
+  // a node whose key was removed keeps its link: it may still be part of another chain. Its
+  // value is null (a removed or moved value leaves null behind), so the new one moves in as is.
+  Node& nd = nodes[mp];
+  nd.kval = kval;
+  nd.ktype = ktype;
+  static_cast<SQObject&>(nd.val) = val;
+  val._type = OT_NULL;
+  val._unVal.pRefCounted = nullptr;
+  for (;;) {
+    if (nodes[_firstfree].Free()) return true;
+    if (_firstfree == 0) return false;
+    --_firstfree;
+  }
+}
+
+// Resizes the node array by how full it is: past three quarters it doubles, at a quarter or less
+// it halves (never below the minimum), otherwise it keeps its size when forced and is left alone
+// when not. The keys then go in again in the order of their old nodes.
+void SQTable::Rehash(bool force) {
+  const SQInteger oldsize = _numnodes;
+  SQInteger newsize;
+  if (_count >= oldsize - oldsize / 4) newsize = oldsize * 2;
+  else if (_count <= oldsize / 4 && oldsize > kMinNodes) newsize = oldsize / 2;
+  else if (force) newsize = oldsize;
+  else return;
+  std::unique_ptr<Node[]> old = std::move(_nodes);
+  AllocNodes(newsize);
+  _count = 0;
+  for (SQInteger i = 0; i < oldsize; ++i) {
+    Node& nd = old[i];
+    if (!nd.Used()) continue;
+    // the new array holds every key with a node to spare, so it never fills up here
+    InsertNew(MainPosition(nd.Key()), nd.kval, nd.ktype, std::move(nd.val));
+    nd.ktype = OT_NULL;  // the key's reference moved to the new node
+    ++_count;
+  }
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (key._type == OT_NULL) return;  // null is never a key (callers report the error)
+  SQInteger mp;
   if (key._type == OT_INTEGER) {
     if (SQObjectPtr* v = GetIntPtr(key._unVal.nInteger)) {
       *v = val;
       return;
     }
-    Insert((SQInteger)(IntHash((uint32_t)key._unVal.nInteger) & (_nodes.size() - 1)), key, val);
+    mp = (SQInteger)((SQHash)key._unVal.nInteger & (SQHash)Mask());
+  } else {
+    mp = MainPosition(key);
+    SQInteger i = mp;
+    do {
+      Node& nd = _nodes[i];
+      if (nd.HasKey(key)) {
+        nd.val = val;
+        return;
+      }
+      i = nd.next;
+    } while (i >= 0);
+  }
+  if (ISREFCOUNTED(key._type)) sq_addref_raw(key._unVal.pRefCounted);
+  // the value may live in this table's nodes, which move when it is rehashed
+  if (InsertNew(mp, key._unVal, key._type, SQObjectPtr(val))) {
+    ++_count;
     return;
   }
-  const SQInteger mp = MainPosition(key);
-  SQInteger i = mp;
-  do {
-    Node& nd = _nodes[i];
-    if (nd.HasKey(key)) {
-      nd.val = val;
-      return;
-    }
-    i = nd.next;
-  } while (i >= 0);
-  Insert(mp, key, val);
+  // the last free node was taken: the array is rebuilt with the new key among the others
+  Rehash(true);
 }
 
 bool SQTable::Remove(const SQObject& key) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
-  // the old key and value are released after the node is marked dead, so a release hook that
-  // looks at this table sees it consistent
+  // the old key and value are released once the table is consistent again, so a release hook
+  // that looks at this table sees it whole
   Node& nd = _nodes[i];
   SQObjectPtr k(nd.Key()), v = std::move(nd.val);
   if (ISREFCOUNTED(nd.ktype)) sq_release_raw(nd.kval.pRefCounted);
   nd.ktype = OT_NULL;
   nd.kval.pRefCounted = nullptr;
-  nd.kval.nInteger = 1;
   --_count;
+  Rehash(false);
   return true;
 }
 
 SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const {
   if (pos < 0) pos = 0;
-  for (SQInteger i = pos; i < (SQInteger)_nodes.size(); ++i) {
+  for (SQInteger i = pos; i < _numnodes; ++i) {
     if (_nodes[i].Used()) {
       key = _nodes[i].Key();
       val = _nodes[i].val;
@@ -401,22 +404,29 @@ SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const
   return -1;
 }
 
+// A copy is built like a new table of the same size that gets the keys in node order, so it may
+// be laid out (and walked) differently from the original.
 SQTable* SQTable::Clone() {
-  SQTable* t = new SQTable(_ss, 0);
-  std::vector<Node> copy(_nodes);
-  t->_nodes.swap(copy);
-  t->_count = _count;
-  t->_lastfree = _lastfree;
+  SQTable* t = new SQTable(_ss, _numnodes);
+  for (SQInteger i = 0; i < _numnodes; ++i) {
+    const Node& nd = _nodes[i];
+    if (!nd.Used()) continue;
+    if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
+    t->InsertNew(t->MainPosition(nd.Key()), nd.kval, nd.ktype, SQObjectPtr(nd.val));
+    ++t->_count;
+  }
   t->SetDelegate(_delegate);
   return t;
 }
 
 void SQTable::Traverse(const SQVisitor& v) {
-  for (const Node& nd : _nodes)
+  for (SQInteger i = 0; i < _numnodes; ++i) {
+    const Node& nd = _nodes[i];
     if (nd.Used()) {
       v(nd.Key());
       v(nd.val);
     }
+  }
   if (_delegate) {
     SQObject o;
     o._type = OT_TABLE;
@@ -426,9 +436,8 @@ void SQTable::Traverse(const SQVisitor& v) {
 }
 
 void SQTable::ClearSlots() {
-  std::vector<Node> old;
-  old.swap(_nodes);
-  AllocNodes(4);
+  std::unique_ptr<Node[]> old = std::move(_nodes);
+  AllocNodes(kMinNodes);
   _count = 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -227,30 +228,28 @@ struct SQDelegable : public SQCollectable {
   ~SQDelegable() override;
 };
 
-// Chained scatter table: every key lives in the node of its hash (its main position) or in a
-// free node linked from there. A colliding key that sits outside its own main position moves
-// away, so chains stay short while the table fills to the last node, and the node array only
-// grows when no free node is left. Removed keys leave a dead node that keeps its chain link.
+// Chained scatter table laid out as the scripts expect: a power-of-two array of at least four
+// nodes, every key in the node of its hash (its main position) or in a free node linked from
+// there, free nodes taken from the top down. Scripts walk a table in node order, so the hash, the
+// placement of colliding keys and the sizes the array grows and shrinks to all decide the order
+// `foreach` sees; every one of them is fixed. A removed key leaves a node with a null key that
+// keeps its chain link.
 struct SQTable : public SQDelegable {
+  static constexpr SQInteger kMinNodes = 4;
   struct Node {
     SQObjectPtr val;
     SQObjectValue kval;
-    SQObjectType ktype = OT_NULL;  // OT_NULL: free (kval zero) or dead (kval one)
+    SQObjectType ktype = OT_NULL;  // OT_NULL: no key (never used, or removed)
     int32_t next = -1;             // next node of the chain, -1 at its end
     Node() { kval.pRefCounted = nullptr; }
-    Node(const Node& o) : val(o.val), kval(o.kval), ktype(o.ktype), next(o.next) {
-      if (ISREFCOUNTED(ktype)) sq_addref_raw(kval.pRefCounted);
-    }
-    Node(Node&& o) noexcept : val(std::move(o.val)), kval(o.kval), ktype(o.ktype), next(o.next) {
-      o.ktype = OT_NULL;
-      o.kval.pRefCounted = nullptr;
-    }
+    Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node() {
       if (ISREFCOUNTED(ktype)) sq_release_raw(kval.pRefCounted);
     }
     bool Used() const { return ktype != OT_NULL; }
-    bool Free() const { return ktype == OT_NULL && kval.pRefCounted == nullptr; }
+    // a node that is no part of any chain and may take a new key
+    bool Free() const { return ktype == OT_NULL && next < 0; }
     SQObject Key() const {
       SQObject o;
       o._type = ktype;
@@ -266,39 +265,29 @@ struct SQTable : public SQDelegable {
       }
     }
   };
-  std::vector<Node> _nodes;
+  std::unique_ptr<Node[]> _nodes;
+  SQInteger _numnodes = 0;
   SQInteger _count = 0;
-  SQInteger _lastfree = 0;  // free nodes are searched below this index
+  SQInteger _firstfree = 0;  // no free node lies above this index
+  // hint: the number of keys the table is made for (a literal's key count)
   explicit SQTable(SQSharedState* ss, SQInteger hint = 0);
-  static uint32_t Mix32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+  // Integers hash to themselves, floats to their integer part, booleans to 0 and 1, strings to
+  // the hash they were interned with, anything else to its address without the alignment bits.
+  static SQHash FloatHash(SQFloat f) {
+    // the integer part as a 32-bit conversion gives it; out of range and NaN give INT_MIN
+    if (!(f > -2147483649.0f && f < 2147483648.0f)) return 0x80000000u;
+    return (SQHash)(SQInteger)f;
   }
-  // Integer keys: each shift-and-xor is undone by its inverse, so the keys below a table's size
-  // land in as many different nodes (array-like tables fill without a collision), while keys that
-  // differ only in their high bits (ids such as 1000, 2000, ...) still spread over the low ones.
-  static uint32_t IntHash(uint32_t x) { return x ^ (x >> 7) ^ (x >> 15); }
-  // Inline: every table lookup starts here. A string carries the hash it was interned with.
   static SQHash HashKey(const SQObject& k) {
     switch (k._type) {
       case OT_STRING: return k._unVal.pString->_hash;
-      case OT_INTEGER: case OT_BOOL: return IntHash((uint32_t)k._unVal.nInteger);
-      case OT_FLOAT: {
-        uint32_t u;
-        memcpy(&u, &k._unVal.fFloat, 4);
-        return Mix32(u ^ 0x9e3779b9u);
-      }
-      default: {
-        uintptr_t p = (uintptr_t)k._unVal.pRefCounted;
-        return Mix32((uint32_t)(p >> 3) ^ (uint32_t)(p >> 32));
-      }
+      case OT_INTEGER: case OT_BOOL: return (SQHash)k._unVal.nInteger;
+      case OT_FLOAT: return FloatHash(k._unVal.fFloat);
+      default: return (SQHash)((SQInteger)(intptr_t)k._unVal.pRefCounted >> 3);
     }
   }
-  SQInteger MainPosition(const SQObject& k) const { return (SQInteger)(HashKey(k) & (_nodes.size() - 1)); }
+  SQInteger Mask() const { return _numnodes - 1; }
+  SQInteger MainPosition(const SQObject& k) const { return (SQInteger)(HashKey(k) & (SQHash)Mask()); }
   SQInteger FindNode(const SQObject& key) const {
     if (key._type == OT_NULL) return -1;
     SQInteger i = MainPosition(key);
@@ -318,8 +307,8 @@ struct SQTable : public SQDelegable {
   }
   // Array-like tables and integer ids: the key compares as a plain integer along its chain.
   SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
-    Node* nodes = _nodes.data();
-    SQInteger i = (SQInteger)(IntHash((uint32_t)n) & (_nodes.size() - 1));
+    Node* nodes = _nodes.get();
+    SQInteger i = (SQInteger)((SQHash)n & (SQHash)Mask());
     do {
       Node& nd = nodes[i];
       if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;
@@ -329,8 +318,8 @@ struct SQTable : public SQDelegable {
   }
   // Member and global names: an interned string is found by its pointer along its chain.
   SQ_HOT_INLINE SQObjectPtr* GetStrPtr(const SQString* s) {
-    Node* nodes = _nodes.data();
-    SQInteger i = (SQInteger)(s->_hash & (_nodes.size() - 1));
+    Node* nodes = _nodes.get();
+    SQInteger i = (SQInteger)(s->_hash & (SQHash)Mask());
     do {
       Node& nd = nodes[i];
       if (nd.kval.pString == s && nd.ktype == OT_STRING) return &nd.val;
@@ -342,19 +331,17 @@ struct SQTable : public SQDelegable {
   void NewSlot(const SQObject& key, const SQObject& val);
   bool Remove(const SQObject& key);
   SQInteger CountUsed() const { return _count; }
+  SQInteger NodeCount() const { return _numnodes; }
   // Iteration: returns the next node index >= pos, or -1.
   SQInteger Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const;
   SQTable* Clone();
-  void Rehash(SQInteger newsize);
   void Traverse(const SQVisitor& v) override;
   void Clear() override;
   void ClearSlots();
 
  private:
-  void Insert(SQInteger mp, const SQObject& key, const SQObject& val);
-  void GrowAndInsert(const SQObject& key, const SQObject& val);
-  Node* Place(SQInteger mp);
-  SQInteger FreePosition();
+  bool InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val);
+  void Rehash(bool force);
   void AllocNodes(SQInteger n);
 };
 

@@ -138,9 +138,11 @@ bool Verify(const SQFunctionProto* p) {
     bool ok = true;
     switch (in.op) {
       case OP_LOADNULL: case OP_LOADBOOL: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADROOT:
-      case OP_LOADFREEVAR: case OP_VARGC: case OP_NEWTABLE: case OP_NEWARRAY: case OP_THROW:
+      case OP_LOADFREEVAR: case OP_VARGC: case OP_NEWARRAY: case OP_THROW:
         ok = R(in.a);
         break;
+      // the key count of a literal: every key takes an instruction of its own
+      case OP_NEWTABLE: ok = R(in.a) && in.arg >= 0 && in.arg <= n; break;
       case OP_LOAD: ok = R(in.a) && L(in.arg); break;
       case OP_MOVE: case OP_GETVARGV: case OP_ADDI: case OP_NEG: case OP_NOT: case OP_BNOT: case OP_TYPEOF:
       case OP_CLONE: case OP_GETPARENT: case OP_APPEND: case OP_RESUME:

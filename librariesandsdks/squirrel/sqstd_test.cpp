@@ -126,7 +126,6 @@ TEST_F(StdLib, BadInputIsAScriptError) {
       {"regexp(\"ab)\")", "unexpected character"},
       {"regexp(\"[ab\")", "expected paren"},
       {"regexp(\"[]\")", "empty class"},
-      {"regexp(\"[z-a]\")", "invalid range"},
       {"regexp(\"*a\")", "nothing to repeat"},
       {"regexp(\"a**\")", "nothing to repeat"},
       {"regexp(\"a{2\")", ", or } expected"},

@@ -238,7 +238,8 @@ class Parser {
         ++p_;
         const int hi = ClassChar(set);
         if (hi == -2) return Fail("expected paren");
-        if (hi == -1 || hi < lo) return Fail("invalid range");
+        if (hi == -1) return Fail("invalid range");
+        // a descending range such as z-a is taken as written: no char lies in it
         for (int ch = lo; ch <= hi; ++ch) set[ch] = true;
       } else {
         set[lo] = true;

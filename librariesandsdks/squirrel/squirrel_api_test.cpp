@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "librariesandsdks/squirrel/sqobject.h"
 #include "librariesandsdks/squirrel/sqopcodes.h"
 #include "librariesandsdks/squirrel/squirrel.h"
 #include "librariesandsdks/squirrel/testing/sqtest.h"
@@ -545,9 +546,9 @@ TEST_F(Vm, ClosuresRoundTripThroughStreamsAndCorruptStreamsAreRefused) {
   sq_pop(v, 1);
 }
 
-// A one-function stream written by hand: one JMP with the given offset, optionally a name whose
-// length field promises more bytes than follow.
-std::string OneJumpStream(int32_t jump, uint32_t namelen = 0xFFFFFFFFu) {
+// A one-function stream written by hand: the given code, optionally a name whose length field
+// promises more bytes than follow.
+std::string OneFunctionStream(const std::vector<SQInstruction>& code, uint32_t namelen = 0xFFFFFFFFu) {
   std::string s = "\xFA\xFA";
   auto u32 = [&s](uint32_t x) {
     for (int i = 0; i < 4; ++i) s += (char)(x >> (8 * i));
@@ -560,12 +561,18 @@ std::string OneJumpStream(int32_t jump, uint32_t namelen = 0xFFFFFFFFu) {
   u32(0xFFFFFFFFu);  // source name
   u32(1); u32(0); u32(1); u32(0);  // params, default params, stack size, flags
   u32(0); u32(0); u32(0);          // literals, outer values, locals
-  u32(1);                          // one instruction
-  s += (char)OP_JMP; s += '\0'; s += '\0'; s += '\0';
-  u32((uint32_t)jump);
-  u32(1);  // its line
+  u32((uint32_t)code.size());
+  for (const SQInstruction& in : code) {
+    s += (char)in.op; s += (char)in.a; s += (char)in.b; s += (char)in.c;
+    u32((uint32_t)in.arg);
+    u32(1);  // its line
+  }
   u32(0);  // no nested functions
   return s;
+}
+
+std::string OneJumpStream(int32_t jump, uint32_t namelen = 0xFFFFFFFFu) {
+  return OneFunctionStream({{OP_JMP, 0, 0, 0, jump}}, namelen);
 }
 
 TEST_F(Vm, ClosureStreamJumpOffsetsAndLengthsAreCheckedWithoutOverflow) {
@@ -585,6 +592,26 @@ TEST_F(Vm, ClosureStreamJumpOffsetsAndLengthsAreCheckedWithoutOverflow) {
     const bool ok = SQ_SUCCEEDED(sq_readclosure(v, ByteStream::Read, &in));
     EXPECT_EQ(c.ok, ok) << c.jump << " " << c.namelen;
     if (ok) sq_pop(v, 1);
+    EXPECT_EQ(0, sq_gettop(v));
+  }
+}
+
+// A table literal's instruction carries its key count, which sizes the new table: a loaded one
+// may not name more keys than the function has instructions.
+TEST_F(Vm, ClosureStreamTableSizesAreChecked) {
+  const struct {
+    int32_t keys;
+    bool ok;
+  } cases[] = {{0, true}, {2, true}, {3, false}, {-1, false}, {INT32_MAX, false}};
+  for (const auto& c : cases) {
+    ByteStream in{OneFunctionStream({{OP_NEWTABLE, 0, 0, 0, c.keys}, {OP_RETURN, 0, 0, 0, 0}})};
+    const bool ok = SQ_SUCCEEDED(sq_readclosure(v, ByteStream::Read, &in));
+    EXPECT_EQ(c.ok, ok) << c.keys;
+    if (ok) {
+      sq_pushroottable(v);
+      EXPECT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue)));
+      sq_pop(v, 1);
+    }
     EXPECT_EQ(0, sq_gettop(v));
   }
 }

@@ -62,7 +62,9 @@ const CompatCase kCases[] = {
     {"regexp_unclosed_group", "try { regexp(\"(ab\") } catch (e) print(e)", "expected paren"},
     {"regexp_stray_paren", "try { regexp(\"ab)\") } catch (e) print(e)", "unexpected character"},
     {"regexp_count_not_a_number", "try { regexp(\"a{x}\") } catch (e) print(e)", "number expected"},
-    {"regexp_reversed_range", "try { regexp(\"[z-a]\") } catch (e) print(e)", "invalid range"},
+    {"regexp_reversed_range_compiles_and_matches_nothing",
+     "local r = regexp(\"[z-a]\"); print(r.match(\"a\") + \" \" + r.match(\"z\") + \" \" + (r.search(\"azm\") == null))",
+     "false false true"},
     {"type_list_names_each_bit", "try { [3, 1].sort(5) } catch (e) print(e)",
      "parameter 1 has an invalid type 'integer' ; expected: 'function|function'"},
     // what the compiler accepts

@@ -1714,7 +1714,7 @@ newframe:
         if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
         goto newframe;
       }
-      OPCASE(OP_NEWTABLE) STK(in->a) = SQObjectPtr(OT_TABLE, new SQTable(_ss, 0)); break;
+      OPCASE(OP_NEWTABLE) STK(in->a) = SQObjectPtr(OT_TABLE, new SQTable(_ss, in->arg)); break;
       OPCASE(OP_NEWARRAY) {
         SQArray* a = new SQArray(_ss, 0);
         if (in->arg > 0) a->_values.reserve(in->arg);

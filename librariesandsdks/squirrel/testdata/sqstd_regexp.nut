@@ -62,6 +62,10 @@ local cases = [
   ["o", "foo boo", 3],
   ["^o", "foo", 1],
   ["", "abc"],
+  // a descending range compiles and holds no char; the chars beside it still count
+  ["[z-a]", "mza"],
+  ["[^z-a]+", "mza"],
+  ["x[z-ab]", "axbxz"],
 ];
 foreach (c in cases) {
   local ex = regexp(c[0]);
