@@ -81,6 +81,13 @@ public:
     }
     [[nodiscard]] uint16_t Port() const { return port_; }
     [[nodiscard]] pid_t Pid() const { return pid_; }
+    // True once the program has ended by itself.
+    bool Ended()
+    {
+        if (pid_ <= 0 || ::waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+        pid_ = 0;
+        return true;
+    }
 
 private:
     pid_t pid_ = 0;
@@ -673,4 +680,22 @@ TEST(StorefrontService, AnnouncedHellosCostNoMemoryAndEndAtTheirDeadline)
     hellos.CloseAll();
     std::string why;
     EXPECT_TRUE(RegisterAndLogIn(service, folder, "alice", &why)) << why;
+}
+
+// The game's own service ends when its last logged-in client leaves, not when a registration
+// ends before the login that follows it.
+TEST(StorefrontService, TheGamesServiceEndsWhenItsLastClientLeaves)
+{
+    const std::string folder = TempFolder("exitidle");
+    ServiceProcess service(folder, {"--exit-when-idle"});
+    ASSERT_NE(service.Port(), 0);
+    std::string why;
+    auto a = ConnectToService(service.Port(), folder, "alice", &why);
+    ASSERT_TRUE(a) << why;
+    auto b = ConnectToService(service.Port(), folder, "bob", &why);
+    ASSERT_TRUE(b) << why;
+    a.reset();
+    EXPECT_TRUE(b->FileWrite("note", "x", 1)) << "served while a client is left";
+    b.reset();
+    EXPECT_TRUE(Eventually([&] { return service.Ended(); }));
 }
