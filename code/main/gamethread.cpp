@@ -7,6 +7,7 @@
 #include "code/main/devicebridge.h"
 #include "code/main/gameframe.h"
 #include "code/main/mainwindow.h"
+#include "code/main/padscript.h"
 #include "host/events.h"
 #include "host/timer.h"
 #include "host/window_glcontext.h"
@@ -140,6 +141,7 @@ uint32_t GameThreadMain(void*)
         // The device's GL context is the game thread's for the frame; between frames the main
         // thread may take it to apply a display-mode change.
         host::AcquireGlContext();
+        StepPadScript();
         const int32_t keepRunning = GameFrame();
         host::ReleaseGlContext();
         LeaveFrameLock();

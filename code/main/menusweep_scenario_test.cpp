@@ -128,6 +128,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Select(item));
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([pageState] { return Menu().state == pageState; }, 60)) << item;
+        // The pad select takes cancel only once its loader thread has read its pictures and it
+        // has faded in: a busy machine can take longer for that than the presses below last.
+        if (pageState == 4)
+            ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }))
+                << item << ": pad select state " << CPadSelect::Instance().state;
         for (int f = 0; f < 40; ++f) Step();
         ExpectDrawn("menu page of item " + std::to_string(item));
         ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().state == 3; })) << item << ": menu state " << Menu().state << ", pad select state "

@@ -104,7 +104,8 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
     // The start button searches with the options as they are: the searching notice (14).
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return Dialog() == 14 && Menu().matching.process.state != 3; }, 600))
+    // The search starts on the storefront's worker: it decides when, so the bound is wall time.
+    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 14 && Menu().matching.process.state != 3; }))
         << "process " << Menu().matching.process.state << ", dialog " << Dialog();
     // The transition scene shows the searching notice while the search runs.
     CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();

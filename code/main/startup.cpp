@@ -330,6 +330,9 @@ int32_t ShutdownApplication()
     EndTalk();
     TalkMessageConfig().UnloadAll();
     ReleaseSharedWindowTextures();
+    // The scenes go before the battle script VM does: the after-battle scene's win demo and its
+    // message table finish their scripts on that VM as they are released.
+    ReleaseAllScenes();
     ReleaseGameData();
     ReleaseFrontEndCache();
 
@@ -353,7 +356,6 @@ int32_t ShutdownApplication()
     ReleaseDebugTextList();
     ReleaseModelShader();
 
-    ReleaseAllScenes();
     ResetDrawList(GetDefaultDrawList());
     GfxClearSpriteTextureCache();
     CSoundEffect_Manager::RemoveAllLists();

@@ -9,6 +9,7 @@
 #include "code/main/framepace.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
+#include "code/main/padscript.h"
 #include "code/savedata/savedata.h"
 #include "host/clock.h"
 #include "host/msgbox.h"
@@ -111,7 +112,15 @@ int32_t WinMain(CAppSystem& system, const char* commandLine)
 int32_t WinMain(const char* commandLine)
 {
     CDefaultAppSystem system;
-    return WinMain(system, commandLine);
+    // A test that plays the program gives it a script for its pad.
+    std::string problem;
+    if (!InstallPadScriptFromEnvironment(&problem)) {
+        system.PrintError(problem);
+        return kFatalExitCode;
+    }
+    const int32_t result = WinMain(system, commandLine);
+    RemovePadScript();
+    return result;
 }
 
 void StopGameThread()

@@ -1,6 +1,7 @@
 // The built program itself, run headless in a generated data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
@@ -162,6 +163,87 @@ TEST_F(ProgramRun, HangUpAndTerminateCloseCleanlyAndSaveTheSettings)
         EXPECT_TRUE(fs::exists(data_ / "Save" / "zvhst.ini")) << signalNumber;
         fs::remove(runtime_ / "ZARVENHOLD.sock");
     }
+}
+
+// The program played from boot with a scripted pad (ZV_PAD_SCRIPT) in the whole sample data
+// folder the sample-data tool writes, as `scripts/play` starts it.
+class PlayedProgram : public ProgramRun {
+protected:
+    void MakeWholeSampleData()
+    {
+        host::ProcessOptions options;
+        options.program = (program_.parent_path() / "tools" / "make_sample_data").string();
+        options.arguments = {data_.string()};
+        options.timeoutMs = 300000;
+        const host::ProcessResult made = host::RunProcess(options);
+        ASSERT_EQ(made.exitCode, 0) << made.standardError;
+    }
+
+    // Plays the script to its end; the frame limit only ends a run that hangs.
+    host::ProcessResult Play(const std::string& script)
+    {
+        const fs::path path = root_ / "pad.script";
+        std::ofstream(path, std::ios::binary) << script;
+        host::ProcessOptions options = Options(kHangFrames);
+        options.environment.emplace_back("ZV_PAD_SCRIPT", path.string());
+        options.timeoutMs = 900000;
+        return host::RunProcess(options);
+    }
+
+    static constexpr int kHangFrames = 60 * 60 * 8;
+};
+
+// The way a player goes from the first start to a versus battle against the computer: the save
+// question answered yes, the boot screens and the title passed, versus and its computer item in
+// the main menu, the rules page accepted, the pad on the left, the sample fighter and the stage
+// panel chosen; the battle fought by walking in and punching until the match is decided by
+// knock-outs; the end menu, and then the window closed.
+constexpr const char* kVersusTheComputerScript = R"(
+until scene=10 20:- 1:UP 10:- 1:A        # the first start's save question: yes
+until scene=3 30:- 1:START               # the boot screens
+until scene=5 30:- 1:A                   # the title
+until menu=1 20:- 1:DOWN                 # versus
+until menu=100 20:- 1:A
+until menu=101 20:- 1:DOWN               # against the computer
+until options=4 20:- 1:A                 # the rules page opens
+60:-
+until padselect=3 40:- 1:START           # accepted: the pad selection
+10:-
+until scene=24 1:LEFT 2:- 1:A 40:-       # the pad on the left
+until scene=15 30:- 1:A                  # fighter, colour, the computer's, the stage panel
+until scene=1                            # the versus screen while the battle loads
+until scene=12 8:RIGHT 1:X 3:-           # walk in and punch until the match is decided
+until endmenu=1                          # the winner's demo, then the end menu
+60:-
+close
+)";
+
+TEST_F(PlayedProgram, FromTheFirstStartToAKnockOutAgainstTheComputerAndAQuitAtTheEndMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeWholeSampleData());
+    const host::ProcessResult result = Play(kVersusTheComputerScript);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut) << result.standardError;
+    // Closed at the end menu, the program shuts down cleanly: the after-battle scene and its
+    // win demo are released while the script VM they use still exists.
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    const std::string& log = result.standardError;
+    for (const char* scene : {"scene 3 ", "scene 5 ", "scene 24 ", "scene 1 ", "scene 12 "})
+        EXPECT_NE(log.find(std::string("pad script: ") + scene), std::string::npos) << scene << "\n" << log;
+    const std::string script = kVersusTheComputerScript;
+    const auto closeLine = std::count(script.begin(), script.begin() + std::ptrdiff_t(script.find("close")), '\n') + 1;
+    EXPECT_NE(log.find("pad script: line " + std::to_string(closeLine) + " "), std::string::npos)
+        << "the window was closed by the script\n" << log;
+    EXPECT_TRUE(fs::exists(data_ / "Save" / "zvhst.ini"));
+}
+
+// A script the program cannot read ends the start with the reason, before any window.
+TEST_F(PlayedProgram, AScriptThatIsNotUnderstoodEndsTheStartNamingTheLine)
+{
+    MakeSampleData();
+    const host::ProcessResult result = Play("until scene=3\nhold A\n");
+    EXPECT_EQ(result.exitCode, 255) << result.standardError;
+    EXPECT_NE(result.standardError.find("pad script line 2"), std::string::npos) << result.standardError;
 }
 
 // An X server of its own, without a window manager: Xvfb on a free display number.

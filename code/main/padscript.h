@@ -1,0 +1,95 @@
+// A scripted pad for tests of the built program (ZV_PAD_SCRIPT=FILE): the game reads the
+// controller in user slot 0 from a script of pad presses per frame instead of a device, so a test
+// plays the real program from boot the way a player with a pad does.
+//
+// The script is a text of lines; "#" starts a comment. A line is a list of steps
+// "FRAMES:BUTTONS" (BUTTONS "-" for none, or names joined with "+": UP DOWN LEFT RIGHT START
+// BACK A B X Y LB RB), run once in order. A line that starts with "until WORD=VALUE" repeats its
+// steps (none: no button) until the word the game shows has that value, checked before each frame:
+// "scene" (the scene number), "menu" (the main menu's cursor), "options" (the option screen's
+// state), "padselect" (the pad selection's state) or "endmenu" (1 while the end menu after a battle
+// is open). The line "close" closes the window the way a player does. Each line reached and each
+// scene entered is written to standard error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/input_backend.h"
+
+class CPadScript {
+public:
+    struct Step {
+        int32_t frames = 0;
+        uint16_t buttons = 0;
+    };
+    enum class Word { kNone, kScene, kMenuCursor, kOptions, kPadSelect, kEndMenu };
+    struct Line {
+        int32_t number = 0;  // in the file, from 1
+        Word until = Word::kNone;
+        int32_t value = 0;
+        bool close = false;
+        std::vector<Step> steps;
+    };
+    // What the script sees of the game before a frame.
+    struct Observed {
+        int32_t scene = 0;
+        int32_t menuCursor = 0;
+        int32_t options = 0;
+        int32_t padSelect = 0;
+        int32_t endMenu = 0;
+    };
+    // What the script does in a frame.
+    struct Frame {
+        uint16_t buttons = 0;
+        bool close = false;
+        int32_t lineReached = 0;  // the number of a line started this frame, 0 for none
+    };
+
+    // False with the reason for a text that is not a script; the script is then empty.
+    bool Parse(const std::string& text, std::string* problem);
+    // The buttons of the next frame.
+    Frame Next(const Observed& observed);
+    [[nodiscard]] bool Finished() const { return line_ >= lines_.size(); }
+    [[nodiscard]] const std::vector<Line>& Lines() const { return lines_; }
+
+private:
+    bool LineDone(const Line& line, const Observed& observed) const;
+
+    std::vector<Line> lines_;
+    size_t line_ = 0;
+    size_t step_ = 0;
+    int32_t frameInStep_ = 0;
+    bool started_ = false;  // the current line was reported
+};
+
+// The input backend while a script plays: slot 0 answers with the script's buttons of the current
+// frame; the keyboard, the other slots and the joysticks are the device backend's.
+class ScriptedPadBackend final : public host::InputBackend {
+public:
+    explicit ScriptedPadBackend(host::InputBackend& devices) : devices_(devices) {}
+    void SetButtons(uint16_t buttons) { buttons_ = buttons; }
+
+    bool Open() override { return devices_.Open(); }
+    void Close() override { devices_.Close(); }
+    bool GetControllerState(int userIndex, host::ControllerState& out) override;
+    std::vector<host::JoystickInstance> EnumerateJoysticks() override { return devices_.EnumerateJoysticks(); }
+    std::unique_ptr<host::Joystick> OpenJoystick(std::int64_t id) override { return devices_.OpenJoystick(id); }
+    bool GetKeyboardState(std::uint8_t keys[256]) override { return devices_.GetKeyboardState(keys); }
+
+private:
+    host::InputBackend& devices_;
+    uint16_t buttons_ = 0;
+};
+
+// Reads the script ZV_PAD_SCRIPT names and installs its pad; false with the reason when the
+// setting names a file that cannot be read or is not a script. Without the setting nothing
+// changes and the result is true.
+bool InstallPadScriptFromEnvironment(std::string* problem);
+// Before each frame on the game thread: the script's buttons for the frame; closes the window at
+// "close". Nothing without a script.
+void StepPadScript();
+// Removes the script's pad (after the last frame).
+void RemovePadScript();
