@@ -9,6 +9,7 @@
 #include "tools/jud6writer.h"
 #include "tools/picslcwriter.h"
 #include "tools/sampledata.h"
+#include "tools/sample_sound.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   punch.name = "punch";
   punch.lookupName = "punch";
   for (int i = 0; i < 3; ++i) punch.frames.push_back(Frame(4 + i, i == 1 ? 6 : 4, 1));
+  // The wind-up swishes: a sound command of the frame plays the system list's swing sound.
+  punch.frames[0].effects.push_back(CJudraEffect{9, 0, {kSampleSwingSound}});
   punch.frames[1].hasAttack = true;
   punch.frames[1].attack = Strike(1000);
   punch.frames[1].state.asaa = 1;

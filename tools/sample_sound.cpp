@@ -40,8 +40,8 @@ std::vector<uint8_t> Ogg(uint16_t channels, uint32_t rate, double seconds, doubl
 }
 
 // The system list: menu sounds in category 0 (a newer one replaces the one playing), the new
-// challenger sounds, overlapping page sounds, ten system voices and an announcement that plays
-// even while the attract demo is silent.
+// challenger sounds, overlapping page sounds, the sample fighter's swing (40), ten system voices
+// and an announcement that plays even while the attract demo is silent.
 constexpr const char* kNormalSeList = R"(// System sounds: menus, the new challenger, system voices.
 SeList_Table <- {
     Volume = 10000,
@@ -50,6 +50,7 @@ SeList_Table <- {
     Status = {
         [2] = { file = "menu_decide", category = 0, prio = 0 },
         [6] = { file = "menu_sample" },
+        [40] = { file = "swing" },
         [143] = { file = "menu_cancel", category = 0, prio = 0 },
         [150] = { file = "menu_move", category = 0, prio = 0 },
         [151] = { file = "menu_page", type = 1 },
@@ -68,13 +69,15 @@ SeList_Table <- {
 for (local n = 251; n <= 260; n += 1) {
     SeList_Table.Status[n] <- { file = str_param + "sys_" + n, path = 1, volumetype = 1, category = 1, prio = 0 };
 }
-// The battle's calls: round voices 77-86, FIGHT 89 and 164, the draw 94, the sample character's
-// name 100, the opening 162 and the round call's second voice 163.
+// The battle's calls: round voices 77-86, FIGHT 89 and 164, the finish voices (KO 90, double KO
+// 91, KO at match point 93, time up 95), the draw 94, the sample character's name 100, the opening
+// 162 and the round call's second voice 163.
 for (local n = 77; n <= 86; n += 1) {
     SeList_Table.Status[n] <- { file = "call_" + n, path = 1, volumetype = 1 };
 }
-SeList_Table.Status[89] <- { file = "call_89", path = 1, volumetype = 1 };
-SeList_Table.Status[94] <- { file = "call_94", path = 1, volumetype = 1 };
+for (local n = 89; n <= 95; n += 1) {
+    if (n != 92) SeList_Table.Status[n] <- { file = "call_" + n, path = 1, volumetype = 1 };
+}
 SeList_Table.Status[100] <- { file = "call_100", path = 1, volumetype = 1 };
 for (local n = 162; n <= 164; n += 1) {
     SeList_Table.Status[n] <- { file = "call_" + n, path = 1, volumetype = 1 };
@@ -163,11 +166,13 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     data.AddLoose("se/normal_se/menu_start.wav", Wav(2, 44100, 16, 0.3, 1174.7));
     data.AddLoose("se/normal_se/menu_sample.wav", Wav(1, 22050, 16, 0.25, 523.3));
     data.AddLoose("se/normal_se/announce.wav", Wav(1, 44100, 16, 0.4, 440.0));
+    // The sample fighter's punch: a short high swish.
+    data.AddLoose("se/normal_se/swing.wav", Wav(1, 22050, 16, 0.08, 1760.0));
     // A lesson cleared (rising) and failed (low).
     data.AddLoose("se/normal_se/lesson_clear.wav", Wav(1, 22050, 16, 0.3, 784.0));
     data.AddLoose("se/normal_se/lesson_fail.wav", Wav(1, 22050, 16, 0.3, 165.0));
     // The battle calls' voices: one short tone each, pitched by number.
-    for (int n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164})
+    for (int n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 90, 91, 93, 94, 95, 100, 162, 163, 164})
         data.AddLoose("se/normal_se/voice/call_" + std::to_string(n) + ".wav", Wav(1, 22050, 16, 0.3, 200.0 + 4.0 * n));
     // Ogg Vorbis streams stored under ".wav": the content decides how they are read.
     data.AddLoose("se/normal_se/challenger.wav", Ogg(2, 44100, 1.2, 523.25));

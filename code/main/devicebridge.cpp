@@ -76,6 +76,15 @@ void GfxNearestDisplayMode(int32_t* width, int32_t* height)
     *height = static_cast<int32_t>(mode.Height);
 }
 
+bool GfxCurrentDisplayMode(int32_t* width, int32_t* height)
+{
+    const DisplayModeInfo* info = GetDisplayModeInfo();
+    if (info == nullptr || info->current.Width == 0 || info->current.Height == 0) return false;
+    *width = static_cast<int32_t>(info->current.Width);
+    *height = static_cast<int32_t>(info->current.Height);
+    return true;
+}
+
 void GfxBackBufferSize(int32_t* width, int32_t* height)
 {
     *width = GetBackBufferWidth();

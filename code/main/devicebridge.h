@@ -30,6 +30,8 @@ void GfxSetWindowedSetting(int32_t windowed);
 void GfxSetAntialiasLevel(int32_t level);
 // The adapter's display mode nearest to the size.
 void GfxNearestDisplayMode(int32_t* width, int32_t* height);
+// The adapter's current display mode; false before the device has read it.
+bool GfxCurrentDisplayMode(int32_t* width, int32_t* height);
 void GfxBackBufferSize(int32_t* width, int32_t* height);
 void GfxEffectsOnLostDevice();
 void GfxEffectsOnResetDevice();

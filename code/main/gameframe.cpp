@@ -306,7 +306,6 @@ int32_t GameFrame()
         GetSecondaryPadInput().Update();
         UpdateKeyboardButtons();
     }
-    PollWebApiJobs();
     // The network frame steps: the match session, the room, the network notice.
     UpdateMatchSession();
     UpdateRoom();

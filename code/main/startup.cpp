@@ -63,6 +63,8 @@
 #include "network/match/matchsession.h"
 #include "network/match/networkversion.h"
 #include "network/transport/netframe.h"
+#include "platform/cloud/leaderboards.h"
+#include "platform/storefront/npaccount.h"
 #include "network/rollback/netplay.h"
 #include "code/scene/vsscreen.h"
 #include "network/rollback/rollbackpeers.h"
@@ -154,6 +156,8 @@ int32_t StartUpInit()
         host::MessageBox(window, "Failed in initialization of Direct3D", "Error", host::MB_OK);
         return 0;
     }
+    // The full-screen modes render at the adapter's current display mode.
+    CAppConfig::SetDisplayModeQuery(GfxCurrentDisplayMode);
     GfxInitDefaultDrawList();
     GfxSetScreenScalingOff();
     if (InitGraphics(window) != 1) {
@@ -196,6 +200,8 @@ int32_t InitApplication()
     GetScreenTargetSet().Create1280x720();
     GetDepthOverlayLayer().Create1280x720();
 
+    // Each storefront user keeps its saves in a folder of its own.
+    SetStorefrontUserIdQuery(QueryOwnUserId);
     SetSystemSaveFolderQuery(MakeSaveFolderPath);
     GetSaveDataSet().AttachSettingBlocks();
     GetSaveDataSet().AttachRecordBlocks();
@@ -238,6 +244,9 @@ int32_t InitApplication()
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
         ConnectOnlineBattleServices();
+        // A score upload stops at once when the network layer has seen the storefront connection
+        // lost.
+        SetLeaderboardConnectionLostQuery(IsStorefrontConnectionLost);
         // The network version peers compare when they search and join rooms.
         LoadNetworkVersion();
         InstallInRoomWindowHooks();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "code/btlfunc/hits/btlhitapply.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/main/apprunstate.h"
 #include "code/main/gamethread.h"
 #include "code/main/winmain.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/watchmode_testfixture.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/rollbackglue.h"
 #include "host/file.h"
@@ -14,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -60,6 +65,32 @@ TEST_F(InitApplicationModes, ToolModeSelectsNoScene)
     EXPECT_EQ(InitApplication(), 1);
     EXPECT_EQ(GetSceneState().sceneId, 0);
     EXPECT_EQ(GetSceneState().entryParameter, 0);
+    EXPECT_EQ(ShutdownApplication(), 1);
+}
+
+// After the program's start-up every neighbour the battle asks for, and every link a screen takes
+// from the program, is the game's own class: none is left at its least form.
+TEST_F(InitApplicationModes, StartUpFillsEveryServiceOfTheBattleAndTheScreens)
+{
+    ASSERT_EQ(InitApplication(), 1);
+    BATTLE_SERVICES& s = Battle().Services();
+    // The battle's least forms are its DefaultServices object.
+    const auto isDefault = [](const auto* slot) {
+        return slot == nullptr || std::string(typeid(*slot).name()).find("DefaultServices") != std::string::npos;
+    };
+    const struct {
+        const char* name;
+        bool isDefault;
+    } slots[] = {
+        {"core", isDefault(s.core)},         {"scene", isDefault(s.scene)},
+        {"sound", isDefault(s.sound)},       {"hud", isDefault(s.hud)},
+        {"stage", isDefault(s.stage)},       {"sequencer", isDefault(s.sequencer)},
+        {"replay", isDefault(s.replay)},     {"lesson", isDefault(s.lesson)},
+        {"online", isDefault(s.online)},     {"system frame", isDefault(s.systemFrame)},
+        {"stage select links", typeid(GetBgSelectLinks()) == typeid(IBgSelectLinks)},
+        {"hit application", typeid(HitApplicationServices()) == typeid(IHitApplicationServices)},
+    };
+    for (const auto& slot : slots) EXPECT_FALSE(slot.isDefault) << slot.name;
     EXPECT_EQ(ShutdownApplication(), 1);
 }
 

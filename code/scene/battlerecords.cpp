@@ -10,6 +10,27 @@
 #include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/playtime.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
+#include "network/rollback/deferredachievement.h"
+
+void CProgramBattleRecords::EndOfFrameWork()
+{
+    ResetDrawList(GetDefaultDrawList());
+    FreeFrameTempAllocs();
+    AgeSpriteTextureCache();
+    EndFrameEffectTags();
+}
+
+void CProgramBattleRecords::StepDeferredAchievements(bool logic, bool draw) { DeferredAchievements().Step(logic, draw); }
+
+void CProgramBattleRecords::FlushDeferredAchievements()
+{
+    DeferredAchievements().Flush();
+    DeferredAchievements().Clear();
+}
 
 void CProgramBattleRecords::BookVersusRanking(int32_t winnerChara, int32_t loserChara, int32_t margin)
 {

@@ -5,6 +5,8 @@
 #include "code/btlbg/stageservices.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlsoundlink.h"
+#include "code/btlfunc/hits/btlhitlink.h"
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlobjaction.h"
 #include "code/btlfunc/objects/btlobject.h"
@@ -19,6 +21,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battlerecords.h"
 #include "code/scene/battleend.h"
+#include "code/scene/battlehudlink.h"
 #include "code/sqfunccpp/btlmvmotion.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
@@ -34,6 +37,7 @@
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/battlesetup.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -79,6 +83,10 @@ public:
         w.g.PauseRequest = 0;
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
+    // A pending online event pulls the battle away while the scene allows it: an invitation, a
+    // room or session change, a network error.
+    bool CheckSceneInterrupt() override { return ::CheckSceneInterrupt(); }
+    void LeaveSceneForInterrupt() override { ::LeaveSceneForInterrupt(); }
     // A released battle takes the room's extra menu and the spectator overlay over it down with it.
     void AfterBattleRelease(int) override
     {
@@ -161,6 +169,9 @@ void ConnectProgramBattle()
     SetCurrentBattle(&w);
     ConnectBattleSequencer(w);
     ConnectBattleStage(w);
+    ConnectBattleSound(w);
+    ConnectBattleHud(w);
+    ConnectBattleHits();
     w.ConnectServices(g_battleSceneScene);
     w.ConnectServices(g_systemFrame);
     TRAINING_MENU_SOURCES sources;

@@ -3,6 +3,8 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
+#include "code/scene/acresult/acresult.h"
+#include "code/scene/afterbattlescene.h"
 
 namespace {
 CBattleSequencer g_sequencer;
@@ -25,5 +27,9 @@ void CBattleSequencer::BattleEndDispatch()
     ::BattleEndDispatch(command);
     if (Battle().g.BattleEndCommand == 0) g_dispatched = false;
 }
+
+bool CBattleSequencer::IsChallengerMatch() { return GetAfterBattleState().challengerReturn != 0; }
+
+void CBattleSequencer::RecordSingleModeResult(int32_t side, int32_t kind) { CommitAcResultRecords(side, kind); }
 
 void ConnectBattleSequencer(CBattleWorld& battle) { battle.ConnectServices(g_sequencer); }

@@ -42,7 +42,7 @@ void BattleSpeedStep(int32_t setting, bool menuWanted);
 
 // The system frame and the drawing of every battle object as the battle's part, for the battle
 // scene to connect.
-class CBattleSystemFramePart : public IBattlePartsToBuild {
+class CBattleSystemFramePart : public IBattleSystemFrameServices {
 public:
     void BattleSystemFrame() override;
     void VisualStep(bool logic, bool draw, CHARA_DATA& o) override;

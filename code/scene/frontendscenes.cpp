@@ -5,6 +5,7 @@
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlescene.h"
+#include "code/scene/bgselectlinks.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/charaselect/charaselect.h"
@@ -42,6 +43,9 @@ void RegisterFrontEndScenes()
     InstallBattleNamePlates();
     // The save flows ask their questions in the scene's message dialogs.
     InstallSaveMessageDialogs();
+    // The stage and music select panel lists the stage list's stages and plays the characters'
+    // stage music.
+    InstallBgSelectLinks();
     // The talks the front end's scenes start take their route, input and scene changes from it.
     RegisterTalkHostHooks();
     // What the scene switch releases of these scenes: character select's screen and the

@@ -27,6 +27,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbacksetup.h"
+#include "network/transport/rttprobe.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
 
@@ -37,6 +38,20 @@ int32_t CBattleOnlineLink::ComputeNetworkStopPending()
     return ComputeNetworkHaltFlag(in);
 }
 
+void CBattleOnlineLink::ResetRttProbeRing() { ResetRttProbeRingLocked(); }
+
+int32_t CBattleOnlineLink::MatchSideNumber(int which)
+{
+    const MatchStream& stream = GetMatchStream();
+    return which == 0 ? stream.localSide : stream.remoteSide;
+}
+
+int32_t CBattleOnlineLink::MatchRole() { return GetMatchSession().role; }
+
+bool CBattleOnlineLink::NetworkErrorPending() { return GetMatchSession().errorCode != 0; }
+
+void CBattleOnlineLink::SetNetworkError(int32_t code) { GetMatchSession().errorCode = code; }
+
 int32_t CBattleOnlineLink::LobbyKind() { return GetMatchSession().onlineMode; }
 
 int32_t CBattleOnlineLink::TakeNetworkBattleCounter() { return GetMatchLayerControl().battleCounter.fetch_add(1); }
@@ -44,14 +59,6 @@ int32_t CBattleOnlineLink::TakeNetworkBattleCounter() { return GetMatchLayerCont
 void CBattleOnlineLink::ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1)
 {
     ::ReportMatchResult(winner, chara0, chara1);
-}
-
-void CBattleOnlineLink::StepDeferredAchievements(bool logic, bool draw) { DeferredAchievements().Step(logic, draw); }
-
-void CBattleOnlineLink::FlushDeferredAchievements()
-{
-    DeferredAchievements().Flush();
-    DeferredAchievements().Clear();
 }
 
 bool CBattleOnlineLink::HasRollbackSession() { return GetRollbackSession() != nullptr; }
@@ -99,16 +106,14 @@ void CBattleOnlineLink::OnlineMenusStep()
     if (g_watchModeStep != nullptr) g_watchModeStep();
 }
 
-void CBattleOnlineLink::DrawDemoLogo() { DrawBattleDemoLogo(); }
-
-void CBattleOnlineLink::DrawMatchOverlays()
+void DrawBattleMatchOverlays()
 {
     if (g_overlays.drawQuitPrompt) g_overlays.drawQuitPrompt();
     if (g_overlays.updateMatchWindow) g_overlays.updateMatchWindow();
     if (g_overlays.drawMatchNotice) g_overlays.drawMatchNotice();
 }
 
-void CBattleOnlineLink::FinalOverlays()
+void RunBattleFrameEndStep()
 {
     if (g_frameEndStep) g_frameEndStep();
 }

@@ -12,18 +12,25 @@
 
 class CBattleWorld;
 
-class CBattleOnlineLink : public IBattleOnlineServices, public IBattleCoreServices, public IBattleHudServices {
+class CBattleOnlineLink : public IBattleOnlineServices {
 public:
-    // The deferred achievement queue's frame: logic counts its requests down, drawing frees the
-    // fired ones.
-    void StepDeferredAchievements(bool logic, bool draw) override;
-    // At the battle's release every request still waiting is carried out and the queue emptied.
-    void FlushDeferredAchievements() override;
     bool IsNetworkBattle() override;
     // The network-halt flag of the frame preparation: online play halts on the online halt word, a
     // room match on its battle phase or open extra menu, the lobby on its battle state. The halt
     // word, the room and the lobby keep their offline least forms here, so the flag stays 0.
     int32_t ComputeNetworkStopPending() override;
+    // The match layer's round-trip probe ring, cleared under the match layer's lock at the start of
+    // every round.
+    void ResetRttProbeRing() override;
+    // The match's local (0) and remote (1) sides; -1 outside an online match.
+    int32_t MatchSideNumber(int which) override;
+    // The match session's role: 1 the player who asks for the connection, 0 the one who waits for
+    // it, -1 no player (a spectator).
+    int32_t MatchRole() override;
+    // The match session's error code: the battle's wait for its peer sets 11 (rank match) or 16
+    // (player match) when it runs out.
+    bool NetworkErrorPending() override;
+    void SetNetworkError(int32_t code) override;
     int32_t LobbyKind() override;
     // The match layer's battle counter, raised by 1: each round of a network battle seeds the
     // battle's generator with it. It goes back with a rolled-back battle, so a round created again
@@ -40,24 +47,24 @@ public:
     // The local side's pad: start held (any button of its device's start mask). A re-simulated
     // frame reads no pad; its frame was counted when it first ran.
     void StepSeriesQuitWatch() override;
-    // The battle's draw-pass step for the match layer: the series quit prompt, the opponent-left
-    // window and the background match notice, as the program connected them.
-    void DrawMatchOverlays() override;
     // The local player's index in a network battle: its side (negative for a spectator and
     // outside a network battle).
     int32_t LocalNetworkPlayer() override;
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
-    void DrawDemoLogo() override;
     // The spectator's input display of a room battle, as the program connected it.
     void SpectatorStep(bool logic, bool draw) override;
     // The draw pass's online screen step: the room's extra menu, the disconnect watch during an
     // online replay's playback and the spectator overlay, as the program connected them.
     void OnlineMenusStep() override;
-    // The end of every drawn battle frame: the online menus' card cache step, as the program
-    // connected it.
-    void FinalOverlays() override;
 };
+
+// The battle's draw-pass step for the match layer: the series quit prompt, the opponent-left
+// window and the background match notice, as the program connected them.
+void DrawBattleMatchOverlays();
+// The end of every drawn battle frame: the online menus' card cache step, as the program
+// connected it.
+void RunBattleFrameEndStep();
 
 // The battle's disconnect watch step; unset does nothing.
 void SetBattleDisconnectWatch(void (*step)());

@@ -276,23 +276,24 @@ TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatDamageDealt), 0);
 
     // In a battle that can roll back, changes and unlocks wait 60 logic frames in the deferred
-    // achievement queue, which the battle steps through its online link.
+    // achievement queue, which the battle steps each logic frame.
     GetSceneState().sceneId = kSceneBattle;
     GetMatchStream().SetNetworkBattle();
     AddAchievementStat(40);
     AddAchievementStatValue(41, 7);
     SetAchievementStat(42, 9);
     EXPECT_EQ(DeferredAchievements().entries.size(), 3u);
-    CBattleOnlineLink link;
-    for (int frame = 1; frame < CDeferredAchievementQueue::kDelay; ++frame) link.StepDeferredAchievements(true, false);
+    CDeferredAchievementQueue& queue = DeferredAchievements();
+    for (int frame = 1; frame < CDeferredAchievementQueue::kDelay; ++frame) queue.Step(true, false);
     EXPECT_EQ(matchstats::GetAchievementStat(40), 0);
-    link.StepDeferredAchievements(true, false);
+    queue.Step(true, false);
     EXPECT_EQ(matchstats::GetAchievementStat(40), 1);
     EXPECT_EQ(matchstats::GetAchievementStat(41), 7);
     EXPECT_EQ(matchstats::GetAchievementStat(42), 9);
     // The battle's release carries out what still waits and empties the queue.
     AddAchievementStat(40);
-    link.FlushDeferredAchievements();
+    queue.Flush();
+    queue.Clear();
     EXPECT_EQ(matchstats::GetAchievementStat(40), 2);
     EXPECT_TRUE(DeferredAchievements().entries.empty());
 }

@@ -47,7 +47,6 @@ void UnlockMatchLayer()
 }
 
 void AdvanceNetplayClock() {}
-void PollWebApiJobs() {}
 void UpdateNetworkNotice() { StepMatchNotice(); }
 
 void ReleaseNetworkTables() {}

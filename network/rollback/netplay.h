@@ -23,7 +23,6 @@ void LockMatchLayer();
 void UnlockMatchLayer();
 void AdvanceNetplayClock();
 
-void PollWebApiJobs();
 void UpdateNetworkNotice();
 
 

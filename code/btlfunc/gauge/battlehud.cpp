@@ -140,7 +140,8 @@ void UpdateBattleHud()
             const ROUND_WIN_SIDE& now = w.roundWins.side[size_t(side)];
             const ROUND_WIN_SIDE& shown = marks.records.side[size_t(side)];
             if (now.count != shown.count || now.toWin != shown.toWin) {
-                marks.SetWinRecords(w.roundWins);
+                // The new mark shows at once; its animation waits for the winner call.
+                marks.SetWinRecords(w.roundWins, false);
                 break;
             }
         }

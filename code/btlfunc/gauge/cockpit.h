@@ -189,7 +189,9 @@ class CBCockpit_WinCount : public IBCockpit_Interface {
 public:
     using IBCockpit_Interface::IBCockpit_Interface;
     void Draw() override;
-    void SetWinRecords(const ROUND_WIN_RECORDS& records);
+    // Takes the round-win records; with `animate`, each side whose shown mark count grew past the
+    // copy's starts the mark animation of its newest shown mark first.
+    void SetWinRecords(const ROUND_WIN_RECORDS& records, bool animate);
     size_t SaveState(bytes::ByteWriter& out) const override;
     size_t LoadState(bytes::ByteReader& in) override;
 

@@ -42,17 +42,15 @@ void CBCockpit_WinCount::Draw()
     }
 }
 
-void CBCockpit_WinCount::SetWinRecords(const ROUND_WIN_RECORDS& next)
+void CBCockpit_WinCount::SetWinRecords(const ROUND_WIN_RECORDS& next, bool animate)
 {
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; animate && side < 2; ++side) {
         const ROUND_WIN_SIDE& now = records.side[size_t(side)];
-        const ROUND_WIN_SIDE& n = next.side[size_t(side)];
-        if (n.count <= now.count) continue;
-        const int32_t w = n.count;
-        if (now.toWin < 0 || now.toWin > 3 || w < 1 || w > 4) continue;
-        const int32_t kind = n.marks[size_t(w - 1)];
+        const int32_t a = next.side[size_t(side)].shownCount;
+        if (now.shownCount >= a || now.toWin > 3 || a < 1 || a > 4) continue;
+        const int32_t kind = next.side[size_t(side)].marks[size_t(a - 1)];
         const char* name = (kind >= 4 && kind <= 6) ? "winmk_%d_1" : "winmk_%d_0";
-        owner_->StartEffect(cockpit_part::Format(name, side).c_str(), WinSlotX(side, w - 1) + 18, 90);
+        owner_->StartEffect(cockpit_part::Format(name, side).c_str(), WinSlotX(side, a - 1) + 18, 90);
     }
     records = next;
 }

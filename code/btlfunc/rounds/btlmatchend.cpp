@@ -75,7 +75,6 @@ void BookOnlineMatch(const ROUND_BOOKING& b, IBattleOnlineServices& online)
     const int32_t w = b.winnerSide;
     online.ReportMatchResult(w, b.sideChara[0], b.sideChara[1]);
     const int32_t lobby = online.LobbyKind();
-    if (lobby == 2) online.StoreRoomLastMatch();
     for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], b.sideChara[size_t(1 - k)], w == k);
     if (lobby == 1 && w >= 0) {
         const POINT_EXCHANGE_RECORD r = ExchangeMatchPoints(w, b.sideChara);

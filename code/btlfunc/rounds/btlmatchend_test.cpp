@@ -35,7 +35,6 @@ struct MatchEndSink : RecordingServices {
     {
         Note("Report:" + std::to_string(w) + ":" + std::to_string(c0) + ":" + std::to_string(c1));
     }
-    void StoreRoomLastMatch() override { Note("RoomLastMatch"); }
     void BookVersusRanking(int32_t w, int32_t l, int32_t margin) override
     {
         Note("Ranking:" + std::to_string(w) + ":" + std::to_string(l) + ":" + std::to_string(margin));
@@ -166,7 +165,6 @@ TEST_F(MatchEndTest, OnlineRankMatchBooksBothRecordsAndExchangesPointsOnlyWithAW
         EXPECT_EQ(r.points, kLevel10) << "a draw exchanges no points";
         EXPECT_EQ(GetSidePlayerResult(k).lastRatingChange, 0);
     }
-    EXPECT_FALSE(sink.Called("RoomLastMatch"));
 
     ApplyMatchEndBooking(Decided(1, 1));
     EXPECT_TRUE(sink.Called("Report:1:3:7"));
@@ -197,14 +195,13 @@ TEST_F(MatchEndTest, OnlineRankMatchRecomputesTheMainCharacterOfARecordInUse)
     record.inUse = 0;
 }
 
-TEST_F(MatchEndTest, OnlinePlayerMatchKeepsTheRoomsLastMatchAndExchangesNothing)
+TEST_F(MatchEndTest, OnlinePlayerMatchExchangesNothing)
 {
     sink.network = true;
     sink.lobby = 2;
     SetPoints(0, 3, 1000);
     ApplyMatchEndBooking(Decided(1, 0));
     EXPECT_TRUE(sink.Called("Report:0:3:7"));
-    EXPECT_TRUE(sink.Called("RoomLastMatch"));
     EXPECT_EQ(GetSideCharaRecord(0, 3).wins, 1);
     EXPECT_EQ(GetSideCharaRecord(0, 3).points, 1000);
 }

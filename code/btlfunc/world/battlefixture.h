@@ -147,10 +147,9 @@ class RecordingServices : public IBattleCoreServices,
                           public IBattleStageServices,
                           public IBattleSequencerServices,
                           public IBattleReplayServices,
-                          public IBattleTrainingServices,
                           public IBattleLessonServices,
                           public IBattleOnlineServices,
-                          public IBattlePartsToBuild {
+                          public IBattleSystemFrameServices {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> logLines;
@@ -166,14 +165,12 @@ public:
     {
         Note(std::string("SequencerStep") + (logic ? "L" : "") + (draw ? "D" : ""));
     }
-    void DrawConnectionDisplay() override { Note("DrawConnectionDisplay"); }
     void StageFrame() override { Note("StageFrame"); }
     void VisualStep(bool logic, bool draw, CHARA_DATA& o) override
     {
         if (recordObjects) Note(std::string("VisualStep") + (logic ? "L" : "") + (draw ? "D" : "") + ":" + std::to_string(o.id));
     }
     void LessonStep(bool, bool) override { Note("LessonStep"); }
-    void TrainingAndReplayOverlays(bool, bool) override { Note("TrainingAndReplayOverlays"); }
     void DrawScreenFade(uint32_t) override { Note("DrawScreenFade"); }
     void DrawStage() override { Note("DrawStage"); }
     void DrawMatchOverlays() override { Note("DrawMatchOverlays"); }

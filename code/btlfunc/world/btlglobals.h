@@ -117,10 +117,9 @@ public:
         if constexpr (std::is_base_of_v<IBattleStageServices, T>) services_.stage = &impl;
         if constexpr (std::is_base_of_v<IBattleSequencerServices, T>) services_.sequencer = &impl;
         if constexpr (std::is_base_of_v<IBattleReplayServices, T>) services_.replay = &impl;
-        if constexpr (std::is_base_of_v<IBattleTrainingServices, T>) services_.training = &impl;
         if constexpr (std::is_base_of_v<IBattleLessonServices, T>) services_.lesson = &impl;
         if constexpr (std::is_base_of_v<IBattleOnlineServices, T>) services_.online = &impl;
-        if constexpr (std::is_base_of_v<IBattlePartsToBuild, T>) services_.parts = &impl;
+        if constexpr (std::is_base_of_v<IBattleSystemFrameServices, T>) services_.systemFrame = &impl;
     }
     // Every neighbour back to its least form.
     void ResetServices();
@@ -272,8 +271,8 @@ private:
     std::unique_ptr<PL_EFFECT[]> effects_;
     struct DefaultServices : IBattleCoreServices, IBattleSceneServices, IBattleSoundServices, IBattleHudServices,
                              IBattleStageServices, IBattleSequencerServices, IBattleReplayServices,
-                             IBattleTrainingServices, IBattleLessonServices, IBattleOnlineServices,
-                             IBattlePartsToBuild {};
+                             IBattleLessonServices, IBattleOnlineServices,
+                             IBattleSystemFrameServices {};
     DefaultServices defaultServices_;
     BATTLE_SERVICES services_;
     CNullBattleScriptHost defaultScripts_;

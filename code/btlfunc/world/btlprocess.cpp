@@ -153,7 +153,6 @@ void StopBattleSounds(int mode)
         w.Services().sound->StopAllSoundEffects();
     }
     w.g.BattleFastForward = 0;
-    w.Services().sound->SetBattleSoundsStopped();
 }
 
 int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
@@ -170,7 +169,6 @@ int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
                 s.core->WriteBattleLogLine("DemoBattle TimeOut", true);
                 w.g.BattleEndCommand = 1;
             }
-            if (s.sequencer->CreditInserted()) w.status.demoCancelled = 1;
         }
         // The per-frame object-number marks of every object in use: the fighter slots, then the
         // active objects of the character list (a walk over the live objects, not the whole pool).
@@ -244,7 +242,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     const bool drawingAllowed = w.g.BattleSkipDraw == 0;
 
     if (logic) {
-        if (w.g.SequencerState != 0) s.parts->BattleSystemFrame();
+        if (w.g.SequencerState != 0) s.systemFrame->BattleSystemFrame();
         const int stopLevel = Frozen(w) ? 2 : (w.stopList.IsStopped(kFullStopId, 0) || w.g.SlowMotionSkip) ? 1 : 0;
         const bool sequencer = w.g.SequencerState != 0;
         ++w.status.stepCount;
@@ -294,10 +292,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
             }
         }
     }
-    if (draw) {
-        DrawRoundFlowOverlay();
-        s.online->DrawConnectionDisplay();
-    }
+    if (draw) DrawRoundFlowOverlay();
     if (logic) {
         RunPlayerFrameCommands();
         RunEffectFrameCommands();
@@ -313,7 +308,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
                 !chara::IsStoppedNow(*o)) {
                 UpdateBoundEffect(*o);
             }
-            if (drawingAllowed) s.parts->VisualStep(logic, draw, *o);
+            if (drawingAllowed) s.systemFrame->VisualStep(logic, draw, *o);
         }
         s.lesson->LessonStep(logic, draw);
     }
@@ -325,7 +320,6 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic || draw) TrainingHudStep(logic, draw && drawingAllowed, drawingAllowed);
     if (draw) {
-        s.training->TrainingAndReplayOverlays(logic, drawingAllowed);
         if (drawingAllowed) {
             DrawBattleHud();
             s.stage->DrawStage();

@@ -34,10 +34,9 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
     const std::vector<std::string> expected = {
         "BattleSystemFrame",
         "SequencerStepLD",
-        "DrawConnectionDisplay",
         "StageFrame",
         "LessonStep",
-        "TrainingAndReplayOverlays", "DrawStage",
+        "DrawStage",
         "DrawMatchOverlays", "BattleEndDispatch", "SpectatorStep", "OnlineMenusStep", "FinalOverlays",
     };
     EXPECT_EQ(Step(1, 1), expected);
@@ -97,7 +96,7 @@ TEST_F(FrameStepTest, ReleaseDropsThePendingPauseAndKeepsTheSameMusic)
 TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
 {
     const auto logic = Step(1, 0);
-    for (const char* drawStep : {"DrawScreenFade", "DrawStage", "TrainingAndReplayOverlays",
+    for (const char* drawStep : {"DrawScreenFade", "DrawStage",
                                  "DrawMatchOverlays", "FinalOverlays", "OnlineMenusStep"}) {
         EXPECT_EQ(std::count(logic.begin(), logic.end(), drawStep), 0) << drawStep;
     }

@@ -1,12 +1,8 @@
 // What the battle engine asks of its neighbours, one interface per neighbour: the core (log and
 // end-of-frame work), the scene framework, sound, the HUD, the stage, the battle sequencer, replays,
-// training, and the online layers. Every operation has its least working form here: nothing
+// lessons, and the online layers. Every operation has its least working form here: nothing
 // happens, queries answer "no". A real neighbour, or a test's recording fake, replaces the one
 // object it provides (BATTLE_SERVICES).
-//
-// IBattlePartsToBuild holds the least forms of the battle's own steps that are not built yet
-// (the system frame, the HUD feed); each leaves it when
-// its step is built and called directly.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +64,6 @@ public:
     // The music now playing (-1: none) and the music the battle asked for.
     virtual int32_t PlayingMusicNumber() { return -1; }
     virtual int32_t BattleMusicNumber() { return -1; }
-    virtual void SetBattleSoundsStopped() {}
     // Plays an element of a sound-effect list ("normal_se" or a player's list, named by its
     // player index).
     virtual void PlayListSound(std::string_view /*list*/, int32_t /*element*/) {}
@@ -110,7 +105,6 @@ public:
     virtual ~IBattleSequencerServices() = default;
     virtual void SequencerStep(bool, bool) {}
     virtual void BattleEndDispatch() {}
-    virtual bool CreditInserted() { return false; }
     // Set while the battle is a challenger match (a versus battle that interrupted a single play).
     virtual bool IsChallengerMatch() { return false; }
     // The single-play result's record step for a side: 0 score attack, 1 time attack, 2 survival.
@@ -120,15 +114,8 @@ public:
 class IBattleReplayServices {
 public:
     virtual ~IBattleReplayServices() = default;
-    virtual void StepReplayClocks() {}
     // The replay control's mode (2 while a replay plays back).
     virtual int32_t ReplayMode() { return 0; }
-};
-
-class IBattleTrainingServices {
-public:
-    virtual ~IBattleTrainingServices() = default;
-    virtual void TrainingAndReplayOverlays(bool, bool) {}
 };
 
 // The lesson manager of lesson battles (modes 4 and 5): its frame and overlay, the recorded input
@@ -162,7 +149,6 @@ public:
     virtual void ResetRttProbeRing() {}
     // The match layer's battle counter, raised by 1 each time (network battles seed with it).
     virtual int32_t TakeNetworkBattleCounter() { return 0; }
-    virtual void DrawConnectionDisplay() {}
     virtual void SpectatorStep(bool, bool) {}
     virtual void OnlineMenusStep() {}
     virtual bool IsNetworkBattle() { return false; }
@@ -181,20 +167,20 @@ public:
     virtual void SetNetworkError(int32_t) {}
     virtual void EndOnlineSession() {}
     // The decided match for the online records: the winner (0, 1, -1 none) and both sides'
-    // characters; in a player match the room keeps it as its last match.
+    // characters.
     virtual void ReportMatchResult(int32_t /*winner*/, int32_t /*chara0*/, int32_t /*chara1*/) {}
-    virtual void StoreRoomLastMatch() {}
     // The online series' quit watch for this logic frame (the local start button held).
     virtual void StepSeriesQuitWatch() {}
 };
 
-class IBattlePartsToBuild {
+// The scene layer's parts of every battle frame: the system frame (pause requests and the pause
+// menu, before every logic frame) and each object's visual step (its extras advanced and its
+// sprite queued).
+class IBattleSystemFrameServices {
 public:
-    virtual ~IBattlePartsToBuild() = default;
-    // The system frame.
+    virtual ~IBattleSystemFrameServices() = default;
     virtual void BattleSystemFrame() {}
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
-    virtual void StepGlobalCountdowns() {}
 };
 
 // One object per neighbour; a null pointer is never stored (the battle falls back to its least
@@ -207,10 +193,9 @@ struct BATTLE_SERVICES {
     IBattleStageServices* stage = nullptr;
     IBattleSequencerServices* sequencer = nullptr;
     IBattleReplayServices* replay = nullptr;
-    IBattleTrainingServices* training = nullptr;
     IBattleLessonServices* lesson = nullptr;
     IBattleOnlineServices* online = nullptr;
-    IBattlePartsToBuild* parts = nullptr;
+    IBattleSystemFrameServices* systemFrame = nullptr;
 };
 
 // What the battle reads of the scene framework and the play records above it outside a battle

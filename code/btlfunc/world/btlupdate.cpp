@@ -365,7 +365,6 @@ bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
 void UpdateBattleCharacters()
 {
     CBattleWorld& w = Battle();
-    BATTLE_SERVICES& services = w.Services();
     if (w.g.TalkPause) return;
     w.charaList.Build();
     const bool halted = w.g.NetworkStop || w.g.PauseFlag;
@@ -398,7 +397,6 @@ void UpdateBattleCharacters()
         StepInputPairPlayback();
     }
     ReadAndDistributeInput();
-    if (w.g.SequencerState >= 2) services.replay->StepReplayClocks();
 
     ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
         if (e.flags & kCharaListAdded) {
@@ -430,5 +428,4 @@ void UpdateBattleCharacters()
     ApplyPendingMoves(true);
     for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
     ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(o); });
-    services.parts->StepGlobalCountdowns();
 }

@@ -8,6 +8,7 @@
 #include "code/scene/vsroomstart.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/sound.h"
