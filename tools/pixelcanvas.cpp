@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/font_raster.h"
 #include "tools/fntbuilder.h"
 
 PixelCanvas::PixelCanvas(int w, int h, uint32_t fill) : width(w), height(h), px(size_t(w) * size_t(h), fill) {}
@@ -25,6 +26,34 @@ void PixelCanvas::SevenSegmentDigit(int x, int y, int w, int h, int thickness, i
     if (s & 0x10) Fill(x, mid, t, h / 2, colour);
     if (s & 0x20) Fill(x, y, t, h / 2, colour);
     if (s & 0x40) Fill(x, mid - t / 2, w, t, colour);
+}
+
+bool PixelCanvas::Text(int x, int y, int pixelHeight, const std::string& text, uint32_t colour, int maxWidth)
+{
+    static const std::string kFont = host::FindSystemJapaneseFont();
+    host::FontRasterizer font;
+    if (kFont.empty() || !font.Open(kFont, pixelHeight)) return false;
+    int pen = x;
+    for (const char ch : text) {
+        host::GlyphBitmap g;
+        if (!font.Render(uint32_t(uint8_t(ch)), g)) continue;
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                const int dx = pen + g.left + gx, dy = y + font.ascender() - g.top + gy;
+                const uint32_t a = g.coverage[size_t(gy * g.width + gx)];
+                if (a == 0 || dx < 0 || dy < 0 || dx >= width || dy >= height || dx >= x + maxWidth) continue;
+                uint32_t& d = px[size_t(dy) * size_t(width) + size_t(dx)];
+                // Blend the glyph's coverage over what is there, keeping the stronger alpha.
+                const auto mix = [&](int shift) {
+                    const uint32_t over = (colour >> shift) & 0xFF, under = (d >> shift) & 0xFF;
+                    return ((over * a + under * (255 - a)) / 255) << shift;
+                };
+                const uint32_t alpha = std::max(d >> 24, (((colour >> 24) * a) / 255));
+                d = alpha << 24 | mix(16) | mix(8) | mix(0);
+            }
+        pen += g.advance;
+    }
+    return true;
 }
 
 std::vector<uint8_t> PixelCanvas::Tga() const { return WriteTga32(width, height, px); }

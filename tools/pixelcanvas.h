@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PixelCanvas {
@@ -12,5 +13,9 @@ struct PixelCanvas {
     void Fill(int x, int y, int w, int h, uint32_t colour);
     // The digit 0-9 as seven segments `thickness` pixels thick in the `w` x `h` box at (x, y).
     void SevenSegmentDigit(int x, int y, int w, int h, int thickness, int digit, uint32_t colour);
+    // A line of ASCII text in the machine's system font, `pixelHeight` high, its top-left at
+    // (x, y), blended over the picture in the colour and clipped to `maxWidth` pixels; false (the
+    // picture unchanged) when the machine has no system font.
+    bool Text(int x, int y, int pixelHeight, const std::string& text, uint32_t colour, int maxWidth = 1 << 20);
     [[nodiscard]] std::vector<uint8_t> Tga() const;
 };

@@ -38,6 +38,22 @@ std::vector<uint8_t> Figure(int bob, int reach) {
   return px;
 }
 
+// The projectile: a glowing ball of `kBallSize` pixels, bright in its core and fading to its rim,
+// so that it reads as a shot and not as a second fighter.
+constexpr int kBallSize = 48;
+std::vector<uint8_t> Ball() {
+  std::vector<uint8_t> px(kBallSize * kBallSize, 0);
+  const float radius = kBallSize / 2.0f - 1.0f;
+  for (int y = 0; y < kBallSize; ++y) {
+    for (int x = 0; x < kBallSize; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - kBallSize / 2.0f, dy = static_cast<float>(y) + 0.5f - kBallSize / 2.0f;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (d < radius) px[static_cast<size_t>(y * kBallSize + x)] = static_cast<uint8_t>(63 - static_cast<int>(40.0f * d / radius));
+    }
+  }
+  return px;
+}
+
 CSpritePalette Blues() {
   CSpritePalette p{};
   for (int i = 1; i < 256; ++i) {
@@ -106,7 +122,7 @@ CJudraAttack Strike(int16_t damage) {
 }  // namespace
 
 void AddCharacterSampleData(CSampleDataBuilder& data) {
-  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch, 7 crouch, 8 guard, 9 hurt.
+  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch, 7 crouch, 8 guard, 9 hurt, 10 the ball.
   CPicslcPacker packer(32);
   const int bobs[] = {0, 1, 2, 1};
   const int reaches[] = {10, 40, 20};
@@ -120,6 +136,8 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   packer.AddIndexedImage(7, "crouch0", left, top, kCharacterWidth, kCharacterHeight, Figure(40, 0));
   packer.AddIndexedImage(8, "guard0", left, top, kCharacterWidth, kCharacterHeight, Figure(4, -12));
   packer.AddIndexedImage(9, "hurt0", left, top, kCharacterWidth, kCharacterHeight, Figure(8, -14));
+  // Image 10, the projectile and the hit spark, centred on the object's position.
+  packer.AddIndexedImage(10, "ball0", kSpriteOriginX - kBallSize / 2, kSpriteOriginY - kBallSize / 2, kBallSize, kBallSize, Ball());
   packer.Desc().sharedPalette = Blues();
   const std::vector<uint8_t> sprites = WritePicslcFile(packer.Desc());
   data.AddLoose("data/sample/sample.pic", sprites);
@@ -160,7 +178,7 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   fireball.number = 3;
   fireball.name = "fireball";
   fireball.lookupName = "fireball";
-  JudraFrameDesc flight = Frame(6, 60, 2);
+  JudraFrameDesc flight = Frame(10, 60, 2);
   flight.bodyBoxes = {{-12, -12, 12, 12, 0}};
   flight.attackBoxes = {{-14, -14, 14, 14, 0}};
   flight.hasAttack = true;
@@ -184,7 +202,7 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   spark.number = 5;
   spark.name = "spark";
   spark.lookupName = "spark";
-  JudraFrameDesc flash = Frame(6, 12, 2);
+  JudraFrameDesc flash = Frame(10, 12, 2);
   flash.bodyBoxes = {};
   spark.frames.push_back(flash);
   JudraPatternDesc grab;

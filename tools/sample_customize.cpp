@@ -1,6 +1,7 @@
 #include "tools/sample_customize.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,20 +74,49 @@ std::string CustomizeTitleTexts()
     return text;
 }
 
+// The customise pages' shared texts, by row: questions and notices of the shops, the title and
+// colour pages, the price column's words, the shops' category names (frame 80-81, panel 82-84,
+// figure 85-88, base 89-92) and the key-guide words.
 std::string CustomizeTexts()
 {
+    static const std::map<int, const char*> kRows = {
+        {0, "Customise"}, {1, "Player card"}, {2, "Colours"},
+        {3, "It costs 50 points."},
+        {4, "Buy this frame?"}, {5, "Buy this panel?"}, {6, "Buy this figure?"}, {7, "Buy this base?"},
+        {8, "Buy this menu character for 5000 points?"},
+        {9, "The card shows the new title."}, {10, "A title holds at most three words."},
+        {11, "(no title)"}, {12, "Title"}, {13, "Info line"}, {14, "(empty)"},
+        {15, "Choose what the line shows."}, {16, "Choose the words of your title."},
+        {17, "You own no frame of this kind yet."}, {18, "You own no panel of this kind yet."},
+        {19, "You own no figure of this kind yet."}, {20, "You own no base of this kind yet."},
+        {21, "Owned"}, {22, "You do not have enough points."}, {23, "Words:"},
+        {24, "Buy every part left in this list?"}, {25, "Bought."}, {26, "Saved."}, {27, "Saving..."},
+        {28, "Buy every word left in this group?"}, {29, "You own every word of this group."},
+        {30, "Buy this word?"}, {31, "You own every frame of this kind."},
+        {32, "Buy every panel left in this list?"}, {33, "You own every panel of this kind."},
+        {34, "Buy every figure left in this list?"}, {35, "You own every figure of this kind."},
+        {36, "Buy every base left in this list?"}, {37, "You own every base of this kind."},
+        {38, "Title words"}, {39, "This colour is not yours yet."}, {40, "Colour"}, {41, "Default colour"},
+        {42, "points"}, {43, "Points"}, {44, "Wallet"}, {45, "Set "}, {46, " as your card's title?"},
+        {47, "points"}, {48, "Price"}, {49, "Not for sale"}, {50, "Not in use"}, {51, "In use as the default"},
+        {52, "Switched on"}, {53, "Choose"}, {54, "Decide"}, {55, "Back"}, {56, "Buy"}, {57, "Listen"},
+        {58, "Owned only"}, {59, "Buy all"}, {60, "Show all"}, {61, "Set the title"}, {62, "Remove a word"},
+        {63, "Change kind"}, {64, "Turn"}, {65, "Lock"}, {66, "Random"},
+        {80, "Frames"}, {81, "Special frames"}, {82, "Panels"}, {83, "Striped panels"}, {84, "Special panels"},
+        {85, "Illustrations"}, {86, "Small figures"}, {87, "Cut-ins"}, {88, "Special figures"},
+        {89, "Bases"}, {90, "Backgrounds"}, {91, "Special bases"}, {92, "Event bases"},
+        {97, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+        {98, "Choose a fighter to set the colour it starts with."}, {99, "Custom colour"},
+        {100, "Menu character"}, {101, "Voice"}, {102, "Menu characters"},
+        {103, "%DPAD_V% Choose  %OK% Buy or switch  %TRIANGLE% Listen  %CANCEL% Back"},
+        {104, "At least one menu character stays switched on."}, {105, "Not sold"},
+    };
     std::string text;
     for (int row = 0; row < 106; ++row) {
-        switch (row) {
-        case 53: text += "Choose\r\n"; break;
-        case 54: text += "Decide\r\n"; break;
-        case 55: text += "Back\r\n"; break;
-        default: {
-            char line[32];
-            std::snprintf(line, sizeof line, "Text %d\r\n", row);
-            text += line;
-        }
-        }
+        const auto found = kRows.find(row);
+        // Rows no page reads keep a word of their area, so that no row is left empty.
+        text += found != kRows.end() ? found->second : "Customise";
+        text += "\r\n";
     }
     return text;
 }
@@ -124,14 +154,17 @@ std::vector<uint8_t> Plate(uint32_t colour, int id)
     return canvas.Tga();
 }
 
-// The captions: strips 0-3 the top-level items, 4 + s the sub-item of serial s.
+// The captions: strips 0-3 the top-level items, 4 + s the sub-item of serial s, each the item's
+// name in words.
 std::vector<uint8_t> CaptionList()
 {
+    static constexpr const char* kCaptions[8] = {"Player card", "Colours",      "Menu characters", "Back",
+                                                 "Card plate",  "Card info",    "Default colour",  "Custom colour"};
     PixelCanvas canvas(512, 32 * 8, 0);
     for (int strip = 0; strip < 8; ++strip) {
         const uint32_t colour = strip < 4 ? 0xE0304870u : 0xE0486030u;
         canvas.Fill(0, 32 * strip + 2, 300, 28, colour);
-        canvas.SevenSegmentDigit(12, 32 * strip + 6, 12, 20, 3, strip, 0xFFFFFFFFu);
+        canvas.Text(12, 32 * strip + 5, 20, kCaptions[strip], 0xFFFFFFFFu, 280);
     }
     return canvas.Tga();
 }

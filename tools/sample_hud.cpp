@@ -266,13 +266,18 @@ std::vector<uint8_t> CockpitSheet(host::FontRasterizer* font)
     s.Panel(96, 96, 320, 32, kPanel);
     s.Fill(3, 128, 2, 32, 0xFFFFFFFFu);
     s.Fill(11, 128, 2, 32, 0xFFFFFFFFu);
-    for (int k = 0; k < 10; ++k) s.Text(std::to_string(k), 32 * (11 + k) + 8, 192, 32, 16);
+    // The round label "<n><suffix> ROUND": the suffix cells "st", "nd", "rd", "th" (their glyphs
+    // at the cell's left, as the cell is drawn 10 pixels after the digit's), the digits after.
+    const char* const kSuffixes[4] = {"st", "nd", "rd", "th"};
+    for (int k = 0; k < 4; ++k) s.Text(kSuffixes[k], 32 * (11 + k) + 6, 192, 14, 16);
+    for (int k = 4; k < 10; ++k) s.Text(std::to_string(k), 32 * (11 + k) + 8, 192, 32, 16);
     s.Text("FINAL ROUND", 352, 176, 114, 16);
     s.Panel(384, 208, 48, 24, kPanel);
     s.Panel(320, 208, 64, 40, kPanel);
     s.Panel(384, 232, 32, 16, kPanel);
-    s.Text("ROUND", 192, 304, 64, 16);
-    for (int n = 0; n < 12; ++n) s.Text(std::to_string(n % 10), 16 * (n + 17) + 4, 304, 16, 16);
+    s.Text("ROUND", 192 + 8, 304, 56, 16);
+    // The round label's number: cell n shows round n + 1.
+    for (int n = 0; n < 12; ++n) s.Text(std::to_string((n + 1) % 10), 16 * (n + 17) + 4, 304, 12, 16);
     const char kReactor[] = "0123456789.%";
     for (int i = 0; i < 12; ++i) {
         s.Text(std::string(1, kReactor[i]), 24 * i + 6, 400, 24, 32);

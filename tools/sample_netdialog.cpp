@@ -90,32 +90,7 @@ void AddMatchOverlaySampleData(CSampleDataBuilder& data)
     online.push_back({"network_matchwin000", 0, 0, 0, 4, 4, 0x00000000u});
     online.push_back({"network_matchwin001", 0, 0, 0, 420, 64, 0xD0202838u});
     data.AddLoose("grpdat/Network/new/network00.pat", ShapeFile(online));
-    auto numbered = [](int rows, const std::map<int, const char*>& texts, const char* prefix) {
-        std::string table;
-        for (int i = 0; i < rows; ++i) {
-            const auto found = texts.find(i);
-            table += found != texts.end() ? std::string(found->second) : std::string(prefix) + " " + std::to_string(i);
-            table += "\r\n";
-        }
-        return table;
-    };
-    // Key texts: the match notice (title 84, guides 85 and 86, ended searches 80, 81 and 90) and
-    // the quit prompt (89) and the after-battle upload question (91 to 95).
-    data.AddLooseText("grpdat/Network/csv/key.csv",
-                      numbered(96,
-                               {{80, "No opponent was found."},
-                                {81, "The search was stopped."},
-                                {84, "Searching for an opponent"},
-                                {85, "%OK% Go to the match"},
-                                {86, "Searching in the background"},
-                                {89, "Hold %START% to leave the series"},
-                                {90, "The search has ended."},
-                                {91, "Upload this replay to the replay board?"},
-                                {92, "Time left"},
-                                {93, "Upload"},
-                                {94, "Do not upload"},
-                                {95, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Do not upload"}},
-                               "Key text"));
+    data.AddLooseText("grpdat/Network/csv/key.csv", OnlineMenuKeyGuideRows());
     // The room spectator's overlay: guides A (inputs and reservation), B (inputs) and C
     // (reservation), then the reservation notice for on and off.
     data.AddLooseText("grpdat/Network/csv/watch_mode.csv",
@@ -124,9 +99,5 @@ void AddMatchOverlaySampleData(CSampleDataBuilder& data)
                       "%TRIANGLE% Guide  %R1% Replay reservation\r\n"
                       "The replay of this match will be saved.\r\n"
                       "The replay of this match will not be saved.\r\n");
-    data.AddLooseText("grpdat/Network/csv/player_match.csv",
-                      numbered(64,
-                               {{34, "----/--/-- --:--:--"}, {48, "Your opponent has left."},
-                                {55, "Other rules: default"}, {58, "PAGE "}, {59, "/"}, {60, ""}},
-                               "Player match text"));
+    data.AddLooseText("grpdat/Network/csv/player_match.csv", OnlineMenuPlayerMatchRows());
 }

@@ -1,8 +1,10 @@
 #include "tools/sample_netmenu.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,13 @@ std::string NetMenuNumbered(const char* pattern, int n)
     return name;
 }
 
-// A one-text-per-row table: row n reads "<caption> n", with the given rows replaced.
-std::string NetMenuNumberedRows(const char* caption, int rows, const std::vector<std::pair<int, const char*>>& fixed = {})
+// A one-text-per-row table of `rows` rows: the given rows' texts, every other row `filler` (a word
+// of the table's own screen, so that no row a screen reads shows a number instead of words).
+std::string NetMenuRows(int rows, const std::vector<std::pair<int, const char*>>& fixed, const char* filler)
 {
     std::string text;
     for (int r = 0; r < rows; ++r) {
-        std::string cell = std::string(caption) + " " + std::to_string(r);
+        std::string cell = filler;
         for (const auto& [row, value] : fixed)
             if (row == r) cell = value;
         text += cell + "\r\n";
@@ -34,22 +37,127 @@ std::string NetMenuNumberedRows(const char* caption, int rows, const std::vector
     return text;
 }
 
-// A setting table: each row the setting's name and its option values.
-std::string NetMenuSettingRows(const char* caption, int rows, int cells)
+// One setting: its caption and its option labels.
+struct NetMenuSetting {
+    const char* caption;
+    std::vector<const char*> options;
+};
+
+// A setting table: each row the setting's caption and its option labels, unlisted rows a caption
+// of their own.
+std::string NetMenuSettingRows(int rows, const std::map<int, NetMenuSetting>& settings)
 {
     std::string text;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cells; ++c) {
-            if (c > 0) text += ",";
-            text += c == 0 ? std::string(caption) + " " + std::to_string(r) : "Option " + std::to_string(c);
+        const auto found = settings.find(r);
+        if (found == settings.end()) {
+            text += "Room rule\r\n";
+            continue;
         }
+        text += found->second.caption;
+        for (const char* option : found->second.options) text += std::string(",") + option;
         text += "\r\n";
     }
     return text;
 }
 
+// The description panel's texts: per setting row, one sentence per option saying what it does
+// (cell 0 for the setting itself, cell k for option k).
+std::string NetMenuSettingHelpRows(int rows, const std::map<int, NetMenuSetting>& settings, const char* startHelp)
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        const auto found = settings.find(r);
+        if (r == 0 || found == settings.end()) {
+            text += std::string(r == 0 ? startHelp : "Sets a rule of the room.") + "\r\n";
+            continue;
+        }
+        std::string what = found->second.caption;
+        what[0] = char(std::tolower(static_cast<unsigned char>(what[0])));
+        text += "Sets the " + what + ".";
+        for (const char* option : found->second.options)
+            text += std::string(",") + found->second.caption + ": " + option + ".";
+        text += "\r\n";
+    }
+    return text;
+}
+
+const std::vector<const char*> kClasses = {"Any class", "Class 1", "Class 2", "Class 3", "Class 4", "Class 5",
+                                           "Class 6",   "Class 7", "Class 8", "Class 9", "Class 10"};
+
+// The room creation rows: row 0 the start row, 2 the room name, 14 the comment, the rest the rules
+// with their options (row 16 the rounds to win, row 13 the round time).
+const std::map<int, NetMenuSetting>& CreateSettings()
+{
+    static const std::map<int, NetMenuSetting> kRows = {
+        {0, {"Create the room", {}}},
+        {1, {"Room", {}}},
+        {2, {"Room name", {}}},
+        {3, {"Members", {"2 players", "3 players", "4 players", "5 players", "6 players", "7 players", "8 players", "9 players"}}},
+        {4, {"Room kind", {"Open", "Friends"}}},
+        {5, {"Connection", {"Any line", "Fair or better", "Good or better", "Very good or better", "Best only"}}},
+        {6, {"Open to", {"Everyone", "Friends only"}}},
+        {7, {"Lowest class", kClasses}},
+        {8, {"Highest class", kClasses}},
+        {9, {"Spectators", {"Allowed", "Not allowed"}}},
+        {10, {"Stage", {"Random", "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "Stage 6", "Stage 7", "Stage 8"}}},
+        {11, {"Region", {"Anywhere", "Asia", "Americas", "Europe", "Oceania"}}},
+        {12, {"Health", {"Low", "Normal", "High"}}},
+        {13, {"Round time", {"45 seconds", "60 seconds", "99 seconds", "No limit"}}},
+        {14, {"Comment", {}}},
+        {15, {"Room rules", {}}},
+        {16, {"Rounds to win", {"1 round", "2 rounds", "3 rounds"}}},
+        {17, {"Owner", {}}},
+        {18, {"Members now", {}}},
+        {19, {"Opened", {}}},
+    };
+    return kRows;
+}
+
+// The room search rows: row 0 the start row, 6 the keyword, the rest the conditions.
+const std::map<int, NetMenuSetting>& SearchSettings()
+{
+    static const std::map<int, NetMenuSetting> kRows = {
+        {0, {"Start the search", {}}},
+        {1, {"Connection", {"Any line", "Fair or better", "Good or better", "Best only"}}},
+        {2, {"Members", {"Any size", "2 players", "3 to 4 players", "5 to 6 players", "7 to 9 players"}}},
+        {3, {"Class", {"Any class", "Beginners", "Intermediate", "Advanced", "Experts"}}},
+        {4, {"Open to", {"Everyone", "Friends only"}}},
+        {5, {"Region", {"Anywhere", "Asia", "Americas", "Europe"}}},
+        {6, {"Keyword", {}}},
+        {7, {"Owner", {}}},
+        {8, {"Room name", {}}},
+        {9, {"Platform", {"Any platform", "Desktop", "Laptop", "Handheld"}}},
+        {10, {"Spectators", {"Allowed", "Not allowed"}}},
+        {11, {"Rounds to win", {"Any", "1 round", "2 rounds", "3 rounds"}}},
+        {12, {"Rooms shown", {"All rooms", "Rooms with a free seat"}}},
+        {13, {"Sort", {"By connection", "By members"}}},
+    };
+    return kRows;
+}
+
+// The found rooms' rule captions and value labels, rows 0-10 (row 1 its labels in the order of the
+// connection grades, row 10 the platforms).
+const std::map<int, NetMenuSetting>& RoomListSettings()
+{
+    static const std::map<int, NetMenuSetting> kRows = {
+        {0, {"Members", {"2 players", "3 players", "4 players", "5 players", "6 players", "7 players", "8 players", "9 players"}}},
+        {1, {"Connection", {"Any line", "Best only", "Very good or better", "Good or better", "Fair or better"}}},
+        {2, {"Open to", {"Everyone", "Friends only"}}},
+        {3, {"Lowest class", kClasses}},
+        {4, {"Highest class", kClasses}},
+        {5, {"Spectators", {"Allowed", "Not allowed"}}},
+        {6, {"Stage", {"Random", "Stage 1", "Stage 2", "Stage 3", "Stage 4", "Stage 5", "Stage 6", "Stage 7", "Stage 8"}}},
+        {7, {"Region", {"Anywhere", "Asia", "Americas", "Europe", "Oceania"}}},
+        {8, {"Health", {"Low", "Normal", "High"}}},
+        {9, {"Round time", {"45 seconds", "60 seconds", "99 seconds", "No limit"}}},
+        {10, {"Platform", {"Desktop", "Laptop", "Handheld"}}},
+    };
+    return kRows;
+}
+
 // A sheet of 32-pixel cells, each cell a framed square in a colour of its number.
-std::vector<uint8_t> NetMenuIconSheet(int width, int height, uint32_t base)
+PixelCanvas NetMenuIconCanvas(int width, int height, uint32_t base)
 {
     PixelCanvas c(width, height, 0);
     for (int y = 0; y + 32 <= height; y += 32)
@@ -58,7 +166,12 @@ std::vector<uint8_t> NetMenuIconSheet(int width, int height, uint32_t base)
             c.Fill(x + 2, y + 2, 28, 28, 0xFF000000u | ((base + n * 0x00151B07u) & 0x00FFFFFFu));
             c.Fill(x + 10, y + 10, 12, 12, 0xFFFFFFFFu);
         }
-    return c.Tga();
+    return c;
+}
+
+std::vector<uint8_t> NetMenuIconSheet(int width, int height, uint32_t base)
+{
+    return NetMenuIconCanvas(width, height, base).Tga();
 }
 
 // The rank match's setting menu: ten rows of 16 cells, the label then the options (row 7 unused).
@@ -90,19 +203,36 @@ std::string RankMatchSettingRows()
 void AddNetMenuTextTables(CSampleDataBuilder& data)
 {
     const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kNetMenuCsv) + file, text); };
-    add("root_menu.csv", NetMenuNumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
-    add("root_menu_info.csv", NetMenuNumberedRows("Menu help", 8));
-    add("rank_match.csv", NetMenuNumberedRows("Rank match", 45,
+    add("root_menu.csv", NetMenuRows(14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}, {3, "CASUAL MATCH"},
+                                         {4, "FREE PLAY"}, {5, "RANKINGS"}, {6, "REPLAY LISTS"}, {7, "LEAVE"},
+                                         {8, "ROOM"}, {9, "PROFILE"}, {10, "MUSIC"}, {11, "REPLAY BOARD"},
+                                         {12, "ONLINE"}, {13, "BACK"}},
+                                     "ONLINE"));
+    // The top menu's help texts by entry (the replays' and the replay lists' entries swapped).
+    add("root_menu_info.csv", NetMenuRows(8, {{0, "Fight an opponent of any class; the result does not count."},
+                                               {1, "Fight for rank points against players of your class."},
+                                               {2, "Create a room or find one, and fight with friends."},
+                                               {3, "Choose a fighter and practise while you wait."},
+                                               {4, "See the rankings of all players."},
+                                               {5, "See the lists of shared replays."},
+                                               {6, "Watch the replays you saved."},
+                                               {7, "Leave the online menu."}},
+                                          ""));
+    add("rank_match.csv", NetMenuRows(45,
                                               {{4, "RANK MATCH"}, {15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"},
                                                {19, "/"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"},
                                                {31, "AN OPPONENT HAS BEEN FOUND"}, {32, "FIGHT"}, {33, "DECLINE"},
-                                               {34, "LET ANOTHER MEMBER FIGHT"}}));
+                                               {34, "LET ANOTHER MEMBER FIGHT"}},
+                                      "RANK MATCH"));
     add("rank_match_setting_menu.csv", RankMatchSettingRows());
-    add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
-    add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 5));
-    add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 12));
+    add("player_match_root_menu.csv", NetMenuRows(6, {{0, "PLAYER MATCH"}, {1, "PLAYER MATCH"}, {2, "JOIN A ROOM"},
+                                                        {3, "Search for rooms"}, {4, "Create a room"},
+                                                        {5, "Join a friend's room"}},
+                                                    ""));
+    add("player_match_search_setting.csv", NetMenuSettingRows(14, SearchSettings()));
+    add("player_match_create_setting.csv", NetMenuSettingRows(20, CreateSettings()));
     add("tournament.csv", "Tournament\r\n");
-    add("ranking.csv", NetMenuNumberedRows("Ranking", 117,
+    add("ranking.csv", NetMenuRows(117,
                                            {{45, "MATCH RECORD"}, {46, "PLAYERS"}, {47, "WIN RATE"}, {48, "BEST STREAK"},
                                             {52, "%"}, {53, "MATCHES PLAYED"}, {55, "CHARACTER"}, {56, "OPPONENTS"},
                                             {60, "SORT: "}, {61, "POINTS"}, {62, "MATCHES"}, {63, "WINS"},
@@ -115,22 +245,55 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
                                             {103, "Comment: "}, {104, "SEARCH CONDITIONS"},
                                             {105, "MATCHES"}, {106, "DATE"}, {107, "CHARACTER"}, {108, "RESULT"},
                                             {109, "ANY"}, {110, "LAST 100"}, {111, "LAST 10"}, {112, "LAST 1"},
-                                            {113, "THIS MONTH"}, {114, "TODAY"}, {115, "WINS"}, {116, "LOSSES"}}));
-    add("player_list.csv", NetMenuNumberedRows("Player list", 15, {{11, "No matches recorded yet."}, {12, "W"}, {13, "L"}, {14, "D"}}));
-    add("number.csv", NetMenuNumberedRows("No.", 12));
-    add("player_name.csv", NetMenuNumberedRows("?", 64));
-    add("training_wait.csv", NetMenuNumberedRows("Waiting for the opponent", 6));
-    add("ime.csv", NetMenuNumberedRows("Enter text", 4));
-    add("platform.csv", NetMenuNumberedRows("Platform", 5));
-    add("id_mapper.csv", NetMenuNumberedRows("ID", 2));
+                                            {113, "THIS MONTH"}, {114, "TODAY"}, {115, "WINS"}, {116, "LOSSES"}},
+                                   "RANKING"));
+    add("player_list.csv", NetMenuRows(15, {{0, "PLAYERS"}, {1, "NAME"}, {2, "CLASS"}, {3, "POINTS"}, {4, "MATCHES"},
+                                           {5, "WINS"}, {6, "LINE"}, {7, "LAST MATCH"}, {8, "CHARACTER"}, {9, "RESULT"},
+                                           {10, "RECORD"}, {11, "No matches recorded yet."}, {12, "W"}, {13, "L"},
+                                           {14, "D"}},
+                                       "PLAYERS"));
+    add("number.csv", NetMenuRows(12, {{0, "1st"}, {1, "2nd"}, {2, "3rd"}, {3, "4th"}, {4, "5th"}, {5, "6th"},
+                                      {6, "7th"}, {7, "8th"}, {8, "9th"}, {9, "10th"}, {10, "11th"}, {11, "12th"}},
+                                  ""));
+    // A character of a player's name that the menus' fonts cannot draw is shown as "*".
+    add("player_name.csv", NetMenuRows(64, {}, "*"));
+    add("training_wait.csv", NetMenuRows(6, {{0, "TRAINING"}, {1, "Waiting for the room's owner."},
+                                             {2, "The match starts when the owner is ready."},
+                                             {3, "%START% Leave the training"}, {4, "The owner has started a match."},
+                                             {5, "The training has ended."}},
+                                         "Waiting for the opponent"));
+    add("ime.csv", NetMenuRows(4, {{0, "Enter the room name"}, {1, "Enter a comment"}, {2, "Enter a keyword"}, {3, "Enter a message"}}, ""));
+    add("platform.csv", NetMenuRows(5, {{0, "Any platform"}, {1, "Desktop"}, {2, "Laptop"}, {3, "Handheld"}, {4, "Other"}}, ""));
+    add("id_mapper.csv", NetMenuRows(2, {{0, "Player ID"}, {1, "Room ID"}}, ""));
     // Menu-info files: the options of each setting in its row, or one text per row.
-    add("battle.csv", NetMenuNumberedRows("Battle", 9));
-    add("rank_match_setting_menu_info.csv", NetMenuSettingRows("Rank setting help", 9, 8));
-    add("rank_match_search_mode_info.csv", NetMenuNumberedRows("Search mode", 3));
-    add("player_match_root_menu_info.csv", NetMenuNumberedRows("Player match help", 3));
-    add("player_match_search_menu_info.csv", NetMenuSettingRows("Search help", 10, 6));
-    add("player_match_create_menu_info.csv", NetMenuSettingRows("Room help", 15, 12));
-    add("player_match_room_list_setting.csv", NetMenuSettingRows("Room list", 11, 12));
+    // The battle's top line: the pairs (searching in the background for rank and casual matches,
+    // waiting in a room) with their short forms.
+    add("battle.csv", NetMenuRows(9, {{0, "ONLINE BATTLE"}, {1, "BATTLE"}, {2, "Spectating"},
+                                       {3, "Searching for a rank match"}, {4, "Searching"},
+                                       {5, "Waiting in the room"}, {6, "Waiting"},
+                                       {7, "Searching for a casual match"}, {8, "Searching"}},
+                                  ""));
+    add("rank_match_setting_menu_info.csv",
+        "Starts the search with these conditions.,Searches until an opponent is found.\r\n"
+        "Sets how far away your opponent may be.,Anywhere.,Nearby only.,Close by only.\r\n"
+        "Sets whether only your region is searched.,Every region.,Your region only.\r\n"
+        "Sets the lowest class of your opponent.,Class 1 and up.,Class 2 and up.,Class 3 and up.,Class 4 and up.,Class 5 and up.,Class 6 and up.,Class 7 and up.\r\n"
+        "Sets the highest class of your opponent.,Up to class 1.,Up to class 2.,Up to class 3.,Up to class 4.,Up to class 5.,Up to class 6.,Up to class 7.\r\n"
+        "Sets the line your opponent needs.,Any line.,Fair or better.,Good or better.,Better or best.,Best only.\r\n"
+        "Sets whether the last opponent is avoided.,Any opponent.,Never the last one.\r\n"
+        "Sets a rule of the match.\r\n"
+        "Sets the battle rules.,The standard rules.,Shorter rounds.\r\n");
+    add("rank_match_search_mode_info.csv", NetMenuRows(3, {{0, "Find an opponent automatically."},
+                                                          {1, "Choose an opponent from a list of rooms."},
+                                                          {2, "Wait in your own room for a challenger."}},
+                                                      ""));
+    add("player_match_root_menu_info.csv", NetMenuRows(3, {{0, "Find a room that matches your conditions."},
+                                                          {1, "Open a room with rules of your own."},
+                                                          {2, "Join the room a friend invited you to."}},
+                                                      ""));
+    add("player_match_search_menu_info.csv", NetMenuSettingHelpRows(10, SearchSettings(), "Starts the search with these conditions."));
+    add("player_match_create_menu_info.csv", NetMenuSettingHelpRows(15, CreateSettings(), "Creates the room with these rules."));
+    add("player_match_room_list_setting.csv", NetMenuSettingRows(11, RoomListSettings()));
 }
 
 void AddNetMenuMessages(CSampleDataBuilder& data)
@@ -160,7 +323,15 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);
     sheet("grpdat/Network/new/network_icon02", 256, 128, 0x406080u);
     sheet("grpdat/Network/new/network_icon03", 256, 128, 0x604080u);
-    sheet("grpdat/Network/new/network_list00", 512, 256, 0x204020u);
+    // The list strip: 32-pixel item icons, and in its right half the 256 x 32 labels of the
+    // player match's two sub-menu entries (create a room, search for rooms).
+    PixelCanvas list = NetMenuIconCanvas(512, 256, 0x204020u);
+    const char* const kSubMenuLabels[2] = {"Create a room", "Search for rooms"};
+    for (int entry = 0; entry < 2; ++entry) {
+        list.Fill(256, 32 * entry, 256, 32, 0xC0203048u);
+        list.Text(268, 32 * entry + 5, 20, kSubMenuLabels[entry], 0xFFFFFFFFu, 236);
+    }
+    data.AddLoose("grpdat/Network/new/network_list00.tga", list.Tga());
     sheet("grpdat/Network/new/network_icon_fpslevel_steam", 64, 64, 0x20A040u);
     sheet("grpdat/Network/network_stage_sam00", 512, 256, 0x405060u);
     for (int n = 0; n < 3; ++n) sheet("grpdat/Network/room_chip/room0" + std::to_string(n), 128, 64, 0x506070u + uint32_t(n) * 0x101010u);
@@ -247,12 +418,26 @@ void AddNetMenuCharacterResources(CSampleDataBuilder& data)
 // removal texts and the web-API rows (activity texts, two limits in seconds, two slot names).
 void AddNetMenuCsvTables(CSampleDataBuilder& data)
 {
-    std::string keys;
-    for (int i = 0; i < 22; ++i) keys += "Key label " + std::to_string(i) + "\r\n";
-    data.AddLooseText("grpdat/Network/csv/old_key.csv", keys);
-    std::string extra;
-    for (int i = 0; i < 14; ++i) extra += "Room menu item " + std::to_string(i) + "\r\n";
-    data.AddLooseText("grpdat/Network/csv/extra_menu.csv", extra);
+    // The room windows' key guides: 12 the room menu, 13 and 14 the member list (viewing, removing;
+    // 20 and 21 their other layout), 17 the room's message window, 19 the room menu's other layout.
+    data.AddLooseText("grpdat/Network/csv/old_key.csv",
+                      NetMenuRows(22,
+                                  {{12, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Close the menu"},
+                                   {13, "%DPAD_V% Choose  %OK% Profile  %CANCEL% Back"},
+                                   {14, "%DPAD_V% Choose  %OK% Remove from the room  %CANCEL% Back"},
+                                   {17, "%OK% Close"},
+                                   {19, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Close the menu"},
+                                   {20, "%DPAD_V% Choose  %OK% Profile  %CANCEL% Back"},
+                                   {21, "%DPAD_V% Choose  %OK% Remove from the room  %CANCEL% Back"}},
+                                  "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back"));
+    // The room menu's items by text row (3 the owner's leave item, 4 the others').
+    data.AddLooseText("grpdat/Network/csv/extra_menu.csv",
+                      NetMenuRows(14,
+                                  {{0, "Members"}, {1, "Invite a friend"}, {2, "Remove a member"}, {3, "Close the room"},
+                                   {4, "Leave the room"}, {5, "Room rules"}, {6, "Change the rules"}, {7, "Music"},
+                                   {8, "Button settings"}, {9, "Profile"}, {10, "Leave your seat"}, {11, "Messages"},
+                                   {12, "Training"}, {13, "Keyboard settings"}},
+                                  ""));
     data.AddLooseText("grpdat/Network/csv/kick.csv",
                       "The host removed you from the room.\r\nYou can join another room.\r\n\r\nRemove member\r\n"
                       "Remove \r\n from the room?\r\n");
@@ -292,6 +477,74 @@ void AddNetMenuIllustrations(CSampleDataBuilder& data)
 }
 
 }  // namespace
+
+// The key-guide lines of the online menus' help bar and windows: row n is the line of help message
+// n's screen; rows without a screen of their own name the keys every list takes.
+std::string OnlineMenuKeyGuideRows()
+{
+    constexpr const char* kList = "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back";
+    return NetMenuRows(96,
+                       {{0, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back to the online menu"},
+                        {1, "%DPAD_V% Choose  %OK% Decide  %START% Music  %SQUARE% Replay board  %CANCEL% Leave"},
+                        {2, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {8, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back  %L1%%R1% Change the tab"},
+                        {9, "%DPAD_V% Choose  %DPAD_H% Change  %OK% Decide  %START% Search  %CANCEL% Back"},
+                        {10, "%DPAD_V% Choose  %DPAD_H% Change  %OK% Decide  %START% Create the room  %CANCEL% Back"},
+                        // The formatted messages: "<row>" + the menu number + "<next row>".
+                        {16, "Menu number "}, {17, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {18, "Menu number "}, {19, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {21, "Menu number "}, {22, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {28, "Menu number "}, {29, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {30, "Menu number "}, {31, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {32, "Menu number "}, {33, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {34, "Menu number "}, {35, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {66, "Menu number "}, {67, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {71, "Menu number "}, {72, "  %DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                        {79, "%OK% Decide  %CANCEL% Back"},
+                        {80, "No opponent was found."},
+                        {81, "The search was stopped."},
+                        {82, "Take a fighter's seat for the next match?"},
+                        {83, "The room's owner asks you to take the owner's place."},
+                        {84, "Searching for an opponent"},
+                        {85, "%OK% Go to the match"},
+                        {86, "Searching in the background"},
+                        {87, "%OK% Yes  %CANCEL% No"},
+                        {88, "%OK% Close"},
+                        {89, "Hold %START% to leave the series"},
+                        {90, "The search has ended."},
+                        {91, "Upload this replay to the replay board?"},
+                        {92, "Time left"},
+                        {93, "Upload"},
+                        {94, "Do not upload"},
+                        {95, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Do not upload"}},
+                       kList);
+}
+
+// The player match's texts: captions of its lists and windows, the seat and member status words,
+// the result marks, the page counter and the notices of the room.
+std::string OnlineMenuPlayerMatchRows()
+{
+    return NetMenuRows(65,
+                       {{0, "PLAYER MATCH"}, {1, "ROOM"}, {2, "ROOM NAME"}, {3, "COMMENT"}, {4, "OWNER"}, {5, "MEMBERS"},
+                        {6, "PLAYER MATCH"}, {7, "ROOM SEARCH"}, {8, "CREATE A ROOM"}, {9, "ROOM LIST"},
+                        {10, "ROOM RULES"}, {11, "ROOM RULES"}, {12, "CHANGE THE RULES"},
+                        {13, "Searching for rooms..."}, {14, "No room was found."}, {15, "Joining the room..."},
+                        {16, "Creating the room..."}, {17, "Leaving the room..."}, {18, "The room is full."},
+                        {19, "The room has closed."}, {20, "Leave the room?"}, {21, "Leave your seat?"},
+                        {22, "Sending the new rules..."}, {23, "The rules have changed."},
+                        {24, "Waiting for the owner"}, {25, "Training"}, {26, "Watching"}, {27, "Next match"},
+                        {28, "Waiting in line"}, {29, "Seat"}, {30, "Closed"}, {31, "Free seat"}, {32, "VS"},
+                        {33, "Opened"}, {34, "----/--/-- --:--:--"}, {35, "Members"}, {36, "Spectators"},
+                        {37, "Messages"}, {38, "Profile"}, {39, "Remove from the room"},
+                        {40, "Fighting"}, {41, "Ready"}, {42, "Waiting"}, {43, "Watching"}, {44, "Training"},
+                        {45, "Away"}, {46, "Leaving"},
+                        {47, "FIGHTER ENTRY"}, {48, "Your opponent has left."}, {49, "Take the seat?"},
+                        {50, "Waiting for the other fighter"}, {51, "OWNER REQUEST"}, {52, "(a message)"},
+                        {53, "Room owner"}, {54, "RULES"}, {55, "Other rules: default"}, {56, "WIN"}, {57, "LOSE"},
+                        {58, "PAGE "}, {59, "/"}, {60, ""}, {61, "Invite a friend"}, {62, "Music"},
+                        {63, "Settings"}, {64, "Back"}},
+                       "Player match");
+}
 
 std::vector<Shape> OnlineMenuAnimationShapes()
 {

@@ -8,6 +8,7 @@
 // stage-select sample data.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/sample_shapes.h"
@@ -17,5 +18,10 @@ class CSampleDataBuilder;
 // The online menu animation file's own pictures ("grpdat/Network/new/network00.pat"): the slide
 // show "network_bg_000" to "network_bg_011", the room background and the header bands and titles.
 std::vector<Shape> OnlineMenuAnimationShapes();
+
+// The rows of "grpdat/Network/csv/key.csv" (the help bar's and windows' key guides and notices) and
+// of "grpdat/Network/csv/player_match.csv" (the player match's captions, words and notices).
+std::string OnlineMenuKeyGuideRows();
+std::string OnlineMenuPlayerMatchRows();
 
 void AddNetworkMenuSampleData(CSampleDataBuilder& data);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "code/padinput/keyboardbuttons.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
+#include "tools/pixelcanvas.h"
 #include "tools/sample_frontend.h"
 #include "tools/sampledata.h"
 
@@ -43,6 +45,17 @@ public:
             for (int x = r.x; x < r.x + r.w; ++x) {
                 const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
                 if (std::sqrt(dx * dx + dy * dy) <= radius) pixels_[std::size_t(y * width_ + x)] = colour;
+            }
+    }
+    // A line of text in the colour, its top-left at (x, y), clipped to `maxWidth`.
+    void Text(int x, int y, int pixelHeight, const std::string& text, uint32_t colour, int maxWidth)
+    {
+        PixelCanvas glyphs(maxWidth, pixelHeight + pixelHeight / 2, 0);
+        glyphs.Text(0, 0, pixelHeight, text, colour, maxWidth);
+        for (int gy = 0; gy < glyphs.height; ++gy)
+            for (int gx = 0; gx < glyphs.width; ++gx) {
+                const uint32_t c = glyphs.px[std::size_t(gy * glyphs.width + gx)];
+                if ((c >> 24) >= 0x80 && x + gx < width_ && y + gy < height_) pixels_[std::size_t((y + gy) * width_ + x + gx)] = c;
             }
     }
     std::vector<uint8_t> Tga() const { return WriteTga32(width_, height_, pixels_); }
@@ -135,6 +148,8 @@ Image ButtonSheet(uint32_t face)
     return im;
 }
 
+// The key caps: each cap of the key-guide texture shows its key's name, so that a key guide drawn
+// for a keyboard says which key acts (a long name in a smaller size, cut at the cap's edge).
 Image KeyCapSheet()
 {
     Image im(512, 512);
@@ -142,6 +157,15 @@ Image KeyCapSheet()
         const Rect r{GetKeyIconX(entry), GetKeyIconY(entry), GetKeyIconWidth(entry), GetKeyIconHeight(entry)};
         im.Panel(r, 0xFF303030);
         im.Panel({r.x + 3, r.y + 3, r.w - 6, r.h - 8}, 0xFFE0E0E0 - uint32_t(entry % 8) * 0x00101010u);
+    }
+    for (int vk = 1; vk < 256; ++vk) {
+        const int entry = KeyToIcon(vk);
+        const char* name = GetKeyName(vk);
+        if (entry < 0 || name == nullptr) continue;
+        const Rect r{GetKeyIconX(entry), GetKeyIconY(entry), GetKeyIconWidth(entry), GetKeyIconHeight(entry)};
+        const size_t length = std::strlen(name);
+        const int size = length <= 2 ? 18 : length <= 4 ? 11 : 8;
+        im.Text(r.x + 5, r.y + (r.h - 5 - size) / 2, size, name, 0xFF101010u, r.w - 8);
     }
     return im;
 }
@@ -209,8 +233,13 @@ std::string Caption(const std::string& key)
 {
     static const std::map<std::string, std::string> kChosen = {
         {"YES", "Yes"}, {"NO", "No"}, {"ACCEPT", "Accept"}, {"CANCEL", "Cancel"},
-        {"YES_E", "%OK%Yes"}, {"NO_E", "%CANCEL%No"}, {"ACCEPT_E", "%OK%Accept"},
-        {"CANCEL_E", "%CANCEL%Cancel"}, {"OK_E", "%OK%OK"}, {"SELECT", "Select"}, {"RETURN", "Back"},
+        // The message dialog draws its choices as plain text, without button icons.
+        {"YES_E", "Yes"}, {"NO_E", "No"}, {"ACCEPT_E", "Accept"},
+        {"CANCEL_E", "Cancel"}, {"OK_E", "OK"}, {"SELECT", "Select"}, {"RETURN", "Back"},
+        // The player card's record line: "12 matches 8 wins (rate 66.6%)", and the win streak.
+        {"CARD_MATCHES", "matches"}, {"CARD_WINS", "wins"}, {"CARD_WINRATE", "rate"},
+        {"CARD_WINRATE_LEFT", " ("}, {"CARD_WINRATE_RIGHT", "%)"},
+        {"CARD_WINSTREAK_NOW_SINGLE", "win in a row"}, {"CARD_WINSTREAK_NOW_MULTI", "wins in a row"},
         {"KEYGUIDE", "%DPAD_V%Select %OK%Decide %CANCEL%Back"},
         {"JOINPADWAIT", "Connect the controller of player %d."},
         {"JOINPADWAIT_ALL", "Connect a controller."}, {"CONTROLPADWAIT", "Press a button on the controller."},

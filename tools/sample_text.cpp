@@ -105,7 +105,9 @@ void AddTextSampleData(CSampleDataBuilder& data)
                       Sjis("0,ルームに参加しました。\r\n1,ルームから退出しました。\r\n2,通信エラーが発生しました。\r\n"
                            "3,対戦相手を探しています。\r\n4,対戦を開始します。\r\n"));
     data.AddLooseText("System/str_jp/key_guide_replace_word.csv",
-                      Sjis("DECIDE,決定\r\nCANCEL,戻る\r\nSTART,開始\r\n"));
+                      Sjis("DECIDE,決定\r\nCANCEL,戻る\r\nSTART,開始\r\n"
+                           // The memory episodes' title: "<fighter> <word>".
+                           "GR_MD_StoryMode,Memories\r\n"));
     data.AddLooseText("System/str_jp/global_replace_word.csv", Sjis("GAME,ZARVENHOLD\r\nLANG,日本語\r\n"));
     data.AddLooseText("System/str_jp/Utf8.csv", "ZARVENHOLD\r\n");
     data.AddLooseText("System/str_jp/bannedword.txt", "badword\r\nnastyword\r\n");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code/main/arcadeclear_scenario_fixture.h"
+#include "code/main/drawntexts_fixture.h"
 #include "code/main/playerrecordsources.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
@@ -106,6 +107,8 @@ protected:
 
 TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMainMenu)
 {
+    CDrawnTextRecorder texts;
+    texts.SetScreen("customise");
     EnterMainMenuFromBoot();
     // The record's card: frame 2, panel 1, a base that no list names (its id falls back to 0).
     CPlayerResult& record = GetLocalPlayerResult();
@@ -190,6 +193,8 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return Scene() != nullptr && Scene()->state == 3; }, 5000));
     EXPECT_EQ(TopMenuCursors().item, 2);
+    // Every text drawn on the way reads as words of the game's own.
+    for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 }  // namespace
@@ -268,6 +273,8 @@ namespace {
 // plate menu on its "Frame" item.
 TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
 {
+    CDrawnTextRecorder texts;
+    texts.SetScreen("frame shop");
     EnterMainMenuFromBoot();
     CPlayerResult& record = GetLocalPlayerResult();
     record.SetProfileSlot(0, 0);
@@ -309,6 +316,8 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
     auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
     EXPECT_EQ(plate.cursor, 0);
     EXPECT_STREQ(plate.valueText[0], "Silver frame");
+    // Every text drawn on the way reads as words of the game's own.
+    for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 }  // namespace
@@ -321,6 +330,8 @@ namespace {
 // the top menu.
 TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
 {
+    CDrawnTextRecorder texts;
+    texts.SetScreen("title page");
     EnterMainMenuFromBoot();
     for (uint32_t id = 0; id < 8; ++id) GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, id, 0);
     SetPointWallet(500);
@@ -388,6 +399,8 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold") << "kept over a restart";
     EXPECT_EQ(GetWalletPoints(), 400u);
     for (uint32_t id : owned) EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id), 1) << id;
+    // Every text drawn on the way reads as words of the game's own.
+    for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 }  // namespace

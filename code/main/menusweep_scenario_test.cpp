@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code/main/bootscenario_fixture.h"
+#include "code/main/drawntexts_fixture.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -85,6 +86,7 @@ protected:
     static constexpr double kDrawnShare = 0.0025;
     void ExpectDrawn(const std::string& screen)
     {
+        texts_.SetScreen(screen);
         // Bounded by wall time: the screen's loader threads are slow on a busy machine.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         double share = LitShare();
@@ -168,6 +170,8 @@ protected:
 
     bool renderNext_ = false;
     double litShare_ = 0;
+    // Every text drawn on the way, by the screen it was first seen on.
+    CDrawnTextRecorder texts_;
 };
 
 TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
@@ -280,6 +284,10 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
     ExpectDrawn("main menu again");
+
+    // Every text on the way reads as words of the game's own.
+    EXPECT_GT(texts_.Count(), 20u);
+    for (const std::string& text : texts_.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <thread>
 #include <optional>
 
+#include "code/main/drawntexts_fixture.h"
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "network/profile/networkprofile.h"
@@ -161,6 +162,8 @@ int32_t ShownCardLayout()
 
 TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
 {
+    CDrawnTextRecorder texts;
+    texts.SetScreen("online top menu");
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     CLobbyMatchProcess& process = Menu().topMenu.mode.process;
@@ -265,6 +268,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
 
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    // Every text drawn on the way reads as words of the game's own.
+    for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 // Button 0 at the top menu opens the player's own profile: the statistics of the character played

@@ -3,6 +3,7 @@
 // searches, sees that room among the found rooms, picks it, joins its session and enters it.
 #include <gtest/gtest.h>
 
+#include "code/main/drawntexts_fixture.h"
 #include "code/scene/networkmenucs/ranking/playerinfopanel.h"
 
 #include <cmath>
@@ -124,6 +125,8 @@ protected:
 
 TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePicked)
 {
+    CDrawnTextRecorder texts;
+    texts.SetScreen("room search");
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
@@ -164,6 +167,8 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
     EXPECT_FALSE(controller.CreatedRoom());
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
+    // Every text drawn on the way reads as words of the game's own.
+    for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 // A lobby join asked for at the top menu (an invitation, or a lobby named on the command line) for
@@ -234,6 +239,8 @@ TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearc
 // back to the room creation menu.
 TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAndLeavesToTheCreateMenu)
 {
+    CDrawnTextRecorder texts;
+    texts.SetScreen("room");
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     InitDefaultDrawList();
@@ -349,7 +356,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     ASSERT_EQ(ruleList.EntryCount(), 12);
     EXPECT_EQ(ruleList.VisibleRows(), 13) << "all twelve rows show without a scroll bar";
     for (int32_t row = 0; row < 12; ++row) EXPECT_EQ(ruleList.IsSelectable(row), row >= 10) << "row " << row;
-    EXPECT_EQ(ruleList.entries[0].label, "Room setting 5");
+    EXPECT_EQ(ruleList.entries[0].label, "Connection");
     EXPECT_EQ(rules.Visual().x, 640);
     EXPECT_EQ(rules.Visual().y, 76);
     EXPECT_EQ(rules.Visual().state, 2) << "the window is shown";
@@ -390,6 +397,8 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     uint8_t savedName[CSaveDataNetwork::kTextSize] = {};
     ASSERT_TRUE(GetSaveDataNetwork().GetCurrentText(1, savedName));
     EXPECT_STREQ(reinterpret_cast<const char*>(savedName), "ROOM A");
+    // Every text drawn on the way reads as words of the game's own.
+    for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
 }
 
 // The owner of a created room chooses the extra menu's training: its own request (119) is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "code/padinput/keyboardbuttons.h"
 #include "code/sceneproc/sceneproc.h"
@@ -118,6 +119,15 @@ void QueueWithOutline(IBMGlyphSink& sink, D3DTEX_ST* sheet, int x, int y, int w,
     for (const auto& d : kOutline) QueueSheetRect(sink, sheet, x + d[0], y + d[1], w, h, sx, sy, w, h, 0, layer);
 }
 
+// What the text being drawn shows, glyph by glyph ("[#]" for a button icon or key cap), handed to
+// the fonts' drawn-text watcher as one piece once the whole text is drawn.
+std::string* g_shownText = nullptr;
+
+void NoteShown(const char* piece)
+{
+    if (g_shownText != nullptr) *g_shownText += piece;
+}
+
 void DrawTextAt(int x, int y, const char* text, D3DTEX_ST* sheet, uint32_t colour, int layer, CBMFont* font,
                 int* outWidth, int outline, int xScale, int yScale, int fontNumber, int depth)
 {
@@ -155,10 +165,12 @@ void DrawTextAt(int x, int y, const char* text, D3DTEX_ST* sheet, uint32_t colou
                     x += w;
                 }
             }
+            NoteShown("[#]");
             p += length;
             continue;
         }
         if (*p == '\n' || (*p == '\r' && p[1] == '\n')) {
+            NoteShown("\n");
             p += *p == '\r' ? 2 : 1;
             x = startX;
             y += kLineAdvance;
@@ -176,12 +188,14 @@ void DrawTextAt(int x, int y, const char* text, D3DTEX_ST* sheet, uint32_t colou
             }
         }
         if (*p == ' ') {
+            NoteShown(" ");
             x += int(font->GetTextWidth(" "));
             ++p;
             continue;
         }
         const int bytes = CharacterBytes(*font, p);
         char one[3] = {p[0], bytes == 2 ? p[1] : '\0', '\0'};
+        NoteShown(one);
         x += int(font->DrawText(sink, x, y + offset, one, colour, layer));
         p += bytes;
     }
@@ -342,7 +356,14 @@ void QueueSheetRect(IBMGlyphSink& sink, D3DTEX_ST* sheet, int x, int y, int widt
 void DrawKeyGuideText(int x, int y, const char* text, D3DTEX_ST* sheet, uint32_t colour, int layer,
                       CBMFont* font, int* outWidth, int outline, int xScale, int yScale, int fontNumber)
 {
-    DrawTextAt(x, y, text, sheet, colour, layer, font, outWidth, outline, xScale, yScale, fontNumber, 0);
+    std::string shown;
+    {
+        CDrawnTextPieces pieces;
+        g_shownText = &shown;
+        DrawTextAt(x, y, text, sheet, colour, layer, font, outWidth, outline, xScale, yScale, fontNumber, 0);
+        g_shownText = nullptr;
+    }
+    if (font != nullptr && text != nullptr) NoteDrawnText(shown.c_str());
 }
 
 CBMFont* GetKeyGuideFont(int fontNumber)

@@ -92,6 +92,7 @@ void CSysGrpFont::DrawText(int entry, IBMGlyphSink& sink, int x, int y, const ch
     if (!text || !e || !e->valid || e->cellWidth <= 0 || e->cellHeight <= 0 || e->cellsPerRow <= 0 ||
         !e->texture)
         return;
+    NoteDrawnText(text);
     if (w < 0) w = e->cellWidth;
     const int drawHeight = h < 0 ? e->cellHeight : h;
     const double scale = static_cast<double>(w) / e->cellWidth;

@@ -59,6 +59,23 @@ const char* CReplaceWordListBase::ReplaceAt(const char* text, int& length) const
 void CReplaceWordListBase::Register(const CReplaceWordListBase* list) { g_replaceWordList = list; }
 const CReplaceWordListBase* GetReplaceWordList() { return g_replaceWordList; }
 
+// ---- drawn-text watcher ----
+
+namespace {
+DrawnTextWatcher g_drawnTextWatcher = nullptr;
+int g_drawnTextHeld = 0;
+}  // namespace
+
+void SetDrawnTextWatcher(DrawnTextWatcher watcher) { g_drawnTextWatcher = watcher; }
+
+void NoteDrawnText(const char* text)
+{
+    if (g_drawnTextWatcher && g_drawnTextHeld == 0 && text) g_drawnTextWatcher(text);
+}
+
+CDrawnTextPieces::CDrawnTextPieces() { ++g_drawnTextHeld; }
+CDrawnTextPieces::~CDrawnTextPieces() { --g_drawnTextHeld; }
+
 void SetBMFontTextureFunctions(BMFontTextureLoader load, BMFontTextureRelease release)
 {
     g_loadTexture = load;
@@ -342,6 +359,7 @@ unsigned CBMFont::DrawText(IBMGlyphSink& sink, int x, int y, const char* text, s
                            int layer)
 {
     if (!loaded_ || !text) return 0;
+    NoteDrawnText(text);
     const float pen = WalkText(&sink, static_cast<float>(x), y, text, color, layer);
     return static_cast<unsigned>(static_cast<long long>(pen - static_cast<float>(x)));
 }

@@ -56,6 +56,20 @@ public:
 };
 const CReplaceWordListBase* GetReplaceWordList();
 
+// While a watcher is set, every text a font draws is handed to it as one piece, so that a test can
+// read what the screens show. A drawer that lays a text out glyph by glyph holds the fonts' own
+// notes back for that time (`CDrawnTextPieces`) and hands over the whole text it drew instead.
+using DrawnTextWatcher = void (*)(const char* text);
+void SetDrawnTextWatcher(DrawnTextWatcher watcher);
+void NoteDrawnText(const char* text);
+class CDrawnTextPieces {
+public:
+    CDrawnTextPieces();
+    ~CDrawnTextPieces();
+    CDrawnTextPieces(const CDrawnTextPieces&) = delete;
+    CDrawnTextPieces& operator=(const CDrawnTextPieces&) = delete;
+};
+
 // Page textures are loaded by name (the loader adds the extension) and released through these;
 // the defaults are the texture layer's LoadTextureFile and ReleaseTexture.
 using BMFontTextureLoader = D3DTEX_ST* (*)(const char* name);
