@@ -22,7 +22,7 @@ const std::map<int, const char*> kOptionRows = {
     {14, "Rounds (versus),1,2,3"},
     {15, "Timer speed (single),Slowest,Slow,Normal,Fast,Fastest"},
     {16, "Timer speed (versus),Slowest,Slow,Normal,Fast,Fastest"},
-    {17, "Side swap,Off,On"},
+    {17, "Hold to pause,Off,On"},
     {18, "Select time,10 s,20 s,30 s,40 s,50 s"},
     {19, "Network notices,Off,On"},
     {20, "Handicap,0,1,2,3,4,5,6,7,8,9,10"},

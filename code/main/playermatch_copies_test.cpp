@@ -66,6 +66,8 @@ protected:
             << "the other member stands on the floor";
         EXPECT_TRUE(Screen().Layout().Floor().Member(localRow).shown);
         EXPECT_TRUE(RunUntil([&] { return versusSeen_; }, 600)) << "the versus flash for the seated pair";
+        EXPECT_TRUE(RunUntil([&] { return Screen().Layout().VersusEffectVisible(); }, 60))
+            << "the versus mark loops while both fighter places are taken";
         EXPECT_EQ(Screen().Layout().MemberWindow().Row(1 - localRow).kind, RoomMemberRowRecord::kMember)
             << "the member window's row of the other member";
     }

@@ -49,7 +49,9 @@ public:
     [[nodiscard]] uint8_t GetWinCountVersus() const { return bytes_[8]; }
     [[nodiscard]] uint8_t GetTimerSpeedSingle() const { return bytes_[9]; }
     [[nodiscard]] uint8_t GetTimerSpeedVersus() const { return bytes_[10]; }
-    [[nodiscard]] bool GetVersusOption11() const { return bytes_[11] != 0; }
+    // Versus pauses open only once the pause button has been held (the game page's option).
+    [[nodiscard]] bool IsHoldToPauseOn() const { return bytes_[11] != 0; }
+    void SetHoldToPause(uint8_t on) { bytes_[11] = on; }
     [[nodiscard]] uint8_t GetVersusOption12() const { return bytes_[12]; }
     [[nodiscard]] uint8_t GetOption13() const { return bytes_[13]; }
     void SetOption13(uint8_t value) { bytes_[13] = value; }

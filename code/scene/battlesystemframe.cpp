@@ -20,7 +20,9 @@
 #include "code/scene/trainingmenuscreens.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/padinput/padstate.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/scene_sub/pauseholdgauge.h"
 #include "code/sceneproc/sceneproc.h"
 #include "base/bytestream.h"
 
@@ -32,6 +34,12 @@ constexpr int32_t kTitleEntrySingleMenu = 10000;
 // The slow speeds' running sum: settings 1-5 add to it each battle frame and hold one game frame
 // whenever it reaches 10.
 int32_t g_battleSpeedAccumulator = 0;
+
+// Hold-to-pause: the player whose held pause button is counted (-1 none), the frames it has been
+// held, and the count of a hold let go this frame before it completed.
+int32_t g_holdPlayer = -1;
+int32_t g_holdFrames = 0;
+int32_t g_releasedHold = 0;
 
 
 bool ReadPauseButton(int32_t player, bool held)
@@ -299,6 +307,31 @@ void BattleSpeedStep(int32_t setting, bool menuWanted)
 
 namespace {
 
+// One frame of the hold: a tracked player's held button counts up to the needed frames, a release
+// ends the tracking (remembering the count); with nobody tracked, the first player to press starts
+// it. True once the hold is complete, with the player.
+bool StepHoldToPause(int32_t& player)
+{
+    if (g_holdPlayer < 0) {
+        for (int32_t p = 0; p < 2; ++p) {
+            if (!CanPlayerPause(p, false)) continue;
+            g_holdPlayer = p;
+            g_holdFrames = 0;
+            break;
+        }
+        return false;
+    }
+    if (!CanPlayerPause(g_holdPlayer, true)) {
+        g_releasedHold = g_holdFrames;
+        ResetHoldTracking();
+        return false;
+    }
+    g_holdFrames = g_holdFrames + 1 < kHoldToPauseFrames ? g_holdFrames + 1 : kHoldToPauseFrames;
+    if (g_holdFrames < kHoldToPauseFrames) return false;
+    player = g_holdPlayer;
+    return true;
+}
+
 // Who wants the menu, the menu opened for them and the open menu serviced; returns whether a
 // player wanted the menu this frame.
 bool RunPauseMenus()
@@ -309,6 +342,7 @@ bool RunPauseMenus()
     int32_t player = 0;
     bool wanted = false;
     if (halted) {
+        ResetHoldTracking();
         player = GetPauseControl().pausePlayer;
         wanted = TestPauseButton(player, false);
     } else if (GetPauseControl().pauseKind == 1) {
@@ -319,11 +353,17 @@ bool RunPauseMenus()
         if (g_demoReader()) w.g.BattleEndCommand = 100;
         return false;
     } else {
-        for (int32_t p = 0; p < 2 && !wanted; ++p) {
-            if (CanPlayerPause(p, false)) {
-                player = p;
-                wanted = true;
+        g_releasedHold = 0;
+        if (IsHoldToPauseActive()) {
+            wanted = StepHoldToPause(player);
+        } else {
+            for (int32_t p = 0; p < 2 && !wanted; ++p) {
+                if (CanPlayerPause(p, false)) {
+                    player = p;
+                    wanted = true;
+                }
             }
+            ResetHoldTracking();
         }
     }
     if (IsTrainingBattle(w)) {
@@ -385,7 +425,29 @@ void BattleSystemFrame()
     const bool wanted = RunPauseMenus();
     // A battle frame that is not drawn is not presented either.
     if (Battle().g.BattleSkipDraw != 0) BattleSpeedStep(-1, wanted);
+    if (IsHoldToPauseActive()) DrawHoldToPauseIndicator(g_holdPlayer, g_holdFrames, kHoldToPauseFrames);
 }
+
+bool IsHoldToPauseActive()
+{
+    CBattleWorld& w = Battle();
+    const int32_t mode = w.status.battleMode;
+    return GetSystemSettingData().IsHoldToPauseOn() && (mode == 1 || mode == 2) && !ReplayPlaying() &&
+           !w.Services().online->IsNetworkBattle();
+}
+
+void DrawHoldToPauseIndicator(int32_t player, int32_t frames, int32_t needed)
+{
+    DrawPauseHoldGauge(player, frames, needed);
+}
+
+void ResetHoldTracking()
+{
+    g_holdPlayer = -1;
+    g_holdFrames = 0;
+}
+
+int32_t GetReleasedHold() { return g_releasedHold; }
 
 void CBattleSystemFramePart::BattleSystemFrame() { ::BattleSystemFrame(); }
 void CBattleSystemFramePart::VisualStep(bool logic, bool draw, CHARA_DATA& o) { StepBattleObjectVisuals(logic, draw, o); }

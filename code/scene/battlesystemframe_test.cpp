@@ -12,6 +12,7 @@
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene/pausemenu.h"
 #include "code/sceneproc/sceneproc.h"
@@ -113,6 +114,42 @@ TEST_F(SystemFrame, EitherVersusPlayerPausesAndCancelResumes)
     Frame(0);
     ASSERT_TRUE(IsPauseMenuOpen());
     EXPECT_EQ(GetBattlePauseMenu()->mode, 1);
+}
+
+// With the hold-to-pause option on, a versus start press opens nothing until it has been held for
+// 20 frames; a press let go earlier opens nothing and leaves its hold count. The menu then belongs
+// to the holding player. Online or in a replay the press opens the menu at once as before.
+TEST_F(SystemFrame, WithHoldToPauseTheMenuOpensOnlyAfterTheHold)
+{
+    CSystemSettingData& settings = GetSystemSettingData();
+    settings.SetHoldToPause(1);
+    EXPECT_TRUE(IsHoldToPauseActive());
+    for (int i = 0; i < 12; ++i) Frame(1);
+    EXPECT_FALSE(IsPauseMenuOpen()) << "held 12 frames";
+    Frame();
+    EXPECT_FALSE(IsPauseMenuOpen()) << "let go after 12 frames";
+    EXPECT_EQ(GetReleasedHold(), 11);
+    Frame();
+    EXPECT_EQ(GetReleasedHold(), 0) << "the released count lasts one frame";
+
+    int held = 0;
+    while (!IsPauseMenuOpen() && held < 40) {
+        Frame(0);
+        ++held;
+    }
+    ASSERT_TRUE(IsPauseMenuOpen());
+    EXPECT_EQ(held, kHoldToPauseFrames + 1) << "the press, then 20 held frames";
+    EXPECT_EQ(GetPauseControl().pausePlayer, 0);
+    UntilMenuTakesInput();
+    Frame(-1, {.cancel = true});
+    UntilClosed();
+
+    // Single play does not hold.
+    b_.world.status.battleMode = 0;
+    EXPECT_FALSE(IsHoldToPauseActive());
+    Frame(0);
+    EXPECT_TRUE(IsPauseMenuOpen());
+    settings.SetHoldToPause(0);
 }
 
 // Training's slow speeds hold the game's scene step: settings 1-5 one frame each time their sum

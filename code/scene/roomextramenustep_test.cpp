@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "code/padinput/padscreenwords.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/battlesystemframe.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/vsscreen.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/battleonline.h"
 #include "network/testing/roomloopback.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 
@@ -80,6 +83,36 @@ TEST_F(RoomExtraMenuPad, APendingGrantKeepsTheMenuShutWhileUpOrDownIsHeld)
     EXPECT_FALSE(Tap(host::kPadStart | host::kPadUp));
     EXPECT_TRUE(Tap(host::kPadStart | host::kPadLeft));
     EXPECT_TRUE(Tap(host::kPadStart));
+}
+
+// With the hold-to-pause option on, the menu over the screens opens only once its button has been
+// held for the pause's 20 frames, and the hold's gauge is drawn while the hold goes on.
+TEST_F(RoomExtraMenuPad, WithHoldToPauseTheMenuOpensAfterTheHoldWithItsGauge)
+{
+    fake->controllers[0] = host::ControllerState{};
+    Start();
+    RoomLoopback::Install(0, 1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    GetNetworkRoom().SetState(kRoomStateInBattle);
+    GetRoomInRoomWindows().Reset();
+    CSystemSettingData& settings = GetSystemSettingData();
+    settings.SetHoldToPause(1);
+    EXPECT_FALSE(Tap(host::kPadStart)) << "a press alone";
+    if (GetDefaultDrawList()->layerCount == 0) InitDefaultDrawList();
+    int32_t held = 0;
+    size_t gaugeQuads = 0;
+    while (!IsRoomExtraMenuOpen() && held < 40) {
+        ResetDrawList(GetDefaultDrawList());
+        fake->controllers[0] = host::ControllerState{.buttons = host::kPadStart};
+        Frame();
+        StepRoomExtraMenuOverScreen(false);
+        ++held;
+        if (held == 10) gaugeQuads = CollectDrawPrims(GetDefaultDrawList()).size();
+    }
+    ResetDrawList(GetDefaultDrawList());
+    EXPECT_TRUE(IsRoomExtraMenuOpen());
+    EXPECT_EQ(held, kHoldToPauseFrames);
+    EXPECT_GE(gaugeQuads, 3u) << "the gauge's bar, frame and back";
+    settings.SetHoldToPause(0);
 }
 
 }  // namespace

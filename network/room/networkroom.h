@@ -244,6 +244,8 @@ struct RoomScreenHooks {
     void (*clearInputDisplay)() = nullptr;
     // What the local player pressed this frame on the room screens.
     void (*readRoomKeys)(RoomKeyPress* out) = nullptr;
+    // Left and right entered in the room change the menu number the help line prints.
+    void (*adjustMenuNumber)(int32_t enteredDirection) = nullptr;
     // The in-room windows of the room screens: their step inside the in-room step, and whether the
     // training wait runs (the match set-up waits for it).
     void (*stepInRoomWindows)(CNetworkRoom& room) = nullptr;
@@ -257,6 +259,8 @@ struct RoomScreenHooks {
     void (*copySelectToBattle)(const RoomBattleChoices& choices) = nullptr;
     // The owner's settings arrived as a broadcast: the room's message log shows that they changed.
     void (*addSettingsChangedLine)() = nullptr;
+    // A line a member sent for the room's message log (category and row of the message table).
+    void (*addRoomLogLine)(const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row) = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,
@@ -469,10 +473,6 @@ public:
     void CheckSitOutKey(const RoomKeyPress& press);
     void CheckPlayerReadyKey(const RoomKeyPress& press);
     void SendToRoomHost(uint8_t state);
-    void RequestTrainingReady();
-    void RequestTrainingUnready();
-    void RequestTrainingSideChange();
-    [[nodiscard]] bool CanTrainingPlayerReady() const;
     // An after-match question or an overlay of the room screens holds the keys back.
     void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked ? 1 : 0; }
 
@@ -539,6 +539,10 @@ public:
     RoomMatchFlags& Flags() { return flags_; }
     RoomSettingsSync& SettingsSync() { return settingsSync_; }
     RoomRelayRing& RelayRing(int32_t member) { return relayRings_[size_t(member)]; }
+    // Each member's oldest waiting log line goes to the message log, one per member a frame.
+    void StepRelayRings();
+    // A ready, sit-out or side request of the local member waits for the owner's answer.
+    [[nodiscard]] bool RoomRequestPending() const;
     [[nodiscard]] uint8_t MemberListDirty() const { return memberListDirty_; }
     // The member went away to its entry screen: its entry record is being changed.
     [[nodiscard]] bool IsEntryBusy(uint16_t member) const { return member < kRoomRows && entryBusy_[member] != 0; }
@@ -591,8 +595,6 @@ private:
     [[nodiscard]] bool OwnerOnly() const { return IsOwner(); }
     void NoteListChanged();
     [[nodiscard]] bool AcceptsRoomKeys() const;
-    [[nodiscard]] bool RoomRequestPending() const;
-    [[nodiscard]] bool IsTrainingPlayer() const;
     void SetWait(int32_t retries, int32_t interval, int32_t countdown);
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
     bool Wait(int32_t errorCode);

@@ -136,6 +136,7 @@ void UpdateRoom()
     }
     room.UpdateMemberProfiles();
     room.StepSessionAttributes();
+    room.StepRelayRings();
     (void)room.UpdateRoomHelpText();
     room.StepLobbyPhase();
     room.StepRefreshSound();

@@ -95,6 +95,11 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     // The training wait, the owner's request and the extra menu of the screens above.
     if (GetRoomScreenHooks().stepInRoomWindows) GetRoomScreenHooks().stepInRoomWindows(*this);
     if (state_ != 19) return;
+    // No question open, a kind with a choice of players and the member in the room (the screens'
+    // overlays keep their keys: the read leaves the press empty while one is open).
+    if (afterSubstate_ == 0 && matchKind_ != 2 && matchKind_ != 3 && !flags_.inTraining &&
+        GetRoomScreenHooks().adjustMenuNumber)
+        GetRoomScreenHooks().adjustMenuNumber(press.direction[1]);
     if (!rows_[localIndex_].admitted) {
         readyWaitCounter_ = 0;
         if (StepLeaveQuestion(press)) CheckSitOutKey(press);

@@ -91,26 +91,3 @@ void CNetworkRoom::CheckPlayerReadyKey(const RoomKeyPress& press)
     SendToRoomHost(1);
 }
 
-bool CNetworkRoom::IsTrainingPlayer() const
-{
-    return flags_.inTraining && order_.PlayerSlot(localIndex_) >= 0;
-}
-
-void CNetworkRoom::RequestTrainingReady()
-{
-    if (!IsTrainingPlayer()) return;
-    SendToRoomHost(1);
-    flags_.trainingReady = 1;
-}
-
-void CNetworkRoom::RequestTrainingUnready()
-{
-    if (IsTrainingPlayer()) SendToRoomHost(0);
-}
-
-void CNetworkRoom::RequestTrainingSideChange()
-{
-    if (IsTrainingPlayer()) SendToRoomHost(2);
-}
-
-bool CNetworkRoom::CanTrainingPlayerReady() const { return IsTrainingPlayer() && !flags_.trainingReady; }

@@ -109,6 +109,16 @@ bool RoomRelayRing::Take(int32_t* a, int32_t* b)
     return true;
 }
 
+void CNetworkRoom::StepRelayRings()
+{
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    for (uint16_t member = 0; member < kRoomRows; ++member) {
+        int32_t category = 0, row = 0;
+        if (!relayRings_[member].Take(&category, &row)) continue;
+        if (hooks.addRoomLogLine) hooks.addRoomLogLine(*this, member, category, row);
+    }
+}
+
 void CNetworkRoom::HandleRoomMessages(bool listChanged)
 {
     if (localIndex_ == kNoRoomMember) return;

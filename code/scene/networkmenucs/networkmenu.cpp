@@ -5,7 +5,11 @@
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
@@ -17,13 +21,16 @@
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/onlineconnectflow.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/cloudstorage.h"
+#include "network/profile/leaderboardtable.h"
 #include "network/profile/networkstats.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
@@ -387,9 +394,9 @@ int32_t StepPlayerMatch()
         exit.Set(1);
         exit.flag = 1;
         return 6;
-    case 11: BeginNetworkMenuLeave(2, 2); return 0;
-    case 12: BeginNetworkMenuLeave(1, 2); return 0;
-    case 13: BeginNetworkMenuLeave(0, 2); return 0;
+    case 11: LeaveNetworkMenuAfterBattle(2); return 0;
+    case 12: LeaveNetworkMenuAfterBattle(1); return 0;
+    case 13: LeaveNetworkMenuAfterBattle(0); return 0;
     default: return 0;
     }
 }
@@ -458,21 +465,57 @@ void OpenLeaveDialog()
     ShowNetworkDialog(message, kDialogLayer, 0);
 }
 
+// Any of the ranking mode's leaderboard requests still runs.
+bool RankingRequestsBusy()
+{
+    bool busy = false;
+    for (int32_t slot = 0; slot < kLeaderboardTableSlots; ++slot) busy = PollLeaderboardRequest(slot) || busy;
+    return busy;
+}
+
 bool LeaveWaitBusy()
 {
     switch (g_menu.leaveWaitKind) {
-    case 1:
-    case 2: return IsOnlineSessionBusy();
-    case 3: return false;
+    case 1: return IsOnlineSessionBusy();
+    case 2: return IsOnlineSessionBusy() || IsNetworkPlayerBoardLoaderRunning();
+    case 3:
+        if (RankingRequestsBusy()) return true;
+        g_menu.ranking.Reset();
+        return false;
     default: return false;
     }
+}
+
+// The top menu's and the ranking list's replay boards finish a download or a save they are running
+// before the menu leaves (from now on they show no notice); a board that waits for the player is
+// closed at once, since nothing steps its screen during the leave. True while either still runs.
+bool StepReplayBoardsForLeave()
+{
+    bool running = false;
+    for (CReplayBoard* board : {&g_menu.topMenu.mode.replayBoard, &g_menu.ranking.replayBoard}) {
+        if (board->active == 0) continue;
+        const int32_t s = board->state;
+        if (s != CReplayBoard::kCloudDownload && s != CReplayBoard::kLargeDownload && s != CReplayBoard::kSaving) {
+            board->Close();
+            continue;
+        }
+        if (!board->closeRequested) board->RequestClose();
+        board->Update();
+        running = running || (board->active != 0 && (board->state == CReplayBoard::kCloudDownload ||
+                                                     board->state == CReplayBoard::kLargeDownload ||
+                                                     board->state == CReplayBoard::kSaving));
+    }
+    return running;
 }
 
 int32_t StepLeave()
 {
     switch (g_menu.state) {
     case 23:
-        // The replay boards and the room's pending requests are not part of the menu yet.
+        if (StepReplayBoardsForLeave()) return 0;
+        // A ready, sit-out or side request still waiting for the owner's answer, and a music
+        // preview still loading, end first.
+        if (GetNetworkRoom().RoomRequestPending()) return 0;
         if (PollBgmPreviewLoad()) return 0;
         OpenLeaveDialog();
         return 0;
@@ -485,6 +528,8 @@ int32_t StepLeave()
     default:
         UpdateSharedNowLoading();
         if (LeaveWaitBusy()) return 0;
+        // The peer link closes with the session before the notice takes the player out.
+        if (ModeLinkOpen()) return 0;
         StartDisconnectNotice();
         return 0;
     }
@@ -696,9 +741,9 @@ void EnterNetworkMenuByKind()
     case 4:
     case 5:
         switch (m.choice) {
-        case 1: BeginNetworkMenuLeave(1, 2); return;
-        case 3: BeginNetworkMenuLeave(2, 2); return;
-        case 2: BeginNetworkMenuLeave(0, 2); return;
+        case 1: LeaveNetworkMenuAfterBattle(1); return;
+        case 3: LeaveNetworkMenuAfterBattle(2); return;
+        case 2: LeaveNetworkMenuAfterBattle(0); return;
         default: break;
         }
         // Back into the room after its battle or a training.
@@ -767,6 +812,27 @@ void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind)
     CloseNetworkDialog();
     SetNowLoadingPriority(200);
     SetState(23);
+}
+
+void LeaveNetworkMenuAfterBattle(int32_t reason)
+{
+    CloseRoomExtraMenu();
+    // What the battle and its result screens left: the win demo and its result menus, the continue
+    // screen, the pause menu and the battle itself.
+    LeaveWinDemoScene(1, 0, 0);
+    ReleasePlateGraphics();
+    GetNetworkMenuPopupSet().ClearPanels();
+    g_menu.loadingDisplayMode = 0;
+    // The profile's own entry comes back in place of the room's.
+    RestoreSavedMatchEntry();
+    // A pad missing during the battle asks for nothing on the way out.
+    CPadJoinCheck& padJoin = CPadJoinCheck::Instance();
+    padJoin.Missing() = 0;
+    padJoin.CloseMessage();
+    ResetNetworkSession();
+    EndOnlineSession();
+    GetMatchingDialog().Reset();
+    BeginNetworkMenuLeave(reason, 2);
 }
 
 void GoToNetworkTopMenu(int32_t reset, int32_t argument)

@@ -60,6 +60,10 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad);
 void EnterNetworkMenuByKind();
 void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
+// Leaves from a room or after its battle: the extra menu, the battle's leftovers and the result
+// screens are released, the saved entry restored, the pad-join check and the sessions ended, then
+// the leave sequence starts with the reason.
+void LeaveNetworkMenuAfterBattle(int32_t reason);
 void GoToNetworkTopMenu(int32_t reset, int32_t argument);
 void OpenNetworkTopMenu(int32_t argument);
 void OpenNetworkTopMenuAfterReturn();

@@ -21,6 +21,10 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/roomsettingchange.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene_sub/padjoincheck.h"
+#include "code/padinput/padscreenwords.h"
+#include "network/room/sessionsequence.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
@@ -173,17 +177,48 @@ TEST_F(NetworkMenuTest, TheMusicOpensOnlyWhileNoFrameStepHoldsTheMusicPlayer)
     EXPECT_TRUE(done);
 }
 
-TEST_F(NetworkMenuTest, AfterABattleTheChoiceSelectsTheLeaveReason)
+// Leaving after a room battle cleans up what the room and its battle left: the room's extra menu
+// and its hold, a pad the join check still asks for, the room's session (the match kind and the
+// session-open flag), the matching dialog. Each way out, a leave choice after the battle or a
+// problem the room reports, runs the same clean-up before the leave dialog.
+TEST_F(NetworkMenuTest, LeavingAfterARoomBattleCleansUpBeforeTheLeaveDialog)
 {
     CNetworkMenu& menu = GetNetworkMenu();
+    const auto leftovers = [] {
+        CRoomInRoomWindows& windows = GetRoomInRoomWindows();
+        windows.holdCounter = 7;
+        windows.extraMenu.Open(0);
+        RoomExtraMenuShown() = 1;
+        CPadJoinCheck::Instance().Missing() = 1;
+        OnlineModeWord() = 2;
+        OnlineMenuSessionOpenFlag() = 1;
+        GetMatchingDialog().state = CNetworkMatchingDialog::kFinished;
+    };
+    const auto expectCleanedUp = [](const std::string& way) {
+        CRoomInRoomWindows& windows = GetRoomInRoomWindows();
+        EXPECT_EQ(windows.holdCounter, 0) << way;
+        EXPECT_EQ(windows.extraMenu.FadeState(), 0) << way;
+        EXPECT_EQ(RoomExtraMenuShown(), 0) << way;
+        EXPECT_EQ(CPadJoinCheck::Instance().Missing(), 0) << way;
+        EXPECT_EQ(OnlineModeWord(), 0) << way << ": the session is reset";
+        EXPECT_EQ(OnlineMenuSessionOpenFlag(), 0) << way << ": the online session ends";
+        EXPECT_EQ(GetMatchingDialog().state, CNetworkMatchingDialog{}.state) << way;
+    };
     for (const auto& [choice, reason] : {std::pair{1, 1}, {2, 0}, {3, 2}}) {
+        leftovers();
         menu.entryKind = 3;
         menu.choice = choice;
         EnterNetworkMenuByKind();
         EXPECT_EQ(menu.state, 23) << choice;
         EXPECT_EQ(menu.leaveReason, reason) << choice;
         EXPECT_EQ(menu.leaveWaitKind, 2) << choice;
+        expectCleanedUp("choice " + std::to_string(choice));
     }
+    leftovers();
+    LeaveNetworkMenuAfterBattle(0);
+    EXPECT_EQ(menu.state, 23);
+    EXPECT_EQ(menu.leaveWaitKind, 2);
+    expectCleanedUp("a problem in the room");
 }
 
 TEST_F(NetworkMenuTest, BackIntoTheRoomEachEntryKindResumesThePlayerMatchItsWay)

@@ -143,3 +143,9 @@ bool AdjustMenuNumberSetting(int32_t kind, bool pressed)
     PlayDecideSe();
     return true;
 }
+
+bool AdjustMenuNumberSetting(const CPadState& pad)
+{
+    const uint8_t entered = DirectionByte(pad.Direction(), 1);
+    return AdjustMenuNumberSetting(entered, entered != kNoDirectionEdge);
+}

@@ -47,5 +47,7 @@ bool GetPersonaNameText(uint64_t accountId, char (&buffer)[256]);
 // Left (kind 4) or right (kind 6) presses move the menu number setting (0..4) by one; a change
 // plays the decide sound. Returns whether it changed.
 bool AdjustMenuNumberSetting(int32_t kind, bool pressed);
+// The same for the direction a pad snapshot entered this frame (a first press or a key repeat).
+bool AdjustMenuNumberSetting(const CPadState& pad);
 // The shared menu number (0..4) that the settings keep.
 [[nodiscard]] int32_t GetMenuNumberSetting();

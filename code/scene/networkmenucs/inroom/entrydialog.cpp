@@ -150,6 +150,8 @@ void CPlayerMatchEntryDialog::StepMatchup(CNetworkRoom& room, bool cancelAllowed
     if (cancelAllowed) {
         CPadState pad;
         ReadMenuPadInput(pad);
+        // While the other fighter decides, left and right change the menu number the help shows.
+        AdjustMenuNumberSetting(pad);
         if (slot >= 0 && order.SlotReady(slot) && !order.SlotReady(1 - slot) && pad.IsCancelPressed()) {
             dialog.ReturnToChoice();
             SendSeatIfFighter(room, kEntrySeatNone);

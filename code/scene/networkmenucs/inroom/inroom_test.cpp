@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/padinput/controllingpad.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
@@ -445,6 +446,8 @@ TEST(MessagePicker, NoChoiceLeavesNoResult)
 TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
 {
     Enter(0);
+    const RoomScreenHooks saved = GetRoomScreenHooks();
+    InstallInRoomWindowHooks();
     NetworkMessageTable& table = GetNetworkMessageTable();
     ClearNetworkMessageTable();
     table.categoryCount = 1;
@@ -453,14 +456,15 @@ TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
     std::snprintf(Room().Profile(1).name, sizeof Room().Profile(1).name, "B");
     RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 0}, {4, 0}}));
     RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 3}, {4, 0}}));
+    // The room's update moves one line of each member's ring a frame, with or without its screen.
     UpdateRoom();
-    DrainRoomRelayRings(Room());
-    DrainRoomRelayRings(Room());
+    UpdateRoom();
     const auto& entries = GetRoomInRoomWindows().messageLog.Entries();
     EXPECT_EQ(entries[0].sender, "B");
     EXPECT_EQ(entries[0].text, "hello");
     EXPECT_EQ(entries[1].marker, -1) << "category 3 is not in the table";
     ClearNetworkMessageTable();
+    GetRoomScreenHooks() = saved;
 }
 
 // A message with a sound asks for it in the sender's slot, with the category as the sound list; a
@@ -616,6 +620,60 @@ TEST_F(InRoomPad, LeavingTheSeatsTellsTheOwnerOnlyOnTheFirstChoice)
     RoomLoopback::Deliver(0, RoomTestMessage(156));
     UpdateRoom();
     EXPECT_EQ(GetNetworkRoom().Flags().spectateRequest, 0);
+}
+
+// In the room, left and right move the menu number the help line prints; not in a room of the match
+// kinds without a choice of players, and not while the leave question is open.
+class InRoomMenuNumber : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        fake->controllers[0] = host::ControllerState{};
+        Start();
+        OnlineMenuControllingPad() = 0;
+        savedHooks_ = GetRoomScreenHooks();
+        InstallInRoomWindowHooks();
+        RoomLoopback::Install(0, 1, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+        savedNumber_ = GetSystemSettingData().GetOption13();
+    }
+    void TearDown() override
+    {
+        GetSystemSettingData().SetOption13(savedNumber_);
+        GetRoomInRoomWindows().Reset();
+        RoomLoopback::Uninstall();
+        GetRoomScreenHooks() = savedHooks_;
+        OnlineMenuControllingPad() = -1;
+    }
+    // One tap of the button with the room's update of each frame.
+    void Tap(std::uint16_t button)
+    {
+        for (const std::uint16_t buttons : {button, std::uint16_t(0)}) {
+            fake->controllers[0] = host::ControllerState{.buttons = buttons};
+            Frame();
+            UpdateRoom();
+        }
+    }
+    RoomScreenHooks savedHooks_;
+    uint8_t savedNumber_ = 0;
+};
+
+TEST_F(InRoomMenuNumber, LeftAndRightMoveItOnlyWhereTheRoomOffersAChoice)
+{
+    const struct {
+        int32_t matchKind;
+        bool questionOpen;
+        int32_t expected;
+    } cases[] = {{0, false, 3}, {1, false, 3}, {2, false, 2}, {3, false, 2}, {0, true, 2}};
+    CSystemSettingData& settings = GetSystemSettingData();
+    for (const auto& c : cases) {
+        GetNetworkRoom().SetMatchKind(c.matchKind);
+        if (c.questionOpen) GetNetworkRoom().StartAfterMatchWait(GetNetworkRoom().State(), 1);
+        settings.SetOption13(2);
+        Tap(host::kPadLeft);
+        Tap(host::kPadRight);
+        Tap(host::kPadRight);
+        EXPECT_EQ(settings.GetOption13(), c.expected) << "match kind " << c.matchKind << " question " << c.questionOpen;
+    }
 }
 
 // The owner changes the room's rules: a change goes to every member with the next revision and

@@ -10,6 +10,7 @@
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/pauseholdgauge.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "platform/storefront/npaccount.h"
@@ -163,6 +164,9 @@ void UpdateRoomExtraMenuInput(bool watch, bool menuAllowed, int32_t holdFrames, 
     if (menu.FadeState() != 0) menu.Update(room, w.training, GetSceneState().sceneId);
     // The pad layer and the screens under the menu leave their keys to it while it shows.
     RoomExtraMenuShown() = menu.FadeState() != 0 ? 1 : 0;
+    // A menu that opens on a hold shows how far the hold has come (the local player is player 1 of
+    // the online screens).
+    if (holdFrames > 1) DrawPauseHoldGauge(0, w.holdCounter, holdFrames);
     if (menu.GetResult() != CPlayerMatchExtraMenu::kItemLeaveRoom) return;
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     if (room.Flags().inTraining) {
@@ -240,7 +244,6 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
     // of the room starts it again.
     if (w.entry.state == CPlayerMatchEntryDialog::kOff) w.entry.Reset();
     (void)w.entry.Update(room, w.extraMenu.FadeState() != 0 || plx::Steam::IsOverlayActive());
-    DrainRoomRelayRings(room);
     StepRoomChatWindow();
     if (room.State() == kWinRoomStateInRoom) UpdateRoomMessagePicker(room);
     UpdateRoomExtraMenuInput(false, true, 1, false);
@@ -282,14 +285,6 @@ void StepRoomChatWindow()
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
     w.chatWindow.Update();
     w.chatSounds.Update();
-}
-
-void DrainRoomRelayRings(CNetworkRoom& room)
-{
-    for (int32_t member = 0; member < kRoomRows; ++member) {
-        int32_t category = 0, row = 0;
-        if (room.RelayRing(member).Take(&category, &row)) AddRoomLogLine(room, uint16_t(member), category, row);
-    }
 }
 
 void DrawRoomInRoomWindows()
@@ -352,7 +347,9 @@ void InstallInRoomWindowHooks()
     RoomScreenHooks& hooks = GetRoomScreenHooks();
     hooks.playMenuSound = [](int32_t id) { CSoundEffect_Manager::Play("normal_se", id); };
     hooks.readRoomKeys = &ReadRoomKeys;
+    hooks.adjustMenuNumber = [](int32_t entered) { AdjustMenuNumberSetting(entered, entered != kNoDirectionEdge); };
     hooks.addSettingsChangedLine = &AddRoomSettingsChangedLine;
+    hooks.addRoomLogLine = &AddRoomLogLine;
     hooks.stepInRoomWindows = &StepRoomInRoomWindows;
     hooks.trainingWaitActive = [] { return GetRoomInRoomWindows().training.active != 0; };
     hooks.closeRoomOverlays = &CloseRoomOverlays;

@@ -74,8 +74,6 @@ void UpdateRoomMessagePicker(CNetworkRoom& room);
 // stamped with the server time; the message's sound (the category's chat sound list) plays in the
 // member's slot.
 void AddRoomLogLine(const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row);
-// Moves the lines that arrived in the members' relay rings into the log, one per ring a frame.
-void DrainRoomRelayRings(CNetworkRoom& room);
 
 // The log's line for a settings broadcast of the owner: the local member's name and the time.
 void AddRoomSettingsChangedLine();

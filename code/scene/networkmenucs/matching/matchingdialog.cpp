@@ -99,6 +99,8 @@ bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
                 PlayCursorSe();
             }
         }
+        // Left and right change the menu number the help line prints.
+        AdjustMenuNumberSetting(pad);
         if (pad.IsConfirm(1)) {
             if (cursor == 0) {
                 pending = kFirst;

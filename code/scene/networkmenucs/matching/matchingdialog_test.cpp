@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "code/padinput/controllingpad.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "network/match/matchsession.h"
@@ -75,6 +76,29 @@ TEST_F(MatchingDialogTest, CancelInARankMatchAnswersTheSecondChoice)
     EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultSecond);
     // The dim falls only once the window was asked to close.
     EXPECT_EQ(dialog.choice.dim, 0);
+}
+
+// While the choice takes input, left and right move the menu number its help line prints, within
+// 0 to 4; the choice itself stays where it was.
+TEST_F(MatchingDialogTest, LeftAndRightChangeTheMenuNumberWhileTheChoiceWaits)
+{
+    CSystemSettingData& settings = GetSystemSettingData();
+    const uint8_t saved = settings.GetOption13();
+    settings.SetOption13(1);
+    StartToTheChoice();
+    const auto tap = [&](uint16_t button) {
+        Step(button);
+        Step(0);
+    };
+    tap(host::kPadLeft);
+    EXPECT_EQ(settings.GetOption13(), 0);
+    tap(host::kPadLeft);
+    EXPECT_EQ(settings.GetOption13(), 0) << "stays at the lower end";
+    for (int i = 0; i < 6; ++i) tap(host::kPadRight);
+    EXPECT_EQ(settings.GetOption13(), 4) << "stops at the upper end";
+    EXPECT_EQ(dialog.choice.state, CNetworkMatchingChoiceWindow::kInput);
+    EXPECT_EQ(dialog.choice.cursor, 0);
+    settings.SetOption13(saved);
 }
 
 TEST_F(MatchingDialogTest, BannerCellsAndReadySounds)

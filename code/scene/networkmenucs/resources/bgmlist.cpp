@@ -150,7 +150,6 @@ bool PollBgmPreviewLoad()
     if (thread.IsRunning() != 0) return true;
     thread.Join();
     if (g_bgmSelection.bgmAtRequest != GetCurrentBgm()) StartBgm();
-    g_bgmSelection.savedChoice = BgmChoiceToSaved(g_bgmSelection.selection);
     g_bgmSelection.pending = 0;
     return false;
 }
@@ -158,33 +157,6 @@ bool PollBgmPreviewLoad()
 void JoinBgmPreviewLoad()
 {
     GetBgmLoadThread().Join();
-}
-
-int32_t RestoreBgmChoice()
-{
-    int32_t choice = kBgmDefault;
-    if (g_bgmSelection.savedChoiceSet == 0) {
-        g_bgmSelection.savedChoiceSet = 1;
-    } else if (g_bgmSelection.savedChoice == kBgmRandom) {
-        choice = kBgmNone;
-    } else if (g_bgmSelection.savedChoice == kBgmNone) {
-        choice = kBgmRandom;
-        // The draw is kept as the original kept it: the restored choice draws anew when previewed.
-        (void)PickRandomBgm();
-    } else {
-        choice = g_bgmSelection.savedChoice;
-    }
-    g_bgmSelection.selection = choice;
-    g_bgmSelection.randomFlag = 0;
-    g_bgmSelection.lastRequestSlot = -1;
-    g_bgmSelection.savedChoice = BgmChoiceToSaved(choice);
-    return g_bgmSelection.savedChoice;
-}
-
-int32_t SaveBgmChoice()
-{
-    g_bgmSelection.savedChoice = BgmChoiceToSaved(g_bgmSelection.selection);
-    return g_bgmSelection.selection == kBgmRandom ? kBgmNone : g_bgmSelection.selection;
 }
 
 int32_t GetBgmSelectionIndex(int32_t slot)

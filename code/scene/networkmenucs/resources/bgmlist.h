@@ -32,8 +32,6 @@ struct BgmSelectionState {
     uint8_t pending = 0;
     int32_t lastRequestSlot = -1;
     int32_t bgmAtRequest = -1;
-    int32_t savedChoice = 0;
-    uint8_t savedChoiceSet = 0;
 };
 
 class CBgmLoadThread : public CSceneResourceThread {
@@ -63,13 +61,11 @@ int32_t PickRandomBgm();
 // Starts a preview of entry `index`: the loader's status while it runs; the entry count for an
 // index past the list; 0 otherwise.
 int32_t RequestBgmPreview(int32_t slot, int32_t index);
-// True while the preview's loader runs; completes the preview (starts the music, saves the
-// choice) once it has ended.
+// True while the preview's loader runs; completes the preview (starts the music) once it has
+// ended. The menu music's saved choice is the online menu's (its BGM select window stores it).
 bool PollBgmPreviewLoad();
 // Waits for a preview's loader (a release must not close the stream under it).
 void JoinBgmPreviewLoad();
-int32_t RestoreBgmChoice();
-int32_t SaveBgmChoice();
 [[nodiscard]] int32_t GetBgmLoadThreadStatus();
 
 // Saved form: random and none swap.

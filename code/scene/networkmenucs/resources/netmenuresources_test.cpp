@@ -250,29 +250,21 @@ TEST_F(BgmListTest, SectionsFollowTheThreeFixedEntries)
     for (int draw = 0; draw < 50; ++draw) EXPECT_GT(PickRandomBgm(), 0);
 }
 
-TEST_F(BgmListTest, NoneAndRandomAreSavedSwappedAndRestored)
+TEST_F(BgmListTest, NoneAndRandomArePreviewedAsChosen)
 {
     LoadBgmList();
     ASSERT_EQ(GetBgmList().entries.size(), 3u) << "a missing file leaves the fixed entries";
-    EXPECT_EQ(RestoreBgmChoice(), 41) << "the first restore chooses the default";
 
-    // No BGM (entry 2): the music stops, the saved choice is -1, restoring gives no BGM again.
+    // No BGM (entry 2): the music stops and the selection is no BGM.
     EXPECT_EQ(RequestBgmPreview(0, 2), 0);
     while (PollBgmPreviewLoad()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(GetCurrentBgm(), -1);
-    EXPECT_EQ(GetBgmSelection().savedChoice, -1);
-    EXPECT_EQ(RestoreBgmChoice(), -1);
     EXPECT_EQ(GetBgmSelectionNumber(0), kBgmNone);
 
-    // Random: saved as -2; restoring draws once and keeps random.
+    // Random (entry 1): the selection stays random.
     RequestBgmPreview(0, 1);
     while (PollBgmPreviewLoad()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(GetBgmSelection().savedChoice, -2);
-    const int32_t draws = BgmRandom().DrawCount();
-    EXPECT_EQ(RestoreBgmChoice(), -2);
-    EXPECT_GT(BgmRandom().DrawCount(), draws) << "one random pick is made and thrown away";
     EXPECT_EQ(GetBgmSelectionNumber(0), kBgmRandom);
-    EXPECT_EQ(SaveBgmChoice(), -2);
     EXPECT_EQ(RequestBgmPreview(0, 3), 3) << "an index past the list returns the count";
     EXPECT_EQ(RequestBgmPreview(1, 0), 0);
 }

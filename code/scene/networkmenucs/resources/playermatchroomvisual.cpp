@@ -62,7 +62,7 @@ void CPlayerMatchRoomVisual::ResetParts()
     for (CNetworkMemberPanel& card : fighterCards_) card.Release();
     fighterGrades_ = {};
     sideEntries_ = CRoomSideEntries();
-    versusVisible_ = false;
+    versusEffect_.Release();
 }
 
 void CPlayerMatchRoomVisual::Reset()
@@ -98,6 +98,7 @@ void CPlayerMatchRoomVisual::Open(uint8_t memberListKind, const std::string& own
     ownerName_ = ownerName;
     roomKind_ = roomKind;
     LoadFloor();
+    versusEffect_.Load(RoomWindowData());
     memberWindow_.Open(RoomWindowData(), true);
     for (int32_t place = 0; place < 2; ++place) fighterCards_[size_t(place)].Reset(place);
     resume_ = resume;
@@ -116,6 +117,12 @@ void CPlayerMatchRoomVisual::Open(uint8_t memberListKind, const std::string& own
 bool CPlayerMatchRoomVisual::IsBusy() const
 {
     return state_ != kFadeIn && state_ != kShown && state_ != kFadeOut && state_ != kBlack;
+}
+
+void CPlayerMatchRoomVisual::ShowVersusEffect(bool visible)
+{
+    versusEffect_.active = visible;
+    versusEffect_.Update();
 }
 
 void CPlayerMatchRoomVisual::StartBigEffect()
@@ -278,5 +285,6 @@ void CPlayerMatchRoomVisual::Draw()
     for (CNetworkResultEffect& mark : resultMarks_) mark.Draw();
     for (int32_t place = 0; place < 2; ++place)
         fighterCards_[size_t(place)].Render(kFighterCardAnchorX[size_t(place)], fighterGrades_[size_t(place)], 0);
+    versusEffect_.Draw();
     bigEffect_.Draw();
 }

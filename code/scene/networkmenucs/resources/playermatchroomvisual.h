@@ -47,8 +47,11 @@ public:
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] bool Active() const { return active_; }
 
+    // The versus mark at the screen centre that loops while both fighter places are taken; shown
+    // it moves on one frame.
+    void ShowVersusEffect(bool visible);
+    [[nodiscard]] bool VersusEffectVisible() const { return versusEffect_.active; }
     // The versus flash at the screen centre, started when a new pair of fighters is seated.
-    void ShowVersusEffect(bool visible) { versusVisible_ = visible; }
     void StartBigEffect();
     [[nodiscard]] bool BigEffectVisible() const { return bigEffect_.active; }
     // The two fighter places' win or lose marks over their seats, at x 912 (place 0) or 1012 (place 1).
@@ -104,7 +107,7 @@ private:
     CNetworkRoomVisual memberWindow_;
     CPaniData_AnimeManager floorAnimations_;
     bool floorLoaded_ = false;
-    bool versusVisible_ = false;
+    CNetworkLoopEffect versusEffect_;
     CNetworkMenuEffect bigEffect_;
     std::array<CNetworkResultEffect, 2> resultMarks_;
     std::array<CNetworkMemberPanel, 2> fighterCards_;
