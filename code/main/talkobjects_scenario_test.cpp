@@ -154,11 +154,14 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     talk->SetMessageWindow(1, 0, false);
     ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
     for (int i = 0; i < 40; ++i) Step();
-    EXPECT_GE(QuadsAtLayer(768), 2) << "the window's frame beside the text box";
+    EXPECT_TRUE(DrawnAtLayer(768)) << "the window's frame";
+    EXPECT_FALSE(Drawn(768, 80, 500, 1120, 180)) << "no box of its own under the page";
     EXPECT_TRUE(DrawnAtLayer(769)) << "its tail";
     talk->CloseMessageWindow();
     EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
     ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+    Step();
+    EXPECT_FALSE(Drawn(768, 80, 500, 1120, 180)) << "a closed window leaves no box under the page";
 }
 
 // Button 0 at the first page's key wait opens the back-log over the dimmed talk with the page

@@ -313,8 +313,9 @@ void UpdateBattleIntro(int32_t* done)
         if (entering) TalkStageRequest() = GetCurrentStageIndex();
         const CTalkManager* talk = GetTalkManager();
         if (talk != nullptr && talk->stageDrawing != 0) g_stageDrawing = 1;
-        // A talk that is gone, failed or finished hands over; so does one that asks to leave.
-        const bool ended = talk == nullptr || UpdateTalkAndCheckEnd() || IsTalkFailed() || IsTalkLeaveRequested();
+        // A talk that is gone, failed or finished hands over; one that asks to leave finishes
+        // once its end fade is over, and its exit request is applied then.
+        const bool ended = talk == nullptr || UpdateTalkAndCheckEnd() || IsTalkFailed();
         if (!ended) break;
         if (TalkFollowUpCode() == 255) GetLocalPcInfo().talkDone = 1;
         r.Enter(9);

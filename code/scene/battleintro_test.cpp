@@ -332,6 +332,35 @@ TEST_F(IntroTalk, SkippedTalkAskingForAnotherStageReleasesTheLoadedOne)
     EXPECT_EQ(TalkStageRequest(), 5);
 }
 
+TEST_F(IntroTalk, LeavingForTheTitleFromThePauseMenuRunsTheEndFadeFirst)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_51_01.txt", "Page\\kNext\\k");
+    EXPECT_GT(RunUntil(11, 60), 0);
+    ASSERT_TRUE(StepUntilTalk(CTalkManager::KeyWait));
+    const auto press = [&](uint32_t input) {
+        g_input = input;
+        StepBattleIntro(true, false);
+        g_input = 0;
+        StepBattleIntro(true, false);
+    };
+    press(kTalkInputStart);
+    ASSERT_EQ(GetTalkManager()->state, CTalkManager::PauseMenu);
+    for (int i = 0; i < 5; ++i) StepBattleIntro(true, false);
+    // The arcade menu: skip, back-log, hide the window, sound, message, to the title, ...
+    for (int i = 0; i < 5; ++i) press(1u << CTalkInput::Down);
+    press(kTalkInputConfirm);
+    ASSERT_TRUE(StepUntilTalk(CTalkManager::Ending, 20));
+    int32_t frames = 0;
+    while (GetTalkManager() != nullptr && frames < 100) {
+        EXPECT_EQ(GetBattleIntro().state, 11) << "the intro waits for the end fade";
+        StepBattleIntro(true, false);
+        ++frames;
+    }
+    EXPECT_GE(frames, 39) << "the 40-frame end fade runs before the talk is left";
+    EXPECT_LE(frames, 41);
+}
+
 TEST_F(IntroTalk, NoTalkOutsideArcadeOrAfterTheFirstRound)
 {
     folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "x\\k");

@@ -20,6 +20,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/volumes.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 TalkRouteContext FrontEndTalkRoute()
@@ -300,6 +301,7 @@ void RegisterTalkHostHooks()
         EnsureStageRenderTargets();
     };
     hooks.messageSetting = &TalkMessageOptionWord;
+    hooks.reapplyGameBgmVolume = &ReapplyBgmVolume;
     hooks.npcSlots.request = &RequestTalkNpc;
     hooks.npcSlots.load = [](int32_t slot) {
         if (CTalkCharaLoadJob* job = TalkNpcJob(slot); job != nullptr && g_npcHeld[size_t(slot - kFirstNpcSlot)]) job->LoadOnThread();

@@ -195,10 +195,9 @@ bool CTalkManager::JumpToTarget()
 
 int32_t CTalkManager::Return()
 {
+    // The talk's own frame: the talk ends as a skip ends it, the ending music playing on.
     if (jumpStack.size() <= 1) {
-        if (revealed > 0) revealed = revealTotal;
-        StopAllSounds(2);
-        EnterEnd();
+        SkipToEnd();
         return 1;
     }
     jumpStack.pop_back();

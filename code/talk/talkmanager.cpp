@@ -28,8 +28,8 @@ constexpr const char* kSubScriptPath = "BattleRes/talk/script/sub.txt";
 
 constexpr int32_t kNarrationDimLayer = 769, kTextLayer = 771, kEndFadeLayer = 850, kSkipLayer = 795;
 constexpr int32_t kFallbackLineHeight = 28;
-// The menu sound of opening a view over the talk.
-constexpr int32_t kMenuOpenSound = 156;
+// The menu sounds of opening a view over the talk or switching skip on, and of switching it off.
+constexpr int32_t kMenuOpenSound = 156, kMenuCloseSound = 143;
 // A frame whose steps keep changing state is cut off here and goes on in the next frame, so that
 // a script that loops without a wait cannot hang the game.
 constexpr int32_t kMaxStepsPerFrame = 4096;
@@ -320,12 +320,14 @@ void CTalkManager::HandleInput()
     } else if (skipOn) {
         if (input.Take(CTalkInput::Confirm) || input.Take(CTalkInput::Cancel) || input.Take(CTalkInput::Button4)) {
             skipOn = false;
+            CSoundEffect_Manager::Play("normal_se", kMenuCloseSound);
         }
     } else if (input.Take(CTalkInput::Button4)) {
         skipOn = true;
         skipFrames = 0;
         skipIndicatorShown = true;
         skipIndicatorOffset = 300;
+        CSoundEffect_Manager::Play("normal_se", kMenuOpenSound);
     }
     if (skipIndicatorShown) {
         skipIndicatorOffset = skipOn ? std::max(0, skipIndicatorOffset - 30) : skipIndicatorOffset + 30;

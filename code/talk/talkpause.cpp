@@ -196,6 +196,7 @@ void CTalkManager::ApplyTalkSoundOptions()
     block.bgmVolume = uint32_t(bgm);
     block.channelVolumes[0] = uint32_t(se);
     block.channelVolumes[1] = uint32_t(voice);
+    if (const auto reapply = GetTalkHostHooks().reapplyGameBgmVolume) reapply();
     CSoundEffect_Manager::SetCategoryVolume(se * 100, 0);
     CSoundEffect_Manager::SetCategoryVolume(voice * 100, 1);
     for (CTalkSoundBGM& player : bgmPlayers) player.SetCategoryVolume(bgm * 100);

@@ -722,6 +722,8 @@ struct TalkHostHooks {
     // The stage lighting the talk's characters are drawn with: released, then loaded for the
     // stage and the common stage.
     void (*stageLighting)(int32_t stage) = nullptr;
+    // The game's music at the sound settings' BGM volume (the music playing behind the talk).
+    void (*reapplyGameBgmVolume)() = nullptr;
     // The shared message settings of the options screen: word 0 the message window shown (1),
     // word 1 instant text (1).
     int32_t& (*messageSetting)(int32_t word) = nullptr;

@@ -254,6 +254,29 @@ TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
     EXPECT_EQ(talk->state, CTalkManager::Ending);
 }
 
+TEST_F(TalkPlayer, SkipSwitchedWhileTheTalkLoadsDrawsItsIndicatorFromTextsTheLoaderDoesNotTouch)
+{
+    // Each frame switches skip (on, off, on ...) and draws the talk while the loader thread reads
+    // the shared talk texts; the thread-sanitizer build of this test shows no race.
+    WriteTalkResources();
+    folder.Write("System/str_jp/BackLog.csv", "t0,t1,t2,t3,t4,t5,Skipping\r\n");
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "Hello\\k");
+    ASSERT_EQ(StartTalk40(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_EQ(talk->state, CTalkManager::Loading);
+    EXPECT_EQ(talk->backLogTexts[6], "") << "nothing read yet";
+    for (int frame = 0; frame < 20000 && talk->state == CTalkManager::Loading; ++frame) {
+        Step(1u << CTalkInput::Button4);
+        DrawTalkScene();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(talk->state, CTalkManager::Loading);
+    EXPECT_TRUE(talk->skipIndicatorShown);
+    EXPECT_EQ(talk->backLogTexts[6], "Skipping") << "the texts are taken once the load is over";
+    DrawTalkScene();
+}
+
 // The options page the pause menu opens, as the host gives it.
 int32_t g_optionsOpened = -1;
 bool g_optionsClosed = false;

@@ -253,6 +253,9 @@ int32_t CustomizeSceneProc()
     const int32_t result = g_customizeScene->UpdatePages();
     if (CheckSceneInterrupt()) {
         g_customizeScene.reset();
+        // The pages' shared question window outlives the scene: it must not stay open over the
+        // screen the interruption leads to.
+        CustomizeMessageDlg().Close(1);
         LeaveSceneForInterrupt();
         return 1;
     }
