@@ -32,6 +32,8 @@ bool ParseButtons(const std::string& text, uint16_t* buttons)
 {
     *buttons = 0;
     if (text == "-") return true;
+    // Every "+" joins two names.
+    if (text.empty() || text.front() == '+' || text.back() == '+') return false;
     std::stringstream names(text);
     std::string name;
     while (std::getline(names, name, '+')) {
