@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditdisplay.h"
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/savedata/saveloadflow.h"
@@ -41,6 +43,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
     EXPECT_TRUE(IsWakeupFinished());
     EXPECT_EQ(GetWakeupResult(), 1);
+    EXPECT_EQ(GetAppCredit().GetDisplayMode(), kCreditLinesHidden) << "no credit lines over the start-up";
 
     // Boot: the caution frame, then the first logo, which cannot be cut short before its frame 90
     // on the first boot of the installation.
@@ -63,6 +66,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     // Title: the script runs once its loader has ended; pad 2's start decides and stores side 1.
     ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning(); }));
     EXPECT_TRUE(GetTitleScene().script.IsLoaded());
+    EXPECT_EQ(GetAppCredit().GetDisplayMode(), kCreditLinesLow) << "the title's credit lines stand low";
     // "Initialize" ran in the battle script VM and built the logo's animation manager.
     EXPECT_FALSE(GetTitleScene().script.GetRootSlot("TitleLogoManager").IsNull());
     for (int i = 0; i < 40; ++i) Step();
@@ -76,6 +80,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
     // Leaving called "Finalize" and unloaded the script.
     EXPECT_TRUE(IsTitleFinalized());
+    EXPECT_EQ(GetAppCredit().GetDisplayMode(), kCreditLinesTop) << "back at the top once the title is left";
     EXPECT_FALSE(GetTitleScene().script.IsLoaded());
     EXPECT_TRUE(Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("TitleLogoManager").IsNull());
 

@@ -1,3 +1,4 @@
+#include "platform/storefront/steamsession.h"
 #include "platform/storefront/storefront.h"
 #include "code/main/gamedata.h"
 
@@ -10,6 +11,7 @@
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -500,8 +502,9 @@ void LeaveWakeup()
     } else {
         CSceneControl::RequestLanguageReload(1);
     }
-    // The menu the player asked to start in becomes the pending request the boot and title act on.
-    if (GetStartupMenuRequest() != 0) scene.menuRequest = GetStartupMenuRequest();
+    // The menu the player asked to start in becomes the pending request the boot and title act on;
+    // a player who starts inside a storefront lobby is taken there by the lobby, not the request.
+    if (GetStartupMenuRequest() != 0 && !GetSteamSessionManager().IsInLobby()) scene.menuRequest = GetStartupMenuRequest();
 }
 }  // namespace
 
@@ -517,6 +520,8 @@ int32_t WakeupSceneFrame()
         GetNowLoading().frameCounter = 999;
         scene.entryParameter = 0;
     }
+    // No credit lines over the start-up.
+    GetAppCredit().SetDisplayMode(kCreditLinesHidden);
     WakeupSceneUpdate();
     const int32_t state = g_wakeup.state;
     if (state == 7) DrawSaveLoadDialog();

@@ -221,4 +221,96 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     EXPECT_EQ(ScriptInt("finalized"), 1) << "the script was finalised before it was released";
 }
 
+// Score attack and time attack from the single-player menu: the mode's option page accepted and
+// every battle fought. The run ends on the mode's result
+// screen with a result that was counted: the score of the hits landed, the fighting time of the
+// stages (a time attack counts a course played through).
+class ChallengeRunScenario : public SingleResultScenario,
+                             public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    // The player of side 0 against a computer that guards most punches: it walks in and, up
+    // close, throws (forward and a kick, or forward and the strong button) between its punches.
+    static uint16_t ChallengePad(int frame)
+    {
+        CBattleWorld& w = Battle();
+        if (w.g.BattleCreated == 0) return 0;
+        const PLAYER_DATA& me = w.Player(0);
+        const PLAYER_DATA& them = w.Player(1);
+        if (them.health == 0) return 0;
+        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
+        const uint16_t toward = gap > 0 ? host::kPadRight : host::kPadLeft;
+        if (std::abs(gap) > 40 * 128) return toward;
+        switch (frame % 30) {
+        case 0: return uint16_t(toward | host::kPadB);
+        case 10: return uint16_t(toward | host::kPadX);
+        case 20: return host::kPadX;
+        default: return 0;
+        }
+    }
+};
+
+TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
+{
+    const auto [modeIndex, resultScene] = GetParam();
+    EnterMainMenuFromBoot();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    CSingleMenuCS& menu = *GetSingleMenu();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
+    for (int i = 0; i < modeIndex; ++i) Press(host::kPadDown, 1);
+    ASSERT_EQ(menu.modeIndex, modeIndex);
+    Press(host::kPadA, 1);
+    ASSERT_EQ(menu.page, kSinglePageOption);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+
+    // The run's course starts at once; in the battles the player walks in, throws and punches.
+    // The frame step counts the local player's fighting time into the stage being fought.
+    int battles = 0, lastScene = -1, clock = 0;
+    int32_t stageFrames = 0;
+    for (int frames = 0; frames < 200000 && GetSceneState().sceneId != resultScene; ++frames) {
+        const int32_t scene = GetSceneState().sceneId;
+        if (scene == kSceneBattle && lastScene != kSceneBattle) ++battles;
+        lastScene = scene;
+        ASSERT_NE(scene, kSceneGameOver) << "battle " << battles;
+        Step({0, scene == kSceneBattle ? ChallengePad(++clock) : uint16_t(0)});
+        if (GetSceneState().sceneId == kSceneBattle) stageFrames = std::max(stageFrames, GetLocalPcInfo().points.stagePoints);
+    }
+    ASSERT_EQ(GetSceneState().sceneId, resultScene) << "after " << battles << " battles";
+    EXPECT_GT(stageFrames, 60 * 10) << "the stage's fighting time in frames";
+    Step();
+    const BATTLE_PC_INFO& info = GetLocalPcInfo();
+    const AC_RESULT_RECORD& record = GetAcResultRecord();
+    if (resultScene == kAcResultScore) {
+        EXPECT_GT(info.totalScore, 0u) << "the hits' points are the run's score";
+        EXPECT_EQ(GetAcResultScene().kind, kAcKindScore);
+        EXPECT_EQ(uint64_t(GetSideCharaRecord(0, info.chara).bestScore), info.totalScore) << "the score is the character's best";
+        EXPECT_EQ(record.newRecord, 1);
+    } else {
+        // The computer of the ranking file guards most of this pad's attacks and wins the first
+        // stage: a time attack that is not played through ranks nothing and keeps no record.
+        EXPECT_EQ(GetAcResultScene().kind, kAcKindTime);
+        EXPECT_EQ(info.playWord5 != 0, record.rank >= 0) << "only a course played through is ranked";
+        if (info.playWord5 != 0) {
+            EXPECT_EQ(int64_t(int32_t(GetSideCharaRecord(0, info.chara).bestTime)),
+                      int64_t(info.points.totalPoints) + info.points.stagePoints)
+                << "the run's time is the character's best";
+        }
+    }
+    // The screen runs to its end (an upload question is declined), so its script is finalised.
+    CAcResultScene& result = GetAcResultScene();
+    for (int i = 0; i < 4000 && GetSceneState().sceneId == resultScene; ++i) {
+        if (result.dialog != nullptr && result.dialog->state == 2) Press(host::kPadB, 1);
+        else Step();
+    }
+    EXPECT_NE(GetSceneState().sceneId, resultScene);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleMenu, ChallengeRunScenario,
+                         ::testing::Values(std::make_pair(1, kAcResultScore), std::make_pair(2, kAcResultTime)));
+
 }  // namespace

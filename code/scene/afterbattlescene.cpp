@@ -19,6 +19,8 @@
 #include "code/scene/pointawards.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/gallery/galleryscene.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchseries.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/profile/networkstats.h"
@@ -30,6 +32,7 @@
 #include "code/scene/vsroomstart.h"
 #include "code/scene/story/storyselect.h"
 #include "code/scene/roomextramenustep.h"
+#include "code/scene_sub/matchoverlays.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
@@ -141,6 +144,13 @@ void BeginWinDemo()
     g_winDemo.Begin(load, WinDemoEndContext());
 }
 
+// An online match of two players without a room (a rank match), not watched from a replay.
+bool IsRankMatchBattle()
+{
+    return GetMatchStream().networkBattle != 0 && GetMatchSession().onlineMode == 1 && !IsRoomBattle() &&
+           !IsReplayPlayback() && !g_preview.active;
+}
+
 END_MENU_MATCH EndMenuMatch()
 {
     END_MENU_MATCH match;
@@ -200,6 +210,8 @@ void EnterAfterBattle()
     st.lostFlag = winner != AfterBattleLocalSide() && !g_preview.active ? 1 : 0;
     st.resultCode = g_preview.active ? 0 : CurrentMatchResultCode();
     if (!g_preview.active) RecordOnlineMatchEnd(winner);
+    // A one-to-one match's opponent-left window slides away behind these screens.
+    if (IsRankMatchBattle()) GetMatchSession().windowHiding = 1;
     // The room hears the battle's result from its first fighter and counts it.
     if (!g_preview.active && IsRoomBattle()) EnterRoomBattleOver(winner);
     // The music level from the sound settings, as on every entry.
@@ -297,6 +309,9 @@ void TakeWinDemoDecision()
         return;
     }
     if (st.challengerReturn == 0) info.CommitRoundScore(0);
+    // A cleared course marks the play's route as played through: a time attack's result counts
+    // only such a run.
+    if (st.resultCode == kMatchResultCleared) info.playWord5 = 1;
     SetStep(st.resultCode == kMatchResultCleared ? kAfterBattleStepFadeOut : kAfterBattleStepCloseFadeOut);
 }
 
@@ -355,11 +370,40 @@ void StepContinue()
     ContinueScene_Finalize();
 }
 
+// A rank match's leave, by the end menu's request (1 go on with the series, 2 back, 3 stop): the
+// peer hears that this side is done; going back or stopping first closes the match (the goodbye
+// with the peer, then the result uploads: counters, profile, leaderboards) and waits for it. The
+// rollback session ends once that is over. True when the screens may fade out.
+bool CloseRankMatch()
+{
+    MatchSession& session = GetMatchSession();
+    const int32_t request = GetMatchLayerControl().endRequest;
+    const bool problem = GetMatchNetworkProblem() != 0;
+    if (request == 2 || request == 3) {
+        if (session.resultState == 0) {
+            // Both sides say they are done before the goodbye, unless the link is already broken.
+            if (!SendMatchSignalOnce(2) && !problem) return false;
+            std::lock_guard lock(MatchMutex());
+            if (request == 3) {
+                session.stream.closing = 1;
+                session.stream.closingWord = 0;
+            }
+        }
+        StartMatchClosing();
+        if (!IsMatchResultDone()) return false;
+    } else {
+        if (!SendMatchSignalOnce(2) && !problem) return false;
+    }
+    CloseRollbackSession();
+    return true;
+}
+
 void StepFadeOut(bool close)
 {
     AfterBattleState& st = g_state;
-    // A room battle leaves only once the room has taken the battle's end.
-    if (close && IsRoomBattle() && !RoomAcceptsStep()) {
+    // A room battle leaves only once the room has taken the battle's end; a rank match once the
+    // match is closed.
+    if (close && ((IsRoomBattle() && !RoomAcceptsStep()) || (IsRankMatchBattle() && !CloseRankMatch()))) {
         st.stepFrames = 0;
         GetNowLoading().Update();
         GetNowLoading().Draw();
@@ -460,6 +504,7 @@ int32_t AfterBattleSceneFrame()
     if (st.step <= kAfterBattleStepSync) loading.Draw();
     DrawBackground();
     ++st.entryFrames;
+    if (GetMatchStream().networkBattle != 0 && !g_preview.active) UpdateBattleMatchWindow();
     StepRoomExtraMenuOverScreen(false);
     return result;
 }

@@ -9,7 +9,14 @@
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/sqfunccpp/scenestatus.h"
+#include "host/storefront_hub.h"
+#include "network/match/matchflowrecords.h"
+#include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
+#include "network/profile/cloudstorage.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/profile/networkprofile.h"
+#include "platform/storefront/onlinecontext.h"
 #include "network/match/matchstream.h"
 #include "network/transport/waitcounter.h"
 #include "network/testing/roomloopback.h"
@@ -619,6 +626,78 @@ TEST_F(RoomAfterBattle, ARematchGoesBackToTheRoomAndOtherWaysToTheTitle)
     GetNetworkRoom().Flags().resultWait = 0;
     for (int i = 0; i < 40; ++i) AfterBattleUpdate();
     EXPECT_EQ(st.step, kAfterBattleStepLeave);
+}
+
+// A rank match's screens leave by the end menu's request: going back first closes the match with
+// the peer (both sides say they are done, then the goodbye), and the closing's uploads (the
+// counters, the profile and the player's leaderboard entries) reach the storefront before the
+// screens fade out and the rollback session ends.
+TEST_F(LeaveDispatch, ARankMatchGoingBackClosesTheMatchAndSendsItsUploadsFirst)
+{
+    host::store::Hub hub;
+    OnlineContext context;
+    context.client = hub.Connect("first player");
+    OnlineContextBinding binding{context};
+    SetCloudStorageStartUser(1);
+    SetLeaderboardStartUser(1);
+    ResetCloudStorage();
+    StartLeaderboardLayer();
+    MatchSession& session = GetMatchSession();
+    {
+        std::lock_guard lock(MatchMutex());
+        ResetMatchState();
+    }
+    GetLocalProfile().Clear();
+    const int32_t oldMode = session.onlineMode;
+    session.onlineMode = 1;
+    session.stream.networkBattle = 1;
+    session.stream.localSide = 0;
+    session.startMarkerDone = 1;  // the match's start marker was stored
+    CMatchSelfInfo& info = GetMatchSelfInfo();
+    info.valid = 1;
+    info.second[1] = 700;
+    GetMatchLayerControl().endRequest = 2;
+    GetBtlStatus().battleMode = 1;
+    world.status.battleMode = 1;
+    AfterBattleState& st = GetAfterBattleState();
+    st.kind = 1;
+    st.entryFrames = 100;
+    st.step = kAfterBattleStepCloseFadeOut;
+    st.leaveChoice = kLeaveCharaSelect;
+    // The game frame: the screens, then the match session's result step.
+    const auto frame = [&] {
+        AfterBattleUpdate();
+        StepMatchResult();
+        context.client->RunCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(st.step, kAfterBattleStepCloseFadeOut) << "the peer has not said it is done";
+    EXPECT_EQ(session.resultState, 0);
+    EXPECT_EQ(session.stream.signalFlags[0][1], 1) << "this side said it is done";
+
+    session.stream.signalFlags[1][1] = 1;  // the peer's done signal
+    for (int i = 0; i < 3000 && st.step == kAfterBattleStepCloseFadeOut; ++i) frame();
+    EXPECT_TRUE(IsMatchResultDone());
+    for (int i = 0; i < 40 && st.step == kAfterBattleStepCloseFadeOut; ++i) frame();
+    EXPECT_EQ(st.step, kAfterBattleStepLeave);
+    for (int word = 0; word <= 6; ++word) EXPECT_EQ(session.requestResults[size_t(word)], 2) << word;
+    int scores = 0;
+    for (const host::store::Hub::Upload& upload : hub.ReceivedUploads())
+        if (upload.kind == host::store::Hub::Upload::Kind::kScore && upload.userName == "first player") ++scores;
+    EXPECT_EQ(scores, 5) << "the player's five leaderboard entries";
+    EXPECT_EQ(GetLocalProfile().matchCount, 1) << "the match is counted";
+
+    {
+        std::lock_guard lock(MatchMutex());
+        ResetMatchState();
+    }
+    AbortAllLeaderboardRequests();
+    ResetCloudStorage();
+    GetLocalProfile().Clear();
+    GetMatchLayerControl().endRequest = 0;
+    session.onlineMode = oldMode;
+    session.stream.networkBattle = 0;
 }
 
 }  // namespace

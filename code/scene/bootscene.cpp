@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/creditdisplay.h"
 #include "code/scene/bootlogo.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/sceneproc/startupwords.h"
@@ -230,6 +232,9 @@ int32_t BootSceneFrame()
         DrawBootOnlineSignIn();
         return 1;
     }
+    // While a boot screen is still to start, the credit lines are hidden on the caution screen.
+    if (g_bootWords.movieRequest != 0)
+        GetAppCredit().SetDisplayMode(g_bootWords.state == kStateCaution ? kCreditLinesHidden : kCreditLinesTop);
     int32_t answer = 1;
     switch (g_bootWords.state) {
     case kStateWaitTitle:

@@ -7,6 +7,7 @@
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/padinput/padstate.h"
@@ -94,6 +95,9 @@ void CopyChoices(const CCharaSelectLite& lite)
             ++record.setupCount;
             record.inUse = 1;
             record.kind = 1;
+            // The player plays as the stored player: its bests are the ones the run's results
+            // are judged against.
+            CopyLocalPlayerRecordToSide(side);
         }
     }
 }

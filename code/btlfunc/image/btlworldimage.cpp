@@ -31,7 +31,7 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     }
     BTL_STATUS& s = w.status;
     io.i32(s.frameAdvanced);
-    for (uint32_t* v : {&s.logicFrames, &s.fightFrames, &s.liveFrames, &s.battleFrameCounter[0], &s.battleFrameCounter[1]}) {
+    for (uint32_t* v : {&s.logicFrames, &s.fightFrames, &s.liveFrames}) {
         io.u32(*v);
     }
     for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay, &s.hitMarker}) {

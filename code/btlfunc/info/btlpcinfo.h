@@ -113,6 +113,8 @@ struct BATTLE_PC_INFO {
     std::array<int32_t, kSurvivalOpponentMax> survivalOpponents{};
     // Words of the play, the match and the round, kept and reset here for the battle engine and
     // the mode front end.
+    // playWord5 is the course-cleared word: set when the play's last stage was won (the route
+    // was played through).
     int32_t playWord1 = 0, playWord2 = 0, playWord3 = 0, playWord4 = 0, playWord5 = 0, playWord6 = 0;
     std::array<int32_t, 6> matchCounters{};
     int32_t tuneA = 60, tuneB = 100, tuneC = 10;

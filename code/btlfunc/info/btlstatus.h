@@ -36,7 +36,6 @@ struct BTL_STATUS {
     int32_t stageTableId = -1, stage01Flag = 0;  // not in the image
     int32_t keepKind = 0, reserved2 = 0;
     int32_t inputDelay = 0;
-    std::array<uint32_t, 2> battleFrameCounter{};  // per side, single play
     BTL_RULES rules;  // the match's rules (the damage pass reads the damage level)
     // The four training settings (air, down, throw and quick recovery), copied from the training
     // menu at the start of a training battle.

@@ -36,12 +36,14 @@ bool Frozen(const CBattleWorld& w)
     return w.g.NetworkStop || w.g.PauseFlag;
 }
 
+// The local player's fighting time of the stage, in frames: a time attack's time, which the
+// stage's end books into the play's total.
 void CountLocalBattleFrame(CBattleWorld& w)
 {
     if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.roundFlow.state == 0 &&
         w.roundFlow.koDelay == 0 && !Frozen(w)) {
-        uint32_t& c = w.status.battleFrameCounter[size_t(w.status.localSide & 1)];
-        ++c;
+        int32_t& frames = w.pcInfo[size_t(w.status.localSide & 1)].points.stagePoints;
+        frames = int32_t(uint32_t(frames) + 1u);
     }
 }
 

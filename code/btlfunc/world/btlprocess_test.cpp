@@ -162,7 +162,7 @@ TEST_F(FrameStepTest, CountersAndSlowMotion)
     EXPECT_EQ(b.world.status.logicFrames, 6u);
     EXPECT_EQ(b.world.status.fightFrames, 6u);
     EXPECT_EQ(b.world.status.liveFrames, 3u);
-    EXPECT_EQ(b.world.status.battleFrameCounter[0], 6u);
+    EXPECT_EQ(b.world.pcInfo[0].points.stagePoints, 6) << "the local side's fighting time of the stage";
 }
 
 TEST_F(FrameStepTest, DrawRanksAreRecomputedWhileFrozen)

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
@@ -98,6 +100,8 @@ void EnterTitle(int32_t entry)
         TitleSetState(g_title, 4);
     }
     RefreshBattleHaltFlags();
+    // The credit lines stand low on the title, clear of its logo.
+    GetAppCredit().SetDisplayMode(kCreditLinesLow);
     scene.sceneFlag = 1;
     ApplyMenuMusicVolume();
     SetBgmLock(0);
@@ -441,11 +445,19 @@ int32_t TitleSceneFrame()
     TitleSceneUpdate();
     TitleSceneRender();
     ScreenInterruptibleFlag() = g_title.scriptRunning != 0 ? 1 : 0;
+    bool interrupted = false;
     if (CheckSceneInterrupt()) {
         g_title.result = 0;
         LeaveSceneForInterrupt();
+        interrupted = true;
     }
-    if (scene.entryParameter != 0 || g_title.finalized != 0) TitleSceneFinalize();
+    if (scene.entryParameter != 0 || g_title.finalized != 0) {
+        TitleSceneFinalize();
+        // Leaving the title: the lines go back to the top, or stay out of the attract
+        // demonstration's way.
+        if (!interrupted)
+            GetAppCredit().SetDisplayMode(g_title.result == kTitleAttractDemo ? kCreditLinesAttract : kCreditLinesTop);
+    }
     // The program ends when the title was left with the quit result.
     if (g_title.finalized != 0 && g_title.result == kTitleQuit) return 0;
     return 1;
