@@ -121,7 +121,7 @@ void QueueWithOutline(IBMGlyphSink& sink, D3DTEX_ST* sheet, int x, int y, int w,
 
 // What the text being drawn shows, glyph by glyph ("[#]" for a button icon or key cap), handed to
 // the fonts' drawn-text watcher as one piece once the whole text is drawn.
-std::string* g_shownText = nullptr;
+thread_local std::string* g_shownText = nullptr;
 
 void NoteShown(const char* piece)
 {

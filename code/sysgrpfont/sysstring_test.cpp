@@ -62,7 +62,9 @@ TEST(SystemStrings, SampleDataHoldsEveryKey)
         ASSERT_NE(GetSysString(id), nullptr) << id;
         EXPECT_STRNE(GetSysString(id), "*") << GetSysStringKey(id);
     }
-    EXPECT_STREQ(GetSysString(SYSSTR_OK_E), "%OK%OK");
+    // The message dialog draws its choice captions as plain text: no button tag in them.
+    EXPECT_STREQ(GetSysString(SYSSTR_OK_E), "OK");
+    EXPECT_STREQ(GetSysString(SYSSTR_YES_E), "Yes");
     FreeSysStrings();
 }
 

@@ -63,7 +63,8 @@ const CReplaceWordListBase* GetReplaceWordList() { return g_replaceWordList; }
 
 namespace {
 DrawnTextWatcher g_drawnTextWatcher = nullptr;
-int g_drawnTextHeld = 0;
+// Per thread: a drawer holds back only the notes of its own glyphs.
+thread_local int g_drawnTextHeld = 0;
 }  // namespace
 
 void SetDrawnTextWatcher(DrawnTextWatcher watcher) { g_drawnTextWatcher = watcher; }
