@@ -34,6 +34,12 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     for (uint32_t* v : {&s.logicFrames, &s.fightFrames, &s.liveFrames}) {
         io.u32(*v);
     }
+    // Two words that held the sides' fighting-time counters, which now live in the play records'
+    // stage points: written as 0 and read past, so kept images keep their form.
+    for (int k = 0; k < 2; ++k) {
+        uint32_t formerCounter = 0;
+        io.u32(formerCounter);
+    }
     for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay, &s.hitMarker}) {
         io.i32(*v);
     }
