@@ -165,9 +165,11 @@ protected:
         EXPECT_EQ(Menu().matching.kind, kind);
         ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the matching header";
     }
+    // The root menu opens again once the matching has stopped what it started: a search is stopped
+    // on the storefront's worker, which decides when, so the bound is wall time.
     void RunUntilRootMenuInput()
     {
-        ASSERT_TRUE(RunUntil([] { return RootMenu().state == CNetworkRankMatchRootMenu::kInput; }, 600))
+        ASSERT_TRUE(RunUntilLoaded([] { return RootMenu().state == CNetworkRankMatchRootMenu::kInput; }))
             << "root menu " << RootMenu().state << ", process " << Menu().matching.process.state;
     }
     void RunUntilSettingMenuInput(int32_t setMode)
