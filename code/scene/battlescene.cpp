@@ -3,6 +3,7 @@
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
+#include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlsoundlink.h"
@@ -59,6 +60,8 @@ public:
         InitAnnouncersForRound(0, RoundIntroState());
         GetBattleIntro().Reset();
         ResetBattleEffects();
+        // No cut-in blackout or screen fade of the last round carries into this one.
+        CutInBlackOut().Reset();
         // Each round has its own first attack (the fighters' marks go with their reset below).
         w.status.hitMarker = 0;
         // The training dummy's code for the round.
