@@ -11,7 +11,6 @@
 #include "code/btlfunc/effects/btllineprim.h"
 #include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
-#include "code/btlfunc/objects/btlhudrequests.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/world/btltables.h"
@@ -22,7 +21,6 @@
 #include "code/btlfunc/effects/btllineprim.h"
 #include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
-#include "code/btlfunc/objects/btlhudrequests.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/world/btltables.h"
@@ -31,6 +29,7 @@
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/world/btlbattleinfo.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/hudmessages.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"
@@ -501,9 +500,6 @@ TEST(EffectObjectScreen, FadesCockpitBalloonsAndMusic)
     s.Call("BMvEff.SetCharaColor({ time = 10, intime = 30 })");
     EXPECT_EQ(a.colour.halves[0], 10);
 
-    BTL_HUD_REQUESTS& hud = BattleHudRequests();
-    hud.Reset();
-
     a.strings = std::make_unique<CBtlPcString>();
     a.strings->Set(0, "zero");
     a.strings->Set(1, "one");
@@ -518,7 +514,18 @@ TEST(EffectObjectScreen, FadesCockpitBalloonsAndMusic)
     EXPECT_EQ(std::pair(std::string(balloon.Text()), balloon.flags), std::pair(std::string(), 3));
     s.Call("BMvEff.Chara_SetMessage(0, 0, \"hello\", -1, 4)");
     EXPECT_EQ(balloon.showFrames, 0);
-    hud.Reset();
+
+    // The announcements go to the caller's side of the HUD at once; a posted text is the log's
+    // newest line, so that posting never piles anything up.
+    BTL_HUD_MESSAGES& messages = HudMessages()[0];
+    messages.Reset();
+    s.Call("BMvEff.SetPunishAnnounce()");
+    EXPECT_EQ(std::tuple(messages.notice.active, messages.notice.kind, messages.notice.reserved0), std::tuple(1, 10, -1));
+    s.Call("BMvEff.SetKxtBreakAnnounce()");
+    EXPECT_EQ(messages.notice.kind, HIT_NOTICE::kKxtBreak);
+    for (int i = 0; i < 20; ++i) s.Call("BMvEff.AttackInfoString_Set({ word = \"hit\" })");
+    EXPECT_EQ(std::pair(messages.log.entries[0].text, messages.log.entries[0].colour), std::pair(std::string("hit"), 0));
+    messages.Reset();
 
     // Music: a change asked for during a re-simulation waits until it ends.
     s.Call("BMvEff.BGM_Set({ num = 0 })");

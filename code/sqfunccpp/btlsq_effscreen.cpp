@@ -11,7 +11,8 @@
 #include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/objects/btlhudrequests.h"
+#include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/hudmessages.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/effects/btllineprim.h"
 #include "code/btlfunc/objects/btltalk.h"
@@ -291,7 +292,7 @@ void SetCounterAnnounce()
 {
     CHARA_DATA* r = RootOf(Current());
     if (r == nullptr) return;
-    ++BattleHudRequests().notices[size_t(r->side & 1)].counterNotices;
+    StartHitNotice(r->side, HIT_NOTICE::kCounter);
     for (int side = 0; side < 2; ++side) {
         PLAYER_DATA& p = Battle().Player(side);
         if (PLAYER_DATA* a = GetSideActivePlayer(&p); a != nullptr && KoFinishKind(*a) != 0) return;
@@ -300,17 +301,17 @@ void SetCounterAnnounce()
 }
 void SetPunishAnnounce()
 {
-    if (CHARA_DATA* r = RootOf(Current())) ++BattleHudRequests().notices[size_t(r->side & 1)].punishNotices;
+    if (CHARA_DATA* r = RootOf(Current())) StartHitNotice(r->side, HIT_NOTICE::kPunish);
 }
 void SetKxtBreakAnnounce()
 {
-    if (CHARA_DATA* r = RootOf(Current())) ++BattleHudRequests().notices[size_t(r->side & 1)].breakNotices;
+    if (CHARA_DATA* r = RootOf(Current())) HudMessages()[size_t(r->side & 1)].StartKxtBreakNotice();
 }
 void AttackInfoString_Set(Sqrat::Object args)
 {
     CHARA_DATA* r = RootOf(Current());
     if (r == nullptr || args.GetType() != OT_TABLE) return;
-    BattleHudRequests().notices[size_t(r->side & 1)].postedTexts.push_back(SqGetStdStringSlot(args, "word", ""));
+    HudMessages()[size_t(r->side & 1)].Post(SqGetStdStringSlot(args, "word", ""), 0);
 }
 
 // ---- Stage and music ------------------------------------------------------------------------------

@@ -5,8 +5,6 @@
 #include "base/bytestream.h"
 #include "code/btlfunc/world/btlglobals.h"
 
-std::array<uint32_t, 10> g_CommandDirectionBits = {1, 2, 4, 8, 16, 1, 64, 128, 256, 512};
-
 int32_t MirrorDirectionCode(int32_t code)
 {
     return (code >= 0 && code < 10) ? Battle().directionTables.mirror[size_t(code)] : code;
@@ -14,7 +12,7 @@ int32_t MirrorDirectionCode(int32_t code)
 
 uint32_t CommandDirectionBit(int code)
 {
-    return (code >= 0 && code < 10) ? g_CommandDirectionBits[size_t(code)] : 0;
+    return (code >= 0 && code < 10) ? Battle().directionTables.commandBits[size_t(code)] : 0;
 }
 
 namespace {

@@ -30,11 +30,14 @@ struct CHARA_INPUT {
     static uint32_t Buttons(uint32_t word) { return word & 0x00FFFFFFu; }
 };
 
-// The battle's direction tables: left-right mirror and point reflection of numpad codes. They never
-// change during a battle but travel with the whole-battle snapshot; each battle holds its own.
+// The battle's direction tables: left-right mirror and point reflection of numpad codes, and the
+// bit of each numpad direction in the history and command notation (0 and 5 are both neutral, 1).
+// They never change during a battle but travel with the whole-battle snapshot; each battle holds
+// its own.
 struct DIRECTION_TABLES {
     std::array<int32_t, 10> mirror = {0, 3, 2, 1, 6, 0, 4, 9, 8, 7};
     std::array<int32_t, 10> reflect = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    std::array<uint32_t, 10> commandBits = {1, 2, 4, 8, 16, 1, 64, 128, 256, 512};
 };
 // The current battle's mirror of a numpad code; a code outside 0-9 stays as it is.
 int32_t MirrorDirectionCode(int32_t code);
@@ -45,8 +48,8 @@ constexpr size_t kDirectionTablesBytes = 80;
 size_t SaveDirectionTables(uint8_t* out, size_t capacity);
 size_t LoadDirectionTables(const uint8_t* in, size_t size);
 
-// Bit of a numpad direction in the history and command notation: 0 and 5 are both neutral (1).
-extern std::array<uint32_t, 10> g_CommandDirectionBits;
+// The current battle's bit of a numpad direction in the history and command notation; 0 outside
+// 0-9.
 uint32_t CommandDirectionBit(int code);
 
 constexpr int kInputHistorySize = 120;

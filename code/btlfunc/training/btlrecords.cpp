@@ -1,6 +1,7 @@
 #include "code/btlfunc/training/btlrecords.h"
 
 #include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "base/bytestream.h"
 
 namespace {
@@ -39,8 +40,8 @@ size_t WordPair::Load(std::span<const uint8_t> in)
 size_t TenWordBlock::Save(std::span<uint8_t> out) const { return SaveWords(out, words); }
 size_t TenWordBlock::Load(std::span<const uint8_t> in) { return LoadWords(in, words); }
 
-size_t SaveCommandDirectionMasks(std::span<uint8_t> out) { return SaveWords(out, g_CommandDirectionBits); }
-size_t LoadCommandDirectionMasks(std::span<const uint8_t> in) { return LoadWords(in, g_CommandDirectionBits); }
+size_t SaveCommandDirectionMasks(std::span<uint8_t> out) { return SaveWords(out, Battle().directionTables.commandBits); }
+size_t LoadCommandDirectionMasks(std::span<const uint8_t> in) { return LoadWords(in, Battle().directionTables.commandBits); }
 
 size_t CharaSubRecord::Save(std::span<uint8_t> out) const
 {

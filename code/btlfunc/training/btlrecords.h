@@ -24,7 +24,9 @@ struct TenWordBlock {
     size_t Load(std::span<const uint8_t> in);
 };
 
-// The command parser's direction masks (the bit of each numpad direction), 40 bytes.
+// The current battle's command direction masks (the bit of each numpad direction), 40 bytes; 0
+// for a buffer shorter than that.
+constexpr size_t kCommandDirectionMasksBytes = 40;
 size_t SaveCommandDirectionMasks(std::span<uint8_t> out);
 size_t LoadCommandDirectionMasks(std::span<const uint8_t> in);
 

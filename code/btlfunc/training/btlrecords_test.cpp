@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/world/btlglobals.h"
 
 TEST(BattleRecords, FieldsAreBigEndianInTableOrder)
 {
@@ -28,14 +29,19 @@ TEST(BattleRecords, FieldsAreBigEndianInTableOrder)
     ASSERT_EQ(pairBack.Load(p), 8u);
     EXPECT_EQ(pairBack.second, -2);
 
-    const std::array<uint32_t, 10> masks = g_CommandDirectionBits;
+    // The masks are the current battle's: an image of one battle loaded into another brings them.
+    std::array<uint32_t, 10>& bits = Battle().directionTables.commandBits;
+    const std::array<uint32_t, 10> masks = bits;
     std::array<uint8_t, 40> m{};
     ASSERT_EQ(SaveCommandDirectionMasks(m), 40u);
     EXPECT_EQ(m[39], 0x00);  // 512 = 00 00 02 00
     EXPECT_EQ(m[38], 0x02);
-    g_CommandDirectionBits.fill(0);
+    bits.fill(0);
+    EXPECT_EQ(CommandDirectionBit(9), 0u);
+    EXPECT_EQ(LoadCommandDirectionMasks(std::span<const uint8_t>(m).first(39)), 0u) << "a short buffer reads nothing";
     ASSERT_EQ(LoadCommandDirectionMasks(m), 40u);
-    EXPECT_EQ(g_CommandDirectionBits, masks);
+    EXPECT_EQ(bits, masks);
+    EXPECT_EQ(CommandDirectionBit(9), 512u);
 }
 
 TEST(BattleRecords, EntryListsAreBoundedByTheBytesThatFollow)
