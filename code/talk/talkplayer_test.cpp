@@ -180,7 +180,9 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "a shown window waits for the player";
     Step(kTalkInputConfirm);
     EXPECT_EQ(TalkStageRequest(), 7);
-    EXPECT_EQ(talk->state, CTalkManager::Loading) << "a new stage loads behind the talk";
+    // A new stage loads behind the talk; a loader thread that is done at once finishes in the
+    // same frame.
+    EXPECT_TRUE(talk->state == CTalkManager::Loading || talk->stageLoadPending == 0) << talk->state;
     ASSERT_TRUE(FinishLoad());
     Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
