@@ -144,13 +144,21 @@ protected:
         GetAppConfig().SetLanguage(configuredLanguage_);
     }
 
-    // One frame: the pads' buttons (pads 0 to 3), the input step, the scene switch. Records the
-    // "normal_se" elements asked to play and how long the switch took.
+    // One frame: the pads' buttons (pads 0 to 3; those from connectedPads_ on are unplugged), the
+    // input step, the scene switch. Records the "normal_se" elements asked to play and how long
+    // the switch took.
     void Step(std::vector<uint16_t> pads = {})
     {
-        for (int pad = 0; pad < 4; ++pad)
+        for (int pad = 0; pad < 4; ++pad) {
+            if (pad >= connectedPads_) {
+                fake->controllers[pad].reset();
+                continue;
+            }
             fake->controllers[pad] = host::ControllerState{.buttons = pad < int(pads.size()) ? pads[size_t(pad)] : uint16_t(0)};
+        }
         Frame();
+        // The program's input update ends with the pad join check.
+        if (joinCheck_) CheckPadConnection(false);
         // A frame's worth of sound, so voices play out as they would on a sound card.
         std::vector<int16_t> block(735 * 2);
         device_.GetMixer()->Render(block);
@@ -309,6 +317,8 @@ protected:
     std::vector<int32_t> scenes_;
     int frames_ = 0;
     bool timing_ = true;
+    int connectedPads_ = 4;
+    bool joinCheck_ = false;
     double longestFrameMs_ = 0;
     int32_t longestFrameScene_ = 0;  // the scene after that frame
 };

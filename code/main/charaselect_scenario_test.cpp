@@ -29,6 +29,7 @@
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/padselect.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/sqrat/sqrat.h"
@@ -299,6 +300,51 @@ TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     EXPECT_EQ(GetPlayerSelect(1).control, 1) << "the computer plays side 1";
     EXPECT_EQ(GetPlayerSelect(1).color, 1);
+}
+
+// With one pad and nothing else, computer against computer asks for no second pad: the select
+// screen takes input, and the pad leaves it through the exit dialog.
+TEST_F(CharaSelectScenario, ComputerAgainstComputerWithOnePadAsksForNoSecondPadAndIsLeft)
+{
+    connectedPads_ = 1;
+    joinCheck_ = true;
+    ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+    for (int i = 0; i < 6; ++i) Step();
+    Press(host::kPadDown);
+    for (int i = 0; i < 6; ++i) Step();
+    Press(host::kPadA);
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 100);
+    for (int down = 0; down < 2; ++down) {
+        for (int i = 0; i < 6; ++i) Step();
+        Press(host::kPadDown);
+    }
+    for (int i = 0; i < 6; ++i) Step();
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 102) << "computer vs computer";
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] {
+        const COptionCSComponent* page = GetOpenOptionPage();
+        return GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f;
+    }, 3000));
+    Press(host::kPadStart);
+    bool asked = false;
+    ASSERT_TRUE(RunUntil([&] {
+        asked = asked || CPadJoinCheck::Instance().Missing() != 0;
+        return GetSceneState().sceneId == kSceneCharaSelectId && IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0;
+    }, 5000));
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        asked = asked || CPadJoinCheck::Instance().Missing() != 0;
+    }
+    EXPECT_FALSE(asked) << "the join check asked for the second pad";
+    PressOn(0, host::kPadB);
+    ASSERT_TRUE(RunUntil([] {
+        const CSceneMessageDlg* w = GetCharaSelectWork().messageWindow.get();
+        return w != nullptr && w->state == 2;
+    }, 100)) << "cancel opens the exit dialog";
+    PressOn(0, host::kPadUp);
+    PressOn(0, host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 100));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "code/scene/gallery/galleryscene.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionpage.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene_sub/padselect.h"
@@ -135,6 +136,12 @@ protected:
         if (pageState == 4)
             ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }))
                 << item << ": pad select state " << CPadSelect::Instance().state;
+        // A rule page likewise takes cancel only once it has opened with its rows read.
+        if (pageState == 13)
+            ASSERT_TRUE(RunUntilLoaded([] {
+                const COptionCSComponent* page = GetOpenOptionPage();
+                return GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f && page->GetRowCount() > 0;
+            })) << item << ": option state " << GetOptionCSState();
         for (int f = 0; f < 40; ++f) Step();
         ExpectDrawn("menu page of item " + std::to_string(item));
         ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().state == 3; })) << item << ": menu state " << Menu().state << ", pad select state "

@@ -87,7 +87,7 @@ void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXM
 {
     const CJudraData* data = o.player.data;
     if (!data) return;
-    CCharaDataSet* set = FindObjectDataSet(data);
+    CCharaDataSet* set = FindObjectDataSet(data, o.dataOwner);
     if (!set || (!set->spriteSet && !set->pani)) return;
     const CBtlCamera& camera = GetBattleCamera();
     CJudraDrawRequest request;
@@ -191,9 +191,12 @@ SPRITE_PLACEMENT Placement(int32_t x, int32_t y, int32_t shake, bool mirror)
 
 } // namespace
 
-CCharaDataSet* FindObjectDataSet(const CJudraData* data)
+CCharaDataSet* FindObjectDataSet(const CJudraData* data, uint8_t dataOwner)
 {
     if (!data) return nullptr;
+    // Two slots of one character share its data but each has its own colours: the owner's slot
+    // comes first.
+    if (dataOwner < kMatchSlots && GetMatchSlot(dataOwner).set.data == data) return &GetMatchSlot(dataOwner).set;
     for (int32_t s = 0; s < kMatchSlots; ++s) {
         CCharaDataSet& set = GetMatchSlot(s).set;
         if (set.data == data) return &set;
@@ -286,7 +289,7 @@ void DrawAuraGlow(PLAYER_DATA& p)
     const float zoom = 0.5f * camera.view.zoom;
     const D3DXMATRIX place = pani::Mul(pani::Scaling(p.facing ? -zoom : zoom, zoom, 1.0f),
                                        pani::Translation(0.5f * float(sx), 0.5f * float(sy), 0.0f));
-    if (CCharaDataSet* set = FindObjectDataSet(p.player.data)) {
+    if (CCharaDataSet* set = FindObjectDataSet(p.player.data, p.dataOwner)) {
         CJudraDrawRequest request;
         request.drawList = &t->list;
         request.data = p.player.data;

@@ -56,6 +56,7 @@ void DrawFullScreenColor(uint32_t colour, int32_t layer);
 struct D3DTEX_ST;
 void DrawSmallGlyph(int32_t x, D3DTEX_ST* texture, int32_t sourceX, int32_t sourceY, int32_t layer);
 
-// The data set an object is drawn from: the match slot whose set holds the object's hit-box data,
-// or the common effect data set; null when none does (such an object has nothing to draw).
-CCharaDataSet* FindObjectDataSet(const CJudraData* data);
+// The data set an object is drawn from: the set of its data-owner slot when that set holds the
+// object's hit-box data, else the first match slot whose set does, or the common effect data set;
+// null when none does (such an object has nothing to draw).
+CCharaDataSet* FindObjectDataSet(const CJudraData* data, uint8_t dataOwner);

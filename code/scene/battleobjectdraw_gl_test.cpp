@@ -19,6 +19,7 @@
 #include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_battledata.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"
 
@@ -75,6 +76,71 @@ TEST_F(BattleObjectDrawGl, TheFighterShowsWhereTheCameraPutsIt)
 
     set.data = nullptr;
     set.spriteSet = nullptr;
+    ResetDrawList(nullptr);
+    ClearSpriteTextureCache();
+    EndFrameEffectTags();
+    FreeEffectTechniques();
+}
+
+// Two fighters of one character share its data; each is drawn in its own slot's colour. The
+// sample palette's colour 0 is blue, colour 1 warm.
+TEST_F(BattleObjectDrawGl, TwoFightersOfOneCharacterWearTheirOwnSlotsColours)
+{
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddBattleDataSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+    }
+    battletest::SyntheticBattle b;
+    CBtlCamera& camera = GetBattleCamera();
+    camera.Reset();
+    camera.RebuildMatrices();
+    struct Fighter {
+        int32_t colour, x;
+    };
+    const Fighter fighters[] = {{0, -128 * 300}, {1, 128 * 300}};
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        MATCH_SLOT& record = GetMatchSlot(slot);
+        record.set.data = chara.data.get();
+        record.set.spriteSet = chara.spriteSet.get();
+        record.set.charaNo = 0;
+        LoadSlotPalettes(record, "data/sample/sample", 0, fighters[slot].colour, slot);
+        battletest::SetupFighter(b.world, slot, chara.data.get(), uint8_t(slot), fighters[slot].x);
+        PLAYER_DATA& p = b.world.Player(slot);
+        p.dataOwner = uint8_t(slot);
+        p.currentFrame = p.player.GetFrame();
+        ASSERT_NE(p.currentFrame, nullptr);
+    }
+    ResetDrawList(nullptr);
+    ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
+    for (int32_t slot = 0; slot < 2; ++slot) ASSERT_EQ(DrawBattleObject(0, 0, b.world.Player(slot)), 1);
+    FlushDrawList(nullptr);
+    GreyClearedScreen screen;
+    ASSERT_TRUE(screen.Read());
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        const auto [sx, sy] = camera.WorldToScreen(fighters[slot].x, 0);
+        int64_t red = 0, blue = 0;
+        int drawn = 0;
+        for (int y = sy - 100; y < sy - 20; ++y)
+            for (int x = sx - 40; x < sx + 40; ++x) {
+                if (x < 0 || y < 0 || x >= int(screen.width) || y >= int(screen.height)) continue;
+                const uint8_t* px = screen.bgra.data() + (size_t(y) * screen.width + size_t(x)) * 4;
+                if (px[0] == 0x40 && px[1] == 0x40 && px[2] == 0x40) continue;
+                ++drawn;
+                blue += px[0];
+                red += px[2];
+            }
+        ASSERT_GT(drawn, 400) << slot;
+        if (fighters[slot].colour == 0) EXPECT_GT(blue, red * 2) << "slot " << slot << " is blue";
+        else EXPECT_GT(red, blue * 2) << "slot " << slot << " is warm";
+    }
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        CCharaDataSet& set = GetMatchSlot(slot).set;
+        set.data = nullptr;
+        set.spriteSet = nullptr;
+        set.Clear();
+    }
     ResetDrawList(nullptr);
     ClearSpriteTextureCache();
     EndFrameEffectTags();

@@ -370,7 +370,7 @@ TEST_F(MatchPreparation, CommonEffectDataLoadsFromItsDescription)
     EXPECT_EQ(data, set->data);
     ASSERT_NE(data->Pattern(32), nullptr);
     EXPECT_STREQ(data->Pattern(32)->name, "Eff_Sousai");
-    EXPECT_EQ(FindObjectDataSet(data), set);
+    EXPECT_EQ(FindObjectDataSet(data, 254), set);
 }
 
 

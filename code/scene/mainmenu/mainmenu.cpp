@@ -41,12 +41,23 @@ void EnterScene(int32_t scene, int32_t entry = 1)
     GetSceneState().entryParameter = entry;
 }
 
+// The sides that no local pad plays; the pad join check reads them from the pad layer, so it never
+// asks for the pad of a side the computer plays.
+void SetSideFlags(int32_t left, int32_t right)
+{
+    CPadSelect& select = CPadSelect::Instance();
+    select.sideFlag[0] = left;
+    select.sideFlag[1] = right;
+    SetPlayerPadExemption(0, left);
+    SetPlayerPadExemption(1, right);
+}
+
 void ResetPadSelection()
 {
     CPadSelect& select = CPadSelect::Instance();
     select.padOfSide[0] = 0;
     select.padOfSide[1] = 1;
-    select.sideFlag[0] = select.sideFlag[1] = 0;
+    SetSideFlags(0, 0);
     CPadJoinCheck::Instance().Mode() = 0;
 }
 
@@ -149,7 +160,7 @@ void Confirm(MainMenuWork& work)
         CPadSelect& select = CPadSelect::Instance();
         select.padOfSide[0] = FindMenuConfirmingPad();
         select.padOfSide[1] = -1;
-        select.sideFlag[0] = select.sideFlag[1] = 0;
+        SetSideFlags(0, 0);
         FadeOutAndDecide();
         break;
     }
@@ -194,8 +205,7 @@ void StepOptionPage(MainMenuWork& work)
             CPadSelect& select = CPadSelect::Instance();
             select.padOfSide[0] = menu.decidingPad;
             select.padOfSide[1] = -1;
-            select.sideFlag[0] = 0;
-            select.sideFlag[1] = 1;
+            SetSideFlags(0, 1);
             CPadJoinCheck::Instance().Mode() = 1;
             FadeOutAndDecide();
             break;

@@ -306,9 +306,14 @@ TEST_F(MainMenuScreen, MovesWaitForTheRowToSettleAndSubmenusOpenAndClose)
     EXPECT_TRUE(sounds_.Played(156));
     EXPECT_EQ(menu.work->inSubmenu, 1);
     EXPECT_EQ(menu.cursor, 100);
+    // The moving cursor marks the sub-item in focus, drawn opaque, and glides with the focus.
+    const MenuListCursor& moving = menu.work->movingCursor;
+    EXPECT_EQ(moving.alpha, 255);
+    const int32_t firstY = moving.y;
     Press(host::kPadUp);
     for (int i = 0; i < 6; ++i) Step();
     EXPECT_EQ(menu.cursor, 103) << "before the first sub-item comes the last";
+    EXPECT_EQ(moving.y, firstY + 3 * 40);
     Press(host::kPadDown);
     for (int i = 0; i < 6; ++i) Step();
     EXPECT_EQ(menu.cursor, 100);

@@ -276,7 +276,6 @@ void BuildMainMenuVisuals(MainMenuWork& work)
     moving.Create();
     moving.mode = 2;
     moving.layer = kMovingCursorLayer;
-    moving.alpha = 0;
     moving.SetPosition(kMovingCursorX, CursorY(current));
     moving.SetAnime(std::make_unique<CPaniData_Anime>(&work.cursorSet), "Rcursor288_ac");
 
