@@ -205,13 +205,19 @@ protected:
         }
         return done();
     }
+    // The moment a wait for a loader thread gives up: the bound from now. A scenario that keeps one
+    // limit for the whole test answers that limit instead.
+    virtual std::chrono::steady_clock::time_point LoadedWaitUntil(std::chrono::seconds bound)
+    {
+        return std::chrono::steady_clock::now() + bound;
+    }
     // Frames until the condition holds, for a condition a loader thread decides: the thread runs
     // in its own time, so the bound is wall time, not a frame count, and a busy machine that runs
     // many frames while the loader waits for the processor does not fail the wait.
     template <typename Fn>
     bool RunUntilLoaded(Fn done, std::chrono::seconds bound = std::chrono::seconds(120))
     {
-        const auto until = std::chrono::steady_clock::now() + bound;
+        const auto until = LoadedWaitUntil(bound);
         while (!done()) {
             if (std::chrono::steady_clock::now() >= until) return done();
             Step();

@@ -34,12 +34,18 @@
 #include "network/room/roombattle.h"
 #include "tools/sample_storefront.h"
 
-// Waits in wall time, without running a game, until a copy's mark is in the marks folder (or, when
-// given, the mark that says the copy has ended): true when the mark came.
-inline bool WaitForMarkFile(const std::filesystem::path& path, std::chrono::seconds bound,
+// The one limit of a copy's role test: its waits for other copies and for the game's threads
+// last until the mark or the state they wait for comes, or the other copy ended without it, and
+// give up only at this limit, which ends a hang and nothing else. The meeting ends a copy that
+// still runs a minute later.
+inline constexpr std::chrono::seconds kGameCopyLimit{420};
+
+// Waits in wall time, without running a game, until a copy's mark is in the marks folder, the
+// mark that says the copy has ended (when given) is there, or the moment given has passed: true
+// when the mark came.
+inline bool WaitForMarkFile(const std::filesystem::path& path, std::chrono::steady_clock::time_point until,
                             const std::filesystem::path& ended = {})
 {
-    const auto until = std::chrono::steady_clock::now() + bound;
     while (!std::filesystem::exists(path) && !(!ended.empty() && std::filesystem::exists(ended)) &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -77,9 +83,9 @@ public:
     host::store::Hub& Hub() { return service_->GetHub(); }
     // Waits in wall time until the copy of that role has left the mark (the service acts at a point
     // of the copies' play): true when it did; false at once when the copy ended without it.
-    bool AwaitMark(const std::string& role, const std::string& word, std::chrono::seconds bound = std::chrono::seconds(300))
+    bool AwaitMark(const std::string& role, const std::string& word)
     {
-        return WaitForMarkFile(folder_ / "marks" / (role + "." + word), bound,
+        return WaitForMarkFile(folder_ / "marks" / (role + "." + word), std::chrono::steady_clock::now() + kGameCopyLimit,
                                folder_ / "marks" / (role + "." + GameCopyEndedMark()));
     }
 
@@ -95,7 +101,7 @@ public:
                                {"ZV_COPY_MEETING", folder_.string()},
                                {"ZV_COPY_ROLE", role},
                                {"ZV_STORE_USER", user}};
-        options.timeoutMs = 480000;
+        options.timeoutMs = int(std::chrono::milliseconds(kGameCopyLimit + std::chrono::seconds(60)).count());
         copies_.push_back(std::make_unique<Copy>());
         copies_.back()->role = role;
         return copies_.back()->process.Start(options);
@@ -147,6 +153,7 @@ protected:
         }
         meeting_ = meeting;
         role_ = role;
+        limit_ = std::chrono::steady_clock::now() + kGameCopyLimit;
         const std::string store = (meeting_ / "store").string();
         std::string why;
         user_.context.client = host::store::ConnectToService(host::store::ReadServicePort(store), store, user, &why);
@@ -200,13 +207,17 @@ protected:
         }
         std::filesystem::rename(path.string() + ".new", path);
     }
+    // Every wait for the game's threads or another copy lasts until the copy's one limit.
+    std::chrono::steady_clock::time_point LoadedWaitUntil(std::chrono::seconds) override { return limit_; }
+
     // Frames until the copy of that role has left the mark; its text. The other copy runs in its own
-    // time, so the bound is wall time.
-    std::string AwaitMark(const std::string& role, const std::string& word,
-                          std::chrono::seconds bound = std::chrono::seconds(180))
+    // time: the wait ends when the mark came, when that copy ended without it, or at the limit.
+    std::string AwaitMark(const std::string& role, const std::string& word)
     {
         const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
-        const bool left = RunUntilLoaded([&] { return std::filesystem::exists(path); }, bound);
+        const std::filesystem::path ended = meeting_ / "marks" / (role + "." + GameCopyEndedMark());
+        RunUntilLoaded([&] { return std::filesystem::exists(path) || std::filesystem::exists(ended); });
+        const bool left = std::filesystem::exists(path);
         EXPECT_TRUE(left) << role << " never marked \"" << word << "\"";
         if (!left) return {};
         std::ifstream in(path);
@@ -215,12 +226,14 @@ protected:
         return text.str();
     }
     // The text of another copy's mark, waited for before this copy's game has started (a player
-    // who starts the game with what the other told them); empty when it never came.
-    std::string WaitForMarkBeforeStart(const std::string& role, const std::string& word,
-                                       std::chrono::seconds bound = std::chrono::seconds(180))
+    // who starts the game with what the other told them); empty, and a failure, when that copy
+    // ended without it.
+    std::string WaitForMarkBeforeStart(const std::string& role, const std::string& word)
     {
         const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
-        (void)WaitForMarkFile(path, bound);
+        const bool left = WaitForMarkFile(path, limit_, meeting_ / "marks" / (role + "." + GameCopyEndedMark()));
+        EXPECT_TRUE(left) << role << " never marked \"" << word << "\"";
+        if (!left) return {};
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -310,5 +323,6 @@ protected:
     std::filesystem::path keptSave_;
     std::string role_;
     std::chrono::steady_clock::time_point nextFrame_{};
+    std::chrono::steady_clock::time_point limit_{};
     bool skipped_ = false;
 };

@@ -216,7 +216,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Owner)
     EXPECT_TRUE(Controller().CreatedRoom());
     Mark("room open", GetOwnPersonaName());
 
-    AwaitMark("Member", "in room", std::chrono::seconds(130));
+    AwaitMark("Member", "in room");
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(0));
     ASSERT_NO_FATAL_FAILURE(BothStandAtTheFighterPlaces());
     Mark("saw member");
@@ -284,7 +284,7 @@ TEST_F(PlayerMatchCopy, DISABLED_OwnerAgain)
     // A third player starts the game on this room's lobby and comes in.
     ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
     Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
-    AwaitMark("Joiner", "in room", std::chrono::seconds(130));
+    AwaitMark("Joiner", "in room");
     ASSERT_NO_FATAL_FAILURE(SeesBothMembers(0));
     // The owner's game ends at once, as a killed program does: it leaves nothing behind and tells
     // no one.

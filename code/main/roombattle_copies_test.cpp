@@ -179,7 +179,7 @@ TEST_F(RoomBattleCopy, DISABLED_Owner)
 {
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM C"));
     Mark("room open");
-    AwaitMark("Member", "in room", std::chrono::seconds(150));
+    AwaitMark("Member", "in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Member"));
     ASSERT_NO_FATAL_FAILURE(PlayTheBattle("Member", true));
@@ -193,7 +193,7 @@ TEST_F(RoomBattleCopy, DISABLED_Member)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    AwaitMark("Owner", "room open");
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
     Mark("in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));

@@ -47,8 +47,8 @@ TEST_F(RoomMatchCopy, DISABLED_Owner)
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM B"));
     Mark("room open");
 
-    AwaitMark("Second", "in room", std::chrono::seconds(150));
-    AwaitMark("Third", "in room", std::chrono::seconds(150));
+    AwaitMark("Second", "in room");
+    AwaitMark("Third", "in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(0));
     Mark("saw all");
 
@@ -82,10 +82,10 @@ TEST_F(RoomMatchCopy, DISABLED_Second)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    AwaitMark("Owner", "room open");
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM B"));
     Mark("in room");
-    AwaitMark("Owner", "saw all", std::chrono::seconds(150));
+    AwaitMark("Owner", "saw all");
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(1));
     Mark("saw all");
 
@@ -112,10 +112,10 @@ TEST_F(RoomMatchCopy, DISABLED_Third)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Second", "in room", std::chrono::seconds(200));
+    AwaitMark("Second", "in room");
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM B"));
     Mark("in room");
-    AwaitMark("Owner", "saw all", std::chrono::seconds(150));
+    AwaitMark("Owner", "saw all");
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(2));
     EXPECT_EQ(Room().Order().OrderPosition(2), 2) << "the third member queues";
     AwaitMark("Second", "saw all");

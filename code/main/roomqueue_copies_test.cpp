@@ -250,8 +250,8 @@ TEST_F(RoomQueueCopy, DISABLED_Owner)
 {
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM C"));
     Mark("room open");
-    AwaitMark("Second", "in room", std::chrono::seconds(150));
-    AwaitMark("Third", "in room", std::chrono::seconds(150));
+    AwaitMark("Second", "in room");
+    AwaitMark("Third", "in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(0));
     SawTheThirdArrive();
     Mark("saw all");
@@ -269,21 +269,21 @@ TEST_F(RoomQueueCopy, DISABLED_Owner)
     AwaitMark("Third", "set up");
     ASSERT_NO_FATAL_FAILURE(EntersTheBattle());
     Mark("battle");
-    AwaitMark("Third", "watched", std::chrono::seconds(120));
+    AwaitMark("Third", "watched");
 }
 
 TEST_F(RoomQueueCopy, DISABLED_Second)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    AwaitMark("Owner", "room open");
     ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
     Press(host::kPadStart);
     ASSERT_NO_FATAL_FAILURE(SeesTheOwnerAvatarInTheFoundRow());
     ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
     SawTheRoomFadeIn();
     Mark("in room");
-    AwaitMark("Owner", "saw all", std::chrono::seconds(150));
+    AwaitMark("Owner", "saw all");
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(1));
     SawTheThirdArrive();
     Mark("saw all");
@@ -299,18 +299,18 @@ TEST_F(RoomQueueCopy, DISABLED_Second)
     AwaitMark("Owner", "set up");
     ASSERT_NO_FATAL_FAILURE(EntersTheBattle());
     Mark("battle");
-    AwaitMark("Third", "watched", std::chrono::seconds(120));
+    AwaitMark("Third", "watched");
 }
 
 TEST_F(RoomQueueCopy, DISABLED_Third)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Second", "in room", std::chrono::seconds(200));
+    AwaitMark("Second", "in room");
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM C"));
     SawTheRoomFadeIn();
     Mark("in room");
-    AwaitMark("Owner", "saw all", std::chrono::seconds(150));
+    AwaitMark("Owner", "saw all");
     ASSERT_NO_FATAL_FAILURE(SeesTheFullRoom(2));
     AwaitMark("Second", "saw all");
     EXPECT_EQ(Room().Order().OrderPosition(kThirdRow), 2) << "the third waits behind the two players";

@@ -66,7 +66,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Owner)
 {
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM W"));
     Mark("room open");
-    AwaitMark("Member", "in room", std::chrono::seconds(150));
+    AwaitMark("Member", "in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
     Mark("saw member");
     AwaitMark("Member", "saw profile");
@@ -141,7 +141,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    AwaitMark("Owner", "room open");
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM W"));
     Mark("in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
@@ -241,7 +241,7 @@ TEST_F(RoomSpectatorCopy, DISABLED_Owner)
 {
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM S"));
     Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
-    AwaitMark("Spectator", "in room", std::chrono::seconds(200));
+    AwaitMark("Spectator", "in room");
     ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().Count() == 3; }, std::chrono::seconds(90)))
         << "order " << Room().Order().Count() << " room " << Room().State();
     Mark("all in");
@@ -255,22 +255,24 @@ TEST_F(RoomSpectatorCopy, DISABLED_Fighter)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open", std::chrono::seconds(150));
+    AwaitMark("Owner", "room open");
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM S"));
     Mark("in room");
-    AwaitMark("Owner", "all in", std::chrono::seconds(200));
+    AwaitMark("Owner", "all in");
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle());
     AwaitMark("Owner", "done");
 }
 
 TEST_F(RoomSpectatorCopy, DISABLED_Spectator)
 {
-    (void)WaitForMarkBeforeStart("Fighter", "in room");
+    // The fighter takes the second seat first: the spectator joins only once it is in the room.
+    WaitForMarkBeforeStart("Fighter", "in room");
+    ASSERT_FALSE(HasFailure()) << "the fighter is in the room before the spectator joins";
     const std::string lobby = WaitForMarkBeforeStart("Owner", "room open");
     ASSERT_FALSE(lobby.empty());
     ASSERT_NO_FATAL_FAILURE(JoinTheLobbyFromBoot(std::stoull(lobby)));
     Mark("in room");
-    AwaitMark("Owner", "in battle", std::chrono::seconds(200));
+    AwaitMark("Owner", "in battle");
     ASSERT_TRUE(RunUntilLoaded([] { return Room().State() >= 21 && Room().State() <= 25; }, std::chrono::seconds(60)))
         << "room " << Room().State();
     // The extra menu offers the queued member the leave from the seats.

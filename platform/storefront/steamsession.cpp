@@ -307,12 +307,21 @@ bool SteamSessionManager::RequestLobbyData(uint64_t lobby)
 {
     dataRequested_ = false;
     host::store::Client* client = SteamSessionClient();
-    if (client == nullptr || !client->RequestLobbyData(lobby)) return false;
+    if (client == nullptr) return false;
+    // The lobby is pending before the request goes out: the service queues the data update ahead
+    // of its answer, and the game thread may run that update while this thread still waits for the
+    // answer. Marked afterwards, an update already handled would leave the lobby pending for good.
     {
         std::lock_guard guard(callMutex_);
         dataPending_.insert(lobby);
     }
     dataRequested_ = true;
+    if (!client->RequestLobbyData(lobby)) {
+        std::lock_guard guard(callMutex_);
+        if (auto it = dataPending_.find(lobby); it != dataPending_.end()) dataPending_.erase(it);
+        dataRequested_ = false;
+        return false;
+    }
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/storefront/onlinehelpers.h"
@@ -185,4 +187,64 @@ TEST(SteamSessionManagerEvents, CommandLineLobbyIsThePendingJoin)
         ClearPendingCommandLineLobby();
         EXPECT_EQ(GetPendingCommandLineLobby(), 0u);
     });
+}
+
+namespace {
+
+// A transport to the in-process hub that runs its client's callbacks once the hub has answered
+// and before the answer reaches the caller, as the game thread may run a frame while a request
+// thread still waits for its answer.
+class CallbacksBeforeTheAnswer : public host::store::Transport {
+public:
+    CallbacksBeforeTheAnswer(host::store::Hub& hub, uint32_t session, std::shared_ptr<std::atomic<host::store::Client*>> client)
+        : hub_(hub), session_(session), client_(std::move(client))
+    {
+    }
+    ~CallbacksBeforeTheAnswer() override { hub_.Logout(session_, false); }
+    bool Call(const std::vector<uint8_t>& request, std::vector<uint8_t>* reply) override
+    {
+        const bool ok = hub_.Handle(session_, request, reply);
+        if (host::store::Client* client = client_->load()) client->RunCallbacks();
+        return ok;
+    }
+
+private:
+    host::store::Hub& hub_;
+    uint32_t session_;
+    std::shared_ptr<std::atomic<host::store::Client*>> client_;
+};
+
+}  // namespace
+
+// The service queues a lobby's data update ahead of the answer to its request; an update handled
+// before the answer came ends the wait for that lobby's data all the same.
+TEST(SteamSessionManagerEvents, LobbyDataUpdateHandledBeforeTheAnswerEndsTheWait)
+{
+    SessionTestWorld world;
+    SessionTestUser& owner = world.Add("owner");
+    uint64_t lobby = 0;
+    owner.As([&] {
+        GetSteamSessionManager().CreateLobby(4);
+        SteamAPI_RunCallbacks();
+        lobby = GetSteamSessionManager().EnteredLobby();
+    });
+    ASSERT_TRUE(host::store::IsLobbyId(lobby));
+
+    const host::store::Hub::Credentials reader = world.hub.RegisterUser("reader");
+    auto target = std::make_shared<std::atomic<host::store::Client*>>(nullptr);
+    const uint32_t session = world.hub.Login(reader.id, reader.secret, [target](const host::store::Event& e) {
+        if (host::store::Client* client = target->load()) client->PostEvent(e);
+    }, nullptr);
+    ASSERT_NE(session, 0u);
+    OnlineContext context;
+    context.client = std::make_unique<host::store::Client>(std::make_unique<CallbacksBeforeTheAnswer>(world.hub, session, target),
+                                                           reader.id, "reader", 1750);
+    target->store(context.client.get());
+    OnlineContextBinding binding(context);
+    SteamSessionManager& m = GetSteamSessionManager();
+    ASSERT_TRUE(m.RequestLobbyData(lobby));
+    EXPECT_FALSE(m.IsLobbyDataPending(lobby)) << "the update came before the answer";
+    // A lobby the service does not know is refused, and nothing stays pending for it.
+    EXPECT_FALSE(m.RequestLobbyData(owner.Id()));
+    EXPECT_FALSE(m.IsLobbyDataPending(owner.Id()));
 }
