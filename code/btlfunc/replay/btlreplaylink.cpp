@@ -21,8 +21,7 @@ public:
     // The running program's battle is the one Battle() answers (no scope is set around it).
     // Between a round's hand-over and the next round's creation the replay already names the
     // next round's block: those frames are no part of any round's inputs.
-    bool FightRunning() override { return Battle().g.SequencerState > 1 && !betweenRounds; }
-    bool betweenRounds = false;
+    bool FightRunning() override { return Battle().g.SequencerState > 1 && !ReplayBetweenRounds(); }
     // The carried information is the first 1,024 bytes of the side's big-endian record image.
     void ReadSideInfo(int side, std::array<uint32_t, kReplayInfoWords>& out) override
     {
@@ -119,7 +118,10 @@ CBattleReplayServices g_services;
 
 IBattleReplayServices& BattleReplayServices() { return g_services; }
 
-bool ReplayBetweenRounds() { return g_link.betweenRounds; }
+// The hand-over that asks for the next round leaves the round flow's end command at 255 until the
+// round set-up resets the flow. The mark is the battle's own, so a rollback across the hand-over
+// takes it back with the round flow; a flag kept here would stay set on the re-run frames.
+bool ReplayBetweenRounds() { return Battle().roundFlow.endCommand == 255; }
 
 CReplayControl& BattleReplayControl()
 {
@@ -136,7 +138,6 @@ CReplayControl& BattleReplayControl()
 
 void ReplayRoundCreated()
 {
-    g_link.betweenRounds = false;
     CReplayControl& control = BattleReplayControl();
     control.OnRoundInit();
     control.OnRoundStart();
@@ -147,9 +148,7 @@ void ReplayRoundCreated()
 
 bool ReplayNextRound()
 {
-    const bool next = BattleReplayControl().NextBlock() != 0;
-    g_link.betweenRounds = next;
-    return next;
+    return BattleReplayControl().NextBlock() != 0;
 }
 
 void ReplayMatchEnded(int32_t winner) { BattleReplayControl().RecordWinner(winner); }
