@@ -25,11 +25,12 @@ TEST_F(SoundManagerTest, SampleSystemListLoadsEverySound)
     ASSERT_EQ(ReloadSeList("normal_se"), 1);
     const CSEff_ElementList* list = CSoundEffect_Manager::GetList("normal_se");
     ASSERT_NE(list, nullptr);
-    // Menus, the new challenger, the announcement, the lesson cleared and failed.
-    std::vector<int32_t> numbers = {2, 6, 96, 97, 143, 150, 151, 152, 153, 155, 156, 160, 168, 280};
+    // Menus, the sample fighter's swing, the new challenger, the announcement, the lesson cleared
+    // and failed.
+    std::vector<int32_t> numbers = {2, 6, 40, 96, 97, 143, 150, 151, 152, 153, 155, 156, 160, 168, 280};
     for (int32_t n = 251; n <= 260; ++n) numbers.push_back(n);
     // The battle calls' voices.
-    for (int32_t n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164}) numbers.push_back(n);
+    for (int32_t n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 90, 91, 93, 94, 95, 100, 162, 163, 164}) numbers.push_back(n);
     for (int32_t n : numbers) {
         ASSERT_NE(list->Get(n), nullptr) << n;
         EXPECT_TRUE(list->Get(n)->IsLoaded()) << n;

@@ -35,10 +35,11 @@ void VisitGlobals(IO& io, CBattleWorld& w)
         io.u32(*v);
     }
     // Two words that held the sides' fighting-time counters, which now live in the play records'
-    // stage points: written as 0 and read past, so kept images keep their form.
-    for (int k = 0; k < 2; ++k) {
-        uint32_t formerCounter = 0;
-        io.u32(formerCounter);
+    // stage points: written as 0, so images keep their form; a kept image of the former form has
+    // its counters there, and the player information's load adds them to the stage points.
+    for (uint32_t& former : s.formerFightTime) {
+        uint32_t written = 0;
+        io.u32(IO::kSaving ? written : former);
     }
     for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay, &s.hitMarker}) {
         io.i32(*v);
@@ -54,6 +55,7 @@ void VisitGlobals(IO& io, CBattleWorld& w)
 }
 
 struct GlobalsSaver {
+    static constexpr bool kSaving = true;
     bytes::SpanWriter& w;
     void u8(const uint8_t& v) { w.u8(v); }
     void i16(const int16_t& v) { w.i16be(v); }
@@ -62,6 +64,7 @@ struct GlobalsSaver {
 };
 
 struct GlobalsLoader {
+    static constexpr bool kSaving = false;
     bytes::ByteReader& r;
     void u8(uint8_t& v) { v = r.u8(); }
     void i16(int16_t& v) { v = r.i16be(); }
@@ -333,6 +336,11 @@ const IMAGE_SECTION kSections[] = {
              if (!LoadFixed<BATTLE_PC_INFO::kStateSize>(in, [&](std::span<const uint8_t> i) { return info.LoadState(i); })) {
                  return false;
              }
+         }
+         for (size_t k = 0; k < w.status.formerFightTime.size(); ++k) {
+             int32_t& frames = w.pcInfo[k].points.stagePoints;
+             frames = int32_t(uint32_t(frames) + w.status.formerFightTime[k]);
+             w.status.formerFightTime[k] = 0;
          }
          return true;
      },

@@ -40,6 +40,9 @@ struct BTL_STATUS {
     // The four training settings (air, down, throw and quick recovery), copied from the training
     // menu at the start of a training battle.
     std::array<int32_t, 4> trainingRecovery{};
+    // The sides' fighting time read from an image of the former form, which kept it in the status
+    // words; the image load moves it into the play records' stage points, where it lives now.
+    std::array<uint32_t, 2> formerFightTime{};
 
     // Every field to its start value (play kind -1, stage table -1, rules 2, 2, 2, 2, -1); the
     // stage-01 flag, the reserved word and the training settings stay.
