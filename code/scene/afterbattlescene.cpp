@@ -1,4 +1,5 @@
 #include "code/scene/afterbattlescene.h"
+#include "code/scene/charaselect/playerplate.h"
 
 #include <algorithm>
 #include <mutex>
@@ -45,6 +46,14 @@
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+
+void SetVersusResultPlates(int32_t (&plates)[4], int32_t winner, int32_t winnerChara, int32_t loserChara)
+{
+    if (winner != 0 && winner != 1) return;
+    // Plate i is side i's: the winner's side shows the winner, the other side the loser.
+    plates[size_t(winner) * 2 + 1] = winnerChara;
+    plates[size_t(1 - winner) * 2 + 1] = loserChara;
+}
 
 namespace {
 AfterBattleState g_state;
@@ -218,10 +227,11 @@ void EnterAfterBattle()
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
     SetStep(kAfterBattleStepWinDemo);
-    if (AfterBattleIsVersusPlay() && winner >= 0 && !g_preview.active) {
-        st.plates[1] = Battle().roundFlow.winnerChara;
-        st.plates[3] = Battle().roundFlow.loserChara;
-    }
+    if (AfterBattleIsVersusPlay() && winner >= 0 && !g_preview.active)
+        SetVersusResultPlates(st.plates, winner, Battle().roundFlow.winnerChara, Battle().roundFlow.loserChara);
+    // The win screen's record panels show the plates' characters, each on its own side.
+    const int32_t panelList[2][2] = {{st.plates[0], st.plates[1]}, {st.plates[2], st.plates[3]}};
+    SetPanelCharas(panelList);
     WIN_DEMO_CONTEXT context;
     context.resultCode = st.resultCode;
     context.playType = PlayType();

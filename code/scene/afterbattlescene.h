@@ -47,6 +47,9 @@ struct AfterBattleState {
     int64_t pointsTotal = 0;
 };
 AfterBattleState& GetAfterBattleState();
+// The two result plates ({side, character} for side 0, then side 1) of versus play with a winner
+// (0 or 1): the winner's plate shows the winner's character, the other plate the loser's.
+void SetVersusResultPlates(int32_t (&plates)[4], int32_t winner, int32_t winnerChara, int32_t loserChara);
 class CEndMenuStep;
 // The end menu the scene shows after versus play.
 CEndMenuStep& GetAfterBattleEndMenu();

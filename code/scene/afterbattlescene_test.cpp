@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -701,3 +702,31 @@ TEST_F(LeaveDispatch, ARankMatchGoingBackClosesTheMatchAndSendsItsUploadsFirst)
 }
 
 }  // namespace
+
+// The result plates of versus play are side 0's and side 1's: the winner's character goes on the
+// winner's side, the loser's on the other; through the panel list the win screen's record panels
+// read each side's character from its own plate.
+TEST(AfterBattlePlates, TheWinnersCharacterIsOnTheWinnersSide)
+{
+    const struct {
+        int32_t winner;
+        int32_t side0, side1;
+    } cases[] = {
+        {0, 7, 12},    // winner on side 0
+        {1, 12, 7},    // winner on side 1: the loser's character is side 0's
+        {255, -1, -1}, // no winner: the plates keep no character
+    };
+    for (const auto& c : cases) {
+        int32_t plates[4] = {0, -1, 1, -1};
+        SetVersusResultPlates(plates, c.winner, 7, 12);
+        EXPECT_EQ(plates[0], 0) << c.winner;
+        EXPECT_EQ(plates[2], 1) << c.winner;
+        EXPECT_EQ(plates[1], c.side0) << c.winner;
+        EXPECT_EQ(plates[3], c.side1) << c.winner;
+        const int32_t list[2][2] = {{plates[0], plates[1]}, {plates[2], plates[3]}};
+        SetPanelCharas(list);
+        EXPECT_EQ(PanelChara(0), c.side0) << c.winner;
+        EXPECT_EQ(PanelChara(1), c.side1) << c.winner;
+    }
+    PanelChara(0) = PanelChara(1) = -1;
+}

@@ -151,6 +151,37 @@ void UpdateBattleHud()
     UpdateKxtGauges(false);
 }
 
+void UpdateComboRecords()
+{
+    CBattleWorld& w = Battle();
+    COMBO_MANAGER& combos = ComboManager();
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (!p.inUse) continue;
+        const COMBO_SUMMARY& c = combos.records[size_t(p.side & 1)].summary;
+        const bool running = c.active != 0;
+        BATTLE_PC_INFO& info = GetPcInfo(p.side & 1);
+        info.bestComboHits = std::max(info.bestComboHits, running ? c.hits : 0);
+        info.bestComboDamage = std::max(info.bestComboDamage, running ? c.TotalDamage() : 0);
+        // The limit-combo mark lives on the side's root gauge (its combo-start flag, whose value
+        // word the scripts' limit-combo setter also writes, with the limit-combo time): raised once
+        // when a combo with hits starts, its time starting from 0; dropped while no combo runs,
+        // with the slot's convert count and minimum correction.
+        CHARA_DATA* root = p.owner != 0 ? w.Object(p.owner) : nullptr;
+        SP_GAUGE& g = (root != nullptr ? *root : static_cast<CHARA_DATA&>(p)).gauge;
+        if (running && c.hits != 0) {
+            if (g.flagA == 0) {
+                g.timer3 = 0;
+                g.flagA = 1;
+            }
+        } else {
+            p.kxtConvertCount = 0;
+            g.flagA = 0;
+            p.minScaling = 0;
+        }
+    }
+}
+
 void RegenSurvivalOpponentGauge()
 {
     CBattleWorld& w = Battle();

@@ -39,6 +39,10 @@ bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w);
 
 // The logic step's HUD part: the cockpit's values from the battle, then the cockpit's update.
 void UpdateBattleHud();
+// Every logic frame, for each fighter slot in use: the side's best combo hits and damage of the
+// match follow its running combo, and the root's limit-combo mark is raised while the side's combo
+// has hits and dropped (with the slot's convert count and minimum correction) while it has none.
+void UpdateComboRecords();
 // Survival from the fortieth win on: the opponent's special gauge gains max(10, maximum / 256)
 // each logic frame of the fight.
 void RegenSurvivalOpponentGauge();

@@ -53,6 +53,70 @@ TEST(BattleHudScenario, TheSurvivalOpponentsGaugeFillsFromTheFortiethWin)
     }
 }
 
+// Each logic frame the side's best combo of the match follows its running combo, and the root's
+// limit-combo mark is up exactly while the side's combo runs with hits; when it drops, the slot's
+// convert count and minimum correction go with it. A drawn-only frame changes none of them.
+TEST(BattleHudScenario, BestComboAndLimitComboMarksFollowTheSidesCombo)
+{
+    SyntheticBattle b;
+    RecordingServices rec;
+    b.world.ConnectServices(rec);
+    GetPcInfo(0).bestComboHits = 3;
+    GetPcInfo(0).bestComboDamage = 900;
+    COMBO_SUMMARY& combo = ComboManager().records[0].summary;
+    const struct {
+        bool running;
+        int32_t hits, damage;
+        int32_t bestHits, bestDamage;
+        uint8_t mark;
+    } steps[] = {
+        {false, 0, 0, 3, 900, 0},      // no combo: nothing changes, no mark
+        {true, 0, 0, 3, 900, 0},       // a combo started by an empty hit has no hits yet
+        {true, 2, 1200, 3, 1200, 1},   // hits: the mark goes up; the larger damage is kept
+        {true, 5, 1500, 5, 1500, 1},   // the mark stays up
+        {false, 5, 9000, 5, 1500, 0},  // a combo that ended counts as nothing and drops the mark
+    };
+    int frame = 0;
+    for (const auto& s : steps) {
+        combo.active = s.running ? 1 : 0;
+        combo.hits = s.hits;
+        combo.sums[COMBO_SUMMARY::kSumW2] = s.damage;
+        b.P(0).gauge.timer3 = 7;
+        b.P(0).kxtConvertCount = 2;
+        b.P(0).minScaling = 40;
+        const uint8_t markBefore = b.P(0).gauge.flagA;
+        RunBattleFrame(0, 1, 0);
+        EXPECT_EQ(b.P(0).gauge.flagA, markBefore) << "a drawn-only frame, step " << frame;
+        EXPECT_EQ(b.P(0).kxtConvertCount, 2) << frame;
+        RunBattleFrame(1, 0, 0);
+        combo.active = s.running ? 1 : 0;  // the combo display's own update may end the combo
+        EXPECT_EQ(GetPcInfo(0).bestComboHits, s.bestHits) << frame;
+        EXPECT_EQ(GetPcInfo(0).bestComboDamage, s.bestDamage) << frame;
+        EXPECT_EQ(b.P(0).gauge.flagA, s.mark) << frame;
+        const bool dropped = s.mark == 0;
+        EXPECT_EQ(b.P(0).kxtConvertCount, dropped ? 0 : 2) << frame;
+        // (The combo display's own end of a combo clears the minimum correction too.)
+        if (dropped) EXPECT_EQ(b.P(0).minScaling, 0) << frame;
+        ++frame;
+    }
+    // Raising the mark starts its time from 0; a mark already up keeps the time.
+    b.P(0).gauge.flagA = 0;
+    combo.active = 1;
+    combo.hits = 1;
+    b.P(0).gauge.timer3 = 7;
+    RunBattleFrame(1, 0, 0);
+    EXPECT_EQ(b.P(0).gauge.timer3, 0);
+    b.P(0).gauge.timer3 = 7;
+    combo.active = 1;
+    RunBattleFrame(1, 0, 0);
+    EXPECT_EQ(b.P(0).gauge.timer3, 7);
+    EXPECT_EQ(GetPcInfo(1).bestComboHits, 0) << "the other side's record is its own";
+    // A new match starts the records afresh.
+    GetPcInfo(0).ResetForNewMatch();
+    EXPECT_EQ(GetPcInfo(0).bestComboHits, 0);
+    EXPECT_EQ(GetPcInfo(0).bestComboDamage, 0);
+}
+
 TEST(BattleHudScenario, RoundStartThroughTheFrameStep)
 {
     SyntheticBattle b;

@@ -318,6 +318,7 @@ void BATTLE_PC_INFO::ResetForNewMatch()
     totalTime = int32_t(uint32_t(totalTime) + uint32_t(matchTime));
     ClearRound();
     matchCounters.fill(0);
+    bestComboHits = bestComboDamage = 0;
     matchTime = matchWord1 = matchWord2 = matchWord3 = 0;
     matchLog.fill(0);
 }

@@ -78,6 +78,9 @@ struct BATTLE_PC_INFO {
     // Rounds the side won without taking damage, and by a special or ex-special finish (counted
     // once a decided round is booked; not part of the image).
     int32_t perfectRounds = 0, specialFinishRounds = 0;
+    // The most hits and the most damage of one combo of the side in the match, followed by the
+    // battle every logic frame (the round's combo bonus reads the hits; not part of the image).
+    int32_t bestComboHits = 0, bestComboDamage = 0;
     // The guard-rate record of the side's last guarded chip: three rates of the character, the
     // cut rate, the result rate and its second copy (hundredths of a percent).
     std::array<int32_t, 3> guardRates{};

@@ -281,7 +281,7 @@ void AddRoundBonuses(CBattleWorld& w)
     std::array<int64_t, 6>& bonus = w.roundBonus[size_t(f.winnerSide)];
     bonus[CBattleWorld::kBonusHealth] += int64_t(f.winnerHpPercent) * 20000 / 100;
     if (f.perfect) bonus[CBattleWorld::kBonusPerfect] += 100000;
-    // The battle keeps no best combo of the match, so the combo counter gains nothing.
+    bonus[CBattleWorld::kBonusCombo] += int64_t(GetPcInfo(f.winnerSide).bestComboHits) * 500;
     const int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
     bonus[CBattleWorld::kBonusTime] += int64_t(seconds < 0 ? 10 : seconds) * 200;
     const ROUND_WIN_SIDE& other = w.roundWins.side[size_t(1 - f.winnerSide)];

@@ -315,6 +315,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         s.lesson->LessonStep(logic, draw);
     }
     if (logic) {
+        UpdateComboRecords();
         if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
         RunTrainingFrameRules();
         if (!Frozen(w)) RegenSurvivalOpponentGauge();

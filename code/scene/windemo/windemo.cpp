@@ -228,8 +228,8 @@ void CScene_WinDemo::Render()
     WinDemoRecordPanel panel;
     panel.winnerSide = s.Player;
     panel.frames = IsMessageStart();
-    panel.charas[size_t(s.Player)] = s.WinnerNum;
-    panel.charas[size_t(1 - s.Player)] = s.LoserNum;
+    // The after-battle scene put each side's character on the plates' panels.
+    for (int32_t side = 0; side < 2; ++side) panel.charas[size_t(side)] = PanelChara(side);
     panel.frameBar = sideStrip;
     panel.panel = cardFrame;
     panel.portraits = plateIcons;

@@ -305,9 +305,13 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     CPlayerResult& side0 = GetSidePlayerResult(0);
     const int32_t savedGuest = side0.guest;
     side0.guest = 0;
+    // The after-battle scene hands the panels each side's character, as it does on entry.
+    const int32_t panels[2][2] = {{0, sample}, {1, -1}};
+    SetPanelCharas(panels);
     ResetDrawList(nullptr);
     demo.Render();
     side0.guest = savedGuest;
+    PanelChara(0) = PanelChara(1) = -1;
     const float panelX = float(WinDemoRecordPanelX(0, demo.IsMessageStart()));
     int icons = 0;
     for (const DRAW_PRIM* p : CollectDrawPrims(nullptr))
