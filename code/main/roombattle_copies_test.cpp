@@ -211,8 +211,6 @@ TEST_F(RoomBattleCopy, DISABLED_Member)
 // after the notice is out of the room, back at the room creation menu it came from.
 class RoomBattleQuitCopy : public RoomBattleCopy {
 protected:
-    static constexpr int32_t kEndCodePeerLost = 16;
-
     void SeesTheOpponentLeaveAndReturns()
     {
         int32_t endCode = 0;
@@ -238,21 +236,15 @@ protected:
             std::chrono::seconds(120)))
             << "the battle went on without its opponent" << trail;
         EXPECT_NE(endCode, 0) << trail;
-        // Which check sees the lost member first is decided by the two copies' threads: the lost
-        // rollback peer (16) ends the online session with the opponent-left notice; a stop the room
-        // saw first (13) goes back to the room through the room's own flow.
-        const bool peerLost = endCode == kEndCodePeerLost;
         ASSERT_TRUE(RunUntilLoaded(
             [&] {
                 watch();
-                return GetSceneState().sceneId == kSceneOnlineMenu &&
-                       (!peerLost || (Dialog() == 48 && IsNetworkDialogFullyOpen()));
+                return GetSceneState().sceneId == kSceneOnlineMenu && Dialog() == 48 && IsNetworkDialogFullyOpen();
             },
             std::chrono::seconds(90)))
             << "no opponent-left notice:" << trail;
         EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle";
         EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 0) << "the menu took the end code";
-        if (!peerLost) return;
         ASSERT_TRUE(PressUntil(host::kPadA, [] { return !IsNetworkDialogActive(); }));
         EXPECT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateCreateMenu; },
                                    std::chrono::seconds(60)))
@@ -265,10 +257,10 @@ TEST_F(RoomBattleQuitCopy, DISABLED_Owner)
 {
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM Q"));
     Mark("room open");
-    AwaitMark("Member", "in room");
+    AwaitMark("Member", "in room", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Member"));
-    AwaitMark("Member", "quit");
+    AwaitMark("Member", "quit", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(SeesTheOpponentLeaveAndReturns());
 }
 
@@ -276,7 +268,7 @@ TEST_F(RoomBattleQuitCopy, DISABLED_Member)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open");
+    AwaitMark("Owner", "room open", std::chrono::seconds(150));
     ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM Q"));
     Mark("in room");
     ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
