@@ -9,7 +9,6 @@
 // loser's its lose effect once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <array>
 #include <string>
@@ -25,8 +24,6 @@
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "network/room/networkroom.h"
-#include "network/transport/netframe.h"
-#include "network/rollback/rollbackpeers.h"
 
 namespace {
 
@@ -205,80 +202,6 @@ TEST_F(RoomBattleCopy, DISABLED_Member)
     AwaitMark("Owner", "done");
 }
 
-// A player who quits the game in the middle of a room battle: the member's copy ends at once (its
-// process is gone, as when the player closes the window). The owner's battle stops on the lost
-// peer, the owner is taken out of it to the online menu, is told that the opponent has left, and
-// after the notice is out of the room, back at the room creation menu it came from.
-class RoomBattleQuitCopy : public RoomBattleCopy {
-protected:
-    void SeesTheOpponentLeaveAndReturns()
-    {
-        int32_t endCode = 0;
-        std::string trail;
-        int32_t lastEndCode = -1, lastPeer = -1, lastScene = -1;
-        const auto watch = [&] {
-            const int32_t code = GetNetworkLayerStatus().battleEndCode;
-            if (code != 0) endCode = code;
-            const int32_t peer = GetRollbackDisconnectState();
-            if (code != lastEndCode || peer != lastPeer || GetSceneState().sceneId != lastScene) {
-                lastEndCode = code, lastPeer = peer, lastScene = GetSceneState().sceneId;
-                trail += " [scene " + std::to_string(lastScene) + " end code " + std::to_string(code) + " peer " +
-                         std::to_string(peer) + " dialog " + std::to_string(Dialog()) + "]";
-            }
-        };
-        // Frames until the battle is left: the rollback session's peer timeout and the battle's own
-        // wait for its peer are counted in frames.
-        ASSERT_TRUE(RunUntilLoaded(
-            [&] {
-                watch();
-                return GetSceneState().sceneId != kSceneBattle;
-            },
-            std::chrono::seconds(120)))
-            << "the battle went on without its opponent" << trail;
-        EXPECT_NE(endCode, 0) << trail;
-        ASSERT_TRUE(RunUntilLoaded(
-            [&] {
-                watch();
-                return GetSceneState().sceneId == kSceneOnlineMenu && Dialog() == 48 && IsNetworkDialogFullyOpen();
-            },
-            std::chrono::seconds(90)))
-            << "no opponent-left notice:" << trail;
-        EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle";
-        EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 0) << "the menu took the end code";
-        ASSERT_TRUE(PressUntil(host::kPadA, [] { return !IsNetworkDialogActive(); }));
-        EXPECT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateCreateMenu; },
-                                   std::chrono::seconds(60)))
-            << "player match " << RoomController().State() << " dialog " << Dialog();
-        EXPECT_EQ(Room().State(), 0) << "the room was left";
-    }
-};
-
-TEST_F(RoomBattleQuitCopy, DISABLED_Owner)
-{
-    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM Q"));
-    Mark("room open");
-    AwaitMark("Member", "in room", std::chrono::seconds(150));
-    ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
-    ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Member"));
-    AwaitMark("Member", "quit", std::chrono::seconds(150));
-    ASSERT_NO_FATAL_FAILURE(SeesTheOpponentLeaveAndReturns());
-}
-
-TEST_F(RoomBattleQuitCopy, DISABLED_Member)
-{
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    AwaitMark("Owner", "room open", std::chrono::seconds(150));
-    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM Q"));
-    Mark("in room");
-    ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
-    ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Owner"));
-    for (int f = 0; f < 120; ++f) Step();
-    // The player closes the game: nothing more goes out, the process simply ends.
-    Mark("quit");
-    std::_Exit(0);
-}
-
 // The meeting: the service and both copies.
 TEST(RoomBattleCopies, BothReadyFightTheRoomBattleAndComeBackToTheRoom)
 {
@@ -286,16 +209,6 @@ TEST(RoomBattleCopies, BothReadyFightTheRoomBattleAndComeBackToTheRoom)
     ASSERT_TRUE(meeting.Started());
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Owner", "room owner"));
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Member", "room member"));
-    meeting.ExpectEveryCopyPassed();
-}
-
-// The member quits the game during the battle; the owner is told and leaves the battle.
-TEST(RoomBattleCopies, AMemberWhoQuitsDuringTheBattleLeavesTheOwnerToldAndOutOfIt)
-{
-    GameCopiesMeeting meeting;
-    ASSERT_TRUE(meeting.Started());
-    ASSERT_TRUE(meeting.Start("RoomBattleQuitCopy", "Owner", "room owner"));
-    ASSERT_TRUE(meeting.Start("RoomBattleQuitCopy", "Member", "room member"));
     meeting.ExpectEveryCopyPassed();
 }
 

@@ -36,7 +36,6 @@
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/padinput/padinput.h"
-#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -182,9 +181,6 @@ void ConnectOnlineBattleServices()
     InstallOnlineDisconnectWatchHook();
     InstallBattleRoomExtraMenu();
     InstallWatchModeOverlay();
-    // An online battle's end code (its peer lost, a leave from the room's menu) pulls the battle
-    // and the screens around it away, on to the online menu that shows why.
-    SetSceneInterruptSource([](SceneInterruptInputs& in) { in.matchErrorCode = GetNetworkLayerStatus().battleEndCode; });
 }
 
 int32_t InitApplication()

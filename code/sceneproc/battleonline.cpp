@@ -27,7 +27,6 @@
 #include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbacksetup.h"
-#include "network/transport/netframe.h"
 #include "network/transport/rttprobe.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
@@ -36,7 +35,6 @@ int32_t CBattleOnlineLink::ComputeNetworkStopPending()
 {
     NETWORK_HALT_INPUTS in;
     in.onlinePlay = IsNetworkBattle();
-    in.onlineHaltWord = NetworkErrorPending() ? 1 : 0;
     return ComputeNetworkHaltFlag(in);
 }
 
@@ -50,13 +48,9 @@ int32_t CBattleOnlineLink::MatchSideNumber(int which)
 
 int32_t CBattleOnlineLink::MatchRole() { return GetMatchSession().role; }
 
-bool CBattleOnlineLink::NetworkErrorPending() { return IsBattleEndCodeSet(); }
+bool CBattleOnlineLink::NetworkErrorPending() { return GetMatchSession().errorCode != 0; }
 
-void CBattleOnlineLink::SetNetworkError(int32_t code)
-{
-    NetworkLayerStatus& status = GetNetworkLayerStatus();
-    if (status.battleEndCode == 0) status.battleEndCode = code;
-}
+void CBattleOnlineLink::SetNetworkError(int32_t code) { GetMatchSession().errorCode = code; }
 
 int32_t CBattleOnlineLink::LobbyKind() { return GetMatchSession().onlineMode; }
 

@@ -15,8 +15,9 @@ class CBattleWorld;
 class CBattleOnlineLink : public IBattleOnlineServices {
 public:
     bool IsNetworkBattle() override;
-    // The network-halt flag of the frame preparation: a network battle halts once its end code is
-    // set (the peer was lost, the room or the battle's own wait gave up on it).
+    // The network-halt flag of the frame preparation: online play halts on the online halt word, a
+    // room match on its battle phase or open extra menu, the lobby on its battle state. The halt
+    // word, the room and the lobby keep their offline least forms here, so the flag stays 0.
     int32_t ComputeNetworkStopPending() override;
     // The match layer's round-trip probe ring, cleared under the match layer's lock at the start of
     // every round.
@@ -26,8 +27,8 @@ public:
     // The match session's role: 1 the player who asks for the connection, 0 the one who waits for
     // it, -1 no player (a spectator).
     int32_t MatchRole() override;
-    // The online battle's end code of the network layer: the battle's wait for its peer sets 11
-    // (rank match) or 16 (player match) when it runs out, unless another end code came first.
+    // The match session's error code: the battle's wait for its peer sets 11 (rank match) or 16
+    // (player match) when it runs out.
     bool NetworkErrorPending() override;
     void SetNetworkError(int32_t code) override;
     int32_t LobbyKind() override;
