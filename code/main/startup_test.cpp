@@ -11,6 +11,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/rollbackglue.h"
+#include "platform/cloud/leaderboards.h"
 #include "host/file.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -38,6 +39,9 @@ protected:
     {
         ClearToolMode();
         GetSceneState() = SceneState{};
+        // Start-up ties score uploads to the running program's connection watch; the scenarios
+        // that run after these tests in this process sign in without that watch.
+        SetLeaderboardConnectionLostQuery(nullptr);
     }
 };
 
