@@ -55,10 +55,7 @@ protected:
             ASSERT_EQ(CMainMenuCS::Instance().cursor, 101);
         }
         Press(host::kPadA);
-        ASSERT_TRUE(RunUntil([] {
-            const COptionCSComponent* page = GetOpenOptionPage();
-            return GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f;
-        }, 3000));
+        ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
         Press(host::kPadStart);
         ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
         if (againstComputer) {
@@ -78,4 +75,12 @@ protected:
         heard_.clear();
     }
     void PressOn(int pad, uint16_t button) { Press(button, pad); }
+    // The versus rules page is open at full size and reads its rows.
+    void WaitForOpenRulesPage()
+    {
+        ASSERT_TRUE(RunUntil([] {
+            const COptionCSComponent* page = GetOpenOptionPage();
+            return GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f;
+        }, 3000));
+    }
 };

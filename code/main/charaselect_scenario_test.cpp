@@ -321,10 +321,7 @@ TEST_F(CharaSelectScenario, ComputerAgainstComputerWithOnePadAsksForNoSecondPadA
     for (int i = 0; i < 6; ++i) Step();
     ASSERT_EQ(CMainMenuCS::Instance().cursor, 102) << "computer vs computer";
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] {
-        const COptionCSComponent* page = GetOpenOptionPage();
-        return GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f;
-    }, 3000));
+    ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
     Press(host::kPadStart);
     bool asked = false;
     ASSERT_TRUE(RunUntil([&] {

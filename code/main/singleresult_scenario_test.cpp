@@ -27,6 +27,16 @@ namespace {
 
 class SingleResultScenario : public MatchScenario {
 protected:
+    // From boot, single play on pad 1: the single-player menu's grid, ready for input.
+    void EnterSingleMenuFromBoot()
+    {
+        EnterMainMenuFromBoot();
+        Press(host::kPadA, 1);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+        Step();
+        ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    }
+
     // The program draws survival's next opponent at random, as its start-up sets it; the mode
     // words start as at program start (an earlier replay play-back leaves its mode there).
     void SetUp() override
@@ -65,11 +75,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
 {
     // Main menu, single player on pad 1, character 0 decided, survival (item 3) and its option
     // page accepted with Start: the light select hands the run to the course menu and the battle.
-    EnterMainMenuFromBoot();
-    Press(host::kPadA, 1);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
-    Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(EnterSingleMenuFromBoot());
     CSingleMenuCS& menu = *GetSingleMenu();
     EXPECT_EQ(menu.grid.size(), size_t(kSingleGridEntries)) << "the grid of the sample SingleAnim.ini";
     EXPECT_EQ(menu.grid[0].x, 640 - 300);
@@ -252,11 +258,7 @@ protected:
 TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
 {
     const auto [modeIndex, resultScene] = GetParam();
-    EnterMainMenuFromBoot();
-    Press(host::kPadA, 1);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
-    Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(EnterSingleMenuFromBoot());
     CSingleMenuCS& menu = *GetSingleMenu();
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
