@@ -33,11 +33,9 @@ protected:
         AddSingleMenuSampleData(data);
         AddEndScreenSampleData(data);
     }
-    // What the start-up registers beside the front end: the end-of-run screens.
     void SetUp() override
     {
         MatchScenario::SetUp();
-        RegisterEndOfRunScenes();
         // A fresh run's wallet is empty and no side's credit line is up; both outlive earlier
         // scenarios (a continue screen an earlier run left would hold the end-of-run screens).
         SetPointWallet(0);
@@ -139,17 +137,18 @@ protected:
         for (int32_t id : scenes_) path += " " + std::to_string(id);
         return path;
     }
-    // Runs a save or load flow the test began to its end.
-    static void FinishSaveFlow()
+    // Runs a save or load flow the test began to its end: its writer thread runs in its own time,
+    // up to the test's one limit.
+    void FinishSaveFlow()
     {
-        for (int i = 0; i < 20000 && IsSaveLoadBusy(); ++i) {
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             UpdateSaveLoadDialog();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         ASSERT_FALSE(IsSaveLoadBusy());
     }
     // Reads the saved system data back as a new start of the program would.
-    static void ReloadSystemData()
+    void ReloadSystemData()
     {
         ResetSystemSaveData();
         BeginSystemLoad();

@@ -14,6 +14,12 @@
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/playerresult/pointwallet.h"
 #include "code/main/appconfig.h"
+#include "code/main/framepace.h"
+#include "code/main/gamethread.h"
+#include "code/main/mainwindow.h"
+#include "code/main/winmain.h"
+#include "host/events.h"
+#include "host/window_glcontext.h"
 #include "code/main/apprunstate.h"
 #include "code/main/gamedata.h"
 #include "code/savedata/saveloadflow.h"
@@ -52,6 +58,10 @@
 #include "tools/sample_text.h"
 #include "tools/sampledata.h"
 
+// The one limit of a scenario: its waits for the game's threads last until the state they wait
+// for comes and give up only at this limit, which ends a hang and nothing else.
+inline constexpr std::chrono::seconds kScenarioLimit{600};
+
 class BootScenarioTest : public PadLayerTest {
 protected:
     // The scenario's own sample data, beside the front end's.
@@ -59,6 +69,7 @@ protected:
 
     void SetUp() override
     {
+        limit_ = std::chrono::steady_clock::now() + kScenarioLimit;
         ClearToolMode();
         // The wake-up goes to the boot screens only when the configured language is the
         // storefront's; a language chosen in an earlier scenario's options must not carry over.
@@ -84,14 +95,10 @@ protected:
         }
         folder_.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
         for (auto& c : fake->controllers) c = host::ControllerState{};
-        PadLayerTest::Start();
+        // The sound card is an offline device the test mixes a frame's worth of each frame.
         device_.InitOffline();
-        GetSoundEffectManagerState().device = &device_;
         SetSoundDeviceForTesting(&device_);
-        LoadBgmTable();  // what the sound set-up reads at start
         ClearSceneFrameFunctions();
-        SetSceneFrameFunction(2, &WakeupSceneFrame);
-        RegisterFrontEndScenes();
         GetBootScene() = BootScene{};
         // Requests an earlier scenario left for a scene it did not reach again.
         GetSceneRequestWords() = SceneRequestWords{};
@@ -113,25 +120,49 @@ protected:
         PendingPoints() = 0;
         GetSaveDataSet().ReleaseAll();
         GetSaveDataSet().AttachAll();
+        ASSERT_NO_FATAL_FAILURE(StartTheProgram());
+    }
+    // The program's start-up, as WinMain runs it once the storefront is up: the run state, the
+    // window (offscreen in tests), the devices and the application, which requests the wake-up.
+    // The frames then run back to back as the test steps them.
+    void StartTheProgram()
+    {
+        started_ = true;
+        program_.CreateRunState(0);
+        ASSERT_TRUE(program_.InitInstance());
+        ASSERT_EQ(program_.StartUpInit(), 1);
+        ASSERT_EQ(program_.InitApplication(), 1);
+        // The desktop gives the new window the keyboard focus; the offscreen display has no
+        // desktop to give it.
+        MainWndProc(GetMainWindowHandle(), host::WM_SETFOCUS, 0, 0);
+        SetUnpacedFrames(true);
+    }
+    // The program's shut-down, as WinMain runs it after the last frame.
+    void EndTheProgram()
+    {
+        if (!started_) return;
+        started_ = false;
+        host::AcquireGlContext();
+        program_.ShutdownApplication();
+        program_.ShutdownGraphics();
+        program_.ReleaseInputDevices();
+        program_.DestroyMainWindow();
+        program_.DeleteRunState();
+        SetUnpacedFrames(false);
     }
     void TearDown() override
     {
         // A save the run started (the main menu saves changed data by itself) ends before the data
         // folder goes: left half done, its flow and writer thread would carry into the next
         // scenario's start-up load.
-        const auto saveBound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < saveBound) {
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             UpdateSaveLoadDialog();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        TitleSceneFinalize();
-        ReleaseMainMenuScene();
         OptionCS_Finalize();
-        ReleaseBootScene();
         StopBgm();
         CloseBgm();
-        CSoundEffect_Manager::RemoveAllLists();
-        GetSoundEffectManagerState().device = nullptr;
+        EndTheProgram();
         SetSoundDeviceForTesting(nullptr);
         GetSaveDataSet().ReleaseAll();
         ReleaseGameData();
@@ -144,9 +175,10 @@ protected:
         GetAppConfig().SetLanguage(configuredLanguage_);
     }
 
-    // One frame: the pads' buttons (pads 0 to 3; those from connectedPads_ on are unplugged), the
-    // input step, the scene switch. Records the "normal_se" elements asked to play and how long
-    // the switch took.
+    // One frame of the program: the pads' buttons (pads 0 to 3; those from connectedPads_ on are
+    // unplugged), the keyboard snapshot the main thread takes when the game thread asks, and the
+    // game thread's frame. Records the "normal_se" elements asked to play and how long the frame
+    // took.
     void Step(std::vector<uint16_t> pads = {})
     {
         for (int pad = 0; pad < 4; ++pad) {
@@ -156,22 +188,19 @@ protected:
             }
             fake->controllers[pad] = host::ControllerState{.buttons = pad < int(pads.size()) ? pads[size_t(pad)] : uint16_t(0)};
         }
-        Frame();
-        // The program's input update ends with the pad join check.
-        if (joinCheck_) CheckPadConnection(false);
+        TakeKeyboardSnapshot();
         // A frame's worth of sound, so voices play out as they would on a sound card.
         std::vector<int16_t> block(735 * 2);
         device_.GetMixer()->Render(block);
         GetSoundEffectManagerState().soundFrame = ++stamp_;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(SceneProc(1), 1);
+        EXPECT_EQ(RunLockedGameFrame(), 1) << "the program ended in scene " << GetSceneState().sceneId;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (timing_ && ms > longestFrameMs_) {
             longestFrameMs_ = ms;
             longestFrameScene_ = GetSceneState().sceneId;
         }
         FrameDrawn();
-        ResetDrawList(nullptr);
         played_.clear();
         for (int n : {143, 150, 151, 156, 168, 280}) {
             const CSoundEffect_Element* e = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, n);
@@ -184,7 +213,7 @@ protected:
         if (scenes_.empty() || scenes_.back() != scene) scenes_.push_back(scene);
         ++frames_;
     }
-    // Called after each frame's scene switch, before its draw list is emptied.
+    // Called after each frame, before the next frame empties its draw list.
     virtual void FrameDrawn() {}
     // A press of one pad's button and its release.
     void Press(uint16_t button, int pad = 0)
@@ -205,19 +234,18 @@ protected:
         }
         return done();
     }
-    // The moment a wait for a loader thread gives up: the bound from now. A scenario that keeps one
-    // limit for the whole test answers that limit instead.
-    virtual std::chrono::steady_clock::time_point LoadedWaitUntil(std::chrono::seconds bound)
-    {
-        return std::chrono::steady_clock::now() + bound;
-    }
-    // Frames until the condition holds, for a condition a loader thread decides: the thread runs
-    // in its own time, so the bound is wall time, not a frame count, and a busy machine that runs
-    // many frames while the loader waits for the processor does not fail the wait.
+    // The moment a wait for another thread gives up: the test's one limit, which ends a hang and
+    // nothing else.
+    virtual std::chrono::steady_clock::time_point LoadedWaitUntil() { return limit_; }
+    // Frames until the condition holds, for a condition another thread decides (a loader, the
+    // storefront's worker, another copy): the thread runs in its own time, so the wait lasts until
+    // the state comes, however many frames a busy machine runs meanwhile, and gives up only at the
+    // test's one limit. A bound a caller names is how long the state is expected to take at most;
+    // it does not end the wait.
     template <typename Fn>
-    bool RunUntilLoaded(Fn done, std::chrono::seconds bound = std::chrono::seconds(120))
+    bool RunUntilLoaded(Fn done, std::chrono::seconds /*expected*/ = {})
     {
-        const auto until = LoadedWaitUntil(bound);
+        const auto until = LoadedWaitUntil();
         while (!done()) {
             if (std::chrono::steady_clock::now() >= until) return done();
             Step();
@@ -226,12 +254,12 @@ protected:
         return true;
     }
     // Wake-up to the boot screens; the save data's question on the first start is answered yes.
+    // The wake-up's loader runs in its own time: the wait lasts up to the test's one limit.
     void WakeUp()
     {
-        ChangeScene(2);
         bool held = false;
         std::vector<uint16_t> answers = {host::kPadUp, host::kPadA};
-        for (int i = 0; i < 20000 && GetSceneState().sceneId == 2; ++i) {
+        while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
             uint16_t button = 0;
@@ -314,6 +342,7 @@ protected:
     }
 
     TempDataFolder folder_;
+    std::chrono::steady_clock::time_point limit_{};
     bool cursorChecked_ = false;
     int32_t configuredLanguage_ = 0;
     CDSoundDevice device_;
@@ -324,7 +353,8 @@ protected:
     int frames_ = 0;
     bool timing_ = true;
     int connectedPads_ = 4;
-    bool joinCheck_ = false;
+    CDefaultAppSystem program_;
+    bool started_ = false;
     double longestFrameMs_ = 0;
     int32_t longestFrameScene_ = 0;  // the scene after that frame
 };

@@ -307,7 +307,6 @@ TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)
 TEST_F(CharaSelectScenario, ComputerAgainstComputerWithOnePadAsksForNoSecondPadAndIsLeft)
 {
     connectedPads_ = 1;
-    joinCheck_ = true;
     ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
     for (int i = 0; i < 6; ++i) Step();
     Press(host::kPadDown);

@@ -655,7 +655,6 @@ TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
 // speaks with the bought row's folder.
 TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
 {
-    InstallPlayerRecordSources();  // what the start-up installs: the random voice's rows
     EnterMainMenuFromBoot();
     SetPointWallet(4400);
     ASSERT_EQ(GetAnnounceCharaTable().count, 3);

@@ -1,5 +1,7 @@
 #include "code/main/framepace.h"
 
+#include <atomic>
+
 #include "code/main/gamethread.h"
 #include "host/clock.h"
 #include "host/timer.h"
@@ -9,6 +11,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;  // 0.016666668 in single precision
 // A sleep can overshoot by a timer tick; the wait sleeps only up to this margin before the
 // deadline and spins the rest.
 constexpr float kSpinMargin = 0.001f;
+std::atomic<bool> g_unpaced{false};
 }
 
 CFramePacer::CFramePacer(NowFunction now, int64_t frequency, CaptionRefresh refreshCaption,
@@ -114,7 +117,20 @@ CFramePacer& GetFramePacer()
 
 int32_t PaceFrame(float period)
 {
+    if (g_unpaced.load()) {
+        return 1;
+    }
     return GetFramePacer().PaceFrame(period);
+}
+
+void SetUnpacedFrames(bool unpaced)
+{
+    g_unpaced = unpaced;
+}
+
+bool AreFramesUnpaced()
+{
+    return g_unpaced.load();
 }
 
 int32_t RecordFrameRateSample()

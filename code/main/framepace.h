@@ -61,6 +61,12 @@ private:
 // The pacer of the frame loop (performance counter; made when first used, at the latest by the
 // first frame).
 CFramePacer& GetFramePacer();
+// Through the pacer, or 1 at once while frames run unpaced.
 int32_t PaceFrame(float period);
+// Frames run back to back, for tests that step the program's frames themselves and wait on what
+// the frames show rather than on time: no wait for the 60 Hz deadline, every frame presented, and
+// no sleep after the frame. Off in the program.
+void SetUnpacedFrames(bool unpaced);
+bool AreFramesUnpaced();
 int32_t RecordFrameRateSample();
 int32_t GetFrameRateStats();

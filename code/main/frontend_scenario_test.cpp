@@ -188,19 +188,18 @@ TEST_F(FrontEndScenario, SelectOnTheTitleClosesTheGame)
 // the title. With the request cleared again, the third start's first logo is cut short on a press.
 TEST_F(FrontEndScenario, BootMarkerAndStartUpMenuChoiceSurviveARestart)
 {
-    const auto save = [] {
+    const auto save = [this] {
         BeginSystemSave();
-        for (int i = 0; i < 20000 && IsSaveLoadBusy(); ++i) {
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             UpdateSaveLoadDialog();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         ASSERT_FALSE(IsSaveLoadBusy());
     };
-    // What a new process holds before its wake-up reads the data folder.
+    // The program ends and starts again: what a new process holds before its wake-up reads the
+    // data folder.
     const auto restart = [this] {
-        TitleSceneFinalize();
-        ReleaseMainMenuScene();
-        ReleaseBootScene();
+        EndTheProgram();
         GetBootScene() = BootScene{};
         GetSceneRequestWords() = SceneRequestWords{};
         ResetTitleScene();
@@ -211,6 +210,7 @@ TEST_F(FrontEndScenario, BootMarkerAndStartUpMenuChoiceSurviveARestart)
         SetSystemDataChanged(0);
         GetSaveDataSet().ReleaseAll();
         GetSaveDataSet().AttachAll();
+        ASSERT_NO_FATAL_FAILURE(StartTheProgram());
         WakeUp();
     };
 
@@ -290,7 +290,7 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
     ResetSystemSaveData();
     ASSERT_EQ(settings.GetDifficultyPlusOne(), 3);
     BeginSystemLoad();
-    for (int i = 0; i < 4000 && IsSaveLoadBusy(); ++i) {
+    while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
         UpdateSaveLoadDialog();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -132,7 +132,7 @@ private:
 };
 
 // One copy's side: the online scenarios' fixture signed in to the meeting's service as the copy's
-// user, with the room's step run each frame as the game's frame runs it. A user's save data is kept
+// user, its frames paced as the program paces them. A user's save data is kept
 // in the meeting between its runs, as a player's stays on their machine.
 class GameCopyScenario : public OnlineMenuScenarioFixture {
 protected:
@@ -153,30 +153,26 @@ protected:
         }
         meeting_ = meeting;
         role_ = role;
-        limit_ = std::chrono::steady_clock::now() + kGameCopyLimit;
         const std::string store = (meeting_ / "store").string();
         std::string why;
         user_.context.client = host::store::ConnectToService(host::store::ReadServicePort(store), store, user, &why);
         ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
         keptSave_ = meeting_ / "saves" / user / kSaveFolder;
         OnlineMenuScenarioFixture::SetUp();
-        // Start-up reads the network version.
-        LoadNetworkVersion();
+        // Every wait for the game's threads or another copy lasts until the copy's one limit.
+        limit_ = std::chrono::steady_clock::now() + kGameCopyLimit;
+        // A copy keeps the program's own pace of 60 frames a second: the match session's and the
+        // room's waits and retries count frames, and the other copy answers in wall time.
+        SetUnpacedFrames(false);
         // A user who played before starts on the save data its last run left.
         if (std::filesystem::exists(keptSave_))
             std::filesystem::copy(keptSave_, folder_.path() / kSaveFolder,
                                   std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        // The packets of other copies reach the match session and the room, and an online battle
-        // runs under the rollback session with its overlays and books its records, as start-up
-        // wires them.
-        ConnectOnlineBattleServices();
-        InstallPlayerRecordSources();
     }
     void TearDown() override
     {
         if (skipped_) return;
         Mark(GameCopyEndedMark());
-        DestroyMatchSession();
         OnlineMenuScenarioFixture::TearDown();
         // The save data stays with the user for its next run.
         if (std::filesystem::exists(folder_.path() / kSaveFolder)) {
@@ -185,18 +181,6 @@ protected:
             std::filesystem::copy(folder_.path() / kSaveFolder, keptSave_, std::filesystem::copy_options::recursive);
         }
     }
-    // A copy keeps the game's own pace of 60 frames a second: the match session's and the room's
-    // waits and retries count frames, and the other copy answers in wall time.
-    void FrameDrawn() override
-    {
-        OnlineMenuScenarioFixture::FrameDrawn();
-        UpdateMatchSession();
-        UpdateRoom();
-        const auto now = std::chrono::steady_clock::now();
-        if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
-        nextFrame_ = std::max(now, nextFrame_) + std::chrono::microseconds(16667);
-    }
-
     // Leaves a mark for the other copies.
     void Mark(const std::string& word, const std::string& text = {})
     {
@@ -207,8 +191,6 @@ protected:
         }
         std::filesystem::rename(path.string() + ".new", path);
     }
-    // Every wait for the game's threads or another copy lasts until the copy's one limit.
-    std::chrono::steady_clock::time_point LoadedWaitUntil(std::chrono::seconds) override { return limit_; }
 
     // Frames until the copy of that role has left the mark; its text. The other copy runs in its own
     // time: the wait ends when the mark came, when that copy ended without it, or at the limit.
@@ -238,15 +220,6 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
-    }
-    // Frames for the time given, so the other copy's messages keep arriving while this one waits.
-    void RunFor(std::chrono::milliseconds time)
-    {
-        const auto until = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < until) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
 
     // The folder of the system save image inside a copy's data folder.
@@ -322,7 +295,5 @@ protected:
     std::filesystem::path meeting_;
     std::filesystem::path keptSave_;
     std::string role_;
-    std::chrono::steady_clock::time_point nextFrame_{};
-    std::chrono::steady_clock::time_point limit_{};
     bool skipped_ = false;
 };

@@ -5,6 +5,7 @@
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
+#include "code/main/framepace.h"
 #include "code/main/gameframe.h"
 #include "code/main/mainwindow.h"
 #include "code/main/padscript.h"
@@ -131,21 +132,27 @@ void SetFrameStepCountdown(int32_t frames)
     g_frameControl.stepCountdown = frames;
 }
 
+int32_t RunLockedGameFrame()
+{
+    EnterFrameLock();
+    // The device's GL context is the game thread's for the frame; between frames the main thread
+    // may take it to apply a display-mode change.
+    host::AcquireGlContext();
+    StepPadScript();
+    const int32_t keepRunning = GameFrame();
+    host::ReleaseGlContext();
+    LeaveFrameLock();
+    CloseWindowAfterConfiguredFrames();
+    return keepRunning;
+}
+
 uint32_t GameThreadMain(void*)
 {
     CGameThread& thread = g_gameThread;
     bool endedByFrame = false;
     while (thread.stop.load() == 0) {
         host::SendMessage(GetMainWindowHandle(), kMessageKeyboardSnapshot, 0, 0);
-        EnterFrameLock();
-        // The device's GL context is the game thread's for the frame; between frames the main
-        // thread may take it to apply a display-mode change.
-        host::AcquireGlContext();
-        StepPadScript();
-        const int32_t keepRunning = GameFrame();
-        host::ReleaseGlContext();
-        LeaveFrameLock();
-        CloseWindowAfterConfiguredFrames();
+        const int32_t keepRunning = RunLockedGameFrame();
         host::Sleep(1);
         if (keepRunning == 0) {
             endedByFrame = true;
@@ -256,6 +263,9 @@ bool IsDisplayChangeIdle()
 
 int32_t SleepAfterFrame()
 {
+    if (AreFramesUnpaced()) {
+        return 1;
+    }
     host::Sleep(IsMoviePlaying() ? kMovieFrameSleepMs : static_cast<uint32_t>(g_frameSleep));
     return 1;
 }

@@ -71,6 +71,10 @@ void InitFrameControl();
 // The scene step is skipped while the countdown runs down.
 void SetFrameStepCountdown(int32_t frames);
 
+// One frame of the game thread after the keyboard snapshot: inside the frame lock and holding the
+// device's GL context, the pad script's buttons and GameFrame; then the close after the configured
+// frame count. Returns the keep-running flag. Tests that play the program step frames with it.
+int32_t RunLockedGameFrame();
 // The game thread's routine; returns 0.
 uint32_t GameThreadMain(void* parameter);
 

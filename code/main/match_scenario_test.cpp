@@ -297,8 +297,7 @@ protected:
     void RunToPresentationAndWaitForTheLoader()
     {
         ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (GetVsLoadThread().IsRunning() && std::chrono::steady_clock::now() < until)
+        while (GetVsLoadThread().IsRunning() && std::chrono::steady_clock::now() < LoadedWaitUntil())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_FALSE(GetVsLoadThread().IsRunning()) << "the battle's loader did not finish";
     }

@@ -23,9 +23,10 @@
 #include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "host/gl_device.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
-#include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "tools/sample_gallery.h"
 #include "tools/sample_netdialog.h"
 #include "tools/sample_netmenu.h"
@@ -58,7 +59,8 @@ protected:
         ReleaseAllBMFontSlots();
     }
 
-    // The next frame is rendered on a black target; the share of its pixels that are not black.
+    // The share of the next frame's finished screen (the program's 1280x720 screen target) that is
+    // not black.
     double LitShare()
     {
         renderNext_ = true;
@@ -69,15 +71,23 @@ protected:
     {
         if (!renderNext_) return;
         renderNext_ = false;
-        ClearTarget(D3DCLEAR_TARGET, 0xFF000000u);
-        FlushDrawList(nullptr);
-        std::vector<uint8_t> bgra;
-        uint32_t width = 0, height = 0;
         litShare_ = 0;
-        if (!plx::ReadGlBackBuffer(GetD3DDevice(), bgra, width, height) || width == 0 || height == 0) return;
+        IDirect3DSurface9* screen = GetTextureSurface(GetScreenTargetSet().Current());
+        if (screen == nullptr) return;
+        const uint32_t pitch = screen->Desc().Width;
+        const uint32_t width = std::min<uint32_t>(pitch, 1280), height = std::min<uint32_t>(screen->Desc().Height, 720);
+        IDirect3DTexture9* copy = CreateSystemMemD3DTexture(int32_t(pitch), int32_t(screen->Desc().Height), D3DFMT_A8R8G8B8);
+        if (copy == nullptr) return;
+        std::vector<uint8_t> bgra;
+        if (Succeeded(GetD3DDevice()->GetRenderTargetData(screen, copy))) bgra = copy->PixelVector();
+        copy->Release();
+        if (bgra.size() < size_t(pitch) * height * 4 || width == 0 || height == 0) return;
         size_t lit = 0;
-        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-            if (bgra[i] > 24 || bgra[i + 1] > 24 || bgra[i + 2] > 24) ++lit;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = &bgra[(size_t(y) * pitch + x) * 4];
+                if (p[0] > 24 || p[1] > 24 || p[2] > 24) ++lit;
+            }
         litShare_ = double(lit) / (double(width) * height);
     }
     // A screen that takes input shows something within a few seconds (its windows and loaders
@@ -88,10 +98,10 @@ protected:
     void ExpectDrawn(const std::string& screen)
     {
         texts_.SetScreen(screen);
-        // Bounded by wall time: the screen's loader threads are slow on a busy machine.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // The screen's loader threads run in their own time: the wait lasts until the screen shows,
+        // up to the test's one limit.
         double share = LitShare();
-        for (int f = 0; (f < 300 || std::chrono::steady_clock::now() < until) && share <= kDrawnShare; ++f) share = LitShare();
+        while (share <= kDrawnShare && std::chrono::steady_clock::now() < LoadedWaitUntil()) share = LitShare();
         std::printf("%-28s %5.1f%% of the frame lit\n", screen.c_str(), share * 100);
         EXPECT_GT(share, kDrawnShare) << screen << " leaves the screen black";
     }
@@ -183,10 +193,6 @@ protected:
 
 TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
 {
-    GlGraphics gl(1280, 720);
-    ASSERT_TRUE(gl.ok());
-    // The bitmap fonts, as the program's start-up loads them once the device exists.
-    ReloadBitmapFonts();
     ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
     timing_ = false;
     ExpectDrawn("main menu");

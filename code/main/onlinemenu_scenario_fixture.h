@@ -1,6 +1,5 @@
 // The online menu reached from boot over an in-process storefront hub: the sample data of the
-// online menus, a fresh network status per test, the storefront's callbacks and the network frame
-// run each frame, and the steps every online scenario shares (entering "Online", signing in to the
+// online menus, a fresh network status per test, and the steps every online scenario shares (entering "Online", signing in to the
 // top menu, leaving through the leave question and closing to the title).
 #pragma once
 
@@ -48,8 +47,6 @@ protected:
     {
         BootScenarioTest::SetUp();
         binding_.emplace(user_.context);
-        // The game's start-up wires the room's windows to the room's screens.
-        InstallInRoomWindowHooks();
     }
     void TearDown() override
     {
@@ -59,13 +56,6 @@ protected:
         binding_.reset();
         BootScenarioTest::TearDown();
     }
-    // The storefront's callbacks and the network layer's frame, as the game frame runs them.
-    void FrameDrawn() override
-    {
-        SteamAPI_RunCallbacks();
-        PerFrameNetworkUpdate();
-    }
-
     static CNetworkMenu& Menu() { return GetNetworkMenu(); }
     static int32_t Dialog() { return GetNetworkCommonDialog().messageNumber; }
 
@@ -82,14 +72,16 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
     }
 
-    // Loading, opening fade, sign-in (87), profile upload (124, shown 90 frames), top menu.
+    // Loading, opening fade, sign-in (87), profile upload (124, shown 90 frames), top menu. The
+    // resources load on a loader thread and the sign-in runs on the storefront's worker: both
+    // decide when, so their waits last until the test's one limit.
     void SignInToTopMenu()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 2; }, 5000)) << "the resources load";
+        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == 2; })) << "the resources load";
         ASSERT_TRUE(Menu().ready);
         ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 60)) << "the opening fade";
         EXPECT_EQ(Dialog(), 87);
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 10; }, 3000)) << "signed in, state " << Menu().state;
+        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == 10; })) << "signed in, state " << Menu().state;
         EXPECT_EQ(Dialog(), 124);
         int uploadFrames = 0;
         ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));

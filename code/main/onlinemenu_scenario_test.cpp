@@ -81,7 +81,7 @@ protected:
             record.SetScore(2000 - 10 * i);
             record.SetScoreData(nullptr, 0, details.data(), details.size());
             ASSERT_TRUE(rival.As([&] { return record.Start(1); }));
-            for (int t = 0; t < 3000 && record.Poll(); ++t) {
+            while (record.Poll() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
                 world_.Frame();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -307,9 +307,8 @@ TEST_F(PlayerMatchCopy, DISABLED_Joiner)
     // The owner's game is gone: the room is lost, its message shown and answered.
     AwaitMark("OwnerAgain", "ending");
     std::vector<int32_t> messages;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (Controller().State() == CPlayerMatchController::kStateInRoom || IsNetworkDialogActive()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until)
+        ASSERT_LT(std::chrono::steady_clock::now(), LoadedWaitUntil())
             << "player match " << Controller().State() << " menu " << Menu().state << " dialog " << Dialog();
         if (IsNetworkDialogActive() && (messages.empty() || messages.back() != Dialog())) messages.push_back(Dialog());
         if (IsNetworkDialogFullyOpen()) Press(host::kPadA);

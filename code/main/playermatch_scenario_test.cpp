@@ -48,7 +48,6 @@ protected:
 
     void TearDown() override
     {
-        if (drawList_) ShutdownDefaultDrawList();
         if (host_ != nullptr) {
             AsHost([] {
                 GetNetwork().Session().GetJoinedRoomManager().Abandon();
@@ -64,8 +63,6 @@ protected:
             SearchRowsDrawn())
             searchRowsDrawn_ = true;
         OnlineMenuScenarioFixture::FrameDrawn();
-        // The room's step, as the game's frame runs it beside the scenes.
-        UpdateRoom();
         if (host_ != nullptr) {
             AsHost([] {
                 SteamAPI_RunCallbacks();
@@ -118,7 +115,6 @@ protected:
     }
 
     SessionTestUser* host_ = nullptr;
-    bool drawList_ = false;
     bool searchRowsDrawn_ = false;
     CSessionClientContext hostClient_;
 };
@@ -131,10 +127,7 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     ASSERT_NO_FATAL_FAILURE(HostMakesARoom());
 
-    // The player-match sub-menu's second entry searches rooms; the frames' drawing is kept from
-    // here to look at.
-    InitDefaultDrawList();
-    drawList_ = true;
+    // The player-match sub-menu's second entry searches rooms.
     ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     EXPECT_TRUE(searchRowsDrawn_) << "the search menu's rows are drawn";
@@ -243,8 +236,6 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     texts.SetScreen("room");
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    InitDefaultDrawList();
-    drawList_ = true;
     ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     // A line left in the room log from an earlier room is gone once the new room is created.

@@ -18,15 +18,8 @@
 
 namespace {
 
-// What the start-up installs before the first frame.
-class PlayerRecordScenario : public ArcadeClearScenario {
-protected:
-    void SetUp() override
-    {
-        ArcadeClearScenario::SetUp();
-        InstallPlayerRecordSources();
-    }
-};
+// The records' sources are what start-up installs before the first frame.
+class PlayerRecordScenario : public ArcadeClearScenario {};
 
 int32_t CounterOf(int32_t chara) { return chara == 3 || chara == 5 || chara == 6 || chara == 9 ? 0 : 1; }
 

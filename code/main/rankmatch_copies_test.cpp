@@ -100,8 +100,7 @@ protected:
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (next <= kComparedFrames && std::chrono::steady_clock::now() < until) {
+        while (next <= kComparedFrames && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             GGPOSession* session = GetRollbackSession();
             if (session == nullptr || GetSceneState().sceneId != kSceneBattle) break;
             Step({ScriptedPad(side, played++)});

@@ -33,8 +33,6 @@ protected:
     {
         MatchScenario::SetUp();
         BattleReplayControl().Init();
-        // The program registers the end-of-run scenes, the replay VS menu among them, at start-up.
-        RegisterEndOfRunScenes();
     }
 
     static CReplayFilerLayer* Browser() { return GetReplayVsMenu().layer.get(); }

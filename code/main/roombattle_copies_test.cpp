@@ -112,8 +112,7 @@ protected:
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-        while (GetSceneState().sceneId == kSceneBattle && std::chrono::steady_clock::now() < until) {
+        while (GetSceneState().sceneId == kSceneBattle && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             const uint16_t pad = fights ? FightingPad(side, played++) : uint16_t(0);
             Step({pad});
             next = SharedBattleChecksums::TakeConfirmed(next, kComparedFrames, lines);

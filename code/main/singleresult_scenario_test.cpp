@@ -37,8 +37,7 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
     }
 
-    // The program draws survival's next opponent at random, as its start-up sets it; the mode
-    // words start as at program start (an earlier replay play-back leaves its mode there).
+    // The mode words start as at program start (an earlier replay play-back leaves its mode there).
     void SetUp() override
     {
         MatchScenario::SetUp();
@@ -47,11 +46,9 @@ protected:
         status.playKind = -1;
         status.requestedKind = 0;
         status.bossRush = status.specialArcade = status.keepKind = 0;
-        SetRandomCharaPicker(&PickRandomChara);
     }
     void TearDown() override
     {
-        SetRandomCharaPicker(nullptr);
         SingleMenuRelease();
         MatchScenario::TearDown();
     }

@@ -57,7 +57,6 @@ protected:
     }
     void TearDown() override
     {
-        if (drawList_) ShutdownDefaultDrawList();
         CloseTrainingMenu();
         TeardownVsScreen();
         ReleaseBattle(1, 0);
@@ -100,7 +99,6 @@ protected:
     }
 
     bool pageWindowDrawn_ = false;
-    bool drawList_ = false;
 
     // Main menu: down to the practice group, into it, free training; one pad on the left.
     void EnterTrainingSelect()
@@ -137,10 +135,7 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     ASSERT_TRUE(TrainingMode().damage);
     EXPECT_EQ(TrainingMode().damage->visible, 1);
 
-    // The pause button opens the training menu over the halted battle; the displays hide. From
-    // here the frames' drawing is kept to look at.
-    InitDefaultDrawList();
-    drawList_ = true;
+    // The pause button opens the training menu over the halted battle; the displays hide.
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
     EXPECT_EQ(w.g.BattleHalted, 1);

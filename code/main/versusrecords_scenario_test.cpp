@@ -14,15 +14,8 @@
 
 namespace {
 
-// What the start-up installs before the first frame.
-class VersusRecordScenario : public MatchScenario {
-protected:
-    void SetUp() override
-    {
-        MatchScenario::SetUp();
-        InstallPlayerRecordSources();
-    }
-};
+// The records' sources are what start-up installs before the first frame.
+class VersusRecordScenario : public MatchScenario {};
 
 TEST_F(VersusRecordScenario, TwoPlayersMatchIsBookedIntoBothGuestRecordsAndTheWinnerEarnsItsVersusWin)
 {
