@@ -6,6 +6,11 @@
 // the title, the gallery's exit entry, the options list's pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -23,6 +28,8 @@
 #include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "host/gl_device.h"
+#include "host/image_decode.h"
+#include "librariesandsdks/dxtools/graphics/screenshot.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -59,11 +66,12 @@ protected:
         ReleaseAllBMFontSlots();
     }
 
-    // The share of the next frame's finished screen (the program's 1280x720 screen target) that is
-    // not black.
+    // The share of the next frame's finished screen that is not black: the frame saves its
+    // screen as a screenshot, as the Print Screen key has it do, and the picture is read back.
     double LitShare()
     {
         renderNext_ = true;
+        SetScreenshotRequest(1);
         Step();
         return litShare_;
     }
@@ -72,23 +80,23 @@ protected:
         if (!renderNext_) return;
         renderNext_ = false;
         litShare_ = 0;
-        IDirect3DSurface9* screen = GetTextureSurface(GetScreenTargetSet().Current());
-        if (screen == nullptr) return;
-        const uint32_t pitch = screen->Desc().Width;
-        const uint32_t width = std::min<uint32_t>(pitch, 1280), height = std::min<uint32_t>(screen->Desc().Height, 720);
-        IDirect3DTexture9* copy = CreateSystemMemD3DTexture(int32_t(pitch), int32_t(screen->Desc().Height), D3DFMT_A8R8G8B8);
-        if (copy == nullptr) return;
-        std::vector<uint8_t> bgra;
-        if (Succeeded(GetD3DDevice()->GetRenderTargetData(screen, copy))) bgra = copy->PixelVector();
-        copy->Release();
-        if (bgra.size() < size_t(pitch) * height * 4 || width == 0 || height == 0) return;
-        size_t lit = 0;
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x) {
-                const uint8_t* p = &bgra[(size_t(y) * pitch + x) * 4];
-                if (p[0] > 24 || p[1] > 24 || p[2] > 24) ++lit;
-            }
-        litShare_ = double(lit) / (double(width) * height);
+        const std::filesystem::path shots = folder_.path() / "ScreenShot";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(shots, error)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            std::filesystem::remove(entry.path(), error);
+            const std::optional<plx::CpuImage> image = plx::DecodeImage(file);
+            if (!image || image->width == 0 || image->height == 0) continue;
+            size_t lit = 0;
+            for (uint32_t y = 0; y < image->height; ++y)
+                for (uint32_t x = 0; x < image->width; ++x) {
+                    const uint8_t* p = &image->pixels[size_t(y) * image->pitch + size_t(x) * 4];
+                    if (p[0] > 24 || p[1] > 24 || p[2] > 24) ++lit;
+                }
+            litShare_ = double(lit) / (double(image->width) * image->height);
+        }
     }
     // A screen that takes input shows something within a few seconds (its windows and loaders
     // may take frames to open): more than 0.25% of the frame is not black. Two lines of notice
