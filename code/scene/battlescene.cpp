@@ -7,6 +7,7 @@
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlsoundlink.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/hits/btlhitlink.h"
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlobjaction.h"
@@ -97,6 +98,20 @@ public:
         ReleaseWatchModeAfterBattle();
     }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
+    // A full release frees what the next match's load makes anew: the training displays and the
+    // combo display's messages. The stage keeps its surfaces until the next stage load replaces
+    // them, and the cockpit stays with the battle's HUD for the next set-up.
+    void ReleaseBattleResources() override
+    {
+        TrainingMode().Release();
+        ReleaseComboDisplay();
+    }
+    // The story talk played over the battle: its state, 0 while no talk exists.
+    int TalkState() override
+    {
+        const CTalkManager* talk = GetTalkManager();
+        return talk != nullptr ? talk->state : 0;
+    }
 };
 CProgramBattleScene g_battleSceneScene;
 
