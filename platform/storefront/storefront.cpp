@@ -256,16 +256,6 @@ void JoinLobbyFromCommandLine(uint64_t lobbyId)
     RequestPendingLobbyJoin(lobbyId);
 }
 
-uint64_t GetPendingCommandLineLobby()
-{
-    return IsLobbyJoinRequested() ? PendingLobbyId() : 0;
-}
-
-void ClearPendingCommandLineLobby()
-{
-    ClearLobbyJoinRequest();
-}
-
 std::string GetStorefrontUiLanguage()
 {
     return IsStorefrontRunning() ? "english" : "";
