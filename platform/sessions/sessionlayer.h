@@ -13,6 +13,8 @@
 #include "platform/sessions/signaling.h"
 #include "platform/storefront/steamsession.h"
 
+class CNetwork;
+
 struct PendingLobbyJoin {
     std::atomic<bool> joinRequested{false};
     std::atomic<bool> lobbyPending{false};
@@ -46,11 +48,13 @@ struct SessionLayerState {
     std::vector<PingTestEntry> pingTests;
     std::function<uint32_t()> clock;
     CSignalingP2PPingManager pingManager;
-    // The network hub, made on first use (GetNetwork); it goes first when the layer ends.
-    std::unique_ptr<class CNetwork> network;
+    // The network hub, made on first use (GetNetwork); it goes first when the layer ends. The unit
+    // that makes it gives the deleter, so the layer's owner ends it without knowing the hub.
+    using NetworkOwner = std::unique_ptr<CNetwork, void (*)(CNetwork*)>;
+    NetworkOwner network{nullptr, nullptr};
 
     SessionLayerState() = default;
-    ~SessionLayerState();
+    ~SessionLayerState() = default;
     SessionLayerState(const SessionLayerState&) = delete;
     SessionLayerState& operator=(const SessionLayerState&) = delete;
 };

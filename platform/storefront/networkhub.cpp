@@ -395,8 +395,8 @@ void CNetwork::ResetResultWords()
 CNetwork& GetNetwork()
 {
     SessionLayerState& layer = GetSessionLayer();
-    if (!layer.network) layer.network = std::make_unique<CNetwork>();
+    if (!layer.network) {
+        layer.network = SessionLayerState::NetworkOwner(new CNetwork(), [](CNetwork* network) { delete network; });
+    }
     return *layer.network;
 }
-
-SessionLayerState::~SessionLayerState() = default;

@@ -3,7 +3,6 @@
 #include "host/storefront.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/accountcache.h"
-#include "platform/storefront/networkhub.h"
 #include "platform/storefront/onlinehelpers.h"
 #include "platform/sessions/sessionlayer.h"
 #include "platform/storefront/steam.h"
