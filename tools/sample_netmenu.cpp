@@ -318,7 +318,13 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
 {
     const auto sheet = [&](const std::string& name, int w, int h, uint32_t base) { data.AddLoose(name + ".tga", NetMenuIconSheet(w, h, base)); };
     sheet("grpdat/Network/network_icon00", 256, 512, 0x203040u);
-    sheet("grpdat/Network/new/network_icon00", 256, 256, 0x304060u);
+    // The new icons: 32-pixel cells, and the page dots of the ranking lists (16 x 16 at (48, 128)
+    // for a page, at (64, 128) for the page shown).
+    PixelCanvas icons = NetMenuIconCanvas(256, 256, 0x304060u);
+    icons.Fill(48, 128, 32, 16, 0);
+    icons.Disc(55, 135, 6, 0xFF8890A0u);
+    icons.Disc(71, 135, 7, 0xFFFFE860u);
+    data.AddLoose("grpdat/Network/new/network_icon00.tga", icons.Tga());
     // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
     sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);
     sheet("grpdat/Network/new/network_icon02", 256, 128, 0x406080u);
