@@ -39,6 +39,7 @@
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsq_effobject.h"
+#include "code/sqfunccpp/sqconstants.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/squirrelfunc/sqslotread.h"
 
