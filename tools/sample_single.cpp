@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/pixelcanvas.h"
+#include "tools/sample_fighterface.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_shapes.h"
 #include "tools/sample_story.h"
@@ -98,23 +100,42 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
     }
     data.AddLooseText("grpdat/singleplay/SingleAnim.ini", grid);
     // The grid icons: four frames per entry lighting up, and the grey variant ("h") of a character
-    // that cannot be chosen.
-    std::vector<Shape> icons;
+    // that cannot be chosen. The sample fighter's cell shows his face and name; a cell the
+    // character table holds no fighter for shows an empty place.
+    PixelCanvas cells(256, 128, 0);
+    const auto cell = [&cells](int u, int shade, bool fighter) {
+        cells.Fill(u, 0, 80, 80, 0xFFB0B8C8u);
+        cells.Fill(u + 2, 2, 76, 76, fighter ? 0xFF182840u : 0xFF141820u);
+        if (!fighter) {
+            DrawUnknownFighter(cells, u + 4, 4, 72);
+            return;
+        }
+        DrawSampleFighterFace(cells, u + 12, 2, 56, false, shade);
+        cells.Fill(u + 2, 60, 76, 18, shade == 255 ? 0xE02858D0u : 0xE0303030u);
+        const int w = PixelCanvas::TextWidth(15, "SAMPLE");
+        cells.Text(u + (80 - w) / 2, 61, 15, "SAMPLE", shade == 255 ? 0xFFFFFFFFu : 0xFF909090u, 76);
+    };
+    cell(0, 255, true);
+    cell(80, 110, true);
+    cell(160, 255, false);
+    std::vector<PictureCut> iconCuts;
     for (int i = 0; i < kColumns * kRows; ++i) {
+        const int plain = i == 0 ? 0 : 160, grey = i == 0 ? 80 : 160;
         for (int f = 0; f < 4; ++f) {
             char name[32];
             std::snprintf(name, sizeof name, "sp_icon%02d_%03d", i, f);
-            const uint32_t alpha = uint32_t(0x60 + 0x30 * f);
-            icons.push_back({name, 0, -40, -40, 80, 80, alpha << 24 | uint32_t(0x50 + 6 * i) << 16 | 0x80A0u});
-            icons.push_back({std::string(name) + "h", 0, -40, -40, 80, 80, alpha << 24 | 0x303030u});
+            const uint32_t alpha = uint32_t(0x60 + 0x33 * f);
+            iconCuts.push_back({name, plain, 0, 80, 80, -40, -40, alpha << 24 | 0xFFFFFFu});
+            iconCuts.push_back({std::string(name) + "h", grey, 0, 80, 80, -40, -40, alpha << 24 | 0xB0B0B0u});
         }
     }
+    std::vector<Shape> icons;
     const auto Numbered = [](const char* pattern, int n) {
         char name[48];
         std::snprintf(name, sizeof name, pattern, n);
         return std::string(name);
     };
-    // The screen around the grid: a light sweep, drifting dust, the name line under the profile
+    // The screen around the grid: a light sweep, drifting dust, the name line under the profile panel
     // (drawn in, swept out towards the mode list and back), the info panel, and the red marker of
     // an unlock condition on its icon's corner, flashing in.
     for (int f = 0; f < 6; ++f)
@@ -123,7 +144,7 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         icons.push_back({Numbered("sp_dust%03d", f), 0, -600 + 97 * f, 300 - 40 * (f % 5), 6, 6, 0x80FFFFFFu});
     for (int set = 0; set < 3; ++set)
         for (int f = 0; f < (set == 0 ? 6 : 4); ++f)
-            icons.push_back({Numbered("sp_name_line%03d", set * 100 + f), 0, 200, 160, set == 0 ? 70 * (f + 1) : 420 - 100 * f, 4,
+            icons.push_back({Numbered("sp_name_line%03d", set * 100 + f), 0, 352, -34, set == 0 ? 280 * (f + 1) / 6 : 280 - 70 * f, 4,
                              0xFFFFE800u});
     icons.push_back({"sp_info000", 0, -620, 300, 560, 40, 0xC0000000u});
     icons.push_back({"single_help000", 0, -640, 310, 1280, 30, 0x80000000u});
@@ -146,21 +167,30 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
                              uint32_t(0x60 + 0x20 * f) << 24 | 0xFFE800u});
     for (const char* name : {"single_line000", "single_line001", "single_line010"})
         icons.push_back({name, 0, -640, -220, 480, 3, 0xC0FFE800u});
-    data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons));
+    data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons, cells, iconCuts));
     // The sample fighter's name plate and profile panel on the right of the grid: the entry frames,
     // the change to the mode page and back.
-    std::vector<Shape> profile;
+    PixelCanvas plates(512, 256, 0);
+    plates.Fill(0, 0, 280, 48, 0xE0203C80u);
+    plates.Fill(0, 44, 280, 4, 0xFFFFE800u);
+    plates.Text(12, 8, 28, "Sample Fighter", 0xFFFFFFFFu, 260);
+    plates.Fill(0, 48, 280, 200, 0xD0182030u);
+    const char* const kProfile[] = {"An all-round fighter.",  "Punches high, low and", "in the air, throws up",
+                                    "close, hurls fireballs", "and spends half his",   "gauge on Liberate."};
+    for (int line = 0; line < 6; ++line) plates.Text(12, 58 + 30 * line, 20, kProfile[line], 0xFFE0E8F0u, 262);
+    std::vector<PictureCut> profile;
+    const uint32_t kFadeIn[4] = {0x60, 0x90, 0xC8, 0xFF}, kFadeOut[4] = {0xC0, 0x90, 0x60, 0x30};
     for (int first : {0, 100, 200}) {
         for (int f = 0; f < 4; ++f) {
             char name[48];
-            const uint32_t alpha = uint32_t(first == 200 ? 0xC0 - 0x30 * f : 0x60 + 0x20 * f);
+            const uint32_t alpha = first == 200 ? kFadeOut[f] : kFadeIn[f];
             std::snprintf(name, sizeof name, "sp_name_chr000_%03d", first + f);
-            profile.push_back({name, 0, 280, -300, 320, 48, alpha << 24 | 0x3050A0u});
+            profile.push_back({name, 0, 0, 280, 48, 352, -300, alpha << 24 | 0xFFFFFFu});
             std::snprintf(name, sizeof name, "sp_prof_chr000_%03d", first + f);
-            profile.push_back({name, 0, 280, -240, 320, 200, alpha << 24 | 0x203040u});
+            profile.push_back({name, 0, 48, 280, 200, 352, -240, alpha << 24 | 0xFFFFFFu});
         }
     }
-    data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile(profile));
+    data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile({}, plates, profile));
     // The mode list: six top items, each naming its own row of the label strip, and a closing row
     // without its last column that ends the reading.
     data.AddLooseText("System/str_jp/SingleMenuCSText.csv",

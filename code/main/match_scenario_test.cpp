@@ -51,6 +51,7 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(ShownText("player1"), "sample");
     EXPECT_EQ(ShownText("player2"), "sample");
     EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());
+    EXPECT_EQ(ShownInt("portraits"), 2) << "each side's portrait found by the fighter's short name";
     if (CharaSelectChosenStage() != 0) EXPECT_EQ(GetBattleStageIndex(), CharaSelectChosenStage()) << "the panel's stage";
     EXPECT_GT(GetBattleStageIndex(), 0);
     EXPECT_EQ(GetCurrentBgmNumber(), kVersusScreenBgm);
