@@ -50,12 +50,24 @@ std::vector<uint32_t> ShapesPage()
 
 std::vector<uint8_t> ShapeFile(const std::vector<Shape>& shapes)
 {
+    return ShapeFile(shapes, PicturePage{0, 0, {}, {}});
+}
+
+std::vector<uint8_t> ShapeFile(const std::vector<Shape>& shapes, const PicturePage& pictures)
+{
     CPatWriter w;
     w.AddDefaultRectShape();
     const std::vector<uint32_t> page = ShapesPage();
     w.AddPage(0, "shapes", 0, 64, 64, page);
+    if (!pictures.cuts.empty()) w.AddPage(1, "pictures", 0, pictures.width, pictures.height, pictures.argb);
     w.AddPart(0, ShapePart("square", 0, 0, 32, 32, 0, 0));
     w.AddPart(1, ShapePart("disc", 32, 0, 32, 32, 16, 16));
+    for (size_t i = 0; i < pictures.cuts.size(); ++i) {
+        const PictureCut& c = pictures.cuts[i];
+        CPaniPart cut = ShapePart(c.name.c_str(), c.u, c.v, c.width, c.height, 0, 0);
+        cut.page = 1;
+        w.AddPart(int32_t(2 + i), cut);
+    }
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Shape& s = shapes[i];
         CPaniPattern p;
@@ -63,6 +75,13 @@ std::vector<uint8_t> ShapeFile(const std::vector<Shape>& shapes)
         ShapePlace(p, 0, s.part, s.x, s.y, float(s.width) / 32.0f, float(s.height) / 32.0f, s.colour);
         w.AddPattern(int32_t(i), p);
     }
+    for (size_t i = 0; i < pictures.cuts.size(); ++i) {
+        const PictureCut& c = pictures.cuts[i];
+        const int32_t part = int32_t(2 + i);
+        CPaniPattern p;
+        p.name = c.name;
+        ShapePlace(p, 0, part, c.x, c.y, 1.0f, 1.0f, c.colour);
+        w.AddPattern(int32_t(shapes.size() + i), p);
+    }
     return w.Finish();
 }
-
