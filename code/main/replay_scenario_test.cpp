@@ -174,6 +174,7 @@ void ReplayScenario::PickVersusTwoPlayers()
         PressOn(pad, host::kPadA);
         for (int i = 0; i < 10; ++i) Step();
         PressOn(pad, host::kPadA);
+        TakeControlType(pad, pad);
         for (int i = 0; i < 10; ++i) Step();
     }
     ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));

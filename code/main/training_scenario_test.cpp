@@ -22,6 +22,9 @@
 #include "code/scene/battleintro.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -29,6 +32,7 @@
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_training.h"
+#include "tools/sample_tutorial.h"
 #include "tools/sample_vsscreen.h"
 
 namespace {
@@ -42,6 +46,7 @@ protected:
         AddMatchPrepSampleData(data);
         AddVsScreenSampleData(data);
         AddTrainingSampleData(data);
+        AddTutorialSampleData(data);
     }
     void SetUp() override
     {
@@ -193,6 +198,29 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
     EXPECT_EQ(GetBattleBgmNumber(), chosen);
     EXPECT_EQ(w.status.battleMode, 3);
+}
+
+// The training menu's mission row: the player's character's missions load over the halted
+// battle, the menu fades out, and the versus screen loads the first mission of that character.
+TEST_F(TrainingScenario, TheMissionRowLoadsTheCharactersMissionsAndGoesToTheFirst)
+{
+    EnterTrainingBattle();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    CBtlTrainingMenu& menu = *TrainingMenuSlot();
+    for (int i = 0; i < 30 && (menu.CursorRow() == nullptr || menu.CursorRow()->id != 9); ++i) Press(host::kPadDown);
+    ASSERT_NE(menu.CursorRow(), nullptr);
+    ASSERT_EQ(menu.CursorRow()->id, 9) << "the mission row of the first page";
+    Press(host::kPadA);
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kMission);
+    EXPECT_EQ(GetTutorialLoadScreen().kind, kCourseMission);
+    EXPECT_EQ(GetTutorialLoadScreen().course, GetPcInfo(0).chara) << "the player's character's missions";
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 5000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetBtlStatus().battleMode, 5) << "a mission of the skill training";
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseMission);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
 }
 
 // The state save row, then the dummy set to a second pad: the prompt asks for a pad on its side until a
