@@ -44,6 +44,8 @@ void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool
 
 bool CPlayerMatchRoomScreenProcess::TakeCloseRequest()
 {
+    // The room's help line slides out with the room.
+    if (request_ != 0) layout_.HelpSequence().RequestEnd();
     if (request_ == kRequestLeave) {
         layout_.RequestLeave();
         state_ = kLeaving;
@@ -124,6 +126,7 @@ void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord&
 void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& record)
 {
     link_->BlockRoomKeys(state_ == kInformation);
+    if (state_ != kLoading) layout_.HelpSequence().Update();
     switch (state_) {
     case kLoading:
         if (!link_->PollMusic()) state_ = kOpening;
@@ -134,6 +137,9 @@ void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& reco
         if (layout_.State() == CPlayerMatchRoomVisual::kShown) {
             settle_ = skipDelay_ ? kSettleFrames : 0;
             state_ = kInput;
+            // The room is on screen: its help line slides in (once; it stays through the
+            // information view).
+            if (layout_.HelpSequence().state == 1) layout_.HelpSequence().RequestOpen();
         }
         return;
     case kInput: UpdateInput(record); return;
