@@ -2,7 +2,9 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmemberrows.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -34,12 +36,21 @@ void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool
 {
     Reset();
     InstallRoomMemberRowDrawers();
+    GetRoomScreenHooks().showHelpText = [](int32_t id) { GetPlayerMatchMenuContainer().RoomScreen().ShowRoomHelp(id); };
     link_ = &link;
     skipDelay_ = skipDelay;
     const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
     layout_.Open(record.chosenValid, record.chosenName, uint8_t(joinMode), 0, skipDelay);
     link.StartMusic();
     state_ = kLoading;
+}
+
+void CPlayerMatchRoomScreenProcess::ShowRoomHelp(int32_t messageId)
+{
+    // Before it opens, the line takes the room's current text itself; sliding in or shown, it
+    // changes to the new text once it is in; a follow-up keeps its own text.
+    CNetworkHelpSequence& help = layout_.HelpSequence();
+    if (help.state == 2 || help.state == 3) help.QueueMessage(messageId);
 }
 
 bool CPlayerMatchRoomScreenProcess::TakeCloseRequest()
