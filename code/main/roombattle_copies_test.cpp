@@ -59,6 +59,11 @@ protected:
                                    std::chrono::seconds(60)))
             << "the other member's row";
         ASSERT_TRUE(RunUntil([&] { return Room().Order().Count() >= 2; }, 600)) << "both in the play order";
+        // The room's help line tells each of the two what it can do: play.
+        constexpr int32_t kHelpPlayer = 27;
+        const CNetworkMenuHelpBar& line = RoomScreen().Layout().HelpSequence().bar;
+        EXPECT_TRUE(RunUntil([&] { return line.messageId == kHelpPlayer && line.state == 2; }, 600))
+            << "help line " << line.messageId << " state " << line.state;
     }
 
     // Confirm on the room screen: the local player is ready; then both are, and the room's match
