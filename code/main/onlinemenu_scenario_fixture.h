@@ -12,6 +12,7 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene_sub/netwidgets/nethelpsequence.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenu.h"
@@ -48,8 +49,10 @@ protected:
     {
         BootScenarioTest::SetUp();
         binding_.emplace(user_.context);
-        // The game's start-up wires the room's windows to the room's screens.
+        // The game's start-up wires the room's windows to the room's screens, and the room's help
+        // line to the room's help text.
         InstallInRoomWindowHooks();
+        SetNetworkRoomHelpMessageSource([] { return GetNetworkRoom().UpdateRoomHelpText(); });
     }
     void TearDown() override
     {

@@ -27,6 +27,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbacksetup.h"
+#include "network/transport/netframe.h"
 #include "network/transport/rttprobe.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
@@ -48,9 +49,13 @@ int32_t CBattleOnlineLink::MatchSideNumber(int which)
 
 int32_t CBattleOnlineLink::MatchRole() { return GetMatchSession().role; }
 
-bool CBattleOnlineLink::NetworkErrorPending() { return GetMatchSession().errorCode != 0; }
+bool CBattleOnlineLink::NetworkErrorPending() { return IsBattleEndCodeSet(); }
 
-void CBattleOnlineLink::SetNetworkError(int32_t code) { GetMatchSession().errorCode = code; }
+void CBattleOnlineLink::SetNetworkError(int32_t code)
+{
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    if (status.battleEndCode == 0) status.battleEndCode = code;
+}
 
 int32_t CBattleOnlineLink::LobbyKind() { return GetMatchSession().onlineMode; }
 
@@ -164,6 +169,13 @@ void BuildRollbackLocalInput(uint8_t out[16])
     if (pads.SideDevice(side, device)) buttons = pads.PadButtonMask(device, slot) | pads.KeyboardButtons(device);
     bytes::StoreU32BE(out + 0, direction);
     bytes::StoreU32BE(out + 8, buttons);
+}
+
+int32_t OnlineMatchErrorCode()
+{
+    constexpr int32_t kEndCodeSeatGivenUp = 15;
+    const int32_t code = GetNetworkLayerStatus().battleEndCode;
+    return code == kEndCodeSeatGivenUp ? 0 : code;
 }
 
 void ShowRollbackWaitIndicator()

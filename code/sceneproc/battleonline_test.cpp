@@ -29,6 +29,7 @@
 #include "code/scene/battleintro.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -70,6 +71,29 @@ TEST_F(BattleOnlineLink, DecidedOnlineMatchReachesTheResultReport)
     s.onlineMode = s.matchKind = 0;
     s.seriesWins[1] = 0;
     SetRollbackBattleHooks({});
+}
+
+// The battle's wait for its peer writes the network layer's battle end code, once: a code another
+// check set first stays. The codes are the match errors that take the online screens away, except
+// a seat given up from the room's menu (15), with which the match goes on to its end.
+TEST_F(BattleOnlineLink, TheBattleEndCodeIsTheMatchErrorExceptAGivenUpSeat)
+{
+    CBattleOnlineLink link;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    status.battleEndCode = 0;
+    EXPECT_FALSE(link.NetworkErrorPending());
+    link.SetNetworkError(16);
+    EXPECT_TRUE(link.NetworkErrorPending());
+    link.SetNetworkError(11);
+    EXPECT_EQ(status.battleEndCode, 16) << "the first end code stays";
+    const struct {
+        int32_t endCode, matchError;
+    } cases[] = {{0, 0}, {13, 13}, {16, 16}, {17, 17}, {8, 8}, {15, 0}};
+    for (const auto& c : cases) {
+        status.battleEndCode = c.endCode;
+        EXPECT_EQ(OnlineMatchErrorCode(), c.matchError) << "end code " << c.endCode;
+    }
+    status.battleEndCode = 0;
 }
 
 }  // namespace
