@@ -115,7 +115,7 @@ SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
   n->_val[len] = 0;
   n->_next = bucket;
   bucket = n;
-  if (++_count > (SQInteger)_buckets.size()) Grow();
+  if (++_count * 2 > (SQInteger)_buckets.size()) Grow();
   return n;
 }
 
@@ -246,42 +246,35 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
-// Node arrays of 2 MiB and more get a mapping of their own, aligned to and offered to the kernel
-// as huge pages: a big table then faults in its array in a few steps instead of one per 4 KiB
-// page, which was most of the time of filling a large table. Where huge pages are off the
-// mapping works as any other.
+// Node arrays of 2 MiB and more are aligned to and offered to the kernel as huge pages: a big
+// table then faults in its array in a few steps instead of one per 4 KiB page, which was most of
+// the time of filling a large table. They stay with the C library's allocator, which keeps freed
+// large blocks for the next ones. Where huge pages are off the advice changes nothing.
 namespace {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 
-void* MapNodeMemory(size_t bytes) {
+void* AllocNodeMemory(size_t bytes) {
   if (bytes < kHugePageBytes) return ::operator new(bytes);
-  // the array's length is a power of two and so a whole number of huge pages; one page more of
-  // room lets the start be aligned, and the unused head and tail are given back
-  const size_t len = bytes + kHugePageBytes;
-  void* p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(p);
-  const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(uintptr_t)(kHugePageBytes - 1);
-  if (aligned > start) munmap(p, aligned - start);
-  const uintptr_t end = aligned + bytes;
-  if (start + len > end) munmap(reinterpret_cast<void*>(end), start + len - end);
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  // the array's length is a power of two and so a whole number of huge pages
+  void* p = aligned_alloc(kHugePageBytes, bytes);
+  if (!p) throw std::bad_alloc();
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return p;
 }
 
-void UnmapNodeMemory(void* p, size_t bytes) {
+void FreeNodeMemory(void* p, size_t bytes) {
   if (bytes < kHugePageBytes) ::operator delete(p);
-  else munmap(p, bytes);
+  else free(p);
 }
 }  // namespace
 
 void SQTable::NodeFree::operator()(Node* nodes) const {
   for (SQInteger i = 0; i < count; ++i) nodes[i].~Node();
-  UnmapNodeMemory(nodes, sizeof(Node) * (size_t)count);
+  FreeNodeMemory(nodes, sizeof(Node) * (size_t)count);
 }
 
 void SQTable::AllocNodes(SQInteger n) {
-  Node* nodes = static_cast<Node*>(MapNodeMemory(sizeof(Node) * (size_t)n));
+  Node* nodes = static_cast<Node*>(AllocNodeMemory(sizeof(Node) * (size_t)n));
   for (SQInteger i = 0; i < n; ++i) new (&nodes[i]) Node();
   _nodes = NodeArray(nodes, NodeFree{n});
   _numnodes = n;
