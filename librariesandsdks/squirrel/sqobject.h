@@ -534,7 +534,8 @@ struct SQGenerator : public SQCollectable {
 // is an array of buckets, each a chain of strings linked through the strings themselves, indexed
 // by the key hash that tables use. Names made in a sequence (k1, k2, ...) thus land in
 // neighbouring buckets, as they land in neighbouring nodes of a table, and a script that walks
-// such names touches memory in order. The array holds at most one string per bucket on average.
+// such names touches memory in order. The array holds at most half a string per bucket on
+// average, so a lookup rarely compares a string other than its own.
 struct SQStringTable {
   std::vector<SQString*> _buckets;
   SQInteger _count = 0;
