@@ -183,9 +183,18 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
         Press(host::kPadRightShoulder);
     for (int i = 0; i < 30 && (again.CursorRow() == nullptr || again.CursorRow()->id != 95); ++i) Press(host::kPadDown);
     ASSERT_EQ(again.CursorRow()->id, 95);
+    // The row opens on the battle's music; right moves to the list's next track.
+    const int32_t playing = GetBattleBgmNumber();
+    EXPECT_EQ(again.CursorRow()->GetValue(), playing) << "the row shows the battle's music";
+    const auto& tracks = again.CursorRow()->children;
+    const auto current = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t->id == playing; });
+    ASSERT_NE(current, tracks.end()) << "the battle's music is in the list";
+    ASSERT_NE(current + 1, tracks.end()) << "the sample list has a track after it";
+    const int32_t next = (*(current + 1))->id;
     Press(host::kPadRight);
     const int32_t chosen = again.CursorRow()->GetValue();
-    EXPECT_EQ(chosen, 3) << "the second track of the list";
+    EXPECT_EQ(chosen, next) << "the list's next track";
+    EXPECT_NE(chosen, playing);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 100));
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
