@@ -217,7 +217,7 @@ CAccountCacheEntry CAccountCache::Entry(int index)
 
 CAccountCache& GetAccountCache()
 {
-    return *GetOnlineContext().accountCache;
+    return GetOnlineContext().accountCache.Get([] { return new CAccountCache(); });
 }
 
 void RegisterUserNetInfo(const CNpAccountId& account, const CNpOnlineId& onlineId)

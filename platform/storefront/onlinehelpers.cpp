@@ -13,7 +13,7 @@ namespace {
 
 FileJobState& Job()
 {
-    return *GetOnlineContext().fileJob;
+    return GetOnlineContext().fileJob.Get([] { return new FileJobState(); });
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(FileJobs, StatesOfLoadSaveAndCheck)
     SetIgnoreShortWrite();
     SaveFileJob(4, "Save/b.dat", nullptr);
     EXPECT_EQ(GetFileJobState(), kFileJobDone);
-    EXPECT_EQ(context.fileJob->ignoreShortWrite, 0);
+    EXPECT_EQ(context.fileJob.Find()->ignoreShortWrite, 0);
     host::SetDataFolder(previous);
     std::filesystem::remove_all(folder);
 }

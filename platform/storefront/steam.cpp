@@ -87,7 +87,7 @@ Steam::~Steam()
 
 Steam& Steam::GetInstance()
 {
-    return *GetOnlineContext().steam;
+    return GetOnlineContext().steam.Get([] { return new Steam(); });
 }
 
 bool Steam::StartStorefront()

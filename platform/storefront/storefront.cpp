@@ -90,7 +90,7 @@ bool IsStorefrontRunning()
 
 StorefrontEnvironment& GetStorefrontEnvironment()
 {
-    return *GetOnlineContext().environment;
+    return GetOnlineContext().environment.Get([] { return new StorefrontEnvironment(); });
 }
 
 void ReadStorefrontEnvironment()
