@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/onlinecontext.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/accountcache.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"

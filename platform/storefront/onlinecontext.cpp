@@ -1,6 +1,6 @@
 #include "platform/storefront/onlinecontext.h"
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 
 namespace {

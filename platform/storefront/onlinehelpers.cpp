@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "host/file.h"
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/onlinecontext.h"
 

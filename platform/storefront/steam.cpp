@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"

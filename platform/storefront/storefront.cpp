@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/file.h"
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "host/storefront_service.h"
 #include "platform/storefront/onlinecontext.h"
