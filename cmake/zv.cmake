@@ -5,8 +5,8 @@
 # to itself (anonymous namespace, static) must differ from its neighbours': a new file whose local
 # names clash with another file's of the same library is given specific names. -DZV_UNITY=OFF
 # builds file by file.
-# With -DZV_PCH=ON (set in the top CMakeLists.txt) the test programs precompile the test
-# framework's headers, which every test file includes.
+# ZV_PCH (in the top CMakeLists.txt, on by default) precompiles the test framework's headers, which
+# every test file includes, once for all test programs.
 option(ZV_UNITY "Build the libraries in unity batches" ON)
 # Test programs too. A batch changes the order in which a test program runs its tests, so every
 # test starts from the state it needs rather than the one an earlier test leaves behind.
@@ -15,6 +15,14 @@ option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" ON)
 # 16 files a batch: against 8 it takes a quarter less compile time on a cold build; 32 gains
 # nothing more and leaves two cores less to share at the end.
 set(ZV_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+
+# A test program's own code (fixtures, expectations, mocks) is the bulk of the compile time and
+# runs once: at -O1 it compiles in a quarter less time. The libraries it tests keep -O2, and the
+# floating-point flags hold at every level, so the results do not change. A precompiled header
+# that these options do not fit is reported (-Winvalid-pch) rather than silently parsed again.
+# SDL's and GTK's compile flags define _REENTRANT (which glibc no longer needs), so every test
+# program defines it: one precompiled header then fits them all.
+set(ZV_TEST_COMPILE_OPTIONS -O1 -Winvalid-pch -D_REENTRANT)
 
 # zv_fast_build(<target> [TEST])
 function(zv_fast_build TARGET)
@@ -27,14 +35,25 @@ function(zv_fast_build TARGET)
     target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
   endif()
   if(ZV_TEST)
-    # A test program's own code (fixtures, expectations, mocks) is the bulk of the compile time and
-    # runs once: at -O1 it compiles in a quarter less time. The libraries it tests keep -O2, and
-    # the floating-point flags hold at every level, so the results do not change.
-    target_compile_options(${TARGET} PRIVATE -O1)
+    target_compile_options(${TARGET} PRIVATE ${ZV_TEST_COMPILE_OPTIONS})
   endif()
   if(ZV_TEST AND ZV_PCH)
-    target_precompile_headers(${TARGET} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    zv_test_pch()
+    target_precompile_headers(${TARGET} REUSE_FROM zv_test_pch)
   endif()
+endfunction()
+
+# zv_test_pch(): the one precompiled test framework header that every test program reuses. It is
+# built once with the test programs' own flags (the compiler takes a precompiled header only where
+# the options match); built per program it cost more than it saved.
+function(zv_test_pch)
+  if(TARGET zv_test_pch)
+    return()
+  endif()
+  add_library(zv_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(zv_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(zv_test_pch PRIVATE ${ZV_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(zv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 # zv_library(<name> [DEPS <targets>...] [TEST_GROUPS <group> <filter> ...])
 # Builds every .cpp/.c of the calling folder (recursively) into the static library <name>,

@@ -1,4 +1,4 @@
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 
 #include <algorithm>
 #include <cstring>

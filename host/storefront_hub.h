@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 
 namespace host::store {
 

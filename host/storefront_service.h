@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 
 namespace host::store {

@@ -93,7 +93,7 @@ void WriteState(CJudraFileWriter& w, const CJudraState& s) {
 }
 
 // The attack record: guard flags, the three stance entries (flags and vector for a hit, then for
-// a guard), damage, hit mark, levels, hit stops and the flag word.
+// a guard), damage, hit mark, the bound effect a hit starts, levels, hit stops and the flag word.
 void WriteAttack(CJudraFileWriter& w, const CJudraAttack& a) {
   auto pair = [](int16_t hi, int16_t lo) { return int64_t((uint32_t(uint8_t(hi)) << 8) | uint8_t(lo)); };
   w.Tag("ATST");
@@ -108,6 +108,7 @@ void WriteAttack(CJudraFileWriter& w, const CJudraAttack& a) {
   if (a.atsu) w.Tag("ATSU").Word(uint16_t(a.atsu));
   if (a.atgn) w.Tag("ATGN").Word(uint16_t(a.atgn));
   if (a.atbc) w.Tag("ATBC").Word(uint16_t(a.atbc));
+  if (a.atkk) w.Tag("ATKK").Word(a.atkk);
   if (a.atsp) w.Tag("ATSP").Word(a.atsp);
   if (a.atat) w.Tag("ATAT").Word(uint16_t(a.atat));
   if (a.atf1) w.Tag("ATF1").Word(a.atf1);

@@ -13,6 +13,13 @@ void PixelCanvas::Fill(int x, int y, int w, int h, uint32_t colour)
         for (int xx = std::max(0, x); xx < x + w && xx < width; ++xx) px[size_t(yy) * size_t(width) + size_t(xx)] = colour;
 }
 
+void PixelCanvas::Disc(int cx, int cy, int r, uint32_t colour)
+{
+    for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x)
+            if (x * x + y * y <= r * r) Fill(cx + x, cy + y, 1, 1, colour);
+}
+
 void PixelCanvas::SevenSegmentDigit(int x, int y, int w, int h, int thickness, int digit, uint32_t colour)
 {
     // Segments a-g as bits 0-6.
@@ -54,6 +61,19 @@ bool PixelCanvas::Text(int x, int y, int pixelHeight, const std::string& text, u
         pen += g.advance;
     }
     return true;
+}
+
+int PixelCanvas::TextWidth(int pixelHeight, const std::string& text)
+{
+    static const std::string kFont = host::FindSystemJapaneseFont();
+    host::FontRasterizer font;
+    if (kFont.empty() || !font.Open(kFont, pixelHeight)) return 0;
+    int width = 0;
+    for (const char ch : text) {
+        host::GlyphBitmap g;
+        if (font.Render(uint32_t(uint8_t(ch)), g)) width += g.advance;
+    }
+    return width;
 }
 
 std::vector<uint8_t> PixelCanvas::Tga() const { return WriteTga32(width, height, px); }

@@ -114,14 +114,16 @@ std::vector<uint8_t> StageSelectPat()
     for (int i = 0; i < 4; ++i) {
         const uint32_t glow = uint32_t(0x40 + i * 0x20) << 24;
         entries.push_back({"stsel_bg10" + std::to_string(i), 20.0f, 0.5f, 0, 220, glow | 0x3060C0u});
-        entries.push_back({"stsel_bg20" + std::to_string(i), 8.5f, 7.5f, 264, 360, glow | 0x203040u});
+        // The music column: the whole height right of x 756, so every track name, scrolled or cut
+        // at the 500-pixel row, stays inside it.
+        entries.push_back({"stsel_bg20" + std::to_string(i), 524.0f / 64.0f, 11.25f, 378, 360, glow | 0x203040u});
     }
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         entries.push_back({"stsel_cursor00" + n, 0.5f, 1.0f, -600 - i * 4, 400, 0xFFFFE800u});
         entries.push_back({"stsel_cursor10" + n, 0.5f, 1.0f, -40 + i * 4, 400, 0xFFFFE800u});
-        entries.push_back({"bgmsel_cursor00" + n, 1.0f, 0.3f, 500, 120 - i * 4, 0xFFFFE800u});
-        entries.push_back({"bgmsel_cursor10" + n, 1.0f, 0.3f, 500, 660 + i * 4, 0xFFFFE800u});
+        entries.push_back({"bgmsel_cursor00" + n, 1.0f, 0.3f, 378, 300 - i * 4, 0xFFFFE800u});
+        entries.push_back({"bgmsel_cursor10" + n, 1.0f, 0.3f, 378, 400 + i * 4, 0xFFFFE800u});
     }
     int index = 0;
     for (const Entry& e : entries) {

@@ -185,6 +185,8 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   flight.attack = Strike(800);
   flight.state.asaa = 1;
   flight.attack.atgd = 0x7;
+  // A hit starts bound effect 1 on the target: dust puffs and a red-blue colour cycle.
+  flight.attack.atkk = 1;
   flight.effects.push_back(CJudraEffect{6, 6, {1200, 1200}});
   flight.ifRecords.push_back(CJudraIfRecord{2, {1, 0, 1}});
   fireball.frames.push_back(flight);

@@ -9,6 +9,8 @@
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/charapalettewriter.h"
 #include "tools/fntbuilder.h"
+#include "tools/pixelcanvas.h"
+#include "tools/sample_fighterface.h"
 #include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
 
@@ -105,10 +107,17 @@ std::vector<uint8_t> FaceSet(bool random)
     } else {
         Run(s, "face_1p", 0, 5, {"", 1, -440, -100, 260, 260, 0xFFD08040u}, 4);
         Run(s, "face_2p", 0, 5, {"", 1, 440, -100, 260, 260, 0xFFD08040u}, 4);
-        // The single-player menu's face: entry, change to the mode page, change back.
-        for (int first : {0, 100, 200}) Run(s, "face_sp", first, 4, {"", 1, -360, -40, 300, 300, 0xE0D08040u});
     }
-    return ShapeFile(s);
+    if (random) return ShapeFile(s);
+    // The single-player menu's face, left of the grid: entry, change to the mode page, change back.
+    PixelCanvas page(512, 512, 0);
+    DrawSampleFighterFace(page, 0, 0, 280);
+    std::vector<PictureCut> cuts;
+    const uint32_t fadeIn[4] = {0x60, 0x90, 0xC8, 0xFF}, fadeOut[4] = {0xC0, 0x90, 0x60, 0x30};
+    for (int first : {0, 100, 200})
+        for (int f = 0; f < 4; ++f)
+            cuts.push_back({Numbered("face_sp%03d", first + f), 0, 0, 280, 280, -630, -250, (first == 200 ? fadeOut[f] : fadeIn[f]) << 24 | 0xFFFFFFu});
+    return ShapeFile(s, page, cuts);
 }
 
 std::vector<uint8_t> Plain(int w, int h, uint32_t colour)

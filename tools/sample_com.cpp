@@ -83,5 +83,7 @@ void AddComSampleData(CSampleDataBuilder& data)
     data.AddLooseText("data/sample/sample_com_0.txt", SampleCom(60, 50, 30));
     // The boss variant guards more and throws more projectiles.
     data.AddLooseText("data/sample/sample_com_9.txt", SampleCom(90, 40, 50));
-    data.AddLooseText("data/sample/sample_com_ranking_0.txt", SampleCom(75, 50, 40));
+    // The computer of score attack, time attack and survival: a course is meant to be played
+    // through, so it guards now and then and pokes less than the arcade's.
+    data.AddLooseText("data/sample/sample_com_ranking_0.txt", SampleCom(30, 25, 20));
 }

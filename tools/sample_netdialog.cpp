@@ -29,6 +29,8 @@ const std::map<int, Row>& NetDialogRows()
         {10, {"eDlgType_Ok", "KEY_TEXT_OK", "Could not connect to the online service.", ""}},
         {12, {"eDlgType_Ok", "KEY_TEXT_OK", "Your online data could not be read.", ""}},
         {13, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Connecting to the room...", ""}},
+        {45, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "The match was stopped: a fighter has left the room.", ""}},
+        {48, {"eDlgType_Ok", "KEY_TEXT_OK", "Your opponent has left the match.", "Leaving the room."}},
         {66, {"eDlgType_Ok", "KEY_TEXT_OK", "The connection to the other player was lost.", "Returning to the title screen."}},
         {67, {"eDlgType_Ok", "KEY_TEXT_OK", "You were signed out of the online service.", "Returning to the title screen."}},
         {68, {"eDlgType_Ok", "KEY_TEXT_OK", "The online service reported an error.", "Returning to the title screen."}},

@@ -318,18 +318,46 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
 {
     const auto sheet = [&](const std::string& name, int w, int h, uint32_t base) { data.AddLoose(name + ".tga", NetMenuIconSheet(w, h, base)); };
     sheet("grpdat/Network/network_icon00", 256, 512, 0x203040u);
-    sheet("grpdat/Network/new/network_icon00", 256, 256, 0x304060u);
+    // The new icons: 32-pixel cells, and the page dots of the ranking lists (16 x 16 at (48, 128)
+    // for a page, at (64, 128) for the page shown).
+    PixelCanvas icons = NetMenuIconCanvas(256, 256, 0x304060u);
+    icons.Fill(48, 128, 32, 16, 0);
+    icons.Disc(55, 135, 6, 0xFF8890A0u);
+    icons.Disc(71, 135, 7, 0xFFFFE860u);
+    data.AddLoose("grpdat/Network/new/network_icon00.tga", icons.Tga());
     // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
     sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);
     sheet("grpdat/Network/new/network_icon02", 256, 128, 0x406080u);
     sheet("grpdat/Network/new/network_icon03", 256, 128, 0x604080u);
-    // The list strip: 32-pixel item icons, and in its right half the 256 x 32 labels of the
-    // player match's two sub-menu entries (create a room, search for rooms).
-    PixelCanvas list = NetMenuIconCanvas(512, 256, 0x204020u);
+    // The list strip: 32-pixel cells, in its right half the 256 x 32 labels of the player match's
+    // two sub-menu entries (create a room, search for rooms), and in its lower half the top menu's
+    // eight item cells (240 x 32, by icon cell 102-109): an icon and the mode's name.
+    PixelCanvas list = NetMenuIconCanvas(512, 512, 0x204020u);
+    list.Fill(0, 256, 512, 256, 0);
     const char* const kSubMenuLabels[2] = {"Create a room", "Search for rooms"};
     for (int entry = 0; entry < 2; ++entry) {
         list.Fill(256, 32 * entry, 256, 32, 0xC0203048u);
         list.Text(268, 32 * entry + 5, 20, kSubMenuLabels[entry], 0xFFFFFFFFu, 236);
+    }
+    const char* const kItemNames[8] = {"RANK MATCH", "PLAYER MATCH", "CASUAL MATCH", "FREE PLAY",
+                                       "RANKINGS",   "SAVED REPLAYS", "REPLAY BOARD", "LEAVE"};
+    const uint32_t kItemColours[8] = {0xFFE04040u, 0xFF40A0E0u, 0xFF60C060u, 0xFFE0C040u,
+                                      0xFFC060E0u, 0xFF40C0C0u, 0xFFE08040u, 0xFF909090u};
+    // The replay information's marker over the highlighted player (side 1 above, side 2 below)
+    // and its versus picture.
+    list.Fill(256, 64, 256, 192, 0);
+    for (int side = 0; side < 2; ++side) {
+        const int y = 64 + 64 * side;
+        list.Fill(256, y + 8, 128, 40, side == 0 ? 0xE0C03030u : 0xE03050C0u);
+        list.Fill(312, y + 48, 16, 12, side == 0 ? 0xE0C03030u : 0xE03050C0u);
+        list.Text(270, y + 14, 26, side == 0 ? "1P HERE" : "2P HERE", 0xFFFFFFFFu, 110);
+    }
+    list.Text(392, 78, 60, "VS", 0xFFFFD040u, 84);
+    for (int item = 0; item < 8; ++item) {
+        const int y = 256 + 32 * item;
+        list.Fill(4, y + 4, 24, 24, 0xFFFFFFFFu);
+        list.Fill(6, y + 6, 20, 20, kItemColours[item]);
+        list.Text(38, y + 5, 20, kItemNames[item], 0xFFFFFFFFu, 200);
     }
     data.AddLoose("grpdat/Network/new/network_list00.tga", list.Tga());
     sheet("grpdat/Network/new/network_icon_fpslevel_steam", 64, 64, 0x20A040u);

@@ -1,17 +1,27 @@
 #include "tools/sample_single.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/pixelcanvas.h"
+#include "tools/sample_fighterface.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_shapes.h"
 #include "tools/sample_story.h"
 #include "tools/sampledata.h"
 
 namespace {
+
+std::string Numbered(const char* pattern, int n)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
 
 // Rows by number; the rows between are placeholders, so the numbers keep their meaning.
 const std::map<int, const char*> kModeRows = {
@@ -36,6 +46,114 @@ const std::map<int, const char*> kModeRows = {
     {42, "SURVIVAL"},
     {43, "SKILL"},
 };
+
+// The pictures of single00.pat, on one 512 x 256 page:
+// - the points balloon (0, 0, 176, 96): a white rounded body with a dark rim, a tail at its lower
+//   left and "pts" at its right; its eight frames bob it up and down;
+// - the balloon's digits (0, 100 + 36 row): ten seven-segment cells of 24 x 36, in three rows of
+//   tints (left, centre, right digit) and the plus (240, 100, 20, 20);
+// - the mode band (0, 216, 480, 40): a yellow band that fades out to the right between two rims,
+//   brighter in each of its three frames;
+// - the list's side cursor (480, 216, 32, 40): a chevron pointing left.
+// The single-player menu's picture page and the patterns cut from it.
+struct SinglePictures {
+    PixelCanvas page;
+    std::vector<PictureCut> cuts;
+};
+
+SinglePictures SingleMenuPictures()
+{
+    PixelCanvas c(512, 256);
+    constexpr uint32_t kRim = 0xFF303848u, kBody = 0xFFFFFFFFu, kInk = 0xFF202840u;
+    // The body: an ellipse, rim two pixels wide.
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 176; ++x) {
+            const float dx = (float(x) - 87.5f) / 88.0f, dy = (float(y) - 39.5f) / 40.0f;
+            const float r = dx * dx + dy * dy;
+            if (r <= 1.0f) c.px[size_t(y) * 512 + size_t(x)] = r > 0.9f ? kRim : kBody;
+        }
+    for (int k = 0; k < 16; ++k) c.Fill(36 + k, 76 + k, 16 - k, 1, kBody);  // the tail
+    c.Text(124, 44, 18, "pts", kInk);
+    for (int row = 0; row < 3; ++row)
+        for (int d = 0; d < 10; ++d) c.SevenSegmentDigit(24 * d + 3, 100 + 36 * row + 2, 18, 32, 4, d, kInk);
+    // Later rows a shade redder, so the three digits read as one number in steps.
+    for (int row = 1; row < 3; ++row) c.Fill(0, 100 + 36 * row + 34, 240, 2, row == 1 ? 0xFF4060C0u : 0xFFC04040u);
+    c.Fill(248, 108, 4, 20, kInk);
+    c.Fill(240, 116, 20, 4, kInk);
+    for (int x = 0; x < 480; ++x) {
+        const uint32_t a = uint32_t(255 - x * 255 / 480);
+        c.Fill(x, 216, 1, 40, (a * 3 / 4) << 24 | 0xFFE800u);
+        c.Fill(x, 216, 1, 2, a << 24 | 0xFFFFFFu);
+        c.Fill(x, 254, 1, 2, a << 24 | 0xFFFFFFu);
+    }
+    for (int y = 0; y < 40; ++y) {
+        const int w = 20 - std::abs(y - 20);
+        c.Fill(480 + 20 - w, 216 + y, 8, 1, 0xFFFFE800u);
+    }
+    SinglePictures page{c, {}};
+    static constexpr int kBob[8] = {0, -1, -2, -3, -3, -2, -1, 0};
+    for (int f = 0; f < 8; ++f) page.cuts.push_back({Numbered("gal_bal%03d", f), 0, 0, 176, 96, -88, -48 + kBob[f]});
+    static constexpr const char* kDigitPatterns[3] = {"gal_10_%d", "gal_00_%d", "gal_01_%d"};
+    for (int i = 0; i < 3; ++i)
+        for (int d = 0; d < 10; ++d)
+            page.cuts.push_back({Numbered(kDigitPatterns[i], d), 24 * d, 100 + 36 * i, 24, 36, -44 + 28 * i, -26});
+    page.cuts.push_back({"gal_plus00", 240, 100, 20, 20, -70, -18});
+    const uint32_t kBandAlpha[3] = {0x60, 0xA0, 0xFF};
+    const char* kBands[3] = {"mode_cursor100", "mode_cursor101", "mode_cursor110"};
+    for (int i = 0; i < 3; ++i) page.cuts.push_back({kBands[i], 0, 216, 480, 40, 0, 0, kBandAlpha[i] << 24 | 0xFFFFFFu});
+    for (int set : {0, 100})
+        for (int f = 0; f < 4; ++f)
+            page.cuts.push_back({Numbered("mode_cursor_%03d", set + f), 480, 216, 32, 40, -60 + 10 * (set / 100) - 2 * f, -20,
+                                 uint32_t(0x80 + 0x20 * f) << 24 | 0xFFFFFFu});
+    return page;
+}
+
+// The course menu's sheets. The list sheet (720 x 864): the highlight (a bright frame) at v 464
+// and one row per course at v 544 + 80 j, its name on a dark band. The side panel sheet (640 x
+// 436): per course j at v 96 j a title tab (208 x 32), a rule (640 x 16) and a line that says
+// what the course is (512 x 64); the strip (640 x 36) at v 400. The backdrop: 320 x 180, a
+// dusk gradient with a floor line.
+const char* const kCourseNames[4] = {"ARCADE", "SCORE ATTACK", "TIME ATTACK", "TRAINING"};
+const char* const kCourseLines[4] = {"Eight opponents, one after another.", "Every hit scores: go for the top.",
+                                     "Beat the course against the clock.", "Train under arcade rules, with a clock."};
+
+std::vector<uint8_t> CourseListSheet()
+{
+    PixelCanvas c(720, 864);
+    c.Fill(0, 464, 720, 80, 0xFFFFE800u);
+    c.Fill(4, 468, 712, 72, 0x00000000u);
+    for (int j = 0; j < 4; ++j) {
+        const int v = 544 + 80 * j;
+        c.Fill(8, v + 8, 704, 64, 0xE0203050u);
+        c.Fill(8, v + 8, 12, 64, 0xFFFFE800u);
+        c.Text(40, v + 22, 36, kCourseNames[j], 0xFFFFFFFFu);
+    }
+    return c.Tga();
+}
+
+std::vector<uint8_t> CourseSideSheet()
+{
+    PixelCanvas c(640, 436);
+    for (int j = 0; j < 4; ++j) {
+        const int v = 96 * j;
+        c.Fill(0, v, 208, 32, 0xFFFFE800u);
+        c.Text(8, v + 6, 20, kCourseNames[j], 0xFF202840u);
+        c.Fill(0, v + 38, 640, 4, 0xFFFFE800u);
+        c.Fill(0, v + 48, 512, 64 - 16, 0xC0101828u);
+        c.Text(12, v + 60, 22, kCourseLines[j], 0xFFFFFFFFu, 500);
+    }
+    c.Fill(0, 400, 640, 36, 0x80000000u);
+    c.Text(12, 406, 22, "Up and down: course   Decide: start   Back: leave", 0xFFFFFFFFu, 620);
+    return c.Tga();
+}
+
+std::vector<uint8_t> CourseBackdrop()
+{
+    PixelCanvas c(320, 180);
+    for (int y = 0; y < 180; ++y) c.Fill(0, y, 320, 1, 0xFF000000u | uint32_t(16 + y / 6) << 16 | uint32_t(24 + y / 5) << 8 | uint32_t(48 + y / 3));
+    c.Fill(0, 150, 320, 2, 0xFF6070A0u);
+    return c.Tga();
+}
 
 }  // namespace
 
@@ -98,22 +216,36 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
     }
     data.AddLooseText("grpdat/singleplay/SingleAnim.ini", grid);
     // The grid icons: four frames per entry lighting up, and the grey variant ("h") of a character
-    // that cannot be chosen.
-    std::vector<Shape> icons;
+    // that cannot be chosen. The sample fighter's cell shows his face and name; a cell the
+    // character table holds no fighter for shows an empty place.
+    PixelCanvas cells(256, 128, 0);
+    const auto cell = [&cells](int u, int shade, bool fighter) {
+        cells.Fill(u, 0, 80, 80, 0xFFB0B8C8u);
+        cells.Fill(u + 2, 2, 76, 76, fighter ? 0xFF182840u : 0xFF141820u);
+        if (!fighter) {
+            DrawUnknownFighter(cells, u + 4, 4, 72);
+            return;
+        }
+        DrawSampleFighterFace(cells, u + 12, 2, 56, false, shade);
+        cells.Fill(u + 2, 60, 76, 18, shade == 255 ? 0xE02858D0u : 0xE0303030u);
+        const int w = PixelCanvas::TextWidth(15, "SAMPLE");
+        cells.Text(u + (80 - w) / 2, 61, 15, "SAMPLE", shade == 255 ? 0xFFFFFFFFu : 0xFF909090u, 76);
+    };
+    cell(0, 255, true);
+    cell(80, 110, true);
+    cell(160, 255, false);
+    std::vector<PictureCut> iconCuts;
     for (int i = 0; i < kColumns * kRows; ++i) {
+        const int plain = i == 0 ? 0 : 160, grey = i == 0 ? 80 : 160;
         for (int f = 0; f < 4; ++f) {
             char name[32];
             std::snprintf(name, sizeof name, "sp_icon%02d_%03d", i, f);
-            const uint32_t alpha = uint32_t(0x60 + 0x30 * f);
-            icons.push_back({name, 0, -40, -40, 80, 80, alpha << 24 | uint32_t(0x50 + 6 * i) << 16 | 0x80A0u});
-            icons.push_back({std::string(name) + "h", 0, -40, -40, 80, 80, alpha << 24 | 0x303030u});
+            const uint32_t alpha = uint32_t(0x60 + 0x33 * f);
+            iconCuts.push_back({name, plain, 0, 80, 80, -40, -40, alpha << 24 | 0xFFFFFFu});
+            iconCuts.push_back({std::string(name) + "h", grey, 0, 80, 80, -40, -40, alpha << 24 | 0xB0B0B0u});
         }
     }
-    const auto Numbered = [](const char* pattern, int n) {
-        char name[48];
-        std::snprintf(name, sizeof name, pattern, n);
-        return std::string(name);
-    };
+    std::vector<Shape> icons;
     // The screen around the grid: a light sweep, drifting dust, the name line under the profile
     // (drawn in, swept out towards the mode list and back), the info panel, and the red marker of
     // an unlock condition on its icon's corner, flashing in.
@@ -123,7 +255,7 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         icons.push_back({Numbered("sp_dust%03d", f), 0, -600 + 97 * f, 300 - 40 * (f % 5), 6, 6, 0x80FFFFFFu});
     for (int set = 0; set < 3; ++set)
         for (int f = 0; f < (set == 0 ? 6 : 4); ++f)
-            icons.push_back({Numbered("sp_name_line%03d", set * 100 + f), 0, 200, 160, set == 0 ? 70 * (f + 1) : 420 - 100 * f, 4,
+            icons.push_back({Numbered("sp_name_line%03d", set * 100 + f), 0, 352, -34, set == 0 ? 280 * (f + 1) / 6 : 280 - 70 * f, 4,
                              0xFFFFE800u});
     icons.push_back({"sp_info000", 0, -620, 300, 560, 40, 0xC0000000u});
     icons.push_back({"single_help000", 0, -640, 310, 1280, 30, 0x80000000u});
@@ -136,31 +268,49 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         std::snprintf(name, sizeof name, "cursor_0_1p_%03d", f);
         icons.push_back({name, 0, -46, -46, 92, 92, glow[f] & 0x70FFFFFFu});
     }
-    // The mode list: the band under the item the page opened on (faint at rest), the list's two
-    // side cursors and its line.
-    const std::pair<const char*, uint32_t> bands[] = {{"mode_cursor100", 0x10u}, {"mode_cursor101", 0x30u}, {"mode_cursor110", 0x50u}};
-    for (const auto& [name, alpha] : bands) icons.push_back({name, 0, 0, 0, 480, 40, alpha << 24 | 0xFFE800u});
-    for (int set : {0, 100})
-        for (int f = 0; f < 4; ++f)
-            icons.push_back({Numbered("mode_cursor_%03d", set + f), 0, -60 + 10 * (set / 100), -20, 40, 40,
-                             uint32_t(0x60 + 0x20 * f) << 24 | 0xFFE800u});
+    // The list's line.
     for (const char* name : {"single_line000", "single_line001", "single_line010"})
         icons.push_back({name, 0, -640, -220, 480, 3, 0xC0FFE800u});
-    data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons));
+    // One picture page: the menu's pictures on top, the grid cells under them.
+    SinglePictures pictures = SingleMenuPictures();
+    PixelCanvas page(pictures.page.width, pictures.page.height + cells.height, 0);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const bool menu = y < pictures.page.height;
+            const int cy = menu ? y : y - pictures.page.height;
+            if (!menu && x >= cells.width) continue;
+            page.px[size_t(y) * size_t(page.width) + size_t(x)] =
+                menu ? pictures.page.px[size_t(cy) * size_t(pictures.page.width) + size_t(x)]
+                     : cells.px[size_t(cy) * size_t(cells.width) + size_t(x)];
+        }
+    for (PictureCut cut : iconCuts) {
+        cut.v += pictures.page.height;
+        pictures.cuts.push_back(cut);
+    }
+    data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons, page, pictures.cuts));
     // The sample fighter's name plate and profile panel on the right of the grid: the entry frames,
     // the change to the mode page and back.
-    std::vector<Shape> profile;
+    PixelCanvas plates(512, 256, 0);
+    plates.Fill(0, 0, 280, 48, 0xE0203C80u);
+    plates.Fill(0, 44, 280, 4, 0xFFFFE800u);
+    plates.Text(12, 8, 28, "Sample Fighter", 0xFFFFFFFFu, 260);
+    plates.Fill(0, 48, 280, 200, 0xD0182030u);
+    const char* const kProfile[] = {"An all-round fighter.",  "Punches high, low and", "in the air, throws up",
+                                    "close, hurls fireballs", "and spends half his",   "gauge on Liberate."};
+    for (int line = 0; line < 6; ++line) plates.Text(12, 58 + 30 * line, 20, kProfile[line], 0xFFE0E8F0u, 262);
+    std::vector<PictureCut> profile;
+    const uint32_t kFadeIn[4] = {0x60, 0x90, 0xC8, 0xFF}, kFadeOut[4] = {0xC0, 0x90, 0x60, 0x30};
     for (int first : {0, 100, 200}) {
         for (int f = 0; f < 4; ++f) {
             char name[48];
-            const uint32_t alpha = uint32_t(first == 200 ? 0xC0 - 0x30 * f : 0x60 + 0x20 * f);
+            const uint32_t alpha = first == 200 ? kFadeOut[f] : kFadeIn[f];
             std::snprintf(name, sizeof name, "sp_name_chr000_%03d", first + f);
-            profile.push_back({name, 0, 280, -300, 320, 48, alpha << 24 | 0x3050A0u});
+            profile.push_back({name, 0, 0, 280, 48, 352, -300, alpha << 24 | 0xFFFFFFu});
             std::snprintf(name, sizeof name, "sp_prof_chr000_%03d", first + f);
-            profile.push_back({name, 0, 280, -240, 320, 200, alpha << 24 | 0x203040u});
+            profile.push_back({name, 0, 48, 280, 200, 352, -240, alpha << 24 | 0xFFFFFFu});
         }
     }
-    data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile(profile));
+    data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile({}, plates, profile));
     // The mode list: six top items, each naming its own row of the label strip, and a closing row
     // without its last column that ends the reading.
     data.AddLooseText("System/str_jp/SingleMenuCSText.csv",
@@ -172,5 +322,8 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
                       "Skill training,4,,4,4\r\n"
                       "Back,5,,5,5\r\n"
                       "end,-1,,0\r\n");
+    data.AddLoose("grpdat/AcMenu/acmenu_list00.tga", CourseListSheet());
+    data.AddLoose("grpdat/AcMenu/acmenu_side00.tga", CourseSideSheet());
+    data.AddLoose("grpdat/AcMenu/acmenu_bg00.tga", CourseBackdrop());
     data.AddLoose("grpdat/singleplay/single_list00.tga", LabelStrip({"Arcade", "Score attack", "Time attack", "Survival", "Skill training", "Back"}));
 }

@@ -73,6 +73,23 @@ void ReadShadowLights(const Sqrat::Object& table, STAGE_LIST_ENTRY& e)
     }
 }
 
+void ReadFloorLayers(const Sqrat::Object& table, STAGE_LIST_ENTRY& e)
+{
+    SQ_ObjectArray layers(table.GetSlot("FloorLayer"));
+    if (layers.GetType() != OT_ARRAY) return;
+    e.floorLayerCount = std::clamp(layers.GetSize(), 0, kStageFloorLayers);
+    for (int i = 0; i < e.floorLayerCount; ++i) {
+        Sqrat::Object layer;
+        if (!layers.GetAt(layer, i) || layer.GetType() != OT_TABLE) continue;
+        STAGE_FLOOR_LAYER& l = e.floorLayers[i];
+        l.cameraRelative = SqGetIntSlot(layer, "Camera", 0);
+        l.centre = SqGetFloatSlot(layer, "Center", 0.0f);
+        l.range = SqGetFloatSlot(layer, "Range", 0.0f);
+        ReadFloatArray(layer, "Color", l.colour, 4);
+        l.value = SqGetFloatSlot(layer, "Value", 1.0f);
+    }
+}
+
 // The values of one "Bg_%03d" table over a fresh entry; the file's own defaults where a key is
 // absent (which differ from a fresh entry's for the branch fields and the three disable flags).
 void ReadEntry(const Sqrat::Object& t, STAGE_LIST_ENTRY& e)
@@ -119,6 +136,12 @@ void ReadEntry(const Sqrat::Object& t, STAGE_LIST_ENTRY& e)
     e.shadowScale = SqGetFloatSlot(t, "ShadowScale", 0.6f);
     e.shadowAlpha = SqGetFloatSlot(t, "ShadowAlpha", 0.7f);
     e.selectTexture = SqGetIntSlot(t, "StageSelTex", -1);
+    e.floorReflection = SqGetIntSlot(t, "FloorReflection", 0);
+    e.reflectionLayer = SqGetIntSlot(t, "ReflectionLayer", -1);
+    ReadFloatArray(t, "ReflectionAlpha", e.reflectionAlpha, 2);
+    ReadFloatArray(t, "ReflectionColor", e.reflectionColor, 4);
+    ReadFloorLayers(t, e);
+    ReadFloatArray(t, "AfterImage", e.afterImage, 4);
 }
 
 void AppendSelectOrder(int32_t index)

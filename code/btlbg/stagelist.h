@@ -18,6 +18,19 @@ struct STAGE_SHADOW_LIGHT {
     float color[4] = {};
 };
 
+// A floor layer of a stage: a band of the floor that mirrors the fighters in its own colour,
+// brightest while the camera looks at its centre and gone once the camera is `range` pixels away
+// (`cameraRelative`: the centre moves with the camera). `value` squashes the mirror image
+// vertically.
+constexpr int32_t kStageFloorLayers = 4;
+struct STAGE_FLOOR_LAYER {
+    int32_t cameraRelative = 0;
+    float centre = 0.0f;
+    float range = 0.0f;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float value = 1.0f;
+};
+
 struct STAGE_LIST_ENTRY {
     char dataFile[32] = {};
     char name[64] = {};
@@ -64,6 +77,16 @@ struct STAGE_LIST_ENTRY {
     float shadowScale = 0.6f;
     float shadowAlpha = 0.7f;
     int32_t selectTexture = -1;
+    // The fighters' mirror image on the floor: on/off, the layer it lies under (-1 none), its alpha
+    // scales (a fighter's image, an effect's image) and its colour scale; the floor layers; the
+    // after-image glow drawn behind each object (strength, then red, green and blue factors).
+    int32_t floorReflection = 0;
+    int32_t reflectionLayer = -1;
+    float reflectionAlpha[2] = {0.7f, 0.6f};
+    float reflectionColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t floorLayerCount = 0;
+    STAGE_FLOOR_LAYER floorLayers[kStageFloorLayers];
+    float afterImage[4] = {};
 };
 
 // Builds the list and the select order, then reads the display names; the names' result, or 0

@@ -27,9 +27,11 @@ TEST_F(MatchScenario, TheStageSelectListsTheSampleStagesWithTheirNamesAndPicture
 {
     EnterVersusSelect(true);
     DecideFighterAndColour(0);
+    TakeControlType(0, 0);
     ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(0).subState == 7; }, 100));
     ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(1).subState == 0; }, 20));
     DecideFighterAndColour(0);
+    TakeControlType(0, 1);
     ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
 
     // The random stage first, then the stage list's one selectable stage; its night version is

@@ -75,6 +75,13 @@ protected:
         heard_.clear();
     }
     void PressOn(int pad, uint16_t button) { Press(button, pad); }
+    // Once the side's control-type choice waits for it, the pad takes the type shown.
+    void TakeControlType(int pad, int32_t side)
+    {
+        ASSERT_TRUE(RunUntil([side] { return GetCharaSelectSide(side).subState == 1; }, 100));
+        Step();
+        PressOn(pad, host::kPadA);
+    }
     // The versus rules page is open at full size and reads its rows.
     void WaitForOpenRulesPage()
     {

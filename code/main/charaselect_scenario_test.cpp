@@ -175,6 +175,7 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
 
     PressOn(0, host::kPadA);
     EXPECT_EQ(left.committed, 1);
+    TakeControlType(0, 0);
     ASSERT_TRUE(RunUntil([&] { return left.subState == 7; }, 100));
     EXPECT_EQ(left.color, 0);
 
@@ -184,6 +185,7 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     for (int i = 0; i < 10; ++i) Step();
     PressOn(1, host::kPadA);
     EXPECT_EQ(right.color, 1);
+    TakeControlType(1, 1);
     ASSERT_TRUE(RunUntil([&] { return GetCharaSelectWork().state == 4; }, 100)) << "the stage panel opens";
 
     const std::array<int32_t, 2> inUse{GetSidePlayerResult(0).inUse, GetSidePlayerResult(1).inUse};
@@ -283,6 +285,12 @@ TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)
     PressOn(0, host::kPadA);
     for (int i = 0; i < 10; ++i) Step();
     PressOn(0, host::kPadA);
+    // The control type: right shows the next one, decide takes it for the battle.
+    ASSERT_TRUE(RunUntil([&] { return local.subState == 1; }, 100));
+    Step();
+    PressOn(0, host::kPadRight);
+    EXPECT_EQ(GetCharaSelectWork().controlType[0].value, 1);
+    PressOn(0, host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return local.subState == 7; }, 100));
     // The same pad now walks the computer's cursor onto the random cell and decides there.
     ASSERT_TRUE(RunUntil([&] { return cpu.subState == 0 && cpu.controller == 0; }, 20));
@@ -293,11 +301,13 @@ TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)
     for (int i = 0; i < 10; ++i) Step();
     PressOn(0, host::kPadA);
     EXPECT_EQ(cpu.color, 1) << "the mirror pick moves off colour 0";
+    TakeControlType(0, 1);
     ASSERT_TRUE(RunUntil([] { return GetCharaSelectWork().state == 4; }, 100));
     ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 100));
     PressOn(0, host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(SideControlType(0), 1) << "the chosen control type is kept for the side";
     EXPECT_EQ(GetPlayerSelect(1).control, 1) << "the computer plays side 1";
     EXPECT_EQ(GetPlayerSelect(1).color, 1);
 }

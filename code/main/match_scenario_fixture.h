@@ -15,6 +15,7 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
+#include "code/scene/coursemenu/coursemenu.h"
 #include "code/main/fightingpad_fixture.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profileselector.h"
@@ -85,9 +86,11 @@ protected:
     void PickBothSides(int secondPad)
     {
         DecideFighterAndColour(0);
+        TakeControlType(0, 0);
         ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(0).subState == 7; }, 100));
         ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(1).subState == 0; }, 20));
         DecideFighterAndColour(secondPad);
+        TakeControlType(secondPad, 1);
         ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
         PressOn(secondPad, host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
@@ -128,7 +131,8 @@ protected:
             PressOn(0, host::kPadA);
             for (int i = 0; i < 20; ++i) Step();
         }
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+        // The course menu starts the requested arcade at once.
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId && GetSceneState().sceneId != kSceneCourseMenu; }, 400));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
         ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);

@@ -17,7 +17,9 @@
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/btlbg/stagelist.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/talkscene.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
@@ -49,6 +51,7 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(ShownText("player1"), "sample");
     EXPECT_EQ(ShownText("player2"), "sample");
     EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());
+    EXPECT_EQ(ShownInt("portraits"), 2) << "each side's portrait found by the fighter's short name";
     if (CharaSelectChosenStage() != 0) EXPECT_EQ(GetBattleStageIndex(), CharaSelectChosenStage()) << "the panel's stage";
     EXPECT_GT(GetBattleStageIndex(), 0);
     EXPECT_EQ(GetCurrentBgmNumber(), kVersusScreenBgm);
@@ -86,7 +89,14 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
             return std::fabs(m.m[3][0] - x) < 0.01f;
         });
         EXPECT_TRUE(found) << "fighter " << slot << " is drawn at its place";
+        // The sample stages' floors reflect: the battle flow turned the reflection setting on,
+        // and the fighter's mirror image stands upside down at its place.
+        const bool mirrored = std::any_of(drawnWorlds.begin(), drawnWorlds.end(), [&](const D3DXMATRIX& m) {
+            return std::fabs(m.m[3][0] - x) < 0.01f && m.m[1][1] > 0.0f;
+        });
+        EXPECT_EQ(mirrored, GetCurrentStageEntry()->floorReflection != 0) << "fighter " << slot;
     }
+    EXPECT_EQ(GetTalkWordC(), 1);
 
     // Pad 0 stays idle; the computer's fighter fights on its own: it walks and attacks, side 0
     // takes damage, and the computer wins the match. The after-battle scene follows over the

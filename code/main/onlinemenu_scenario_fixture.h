@@ -11,6 +11,7 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene_sub/netwidgets/nethelpsequence.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenu.h"

@@ -54,8 +54,10 @@ protected:
         MatchScenario::TearDown();
     }
 
-    // The whole battle's image section by section (the replay control's part is not in it), as a
-    // playback must reproduce it. Left out: the handles of the loaded pattern data (a playback
+    // The whole battle's image section by section, as a playback must reproduce it: the battle's
+    // own sections, those before the form word (the records kept beside the battle follow it: the
+    // replay, recorded in one pass and played in the other, the sound fades and the sides' player
+    // records). Left out: the handles of the loaded pattern data (a playback
     // loads the same files under new handles); the side this machine's player sits on and the
     // pads' own bytes of this frame in the input distribution, both the viewer's during a playback
     // (the inputs the pads gave the fighters are in the image); the battle mode, which tells a
@@ -92,7 +94,7 @@ protected:
         const size_t cockpit = CBattleWorld::ImageSectionIndex("battle HUD");
         constexpr size_t kDeviceBytes = 2 * kSideInputSlots * 13 + 4 + 4 * 4 + 2 * 4 + 2 * 2;
         uint64_t h = 1469598103934665603ull;  // FNV-1a
-        for (size_t k = 0; k < CBattleWorld::ImageSectionCount(); ++k) {
+        for (size_t k = 0; k < CBattleWorld::ImageSectionIndex("image form"); ++k) {
             if (k == cockpit) continue;
             bytes::SpanWriter out(buffer);
             EXPECT_TRUE(w.SaveImageSection(k, out));
@@ -174,6 +176,7 @@ void ReplayScenario::PickVersusTwoPlayers()
         PressOn(pad, host::kPadA);
         for (int i = 0; i < 10; ++i) Step();
         PressOn(pad, host::kPadA);
+        TakeControlType(pad, pad);
         for (int i = 0; i < 10; ++i) Step();
     }
     ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));

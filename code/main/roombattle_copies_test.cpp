@@ -9,6 +9,7 @@
 // loser's its lose effect once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <array>
 #include <string>
@@ -24,6 +25,7 @@
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "network/room/networkroom.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -57,6 +59,11 @@ protected:
                                    std::chrono::seconds(60)))
             << "the other member's row";
         ASSERT_TRUE(RunUntil([&] { return Room().Order().Count() >= 2; }, 600)) << "both in the play order";
+        // The room's help line tells each of the two what it can do: play.
+        constexpr int32_t kHelpPlayer = 27;
+        const CNetworkMenuHelpBar& line = RoomScreen().Layout().HelpSequence().bar;
+        EXPECT_TRUE(RunUntil([&] { return line.messageId == kHelpPlayer && line.state == 2; }, 600))
+            << "help line " << line.messageId << " state " << line.state;
     }
 
     // Confirm on the room screen: the local player is ready; then both are, and the room's match
@@ -201,6 +208,85 @@ TEST_F(RoomBattleCopy, DISABLED_Member)
     AwaitMark("Owner", "done");
 }
 
+// A player who quits the game in the middle of a room battle: the member's copy ends at once (its
+// process is gone, as when the player closes the window). The owner's battle is taken away to the
+// online menu, which takes the battle's end code as its after-battle choice. Which of the owner's
+// checks sees the lost member first depends on the two copies' threads: the room's stop of its
+// match (13, the member's seat emptied) brings the owner back into its room with the match-stopped
+// notice; the lost rollback peer (16) shows the opponent-left notice and leaves the room.
+class RoomBattleQuitCopy : public RoomBattleCopy {
+protected:
+    static constexpr int32_t kEndCodeMatchStopped = 13, kEndCodePeerLost = 16;
+    static constexpr int32_t kNoticeMatchStopped = 45, kNoticeOpponentLeft = 48;
+
+    void SeesTheOpponentLeaveAndReturns()
+    {
+        int32_t endCode = 0;
+        std::string trail;
+        int32_t lastEndCode = -1, lastScene = -1, lastDialog = -1, lastRoom = -100;
+        const auto watch = [&] {
+            const int32_t code = GetNetworkLayerStatus().battleEndCode;
+            if (code != 0 && endCode == 0) endCode = code;
+            if (code != lastEndCode || GetSceneState().sceneId != lastScene || Dialog() != lastDialog ||
+                Room().State() != lastRoom) {
+                lastEndCode = code, lastScene = GetSceneState().sceneId, lastDialog = Dialog(), lastRoom = Room().State();
+                trail += " [scene " + std::to_string(lastScene) + " end code " + std::to_string(code) + " dialog " +
+                         std::to_string(lastDialog) + " room " + std::to_string(lastRoom) + "]";
+            }
+        };
+        ASSERT_TRUE(RunUntilLoaded([&] {
+            watch();
+            return GetSceneState().sceneId != kSceneBattle;
+        })) << "the battle went on without its opponent" << trail;
+        ASSERT_TRUE(endCode == kEndCodeMatchStopped || endCode == kEndCodePeerLost) << trail;
+        const int32_t notice = endCode == kEndCodeMatchStopped ? kNoticeMatchStopped : kNoticeOpponentLeft;
+        ASSERT_TRUE(RunUntilLoaded([&] {
+            watch();
+            return GetSceneState().sceneId == kSceneOnlineMenu && Dialog() == notice && IsNetworkDialogFullyOpen();
+        })) << "no notice " << notice << ":" << trail;
+        EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle" << trail;
+        EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 0) << "the menu took the end code";
+        if (endCode == kEndCodeMatchStopped) {
+            // The owner's room stays open: after the notice it is in the room again, alone.
+            EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }))
+                << "room " << Room().State() << " prompt " << Room().AfterMatchSubstate();
+            EXPECT_EQ(Room().Order().Count(), 1) << "the member's seat was emptied";
+            EXPECT_EQ(RoomController().State(), CPlayerMatchController::kStateInRoom);
+            return;
+        }
+        ASSERT_TRUE(PressUntil(host::kPadA, [] { return !IsNetworkDialogActive(); }));
+        EXPECT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateCreateMenu; }))
+            << "player match " << RoomController().State() << " dialog " << Dialog();
+        EXPECT_EQ(Room().State(), 0) << "the room was left";
+    }
+};
+
+TEST_F(RoomBattleQuitCopy, DISABLED_Owner)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM Q"));
+    Mark("room open");
+    AwaitMark("Member", "in room");
+    ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(0));
+    ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Member"));
+    AwaitMark("Member", "quit");
+    ASSERT_NO_FATAL_FAILURE(SeesTheOpponentLeaveAndReturns());
+}
+
+TEST_F(RoomBattleQuitCopy, DISABLED_Member)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    AwaitMark("Owner", "room open");
+    ASSERT_NO_FATAL_FAILURE(JoinTheFoundRoom("ROOM Q"));
+    Mark("in room");
+    ASSERT_NO_FATAL_FAILURE(SeesTheOtherMember(1));
+    ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle("Owner"));
+    for (int f = 0; f < 120; ++f) Step();
+    // The player closes the game: nothing more goes out, the process simply ends.
+    Mark("quit");
+    std::_Exit(0);
+}
+
 // The meeting: the service and both copies.
 TEST(RoomBattleCopies, BothReadyFightTheRoomBattleAndComeBackToTheRoom)
 {
@@ -208,6 +294,16 @@ TEST(RoomBattleCopies, BothReadyFightTheRoomBattleAndComeBackToTheRoom)
     ASSERT_TRUE(meeting.Started());
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Owner", "room owner"));
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Member", "room member"));
+    meeting.ExpectEveryCopyPassed();
+}
+
+// The member quits the game during the battle; the owner is told and leaves the battle.
+TEST(RoomBattleCopies, AMemberWhoQuitsDuringTheBattleLeavesTheOwnerToldAndOutOfIt)
+{
+    GameCopiesMeeting meeting;
+    ASSERT_TRUE(meeting.Started());
+    ASSERT_TRUE(meeting.Start("RoomBattleQuitCopy", "Owner", "room owner"));
+    ASSERT_TRUE(meeting.Start("RoomBattleQuitCopy", "Member", "room member"));
     meeting.ExpectEveryCopyPassed();
 }
 

@@ -225,32 +225,11 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
 }
 
 // Score attack and time attack from the single-player menu: the mode's option page accepted and
-// every battle fought. The run ends on the mode's result
-// screen with a result that was counted: the score of the hits landed, the fighting time of the
-// stages (a time attack counts a course played through).
+// every battle fought. The run ends on the mode's result screen with a result that was counted:
+// the score of the hits landed, or the fighting time of a time-attack course played through (the
+// sample ranking computer guards now and then, so walking in and punching wins every stage).
 class ChallengeRunScenario : public SingleResultScenario,
-                             public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
-protected:
-    // The player of side 0 against a computer that guards most punches: it walks in and, up
-    // close, throws (forward and a kick, or forward and the strong button) between its punches.
-    static uint16_t ChallengePad(int frame)
-    {
-        CBattleWorld& w = Battle();
-        if (w.g.BattleCreated == 0) return 0;
-        const PLAYER_DATA& me = w.Player(0);
-        const PLAYER_DATA& them = w.Player(1);
-        if (them.health == 0) return 0;
-        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
-        const uint16_t toward = gap > 0 ? host::kPadRight : host::kPadLeft;
-        if (std::abs(gap) > 40 * 128) return toward;
-        switch (frame % 30) {
-        case 0: return uint16_t(toward | host::kPadB);
-        case 10: return uint16_t(toward | host::kPadX);
-        case 20: return host::kPadX;
-        default: return 0;
-        }
-    }
-};
+                             public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
 
 TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
 {
@@ -267,7 +246,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
 
-    // The run's course starts at once; in the battles the player walks in, throws and punches.
+    // The run's course starts at once; in the battles the player walks in and punches.
     // The frame step counts the local player's fighting time into the stage being fought.
     int battles = 0, lastScene = -1, clock = 0;
     int32_t stageFrames = 0;
@@ -276,7 +255,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
         if (scene == kSceneBattle && lastScene != kSceneBattle) ++battles;
         lastScene = scene;
         ASSERT_NE(scene, kSceneGameOver) << "battle " << battles;
-        Step({0, scene == kSceneBattle ? ChallengePad(++clock) : uint16_t(0)});
+        Step({0, scene == kSceneBattle ? FightingPad(++clock) : uint16_t(0)});
         if (GetSceneState().sceneId == kSceneBattle) stageFrames = std::max(stageFrames, GetLocalPcInfo().points.stagePoints);
     }
     ASSERT_EQ(GetSceneState().sceneId, resultScene) << "after " << battles << " battles";
@@ -290,15 +269,15 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
         EXPECT_EQ(uint64_t(GetSideCharaRecord(0, info.chara).bestScore), info.totalScore) << "the score is the character's best";
         EXPECT_EQ(record.newRecord, 1);
     } else {
-        // The computer of the ranking file guards most of this pad's attacks and wins the first
-        // stage: a time attack that is not played through ranks nothing and keeps no record.
+        // The course is played through: every stage won, the run ranked, and its time (the
+        // stages' fighting time) kept as the character's best.
         EXPECT_EQ(GetAcResultScene().kind, kAcKindTime);
-        EXPECT_EQ(info.playWord5 != 0, record.rank >= 0) << "only a course played through is ranked";
-        if (info.playWord5 != 0) {
-            EXPECT_EQ(int64_t(int32_t(GetSideCharaRecord(0, info.chara).bestTime)),
-                      int64_t(info.points.totalPoints) + info.points.stagePoints)
-                << "the run's time is the character's best";
-        }
+        EXPECT_NE(info.playWord5, 0) << "the course was played through";
+        EXPECT_GE(record.rank, 0) << "a course played through is ranked";
+        const int64_t runTime = int64_t(info.points.totalPoints) + info.points.stagePoints;
+        EXPECT_GT(runTime, 0) << "the run's time";
+        EXPECT_EQ(int64_t(int32_t(GetSideCharaRecord(0, info.chara).bestTime)), runTime) << "the run's time is the character's best";
+        EXPECT_EQ(battles, 3) << "one battle per stage of the sample course";
     }
     // The screen runs to its end (an upload question is declined), so its script is finalised.
     CAcResultScene& result = GetAcResultScene();

@@ -36,6 +36,7 @@
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/padinput/padinput.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -181,6 +182,9 @@ void ConnectOnlineBattleServices()
     InstallOnlineDisconnectWatchHook();
     InstallBattleRoomExtraMenu();
     InstallWatchModeOverlay();
+    // The online match's error pulls the battle and the screens around it away, on to the online
+    // menu that shows why.
+    SetSceneInterruptSource([](SceneInterruptInputs& in) { in.matchErrorCode = OnlineMatchErrorCode(); });
 }
 
 int32_t InitApplication()

@@ -145,3 +145,16 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     EXPECT_EQ(GetSystemSaveData().GetG1(7), 0u);
     EXPECT_EQ(folder_.Read("winsave/_save_gamesetting.dat"), settingFile);
 }
+
+TEST_F(SystemLoadAtStart, DecliningBothQuestionsAsksAgainUntilTheDataIsCreated)
+{
+    // The cursor starts on "no": confirming at once declines creating, then declines turning
+    // automatic saving off, which asks again from the file test. "Yes" then creates the image once.
+    const std::vector<int> kinds = RunStart({host::kPadA, host::kPadA, host::kPadUp, host::kPadA});
+    EXPECT_EQ(kinds, (std::vector<int>{9, 10, 14, 9, 10, 2, 3}));
+    EXPECT_TRUE(ImageExists());
+    EXPECT_TRUE(GetSystemSettingData().IsAutoSaveOn());
+
+    // The next start finds it and asks nothing.
+    EXPECT_EQ(RunStart({}), (std::vector<int>{9, 11, 12}));
+}

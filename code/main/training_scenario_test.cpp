@@ -2,13 +2,14 @@
 // pads: main menu, the practice group's free training, pad and character select, the versus
 // screen, the training battle; the pause button opens the training menu, a changed setting is
 // stored when it closes and acts in the battle; the dummy records the player's inputs and plays
-// them back.
+// them back; a fireball's hit tints the dummy with its bound effect's colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/world/btlprocess.h"
@@ -22,13 +23,18 @@
 #include "code/scene/battleintro.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "tools/sample_effects.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_training.h"
+#include "tools/sample_tutorial.h"
 #include "tools/sample_vsscreen.h"
 
 namespace {
@@ -42,6 +48,9 @@ protected:
         AddMatchPrepSampleData(data);
         AddVsScreenSampleData(data);
         AddTrainingSampleData(data);
+        AddTutorialSampleData(data);
+        // The common effects and the bound effects the fireball's hit starts.
+        AddEffectSampleData(data);
     }
     void SetUp() override
     {
@@ -66,8 +75,11 @@ protected:
 
     void FrameDrawn() override
     {
+        drawnAddColours_.clear();
         // The training menu's page window: full width, 646 high, centred on y 360.
         for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            // The sprites' added colour (the world quads' specular).
+            if (p->kind == DPK_WORLD_QUAD) drawnAddColours_.push_back(p->world[0].specular & 0xFFFFFFu);
             const SCREEN_VERTEX* v = p->screen;
             const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
             const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
@@ -99,6 +111,7 @@ protected:
     }
 
     bool pageWindowDrawn_ = false;
+    std::vector<uint32_t> drawnAddColours_;  // of the last drawn frame
 
     // Main menu: down to the practice group, into it, free training; one pad on the left.
     void EnterTrainingSelect()
@@ -134,6 +147,32 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     EXPECT_TRUE(TrainingMode().panels.damage);
     ASSERT_TRUE(TrainingMode().damage);
     EXPECT_EQ(TrainingMode().damage->visible, 1);
+
+    // The fireball (quarter circle forward and punch) hits the dummy and starts its bound effect:
+    // while the effect runs, the dummy's sprite is drawn with the effect's colour as its added
+    // colour, and the colour cycles.
+    {
+        const PLAYER_DATA& dummy = w.Player(1);
+        const uint16_t motion[] = {host::kPadDown, uint16_t(host::kPadDown | host::kPadRight), host::kPadRight,
+                                   uint16_t(host::kPadRight | host::kPadX)};
+        for (uint16_t pad : motion)
+            for (int i = 0; i < 2; ++i) Step({pad});
+        ASSERT_TRUE(RunUntil([&] { return dummy.boundEffectFrames != 0; }, 300)) << "the fireball's hit starts a bound effect";
+        EXPECT_EQ(dummy.boundEffectNumber, 1);
+        const BOUND_EFF_ENTRY* effect = BoundEffTable().Entry(dummy.boundEffectNumber);
+        ASSERT_NE(effect, nullptr);
+        std::vector<uint32_t> shown;
+        for (int i = 0; i < 60 && dummy.boundEffectFrames != 0; ++i) {
+            Step();
+            if (dummy.boundEffectFrames == 0) break;
+            const uint32_t colour = uint32_t(effect->GetColor(dummy)) & 0xFFFFFFu;
+            if (std::find(drawnAddColours_.begin(), drawnAddColours_.end(), colour) != drawnAddColours_.end() &&
+                std::find(shown.begin(), shown.end(), colour) == shown.end())
+                shown.push_back(colour);
+        }
+        EXPECT_GE(shown.size(), 2u) << "the dummy is drawn in the effect's cycling colours";
+        ASSERT_TRUE(RunUntil([&] { return dummy.boundEffectFrames == 0; }, 100));
+    }
 
     // The pause button opens the training menu over the halted battle; the displays hide.
     Press(host::kPadStart);
@@ -178,9 +217,18 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
         Press(host::kPadRightShoulder);
     for (int i = 0; i < 30 && (again.CursorRow() == nullptr || again.CursorRow()->id != 95); ++i) Press(host::kPadDown);
     ASSERT_EQ(again.CursorRow()->id, 95);
+    // The row opens on the battle's music; right moves to the list's next track.
+    const int32_t playing = GetBattleBgmNumber();
+    EXPECT_EQ(again.CursorRow()->GetValue(), playing) << "the row shows the battle's music";
+    const auto& tracks = again.CursorRow()->children;
+    const auto current = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t->id == playing; });
+    ASSERT_NE(current, tracks.end()) << "the battle's music is in the list";
+    ASSERT_NE(current + 1, tracks.end()) << "the sample list has a track after it";
+    const int32_t next = (*(current + 1))->id;
     Press(host::kPadRight);
     const int32_t chosen = again.CursorRow()->GetValue();
-    EXPECT_EQ(chosen, 3) << "the second track of the list";
+    EXPECT_EQ(chosen, next) << "the list's next track";
+    EXPECT_NE(chosen, playing);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 100));
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
@@ -188,6 +236,29 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
     EXPECT_EQ(GetBattleBgmNumber(), chosen);
     EXPECT_EQ(w.status.battleMode, 3);
+}
+
+// The training menu's mission row: the player's character's missions load over the halted
+// battle, the menu fades out, and the versus screen loads the first mission of that character.
+TEST_F(TrainingScenario, TheMissionRowLoadsTheCharactersMissionsAndGoesToTheFirst)
+{
+    EnterTrainingBattle();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    CBtlTrainingMenu& menu = *TrainingMenuSlot();
+    for (int i = 0; i < 30 && (menu.CursorRow() == nullptr || menu.CursorRow()->id != 9); ++i) Press(host::kPadDown);
+    ASSERT_NE(menu.CursorRow(), nullptr);
+    ASSERT_EQ(menu.CursorRow()->id, 9) << "the mission row of the first page";
+    Press(host::kPadA);
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kMission);
+    EXPECT_EQ(GetTutorialLoadScreen().kind, kCourseMission);
+    EXPECT_EQ(GetTutorialLoadScreen().course, GetPcInfo(0).chara) << "the player's character's missions";
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 5000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetBtlStatus().battleMode, 5) << "a mission of the skill training";
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseMission);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
 }
 
 // The state save row, then the dummy set to a second pad: the prompt asks for a pad on its side until a

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/bytestream.h"
 #include "host/file.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/files/inifile.h"
@@ -83,6 +84,30 @@ void CPlayerResult::SetText(size_t at, size_t size, const char* text)
 {
     std::memset(block.data() + at, 0, size);
     if (text != nullptr) std::memcpy(block.data() + at, text, strnlen(text, size - 1));
+}
+
+// ---- Battle snapshot ------------------------------------------------------------------------------
+
+size_t CPlayerResult::SaveMatchState(std::span<uint8_t> out) const
+{
+    if (out.size() < kMatchStateSize) return 0;
+    bytes::SpanWriter w(out);
+    for (int32_t v : {kind, ownerIndex, inUse, guest, setupCount, lastRatingChange, ratingChangeAux}) w.i32be(v);
+    w.bytes(block.data(), block.size());
+    for (int32_t v : charaListIndex) w.i32be(v);
+    return kMatchStateSize;
+}
+
+size_t CPlayerResult::LoadMatchState(std::span<const uint8_t> in)
+{
+    if (in.size() < kMatchStateSize) return 0;
+    bytes::ByteReader r(in);
+    for (int32_t* v : {&kind, &ownerIndex, &inUse, &guest, &setupCount, &lastRatingChange, &ratingChangeAux}) {
+        *v = r.i32be();
+    }
+    r.bytes(block.data(), block.size());
+    for (int32_t& v : charaListIndex) v = r.i32be();
+    return kMatchStateSize;
 }
 
 // ---- Check word -----------------------------------------------------------------------------------

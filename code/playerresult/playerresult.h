@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Fixed offsets of the record block; every multi-byte field is little-endian and read byte by
@@ -101,6 +102,14 @@ public:
     int32_t accountAux = 0;
     char accountIdText[64] = {};
     int32_t infoLineParams[3][3] = {};
+
+    // What a battle snapshot carries of a side's record, so that a rollback or a training state
+    // load takes back what the battle changed in it: the seven leading words, the block as it
+    // stands and the ranking list positions; words big-endian, 16,524 bytes.
+    static constexpr size_t kMatchStateSize = 7 * 4 + kBlockSize + size_t(kCharaCount) * 4;
+    // Both answer kMatchStateSize, or 0 (nothing done) for a shorter buffer.
+    size_t SaveMatchState(std::span<uint8_t> out) const;
+    size_t LoadMatchState(std::span<const uint8_t> in);
 
     // Clears the block and the outside fields to their defaults and seals a fresh check word.
     void Reset();

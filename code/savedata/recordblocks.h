@@ -12,7 +12,6 @@ struct PlayTimeBlock {
     static constexpr const char* kFilePath = "./winsave/_save_playtime.dat";
     static constexpr uint32_t kFileSize = 512;
     static constexpr uint32_t kPatternAt = 24;
-    static constexpr uint32_t kImageOffset = 5120;
 
     uint32_t reserved = 0;
     uint32_t totalPlaySeconds = 0;
@@ -58,7 +57,6 @@ struct alignas(8) ScoreRankBlock {
     static constexpr const char* kFilePath = "./winsave/_save_scorerank.dat";
     static constexpr uint32_t kFileSize = 512;
     static constexpr uint32_t kPatternAt = 248;
-    static constexpr uint32_t kImageOffset = 10240;
 
     uint32_t reserved = 0;
     uint32_t headWord = SaveBlockHeadWord;
@@ -100,7 +98,6 @@ struct VsWinRankBlock {
     static constexpr const char* kFilePath = "./winsave/_save_vswinrank.dat";
     static constexpr uint32_t kFileSize = 512;
     static constexpr uint32_t kPatternAt = 208;
-    static constexpr uint32_t kImageOffset = 15360;
 
     uint32_t reserved = 0;
     uint32_t headWord = SaveBlockHeadWord;
@@ -151,7 +148,6 @@ struct CharaResultBlock {
     static constexpr const char* kFilePath = "./winsave/_save_chararesult.dat";
     static constexpr uint32_t kFileSize = 66560;
     static constexpr uint32_t kPatternAt = 66056;
-    static constexpr uint32_t kImageOffset = 20480;
 
     uint32_t reserved = 0;
     uint32_t headWord = SaveBlockHeadWord;

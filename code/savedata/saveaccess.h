@@ -13,10 +13,7 @@
 #include <string>
 #include <vector>
 
-struct SaveDataHeader;
-
-// Where a block's bytes live. The image offset and the storage descriptor serve platforms that
-// keep every block in one storage image; files ignore both.
+// Where a block's bytes live: one file per block.
 class CSaveDataAccessDat {
 public:
     virtual ~CSaveDataAccessDat() = default;
@@ -25,8 +22,6 @@ public:
     virtual void SetSize(uint32_t size) { size_ = size; }
     [[nodiscard]] virtual std::string GetPath() const { return {}; }
     virtual void SetPath(const char*) {}
-    virtual void SetImageOffset(uint32_t) {}
-    virtual void SetStorage(const SaveDataHeader*) {}
 
 private:
     uint32_t size_ = 0;

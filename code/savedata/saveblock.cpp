@@ -28,12 +28,10 @@ int ClampPercent(uint32_t& word, uint32_t defaultValue, bool force)
     return ClampSettingRange(word, 0, 100, defaultValue, force);
 }
 
-int CSaveDataBlock::AttachAndCheck(const SaveDataHeader* storage)
+int CSaveDataBlock::AttachAndCheck()
 {
     fileDescription_.SetPath(FilePath());
     fileDescription_.SetSize(FileSize());
-    fileDescription_.SetImageOffset(ImageOffset());
-    fileDescription_.SetStorage(storage);
     const bool readNow = !IsAttached();
     if (readNow) {
         host::RemoveLeftoverTemporaryFile(FilePath());

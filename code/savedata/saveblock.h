@@ -9,8 +9,6 @@
 #include "code/savedata/saveaccess.h"
 #include "base/bytestream.h"
 
-struct SaveDataHeader;
-
 constexpr uint32_t SaveBlockHeadWord = 0xFFF00000u;
 constexpr size_t kCheckPatternSize = 512;
 
@@ -64,10 +62,9 @@ public:
     // the result is 1. An already attached block is only checked again; when that check fails (a
     // copy from the system save image), the block takes back what its file holds and nothing is
     // written.
-    int AttachAndCheck(const SaveDataHeader* storage);
+    int AttachAndCheck();
 
     [[nodiscard]] virtual const char* FilePath() const = 0;
-    [[nodiscard]] virtual uint32_t ImageOffset() const = 0;
     // Writes the defaults and the check pattern into the record.
     virtual void ResetRecord() = 0;
 
@@ -80,7 +77,7 @@ private:
     CSaveDataAccessDat_Win fileDescription_;
 };
 
-// The block of one record type. Record supplies kFilePath, kFileSize, kImageOffset,
+// The block of one record type. Record supplies kFilePath, kFileSize,
 // Fields(io, record), Reset(), Check() and Repair().
 template <class Record>
 class CSaveDataBlockOf : public CSaveDataBlock {
@@ -91,7 +88,6 @@ public:
     ~CSaveDataBlockOf() override { Release(); }
 
     [[nodiscard]] const char* FilePath() const override { return Record::kFilePath; }
-    [[nodiscard]] uint32_t ImageOffset() const override { return Record::kImageOffset; }
     void ResetRecord() override { record.Reset(); }
 
     Record record;

@@ -57,8 +57,8 @@ CSaveDataSet& GetSaveDataSet()
 
 int CSaveDataSet::AttachSettingBlocks()
 {
-    const int game = gameSetting.AttachAndCheck(&GetSaveDataHeader());
-    if (gameSettingEx.AttachAndCheck(&GetSaveDataHeader()) == 0) return 0;
+    const int game = gameSetting.AttachAndCheck();
+    if (gameSettingEx.AttachAndCheck() == 0) return 0;
     return game;
 }
 
@@ -67,14 +67,14 @@ int CSaveDataSet::AttachRecordBlocks()
     int all = 1;
     for (CSaveDataBlock* block : {static_cast<CSaveDataBlock*>(&playTime), static_cast<CSaveDataBlock*>(&scoreRank),
                                   static_cast<CSaveDataBlock*>(&vsWinRank), static_cast<CSaveDataBlock*>(&charaResult)}) {
-        if (block->AttachAndCheck(&GetSaveDataHeader()) == 0) all = 0;
+        if (block->AttachAndCheck() == 0) all = 0;
     }
     return all;
 }
 
 int CSaveDataSet::AttachSoundBlock()
 {
-    return soundSetting.AttachAndCheck(&GetSaveDataHeader());
+    return soundSetting.AttachAndCheck();
 }
 
 int CSaveDataSet::AttachAll()

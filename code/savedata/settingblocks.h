@@ -12,7 +12,6 @@ struct GameSettingBlock {
     static constexpr const char* kFilePath = "./winsave/_save_gamesetting.dat";
     static constexpr uint32_t kFileSize = 512;
     static constexpr uint32_t kPatternAt = 68;
-    static constexpr uint32_t kImageOffset = 0;
 
     uint32_t reserved = 0;
     uint32_t headWord = SaveBlockHeadWord;
@@ -59,7 +58,6 @@ struct GameSettingExBlock {
     static constexpr const char* kFilePath = "./winsave/_save_gamesettingEx.dat";
     static constexpr uint32_t kFileSize = 4096;
     static constexpr uint32_t kPatternAt = 4088;
-    static constexpr uint32_t kImageOffset = 174080;
     static constexpr uint32_t kZeroAreaSize = 4068;
 
     uint32_t reserved = 0;
@@ -99,7 +97,6 @@ struct SoundSettingBlock {
     static constexpr const char* kFilePath = "./winsave/_save_soundsetting.dat";
     static constexpr uint32_t kFileSize = 512;
     static constexpr uint32_t kPatternAt = 488;
-    static constexpr uint32_t kImageOffset = 184320;
     static constexpr int kChannelCount = 8;
     static constexpr uint32_t kZeroAreaSize = 440;
 

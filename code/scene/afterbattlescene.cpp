@@ -55,6 +55,17 @@ void SetVersusResultPlates(int32_t (&plates)[4], int32_t winner, int32_t winnerC
     plates[size_t(1 - winner) * 2 + 1] = loserChara;
 }
 
+void TakeScoreAttackCopy(AfterBattleState& st, BATTLE_PC_INFO& local, int32_t localSide)
+{
+    constexpr uint64_t kScoreLimit = 999999999;
+    local.stageScore = std::min(local.stageScore, kScoreLimit);
+    const uint64_t shown = local.stageScore * 100;
+    st.scoreCopy = {shown, shown};
+    SetPlateScores(st.scoreCopy[0], st.scoreCopy[1]);
+    st.plates[0] = localSide;
+    st.plates[1] = local.chara;
+}
+
 namespace {
 AfterBattleState g_state;
 CWinDemoStep g_winDemo;
@@ -227,6 +238,8 @@ void EnterAfterBattle()
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
     SetStep(kAfterBattleStepWinDemo);
+    if (PlayType() == 0 && IsScoreAttack() && !g_preview.active)
+        TakeScoreAttackCopy(st, GetLocalPcInfo(), AfterBattleLocalSide());
     if (AfterBattleIsVersusPlay() && winner >= 0 && !g_preview.active)
         SetVersusResultPlates(st.plates, winner, Battle().roundFlow.winnerChara, Battle().roundFlow.loserChara);
     // The win screen's record panels show the plates' characters, each on its own side.

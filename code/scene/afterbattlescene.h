@@ -6,6 +6,7 @@
 // releases it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "code/scene/afterbattle.h"
@@ -38,6 +39,9 @@ struct AfterBattleState {
     uint8_t winnerByte = 255;
     VERSUS_MUSIC_FADE bgmFade;
     int32_t plates[4] = {0, -1, 1, -1};
+    // Score attack: the local side's score and final score as the win screen counts them
+    // (hundredths), copied at entry.
+    std::array<uint64_t, 2> scoreCopy{};
     int32_t menuInputAllowed = 0;
     // The match-result code taken at entry (0 normal, 1 irregular, 2 set over, 3 lost, 100 cleared).
     int32_t resultCode = 0;
@@ -47,6 +51,11 @@ struct AfterBattleState {
     int64_t pointsTotal = 0;
 };
 AfterBattleState& GetAfterBattleState();
+// Score attack: the local side's stage score, held within 0..999,999,999 and written back, is
+// copied as the score and the final score (the battle's bonuses are in the score; the final score
+// has no extra digits) and kept for the win screen; plate 0 shows the local side's character.
+struct BATTLE_PC_INFO;
+void TakeScoreAttackCopy(AfterBattleState& st, BATTLE_PC_INFO& local, int32_t localSide);
 // The two result plates ({side, character} for side 0, then side 1) of versus play with a winner
 // (0 or 1): the winner's plate shows the winner's character, the other plate the loser's.
 void SetVersusResultPlates(int32_t (&plates)[4], int32_t winner, int32_t winnerChara, int32_t loserChara);

@@ -730,3 +730,29 @@ TEST(AfterBattlePlates, TheWinnersCharacterIsOnTheWinnersSide)
     }
     PanelChara(0) = PanelChara(1) = -1;
 }
+
+// Score attack: the local side's score is held at the panel's 999,999,999 and written back, the
+// win screen keeps it in hundredths as both plate scores, and plate 0 shows the local side's
+// character.
+TEST(AfterBattlePlates, ScoreAttackKeepsTheLocalScoreForTheWinScreen)
+{
+    const struct {
+        uint64_t score;
+        uint64_t kept;
+    } cases[] = {{123456, 123456}, {999999999, 999999999}, {5000000000ull, 999999999}};
+    for (const auto& c : cases) {
+        AfterBattleState st;
+        BATTLE_PC_INFO local;
+        local.chara = 9;
+        local.stageScore = c.score;
+        TakeScoreAttackCopy(st, local, 1);
+        EXPECT_EQ(local.stageScore, c.kept) << c.score;
+        EXPECT_EQ(st.scoreCopy[0], c.kept * 100) << c.score;
+        EXPECT_EQ(st.scoreCopy[1], c.kept * 100) << c.score;
+        EXPECT_EQ(GetPlateScore(0), c.kept * 100) << c.score;
+        EXPECT_EQ(GetPlateScore(1), c.kept * 100) << c.score;
+        EXPECT_EQ(std::pair(st.plates[0], st.plates[1]), std::pair(1, 9)) << c.score;
+        EXPECT_EQ(std::pair(st.plates[2], st.plates[3]), std::pair(1, -1)) << "the other plate keeps no character";
+    }
+    SetPlateScores(0, 0);
+}

@@ -4,7 +4,10 @@
 #include <climits>
 
 #include "code/btlbg/jud6draw_stagelit.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlbg/stagereflection.h"
 #include "code/btlfunc/effects/btlafterimage.h"
+#include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlcolour.h"
 #include "code/btlfunc/effects/btlcutin.h"
@@ -15,6 +18,7 @@
 #include "code/loadcharaset/charadataset.h"
 #include "code/scene/matchprep.h"
 #include "code/sceneproc/battlesetup.h"
+#include "code/sceneproc/talkscene.h"
 #include "code/scene/battlesprite.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
@@ -176,6 +180,14 @@ void RunBlurPasses(PC_EXTRA_DATA& aura, AURA_TARGETS& t)
     }
 }
 
+// The talk over the battle: its view word (-1 without a talk); 0 shows no floor passes, 1 and 2
+// no floor-layer passes, 2 and 4 turn the floor images.
+int32_t TalkViewWord()
+{
+    const CTalkManager* talk = GetTalkManager();
+    return talk ? talk->npcShadowMode : -1;
+}
+
 SPRITE_PLACEMENT Placement(int32_t x, int32_t y, int32_t shake, bool mirror)
 {
     const CBtlCamera& camera = GetBattleCamera();
@@ -190,6 +202,15 @@ SPRITE_PLACEMENT Placement(int32_t x, int32_t y, int32_t shake, bool mirror)
 }
 
 } // namespace
+
+void ApplyPaletteAnimation(const CHARA_DATA& o, std::array<int32_t, 3>& flash)
+{
+    const BOUND_EFF_ENTRY* entry = BoundEffTable().Entry(o.boundEffectNumber);
+    if (entry == nullptr) return;
+    const int32_t colour = entry->GetColor(o);
+    if (colour == -1 || (uint32_t(colour) & 0xFFFFFFu) == 0xFFFFFFu) return;
+    flash = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};
+}
 
 CCharaDataSet* FindObjectDataSet(const CJudraData* data, uint8_t dataOwner)
 {
@@ -235,6 +256,7 @@ int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o)
     p.flash = ObjectFlashColour(o.flash);
     p.tint = ObjectTintColour(o.colour);
     if ((!beforeUpdate || forced) && drawable) {
+        ApplyPaletteAnimation(o, p.flash);
         p.x = chara::WorldX(o);
         p.y = chara::WorldY(o);
         p.layer = o.drawPriority;
@@ -242,18 +264,58 @@ int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o)
         p.frame = o.player.frame;
         p.mirror = o.facing != 0;
         DrawBattleObjectSprite(p);
+        DrawFloorPasses(o, p);
     }
     return 1;
+}
+
+void DrawFloorPasses(const CHARA_DATA& o, const BATTLE_SPRITE_PARAM& sprite)
+{
+    STAGE_REFLECTION_STATE state;
+    state.reflectionSetting = GetTalkWordC() != 0;
+    state.dimLevel = CutInBlackOut().GetDimLevel();
+    const int32_t view = TalkViewWord();
+    state.talkWithoutFloor = view == 0;
+    const STAGE_LIST_ENTRY* stage = ReflectingStage(state);
+    const int32_t kind = ObjectReflectionKind(o.IsFighter(), o.objectFlags);
+    if (stage == nullptr || kind == 0) return;
+    // Each pass draws the sprite again in white scaled by the pass's colour and alpha.
+    auto draw = [&](const STAGE_OBJECT_PASS& pass, bool projected) {
+        BATTLE_SPRITE_PARAM p = sprite;
+        for (size_t c = 0; c < 3; ++c) p.tint[c] = int32_t(255.0f * std::clamp(pass.colour[c], 0.0f, 1.0f));
+        p.alpha = uint8_t(std::clamp(float(sprite.alpha) * pass.alpha, 0.0f, 255.0f));
+        p.layer = pass.layer;
+        SPRITE_PROJECTION projection;
+        projection.mirror = pass.mirror;
+        projection.yFactor = pass.yFactor;
+        p.projection = projected ? &projection : nullptr;
+        DrawBattleObjectSprite(p);
+    };
+    const STAGE_OBJECT_PASS reflection = StageReflectionPass(*stage, kind);
+    draw(reflection, true);
+    if (view != 1 && view != 2) {
+        const CBtlCamera& camera = GetBattleCamera();
+        const float focusX = float(camera.view.x) / 128.0f, offsetX = float(camera.offset.x) / 128.0f;
+        for (int32_t i = 0; i < stage->floorLayerCount; ++i) {
+            STAGE_OBJECT_PASS layer;
+            if (ApplyStageLayerShade(*stage, i, focusX, offsetX, 1.0f, reflection.layer, layer)) draw(layer, true);
+        }
+    }
+    STAGE_OBJECT_PASS glow;
+    if (StageAfterImagePass(*stage, sprite.layer, glow)) draw(glow, false);
 }
 
 int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p)
 {
     if (!p.object) return 1;
-    const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(p.x, p.y, p.shakeOffset, p.mirror), nullptr, false));
+    const int32_t view = TalkViewWord();
+    const D3DXMATRIX world =
+        ToD3D(BuildSpriteWorldMatrix(Placement(p.x, p.y, p.shakeOffset, p.mirror), p.projection, view == 2 || view == 4));
     const bool hasParent = p.object->parent != 0 && p.object->parent != p.object->id;
     const SPRITE_LAYERS layers = SetObjectLayers(p.layer, hasParent);
     const uint32_t colour = uint32_t(p.alpha) << 24 | Rgb(p.tint);
-    const int32_t litX = TalkDrawsLit() ? (p.x >> 7) + p.shakeOffset : kUnlit;
+    // A floor pass is drawn plain.
+    const int32_t litX = TalkDrawsLit() && !p.projection ? (p.x >> 7) + p.shakeOffset : kUnlit;
     QueueFrame(*p.object, p.pattern, p.frame, world, layers.layer, colour, Rgb(p.flash), p.blendMode, true, litX);
     return 1;
 }

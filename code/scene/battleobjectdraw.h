@@ -13,6 +13,7 @@ class PLAYER_DATA;
 class CCharaDataSet;
 struct CJudraData;
 struct FLASH_STATE;
+struct SPRITE_PROJECTION;
 
 // What one sprite draw is made of.
 struct BATTLE_SPRITE_PARAM {
@@ -26,6 +27,8 @@ struct BATTLE_SPRITE_PARAM {
     int32_t pattern = 0, frame = 0;
     bool mirror = false;     // drawn facing left
     uint8_t blendMode = 0;   // 0: each sprite layer's own
+    // A floor pass: the mirror image or the floor image of the sprite (null: the sprite itself).
+    const SPRITE_PROJECTION* projection = nullptr;
 };
 
 // Whether the object is drawn this frame (hidden flags, cut-in dimming and focus, a fighter's
@@ -34,8 +37,16 @@ int IsObjectDrawn(const CHARA_DATA& o);
 // The object's added colour from its flash record and multiplied colour from its tint record.
 std::array<int32_t, 3> ObjectFlashColour(const FLASH_STATE& flash);
 std::array<int32_t, 3> ObjectTintColour(const FLASH_STATE& tint);
-// 0 when the object has no current frame (nothing is drawn, also when forced), else 1.
+// 0 when the object has no current frame (nothing is drawn, also when forced), else 1. On a stage
+// whose floor reflects, a drawn fighter (or an effect flagged for it) also gets its floor passes.
 int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o);
+// The palette animation of an object: while a bound effect runs on it, the effect's colour of the
+// frame (white excepted) takes the place of its added colour.
+void ApplyPaletteAnimation(const CHARA_DATA& o, std::array<int32_t, 3>& flash);
+// The floor passes of a drawn object on a stage whose floor reflects (with the reflection
+// setting on, no full blackout and no talk hiding the floor): its mirror image under the stage's
+// reflection layer, an image per floor layer near the camera, and the after-image glow behind it.
+void DrawFloorPasses(const CHARA_DATA& o, const BATTLE_SPRITE_PARAM& sprite);
 // Builds the sprite's matrix and queues the frame; 1.
 int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p);
 // A fighter's extras: its after-image trail behind it and its aura glow.

@@ -5,17 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "code/btlbg/stagelist.h"
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/effects/btlafterimage.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlcolour.h"
 #include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/effects/btllineprim.h"
+#include "code/loadcharaset/tablesource.h"
 #include "code/scene/matchprep.h"
+#include "code/sceneproc/talkscene.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -248,6 +253,82 @@ TEST_F(BattleObjectDraw, ATalkOverTheBattleChoosesTheStageLitDrawerByItsEffectMo
     EndTalk();
     ASSERT_EQ(DrawBattleObject(0, 0, fighter), 1);
     EXPECT_EQ(Choices().back().technique, plain) << "without a talk";
+}
+
+// On a stage whose floor reflects, a fighter is drawn again upside down under the reflection
+// layer, once per floor layer near the camera, and as a glow behind it; only while the reflection
+// setting is on and no talk hides the floor.
+TEST_F(BattleObjectDraw, AReflectingFloorMirrorsTheFighter)
+{
+    TempDataFolder stageData;
+    stageData.Write("bg/S1/keep", "");
+    stageData.Write("bg/BgList.txt",
+                    "BgList <- { Bg_001 = { DataFile = \"S1\", FloorReflection = 1, ReflectionLayer = 300,\n"
+                    "  ReflectionAlpha = [0.5, 0.5], FloorLayer = [ { Range = 0.0, Color = [1.0, 1.0, 1.0, 1.0] } ],\n"
+                    "  AfterImage = [0.5, 1.0, 1.0, 1.0] } };\n");
+    LoadStageList();
+    SetCurrentStageIndex(1);
+    PLAYER_DATA& fighter = world.Player(0);
+    const auto draws = [&] {
+        Choices().clear();
+        EXPECT_EQ(DrawBattleObject(0, 0, fighter), 1);
+        return Choices().size();
+    };
+    SetTalkWordC(0);
+    EXPECT_EQ(draws(), 1u) << "the reflection setting is off";
+    SetTalkWordC(1);
+    ASSERT_EQ(draws(), 4u) << "the sprite, its mirror image, one floor layer, the glow";
+    const CBtlCamera& camera = GetBattleCamera();
+    EXPECT_FLOAT_EQ(WorldOf(0).m[1][1], -camera.invHalfHeight);
+    EXPECT_FLOAT_EQ(WorldOf(1).m[1][1], camera.invHalfHeight) << "the mirror image stands upside down";
+    EXPECT_FLOAT_EQ(WorldOf(3).m[1][1], -camera.invHalfHeight) << "the glow stands upright";
+    PrepareTalkManager(0);
+    GetTalkManager()->npcShadowMode = 1;
+    EXPECT_EQ(draws(), 3u) << "a talk view without floor layers";
+    GetTalkManager()->npcShadowMode = 0;
+    EXPECT_EQ(draws(), 1u) << "a talk view without a floor";
+    EndTalk();
+    // An effect gets a floor image only when it is flagged for one.
+    PL_EFFECT* e = battletest::SpawnEffect(world, world.Player(1), data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->currentFrame = e->player.GetFrame();
+    Choices().clear();
+    DrawBattleObject(0, 0, *e);
+    const size_t plain = Choices().size();
+    e->objectFlags |= 0x10000u;
+    Choices().clear();
+    DrawBattleObject(0, 0, *e);
+    EXPECT_GT(Choices().size(), plain);
+    SetTalkWordC(0);
+    SetCurrentStageIndex(-1);
+    FreeStageList();
+}
+
+// While a bound effect runs on a fighter, its colour of the frame is the fighter's added colour.
+TEST_F(BattleObjectDraw, ARunningBoundEffectColoursTheFighter)
+{
+    CFakeTableSource vm;
+    vm.AddFile("./data/BoundEff.txt",
+               {{"Chara_BoundEff_Table",
+                 CTableValue::Table({{"Status", CTableValue::Array({CTableValue(),
+                                                   CTableValue::Table({{"times", CTableValue::Int(40)},
+                                                                       {"color", CTableValue::Array({CTableValue::Int(0x204060),
+                                                                                                     CTableValue::Int(0xFFFFFF)})},
+                                                                       {"colorinterval", CTableValue::Int(10)}})})}})}});
+    ASSERT_TRUE(BoundEffTable().Load(vm));
+    PLAYER_DATA& p = world.Player(0);
+    std::array<int32_t, 3> flash{1, 2, 3};
+    ApplyPaletteAnimation(p, flash);
+    EXPECT_EQ(flash, (std::array<int32_t, 3>{1, 2, 3})) << "no bound effect runs";
+    BoundEffStart(p, 1);
+    p.updateCounters[0] = 0;
+    ApplyPaletteAnimation(p, flash);
+    EXPECT_EQ(flash, (std::array<int32_t, 3>{0x20, 0x40, 0x60}));
+    flash = {1, 2, 3};
+    p.updateCounters[0] = 10;
+    ApplyPaletteAnimation(p, flash);
+    EXPECT_EQ(flash, (std::array<int32_t, 3>{1, 2, 3})) << "white leaves the colour";
+    BoundEffTable().Clear();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "code/savedata/lastmatch.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/battlescene.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 // The program's battle books a decided match into the saved character results and the play-time
@@ -67,4 +69,27 @@ TEST(ProgramBattleRecords, LastMatchRecordsKeepBothSidesImages)
     EXPECT_EQ(LastMatchRecord::Unpack(GetLastMatchRecordImage(0)).ownPoints, 1234) << "side 2 overwrote nothing";
     Battle().ResetServices();
     ClearLastMatchRecords();
+}
+
+// The program's battle scene answers the story talk's state while a talk exists, and a full
+// release frees the training displays that the next match's load makes anew.
+TEST(ProgramBattleScene, TalkStateFollowsTheTalkAndAFullReleaseFreesTheTrainingDisplays)
+{
+    ConnectProgramBattle();
+    IBattleSceneServices& scene = *Battle().Services().scene;
+    EndTalk();
+    EXPECT_EQ(scene.TalkState(), 0) << "no talk";
+    PrepareTalkManager(0);
+    ASSERT_NE(GetTalkManager(), nullptr);
+    GetTalkManager()->state = 2;
+    EXPECT_EQ(scene.TalkState(), 2);
+    EndTalk();
+    EXPECT_EQ(scene.TalkState(), 0);
+
+    TrainingMode().Create();
+    ASSERT_EQ(TrainingMode().created, 1);
+    scene.ReleaseBattleResources();
+    EXPECT_EQ(TrainingMode().created, 0);
+    EXPECT_EQ(TrainingMode().inputHistory, nullptr);
+    Battle().ResetServices();
 }

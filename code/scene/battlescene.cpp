@@ -7,6 +7,7 @@
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlsoundlink.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/hits/btlhitlink.h"
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlobjaction.h"
@@ -58,14 +59,15 @@ public:
         CSoundEffect_Manager::StopAll();
         ResetRoundFlowState();
         InitAnnouncersForRound(0, RoundIntroState());
-        GetBattleIntro().Reset();
         ResetBattleEffects();
         // No cut-in blackout or screen fade of the last round carries into this one.
         CutInBlackOut().Reset();
         // Each round has its own first attack (the fighters' marks go with their reset below).
         w.status.hitMarker = 0;
-        // The training dummy's code for the round.
+        // The training dummy's code for the round; the intro starts its fade from full (10000),
+        // or from nothing for the dummy code 200.
         GetTrainingDummyCode();
+        GetBattleIntro().Reset(w.g.DummyCode == 200);
         // A lesson starts every round with both sides' member set-up afresh.
         if (IsTutorialOrSkillTraining()) ResetMatchPlayerInfo();
         // Each fighter starts the round fresh from its entry state: whole, on its side, with the
@@ -97,6 +99,20 @@ public:
         ReleaseWatchModeAfterBattle();
     }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
+    // A full release frees what the next match's load makes anew: the training displays and the
+    // combo display's messages. The stage keeps its surfaces until the next stage load replaces
+    // them, and the cockpit stays with the battle's HUD for the next set-up.
+    void ReleaseBattleResources() override
+    {
+        TrainingMode().Release();
+        ReleaseComboDisplay();
+    }
+    // The story talk played over the battle: its state, 0 while no talk exists.
+    int TalkState() override
+    {
+        const CTalkManager* talk = GetTalkManager();
+        return talk != nullptr ? talk->state : 0;
+    }
 };
 CProgramBattleScene g_battleSceneScene;
 
@@ -147,13 +163,14 @@ TRAINING_MENU_FACTS TrainingMenuFacts()
 }
 
 // The battle the training menu starts from: both player records' characters, the stage (the stage
-// list's index is its number) and the music playing.
+// list's index is its number) and the battle's music number (what the battle plays, whichever
+// stream happens to be open while its intro runs).
 void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
 {
     for (int side = 0; side < 2; ++side) b.characters[size_t(side)] = GetPcInfo(side).chara;
     b.stageNumber = GetBattleStageIndex();
     for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) b.stageNumbers[size_t(i)] = StageListEntryExists(i) ? i : -1;
-    b.musicNumber = GetCurrentBgmNumber();
+    b.musicNumber = GetBattleBgmNumber();
     // The menu remembers its cursor per online mode.
     b.roomFlag = IsRoomTraining();
     b.onlineFlag = b.roomFlag || IsWaitingBattleRunning();

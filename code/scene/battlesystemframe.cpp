@@ -1,5 +1,7 @@
 #include "code/scene/battlesystemframe.h"
 
+#include "code/btlfunc/info/btlpcinfo.h"
+
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/input/btlinputdist.h"
@@ -165,11 +167,17 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
         RefreshBattleHaltFlags();
     }
     if (w.status.battleMode == 3) BattleSpeedStep(GetTrainingSetting()[TRAINING_SETTING::kBattleSpeed], wanted);
-    if (wanted && !halted && !DummyStickHoldsPause(w)) {
+    // Arcade training opens its menus only while its clock still has time.
+    const bool arcadeTraining = w.status.battleMode != 3;
+    const bool clockRuns = !arcadeTraining || GetPcInfo(w.status.localSide & 1).acTraining.remainingFrames > 0;
+    if (wanted && !halted && clockRuns && !DummyStickHoldsPause(w)) {
         GetPauseControl().pausePlayer = player;
         RequestPause(1);
-    } else if (!wanted && !halted && w.status.battleMode == 3 && ReadTrainingMenuButton(w) != 0) {
+    } else if (!wanted && !halted && !arcadeTraining && ReadTrainingMenuButton(w) != 0) {
         // The training-menu button restarts at once at the position the held direction picks.
+        RequestQuickMenu(w.status.localSide & 1);
+    } else if (!wanted && !halted && arcadeTraining && clockRuns && g_releasedHold >= 1) {
+        // Arcade training's quick menu: a pause button let go after being held.
         RequestQuickMenu(w.status.localSide & 1);
     }
     // A pending pause opens the training menu, with the quick-restart request it carries.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/info/btlpcinfo.h"
+
 #include <array>
 #include <chrono>
 #include <deque>
@@ -9,12 +11,15 @@
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene/pausemenu.h"
+#include "code/scene/trainingmenu/trainingmenubind.h"
+#include "code/scene/trainingmenu/trainingmenudriver.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_replayview.h"
@@ -218,6 +223,28 @@ TEST_F(SystemFrame, TheReplayPauseMenuStartsATakeover)
     EXPECT_EQ(t.side, 1);
     EXPECT_EQ(t.markFrame, 600);
     EXPECT_EQ(b_.world.g.BattleHalted, 0);
+}
+
+// Arcade training opens its menu only while its clock has time left: with the clock run out the
+// start press asks for nothing.
+TEST_F(SystemFrame, ArcadeTrainingPausesOnlyWhileItsClockRuns)
+{
+    b_.world.status.battleMode = 0;
+    b_.world.status.playKind = 1;
+    b_.world.status.localSide = 0;
+    GetPcInfo(0).acTraining.remainingFrames = 0;
+    Frame(0);
+    EXPECT_EQ(b_.world.g.BattleHalted, 0) << "the clock has run out";
+    GetPcInfo(0).acTraining.remainingFrames = 600;
+    Frame(0);
+    EXPECT_EQ(b_.world.g.BattleHalted, 1) << "time left: the press halts the battle for the training menu";
+    CloseTrainingMenu();
+    TrainingMenuRequest() = 0;
+    GetPauseControl() = PAUSE_CONTROL{};
+    b_.world.g.PauseRequest = 0;
+    RefreshBattleHaltFlags();
+    GetPcInfo(0).acTraining.remainingFrames = 0;
+    b_.world.status.playKind = -1;
 }
 
 // The single-play pause menu's "single-player menu" row (result 4, action 5) leaves the battle for

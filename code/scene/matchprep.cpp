@@ -25,6 +25,8 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/objects/btltalk.h"
@@ -436,12 +438,25 @@ int PrepareMatchCharacters(const MATCH_SETUP& setup)
     return 1;
 }
 
+namespace {
+
+// A stage's lock byte: the saved stage switches of the random pool. Online the peers must pick
+// from the same stages, so the online menu's own table decides there, and it locks no stage.
+bool StageLocked(int32_t index)
+{
+    if (GetSceneRequestWords().onlinePlay != 0) return false;
+    return GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::StageSelection, uint32_t(index)) != 0;
+}
+
+}  // namespace
+
 int32_t BuildStageExclusionList(std::span<int32_t, 101> list, int32_t kind)
 {
     int32_t count = 0;
     for (int32_t i = 0; i < kStageListSize; ++i) {
         const STAGE_LIST_ENTRY* e = GetStageListEntry(i);
-        bool pass = e && IsStageAvailable(i);
+        // Only kind 4 may pick a stage that is still locked.
+        bool pass = e && IsStageAvailable(i) && (kind == 4 || !StageLocked(i));
         if (pass) {
             switch (kind) {
             case 0: pass = e->randomDisable == 0; break;
@@ -461,7 +476,8 @@ int32_t BuildStageExclusionList(std::span<int32_t, 101> list, int32_t kind)
 void PickRandomStageExcept(const int32_t* excluded)
 {
     SetBattleStageIndex(1);
-    SetBattleBgmNumber(1);
+    // Online the music was agreed in the online menus.
+    if (GetSceneRequestWords().onlinePlay == 0) SetBattleBgmNumber(1);
     std::vector<int32_t> candidates;
     for (int32_t i = 1; i < kStageListSize; ++i) {
         if (!StageListEntryExists(i)) continue;

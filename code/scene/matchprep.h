@@ -96,9 +96,11 @@ int32_t GetVsScreenCharaNo();
 
 // ---- random stage ---------------------------------------------------------------------------------
 // Writes the excluded entries of a kind (0 random, 1 random versus, 2 versus, 3 select, 4 random
-// but never 22 or 90) ended by -1; returns their count.
+// but never 22 or 90) ended by -1; returns their count. A stage still locked is excluded from
+// every kind but 4.
 int32_t BuildStageExclusionList(std::span<int32_t, 101> list, int32_t kind);
-// Battle stage 1 (and battle BGM 1), then a random entry 1-99 that exists and is not excluded.
+// Battle stage 1 (and battle BGM 1 outside online play), then a random entry 1-99 that exists and
+// is not excluded.
 void PickRandomStageExcept(const int32_t* excluded);
 void PickRandomStageOfKind(int32_t kind);
 

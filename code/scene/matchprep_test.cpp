@@ -1,5 +1,7 @@
 #include "code/scene/matchprep.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/rounds/btlannounce.h"
@@ -25,6 +27,9 @@
 #include "code/scene_sub/coloredit.h"
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/replaysetup.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/savedata/systemsavedata.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -229,6 +234,57 @@ TEST_F(MatchPreparation, RandomStageNeverPicksEntryZeroOrAnExcludedStage)
     std::array<int32_t, 101> list{};
     EXPECT_EQ(BuildStageExclusionList(list, 4), 100);
     EXPECT_EQ(list[100], -1);
+}
+
+// The saved lock bytes keep a stage out of the random picks, except for kind 4; online play picks
+// from every stage alike on both peers and keeps the music the online menus agreed.
+TEST_F(MatchPreparation, ALockedStageIsLeftOutOfTheRandomPicksButForKindFourAndOnline)
+{
+    for (const char* name : {"S1", "S2", "S3"}) folder.Write(std::string("bg/") + name + "/keep", "");
+    folder.Write("bg/BgList.txt", "BgList <- { Bg_001 = { DataFile = \"S1\" }, Bg_002 = { DataFile = \"S2\" },\n"
+                                  "  Bg_003 = { DataFile = \"S3\" } };\n");
+    LoadStageList();
+    CSystemSaveData& save = GetSystemSaveData();
+    constexpr auto kLocks = CSystemSaveData::FlagTable::StageSelection;
+    save.SetFlag(kLocks, 1, 1);
+    save.SetFlag(kLocks, 3, 1);
+    const auto excluded = [](int32_t kind, int32_t stage) {
+        std::array<int32_t, 101> list{};
+        const auto end = list.begin() + BuildStageExclusionList(list, kind);
+        return std::find(list.begin(), end, stage) != end;
+    };
+    struct Case {
+        const char* what;
+        int32_t kind, onlinePlay;
+        bool locked1, free2, locked3;
+    };
+    const Case cases[] = {
+        {"random", 0, 0, true, false, true},
+        {"random versus", 1, 0, true, false, true},
+        {"kind 4 ignores the locks", 4, 0, false, false, false},
+        {"online", 0, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        GetSceneRequestWords().onlinePlay = c.onlinePlay;
+        EXPECT_EQ(excluded(c.kind, 1), c.locked1) << c.what;
+        EXPECT_EQ(excluded(c.kind, 2), c.free2) << c.what;
+        EXPECT_EQ(excluded(c.kind, 3), c.locked3) << c.what;
+    }
+    GetSceneRequestWords().onlinePlay = 0;
+    for (int i = 0; i < 8; ++i) {
+        SetBattleBgmNumber(7);
+        PickRandomStageOfKind(0);
+        EXPECT_EQ(GetBattleStageIndex(), 2);
+        EXPECT_EQ(GetBattleBgmNumber(), 1);
+    }
+    GetSceneRequestWords().onlinePlay = 1;
+    SetBattleBgmNumber(7);
+    PickRandomStageOfKind(0);
+    EXPECT_EQ(GetBattleBgmNumber(), 7);
+    GetSceneRequestWords().onlinePlay = 0;
+    save.SetFlag(kLocks, 1, 0);
+    save.SetFlag(kLocks, 3, 0);
+    FreeStageList();
 }
 
 TEST_F(MatchPreparation, LessonOpponentPlaysTheLessonScriptAndTheLocalSideItsFile)

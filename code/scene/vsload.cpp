@@ -389,6 +389,8 @@ int VsLoadStepEnd()
         }
         g_endThread.Join();
         EnsureStageRenderTargets();
+        // The battle's stage is in: its floor reflects the fighters.
+        SetTalkWordC(1);
         SetVsLoadState(g_control.keepLoaded ? 8 : 6);
         return 1;
     case 8:

@@ -27,6 +27,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbacksetup.h"
+#include "network/transport/netframe.h"
 #include "network/transport/rttprobe.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
@@ -48,9 +49,13 @@ int32_t CBattleOnlineLink::MatchSideNumber(int which)
 
 int32_t CBattleOnlineLink::MatchRole() { return GetMatchSession().role; }
 
-bool CBattleOnlineLink::NetworkErrorPending() { return GetMatchSession().errorCode != 0; }
+bool CBattleOnlineLink::NetworkErrorPending() { return IsBattleEndCodeSet(); }
 
-void CBattleOnlineLink::SetNetworkError(int32_t code) { GetMatchSession().errorCode = code; }
+void CBattleOnlineLink::SetNetworkError(int32_t code)
+{
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    if (status.battleEndCode == 0) status.battleEndCode = code;
+}
 
 int32_t CBattleOnlineLink::LobbyKind() { return GetMatchSession().onlineMode; }
 
@@ -166,6 +171,13 @@ void BuildRollbackLocalInput(uint8_t out[16])
     bytes::StoreU32BE(out + 8, buttons);
 }
 
+int32_t OnlineMatchErrorCode()
+{
+    constexpr int32_t kEndCodeSeatGivenUp = 15;
+    const int32_t code = GetNetworkLayerStatus().battleEndCode;
+    return code == kEndCodeSeatGivenUp ? 0 : code;
+}
+
 void ShowRollbackWaitIndicator()
 {
     CNowLoading& indicator = GetNowLoading();
@@ -215,8 +227,9 @@ namespace {
 
 
 // The snapshot's blocks in their order. A block is a record of this module, one or more sections
-// of the battle's state image, or empty where the record's owner keeps nothing for the battle yet
-// (those blocks write no bytes). Blocks 22, 36 and 37 belong to the rollback variant only.
+// of the battle's state image, or empty where its record travels inside another block's section
+// or where nothing keeps such a record (those blocks write no bytes). The battle image's form word
+// leads its sections. Blocks 22, 36 and 37 belong to the rollback variant only.
 enum class SnapshotRecord : uint8_t {
     None,
     AchievementQueue,
@@ -236,12 +249,12 @@ struct SNAPSHOT_BLOCK {
 };
 
 constexpr SNAPSHOT_BLOCK kSnapshotBlocks[] = {
-    {1, SnapshotRecord::AchievementQueue, {}},
+    {1, SnapshotRecord::AchievementQueue, {"image form"}},
     {2, SnapshotRecord::None, {"fighters"}},
     {3, SnapshotRecord::None, {"character list"}},
-    {4, SnapshotRecord::None, {}},  // command-move table
+    {4, SnapshotRecord::None, {}},  // command-move table: nothing keeps one
     {5, SnapshotRecord::None, {"camera"}},
-    {6, SnapshotRecord::None, {}},  // training record
+    {6, SnapshotRecord::None, {}},  // the round timer (with the rounds)
     {7, SnapshotRecord::None, {"effect list", "effect objects", "saved-frame list", "system object", "pool cursor"}},
     {8, SnapshotRecord::RoundIntro, {}},
     {9, SnapshotRecord::IntroPreRun, {}},
@@ -258,24 +271,24 @@ constexpr SNAPSHOT_BLOCK kSnapshotBlocks[] = {
     {20, SnapshotRecord::None, {}},  // round-win records (with the rounds)
     {21, SnapshotRecord::BattleCounter, {}},
     {22, SnapshotRecord::MatchWords, {}, true},
-    {23, SnapshotRecord::None, {}},  // per-side match records
-    {24, SnapshotRecord::None, {}},  // replay recorder
+    {23, SnapshotRecord::None, {"side player records"}},
+    {24, SnapshotRecord::None, {"replay recorder"}},
     {25, SnapshotRecord::None, {"player information"}},
-    {26, SnapshotRecord::None, {}},  // music fade
-    {27, SnapshotRecord::None, {}},  // sound-effect fades
-    {28, SnapshotRecord::None, {}},
-    {29, SnapshotRecord::None, {}},
+    {26, SnapshotRecord::None, {"music fade"}},
+    {27, SnapshotRecord::None, {"sound-effect fades"}},
+    {28, SnapshotRecord::None, {"direction tables"}},
+    {29, SnapshotRecord::None, {"command direction masks"}},
     {30, SnapshotRecord::None, {}},
     {31, SnapshotRecord::None, {}},
     {32, SnapshotRecord::None, {}},
-    {33, SnapshotRecord::None, {}},  // stage words
+    {33, SnapshotRecord::None, {}},  // stage words (in the script words)
     {34, SnapshotRecord::None, {"random generator"}},
-    {35, SnapshotRecord::None, {"direction tables", "input distribution"}},
+    {35, SnapshotRecord::None, {"input distribution"}},
     {36, SnapshotRecord::Profiles, {}, true},
-    {37, SnapshotRecord::None, {}, true},  // online information texts
+    {37, SnapshotRecord::None, {}, true},  // online information texts: they keep no battle state
     {38, SnapshotRecord::None, {"computer controllers"}},
     {39, SnapshotRecord::None, {"script words"}},
-    {40, SnapshotRecord::None, {}},  // training record with its list
+    {40, SnapshotRecord::None, {}},  // the frame display holder, kept beside by the training save
 };
 
 // The battle's image sections in snapshot order: those the blocks name, then any the blocks do

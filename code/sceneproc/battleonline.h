@@ -27,8 +27,8 @@ public:
     // The match session's role: 1 the player who asks for the connection, 0 the one who waits for
     // it, -1 no player (a spectator).
     int32_t MatchRole() override;
-    // The match session's error code: the battle's wait for its peer sets 11 (rank match) or 16
-    // (player match) when it runs out.
+    // The online battle's end code of the network layer: the battle's wait for its peer sets 11
+    // (rank match) or 16 (player match) when it runs out, unless another end code came first.
     bool NetworkErrorPending() override;
     void SetNetworkError(int32_t code) override;
     int32_t LobbyKind() override;
@@ -90,6 +90,13 @@ void SetBattleFrameEndStep(void (*step)());
 
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);
+
+// The match error that takes an online match's screens away (the battle, the versus screen, the
+// screens after it) to the online menu: the network layer's battle end code (a lost peer, a stop
+// of the room's match, a leave chosen in the room's menu, a connection problem), except the end
+// code of a seat given up from the room's menu (15), with which the match goes on to its end and
+// the room takes the player back after it; 0 for none.
+[[nodiscard]] int32_t OnlineMatchErrorCode();
 
 // The local side's 16 bytes of input for the rollback session: word 0 its direction (keyboard and
 // pad), word 2 its battle buttons under the pad configuration, big-endian; words 1 and 3 zero.

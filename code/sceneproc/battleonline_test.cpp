@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
@@ -29,6 +30,7 @@
 #include "code/scene/battleintro.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -72,6 +74,29 @@ TEST_F(BattleOnlineLink, DecidedOnlineMatchReachesTheResultReport)
     SetRollbackBattleHooks({});
 }
 
+// The battle's wait for its peer writes the network layer's battle end code, once: a code another
+// check set first stays. The codes are the match errors that take the online screens away, except
+// a seat given up from the room's menu (15), with which the match goes on to its end.
+TEST_F(BattleOnlineLink, TheBattleEndCodeIsTheMatchErrorExceptAGivenUpSeat)
+{
+    CBattleOnlineLink link;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    status.battleEndCode = 0;
+    EXPECT_FALSE(link.NetworkErrorPending());
+    link.SetNetworkError(16);
+    EXPECT_TRUE(link.NetworkErrorPending());
+    link.SetNetworkError(11);
+    EXPECT_EQ(status.battleEndCode, 16) << "the first end code stays";
+    const struct {
+        int32_t endCode, matchError;
+    } cases[] = {{0, 0}, {13, 13}, {16, 16}, {17, 17}, {8, 8}, {15, 0}};
+    for (const auto& c : cases) {
+        status.battleEndCode = c.endCode;
+        EXPECT_EQ(OnlineMatchErrorCode(), c.matchError) << "end code " << c.endCode;
+    }
+    status.battleEndCode = 0;
+}
+
 }  // namespace
 
 
@@ -81,7 +106,11 @@ using namespace battletest;
 
 TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
 {
+    imagetest::KeptOutsideRecords outside;
     SyntheticBattle b;
+    // Records kept beside the battle by their owners: a side's player record and the music fade.
+    GetSidePlayerResult(1).setupCount = 5;
+    GetBgmFade().SetFade(8, 30);
     DeferredAchievements().Clear();
     DeferredAchievements().QueueUnlock(7);
     GetMatchSession().stream.matchSeed = 1234;
@@ -99,6 +128,8 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
     DeferredAchievements().Clear();
     GetMatchSession().stream.matchSeed = 0;
     ClearSideProfile(1);
+    GetSidePlayerResult(1).setupCount = 0;
+    GetBgmFade().Reset();
     std::vector<uint8_t> clearedProfiles(profiles);
     ASSERT_EQ(WriteProfilesSnapshot(clearedProfiles.data(), profiles), profiles);
     ASSERT_NE(clearedProfiles, profileBytes) << "the side profile's rating is part of its snapshot form";
@@ -108,8 +139,12 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
     EXPECT_EQ(b.world.SaveState(), moved) << "a short snapshot changes nothing";
     EXPECT_TRUE(DeferredAchievements().entries.empty());
 
+    EXPECT_EQ(GetSidePlayerResult(1).setupCount, 0);
+
     ASSERT_TRUE(LoadBattleSnapshot(1, std::span(first).first(n)));
     EXPECT_EQ(GetMatchSession().stream.matchSeed, 1234u);
+    EXPECT_EQ(GetSidePlayerResult(1).setupCount, 5);
+    EXPECT_EQ(GetBgmFade().totalFrames, 8);
     std::vector<uint8_t> loadedProfiles(profiles);
     ASSERT_EQ(WriteProfilesSnapshot(loadedProfiles.data(), profiles), profiles);
     EXPECT_EQ(loadedProfiles, profileBytes) << "the profiles come back with the rollback variant";

@@ -23,7 +23,7 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_service.h"
 #include "network/match/matchsession.h"
 #include "network/rollback/rollbackglue.h"

@@ -6,6 +6,7 @@
 namespace {
 SceneInterruptInputs g_inputs;
 InterruptNotice g_notice;
+void (*g_source)(SceneInterruptInputs&) = nullptr;
 
 constexpr int32_t kSceneReplayViewer = 46;
 
@@ -23,6 +24,11 @@ bool ReplayReturnApplies(const SceneInterruptInputs& in, int32_t scene)
 SceneInterruptInputs& GetSceneInterruptInputs()
 {
     return g_inputs;
+}
+
+void SetSceneInterruptSource(void (*refresh)(SceneInterruptInputs& in))
+{
+    g_source = refresh;
 }
 
 InterruptNotice& GetInterruptNotice()
@@ -50,6 +56,7 @@ bool CheckSceneInterrupt()
 {
     if (ScreenInterruptibleFlag() == 0) return false;
     SceneInterruptInputs& in = g_inputs;
+    if (g_source != nullptr) g_source(in);
     bool result = in.matchErrorCode != 0;
     if (in.joinRequest) {
         if (in.onlinePlay && in.localSide >= 0) {

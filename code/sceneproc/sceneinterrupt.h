@@ -31,6 +31,9 @@ struct SceneInterruptInputs {
     uint8_t onlineBattleByte = 0;
 };
 SceneInterruptInputs& GetSceneInterruptInputs();
+// Where the online layers bring the inputs up to date before each check (the program installs
+// it); without one the inputs stay as they were written.
+void SetSceneInterruptSource(void (*refresh)(SceneInterruptInputs& in));
 
 struct InterruptNotice {
     uint8_t active = 0;

@@ -87,6 +87,7 @@ int32_t GetTalkWordA() { return g_talk.wordA; }
 void SetTalkWordB(int32_t value) { g_talk.wordB = value; }
 int32_t GetTalkWordB() { return g_talk.wordB; }
 void SetTalkWordC(int32_t value) { g_talk.wordC = value; }
+int32_t GetTalkWordC() { return g_talk.wordC; }
 bool IsStageTalkReady(int32_t selectedStage) { return g_talk.wordC != 0 && selectedStage >= 0; }
 
 int32_t GotoAfterTalk()

@@ -27,7 +27,10 @@ void SetTalkWordA(int32_t value);
 [[nodiscard]] int32_t GetTalkWordA();
 void SetTalkWordB(int32_t value);
 [[nodiscard]] int32_t GetTalkWordB();
+// The third talk word: the reflection setting. The battle flow sets it when a battle's stage is
+// loaded and the ending clears it; the battle draws floor reflections only while it is set.
 void SetTalkWordC(int32_t value);
+[[nodiscard]] int32_t GetTalkWordC();
 // The third talk word is set and a stage is selected.
 [[nodiscard]] bool IsStageTalkReady(int32_t selectedStage);
 

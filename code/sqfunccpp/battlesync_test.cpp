@@ -10,6 +10,7 @@
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/effects/btlafterimage.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/effects/btllineprim.h"
@@ -105,7 +106,10 @@ SyncRun PlayScriptedMatch(const CJudraData* sample)
         if (k != m || !std::equal(after.begin(), after.begin() + long(m), again.begin())) {
             if (run.mismatches++ == 0) ADD_FAILURE() << "first mismatch at frame " << frame;
         }
-        run.checksums.push_back(Fnv1a(std::span<const uint8_t>(again.data(), k)));
+        // Across runs the battle's own records are compared: the replay the battle records grows
+        // from run to run.
+        const std::vector<uint8_t> own = imagetest::BattleOwnImage(b.world);
+        run.checksums.push_back(Fnv1a(std::span<const uint8_t>(own)));
         for (int i = 0; i < 2; ++i) run.punchFrames += b.P(i).currentMove.name == "Mv_Punch" ? 1 : 0;
         run.particles = std::max(run.particles, b.world.effectList.count);
         run.trailSamples = std::max(run.trailSamples, b.P(0).afterImage.samples.size());

@@ -11,7 +11,7 @@
 #include "code/btlfunc/hits/btlhit.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
-#include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/sqconstants.h"
 #include "code/squirrelfunc/sqslotread.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvvalues.h"
-#include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/sqconstants.h"
 
 using BtlMvFunc::MvNetworkInfo;
 using BtlMvFunc::MvRoundStatus;

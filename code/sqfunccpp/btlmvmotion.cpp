@@ -20,7 +20,7 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
-#include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/sqconstants.h"
 #include "code/squirrelfunc/sqslotread.h"
 
 using BtlMvFunc::CCharaPosition;

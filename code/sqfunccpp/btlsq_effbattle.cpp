@@ -39,6 +39,7 @@
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsq_effobject.h"
+#include "code/sqfunccpp/sqconstants.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/squirrelfunc/sqslotread.h"
 
@@ -487,37 +488,42 @@ constexpr int32_t kMantleOffString = 171;  // "EN_MANTLEOFF"
 
 // Liberate mode is the gauge's drain state: the over flag is its drain-rate select, the first
 // liberate flag its settle-rate select, the time left and maximum its drain amount and cap.
+//
+// The special gauge is a root character's: the battle drains, shows and reads the gauge of an
+// object's root (its owner, else itself). A helper object that enters, asks or types liberate
+// mode does so on its root's gauge, the one the drain, the cockpit and the damage read and the
+// one Liberate_SetMinusValue, Liberate_Calc and Liberate_End act on.
+SP_GAUGE* RootGauge(CHARA_DATA* o) { return o ? &RootOf(o)->gauge : nullptr; }
+
 int Liberate_OK()
 {
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return 0;
-    const SP_GAUGE& g = o->gauge;
-    if (g.IsDraining() || g.max == 0) return 0;
-    return g.value == g.max || float(g.value) / float(g.max) >= 0.5f ? 1 : 0;
+    const SP_GAUGE* g = RootGauge(Current());
+    if (g == nullptr || g->IsDraining() || g->max == 0) return 0;
+    return g->value == g->max || float(g->value) / float(g->max) >= 0.5f ? 1 : 0;
 }
 void Liberate_Set()
 {
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return;
-    o->gauge.StartDrain();
+    CHARA_DATA* root = RootOf(Current());
+    if (root == nullptr) return;
+    root->gauge.StartDrain();
     // The side's gauge shows its mantle-off effect (the cockpit skips it while the part is off
     // screen).
-    BattleHud(Battle()).cockpit.Reactor(o->side & 1).PlayMantleOffEffect();
+    BattleHud(Battle()).cockpit.Reactor(root->side & 1).PlayMantleOffEffect();
     // The side's message log names the mantle-off; a string table without the line posts an
     // empty line.
     const auto& strings = HudSystemStrings();
     const char* text = strings ? strings(kMantleOffString) : nullptr;
-    HudMessages()[size_t(o->side & 1)].Post(text != nullptr ? text : "", 0);
+    HudMessages()[size_t(root->side & 1)].Post(text != nullptr ? text : "", 0);
 }
 // The liberate type is the gauge's factor mode: it picks the rate the drain runs at.
 void Liberate_SetType(int type)
 {
-    if (CHARA_DATA* o = Current()) o->gauge.factorMode = type;
+    if (SP_GAUGE* g = RootGauge(Current())) g->factorMode = type;
 }
 int Liberate_GetType()
 {
-    CHARA_DATA* o = Current();
-    return o != nullptr && o->gauge.IsDraining() ? o->gauge.factorMode : 0;
+    const SP_GAUGE* g = RootGauge(Current());
+    return g != nullptr && g->IsDraining() ? g->factorMode : 0;
 }
 // The level of the side's combo time in the gauge's plus-correction thresholds.
 int SpGauge_GetPlusCorrect_ComboTimePos()
@@ -529,9 +535,9 @@ int SpGauge_GetPlusCorrect_ComboTimePos()
 }
 int Liberate_Get()
 {
-    CHARA_DATA* o = Current();
-    if (o == nullptr || !o->gauge.IsDraining()) return 0;
-    return o->gauge.drainRateSelect != 0 ? 2 : 1;
+    const SP_GAUGE* g = RootGauge(Current());
+    if (g == nullptr || !g->IsDraining()) return 0;
+    return g->drainRateSelect != 0 ? 2 : 1;
 }
 void Liberate_SetMinusValue(int v)
 {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/sqcharadata.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
 class CHARA_DATA;

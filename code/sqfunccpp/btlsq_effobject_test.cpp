@@ -398,6 +398,31 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
     GetTrainingSetting().words[TRAINING_SETTING::kCharaGaugeValues + 2] = 0;
 }
 
+// A helper object's liberate calls all reach its root fighter's gauge, the one the drain, the
+// cockpit and Liberate_End read: its own gauge is never put in liberate mode.
+TEST(EffectObjectGauges, AHelperObjectsLiberateRunsOnItsRootsGauge)
+{
+    EffScripts s;
+    PLAYER_DATA& a = s.P(0);
+    PL_EFFECT* helper = SpawnEffect(s.battle.world, a, s.battle.data.get(), 4, false);
+    ASSERT_NE(helper, nullptr);
+    a.gauge.max = 10000;
+    a.gauge.value = 6000;
+    CBtlStatusStack_Auto current(*helper);
+    EXPECT_EQ(s.Call("BMvEff.Liberate_OK()"), 1) << "the root's gauge is half full";
+    s.Call("BMvEff.Liberate_SetType(2)");
+    s.Call("BMvEff.Liberate_Set()");
+    EXPECT_TRUE(a.gauge.IsDraining());
+    EXPECT_FALSE(helper->gauge.IsDraining());
+    EXPECT_EQ(a.gauge.value, 0);
+    EXPECT_EQ(s.Call("BMvEff.Liberate_Get()"), 1);
+    EXPECT_EQ(s.Call("BMvEff.Liberate_GetType()"), 2);
+    EXPECT_EQ(s.Call("BMvEff.Liberate_OK()"), 0) << "already in liberate mode";
+    s.Call("BMvEff.Liberate_End()");
+    EXPECT_FALSE(a.gauge.IsDraining()) << "the end reaches the gauge the helper started";
+    EXPECT_EQ(s.Call("BMvEff.Liberate_Get()"), 0);
+}
+
 TEST(EffectObjectScripts, AfterImagesAndTheAuraReachTheOwnerPlayer)
 {
     EffScripts s;

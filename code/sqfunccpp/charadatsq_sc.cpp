@@ -778,43 +778,6 @@ void RequestNextMoveTable(CHARA_DATA& o, std::string name)
     o.pendingMove.AssignIfPriority(request, true);
 }
 
-void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
-{
-    Sqrat::ConstTable consts(vm);
-    for (const NamedConstant& c : constants) consts.Const(c.name, c.value);
-}
-
-// ---- CCharaData ----------------------------------------------------------------------------------
-
-CHARA_DATA* BtlSqCoreFunc::CCharaData::Resolve() const
-{
-    if (id == 0) return nullptr;
-    CHARA_DATA* o = ResolveObject(id);
-    return o != nullptr && o->IsActive() ? o : nullptr;
-}
-
-int BtlSqCoreFunc::CCharaData::push()
-{
-    CHARA_DATA* o = IsDone == 1 ? Resolve() : nullptr;
-    if (o == nullptr) return 0;
-    BattleStatusStack().Push({o, 0});
-    return 1;
-}
-
-int BtlSqCoreFunc::CCharaData::pop()
-{
-    BattleStatusStack().Pop();
-    return 1;
-}
-
-int BtlSqCoreFunc::CCharaData::isdone() { return Resolve() != nullptr ? IsDone : 0; }
-
-int BtlSqCoreFunc::CCharaData::isPlayer()
-{
-    CHARA_DATA* o = IsDone == 1 ? Resolve() : nullptr;
-    return o != nullptr && o->GetRootPlayer() != nullptr ? 1 : 0;
-}
-
 // ---- Registration --------------------------------------------------------------------------------
 
 void RegisterBMvCoreTable(HSQUIRRELVM vm)

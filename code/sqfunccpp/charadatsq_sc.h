@@ -8,27 +8,11 @@
 #include <span>
 #include <string>
 
+#include "code/sqfunccpp/sqcharadata.h"
+#include "code/sqfunccpp/sqconstants.h"
 #include "librariesandsdks/squirrel/squirrel.h"
 
 class CHARA_DATA;
-
-namespace BtlSqCoreFunc {
-
-// A script's name for a battle object: its battle id. An id whose object has ended (or whose
-// slot now holds another object) resolves to nothing, so a record kept across frames reads as
-// {0, null}.
-struct CCharaData {
-    int32_t IsDone = 0;
-    uint32_t id = 0;
-
-    [[nodiscard]] CHARA_DATA* Resolve() const;
-    int push();
-    int pop();
-    int isdone();
-    int isPlayer();
-};
-
-}  // namespace BtlSqCoreFunc
 
 // Asks for o's next move by name, as a move script's SetNextMoveTable does.
 void RequestNextMoveTable(CHARA_DATA& o, std::string name);
@@ -45,11 +29,3 @@ void RegisterBMvConstFunctions(HSQUIRRELVM vm);
 void RegisterVConstTable(HSQUIRRELVM vm);
 // The animation constants, bound as `tPAniConst`.
 void RegisterPAniConstants(HSQUIRRELVM vm);
-
-// A named integer of the VM's one constant table.
-struct NamedConstant {
-    const char* name;
-    int32_t value;
-};
-// Writes the constants into the VM's constant table.
-void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants);

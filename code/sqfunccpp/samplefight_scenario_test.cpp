@@ -13,6 +13,7 @@
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 
 namespace {
@@ -273,7 +274,8 @@ FightRun PlayScriptedFight(const CJudraData* data)
         run.shot = run.shot || a.currentMove.name == "Mv_Shot";
         run.guarded = run.guarded || v.currentMove.name == "Mv_Guard";
         run.thrown = run.thrown || v.held != 0;
-        const std::vector<uint8_t> image = m.b.world.SaveState();
+        // The battle's own records: the replay the battle records grows from run to run.
+        const std::vector<uint8_t> image = imagetest::BattleOwnImage(m.b.world);
         uint64_t h = 14695981039346656037ull;
         for (uint8_t byte : image) h = (h ^ byte) * 1099511628211ull;
         run.checksums.push_back(h);

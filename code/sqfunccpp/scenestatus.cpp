@@ -1,6 +1,6 @@
 #include "code/sqfunccpp/scenestatus.h"
 
-#include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/sqconstants.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "code/talk/talkplayer.h"
+#include "code/talk/talkinput.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/easing.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"

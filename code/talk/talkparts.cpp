@@ -1,7 +1,7 @@
 #include "code/talk/talkparts.h"
+#include "code/talk/talkhosthooks.h"
 
 #include "code/panimanager/pani_frame.h"
-#include "code/talk/talkplayer.h"
 
 namespace {
 

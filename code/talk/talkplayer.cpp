@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkrecorder.h"
 #include "code/talk/talkscriptfile.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -15,7 +16,6 @@ namespace {
 
 StoryProgress g_story;
 std::unique_ptr<CTalkManager> g_talk;
-TalkHostHooks g_hooks;
 uint8_t g_pending = 0;
 int32_t g_followUp = 0;
 int32_t g_stageRequest = -1;
@@ -77,7 +77,7 @@ void EnterVersus(int32_t code)
 {
     g_pending = 1;
     g_followUp = code;
-    if (g_hooks.toVersus != nullptr) g_hooks.toVersus(1, 0);
+    if (GetTalkHostHooks().toVersus != nullptr) GetTalkHostHooks().toVersus(1, 0);
 }
 
 }  // namespace
@@ -107,8 +107,13 @@ void CTalkManager::SetTalkKind(const char* path, int32_t kind)
 
 CTalkManager* GetTalkManager() { return g_talk.get(); }
 
-void SetTalkHostHooks(const TalkHostHooks& hooks) { g_hooks = hooks; }
-const TalkHostHooks& GetTalkHostHooks() { return g_hooks; }
+void FreeTalkResourceRecorder()
+{
+    if (!TalkRecorderExists()) return;
+    EndTalk();
+    InstallTalkResourceRecorder(nullptr);
+}
+
 
 uint8_t& TalkPending() { return g_pending; }
 int32_t& TalkFollowUpCode() { return g_followUp; }
@@ -140,7 +145,7 @@ void PrepareTalkManager(int32_t mode)
     if (g_talk == nullptr) g_talk = std::make_unique<CTalkManager>();
     TalkVariables().fill(0);
     g_talk->Clear();
-    if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
+    if (GetTalkHostHooks().stageShake != nullptr) GetTalkHostHooks().stageShake(0, 0);
     FreeTalkNpcCharas();
     g_talk->SyncWindowShown();
     g_talk->talkMode = mode;
@@ -148,7 +153,7 @@ void PrepareTalkManager(int32_t mode)
 
 TalkRouteContext CurrentTalkRoute()
 {
-    return g_hooks.route != nullptr ? g_hooks.route() : TalkRouteContext{};
+    return GetTalkHostHooks().route != nullptr ? GetTalkHostHooks().route() : TalkRouteContext{};
 }
 
 int32_t StartTalk00(int32_t mode)
@@ -240,7 +245,7 @@ void DrawTalkScene()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
         return;
     }
-    if (g_talk->loadTask != 0 && g_hooks.loadingDraw != nullptr) g_hooks.loadingDraw();
+    if (g_talk->loadTask != 0 && GetTalkHostHooks().loadingDraw != nullptr) GetTalkHostHooks().loadingDraw();
     g_talk->Draw();
     if ((g_talk->talkFlags & kTalkFlagBackdropBits) != 0) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
@@ -263,7 +268,7 @@ int32_t ApplyTalkExitRequest()
     // Requests 1 and 2 leave for the title; the others are for the host to act on.
     const int32_t request = GetTalkExitRequest();
     if (request != 1 && request != 2) return 0;
-    if (g_hooks.toTitle != nullptr) g_hooks.toTitle(request == 1 ? 10000 : 1);
+    if (GetTalkHostHooks().toTitle != nullptr) GetTalkHostHooks().toTitle(request == 1 ? 10000 : 1);
     return 1;
 }
 
@@ -271,20 +276,20 @@ void EndTalk()
 {
     if (g_talk == nullptr) return;
     g_talk->Finalize();
-    if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
+    if (GetTalkHostHooks().stageShake != nullptr) GetTalkHostHooks().stageShake(0, 0);
     FreeTalkNpcCharas();
     g_talk.reset();
 }
 
 void FreeTalkNpcCharas()
 {
-    if (g_hooks.npcSlots.request == nullptr) return;
-    for (int32_t slot = 4; slot <= 10; ++slot) g_hooks.npcSlots.request(slot, -1, CTalkManager::kNpcDefaultColour);
+    if (GetTalkHostHooks().npcSlots.request == nullptr) return;
+    for (int32_t slot = 4; slot <= 10; ++slot) GetTalkHostHooks().npcSlots.request(slot, -1, CTalkManager::kNpcDefaultColour);
 }
 
 void SetBattleCharaView(bool shown)
 {
-    if (g_hooks.battleCharaView != nullptr) g_hooks.battleCharaView(shown ? 0 : 1);
+    if (GetTalkHostHooks().battleCharaView != nullptr) GetTalkHostHooks().battleCharaView(shown ? 0 : 1);
 }
 
 StoryProgress& GetStoryProgress() { return g_story; }

@@ -1,7 +1,6 @@
 #include "code/talk/talkrecorder.h"
 
 
-#include "code/talk/talkplayer.h"
 
 namespace {
 
@@ -88,25 +87,11 @@ CTalkResourceRecorder::CTalkResourceRecorder()
 
 CTalkResourceRecorder::~CTalkResourceRecorder() = default;
 
-void CTalkResourceRecorder::End()
-{
-    EndTalk();
-    labels_.reset();
-    files_.reset();
-}
-
 CTalkResourceRecorder* GetTalkResourceRecorder() { return g_recorder.get(); }
 
 void InstallTalkResourceRecorder(std::unique_ptr<CTalkResourceRecorder> recorder) { g_recorder = std::move(recorder); }
 
 bool TalkRecorderExists() { return g_recorder != nullptr; }
-
-void FreeTalkResourceRecorder()
-{
-    if (g_recorder == nullptr) return;
-    g_recorder->End();
-    g_recorder.reset();
-}
 
 void RecordTalkFile(int32_t list, const char* name)
 {

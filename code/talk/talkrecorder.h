@@ -75,8 +75,6 @@ public:
     ~CTalkResourceRecorder();
     void SetPaused(bool paused) { paused_ = paused; }
     [[nodiscard]] bool IsPaused() const { return paused_; }
-    // Ends the current talk and drops the label store and the file lists.
-    void End();
     [[nodiscard]] CTalkBranchLabelStore* GetLabelStore() const { return labels_.get(); }
     [[nodiscard]] CTalkUsedFileLists* GetFileLists() const { return files_.get(); }
 
@@ -87,12 +85,10 @@ private:
 };
 
 // The process-wide recorder (null in play). A collection tool installs one; the recorder is then
-// owned here until FreeTalkResourceRecorder.
+// owned here until FreeTalkResourceRecorder (code/talk/talkplayer.h) ends its talk and deletes it.
 CTalkResourceRecorder* GetTalkResourceRecorder();
 void InstallTalkResourceRecorder(std::unique_ptr<CTalkResourceRecorder> recorder);
 bool TalkRecorderExists();
-// Ends the recorder's talk and deletes it; nothing without one.
-void FreeTalkResourceRecorder();
 
 // Each records a file of its kind when the recorder exists and is not paused.
 void RecordTalkFile(int32_t list, const char* name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/talk/talkplayer.h"
+
 namespace {
 
 class TalkRecorder : public ::testing::Test {

@@ -299,15 +299,15 @@ int32_t TalkShakeRandom(int32_t bound) { return GetMasterRandom().NextBelow(boun
 int32_t CTalkShake::Strength(int32_t t, const Params& q)
 {
     switch (t) {
-    case 1: return INT_MAX;
-    case 2: return q[3] * q[3] + q[1] * q[1];
-    case 3: return (q[3] + q[1]) * q[4];
-    case 4: return q[0] * q[0] + q[1] * q[1];
-    case 5:
-    case 6:
-    case 7: return (q[1] + q[0]) * std::abs(q[3] - q[2]) / 2;
-    case 8:
-    case 9: return q[1] * q[1];
+    case Still: return INT_MAX;
+    case Box: return q[BoxRangeY] * q[BoxRangeY] + q[BoxRangeX] * q[BoxRangeX];
+    case TimedBox: return (q[BoxRangeY] + q[BoxRangeX]) * q[BoxFramesLeft];
+    case Decaying: return q[DecayAmplitudeX] * q[DecayAmplitudeX] + q[DecayAmplitudeY] * q[DecayAmplitudeY];
+    case SwingFade:
+    case BlinkFade:
+    case RandomFade: return (q[FadeAmplitudeY] + q[FadeAmplitudeX]) * std::abs(q[FadeFrame] - q[FadeFrames]) / 2;
+    case Vertical:
+    case Horizontal: return q[AxisRange] * q[AxisRange];
     default: return 0;
     }
 }
@@ -322,20 +322,20 @@ void CTalkShake::Request(int32_t newType, int32_t newTime, const Params& q)
 {
     if (IsWeaker(newType, newTime, q)) return;
     switch (newType) {
-    case 0:
-    case 1: newTime = 0; break;
-    case 2:
-    case 4: std::copy_n(q.begin(), 4, p.begin()); break;
-    case 3: std::copy_n(q.begin(), 5, p.begin()); break;
-    case 5:
-    case 6:
-    case 7:
+    case None:
+    case Still: newTime = 0; break;
+    case Box:
+    case Decaying: std::copy_n(q.begin(), 4, p.begin()); break;
+    case TimedBox: std::copy_n(q.begin(), 5, p.begin()); break;
+    case SwingFade:
+    case BlinkFade:
+    case RandomFade:
         std::copy_n(q.begin(), 3, p.begin());
-        p[3] = 0;
-        p[4] = newType == 6 ? 0 : 1;
+        p[FadeFrame] = 0;
+        p[FadeSign] = newType == BlinkFade ? 0 : 1;
         break;
-    case 8:
-    case 9: std::copy_n(q.begin(), 2, p.begin()); break;
+    case Vertical:
+    case Horizontal: std::copy_n(q.begin(), 2, p.begin()); break;
     default: break;
     }
     type = newType;
@@ -351,68 +351,68 @@ int32_t CTalkShake::Random(int32_t bound) const
 void CTalkShake::End()
 {
     if (time > kLastingShakeTime) return;
-    type = 1;
+    type = Still;
     time = 0;
 }
 
-double CTalkShake::FadeSine() const { return SineOfDegrees(float(p[3]) * 90.0f / float(p[2])); }
+double CTalkShake::FadeSine() const { return SineOfDegrees(float(p[FadeFrame]) * 90.0f / float(p[FadeFrames])); }
 
 void CTalkShake::Update()
 {
     switch (type) {
-    case 1: offsetX = offsetY = 0; return;
-    case 2:
-        offsetX = p[0] + Random(p[1]);
-        offsetY = p[2] + Random(p[3]);
+    case Still: offsetX = offsetY = 0; return;
+    case Box:
+        offsetX = p[BoxBaseX] + Random(p[BoxRangeX]);
+        offsetY = p[BoxBaseY] + Random(p[BoxRangeY]);
         return;
-    case 3:
-        offsetX = p[0] + Random(p[1]);
-        offsetY = p[2] + Random(p[3]);
-        if (p[4]-- == 1) End();
+    case TimedBox:
+        offsetX = p[BoxBaseX] + Random(p[BoxRangeX]);
+        offsetY = p[BoxBaseY] + Random(p[BoxRangeY]);
+        if (p[BoxFramesLeft]-- == 1) End();
         return;
-    case 4: {
+    case Decaying: {
         for (int32_t axis = 0; axis < 2; ++axis) {
-            int32_t& amplitude = p[size_t(axis)];
+            int32_t& amplitude = p[DecayAmplitudeX + size_t(axis)];
             if (amplitude == 0) continue;
             (axis == 0 ? offsetX : offsetY) = (Random(2 * amplitude) - amplitude) / 256;
-            const int32_t next = amplitude - p[size_t(axis + 2)];
+            const int32_t next = amplitude - p[DecayStepX + size_t(axis)];
             amplitude = (amplitude > 0) != (next > 0) ? 0 : next;
         }
-        if (p[0] == 0 && p[1] == 0) End();
+        if (p[DecayAmplitudeX] == 0 && p[DecayAmplitudeY] == 0) End();
         return;
     }
-    case 5:
-    case 6:
-    case 7: {
+    case SwingFade:
+    case BlinkFade:
+    case RandomFade: {
         // A fading shake without a frame count would never reach its end: it ends at once.
-        if (p[2] <= 0) {
+        if (p[FadeFrames] <= 0) {
             offsetX = offsetY = 0;
             End();
             return;
         }
         const double s = FadeSine();
-        if (type == 7) {
-            const int32_t ax = int32_t(p[0] - s * p[0]);
-            const int32_t ay = int32_t(p[1] - s * p[1]);
-            offsetX = ax != 0 ? Random(ax) * p[4] : 0;
-            offsetY = ay != 0 ? Random(ay) * p[4] : 0;
+        const int32_t ax = int32_t(p[FadeAmplitudeX] - s * p[FadeAmplitudeX]);
+        const int32_t ay = int32_t(p[FadeAmplitudeY] - s * p[FadeAmplitudeY]);
+        if (type == RandomFade) {
+            offsetX = ax != 0 ? Random(ax) * p[FadeSign] : 0;
+            offsetY = ay != 0 ? Random(ay) * p[FadeSign] : 0;
         } else {
-            offsetX = int32_t(p[0] - s * p[0]) * p[4];
-            offsetY = int32_t(p[1] - s * p[1]) * p[4];
+            offsetX = ax * p[FadeSign];
+            offsetY = ay * p[FadeSign];
         }
-        if (++p[3] == p[2]) End();
+        if (++p[FadeFrame] == p[FadeFrames]) End();
         return;
     }
-    case 8: offsetY = p[0] + Random(p[1]); return;
-    case 9: offsetX = p[0] + Random(p[1]); return;
+    case Vertical: offsetY = p[AxisBase] + Random(p[AxisRange]); return;
+    case Horizontal: offsetX = p[AxisBase] + Random(p[AxisRange]); return;
     default: return;
     }
 }
 
 void CTalkShake::Reverse()
 {
-    if (type == 5 || type == 7) p[4] = -p[4];
-    else if (type == 6) p[4] ^= 1;
+    if (type == SwingFade || type == RandomFade) p[FadeSign] = -p[FadeSign];
+    else if (type == BlinkFade) p[FadeSign] ^= 1;
 }
 
 void CTalkShake::Clear()
@@ -425,25 +425,25 @@ void CTalkShake::Clear()
 void CTalkShake::RequestQuake(int32_t kind, int32_t s, int32_t frames)
 {
     if (time > kLastingShakeTime) return;
-    type = 1;
+    type = Still;
     time = 0;
     Params q{};
     switch (kind) {
     case 1:
-        q[0] = -s / 2, q[1] = s, q[2] = -s / 2, q[3] = s;
-        Request(2, 1, q);
+        q[BoxBaseX] = -s / 2, q[BoxRangeX] = s, q[BoxBaseY] = -s / 2, q[BoxRangeY] = s;
+        Request(Box, 1, q);
         return;
     case 2:
-        q[0] = s, q[1] = s, q[2] = frames, q[3] = 0, q[4] = 1;
-        Request(7, 1, q);
+        q[FadeAmplitudeX] = s, q[FadeAmplitudeY] = s, q[FadeFrames] = frames, q[FadeFrame] = 0, q[FadeSign] = 1;
+        Request(RandomFade, 1, q);
         return;
     case 3:
-        q[0] = -s / 2, q[1] = s;
-        Request(8, 1, q);
+        q[AxisBase] = -s / 2, q[AxisRange] = s;
+        Request(Vertical, 1, q);
         return;
     case 4:
-        q[0] = -s / 2, q[1] = s;
-        Request(9, 1, q);
+        q[AxisBase] = -s / 2, q[AxisRange] = s;
+        Request(Horizontal, 1, q);
         return;
     default: return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct D3DTEX_ST;
@@ -173,11 +174,38 @@ public:
     static constexpr int32_t kParams = 22;
     using Params = std::array<int32_t, kParams>;
 
+    // What a shake does each frame.
+    enum Type : int32_t {
+        None = 0,
+        // Offsets back to zero; the state an ended shake rests in.
+        Still = 1,
+        // Random offsets in a box on both axes, until replaced.
+        Box = 2,
+        // The box for a count of frames.
+        TimedBox = 3,
+        // Random offsets whose amplitudes (in 1/256 pixels) shrink by a step each frame.
+        Decaying = 4,
+        // Offsets that fade out along a quarter sine: with a sign that turns over each drawn frame
+        // (SwingFade), a sign that toggles between 0 and 1 (BlinkFade), or random within the fading
+        // amplitude with a turning sign (RandomFade).
+        SwingFade = 5,
+        BlinkFade = 6,
+        RandomFade = 7,
+        // Random offsets on one axis, until replaced.
+        Vertical = 8,
+        Horizontal = 9,
+    };
+    // Where each type keeps its values in `p`.
+    enum BoxParam : size_t { BoxBaseX = 0, BoxRangeX = 1, BoxBaseY = 2, BoxRangeY = 3, BoxFramesLeft = 4 };
+    enum DecayParam : size_t { DecayAmplitudeX = 0, DecayAmplitudeY = 1, DecayStepX = 2, DecayStepY = 3 };
+    enum FadeParam : size_t { FadeAmplitudeX = 0, FadeAmplitudeY = 1, FadeFrames = 2, FadeFrame = 3, FadeSign = 4 };
+    enum AxisParam : size_t { AxisBase = 0, AxisRange = 1 };
+
     [[nodiscard]] static int32_t Strength(int32_t type, const Params& p);
     void Request(int32_t type, int32_t time, const Params& p);
     [[nodiscard]] bool IsWeaker(int32_t type, int32_t time, const Params& p) const;
     void Update();
-    // Once per drawn frame: types 5 and 7 turn their sign over, type 6 toggles it.
+    // Once per drawn frame: the swing and random fades turn their sign over, the blink fade toggles it.
     void Reverse();
     void Clear();
     // The talk commands' quake: 0 ends the shake, 1 random on both axes, 2 a random shake that

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "librariesandsdks/ggpo/p2p.h"
 #include "librariesandsdks/ggpo/sync.h"

@@ -1,6 +1,6 @@
 #include "librariesandsdks/ggpo/udp.h"
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 
 void Udp::Init(host::store::Client* client, Poll* poll, Callbacks* callbacks)
 {

@@ -2,6 +2,9 @@
 // deferred freeing and the cycle collector.
 #include "librariesandsdks/squirrel/sqobject.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -83,32 +86,26 @@ SQHash sq_hashstring(const char* s, SQInteger len) {
   return h;
 }
 
-// Where the string set files a string. The key hash of similar names (k1, k2, ...) differs in a
-// few low bits only, which would pile them into long runs of neighbouring slots, so it is mixed
-// first. A long string, whose key hash leaves most of it out, adds a sample spread over all of
-// it, so that long strings with a common start (messages, paths) do not share one slot either.
-static SQHash InternHash(const char* s, SQInteger len, SQHash h) {
+// Where the string set files a string: its key hash, which covers every character of a string
+// shorter than 64 bytes. A longer string's key hash leaves most of it out, so long strings with a
+// common start (messages, paths) would share one chain; a sample spread over all of it is mixed
+// in for them.
+static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
+  if (len < 64) return h;
   uint32_t x = h;
-  if (len >= 64) {
-    const SQInteger step = len / 32;
-    for (SQInteger i = len - 1; i >= 0; i -= step) x = (x ^ (unsigned char)s[i]) * 16777619u;
-  }
+  const SQInteger step = len / 32;
+  for (SQInteger i = len - 1; i >= 0; i -= step) x = (x ^ (unsigned char)s[i]) * 16777619u;
   x ^= x >> 16;
   x *= 0x7feb352dU;
   x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
   return x;
 }
 
 SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
   const SQHash keyhash = sq_hashstring(s, len);
-  const SQHash h = InternHash(s, len, keyhash);
-  size_t mask = _slots.size() - 1;
-  size_t i = h & mask;
-  for (; _slots[i].str; i = (i + 1) & mask) {
-    const Slot& sl = _slots[i];
-    if (sl.hash == h && sl.str->_len == len && memcmp(sl.str->_val, s, len) == 0) return sl.str;
+  SQString*& bucket = _buckets[BucketHash(s, len, keyhash) & (_buckets.size() - 1)];
+  for (SQString* str = bucket; str; str = str->_next) {
+    if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
   SQString* n = SQString::Create(len);
   n->_ss = ss;
@@ -116,51 +113,41 @@ SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
   n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
   n->_val[len] = 0;
-  _slots[i].str = n;
-  _slots[i].hash = h;
-  if (++_count * 2 > (SQInteger)_slots.size()) Grow();
+  n->_next = bucket;
+  bucket = n;
+  if (++_count * 2 > (SQInteger)_buckets.size()) Grow();
   return n;
 }
 
 void SQStringTable::Grow() {
-  std::vector<Slot> old(_slots.size() * 2);
-  old.swap(_slots);
-  size_t mask = _slots.size() - 1;
-  for (const Slot& sl : old) {
-    if (!sl.str) continue;
-    size_t i = sl.hash & mask;
-    while (_slots[i].str) i = (i + 1) & mask;
-    _slots[i] = sl;
+  std::vector<SQString*> old(_buckets.size() * 2, nullptr);
+  old.swap(_buckets);
+  const size_t mask = _buckets.size() - 1;
+  for (SQString* str : old) {
+    while (str) {
+      SQString* next = str->_next;
+      SQString*& bucket = _buckets[BucketHash(str->_val, str->_len, str->_hash) & mask];
+      str->_next = bucket;
+      bucket = str;
+      str = next;
+    }
   }
 }
 
-// Removal shifts the following slots of the run back, so no probe ever crosses a hole.
 void SQStringTable::Remove(SQString* s) {
-  size_t mask = _slots.size() - 1;
-  size_t i = InternHash(s->_val, s->_len, s->_hash) & mask;
-  while (_slots[i].str != s) {
-    if (!_slots[i].str) return;
-    i = (i + 1) & mask;
+  SQString** link = &_buckets[BucketHash(s->_val, s->_len, s->_hash) & (_buckets.size() - 1)];
+  while (*link != s) {
+    if (!*link) return;
+    link = &(*link)->_next;
   }
-  for (size_t j = (i + 1) & mask; _slots[j].str; j = (j + 1) & mask) {
-    size_t home = _slots[j].hash & mask;
-    // the slot at j may fill the hole at i when its home is not within (i, j]
-    bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-    if (!between) {
-      _slots[i] = _slots[j];
-      i = j;
-    }
-  }
-  _slots[i] = Slot();
+  *link = s->_next;
   --_count;
 }
 
 // The characters follow the object in the same block.
 SQString* SQString::Create(SQInteger len) {
   void* mem = ::operator new(sizeof(SQString) + (size_t)len + 1);
-  SQString* s = new (mem) SQString();
-  s->_val = reinterpret_cast<char*>(s + 1);
-  return s;
+  return new (mem) SQString();
 }
 
 SQString::~SQString() {
@@ -259,8 +246,37 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
+// Node arrays of 2 MiB and more are aligned to and offered to the kernel as huge pages: a big
+// table then faults in its array in a few steps instead of one per 4 KiB page, which was most of
+// the time of filling a large table. They stay with the C library's allocator, which keeps freed
+// large blocks for the next ones. Where huge pages are off the advice changes nothing.
+namespace {
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+void* AllocNodeMemory(size_t bytes) {
+  if (bytes < kHugePageBytes) return ::operator new(bytes);
+  // the array's length is a power of two and so a whole number of huge pages
+  void* p = aligned_alloc(kHugePageBytes, bytes);
+  if (!p) throw std::bad_alloc();
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return p;
+}
+
+void FreeNodeMemory(void* p, size_t bytes) {
+  if (bytes < kHugePageBytes) ::operator delete(p);
+  else free(p);
+}
+}  // namespace
+
+void SQTable::NodeFree::operator()(Node* nodes) const {
+  for (SQInteger i = 0; i < count; ++i) nodes[i].~Node();
+  FreeNodeMemory(nodes, sizeof(Node) * (size_t)count);
+}
+
 void SQTable::AllocNodes(SQInteger n) {
-  _nodes.reset(new Node[n]);
+  Node* nodes = static_cast<Node*>(AllocNodeMemory(sizeof(Node) * (size_t)n));
+  for (SQInteger i = 0; i < n; ++i) new (&nodes[i]) Node();
+  _nodes = NodeArray(nodes, NodeFree{n});
   _numnodes = n;
   _firstfree = n - 1;
 }
@@ -333,7 +349,7 @@ void SQTable::Rehash(bool force) {
   else if (_count <= oldsize / 4 && oldsize > kMinNodes) newsize = oldsize / 2;
   else if (force) newsize = oldsize;
   else return;
-  std::unique_ptr<Node[]> old = std::move(_nodes);
+  NodeArray old = std::move(_nodes);
   AllocNodes(newsize);
   _count = 0;
   for (SQInteger i = 0; i < oldsize; ++i) {
@@ -436,7 +452,7 @@ void SQTable::Traverse(const SQVisitor& v) {
 }
 
 void SQTable::ClearSlots() {
-  std::unique_ptr<Node[]> old = std::move(_nodes);
+  NodeArray old = std::move(_nodes);
   AllocNodes(kMinNodes);
   _count = 0;
 }

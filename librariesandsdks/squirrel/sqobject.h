@@ -190,7 +190,10 @@ struct SQString : public SQRefCounted {
   SQSharedState* _ss = nullptr;
   SQInteger _len = 0;
   SQHash _hash = 0;
-  char* _val = nullptr;  // points just past the object: one allocation holds both
+  SQString* _next = nullptr;  // the next string of its bucket in the string set
+  // The characters and their terminating zero follow in the same allocation, so a string costs
+  // one block and a lookup that compares it touches one place.
+  char _val[];
   static SQString* Create(SQInteger len);
   static void operator delete(void* p) { ::operator delete(p); }
   ~SQString() override;
@@ -265,7 +268,13 @@ struct SQTable : public SQDelegable {
       }
     }
   };
-  std::unique_ptr<Node[]> _nodes;
+  // Frees a node array made by AllocNodes; it knows the array's length.
+  struct NodeFree {
+    SQInteger count;
+    void operator()(Node* nodes) const;
+  };
+  using NodeArray = std::unique_ptr<Node[], NodeFree>;
+  NodeArray _nodes;
   SQInteger _numnodes = 0;
   SQInteger _count = 0;
   SQInteger _firstfree = 0;  // no free node lies above this index
@@ -522,22 +531,21 @@ struct SQGenerator : public SQCollectable {
 };
 
 // Strings are interned: equal byte strings share one object, so keys compare by pointer. The set
-// is an open-addressing array of (hash, string) slots, so a probe compares hashes without
-// touching the strings themselves.
+// is an array of buckets, each a chain of strings linked through the strings themselves, indexed
+// by the key hash that tables use. Names made in a sequence (k1, k2, ...) thus land in
+// neighbouring buckets, as they land in neighbouring nodes of a table, and a script that walks
+// such names touches memory in order. The array holds at most half a string per bucket on
+// average, so a lookup rarely compares a string other than its own.
 struct SQStringTable {
-  struct Slot {
-    SQString* str = nullptr;
-    SQHash hash = 0;
-  };
-  std::vector<Slot> _slots;
+  std::vector<SQString*> _buckets;
   SQInteger _count = 0;
-  SQStringTable() : _slots(256) {}
+  SQStringTable() : _buckets(256, nullptr) {}
   SQString* Add(const char* s, SQInteger len, SQSharedState* ss);
   void Remove(SQString* s);
   template <class F>
   void ForEach(F f) {
-    for (Slot& sl : _slots)
-      if (sl.str) f(sl.str);
+    for (SQString* b : _buckets)
+      for (SQString* str = b; str; str = str->_next) f(str);
   }
 
  private:

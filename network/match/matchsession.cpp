@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "base/bytestream.h"
+#include "code/padinput/controllingpad.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/transport/blocktransfer.h"
 #include "network/profile/cloudstorage.h"
 #include "network/transport/connectionclass.h"
@@ -28,6 +31,8 @@ constexpr int32_t kSearchFrames = 600;
 constexpr int32_t kRequestInterval = 60;
 constexpr uint32_t kMaxRankRequests = 10;
 constexpr int32_t kPlayerRequestInterval = 30;
+// The system sound of a withdrawn wait: the menus' cancel sound.
+constexpr int32_t kMatchCancelSound = 143;
 constexpr int32_t kExchangeCountdown = 600;
 constexpr int32_t kSetupRowWords = 16;
 constexpr int32_t kSummaryCountdown = 1200;
@@ -809,8 +814,22 @@ void OnMatchConnectReply(ReceivedPacket& p)
     else if (result != 2) FailMatch(kMatchFailNoOpponent);
 }
 
+// The player gives up the wait for an opponent with the cancel button of the online menus'
+// controlling pad (a direct connection reads no pad), hearing the cancel sound; a pending lobby
+// join gives it up silently.
+static bool MatchWaitWithdrawn(const MatchSession& s)
+{
+    if (IsLobbyJoinRequestPending()) return true;
+    CPadState pad;
+    const int32_t controlling = OnlineMenuControllingPad();
+    if (s.direct == 0 && controlling >= 0) pad.ReadPad(controlling, 0);
+    if (!pad.IsCancelPressed()) return false;
+    CSoundEffect_Manager::PlaySystemSe(kMatchCancelSound);
+    return true;
+}
+
 // The rank match watches its game session: a session that failed or lost its last opponent ends
-// the match, and a pending lobby join cancels it.
+// the match, and the player or a pending lobby join cancels it.
 static void WatchGameSession()
 {
     MatchSession& s = S();
@@ -839,7 +858,7 @@ static void WatchGameSession()
         break;
     default: break;
     }
-    if (!s.endlessWait && !s.stream.IsLinkUp() && IsLobbyJoinRequestPending()) FailMatch(kMatchFailCancelled);
+    if (!s.endlessWait && !s.stream.IsLinkUp() && MatchWaitWithdrawn(s)) FailMatch(kMatchFailCancelled);
 }
 
 static void StepPlayerMatchExchange()

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/transport/blocktransfer.h"
 #include "network/match/matchrecords.h"

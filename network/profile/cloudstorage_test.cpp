@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/profile/networkprofile.h"
 #include "platform/storefront/onlinecontext.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/storefront/onlinecontext.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "host/storefront_service.h"
 #include "network/profile/cloudstorage.h"

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/system/rtctick.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/profile/localpublish.h"
 #include "platform/storefront/onlinecontext.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/match/matchsession.h"
 #include "network/rollback/rollbackglue.h"

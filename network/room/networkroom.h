@@ -492,6 +492,9 @@ public:
     void FinishRoomMatch();
     // Back to the room after a match (state 15); the result is the match kind.
     int32_t ReturnToRoom(bool continueSeries);
+    // A match left for the online menus (its end code taken): the room waits in state 6 with no
+    // after-match question and no stop request.
+    void EnterAfterMatchIdle();
     // The local member comes back to the room view from another scene (state 14).
     void RequestRoomReentry();
     // The local member comes back to the after-match question of a watched battle (state 11,

@@ -1770,6 +1770,17 @@ TEST_F(RoomTrio, NetworkCheckSetsTheBattleEndCodeOnlyWhileAMatchRuns)
     status.battleEndCode = 0;
     a_->CheckRoomNetwork();
     EXPECT_EQ(status.battleEndCode, 0);
+    // A match whose end code the online menus took is finished: the room waits out of its battle
+    // (state 6, no stop request), so the check does not write the code again.
+    status.battleEndCode = 0;
+    a_->SetState(24);
+    a_->Flags().matchStopRequest = 1;
+    a_->EnterAfterMatchIdle();
+    EXPECT_EQ(a_->State(), 6);
+    EXPECT_FALSE(a_->MatchStopRequested());
+    EXPECT_EQ(a_->AfterMatchAnswer(), -1);
+    a_->CheckRoomNetwork();
+    EXPECT_EQ(status.battleEndCode, 0);
     // A joiner that has no owner yet has nothing to end.
     b_->SetMemberIndexes(kNoRoomMember, kNoRoomMember);
     b_->SetState(24);

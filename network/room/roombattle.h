@@ -52,6 +52,11 @@ void ResetRoom();
 // phase's steps, the battle-end synchronisation and the room's state step.
 void UpdateRoom();
 
+// After an online battle whose end code the online menu took up: the match link with the
+// opponent is closed and its closing words cleared; a room match's room goes back to its idle
+// after-match state (6), which ends its stop request and its network check.
+void FinishRoomMatchConnection();
+
 // A room battle begins (the versus screen's entry): the words of the last battle's end are
 // cleared here, not when the battle ends, so that an owner's answer that arrives before this
 // member has left its battle is kept.

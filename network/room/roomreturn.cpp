@@ -6,6 +6,7 @@
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "network/room/roommessage.h"
 #include "network/room/roomutility.h"
 #include "network/transport/blocktransfer.h"
@@ -129,6 +130,27 @@ int32_t CNetworkRoom::ReturnToRoom(bool continueSeries)
     settingsSync_.pending = 1;
     flags_.startRequested = 0;
     return matchKind_;
+}
+
+void CNetworkRoom::EnterAfterMatchIdle()
+{
+    std::lock_guard lock(mutex_);
+    flags_.matchStopRequest = 0;
+    afterSubstate_ = 0;
+    afterAnswer_ = -1;
+    state_ = 6;
+}
+
+void FinishRoomMatchConnection()
+{
+    MatchSession& session = GetMatchSession();
+    {
+        std::lock_guard lock(MatchMutex());
+        CloseMatchLink();
+        session.stream.closing = 0;
+        session.stream.closingWord = 0;
+    }
+    if (session.onlineMode == 2) GetNetworkRoom().EnterAfterMatchIdle();
 }
 
 void CNetworkRoom::RequestRoomReentry()

@@ -300,6 +300,27 @@ void CLeaveGameSessionRequest::Leave()
     Enter(kLeaving);
 }
 
+namespace {
+// The sequencing's step of a leave request, one a frame: a working leave steps on; a finished one
+// goes back to idle; a state past the failure counts as ended with an error.
+template <class LeaveRequest>
+bool StepLeaveRequest(LeaveRequest& request)
+{
+    if (request.state == LeaveRequest::kWaiting || request.state == LeaveRequest::kLeaving) {
+        request.Update();
+        return true;
+    }
+    if (request.state == LeaveRequest::kDone || request.state == LeaveRequest::kFailed) {
+        request.state = 0;
+    } else if (request.state > LeaveRequest::kFailed) {
+        request.result = kSessionClientEndedWithError;
+        request.detail = 0;
+        request.Enter(0);
+    }
+    return false;
+}
+} // namespace
+
 bool CLeaveGameSessionRequest::Update()
 {
     CGameSessionJoinedRoomManager& room = Sessions().GetJoinedRoomManager();
@@ -329,20 +350,7 @@ bool CLeaveGameSessionRequest::Update()
     }
 }
 
-bool CLeaveGameSessionRequest::Step()
-{
-    if (state == kWaiting || state == kLeaving) {
-        Update();
-        return true;
-    }
-    if (state == kDone || state == kFailed) state = 0;
-    else if (state > kFailed) {
-        result = kSessionClientEndedWithError;
-        detail = 0;
-        Enter(0);
-    }
-    return false;
-}
+bool CLeaveGameSessionRequest::Step() { return StepLeaveRequest(*this); }
 
 // ---------------------------------------------------------------------------------------------
 // Leave the player session
@@ -406,20 +414,7 @@ bool CLeavePlayerSessionRequest::Update()
     }
 }
 
-bool CLeavePlayerSessionRequest::Step()
-{
-    if (state == kWaiting || state == kLeaving) {
-        Update();
-        return true;
-    }
-    if (state == kDone || state == kFailed) state = 0;
-    else if (state > kFailed) {
-        result = kSessionClientEndedWithError;
-        detail = 0;
-        state = 0;
-    }
-    return false;
-}
+bool CLeavePlayerSessionRequest::Step() { return StepLeaveRequest(*this); }
 
 // ---------------------------------------------------------------------------------------------
 // The context

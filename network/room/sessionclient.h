@@ -95,16 +95,14 @@ public:
     bool Step();
 };
 
-class CLeavePlayerSessionRequest {
+class CLeavePlayerSessionRequest : public CSessionRequestRecord {
 public:
     enum : int32_t { kWaiting = 1, kLeaving = 2, kDone = 3, kFailed = 4 };
     void Start();
     bool Update();
+    // As the game session's leave: whether the leave still works; a finished one back to idle.
     bool Step();
     void Clear() { *this = CLeavePlayerSessionRequest(); }
-    int32_t state = 0;
-    int32_t result = 0;
-    int32_t detail = 0;
 
 private:
     void LeaveOrFinish();

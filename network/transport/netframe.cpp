@@ -30,8 +30,9 @@ int32_t g_onlineMode = 0;
 CNetwork* ActiveHub()
 {
     OnlineContext& context = GetOnlineContext();
-    if (context.client == nullptr || context.sessionLayer == nullptr) return nullptr;
-    return context.sessionLayer->network.get();
+    SessionLayerState* layer = context.sessionLayer.Find();
+    if (context.client == nullptr || layer == nullptr) return nullptr;
+    return layer->network.get();
 }
 
 JoinedRoomView ViewJoinedRoom(CNetwork& hub)
@@ -197,13 +198,13 @@ int32_t& OnlineModeWord() { return g_onlineMode; }
 bool GetLobbyJoinRequest()
 {
     if (LobbyJoinRequestPendingWord()) return true;
-    return GetOnlineContext().sessionLayer != nullptr && IsLobbyJoinRequested();
+    return GetOnlineContext().sessionLayer.Find() != nullptr && IsLobbyJoinRequested();
 }
 
 void DropLobbyJoinRequest()
 {
     LobbyJoinRequestPendingWord() = false;
-    if (GetOnlineContext().sessionLayer != nullptr) ClearLobbyJoinRequest();
+    if (GetOnlineContext().sessionLayer.Find() != nullptr) ClearLobbyJoinRequest();
 }
 
 bool IsLobbyJoinRequestPending()

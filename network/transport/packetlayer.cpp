@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/transport/blocktransfer.h"
 #include "network/match/matchrecords.h"

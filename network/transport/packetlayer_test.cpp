@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/transport/blocktransfer.h"
 #include "network/transport/messagecatalogue.h"

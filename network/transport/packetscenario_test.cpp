@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/transport/blocktransfer.h"
 #include "network/transport/packetlayer.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/storefront/storefront.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/cloud/cloudslots.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/storefront/storefront.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/cloud/cloudslots.h"
 #include "platform/cloud/leaderboardrequests.h"

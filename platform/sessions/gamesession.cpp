@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"

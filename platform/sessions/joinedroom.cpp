@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/signaling.h"

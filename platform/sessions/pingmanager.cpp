@@ -202,5 +202,5 @@ void CSignalingP2PPingManager::OnConnectionActivated(uint64_t, uint64_t peer, ui
 
 CSignalingP2PPingManager& GetSignalingP2PPingManager()
 {
-    return GetSessionLayer().pingManager;
+    return GetSessionLayer().pingManager.Get([] { return new CSignalingP2PPingManager(); });
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/storefront/steamsession.h"
 

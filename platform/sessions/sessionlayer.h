@@ -9,9 +9,12 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/sessions/pingmanager.h"
 #include "platform/sessions/signaling.h"
+#include "platform/storefront/onlinecontext.h"
 #include "platform/storefront/steamsession.h"
+
+class CNetwork;
+class CSignalingP2PPingManager;
 
 struct PendingLobbyJoin {
     std::atomic<bool> joinRequested{false};
@@ -45,12 +48,16 @@ struct SessionLayerState {
     SignalingRegistry registry;
     std::vector<PingTestEntry> pingTests;
     std::function<uint32_t()> clock;
-    CSignalingP2PPingManager pingManager;
-    // The network hub, made on first use (GetNetwork); it goes first when the layer ends.
-    std::unique_ptr<class CNetwork> network;
+    // Made on first use by its own unit (GetSignalingP2PPingManager), so the layer holds it
+    // without including it.
+    OnlineContextPart<CSignalingP2PPingManager> pingManager;
+    // The network hub, made on first use (GetNetwork); it goes first when the layer ends. The unit
+    // that makes it gives the deleter, so the layer's owner ends it without knowing the hub.
+    using NetworkOwner = std::unique_ptr<CNetwork, void (*)(CNetwork*)>;
+    NetworkOwner network{nullptr, nullptr};
 
     SessionLayerState() = default;
-    ~SessionLayerState();
+    ~SessionLayerState() = default;
     SessionLayerState(const SessionLayerState&) = delete;
     SessionLayerState& operator=(const SessionLayerState&) = delete;
 };

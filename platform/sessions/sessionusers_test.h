@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/npwebapi.h"
 #include "platform/storefront/onlinecontext.h"

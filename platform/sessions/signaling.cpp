@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/timer.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"

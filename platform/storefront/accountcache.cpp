@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/onlinecontext.h"
 
 namespace {
@@ -217,7 +217,7 @@ CAccountCacheEntry CAccountCache::Entry(int index)
 
 CAccountCache& GetAccountCache()
 {
-    return *GetOnlineContext().accountCache;
+    return GetOnlineContext().accountCache.Get([] { return new CAccountCache(); });
 }
 
 void RegisterUserNetInfo(const CNpAccountId& account, const CNpOnlineId& onlineId)

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/onlinecontext.h"
 

@@ -10,8 +10,9 @@ bool IsStorefrontServerConnected()
 {
     OnlineContext& context = GetOnlineContext();
     if (context.client == nullptr) return false;
-    if (context.sessionLayer == nullptr || context.sessionLayer->network == nullptr) return true;
-    return context.sessionLayer->network->IsNetworkReachable();
+    SessionLayerState* layer = context.sessionLayer.Find();
+    if (layer == nullptr || layer->network == nullptr) return true;
+    return layer->network->IsNetworkReachable();
 }
 
 int32_t CPSNLogInDialogBase::Begin()

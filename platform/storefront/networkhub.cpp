@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/accountcache.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"
@@ -395,8 +395,8 @@ void CNetwork::ResetResultWords()
 CNetwork& GetNetwork()
 {
     SessionLayerState& layer = GetSessionLayer();
-    if (!layer.network) layer.network = std::make_unique<CNetwork>();
+    if (!layer.network) {
+        layer.network = SessionLayerState::NetworkOwner(new CNetwork(), [](CNetwork* network) { delete network; });
+    }
     return *layer.network;
 }
-
-SessionLayerState::~SessionLayerState() = default;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/text_codepage.h"
 #include "platform/storefront/onlinecontext.h"
 

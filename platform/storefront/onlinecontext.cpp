@@ -1,26 +1,14 @@
 #include "platform/storefront/onlinecontext.h"
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
-#include "platform/storefront/accountcache.h"
-#include "platform/storefront/networkhub.h"
-#include "platform/storefront/onlinehelpers.h"
-#include "platform/sessions/sessionlayer.h"
-#include "platform/storefront/steam.h"
-#include "platform/storefront/storefront.h"
 
 namespace {
 thread_local OnlineContext* t_bound = nullptr;
 }  // namespace
 
-OnlineContext::OnlineContext()
-    : steam(std::make_unique<plx::Steam>()),
-      environment(std::make_unique<StorefrontEnvironment>()),
-      accountCache(std::make_unique<CAccountCache>()),
-      fileJob(std::make_unique<FileJobState>()),
-      sessionLayer(std::make_unique<SessionLayerState>())
-{
-}
+// The parts are made by their own units on first use (OnlineContextPart).
+OnlineContext::OnlineContext() = default;
 
 OnlineContext::~OnlineContext()
 {
@@ -29,10 +17,10 @@ OnlineContext::~OnlineContext()
     {
         // The hub's managers reach the layer while they end: they go while it is still there.
         OnlineContextBinding binding(*this);
-        if (sessionLayer) sessionLayer->network.reset();
-        sessionLayer.reset();
+        // The layer's end step ends the network first (GetSessionLayer).
+        sessionLayer.Reset();
     }
-    steam.reset();
+    steam.Reset();
     client.reset();
     ownHub.reset();
 }

@@ -6,10 +6,12 @@
 // threads a context starts stay bound to it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,6 +28,51 @@ struct StorefrontEnvironment;
 struct FileJobState;
 struct SessionLayerState;
 
+// A part of the context that belongs to a higher unit of the online layer. That unit makes the part
+// on first use and gives the holder its deleter, so the context owns the part and ends it without
+// including the part's unit. The first Get of any thread makes the part; it is made once.
+template <class Part>
+class OnlineContextPart {
+public:
+    // Runs on the part, still held, before the holder lets it go and deletes it.
+    using EndStep = void (*)(Part&);
+
+    OnlineContextPart() = default;
+    ~OnlineContextPart() { Reset(); }
+    OnlineContextPart(const OnlineContextPart&) = delete;
+    OnlineContextPart& operator=(const OnlineContextPart&) = delete;
+
+    // The part; the first call makes it with `make`, a function returning a new Part to own.
+    template <class Make>
+    Part& Get(Make make, EndStep endStep = nullptr)
+    {
+        std::call_once(made_, [&] {
+            destroy_ = [](Part* part) { delete part; };
+            endStep_ = endStep;
+            part_.store(make());
+        });
+        return *part_.load();
+    }
+    // The part if it has been made and not ended, else null; it never makes one.
+    Part* Find() const { return part_.load(); }
+    // Ends the part: the end step runs while the part is still held, then the holder shows null
+    // while the part is deleted.
+    void Reset()
+    {
+        Part* part = part_.load();
+        if (part == nullptr) return;
+        if (endStep_ != nullptr) endStep_(*part);
+        part_.store(nullptr);
+        destroy_(part);
+    }
+
+private:
+    std::once_flag made_;
+    std::atomic<Part*> part_{nullptr};
+    void (*destroy_)(Part*) = nullptr;
+    EndStep endStep_ = nullptr;
+};
+
 struct OnlineContext {
     OnlineContext();
     ~OnlineContext();
@@ -35,13 +82,13 @@ struct OnlineContext {
     // The hub this context made because no service was asked for (owned), and the client.
     std::unique_ptr<host::store::Hub> ownHub;
     std::unique_ptr<host::store::Client> client;
-    std::unique_ptr<plx::Steam> steam;
-    std::unique_ptr<StorefrontEnvironment> environment;
+    OnlineContextPart<plx::Steam> steam;
+    OnlineContextPart<StorefrontEnvironment> environment;
     CSteamAchievements* achievements = nullptr;
-    std::unique_ptr<CAccountCache> accountCache;
-    std::unique_ptr<FileJobState> fileJob;
+    OnlineContextPart<CAccountCache> accountCache;
+    OnlineContextPart<FileJobState> fileJob;
     // The lobby session manager, the pending lobby join, signaling and ping tests.
-    std::unique_ptr<SessionLayerState> sessionLayer;
+    OnlineContextPart<SessionLayerState> sessionLayer;
     // The last lines of debugger output (diagnostics only a developer reads).
     std::deque<std::string> debugText;
 };

@@ -4,67 +4,19 @@
 #include <mutex>
 #include <thread>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"
 
 namespace {
 
-uint16_t ToNetworkOrder(uint16_t v)
-{
-    const uint8_t bytes[2] = {uint8_t(v >> 8), uint8_t(v)};
-    uint16_t out;
-    std::memcpy(&out, bytes, 2);
-    return out;
-}
-
 FileJobState& Job()
 {
-    return *GetOnlineContext().fileJob;
+    return GetOnlineContext().fileJob.Get([] { return new FileJobState(); });
 }
 
 }  // namespace
-
-CPeerAddressRecord MakePeerAddressRecord(const CPeerAddress16& peer, uint16_t virtualPort)
-{
-    CPeerAddressRecord record;
-    record.userId = peer.userId;
-    record.length = 24;
-    record.family = 2;
-    record.port = peer.port;
-    record.address = peer.address;
-    record.virtualPort = virtualPort;
-    return record;
-}
-
-CPeerAddressRecord MakePeerAddressRecord(const CPeerAddressRecord& other, uint16_t virtualPort)
-{
-    CPeerAddressRecord record = other;
-    record.length = 24;
-    record.family = 2;
-    record.virtualPort = virtualPort;
-    std::memset(record.zeros, 0, sizeof record.zeros);
-    return record;
-}
-
-void SetPeerAddressPorts(CPeerAddressRecord* record, uint16_t port, uint16_t virtualPort)
-{
-    record->length = 24;
-    record->family = 2;
-    record->port = ToNetworkOrder(port);
-    record->virtualPort = ToNetworkOrder(virtualPort);
-    record->address = 0;
-}
-
-int32_t SendP2PPacketRaw(const CPeerAddressRecord& destination, const void* data, uint32_t length, uint16_t)
-{
-    if (data == nullptr) return -1;
-    if (host::store::Client* client = GetStorefrontClient()) {
-        client->SendP2PPacket(destination.userId, data, length, host::store::kUnreliable, 0);
-    }
-    return 0;
-}
 
 uint32_t ReadP2PPacketRaw(void* buffer, uint32_t capacity, uint64_t* sender)
 {

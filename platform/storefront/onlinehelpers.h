@@ -1,6 +1,6 @@
 // Small operations between the online and match layers and the host or the storefront: the raw
-// peer-to-peer send and read on storefront channel 0, the peer address record and its builders,
-// the emulated match-socket record, the mutex holder, the joinable worker-thread holder and the
+// peer-to-peer read on storefront channel 0 (the packet layer sends on its own), the emulated
+// match-socket record, the mutex holder, the joinable worker-thread holder and the
 // synchronous file jobs that the save-data flows poll.
 #pragma once
 
@@ -16,34 +16,6 @@ namespace host {
 struct Thread;
 }
 
-// A peer's 16-byte address: 64-bit storefront id, 32-bit address, 16-bit port.
-struct CPeerAddress16 {
-    uint64_t userId = 0;
-    uint32_t address = 0;
-    uint16_t port = 0;
-    uint16_t pad = 0;
-};
-
-// The 24-byte destination record: storefront user id, bytes 24 and 2, port and address in network
-// order, the virtual port, zeros.
-struct CPeerAddressRecord {
-    uint64_t userId = 0;
-    uint8_t length = 0;
-    uint8_t family = 0;
-    uint16_t port = 0;
-    uint32_t address = 0;
-    uint16_t virtualPort = 0;
-    uint8_t zeros[6] = {};
-};
-
-CPeerAddressRecord MakePeerAddressRecord(const CPeerAddress16& peer, uint16_t virtualPort);
-CPeerAddressRecord MakePeerAddressRecord(const CPeerAddressRecord& other, uint16_t virtualPort);
-// In place: port and virtual port in network order, address 0, the id untouched.
-void SetPeerAddressPorts(CPeerAddressRecord* record, uint16_t port, uint16_t virtualPort);
-
-// Sends the bytes unreliably on channel 0 to the record's user: -1 for a null pointer, else 0
-// whatever the storefront answered.
-int32_t SendP2PPacketRaw(const CPeerAddressRecord& destination, const void* data, uint32_t length, uint16_t virtualPort);
 // Reads the next channel-0 packet into the buffer of the given capacity and stores its sender:
 // the byte count, or 0 when nothing waits or the read failed. A packet larger than the capacity
 // is dropped and logged.

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "host/file.h"
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/onlinecontext.h"
 
@@ -19,19 +19,11 @@ TEST(RawPackets, ChannelZeroSendAndRead)
     OnlineContext senderContext, readerContext;
     senderContext.client = hub.Connect("a");
     readerContext.client = hub.Connect("b");
-    CPeerAddress16 peer;
-    peer.userId = readerContext.client->GetSteamID();
-    const CPeerAddressRecord to = MakePeerAddressRecord(peer, 7);
-    EXPECT_EQ(to.length, 24);
-    EXPECT_EQ(to.family, 2);
-    {
-        OnlineContextBinding binding(senderContext);
-        EXPECT_EQ(SendP2PPacketRaw(to, nullptr, 4, 0), -1);
-        const uint8_t empty = 0;
-        EXPECT_EQ(SendP2PPacketRaw(to, &empty, 0, 0), 0);
-        std::vector<uint8_t> big(1000, 5);
-        EXPECT_EQ(SendP2PPacketRaw(to, big.data(), 1000, 0), 0);
-    }
+    const uint64_t to = readerContext.client->GetSteamID();
+    const uint8_t empty = 0;
+    senderContext.client->SendP2PPacket(to, &empty, 0, host::store::kUnreliable, 0);
+    std::vector<uint8_t> big(1000, 5);
+    senderContext.client->SendP2PPacket(to, big.data(), 1000, host::store::kUnreliable, 0);
     OnlineContextBinding binding(readerContext);
     uint8_t buffer[64];
     uint64_t sender = 0;
@@ -39,12 +31,6 @@ TEST(RawPackets, ChannelZeroSendAndRead)
     EXPECT_EQ(sender, senderContext.client->GetSteamID());
     EXPECT_EQ(ReadP2PPacketRaw(buffer, sizeof buffer, &sender), 0u);  // too large: dropped
     EXPECT_EQ(ReadP2PPacketRaw(buffer, sizeof buffer, &sender), 0u);  // nothing left
-    CPeerAddressRecord record = to;
-    SetPeerAddressPorts(&record, 0x1234, 0x0001);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record.port);
-    EXPECT_EQ(bytes[0], 0x12);
-    EXPECT_EQ(record.address, 0u);
-    EXPECT_EQ(record.userId, peer.userId);
 }
 
 TEST(ThreadHolder, EndsOnceAndWaits)
@@ -101,7 +87,7 @@ TEST(FileJobs, StatesOfLoadSaveAndCheck)
     SetIgnoreShortWrite();
     SaveFileJob(4, "Save/b.dat", nullptr);
     EXPECT_EQ(GetFileJobState(), kFileJobDone);
-    EXPECT_EQ(context.fileJob->ignoreShortWrite, 0);
+    EXPECT_EQ(context.fileJob.Find()->ignoreShortWrite, 0);
     host::SetDataFolder(previous);
     std::filesystem::remove_all(folder);
 }

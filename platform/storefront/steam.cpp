@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"
@@ -87,7 +87,7 @@ Steam::~Steam()
 
 Steam& Steam::GetInstance()
 {
-    return *GetOnlineContext().steam;
+    return GetOnlineContext().steam.Get([] { return new Steam(); });
 }
 
 bool Steam::StartStorefront()

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"
@@ -610,5 +610,8 @@ bool HexTextToBytes(uint8_t* bytes, size_t capacity, const char* text)
 
 SessionLayerState& GetSessionLayer()
 {
-    return *GetOnlineContext().sessionLayer;
+    // The hub's managers reach the layer while they end, so the network ends first, while the
+    // context still holds the layer.
+    return GetOnlineContext().sessionLayer.Get([] { return new SessionLayerState(); },
+                                               [](SessionLayerState& layer) { layer.network.reset(); });
 }

@@ -183,9 +183,9 @@ TEST(SteamSessionManagerEvents, CommandLineLobbyIsThePendingJoin)
         JoinLobbyFromCommandLine(lobby);
         EXPECT_TRUE(IsLobbyJoinRequested());
         EXPECT_EQ(GetSteamSessionManager().CurrentLobby(), lobby);
-        EXPECT_EQ(GetPendingCommandLineLobby(), lobby);
-        ClearPendingCommandLineLobby();
-        EXPECT_EQ(GetPendingCommandLineLobby(), 0u);
+        EXPECT_EQ(PendingLobbyId(), lobby);
+        ClearLobbyJoinRequest();
+        EXPECT_FALSE(IsLobbyJoinRequested());
     });
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/file.h"
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "host/storefront_service.h"
 #include "platform/storefront/onlinecontext.h"
@@ -90,7 +90,7 @@ bool IsStorefrontRunning()
 
 StorefrontEnvironment& GetStorefrontEnvironment()
 {
-    return *GetOnlineContext().environment;
+    return GetOnlineContext().environment.Get([] { return new StorefrontEnvironment(); });
 }
 
 void ReadStorefrontEnvironment()
@@ -254,16 +254,6 @@ void JoinLobbyFromCommandLine(uint64_t lobbyId)
 {
     GetSteamSessionManager().SetCurrentLobby(lobbyId);
     RequestPendingLobbyJoin(lobbyId);
-}
-
-uint64_t GetPendingCommandLineLobby()
-{
-    return IsLobbyJoinRequested() ? PendingLobbyId() : 0;
-}
-
-void ClearPendingCommandLineLobby()
-{
-    ClearLobbyJoinRequest();
 }
 
 std::string GetStorefrontUiLanguage()

@@ -73,11 +73,9 @@ void DeleteSteamAchievements();
 void UnlockTrophy(int32_t trophyId);
 void UnlockAchievementByName(const char* name);
 
-// Stores the id as the pending lobby invitation and asks for the lobby's data.
+// Stores the id as the pending lobby invitation and asks for the lobby's data; the session
+// manager keeps it (IsLobbyJoinRequested, PendingLobbyId) until the online menus take it.
 void JoinLobbyFromCommandLine(uint64_t lobbyId);
-// The pending lobby invitation (0 = none).
-uint64_t GetPendingCommandLineLobby();
-void ClearPendingCommandLineLobby();
 
 // The user's interface language name ("english", ...); empty when the client does not run.
 std::string GetStorefrontUiLanguage();

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/storefront/steam.h"
+#include "platform/storefront/steamsession.h"
 
 namespace {
 
@@ -200,8 +201,9 @@ TEST(StorefrontStartup, CommandLineLobbyIsPendingUntilTaken)
     host::store::Hub hub;
     UserFixture user(hub, "a");
     JoinLobbyFromCommandLine(host::store::MakeLobbyId(5));
-    EXPECT_EQ(GetPendingCommandLineLobby(), host::store::MakeLobbyId(5));
+    EXPECT_TRUE(IsLobbyJoinRequested());
+    EXPECT_EQ(PendingLobbyId(), host::store::MakeLobbyId(5));
     EXPECT_TRUE(plx::Steam::GetInstance().IsLobbyDataRequestPending());
-    ClearPendingCommandLineLobby();
-    EXPECT_EQ(GetPendingCommandLineLobby(), 0u);
+    ClearLobbyJoinRequest();
+    EXPECT_FALSE(IsLobbyJoinRequested());
 }

@@ -1,7 +1,7 @@
 #include "platform/system/rtctick.h"
 
 #include "host/calendar.h"
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "platform/storefront/onlinecontext.h"
 
 namespace {

@@ -165,10 +165,10 @@ constexpr int32_t kHitFlagInCombo = 2;
 constexpr int32_t kHitFlagInvalid = 4;
 
 // Whether a fighter is in a damage state that keeps a combo on it going: held, or knocked back
-// without super armour.
+// without super armour and not freed from its knock-back.
 bool KeepsComboGoing(const CHARA_DATA& o)
 {
-    return o.held || (chara::IsInKnockBack(o) && !chara::IsSuperArmourActive(o));
+    return o.held || (chara::IsInKnockBack(o) && o.boundFree == 0 && !chara::IsSuperArmourActive(o));
 }
 
 // Calls `f` for every live fighter of `side`.

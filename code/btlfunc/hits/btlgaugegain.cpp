@@ -53,9 +53,13 @@ int32_t AddSpGauge(CHARA_DATA& o, int32_t amount, bool applyRates)
     CHARA_DATA* t = GetSideActivePlayer(&p);
     if (!t) t = &p;
     if (applyRates && amount > 0) {
+        // The object's own rates first, each only when it is set.
+        int64_t a = amount;
+        for (int32_t rate : o.gainRates)
+            if (rate != 0) a = a * rate / 100;
+        amount = int32_t(a);
         if (const CHARA_DEFINITION* def = o.GetCharaDef()) {
             const KXT_GAUGE& k = KxtGauge(p.side);
-            int64_t a = amount;
             if (k.liberate) {
                 a = a * def->kxtGainRate1 / 100;
             } else if (k.judgeResult == 1) {

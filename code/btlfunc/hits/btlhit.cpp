@@ -214,7 +214,8 @@ void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters)
     if ((AttackFlags(*data) & kAtkFlagSwingPlus) && attacker.hitCountCopy > 0) {
         int64_t gain = attack::SwingGain(*data);
         if (const CHARA_DEFINITION* def = attacker.GetCharaDef()) gain = gain * def->swingGainRate / 100;
-        gain = gain * kSwingBoostPercent / 100;
+        const CHARA_DATA* owner = attacker.owner ? ResolveObject(attacker.owner) : nullptr;
+        if ((owner ? *owner : attacker).swingBoost != 0) gain = gain * kSwingBoostPercent / 100;
         AddSpGauge(attacker, int32_t(gain), true);
         --attacker.hitCountCopy;
     }

@@ -437,6 +437,13 @@ TEST(GaugeGain, HitGuardAndAddCases)
         g.gainRate = 50;
         EXPECT_EQ(AddSpGauge(a.b.P(0), -500, true), -500) << "a removal takes no rate";
         EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 200);
+        // The object's own rates scale a gain in turn before the gauge's; a rate of 0 is none.
+        a.b.P(0).gainRates = {50, 0};
+        EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 100);
+        a.b.P(0).gainRates = {50, 150};
+        EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 150);
+        EXPECT_EQ(AddSpGauge(a.b.P(0), 400, false), 200) << "a gain without rates skips the object's";
+        a.b.P(0).gainRates = {};
         SpGainDisabled() = 1;
         EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 0);
         SpGainDisabled() = 0;
@@ -463,11 +470,18 @@ TEST(ComboRecordFrame, EndsWhenNoEnemyIsHeldOrKnockedBack)
     UpdateComboDisplay();
     EXPECT_EQ(r.summary.invalidHits, 1);
     EXPECT_EQ(r.summary.comboFrames, 2);
+    enemy.boundFree = 1;
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.active, 0) << "a knock-back freed from the combo does not keep it";
+    enemy.boundFree = 0;
+    r.summary.AddHit(1, COMBO_HIT::Damage(100), true);
+    UpdateComboDisplay();
+    ASSERT_EQ(r.summary.active, 1);
     enemy.overrides.superArmour = {1, 0, 0, 10};
     UpdateComboDisplay();
     EXPECT_EQ(r.summary.active, 0) << "super armour does not keep it";
     EXPECT_EQ(r.summary.ended, 1);
-    EXPECT_EQ(r.restarts, 2) << "once when it began, once when it ended";
+    EXPECT_EQ(r.restarts, 4) << "once when each combo began, once when it ended";
     EXPECT_EQ(a.b.P(0).minScaling, 0);
 }
 
@@ -491,6 +505,12 @@ TEST(SwingGain, FeedsTheGaugeWhileTheSwingCounterLasts)
     EXPECT_EQ(p.hitCountCopy, 0);
     DetectHits(p, f);
     EXPECT_EQ(p.gauge.value, 300) << "once per swing counter";
+    // A boosted swing still gains through the object's own rates.
+    p.swingBoost = 1;
+    p.gainRates = {200, 0};
+    p.hitCountCopy = 1;
+    DetectHits(p, f);
+    EXPECT_EQ(p.gauge.value, 900);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/image/btlframepin_fixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/world/btlprocess.h"
 
@@ -33,6 +34,8 @@ std::vector<uint64_t> StepCrowdedBattle(int32_t secondFighterX)
     // The pins were recorded in a fresh program: the input distribution (saved in the image) as
     // the program starts, whatever an earlier test left there.
     BattleInput().Reset();
+    // The same for the records the image carries for owners outside the battle.
+    imagetest::KeptOutsideRecords fresh;
     SyntheticBattle b;
     // The image names the data set by its process-wide id, which depends on how many sets the
     // process made before; the pinned images use one fixed id, put back before the set is freed.

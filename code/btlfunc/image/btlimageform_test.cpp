@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/image/btlimageform_fixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 
 namespace {
 
@@ -15,20 +16,23 @@ TEST(BattleImageForm, AnImageOfFullEffectRecordsLoadsAsItsBattle)
     const std::vector<uint8_t> full = imagetest::ReadFullFormImage(battle.b.data->id);
     ASSERT_FALSE(full.empty()) << "the kept image is missing";
     CBattleWorld& world = battle.b.world;
-    const std::vector<uint8_t> now = world.SaveState();
+    // The kept image was written before the form word, so it holds the battle's own records
+    // alone; those are what it is compared with.
+    using imagetest::BattleOwnImage;
+    const std::vector<uint8_t> now = BattleOwnImage(world);
     ASSERT_NE(now, full);
     EXPECT_LT(now.size(), full.size()) << "grouped effect records are smaller";
 
     std::vector<std::vector<uint8_t>> onwards;
     for (int i = 0; i < 10; ++i) {
         RunBattleFrame(1, 1, 1);
-        onwards.push_back(world.SaveState());
+        onwards.push_back(BattleOwnImage(world));
     }
     ASSERT_TRUE(world.LoadState(full));
-    EXPECT_EQ(world.SaveState(), now) << "the image of the old form holds the same battle";
+    EXPECT_EQ(BattleOwnImage(world), now) << "the image of the old form holds the same battle";
     for (int i = 0; i < 10; ++i) {
         RunBattleFrame(1, 1, 1);
-        ASSERT_EQ(world.SaveState(), onwards[size_t(i)]) << "frame " << i;
+        ASSERT_EQ(BattleOwnImage(world), onwards[size_t(i)]) << "frame " << i;
     }
 }
 

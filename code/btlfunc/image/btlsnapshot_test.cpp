@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
@@ -73,10 +74,13 @@ TEST(BattleSnapshot, PendingRequestsAndCorrectionsTravelWithTheBattle)
 }
 
 // Each battle owns its camera and rank tables: stepping one leaves the other as it was.
+// (The records the image carries for owners outside the battle are the program's, shared by
+// both.)
 TEST(BattleSnapshot, TwoBattlesStepIndependently)
 {
+    using imagetest::BattleOwnImage;
     battletest::SyntheticBattle first;
-    const std::vector<uint8_t> quiet = first.world.SaveState();
+    const std::vector<uint8_t> quiet = BattleOwnImage(first.world);
     {
         battletest::SyntheticBattle second;  // current while it lives
         second.P(0).posX = -150000;
@@ -90,7 +94,7 @@ TEST(BattleSnapshot, TwoBattlesStepIndependently)
         EXPECT_NE(second.world.camera.view.x, first.world.camera.view.x);
     }
     EXPECT_EQ(first.world.camera.shake[1].time, 0);
-    EXPECT_EQ(first.world.SaveState(), quiet);
+    EXPECT_EQ(BattleOwnImage(first.world), quiet);
 }
 
 // A camera image with a shake slot that would never count down is refused; the camera keeps its

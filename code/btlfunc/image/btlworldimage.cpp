@@ -11,6 +11,12 @@
 #include "code/btlfunc/input/btlinput.h"
 #include "code/btlfunc/image/btlstate.h"
 #include "code/btlfunc/objects/btltalk.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/training/btlrecords.h"
+#include "code/playerresult/playerresult.h"
+#include "code/replay/replaycontrol.h"
+#include "librariesandsdks/gamelibrary/musicplayerlock.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -156,6 +162,105 @@ EffectRecordForm ReadEffectRecordForm(bytes::ByteReader& in)
     if (!in.has(1)) return EffectRecordForm::Unknown;
     if (in.data()[in.position()] <= 1) return EffectRecordForm::Full;
     return in.u32be() == kGroupedEffectRecords && in.ok() ? EffectRecordForm::Grouped : EffectRecordForm::Unknown;
+}
+
+// The image's form word, written before the sections that came with it. An image of the form
+// before ends where the word would stand; its load leaves the records of the later sections as
+// they are (the image never held them).
+constexpr uint32_t kImageForm = 0x5A490002u;
+
+bool LoadImageForm(bytes::ByteReader& in, CBattleWorld& w)
+{
+    w.imageOlderForm = in.at_end();
+    return w.imageOlderForm || (in.u32be() == kImageForm && in.ok());
+}
+
+void SaveCommandMasks(SectionOut& s, CBattleWorld&)
+{
+    SaveFixed<kCommandDirectionMasksBytes>(s, SaveCommandDirectionMasks);
+}
+
+bool LoadCommandMasks(bytes::ByteReader& in, CBattleWorld& w)
+{
+    return w.imageOlderForm || LoadFixed<kCommandDirectionMasksBytes>(in, LoadCommandDirectionMasks);
+}
+
+// The records below are kept outside the battle by their owners. A load checks their bytes in
+// the scratch world without touching them, and the commit reads them into the records.
+
+// The two sides' player records, side 0 first.
+void SaveSidePlayerRecords(SectionOut& s, CBattleWorld&)
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        SaveFixed<CPlayerResult::kMatchStateSize>(s, [&](std::span<uint8_t> o) { return GetSidePlayerResult(side).SaveMatchState(o); });
+    }
+}
+
+bool LoadSidePlayerRecords(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (w.imageOlderForm) return true;
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool read = LoadFixed<CPlayerResult::kMatchStateSize>(in, [&](std::span<const uint8_t> i) {
+            return w.IsImageScratch() ? i.size() : GetSidePlayerResult(side).LoadMatchState(i);
+        });
+        if (!read) return false;
+    }
+    return true;
+}
+
+// The replay being recorded, in its snapshot form. While the playback controls capture or
+// restore their own snapshots it is left out on both sides, so that they never roll back the
+// replay they play.
+void SaveReplayRecorder(SectionOut& s, CBattleWorld&)
+{
+    if (GetReplaySeekControl().Capturing()) return;
+    s.Staged([](bytes::ByteWriter& o) { GetReplayControl().SaveSnapshot(o); });
+}
+
+bool LoadReplayRecorder(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (w.imageOlderForm || GetReplaySeekControl().Capturing()) return true;
+    if (w.IsImageScratch()) {
+        CReplayControl probe;
+        return probe.LoadSnapshot(in) != 0;
+    }
+    return GetReplayControl().LoadSnapshot(in) != 0;
+}
+
+// The music fade; its load re-applies the music volume when the level moved.
+void SaveMusicFade(SectionOut& s, CBattleWorld&)
+{
+    SaveFixed<CSoundProc_Fade::kSavedBytes>(s, [](std::span<uint8_t> o) { return GetBgmFade().Save(o); });
+}
+
+bool LoadMusicFade(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (w.imageOlderForm) return true;
+    return LoadFixed<CSoundProc_Fade::kSavedBytes>(in, [&](std::span<const uint8_t> i) {
+        if (w.IsImageScratch()) return i.size();
+        std::lock_guard<std::mutex> lock(GetMusicPlayerLock());
+        return GetBgmFade().Load(i);
+    });
+}
+
+// The sound-effect and voice fades in table order, each led by the volume type it serves.
+constexpr size_t kSeFadesBytes = 2 * CSoundProc_Fade_SE::kSavedBytes;
+
+void SaveSeFades(SectionOut& s, CBattleWorld&)
+{
+    SaveFixed<kSeFadesBytes>(s, SeFadesSave);
+}
+
+bool LoadSeFades(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (w.imageOlderForm) return true;
+    return LoadFixed<kSeFadesBytes>(in, [&](std::span<const uint8_t> i) -> size_t {
+        // The table's entries serve types 0 and 1 in that order; an image naming others is not ours.
+        for (uint32_t type = 0; type < 2; ++type) {
+            if (bytes::LoadU32BE(i.data() + type * CSoundProc_Fade_SE::kSavedBytes) != type) return 0;
+        }
+        return w.IsImageScratch() ? i.size() : SeFadesLoad(i);
+    });
 }
 
 const IMAGE_SECTION kSections[] = {
@@ -407,6 +512,12 @@ const IMAGE_SECTION kSections[] = {
          w.pause.ForEachImageWord([&](int32_t& v) { v = in.i32be(); });
          return in.ok();
      }},
+    {"image form", [](SectionOut& s, CBattleWorld&) { s.out.u32be(kImageForm); }, LoadImageForm},
+    {"command direction masks", SaveCommandMasks, LoadCommandMasks},
+    {"side player records", SaveSidePlayerRecords, LoadSidePlayerRecords},
+    {"replay recorder", SaveReplayRecorder, LoadReplayRecorder},
+    {"music fade", SaveMusicFade, LoadMusicFade},
+    {"sound-effect fades", SaveSeFades, LoadSeFades},
 };
 
 constexpr size_t kEffectObjectsSection = 2;
@@ -508,7 +619,10 @@ void CBattleWorld::BeginImageLoad()
     // their addresses and whatever the image does not hold (definitions, strings, the camera's
     // stage, the services). Every record the image holds is the battle's own, so a refused image
     // has nothing to put back.
-    if (!scratch_) scratch_ = std::make_unique<CBattleWorld>();
+    if (!scratch_) {
+        scratch_ = std::make_unique<CBattleWorld>();
+        scratch_->imageScratch_ = true;
+    }
     MatchScratchLayout();
     checkedSections_.assign(std::size(kSections), {});
     sectionChecked_.assign(std::size(kSections), 0);

@@ -274,7 +274,7 @@ void VisitPcInfo(Io& io, Info& r)
     for (auto* w : {&r.bonusTotal, &r.playWord1, &r.playWord2, &r.playWord3, &r.playWord4, &r.streakCount,
                     &r.bestStreak, &r.bestStreakChara, &r.playWord5, &r.matchCount, &r.winCount, &r.winStreak,
                     &r.bestWinStreak, &r.playKindCopy, &r.routeWord, &r.stageIndex, &r.survivalWins,
-                    &r.survivalWord1, &r.survivalWord2, &r.matchTime, &r.matchWord1, &r.matchWord2, &r.matchWord3,
+                    &r.survivalWord1, &r.survivalWord2, &r.matchTime, &r.bestComboHits, &r.bestComboDamage, &r.matchWord3,
                     &r.matchWord3})
         io.Word(*w);
     for (auto& w : r.matchLog) io.Word(w);
@@ -318,8 +318,7 @@ void BATTLE_PC_INFO::ResetForNewMatch()
     totalTime = int32_t(uint32_t(totalTime) + uint32_t(matchTime));
     ClearRound();
     matchCounters.fill(0);
-    bestComboHits = bestComboDamage = 0;
-    matchTime = matchWord1 = matchWord2 = matchWord3 = 0;
+    matchTime = bestComboHits = bestComboDamage = matchWord3 = 0;
     matchLog.fill(0);
 }
 

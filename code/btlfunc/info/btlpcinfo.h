@@ -79,7 +79,8 @@ struct BATTLE_PC_INFO {
     // once a decided round is booked; not part of the image).
     int32_t perfectRounds = 0, specialFinishRounds = 0;
     // The most hits and the most damage of one combo of the side in the match, followed by the
-    // battle every logic frame (the round's combo bonus reads the hits; not part of the image).
+    // battle every logic frame (the round's combo bonus reads the hits). They are the first two
+    // match words of the image, so a rollback takes back a best combo with the combo.
     int32_t bestComboHits = 0, bestComboDamage = 0;
     // The guard-rate record of the side's last guarded chip: three rates of the character, the
     // cut rate, the result rate and its second copy (hundredths of a percent).
@@ -124,7 +125,8 @@ struct BATTLE_PC_INFO {
     int32_t roundWord1 = 0, roundWord2 = 0;
     std::array<int32_t, 15> roundCounters{};
     int32_t matchTime = 0;
-    int32_t matchWord1 = 0, matchWord2 = 0, matchWord3 = 0;
+    // The third match word (the first two are the best-combo records above).
+    int32_t matchWord3 = 0;
     std::array<int32_t, 256> matchLog{};
     int32_t totalTime = 0;
 

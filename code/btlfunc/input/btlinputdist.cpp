@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
@@ -14,6 +13,7 @@
 #include "code/padinput/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/replay/replaycontrol.h"
+#include "code/savedata/trainingsetting.h"
 
 // ---- pad snapshot slots ----
 
@@ -82,6 +82,19 @@ uint32_t IBattleInputSources::KeyboardButtons(int device)
 uint32_t IBattleInputSources::PadButtonMask(int, const SIDE_INPUT_SLOT& slot) { return slot.ButtonBits(); }
 
 int IBattleInputSources::InputPairState() { return GetDummyRecorder().state; }
+
+int IBattleInputSources::TrainingPlaybackMode() { return TrainingKeys().recordKeyState; }
+
+// Dummy control 4 of the training menu: a second pad plays the dummy, the side opposite the local
+// side. Mission play (battle mode 5) keeps its dummy to the computer, as the pad prompt does.
+int IBattleInputSources::DummyPlayerControlledSide()
+{
+    const CBattleWorld& w = Battle();
+    if (!IsTrainingBattle(w) || GetTrainingSetting()[TRAINING_SETTING::kDummyControl] != 4) return -1;
+    return 1 - (w.status.localSide & 1);
+}
+
+bool IBattleInputSources::DummyControlledByPlayer2() { return DummyPlayerControlledSide() >= 0; }
 
 void IBattleInputSources::StepInputPairStream()
 {
@@ -472,8 +485,6 @@ int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording)
         if (o.ownerSlot < 12) in.trainingCommandRef[o.ownerSlot] = move.commandRef;
         return move.skillNumber;
     }
-    if (IsLessonBattleMode(w.status.battleMode) && o.side != w.status.localSide)
-        return src.TakeLessonSkill(o);
     return 0;
 }
 

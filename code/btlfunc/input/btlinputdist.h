@@ -66,20 +66,16 @@ public:
     virtual int InputPairState();
     virtual void StepInputPairStream();
 
-    // Training: the playback mode (100: the other side plays), the side the dummy takes orders
-    // from (-1 none), whether player 2 controls the dummy.
-    virtual int TrainingPlaybackMode() { return 0; }
-    virtual int DummyPlayerControlledSide() { return -1; }
-    virtual bool DummyControlledByPlayer2() { return false; }
+    // Training: the record-key state (100 is the standby in which the player's pad drives the
+    // dummy, so the fighters' input sides swap), the side the dummy setting gives to a player's
+    // pad (-1 none), and whether a second pad plays the dummy.
+    virtual int TrainingPlaybackMode();
+    virtual int DummyPlayerControlledSide();
+    virtual bool DummyControlledByPlayer2();
     // The dummy's playback for the skill check: a skill code, or fromRecording when it plays a
     // recorded input this frame.
     virtual int32_t DummyPlayback(CHARA_DATA&, int& fromRecording);
     virtual bool FindTrainingMove(int32_t, TRAINING_MOVE&);
-    // The training recorder is told of a skill chosen directly for the non-local side.
-    virtual void NotifyDirectSkill(CHARA_DATA&, int32_t) {}
-    // Lessons (battle modes 4 and 5): the skill of a pending lesson request, taken once.
-    virtual int32_t TakeLessonSkill(CHARA_DATA&) { return 0; }
-
 };
 
 // The battle's input state: the two sides' delay lines, the keyboard holds, the replay input

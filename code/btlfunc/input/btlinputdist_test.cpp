@@ -7,6 +7,8 @@
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/replay/replaycontrol.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/savedata/trainingsetting.h"
 
 using namespace battletest;
 
@@ -256,4 +258,44 @@ TEST(InputDistribution, TheDummyRecorderKeepsTheInputPairAndGivesItBack)
         play.Frame();
     }
     DummyRecorderInit();
+}
+
+TEST(InputDistribution, TrainingStandbyAndASecondPadGiveTheDummyToAPlayer)
+{
+    struct Case {
+        const char* what;
+        int battleMode, playKind;
+        int32_t dummyControl, recordKeyState;
+        int playerSide;      // the side the dummy setting gives to a pad
+        uint32_t dummyButtons;  // what fighter 1, the dummy, gets: side 0's button or side 1's
+    };
+    constexpr uint32_t kB = 2;
+    const Case cases[] = {
+        {"training standby: the local pad drives the dummy", 3, 0, 0, TRAINING_KEY_STATE::kStandby, -1, kA},
+        {"arcade training standby", 0, 1, 0, TRAINING_KEY_STATE::kStandby, -1, kA},
+        {"training, keys idle", 3, 0, 0, TRAINING_KEY_STATE::kIdle, -1, kB},
+        {"versus with a standby word left over", 1, 0, 0, TRAINING_KEY_STATE::kStandby, -1, kB},
+        {"training, second pad plays the dummy", 3, 0, 4, TRAINING_KEY_STATE::kIdle, 1, kB},
+        {"mission play keeps its computer dummy", 5, 0, 4, TRAINING_KEY_STATE::kIdle, -1, kB},
+    };
+    for (const Case& c : cases) {
+        InputBattle b;
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.playKind = c.playKind;
+        b.world.status.localSide = 0;
+        GetTrainingSetting()[TRAINING_SETTING::kDummyControl] = c.dummyControl;
+        TrainingKeys().recordKeyState = c.recordKeyState;
+        // A computer dummy on the side a pad plays becomes the player's.
+        if (c.playerSide == 1) b.P(1).controlByte = 1;
+        b.Src().Hold(0, 0, kA, 1);
+        b.Src().Hold(1, 0, kB, 1);
+        b.Frame();
+        EXPECT_EQ(b.Src().DummyPlayerControlledSide(), c.playerSide) << c.what;
+        EXPECT_EQ(b.Src().DummyControlledByPlayer2(), c.playerSide >= 0) << c.what;
+        EXPECT_EQ(b.P(1).controlByte, 0) << c.what;
+        EXPECT_EQ(CHARA_INPUT::Buttons(b.P(1).input.current), c.dummyButtons) << c.what;
+        EXPECT_EQ(CHARA_INPUT::Buttons(b.P(0).input.current), c.dummyButtons == kA ? kB : kA) << c.what;
+    }
+    GetTrainingSetting()[TRAINING_SETTING::kDummyControl] = 0;
+    TrainingKeys() = TRAINING_KEY_STATE{};
 }

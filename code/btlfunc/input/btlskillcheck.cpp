@@ -220,9 +220,6 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
             request.kind1 = e.number;
             request.SetPriority(int32_t(list->entries.size()) - found);
             accepted = fighter.pendingMove.AssignIfPriority(request, false) != 0;
-            const CBattleWorld& w = Battle();
-            if (s > 0 && IsTrainingBattle(w) && fighter.side != w.status.localSide)
-                BattleInput().Sources().NotifyDirectSkill(fighter, e.number);
         }
         for (SKILL_COMMAND_ENTRY& e : list->entries) {
             if (e.coolDown > 0) --e.coolDown;

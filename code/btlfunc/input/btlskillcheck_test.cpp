@@ -377,11 +377,10 @@ TEST(SkillCheck, CommandMirrorKinds)
     EXPECT_EQ(GetCommandMirror(bare, 0), 0);  // no character data: never mirrored
 }
 
-TEST(SkillCheck, DirectChoicesComeFromDummyComputerOrLesson)
+TEST(SkillCheck, DirectChoicesComeFromDummyOrComputer)
 {
     struct DirectSources : ScriptedInputSources {
         int32_t dummyCode = 0;
-        int32_t lessonSkill = 0;
         int32_t DummyPlayback(CHARA_DATA&, int& fromRecording) override
         {
             fromRecording = 0;
@@ -393,20 +392,18 @@ TEST(SkillCheck, DirectChoicesComeFromDummyComputerOrLesson)
             out = {6, 42, 7};
             return true;
         }
-        int32_t TakeLessonSkill(CHARA_DATA&) override { return lessonSkill; }
     };
     struct Case {
         const char* what;
-        int32_t dummyCode, computerPending, lessonSkill;
+        int32_t dummyCode, computerPending;
         int battleMode;
         int32_t expected;
     };
     const Case cases[] = {
-        {"dummy playback", 100203, -1, 0, 3, 42},
-        {"computer's pending skill", 0, 100203, 0, 1, 42},
-        {"unknown training code", 555, -1, 0, 3, 0},
-        {"lesson request", 0, -1, 9, 4, 9},
-        {"lesson outside lessons", 0, -1, 9, 1, 0},
+        {"dummy playback", 100203, -1, 3, 42},
+        {"computer's pending skill", 0, 100203, 1, 42},
+        {"unknown training code", 555, -1, 3, 0},
+        {"nothing pending in a lesson", 0, -1, 4, 0},
     };
     for (const Case& c : cases) {
         SyntheticBattle b;
@@ -414,7 +411,6 @@ TEST(SkillCheck, DirectChoicesComeFromDummyComputerOrLesson)
         BattleInput().Reset();
         BattleInput().SetSources(&sources);
         sources.dummyCode = c.dummyCode;
-        sources.lessonSkill = c.lessonSkill;
         b.world.status.battleMode = c.battleMode;
         PLAYER_DATA& p = b.P(1);
         if (c.computerPending > 0) {
@@ -433,31 +429,6 @@ TEST(SkillCheck, DirectChoicesComeFromDummyComputerOrLesson)
         EXPECT_EQ(ReadInputForSkillCheck(p, fromRecording), 0) << c.what << " outside the fight";
         BattleInput().SetSources(nullptr);
         BattleInput().Reset();
-    }
-}
-
-TEST(SkillCheck, TrainingRecorderHearsOfDirectChoicesForTheOtherSide)
-{
-    struct Recorder : ScriptedInputSources {
-        std::vector<int32_t> told;
-        void NotifyDirectSkill(CHARA_DATA&, int32_t skill) override { told.push_back(skill); }
-    };
-    struct Case {
-        int battleMode, localSide, direct;
-        bool told;
-    };
-    const Case cases[] = {{3, 1, 6, true}, {3, 0, 6, false}, {1, 1, 6, false}, {3, 1, 0, false}};
-    for (const Case& c : cases) {
-        SkillBattle b;
-        Recorder rec;
-        BattleInput().SetSources(&rec);
-        b.world.status.battleMode = c.battleMode;
-        b.world.status.localSide = c.localSide;
-        b.Add(6, "!", "Mv_Direct");
-        b.Check(c.direct);
-        EXPECT_EQ(rec.told, c.told ? std::vector<int32_t>{6} : std::vector<int32_t>{})
-            << c.battleMode << "/" << c.localSide << "/" << c.direct;
-        BattleInput().SetSources(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/motion/btlpush.h"
@@ -518,7 +519,7 @@ std::vector<uint8_t> RunWalkScenario(const CJudraData* data, int frames)
     const WORLD_RECT view = GetBattleCamera().view.GetRect();
     EXPECT_LT(view.left, b.P(0).posX);
     EXPECT_GT(view.right, b.P(1).posX);
-    std::vector<uint8_t> image = b.world.SaveState();
+    std::vector<uint8_t> image = imagetest::BattleOwnImage(b.world);
     bytes::ByteWriter extra;
     GetBattleCamera().SaveState(extra);
     PositionBuffers().SaveState(extra);

@@ -124,6 +124,8 @@ void CHARA_DATA::ClearBattleState()
     kxtConvertCount = spareByte = hitsLeft = attackHits = hitCountCopy = 0;
     attackSerial = 0;
     skillLevel = 0;
+    gainRates.fill(0);
+    swingBoost = 0;
     counterHitByte = counterHitCopy = lowLifeCopy = 0;
     perMoveBytes.fill(0);
     hitMarkByte = 0;
@@ -137,7 +139,7 @@ void CHARA_DATA::ClearBattleState()
     recoverByte = hitsTakenThisFrame = hitShakeTime = boundEffectNumber = boundEffectFrames = 0;
     hitValue = minScaling = 0;
     knockState = knockRequest = BOUND_RECORD{};
-    boundFlag = 0;
+    boundFlag = boundFree = 0;
     objectCounters.fill(0);
     patternVariables.fill(0);
     startCorrectTiming.fill(0);

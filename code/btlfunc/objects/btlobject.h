@@ -276,6 +276,10 @@ public:
             hitsLeft = 0, attackHits = 0, hitCountCopy = 0;
     int16_t attackSerial = 0;
     int32_t skillLevel = 0;
+    // The object's own special-gauge gain rates (percent; 0 applies none) and the word that boosts
+    // its attacks' swing gains (0: no boost).
+    std::array<int32_t, 2> gainRates{};
+    int32_t swingBoost = 0;
     uint8_t counterHitByte = 0;
     // The attacker's copies of its last target's counter-hit byte and low-life mark, taken when
     // one of its hits is applied (the scripts' move status reports them as the attack side's).
@@ -293,6 +297,8 @@ public:
             boundEffectFrames = 0, hitValue = 0, minScaling = 0;
     BOUND_RECORD knockState, knockRequest;
     uint8_t boundFlag = 0;
+    // While set, the object's knock-back no longer holds the other side's combo on it.
+    uint8_t boundFree = 0;
     std::array<uint8_t, kObjectCounterCount> objectCounters{};
     std::array<int32_t, kPatternVariableCount> patternVariables{};
     std::array<int16_t, 2> startCorrectTiming{};

@@ -18,7 +18,7 @@ constexpr size_t kCarriedInfoBytes = kReplayInfoWords * 4;
 
 class CBattleReplayLink final : public IReplayBattleLink {
 public:
-    // The running program's battle is the one Battle() answers (no scope is set around it).
+    // The running program's battle is the process's battle world, with no scope set around it.
     // Between a round's hand-over and the next round's creation the replay already names the
     // next round's block: those frames are no part of any round's inputs.
     bool FightRunning() override { return Battle().g.SequencerState > 1 && !ReplayBetweenRounds(); }

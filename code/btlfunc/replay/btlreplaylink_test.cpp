@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/input/btlinputtestsources.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/replay/replaycontrol.h"
@@ -51,7 +52,7 @@ struct ReplayedBattle {
             BATTLE_INPUT_STATE& in = BattleInput();
             const auto raw = in.sides;
             in.sides = {};
-            sums.push_back(Checksum(world.SaveState()));
+            sums.push_back(Checksum(imagetest::BattleOwnImage(world)));
             in.sides = raw;
         }
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/input/btlinputtestsources.h"
 #include "code/btlfunc/world/btlprocess.h"
@@ -100,7 +101,7 @@ protected:
         BATTLE_INPUT_STATE& in = BattleInput();
         const auto raw = in.sides;
         in.sides = {};
-        const uint32_t sum = ReplaySeekChecksum(b.world.SaveState());
+        const uint32_t sum = ReplaySeekChecksum(imagetest::BattleOwnImage(b.world));
         in.sides = raw;
         return sum;
     }

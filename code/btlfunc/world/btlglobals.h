@@ -150,6 +150,14 @@ public:
     bool CheckImageSection(size_t section, bytes::ByteReader& in);
     bool CommitImageLoad();
     void AbortImageLoad();
+    // True for the scratch world a load checks an image in. The sections of records kept outside
+    // the battle (the sound fades, the replay recorder, the sides' player records) are only read
+    // there, and applied by the commit.
+    [[nodiscard]] bool IsImageScratch() const { return imageScratch_; }
+    // Set by the load in progress when the image was written before its form word: such an image
+    // ends where the form word stands and holds none of the sections after it, which its load
+    // leaves as they are.
+    bool imageOlderForm = false;
 
     BATTLE_PROCESS_STATE g;
     BTL_STATUS status;
@@ -265,6 +273,7 @@ private:
     // The world a load decodes into first, to check the image; the live battle is decoded only
     // once the image was read whole there. Made at the first load.
     std::unique_ptr<CBattleWorld> scratch_;
+    bool imageScratch_ = false;
 
     std::array<PLAYER_DATA, kFighterSlots> players_;
     PLAYER_DATA commonEffect_;

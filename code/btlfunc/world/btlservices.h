@@ -46,12 +46,13 @@ public:
     virtual bool CheckSceneInterrupt() { return false; }
     virtual void LeaveSceneForInterrupt() {}
     virtual bool NextSceneDiffers() { return false; }
+    // The state of the story talk played over the battle (0 none; 2 lights the fighters as a
+    // cut-in does; 1 makes the move scripts ask whether the talk belongs to this battle).
     virtual int TalkState() { return 0; }
     // Whether a talk belongs to the battle now being fought (the story's talk flag); the move
     // scripts ask it only in single play with play kind 0.
     virtual bool BattleTalkApplies() { return false; }
-    // Battle release: the HUD, stage, training and announcer resources (full release), then the
-    // talk, texture cache, room menu, achievements, tutorial and replay take-over steps.
+    // A full battle release: the resources the next match's load makes anew.
     virtual void ReleaseBattleResources() {}
     virtual void AfterBattleRelease(int) {}
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 
@@ -39,7 +40,7 @@ struct PairBattle : SyntheticBattle {
     {
         CBattleScope scope(world);
         RunBattleFrame(1, 1, 1);
-        return world.SaveState();
+        return imagetest::BattleOwnImage(world);
     }
 };
 

@@ -32,6 +32,7 @@
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/roomextramenustep.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/gamemode.h"
@@ -478,9 +479,35 @@ void DrawPreviews()
     }
 }
 
+// The control-type choice of a side choosing one: a window under the side's preview with the
+// type shown between arrows and what it does.
+constexpr const char* kControlTypeNames[kControlTypeCount] = {"STANDARD", "RAPID", "RAPID PLUS", "RAPID LIGHT"};
+constexpr const char* kControlTypeLines[kControlTypeCount] = {
+    "Every button plays its own attack.", "Press an attack button again and again for a combo.",
+    "Rapid combos from every attack button, ending in a special.", "Rapid combos from the light attack button only."};
+constexpr int32_t kControlTypeLayer = 560;
+
+void DrawControlTypeChoice(int32_t side)
+{
+    const CSelSideState& s = GetCharaSelectSide(side);
+    const CSelControlType& type = g_work.controlType[size_t(side)];
+    if (s.subState != 1 || type.IsReady() || !SideHasController(side)) return;
+    const int32_t x = side == 0 ? 376 : 904;
+    const int32_t value = std::clamp(type.value, 0, kControlTypeCount - 1);
+    DrawColorRectSolid(nullptr, x - 220, 540, 440, 110, 0xD0101828u, kControlTypeLayer, true);
+    DrawColorRectSolid(nullptr, x - 220, 540, 440, 2, 0xFFFFE800u, kControlTypeLayer + 1, true);
+    DrawFontTextCentred(x, 548, "CONTROL TYPE", nullptr, 0xFFFFE800u, kControlTypeLayer + 1, 0, 80, 80, -1);
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "<  %s  >", kControlTypeNames[value]);
+    DrawFontTextCentred(x, 576, shown, nullptr, 0xFFFFFFFFu, kControlTypeLayer + 1, 0, 100, 100, -1);
+    DrawFontTextCentred(x, 614, kControlTypeLines[value], nullptr, 0xFFC0C8E0u, kControlTypeLayer + 1, 0, 70, 70, -1);
+}
+
 void DrawScreen()
 {
     DrawPreviews();
+    DrawControlTypeChoice(0);
+    DrawControlTypeChoice(1);
     if (g_work.colorList != nullptr) {
         UpdateColorList(*g_work.colorList);
         DrawColorList(g_work.colorList->sides[0]);
@@ -514,6 +541,17 @@ void DrawScreen()
 CSelSceneWork& GetCharaSelectWork()
 {
     return g_work;
+}
+
+int32_t StepControlType(int32_t value, int32_t step)
+{
+    return ((value + step) % kControlTypeCount + kControlTypeCount) % kControlTypeCount;
+}
+
+int32_t& SideControlType(int32_t side)
+{
+    static std::array<int32_t, 2> types{};
+    return types[size_t(side & 1)];
 }
 
 CvcSwitchRecord& GetCvcSwitchRecord()
@@ -735,6 +773,7 @@ void CommitCharaSelection()
             record.CountPlayTimeBandAt(local.tm_hour);
         }
         if (played) CheckBattleStartAchievements(side, chara, 0);
+        if (played && SideHasController(side)) SideControlType(side) = g_work.controlType[size_t(side)].value;
     }
     for (int32_t side = 0; side < 2; ++side) {
         std::array<int32_t, 3>& prep = g_work.preparation[size_t(side)];

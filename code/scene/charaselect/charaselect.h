@@ -60,7 +60,15 @@ struct CSelPadInput {
 constexpr uint32_t kCSelDecideMask = (1u << 29) - 1;
 constexpr uint32_t kCSelCancelBit = 1u << 30;
 
-// The side's control-type choice (the standard type is taken at once).
+// The control types a side may play with: 0 the standard controls, 1 to 3 the three kinds of
+// rapid-press combos (the battle's move scripts read the kind).
+constexpr int32_t kControlTypeCount = 4;
+// The next control type in a direction (+1 or -1), wrapping.
+int32_t StepControlType(int32_t value, int32_t step);
+// The control type each side played with last (set when the choice is committed).
+int32_t& SideControlType(int32_t side);
+
+// The side's control-type choice: left and right pick one of the control types, decide takes it.
 struct CSelControlType {
     int32_t state = 6;  // 6 created, 0 reset, 5 chosen/ready
     int32_t frames = 0;  // frames in the ready state

@@ -94,6 +94,14 @@ protected:
                 --p.lockFrames;
             }
         }
+        // Unless a test steps the control-type choice itself, a side on it takes the type shown.
+        for (int side = 0; side < 2 && takeControlTypes_; ++side) {
+            CSelControlType& type = GetCharaSelectWork().controlType[size_t(side)];
+            if (GetCharaSelectSide(side).subState == 1 && !type.IsReady()) {
+                type.result = 1;
+                type.SetReady();
+            }
+        }
         const int32_t result = UpdateCharaSelectSides();
         TickCharaSelectTimer();
         UpdateCharaSelectSideDisplay();
@@ -109,9 +117,48 @@ protected:
         return false;
     }
     TempDataFolder folder_;
+    bool takeControlTypes_ = true;
 };
 
 constexpr uint32_t kDecide = 1, kCancel = kCSelCancelBit;
+
+// After the colour the side chooses its control type: right and left step through the four
+// types with wrap-around, decide takes the one shown (kept for the side when the choice is
+// committed), cancel backs out to the character cursor.
+TEST_F(CharaSelectSides, TheControlTypeChoiceStepsWrapsAndIsTakenOnDecide)
+{
+    takeControlTypes_ = false;
+    Start(1);
+    CSelSideState& left = GetCharaSelectSide(0);
+    const CSelControlType& type = GetCharaSelectWork().controlType[0];
+    const auto toControlType = [&] {
+        Frame(255, kDecide);
+        for (int i = 0; i < 4; ++i) Frame();
+        Frame(255, kDecide);
+        return WaitFor(0, 1);
+    };
+    ASSERT_TRUE(toControlType());
+    Frame();
+    EXPECT_FALSE(type.IsReady()) << "the choice waits for the player";
+    EXPECT_EQ(type.value, 0);
+    Frame(4);
+    EXPECT_EQ(type.value, kControlTypeCount - 1) << "left from the first type wraps to the last";
+    Frame(6);
+    Frame(6);
+    EXPECT_EQ(type.value, 1);
+    Frame(255, kCancel);
+    ASSERT_TRUE(WaitFor(0, 0)) << "cancel backs out to the cursor";
+    ASSERT_TRUE(toControlType());
+    Frame(6);
+    Frame(6);
+    Frame(255, kDecide);
+    EXPECT_TRUE(type.IsReady());
+    EXPECT_EQ(type.value, 2);
+    ASSERT_TRUE(WaitFor(0, 7));
+    EXPECT_EQ(left.subState, 7);
+    EXPECT_EQ(StepControlType(3, 1), 0);
+    EXPECT_EQ(StepControlType(0, -1), 3);
+}
 
 TEST_F(CharaSelectSides, ColourClashCases)
 {

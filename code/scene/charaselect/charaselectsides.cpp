@@ -189,10 +189,22 @@ void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& previe
             s.subStateEntered = 0;
             type.Reset();
         }
-        // The standard control type is taken at once; a cancel in the choice backs out.
+        // Left and right go through the control types; decide takes the one shown, cancel backs
+        // out. A side the computer or the time limit decides for takes the one shown.
         if (!type.IsReady()) {
-            type.result = (pad.buttons & kCSelCancelBit) != 0 ? 0 : 1;
-            type.SetReady();
+            const bool forced = pad.forceDecide != 0 || s.autoPick != 0 || work.timeUp != 0 || GetCvcSwitchRecord().on != 0;
+            if ((pad.buttons & kCSelCancelBit) != 0) {
+                type.result = 0;
+                type.SetReady();
+                SelectSidesPlaySe(kSelectSidesSeCancel);
+            } else if ((pad.buttons & kCSelDecideMask) != 0 || forced) {
+                type.result = 1;
+                type.SetReady();
+                SelectSidesPlaySe(kSelectSidesSeDecide);
+            } else if (pad.direction == 4 || pad.direction == 6) {
+                type.value = StepControlType(type.value, pad.direction == 6 ? 1 : -1);
+                SelectSidesPlaySe(kSeMove);
+            }
         } else {
             // Three frames in the ready state, then on (chosen) or back (cancelled).
             type.SetReady();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/storefront.h"
+#include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/accountcache.h"
 #include "platform/storefront/onlinecontext.h"

@@ -1,6 +1,8 @@
 #include "code/scene/coursemenu/coursemenu.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -16,6 +18,8 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -30,7 +34,6 @@ constexpr int32_t kFadeStep = 333;
 constexpr int32_t kMenuBgm = 99;
 // "AcTraining Start Time" 0-10 in seconds.
 constexpr std::array<int32_t, 11> kStartSeconds = {0, 240, 360, 480, 600, 720, 900, 1200, 1500, 1800, 30};
-constexpr const char* kCourseNames[4] = {"ARCADE", "SCORE ATTACK", "TIME ATTACK", "TRAINING"};
 
 void CourseMenuPlaySe(int32_t n)
 {
@@ -223,9 +226,32 @@ void StartArcadeRun()
     GetSceneState().entryParameter = 1;
 }
 
+namespace {
+
+void ReleaseCourseSheets()
+{
+    for (D3DTEX_ST*& texture : g_menu.textures) {
+        if (texture != nullptr) ReleaseTexture(texture);
+        texture = nullptr;
+    }
+}
+
+void LoadCourseSheets()
+{
+    for (size_t i = 0; i < std::size(kCourseSheetFiles); ++i) {
+        if (g_menu.textures[i] != nullptr) continue;
+        g_menu.textures[i] = LoadTextureFile(kCourseSheetFiles[i]);
+        if (g_menu.textures[i] == nullptr)
+            LogDataError("ArcadeMenuSetup", __LINE__, "cannot read %s; the menu draws without it", kCourseSheetFiles[i]);
+    }
+}
+
+}  // namespace
+
 void ArcadeMenuSetup()
 {
     g_menu.leaveDialog.reset();
+    ReleaseCourseSheets();
     const int32_t cursor = g_menu.cursor;
     g_menu = ARCADE_MENU_SCENE{};
     g_menu.cursor = std::clamp(cursor, 0, 3);
@@ -253,6 +279,7 @@ void ArcadeMenuSetup()
             OpenBgmStream(kMenuBgm);
             StartBgm();
         }
+        LoadCourseSheets();
         break;
     }
 }
@@ -360,20 +387,33 @@ void ArcadeMenuDraw()
     if (g_menu.leaveDialog != nullptr) g_menu.leaveDialog->Draw();
     const float a = std::max(0.0f, 1.0f - float(g_menu.introFrames) / 30.0f);
     const uint32_t alpha = uint32_t(255 - a * 255);
-    DrawColorRectSolid(list, int32_t(a * a * -512), 0, 1280, 720, alpha << 24 | 0x101828u, 512, true);
-    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (D3DTEX_ST* backdrop = g_menu.textures[kCourseSheetBackdrop])
+        DrawTextureRect(list, backdrop, int32_t(a * a * -512), 0, 1280, 720, 0, 0, 320, 180, alpha << 24 | 0xFFFFFF, 0, 512, true);
+    D3DTEX_ST* sheet = g_menu.textures[kCourseSheetList];
+    D3DTEX_ST* side = g_menu.textures[kCourseSheetSide];
     if (g_menu.list == 4) {
         for (int32_t j = 0; j < 4; ++j) {
             const float g = float(std::max(0, 6 * j - g_menu.listFrames + 16)) / 16.0f;
-            const int32_t x = 464 + 8 * j + int32_t(g * g * 128);
+            const int32_t slide = int32_t(g * g * 128);
+            const int32_t x = 464 + 8 * j + slide;
             const uint32_t rowAlpha = uint32_t(std::clamp(1.0f - g, 0.0f, 1.0f) * 255);
             const int32_t y = 96 + 88 * j;
-            const uint32_t fill = j == g_menu.cursor ? 0x405070C0u : 0x40203050u;
-            DrawColorRectSolid(list, x, y, 720, 80, (rowAlpha * (fill >> 24) / 255) << 24 | (fill & 0xFFFFFF), 513, true);
-            if (font != nullptr && font->loaded())
-                font->DrawText(list, x + 40, y + 28, kCourseNames[j], rowAlpha << 24 | 0xFFFFFF, 514);
+            if (sheet != nullptr) {
+                if (j == g_menu.cursor) DrawTextureRect(list, sheet, x, y, 720, 80, 0, 464, 720, 80, rowAlpha << 24 | 0xFFFFFF, 0, 513, true);
+                DrawTextureRect(list, sheet, x, y, 720, 80, 0, 544 + 80 * j, 720, 80, rowAlpha << 24 | 0xFFFFFF, 0, 514, true);
+            }
+            // The row's side panel comes up with its highlight, so the panel of the course under
+            // the cursor (or chosen) is the one that shows.
+            const uint32_t panelAlpha = uint32_t(std::clamp(g_menu.highlight[size_t(j)], 0, 16) * 255 / 16) * rowAlpha / 255;
+            if (side != nullptr && panelAlpha > 0) {
+                const uint32_t tint = panelAlpha << 24 | 0xFFFFFF;
+                DrawTextureRect(list, side, 688 + slide, 512, 208, 32, 0, 96 * j, 208, 32, tint, 0, 515, true);
+                DrawTextureRect(list, side, 640, 532, 640, 16, 0, 96 * j + 32, 640, 16, tint, 0, 515, true);
+                DrawTextureRect(list, side, 712, 548, 512, 64, 0, 96 * j + 48, 512, 64, tint, 0, 515, true);
+            }
         }
-    } else if (font != nullptr && font->loaded()) {
+        if (side != nullptr) DrawTextureRect(list, side, 640, 352, 640, 36, 0, 400, 640, 36, alpha << 24 | 0xFFFFFF, 0, 515, true);
+    } else if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot()); font != nullptr && font->loaded()) {
         char text[96];
         if (g_menu.list == 7) {
             const char* name = GetCharaDisplayName(uint32_t(std::max(0, g_menu.option)));
@@ -392,6 +432,7 @@ void ArcadeMenuRelease()
     if (g_menu.loadScreenState == 1) GetTutorialLoadScreen().End(true);
     g_menu.loadScreenState = 0;
     g_menu.leaveDialog.reset();
+    ReleaseCourseSheets();
     g_setUp = false;
 }
 

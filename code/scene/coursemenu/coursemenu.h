@@ -9,6 +9,7 @@
 #include <memory>
 
 struct CSceneMessageDlg;
+struct D3DTEX_ST;
 
 constexpr int32_t kSceneCourseMenu = 6;
 
@@ -29,7 +30,16 @@ struct ARCADE_MENU_SCENE {
     uint8_t showLoadScreen = 0;
     uint8_t startAtOnce = 0;
     std::unique_ptr<CSceneMessageDlg> leaveDialog;
+    // The sheets the menu draws from (`kCourseSheet...`), loaded when the menu is shown.
+    std::array<D3DTEX_ST*, 10> textures{};
 };
+// The sheets: the course list (its rows, 720 x 80 each, at v 544 + 80 j, and the highlight at
+// v 464), the side panel (per course j three cuts at v 96 j: 208 x 32, 640 x 16 below it and
+// 512 x 64 below that, and the 640 x 36 strip at v 400) and the backdrop (320 x 180, drawn
+// stretched over the screen).
+enum { kCourseSheetList, kCourseSheetSide, kCourseSheetBackdrop };
+constexpr const char* kCourseSheetFiles[3] = {"./grpdat/AcMenu/acmenu_list00", "./grpdat/AcMenu/acmenu_side00",
+                                              "./grpdat/AcMenu/acmenu_bg00"};
 
 ARCADE_MENU_SCENE& GetArcadeMenu();
 void ArcadeMenuSetup();

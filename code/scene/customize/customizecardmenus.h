@@ -10,8 +10,9 @@
 #include <optional>
 
 #include "code/panimanager/pani_frame.h"
-#include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizepage.h"
 #include "code/scene_sub/playercard/playerboard.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 struct D3DTEX_ST;
 

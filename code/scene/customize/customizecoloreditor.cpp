@@ -17,6 +17,7 @@
 #include "code/scene_sub/coloreditpreview.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/keyicons.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/toolfunc/csvrowlist.h"

@@ -13,7 +13,7 @@
 
 #include "code/loadcharaset/selecticonlist.h"
 #include "code/panimanager/pani_frame.h"
-#include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizepage.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 
 struct D3DTEX_ST;

@@ -8,7 +8,7 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/customize/colorpreview.h"
-#include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizepage.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/selecttable.h"
 

@@ -5,7 +5,7 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/panimanager/pani_frame.h"
-#include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizepage.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/selecttable.h"

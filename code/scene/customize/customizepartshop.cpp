@@ -389,9 +389,9 @@ void CCustomizeMenuPartShop::Draw(uint32_t colour, int32_t layer)
         }
     }
     DrawRows(length);
-    if (CCustomizeScene* scene = GetCustomizeScene(); scene != nullptr && scene->naviTexture != nullptr)
+    if (D3DTEX_ST* navi = CustomizeNaviTexture(); navi != nullptr)
         for (int32_t k = 0; k <= kindCount; ++k)
-            DrawTextureRect(nullptr, scene->naviTexture, design_.tabX + 12 * k, 111, 16, 16, k == category ? 16 : 0, 0, 16, 16,
+            DrawTextureRect(nullptr, navi, design_.tabX + 12 * k, 111, 16, 16, k == category ? 16 : 0, 0, 16, 16,
                             colour, 0, design_.tabLayer, true);
     DrawL1KeyIcon(157, colour, design_.tabLayer);
     DrawR1KeyIcon(511, colour, design_.tabLayer);

@@ -198,15 +198,15 @@ void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
         marker->SetPosition(950, 240 + 22 * line);
         marker->SetPrio(19);
     }
-    if (CCustomizeScene* scene = GetCustomizeScene(); scene != nullptr && scene->naviTexture != nullptr)
-        DrawCustomizeWindow(scene->naviTexture, colour, 0, 134, 1280, 686, layer);
+    if (D3DTEX_ST* navi = CustomizeNaviTexture(); navi != nullptr)
+        DrawCustomizeWindow(navi, colour, 0, 134, 1280, 686, layer);
     pageAnimes.Render();
     cursorAnimes.Render();
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 30);
-    if (CCustomizeScene* scene = GetCustomizeScene(); scene != nullptr && scene->naviTexture != nullptr) {
-        DrawTextureRect(nullptr, scene->naviTexture, 772, 116, 160, 64, 512, 880, 160, 64, colour, 0, 31, true);
-        DrawTextureRect(nullptr, scene->naviTexture, 932, 116, 320, 64, 672, 880, 320, 64, colour, 0, 31, true);
-        DrawTextureRect(nullptr, scene->naviTexture, 1252, 116, 160, 64, 864, 880, 160, 64, colour, 0, 31, true);
+    if (D3DTEX_ST* navi = CustomizeNaviTexture(); navi != nullptr) {
+        DrawTextureRect(nullptr, navi, 772, 116, 160, 64, 512, 880, 160, 64, colour, 0, 31, true);
+        DrawTextureRect(nullptr, navi, 932, 116, 320, 64, 672, 880, 320, 64, colour, 0, 31, true);
+        DrawTextureRect(nullptr, navi, 1252, 116, 160, 64, 864, 880, 160, 64, colour, 0, 31, true);
     }
     if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot()); font != nullptr && font->loaded()) {
         const int32_t scaleA = font->scaleA, scaleC = font->scaleC;

@@ -35,11 +35,7 @@
 
 namespace {
 
-constexpr uint32_t kCustomizeSpentCap = 99999999;
-
 std::unique_ptr<CCustomizeScene> g_customizeScene;
-std::array<const char*, kCustomizeTextRows> g_customizeTexts{};
-int32_t g_customizeBackground = 0;
 
 // A worker that runs one job: the scene's resource load or a page's Init.
 class CCustomizeWorker : public CSceneResourceThread {
@@ -72,12 +68,6 @@ void RegisterCustomizeCardTextHooks()
 
 }  // namespace
 
-const char* CustomizeText(int32_t row)
-{
-    return row >= 0 && row < kCustomizeTextRows ? g_customizeTexts[size_t(row)] : nullptr;
-}
-
-int32_t& CustomizeBackgroundNumber() { return g_customizeBackground; }
 
 std::unique_ptr<CCustomizeMenuBase> CreateCustomizePage(int32_t kind)
 {
@@ -101,6 +91,8 @@ std::unique_ptr<CCustomizeMenuBase> CreateCustomizePage(int32_t kind)
 
 CCustomizeScene* GetCustomizeScene() { return g_customizeScene.get(); }
 
+D3DTEX_ST* CustomizeNaviTexture() { return g_customizeScene != nullptr ? g_customizeScene->naviTexture : nullptr; }
+
 CCustomizeScene::CCustomizeScene() = default;
 
 CCustomizeScene::~CCustomizeScene()
@@ -110,7 +102,7 @@ CCustomizeScene::~CCustomizeScene()
     naviTexture = nullptr;
     bgAnimes.Finalize();
     bgData.Free();
-    g_customizeTexts.fill(nullptr);
+    ClearCustomizeTexts();
     textBuffer.reset();
     page.reset();
 }
@@ -129,7 +121,7 @@ void CCustomizeScene::LoadResources()
 {
     bgData.Free();
     char path[64];
-    std::snprintf(path, sizeof path, "./grpdat/MenuCommon/menu_bg%02d.pat", int(g_customizeBackground));
+    std::snprintf(path, sizeof path, "./grpdat/MenuCommon/menu_bg%02d.pat", int(CustomizeBackgroundNumber()));
     bgData.Load(path);
     CPaniData_Anime* background = AddNamedAnime(bgAnimes, &bgData, "CustomizeMenu_BG", 1);
     AddNumberedFrames("menu_bg%03d", *background, 100, 1, 1);
@@ -137,14 +129,14 @@ void CCustomizeScene::LoadResources()
     background->SetPosition(640, 360);
     background->SetPrio(10);
     naviTexture = LoadTextureFile("grpdat/Customize/customize_navi00");
-    g_customizeTexts.fill(nullptr);
+    ClearCustomizeTexts();
     textBuffer = ReadWholeFile("System/str_jp/CustomizeText.csv");
     if (!textBuffer || textBuffer->size == 0) return;
     CCsvRowList rows(reinterpret_cast<char*>(textBuffer->data.get()), textBuffer->size);
-    for (size_t row = 0; row < g_customizeTexts.size(); ++row) {
+    for (int32_t row = 0; row < kCustomizeTextRows; ++row) {
         const char* text = rows.GetRow(row);
         if (text == nullptr || rows.IsEmptyRow(row) || text[0] == '\0') continue;
-        g_customizeTexts[row] = text;
+        SetCustomizeText(row, text);
     }
 }
 
@@ -279,76 +271,3 @@ void RegisterCustomizeScene()
     SetSceneFrameFunction(kCustomizeSceneId, &CustomizeSceneProc);
     RegisterCustomizeCardTextHooks();
 }
-
-void SetupPreviewCard(CPlayerBoard& card, int32_t frameId, int32_t panelId, int32_t charaId, int32_t baseId,
-                      const char* comment, const char* title, const char* name, const char* guild, int32_t number)
-{
-    card.frameId = frameId;
-    card.panelId = panelId;
-    card.charaId = charaId;
-    card.baseId = baseId;
-    if (comment != nullptr) std::snprintf(card.comment, sizeof card.comment, "%s", comment);
-    if (title != nullptr) std::snprintf(card.title, sizeof card.title, "%s", title);
-    if (name != nullptr) std::snprintf(card.name, sizeof card.name, "%s", name);
-    if (guild != nullptr) std::snprintf(card.guild, sizeof card.guild, "%s", guild);
-    card.rankPoints = -1;
-    card.matchCount = -1;
-    card.winCount = number;
-    card.userId = 0;
-}
-
-void SetupPreviewCardFromRecord(CPlayerBoard& card)
-{
-    CPlayerResult& record = GetLocalPlayerResult();
-    const char* name = record.GetPlayerName();
-    SetupPreviewCard(card, record.GetProfileSlot(0), record.GetProfileSlot(1), record.GetProfileSlot(2),
-                     record.GetProfileSlot(3), record.GetComment(), record.GetTitle(), name, record.GetGuildText(),
-                     record.GetWins(CPlayerResult::kCharaCount - 1, CPlayerResult::kCharaCount - 1));
-}
-
-void DrawPointsText(int32_t right, int32_t y, uint32_t points, uint32_t colour, int32_t layer)
-{
-    char digits[32];
-    FormatThousands(points, digits, sizeof digits);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s IP", digits);
-    CBMFont* font = GetBMFont(0);
-    if (font == nullptr || !font->loaded()) return;
-    font->DrawTextRightAligned(static_cast<CDrawList*>(nullptr), right, y, text, colour, layer);
-}
-
-uint32_t GetWalletPoints() { return GetPointWallet(); }
-
-void SetWalletPoints(uint32_t value)
-{
-    const uint32_t wallet = GetWalletPoints();
-    if (value < wallet) {
-        CSystemSaveData& save = GetSystemSaveData();
-        const uint64_t spent = uint64_t(save.GetPointsSpentTotal()) + (wallet - value);
-        save.SetPointsSpentTotal(uint32_t(std::min<uint64_t>(spent, kCustomizeSpentCap)));
-    }
-    SetPointWallet(value);
-}
-
-CSceneMessageDlg& CustomizeMessageDlg()
-{
-    static CSceneMessageDlg dialog;
-    return dialog;
-}
-
-void OpenCustomizeDialog(int32_t kind, const char* first, const char* second, int32_t firstFont)
-{
-    CSceneMessageDlg& dialog = CustomizeMessageDlg();
-    dialog.Setup(kind, 1);
-    if (first != nullptr) dialog.SetMessageText(first, firstFont);
-    if (second != nullptr) dialog.SetMessageText(second, 0);
-    if (kind == 2) {
-        const char* guide = CustomizeText(97);
-        dialog.SetKeyGuideText(guide != nullptr ? guide : "");
-    }
-    for (int32_t pad = 0; pad < 4; ++pad) dialog.SetInputOption(0, pad);
-    dialog.alphaMode = 1;  // the texts fade with the window
-    dialog.Open();
-}
-
-bool CustomizeDialogRunning() { return CustomizeMessageDlg().state != 0; }

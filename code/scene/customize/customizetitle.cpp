@@ -441,8 +441,7 @@ void CCustomizeMenuTitle::DrawComposition()
 
 void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
 {
-    CCustomizeScene* scene = GetCustomizeScene();
-    D3DTEX_ST* navi = scene != nullptr ? scene->naviTexture : nullptr;
+    D3DTEX_ST* navi = CustomizeNaviTexture();
     currentCard.x = previewCard.x = 744;
     currentCard.y = 144;
     previewCard.y = 364;

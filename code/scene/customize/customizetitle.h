@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
-#include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizepage.h"
 #include "code/scene_sub/playercard/playerboard.h"
 #include "code/scene_sub/playercard/titlewords.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"

@@ -8,6 +8,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/talkscene.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talkplayer.h"
@@ -50,6 +51,8 @@ int32_t EndingSceneProc()
             BookArcadeRunClear(GetPcInfo(side).chara, GetGameModeWords().extraB);
         }
         ReleaseBattleLeftovers();
+        // The ending's talk runs without the battle's stage: no floor reflections.
+        SetTalkWordC(0);
         StopBgm();
         StartBgm();
         ending.frameCounter = 0;

@@ -33,6 +33,7 @@
 #include "network/profile/leaderboardtable.h"
 #include "network/profile/networkstats.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/networkhub.h"
@@ -697,9 +698,17 @@ bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
     case 0:
     case 1: mode = 1; skip = 0; break;
     case 2:
-        if (choice != 0) GetNetworkMenuPopupSet().ClearPanels();
+        if (choice != 0) {
+            GetNetworkMenuPopupSet().ClearPanels();
+            FinishRoomMatchConnection();
+        }
         break;
-    case 3: sub = 1; break;
+    case 3:
+        // Back from a room battle with its end code: the battle's connection is over and the
+        // room waits, out of its battle, for the choice's return.
+        if (choice != 0) FinishRoomMatchConnection();
+        sub = 1;
+        break;
     case 10: sub = 1; break;
     case 11: display = 1; break;
     case 12: skip = 0; break;

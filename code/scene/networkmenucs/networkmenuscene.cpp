@@ -19,6 +19,7 @@
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/profile/localpublish.h"
+#include "network/profile/networkstats.h"
 #include "network/match/onlineflags.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/networkhub.h"
@@ -64,6 +65,19 @@ int32_t TakeOverInvitation()
     return 1;
 }
 
+// What the menu takes up after an online battle of either kind (2 rank, 3 room): the battle's end
+// code (a lost peer, a leave from the room's menu, a connection problem), taken once; without one,
+// a followed invitation (20) or nothing.
+int32_t TakeAfterBattleChoice(int32_t kind, int32_t invitation)
+{
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    const int32_t choice = status.battleEndCode;
+    if (choice == 0) return invitation != 0 ? 20 : 0;
+    status.battleEndCode = 0;
+    if (kind == 2) CopyCharaValueTable();
+    return choice;
+}
+
 void FreshEntryResets(int32_t invitation)
 {
     if (!GetNetwork().IsStarted() && invitation != 0) OnlineMenuControllingPad() = -1;
@@ -98,7 +112,7 @@ void Enter()
         StartNetworkMenu(0, 0, invitation);
         break;
     case -1: break;
-    default: StartNetworkMenu(kind, invitation != 0 ? 20 : 0, invitation); break;
+    default: StartNetworkMenu(kind, TakeAfterBattleChoice(kind, invitation), invitation); break;
     }
     const int32_t pad = OnlineMenuControllingPad();
     if (pad >= 0) {

@@ -5,6 +5,7 @@
 
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -31,6 +32,10 @@ constexpr int32_t kUploaderLabel = 117;
 // loads, and its x; the cards stand below the players' top and take this much height.
 constexpr int32_t kCardSlots[2] = {275, 276}, kFallbackCardSlots[2] = {277, 278}, kCardXs[2] = {103, 665};
 constexpr int32_t kCardDrop = 32, kCardsHeight = 248;
+// Over the cards: the highlighted player's marker at its side's x, 40 pixels above the cards, and
+// the versus picture between them.
+constexpr int32_t kMarkerXs[2] = {295, 857};
+constexpr int32_t kVersusX = 594, kVersusDrop = 56;
 
 const ModeLayout& LayoutOf(int32_t mode)
 {
@@ -305,9 +310,13 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
     if (mode <= 2 && source != nullptr) DrawUploaderLine(*source, y0 + 98, layer);
     if (mode == 3) DrawCentred(extraText, y0 + 90, kWhite, layer);
     if (source != nullptr && !DrawsAvatars()) {
-        for (int32_t side = 0; side < 2; ++side) {
-            DrawPlayerCard(*source, side, cardKeys_[size_t(side)], PlayersTop() + kCardDrop, layer);
+        const int32_t cardY = PlayersTop() + kCardDrop;
+        for (int32_t side = 0; side < 2; ++side) DrawPlayerCard(*source, side, cardKeys_[size_t(side)], cardY, layer);
+        if (highlightShown && HasHighlightSide()) {
+            const auto side = int32_t(source->highlightedSide);
+            DrawReplayMarker(kMarkerXs[side], cardY - 40, side, layer);
         }
+        DrawReplayVersusPicture(kVersusX, cardY + kVersusDrop, layer);
     }
     const std::array<int32_t, 3> ys = RowYs();
     for (size_t r = 0; r < 3; ++r) {

@@ -51,6 +51,10 @@ CSceneJobThread g_singleMenuLoader;
 SingleMenuSelection g_selection;
 uint8_t g_skillTrainingStart = 0;
 
+void ShowSinglePointBalloon(CSingleMenuCS& menu, int64_t amount);
+void HideSinglePointBalloon(CSingleMenuCS& menu);
+void StepSinglePointBalloon(CSingleMenuCS& menu);
+
 void SingleMenuPlaySe(int32_t element)
 {
     CSoundEffect_Manager::PlaySystemSe(element);
@@ -546,13 +550,18 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         menu.state = 3;
         // Points gained since the last visit, unless a secret character's unlock is still to show.
         if (!GetSystemSaveData().AnyHiddenNew() && PendingPoints() > 0) {
+            ShowSinglePointBalloon(menu, PendingPoints());
             ShowPointGainNotice();
             menu.state = 5;
         }
         break;
     case 5:
         GetPointGainDialog().Update();
-        if (GetPointGainDialog().state == 0) menu.state = 3;
+        StepSinglePointBalloon(menu);
+        if (GetPointGainDialog().state == 0) {
+            HideSinglePointBalloon(menu);
+            menu.state = 3;
+        }
         break;
     case 3:
         if (SingleMenuStepPage(menu) == -1) {
@@ -617,6 +626,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         return;
     }
     menu.screenManager.Render();
+    menu.balloon.manager.Render();
     menu.modeList.bands.Render();
     if (menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.profiles.size()) && menu.profiles[size_t(menu.gridCursor)] != nullptr)
         menu.profiles[size_t(menu.gridCursor)]->Render();
@@ -944,7 +954,88 @@ CPaniData_Anime* ScreenAnim(CSingleMenuCS& menu, CPaniData* data, const char* na
     return a;
 }
 
+// The balloon stands top right, its plus and digits in a row inside it; all hidden until a
+// points notice shows.
+void BuildSinglePointBalloon(CSingleMenuCS& menu)
+{
+    SinglePointBalloon& b = menu.balloon;
+    b.manager.Finalize();
+    CPaniData* single = &menu.iconData;
+    const auto add = [&b, single](const char* name, int32_t layer, int32_t dx) {
+        CPaniData_Anime* a = b.manager.Add(single, name);
+        a->SetPosition(kSingleBalloonX + dx, kSingleBalloonY);
+        a->SetPrio(layer);
+        a->SetView(0);
+        return a;
+    };
+    b.body = add("Gal_Bal", 25, 0);
+    AddNumberedFrames("gal_bal%03d", *b.body, 0, 8, 15);
+    b.body->AddJump(0);
+    static constexpr const char* kDigitNames[3] = {"Gal_BalNumLeft", "Gal_BalNumCenter", "Gal_BalNumRight"};
+    static constexpr const char* kDigitFrames[3] = {"gal_10_%d", "gal_00_%d", "gal_01_%d"};
+    static constexpr int32_t kDigitLayers[3] = {27, 26, 28};
+    for (size_t i = 0; i < 3; ++i) {
+        b.digits[i] = add(kDigitNames[i], kDigitLayers[i], 0);
+        AddNumberedFrames(kDigitFrames[i], *b.digits[i], 0, 10, 2);
+        b.digits[i]->AddJump(0);
+    }
+    b.plus = add("Gal_BalPlus", 29, 0);
+    b.plus->AddFrame("gal_plus00", 1.0f);
+    b.plus->AddJump(0);
+    b.shown = false;
+}
+
+void ShowSinglePointBalloon(CSingleMenuCS& menu, int64_t amount)
+{
+    SinglePointBalloon& b = menu.balloon;
+    if (b.body == nullptr) return;
+    b.amount = int32_t(std::min<int64_t>(amount, 999));
+    b.frames = 0;
+    b.shown = true;
+    const SingleBalloonDigits d = SingleBalloonDigitsOf(amount);
+    for (CPaniData_Anime* a : {b.body, b.plus}) {
+        a->Reset();
+        a->SetView(1);
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        b.digits[i]->Reset();
+        b.digits[i]->SetView(d.shown[i] ? 1 : 0);
+    }
+}
+
+void HideSinglePointBalloon(CSingleMenuCS& menu)
+{
+    SinglePointBalloon& b = menu.balloon;
+    b.shown = false;
+    for (CPaniData_Anime* a : {b.body, b.plus, b.digits[0], b.digits[1], b.digits[2]})
+        if (a != nullptr) a->SetView(0);
+}
+
+// The balloon bobs; its digits roll and then stand on the amount.
+void StepSinglePointBalloon(CSingleMenuCS& menu)
+{
+    SinglePointBalloon& b = menu.balloon;
+    if (!b.shown) return;
+    ++b.frames;
+    b.body->Update();
+    b.plus->Update();
+    const SingleBalloonDigits d = SingleBalloonDigitsOf(b.amount);
+    for (size_t i = 0; i < 3; ++i) {
+        if (b.frames < kSingleBalloonRollFrames) b.digits[i]->Update();
+        else b.digits[i]->SetFrameIndex(d.value[i]);
+    }
+}
+
 }  // namespace
+
+SingleBalloonDigits SingleBalloonDigitsOf(int64_t amount)
+{
+    const int32_t n = int32_t(std::clamp<int64_t>(amount, 0, 999));
+    SingleBalloonDigits d;
+    d.value = {n / 100, n / 10 % 10, n % 10};
+    d.shown = {n >= 100, n >= 10, true};
+    return d;
+}
 
 void BuildSingleScreenAnims(CSingleMenuCS& menu)
 {
@@ -988,6 +1079,7 @@ void BuildSingleScreenAnims(CSingleMenuCS& menu)
     AddNumberedFrames("sp_info%03d", *a, 0, 1, 1);
     a->AddEnd(true);
     a->SetView(0);
+    BuildSinglePointBalloon(menu);
 
     // A marker sits on each grid entry whose character is a condition of the secret character.
     for (int32_t entry : menu.unlockMarkers) {

@@ -97,6 +97,28 @@ constexpr int32_t kSingleModeLabelX = -270, kSingleModeSubLabelX = 426;
 constexpr int32_t SingleModeLabelY(int32_t row) { return 136 + 50 * row; }
 
 
+// The points balloon: the balloon, a plus and up to three rolling digits (left hundreds, centre
+// tens, right ones) that show the points gained since the last visit while their notice is up.
+// The digits roll for `kSingleBalloonRollFrames` and then settle on the amount.
+struct SinglePointBalloon {
+    mutable CPaniData_AnimeManager manager;  // drawing renders it
+    CPaniData_Anime* body = nullptr;         // "Gal_Bal"
+    std::array<CPaniData_Anime*, 3> digits{};  // "Gal_BalNumLeft", "Gal_BalNumCenter", "Gal_BalNumRight"
+    CPaniData_Anime* plus = nullptr;         // "Gal_BalPlus"
+    int32_t amount = 0;
+    int32_t frames = 0;
+    bool shown = false;
+};
+constexpr int32_t kSingleBalloonRollFrames = 30;
+constexpr int32_t kSingleBalloonX = 1040, kSingleBalloonY = 130;
+// Which of the balloon's three digits (left, centre, right) the amount shows and their values; an
+// amount above 999 shows 999.
+struct SingleBalloonDigits {
+    std::array<int32_t, 3> value{};
+    std::array<bool, 3> shown{};
+};
+SingleBalloonDigits SingleBalloonDigitsOf(int64_t amount);
+
 struct CSingleMenuCS {
     std::atomic<int32_t> previewReady{0};
     int32_t cursorChara = -1;
@@ -145,6 +167,7 @@ struct CSingleMenuCS {
     int32_t lastColorChara = -1;  // the character whose colour page was opened last
     int32_t requestStatus = 0;    // 4 while the colour page is open
     SingleModeListAnims modeList;
+    SinglePointBalloon balloon;
 
     CSingleMenuCS();
     ~CSingleMenuCS();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -23,6 +24,29 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
+
+// The points balloon shows one, two or three digits (left hundreds, centre tens, right ones); an
+// amount above 999 shows 999 and a negative one 0.
+TEST(SinglePointBalloon, ShowsTheDigitsTheAmountNeeds)
+{
+    const struct {
+        int64_t amount;
+        std::array<int32_t, 3> value;
+        std::array<bool, 3> shown;
+    } cases[] = {
+        {0, {0, 0, 0}, {false, false, true}},
+        {7, {0, 0, 7}, {false, false, true}},
+        {40, {0, 4, 0}, {false, true, true}},
+        {305, {3, 0, 5}, {true, true, true}},
+        {123456, {9, 9, 9}, {true, true, true}},
+        {-5, {0, 0, 0}, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        const SingleBalloonDigits d = SingleBalloonDigitsOf(c.amount);
+        EXPECT_EQ(d.value, c.value) << c.amount;
+        EXPECT_EQ(d.shown, c.shown) << c.amount;
+    }
+}
 
 TEST(SingleMenuGrid, NeighboursWrapWithinRowsAndColumns)
 {

@@ -56,3 +56,15 @@ local found = 0
 for (local i = 1; i < 64; i++) if (i % 3 != 0 && churn["k" + i] == i) found++
 for (local i = 0; i < 200; i++) if (churn[i] == i) found++
 print(found + " " + churn.len() + "\n")
+// a table past 65536 nodes (a node array of its own large block), filled with string and integer
+// keys, then emptied so that it shrinks through every size back to the smallest
+local large = {}
+for (local i = 0; i < 40000; i++) { large["s" + i] <- i; large[i] <- -i }
+local largesum = 0
+foreach (k, v in large) largesum += v
+local largefound = 0
+for (local i = 0; i < 40000; i++) if (large["s" + i] == i && large[i] == -i) largefound++
+print(large.len() + " " + largesum + " " + largefound + "\n")
+for (local i = 0; i < 40000; i++) { delete large["s" + i]; delete large[i] }
+large["last"] <- 1
+foreach (k, v in large) print(k + " " + v + " " + large.len() + "\n")

@@ -2,7 +2,9 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmemberrows.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool
 {
     Reset();
     InstallRoomMemberRowDrawers();
+    GetRoomScreenHooks().showHelpText = [](int32_t id) { GetPlayerMatchMenuContainer().RoomScreen().ShowRoomHelp(id); };
     link_ = &link;
     skipDelay_ = skipDelay;
     const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
@@ -42,8 +45,18 @@ void CPlayerMatchRoomScreenProcess::Start(CPlayerMatchRoomScreenLink& link, bool
     state_ = kLoading;
 }
 
+void CPlayerMatchRoomScreenProcess::ShowRoomHelp(int32_t messageId)
+{
+    // Before it opens, the line takes the room's current text itself; sliding in or shown, it
+    // changes to the new text once it is in; a follow-up keeps its own text.
+    CNetworkHelpSequence& help = layout_.HelpSequence();
+    if (help.state == 2 || help.state == 3) help.QueueMessage(messageId);
+}
+
 bool CPlayerMatchRoomScreenProcess::TakeCloseRequest()
 {
+    // The room's help line slides out with the room.
+    if (request_ != 0) layout_.HelpSequence().RequestEnd();
     if (request_ == kRequestLeave) {
         layout_.RequestLeave();
         state_ = kLeaving;
@@ -124,6 +137,7 @@ void CPlayerMatchRoomScreenProcess::UpdateInput(const CPlayerMatchSessionRecord&
 void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& record)
 {
     link_->BlockRoomKeys(state_ == kInformation);
+    if (state_ != kLoading) layout_.HelpSequence().Update();
     switch (state_) {
     case kLoading:
         if (!link_->PollMusic()) state_ = kOpening;
@@ -134,6 +148,9 @@ void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& reco
         if (layout_.State() == CPlayerMatchRoomVisual::kShown) {
             settle_ = skipDelay_ ? kSettleFrames : 0;
             state_ = kInput;
+            // The room is on screen: its help line slides in (once; it stays through the
+            // information view).
+            if (layout_.HelpSequence().state == 1) layout_.HelpSequence().RequestOpen();
         }
         return;
     case kInput: UpdateInput(record); return;

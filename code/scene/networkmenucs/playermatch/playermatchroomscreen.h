@@ -67,6 +67,9 @@ public:
 
     // Written by the in-room view.
     void RequestClose(int32_t request) { request_ = request; }
+    // The room chose another help text for the local member: the help line shows it once it is
+    // in.
+    void ShowRoomHelp(int32_t messageId);
     [[nodiscard]] bool Settled() const { return settle_ >= kSettleFrames; }
     [[nodiscard]] bool Finished() const { return state_ == kLeft || state_ == kClosed; }
     [[nodiscard]] int32_t State() const { return state_; }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "code/scene/networkmenucs/resources/lobbymatchmenuvisual.h"
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene_sub/netwidgets/neteightitemlist.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/sceneproc/nowloading.h"
 
@@ -73,4 +77,22 @@ TEST(LobbyMatchMenuVisual, TheSameRowTwiceLooksNothingUp)
     visual.Update(3, 0);
     EXPECT_NE(visual.helpWindow.text, kShown);
     EXPECT_EQ(visual.currentRow, 3);
+}
+
+// Each of the eight items draws a cell of its own wide enough for the mode's name beside its icon
+// (the row cursor runs 384 pixels from x 0, the items stand at x 130), one under the other in the
+// lower half of the 512 x 512 list sheet, clear of the option labels in its upper rows.
+TEST(LobbyMatchMenuVisual, EachItemDrawsItsOwnNamedCellOfTheListSheet)
+{
+    std::set<int32_t> rows;
+    for (int32_t kind = 0; kind < 8; ++kind) {
+        const NetworkSpriteRect r = GetNetworkSpriteRect(CNetworkEightItemList::IconCell(kind));
+        EXPECT_EQ(r.width, 240) << kind;
+        EXPECT_EQ(r.height, 32) << kind;
+        EXPECT_LE(130 + 15 + r.width, 400) << "a popped-out item stays on its row, kind " << kind;
+        EXPECT_GE(r.y, 256) << kind;
+        EXPECT_LE(r.y + r.height, 512) << kind;
+        rows.insert(r.y);
+    }
+    EXPECT_EQ(rows.size(), 8u) << "no two items share a cell";
 }

@@ -33,6 +33,14 @@ constexpr std::array<NetworkSpriteRect, kNetworkSpriteCount> kNetSprites = [] {
         s[size_t(n)] = {(k % 8) * 32, 32 + (k / 8) * 32, 32, 32};
     }
     s[189] = {0, 0, 16, 32};
+    // The lobby menu's eight item cells, one under the other in the lower half of the list sheet:
+    // each 240 x 32, the mode's icon and its name, so a row reads as what it opens.
+    for (int32_t n = 102; n <= 109; ++n) s[size_t(n)] = {0, 256 + (n - 102) * 32, 240, 32};
+    // The replay information's pictures on the list sheet: the marker of the highlighted player
+    // (side 1 above, side 2 below) and the versus picture between the two players.
+    s[kReplayMarkerSprite] = {256, 64, 128, 64};
+    s[kReplayMarkerSprite + 1] = {256, 128, 128, 64};
+    s[kReplayVersusSprite] = {384, 64, 92, 80};
     return s;
 }();
 
@@ -157,6 +165,17 @@ void DrawNetworkSprite(int32_t x, int32_t y, D3DTEX_ST* texture, int32_t sprite,
 {
     const NetworkSpriteRect r = GetNetworkSpriteRect(sprite);
     NetSprite(texture, x, y, sprite, r.width, r.height, colour, priority);
+}
+
+void DrawReplayMarker(int32_t x, int32_t y, int32_t side, int32_t priority)
+{
+    if (side < 0 || side > 1) return;
+    DrawNetworkSprite(x, y, HolderTexture(Res::kList), kReplayMarkerSprite + side, 0xFFFFFFFFu, priority);
+}
+
+void DrawReplayVersusPicture(int32_t x, int32_t y, int32_t priority)
+{
+    DrawNetworkSprite(x, y, HolderTexture(Res::kList), kReplayVersusSprite, 0xFFFFFFFFu, priority);
 }
 
 void DrawNetworkIconTwice(int32_t x, int32_t y, int32_t icon, uint32_t colour, int32_t priority)

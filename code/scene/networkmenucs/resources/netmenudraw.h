@@ -29,6 +29,12 @@ void DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, i
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, uint32_t colour, int32_t priority);
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, int32_t priority);
 void DrawNetworkSprite(int32_t x, int32_t y, D3DTEX_ST* texture, int32_t sprite, uint32_t colour, int32_t priority);
+// The replay information's pictures from the list sheet: the 128 x 64 marker over the highlighted
+// player of side 0 or 1 (nothing for another side), and the 92 x 80 versus picture.
+constexpr int32_t kReplayMarkerSprite = 110;
+constexpr int32_t kReplayVersusSprite = 112;
+void DrawReplayMarker(int32_t x, int32_t y, int32_t side, int32_t priority);
+void DrawReplayVersusPicture(int32_t x, int32_t y, int32_t priority);
 void DrawNetworkIconTwice(int32_t x, int32_t y, int32_t icon, uint32_t colour, int32_t priority);
 void DrawNetworkBar(int32_t x, int32_t y, int32_t width, uint32_t colour, int32_t priority);
 void DrawNetworkListSeparator(int32_t x, int32_t y, uint32_t colour);

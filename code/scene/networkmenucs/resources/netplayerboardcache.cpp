@@ -220,20 +220,39 @@ void ResetNetworkPlayerBoardCache()
     cache.holderCount = 0;
 }
 
+namespace {
+// The card slots the cache keeps, in the order it lists them; the others load one by one on request.
+struct BoardSlotRange {
+    int32_t first, last;
+    [[nodiscard]] bool Holds(int32_t slot) const { return slot >= first && slot <= last; }
+};
+constexpr BoardSlotRange kOwnCardSlots{4, 7};
+constexpr BoardSlotRange kRoomCardSlots{120, 222};
+constexpr BoardSlotRange kListCardSlots{249, 274};
+constexpr BoardSlotRange kDialogCardSlots{277, 287};
+// The room's last slot (222) keeps its own layout; the rest of the room's and the lists' cards
+// take the list-row layout, and the first two dialog cards the dialog layout with no parts.
+constexpr int32_t kRoomOwnLayoutSlot = 222;
+constexpr int32_t kListRowLayout = 6;
+constexpr int32_t kDialogLayout = 17;
+constexpr BoardSlotRange kDialogLayoutSlots{277, 278};
+} // namespace
+
 bool IsNetworkPlayerBoardSlot(int32_t slot)
 {
-    return (slot >= 4 && slot <= 7) || (slot >= 120 && slot <= 222) || (slot >= 249 && slot <= 274) ||
-           (slot >= 277 && slot <= 287);
+    return kOwnCardSlots.Holds(slot) || kRoomCardSlots.Holds(slot) || kListCardSlots.Holds(slot) ||
+           kDialogCardSlots.Holds(slot);
 }
 
 void InitNetworkPlayerBoardSlot(int32_t slot)
 {
     if (!IsNetworkPlayerBoardSlot(slot)) return;
     CPlayerBoard& card = GetNetworkPlayerBoardCache().cards[size_t(slot)];
-    if ((slot >= 120 && slot <= 221) || (slot >= 249 && slot <= 274)) {
-        card.layout = 6;
-    } else if (slot == 277 || slot == 278) {
-        card.layout = 17;
+    const bool roomRow = kRoomCardSlots.Holds(slot) && slot != kRoomOwnLayoutSlot;
+    if (roomRow || kListCardSlots.Holds(slot)) {
+        card.layout = kListRowLayout;
+    } else if (kDialogLayoutSlots.Holds(slot)) {
+        card.layout = kDialogLayout;
         card.frameId = card.panelId = card.charaId = card.baseId = 0;
     }
 }

@@ -63,6 +63,7 @@ void CPlayerMatchRoomVisual::ResetParts()
     fighterGrades_ = {};
     sideEntries_ = CRoomSideEntries();
     versusEffect_.Release();
+    helpSequence_.Reset();
 }
 
 void CPlayerMatchRoomVisual::Reset()
@@ -97,6 +98,8 @@ void CPlayerMatchRoomVisual::Open(uint8_t memberListKind, const std::string& own
     memberListKind_ = memberListKind;
     ownerName_ = ownerName;
     roomKind_ = roomKind;
+    // The help line waits, closed, for the room screen's open request.
+    helpSequence_.Start(memberListKind != 0);
     LoadFloor();
     versusEffect_.Load(RoomWindowData());
     memberWindow_.Open(RoomWindowData(), true);
@@ -281,6 +284,7 @@ void CPlayerMatchRoomVisual::Draw()
     SetNetworkMenuRawText(true);
     DrawNetworkMenuText(kOwnerNameX, kOwnerNameY, ownerName_.c_str(), kOwnerNameLayer);
     SetNetworkMenuRawText(false);
+    helpSequence_.Draw();
     floor_.Draw(sideEntries_);
     for (CNetworkResultEffect& mark : resultMarks_) mark.Draw();
     for (int32_t place = 0; place < 2; ++place)

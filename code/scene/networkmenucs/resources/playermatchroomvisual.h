@@ -11,6 +11,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/networkmenucs/resources/roomfloor.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
+#include "code/scene_sub/netwidgets/nethelpsequence.h"
 #include "code/scene_sub/netwidgets/netmemberpanel.h"
 #include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene_sub/netwidgets/netroommemberwindow.h"
@@ -46,6 +47,10 @@ public:
     [[nodiscard]] bool IsFadingIn() const { return state_ >= kFadeOutMenu && state_ <= kFadeIn; }
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] bool Active() const { return active_; }
+    // The room's help line and key guide at the bottom of the screen (the room's help message,
+    // which the menu's own help bar leaves to the room while it is shown); the room screen steps
+    // it and asks for its opening and its end.
+    CNetworkHelpSequence& HelpSequence() { return helpSequence_; }
 
     // The versus mark at the screen centre that loops while both fighter places are taken; shown
     // it moves on one frame.
@@ -104,6 +109,7 @@ private:
     std::string ownerName_;
     std::array<MemberRow, kRoomFloorMembers> rows_;
     CPlayerMatchRoomFloor floor_;
+    CNetworkHelpSequence helpSequence_;
     CNetworkRoomVisual memberWindow_;
     CPaniData_AnimeManager floorAnimations_;
     bool floorLoaded_ = false;

@@ -16,9 +16,7 @@ namespace {
 constexpr int32_t kPartFrames = 7;
 constexpr int32_t kRowMoveFrames = 5;
 constexpr int32_t kFadeOutFrames = 12;
-constexpr int32_t kPageDots = 7;
 constexpr int32_t kFrameLayer = 102;
-constexpr int32_t kDotsLayer = 103;
 constexpr int32_t kBodyLayer = 108;
 constexpr uint32_t kTitleColour = 0x0040FDFFu;
 // Rows of the ranking texts naming the title's two non-characters (all characters, none).
@@ -77,7 +75,10 @@ void CRankingListScreenVisual::StartParts()
     topBarAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
     bodyAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
     bodyY.Start(RowY(shownRow_), RowY(shownRow_), 1, 1.0f);
-    if (HasPageDots()) dotsAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
+    if (HasPageDots()) {
+        pageDots.ResetAndOpen();
+        pageDots.currentPage = category;
+    }
     if (mode == 0) rankingCursor.Open(int32_t(RowY(shownRow_)));
     else replayCursor.Open(int32_t(RowY(shownRow_)));
 }
@@ -88,20 +89,23 @@ void CRankingListScreenVisual::StepParts()
     topBarAlpha.Update();
     bodyAlpha.Update();
     bodyY.Update();
-    if (HasPageDots()) dotsAlpha.Update();
+    if (HasPageDots()) {
+        pageDots.currentPage = category;
+        pageDots.Update();
+    }
     if (mode == 0) rankingCursor.Update();
     else replayCursor.Update();
 }
 
 bool CRankingListScreenVisual::PartsShown() const
 {
-    return Shown(headerAlpha) && Shown(topBarAlpha) && Shown(bodyAlpha) && (!HasPageDots() || Shown(dotsAlpha));
+    return Shown(headerAlpha) && Shown(topBarAlpha) && Shown(bodyAlpha) && (!HasPageDots() || DotsSettled());
 }
 
 bool CRankingListScreenVisual::PartsClosed() const
 {
     return Returned(headerAlpha) && Returned(topBarAlpha) && Returned(bodyAlpha) &&
-           (!HasPageDots() || Returned(dotsAlpha));
+           (!HasPageDots() || DotsSettled());
 }
 
 void CRankingListScreenVisual::Close()
@@ -109,7 +113,7 @@ void CRankingListScreenVisual::Close()
     headerAlpha.StartReturn();
     topBarAlpha.StartReturn();
     bodyAlpha.StartReturn();
-    if (HasPageDots()) dotsAlpha.StartReturn();
+    if (HasPageDots()) pageDots.RequestClose();
     rankingCursor.RequestClose();
     replayCursor.RequestClose();
     if (headerOpened) CNetworkMenuHeader::Get().RequestClose();
@@ -167,12 +171,7 @@ void CRankingListScreenVisual::Draw() const
         SetNetworkMenuTextColor(0xFFFFFFFFu);
     }
     DrawNetworkBar(224, 152, 832, uint32_t(AlphaOf(topBarAlpha)) << 24 | 0x00FFFFFFu, kFrameLayer);
-    if (!HasPageDots()) return;
-    const uint32_t dots = uint32_t(AlphaOf(dotsAlpha)) << 24;
-    for (int32_t i = 0; i < kPageDots; ++i) {
-        const uint32_t colour = dots | (i == category ? 0x00FFE860u : 0x00808080u);
-        DrawColorRectSolid(nullptr, 586 + 18 * i - 4, 116, 8, 8, colour, kDotsLayer, true);
-    }
+    if (HasPageDots()) pageDots.Draw();
 }
 
 void CRankingListScreenVisual::DrawCursor(int32_t entries)

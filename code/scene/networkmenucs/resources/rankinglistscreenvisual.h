@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
@@ -22,10 +23,9 @@ public:
     int32_t category = 0;
     // The board's character (27 all characters, 28 none).
     int32_t character = 27;
-    // The parts' alphas (the header and title parts, the list body, the dots and the top bar) and
-    // the body's y.
+    // The parts' alphas (the header and title parts, the list body and the top bar) and the body's
+    // y.
     CPowPosMover headerAlpha;
-    CPowPosMover dotsAlpha;
     CPowPosMover topBarAlpha;
     CPosMover bodyAlpha;
     CPosMover bodyY;
@@ -35,6 +35,8 @@ public:
     // mark per listed entry) in the replay lists. It opens, slides and closes with the body.
     CNetworkRankingCursor rankingCursor;
     CNetworkReplayCursor replayCursor;
+    // The rankings' page indicator: seven dots, the category's lit.
+    CNetworkPageDots pageDots;
 
     void Reset();
     void Open(int32_t listMode, int32_t listCategory = 0, int32_t listCharacter = 27, int32_t row = 0);
@@ -54,6 +56,8 @@ private:
     void StartParts();
     [[nodiscard]] bool PartsShown() const;
     [[nodiscard]] bool PartsClosed() const;
+    // The dots rest: never opened, shown, or gone after closing.
+    [[nodiscard]] bool DotsSettled() const { return pageDots.state == 0 || pageDots.state == 2 || pageDots.state == 4; }
     void StepParts();
     int32_t shownRow_ = 0;
 };
