@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -61,6 +62,12 @@
 // The one limit of a scenario: its waits for the game's threads last until the state they wait
 // for comes and give up only at this limit, which ends a hang and nothing else.
 inline constexpr std::chrono::seconds kScenarioLimit{600};
+
+// The graphics device's test setting for the scenarios: every target drawn at 1/8 of its size in
+// each direction. The frames still draw, compose and present everything through the software
+// driver, whose cost is its pixels, and read back at the sizes the program asked for. A run
+// that sets ZV_RENDER_DIVISOR itself (1 for full size) keeps its own value.
+inline constexpr const char* kScenarioRenderDivisor = "8";
 
 class BootScenarioTest : public PadLayerTest {
 protected:
@@ -128,6 +135,7 @@ protected:
     void StartTheProgram()
     {
         started_ = true;
+        setenv("ZV_RENDER_DIVISOR", kScenarioRenderDivisor, 0);
         program_.CreateRunState(0);
         ASSERT_TRUE(program_.InitInstance());
         ASSERT_EQ(program_.StartUpInit(), 1);
