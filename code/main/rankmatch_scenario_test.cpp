@@ -112,8 +112,10 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     EXPECT_TRUE(scene.IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice));
     ASSERT_TRUE(RunUntil([&] { return scene.rankMatch.notice.state == CNetworkRankMatchNotice::kShown; }, 60));
     // Cancel stops the search with its notice (17): the searching notice closes and the root menu
-    // opens again, the transition scene back on its idle layer.
-    for (int t = 0; t < 60 && Dialog() != 17; ++t) {
+    // opens again, the transition scene back on its idle layer. The search reads the cancel button
+    // only in its waiting states, which it reaches when the storefront's worker has answered: the
+    // presses go on until the notice shows, up to the test's one limit.
+    while (Dialog() != 17 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
         Press(host::kPadB);
         for (int f = 0; f < 8 && Dialog() != 17; ++f) Step();
     }
