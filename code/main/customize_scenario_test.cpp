@@ -102,7 +102,6 @@ protected:
     }
     std::vector<int32_t> states;
     // A device that keeps the textures the screens create, so the card's pictures exist.
-    RecordingGraphics graphics_;
 };
 
 TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMainMenu)

@@ -32,7 +32,6 @@ struct DrawnQuad {
 // The pictures need a graphics device to load: the scenario runs on a recording one.
 class TalkObjectsScenario : public MatchScenario {
 protected:
-    RecordingGraphics graphics_;
 
     // The talk's textures go back while the graphics they came from still stand.
     void TearDown() override
