@@ -225,7 +225,8 @@ protected:
         }
         return true;
     }
-    // Wake-up to the boot screens; the save data's question on the first start is answered yes.
+    // Wake-up to the boot screens; the save data's question on the first start is answered yes,
+    // and so is the replay collection's that follows it (then its notice is closed).
     void WakeUp()
     {
         ChangeScene(2);
@@ -234,6 +235,7 @@ protected:
         for (int i = 0; i < 20000 && GetSceneState().sceneId == 2; ++i) {
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
+            if (AnswerReplayCheck()) continue;
             uint16_t button = 0;
             if (asks && !cursorChecked_) {
                 // The question's cursor is drawn: the cursor data holds the frames its style names.
@@ -251,6 +253,18 @@ protected:
             Step({button});
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+    }
+    // One answer to the start-up check of the replay collection while it asks: yes to a question
+    // (up to "yes", then A), A to a notice. False when it asks nothing.
+    bool AnswerReplayCheck()
+    {
+        CSaveDataReplay& collection = GetSaveDataReplay();
+        if (collection.State() != 1) return false;
+        const CSceneMessageDlg& window = SceneDialogOf(collection.Window());
+        if (window.state != 2 || window.playerMask == 0 || window.choices.Count() == 0) return false;
+        if (window.choices.Count() > 1) Press(host::kPadUp);
+        Press(host::kPadA);
+        return true;
     }
     // Wake-up, boot and title the way a player goes, until the title has taken the accept button
     // (it takes it as well as Start).

@@ -1,7 +1,5 @@
 #include "code/sceneproc/systemvoice.h"
 
-#include <string>
-
 #include "code/btlfunc/info/btlrules.h"
 #include "code/playerresult/announcechara.h"
 #include "code/savedata/systemsavedata.h"
@@ -12,7 +10,6 @@
 
 namespace {
 constexpr uint8_t kRandomSystemVoice = 1;
-std::string g_voiceFolder;
 }  // namespace
 
 const AnnounceCharaRow* SelectedSystemVoiceRow()
@@ -38,17 +35,13 @@ bool SystemVoiceNeedsReload() { return SelectedSystemVoiceId() != GetBtlRules().
 void ApplySystemVoiceSetting(int32_t keepPick)
 {
     if (keepPick == 0) PickRandomSystemVoice();
-    g_voiceFolder.clear();
     const AnnounceCharaRow* row = SelectedSystemVoiceRow();
     const int32_t id = row != nullptr ? row->voice : -1;
-    if (id != -1) g_voiceFolder = row->folder;
     // The list script names the set's files through str_param, so it is set before the rebuild.
-    SetSeStrParam(g_voiceFolder.c_str());
+    SetSeStrParam(id != -1 ? row->folder : "");
     if (id == GetBtlRules().systemVoiceId) return;
     if (HasMenuSample()) ReloadMenuVoiceSample();
     LoadNormalSeListWithParams();
     ReloadSeList(CSoundEffect_Manager::kSystemList);
     ReapplyAllVolumes();
 }
-
-const char* GetSystemVoiceFolder() { return g_voiceFolder.c_str(); }

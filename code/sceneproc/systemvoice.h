@@ -21,10 +21,8 @@ void SelectSystemVoiceEntry();
 // True when the set the option chooses is not the one the system sound list was built with.
 [[nodiscard]] bool SystemVoiceNeedsReload();
 // Applies the chosen set: unless `keepPick`, a new random row is drawn first; the set's folder
-// becomes the system list's voice folder (`str_param` of its list script), and when the chosen id
+// (empty for a row without a voice) becomes the system list's voice folder (`str_param` of its
+// list script, `GetSeStrParam`), and when the chosen id
 // differs from the rules' `systemVoiceId` the menu voice sample and the system sound list are
 // loaded again and the volumes re-applied. `systemVoiceId` itself is left to the callers.
 void ApplySystemVoiceSetting(int32_t keepPick);
-// The folder (under "./se/mainmenu_se/" and the system list's voice folder) of the applied set;
-// empty when the chosen row has no voice.
-[[nodiscard]] const char* GetSystemVoiceFolder();

@@ -72,7 +72,6 @@ TEST_F(SystemVoice, ApplyingNamesTheSetsFolderToTheSoundListAndLeavesTheRecorded
     const int32_t picked = GetPickedSystemVoice();
     ASSERT_TRUE(picked == 0 || picked == 1) << picked;
     EXPECT_STREQ(GetSeStrParam(), picked == 0 ? "sample" : "chr100");
-    EXPECT_STREQ(GetSystemVoiceFolder(), GetSeStrParam());
     EXPECT_EQ(GetBtlRules().systemVoiceId, -1) << "the callers record the id";
 
     // Kept pick: the same set again. A row without a voice empties the folder.
@@ -81,7 +80,6 @@ TEST_F(SystemVoice, ApplyingNamesTheSetsFolderToTheSoundListAndLeavesTheRecorded
     GetSystemSettingData().SetSystemVoiceChoice(2);
     ApplySystemVoiceSetting(1);
     EXPECT_STREQ(GetSeStrParam(), "");
-    EXPECT_STREQ(GetSystemVoiceFolder(), "");
 }
 
 }  // namespace
