@@ -651,13 +651,3 @@ void FreeTalkResourceRecorder();
 void FreeTalkNpcCharas();
 // "@CHARA_VIEW@": the battle's character draw-order flag becomes 0 when shown, 1 when not.
 void SetBattleCharaView(bool shown);
-
-// The local side's story progress.
-struct StoryProgress {
-    int32_t storyState = 0;
-    int32_t continueWord = 0;
-    int32_t talkFlag = 0;
-    // 100: the ending follows.
-    int32_t specialStage = 0;
-};
-StoryProgress& GetStoryProgress();
