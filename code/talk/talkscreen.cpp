@@ -356,14 +356,3 @@ void CTalkManager::DrawNotice() const
     const int32_t textX = notice.x + (notice.width - GetSysFontTextWidth(notice.text.c_str())) / 2;
     DrawSysFontText(textX, kTextY, notice.text.c_str(), kTextLayer);
 }
-
-bool CTalkManager::GetTextSecondLine(int32_t key, std::string& out) const
-{
-    bool found = false;
-    for (const TextTableRow& row : textTable) {
-        if (row.id != key) continue;
-        out = row.textB;
-        found = true;
-    }
-    return found;
-}
