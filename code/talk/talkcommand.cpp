@@ -288,10 +288,10 @@ void RunGet(CTalkManager& talk, CTalkArgumentCursor& args)
     if (!ReadInts(args, v)) return;
     if (v[0] == 0) {
         const std::string& format = talk.texts.notices[0].empty() ? std::string("%d") : talk.texts.notices[0];
-        talk.ShowNotice(FormatNotice(format, "%d", std::to_string(v[1])));
+        talk.notice.Show(FormatNotice(format, "%d", std::to_string(v[1])));
     } else if (v[0] == 2) {
         const std::string& format = talk.texts.notices[2].empty() ? std::string("%s") : talk.texts.notices[2];
-        talk.ShowNotice(FormatNotice(format, "%s", "[deb]"));
+        talk.notice.Show(FormatNotice(format, "%s", "[deb]"));
     }
 }
 
@@ -733,7 +733,7 @@ void CTalkManager::RunSystemCode(const char* text)
     case 2: OpenMessageWindow(code == 1 ? 1 : 0); return;
     case 10:
         CloseTalkParts();
-        HideNotice();
+        notice.Hide();
         return;
     case 11:
         if (cinemaScope.GetState() != CTalkCinemaScape::Holding) CloseCinemaScope();

@@ -228,11 +228,11 @@ TEST_F(TalkCommands, NoticesFormatOnlyTheirOneValue)
     // It slides in to x 20, stays 600 frames and slides out.
     int32_t frames = 0;
     while (talk.notice.state == 1 && frames < 200) {
-        talk.StepNotice();
+        talk.notice.Step();
         ++frames;
     }
     EXPECT_EQ(talk.notice.x, 20);
-    for (int i = 0; i < 600; ++i) talk.StepNotice();
+    for (int i = 0; i < 600; ++i) talk.notice.Step();
     EXPECT_EQ(talk.notice.state, 3);
 }
 

@@ -156,7 +156,7 @@ void CTalkManager::Clear()
     chosenIndex = -1;
     colourLayers = {};
     sound.endingMusic = -1;
-    notice = TalkNotice{};
+    notice.Reset();
     shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
@@ -259,7 +259,7 @@ void CTalkManager::Update()
         if (state != Loading && companion_ != nullptr) companion_->Update();
     }
     screenFade.Step();
-    StepNotice();
+    notice.Step();
 }
 
 void CTalkManager::ReadInput()
@@ -807,7 +807,7 @@ void CTalkManager::Draw()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fade->Alpha()) << 24) | fade->colour, fade->priority,
                            true);
     }
-    DrawNotice();
+    notice.Draw();
     if (state == BackLogView) backLog.Draw(texts.backLog[0], GetTalkHostHooks().menuDrawers);
     staffRoll.Draw();
     lastPictures.Draw();

@@ -26,6 +26,7 @@
 #include "code/talk/talkhosthooks.h"
 #include "code/talk/talkinput.h"
 #include "code/talk/talkmessagedraw.h"
+#include "code/talk/talknotice.h"
 #include "code/talk/talkparts.h"
 #include "code/talk/talkpausemenu.h"
 #include "code/talk/talkpicture.h"
@@ -411,14 +412,6 @@ public:
     // The picture, screen, window and easy-message commands; null when `text` holds none.
     const char* RunObjectCommand(const char* text, const char* end);
     const char* RunEmgPrintText(const char* text, const char* end);
-    // The notice box: slides in from the left to x 20, stays 600 frames, slides out.
-    struct TalkNotice {
-        int32_t state = 0;
-        int32_t x = 0;
-        int32_t width = 0;
-        int32_t hold = 0;
-        std::string text;
-    };
     // The back-log view over the talk; opened by its key, the talk goes on where it was when the
     // view closes, with the paused voices resumed.
     void OpenBackLog(bool fromKey);
@@ -461,11 +454,7 @@ public:
     bool lastPicturesAfterRoll = false;
     // Frames 0-119 of the hidden-window view's blinking hint.
     int32_t hiddenBlink = 0;
-    void ShowNotice(const std::string& text);
-    void HideNotice();
-    void StepNotice();
-    void DrawNotice() const;
-    TalkNotice notice;
+    CTalkNotice notice;
     static constexpr int32_t kColourLayers = 3;
     std::array<TalkScreenFade, kColourLayers> colourLayers;
 
