@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/storefront/onlinecontext.h"
-#include "platform/storefront/onlinehelpers.h"
+#include "platform/storefront/p2pread.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 // The game-mode queries, the mode talk table, the tag split and the state buffer pair.
-#include "code/scene/gamemodehelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,10 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/gamemode/charaqueries.h"
+#include "code/scene/gamemode/modequeries.h"
+#include "code/scene/gamemode/presetselections.h"
+#include "code/scene/gamemode/statebuffer.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sqfunccpp/scenestatus.h"
