@@ -21,9 +21,11 @@
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/rollback/rollbackrelay.h"
+#include "platform/system/threadboundcontext.h"
 
 class CMatchSessionContext {
 public:
+    static constexpr const char* kBoundContextName = "match session context (MatchSessionContextBinding)";
     // The channels come with their rings set up; the random generator is seeded from the clock.
     CMatchSessionContext();
     // Stops the receive thread before anything it reaches goes.
@@ -70,16 +72,7 @@ private:
     std::atomic<uint64_t> sleeps_{0};
 };
 
-// The calling thread's context: the bound one, else the program's own.
+// The calling thread's context: the bound one, else the program's own (ThreadBoundContext).
 CMatchSessionContext& MatchSessionContext();
 // Binds a context to the calling thread for the binding's lifetime.
-class MatchSessionContextBinding {
-public:
-    explicit MatchSessionContextBinding(CMatchSessionContext& context);
-    ~MatchSessionContextBinding();
-    MatchSessionContextBinding(const MatchSessionContextBinding&) = delete;
-    MatchSessionContextBinding& operator=(const MatchSessionContextBinding&) = delete;
-
-private:
-    CMatchSessionContext* previous_;
-};
+using MatchSessionContextBinding = ThreadBoundContext<CMatchSessionContext>::Binding;

@@ -6,8 +6,10 @@
 #include "network/room/sessionclient.h"
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
+#include "platform/system/threadboundcontext.h"
 
 struct CSessionClientContext {
+    static constexpr const char* kBoundContextName = "session client (SessionClientBinding)";
     CSessionStepRequest steps[3];
     CCreateSessionRequest create;
     CJoinSessionRequest join;
@@ -19,15 +21,6 @@ struct CSessionClientContext {
     CSessionAttributeUpdate attributes;
 };
 
+// The calling thread's session client: the bound one, else the program's own (ThreadBoundContext).
 CSessionClientContext& SessionClient();
-
-class SessionClientBinding {
-public:
-    explicit SessionClientBinding(CSessionClientContext& context);
-    ~SessionClientBinding();
-    SessionClientBinding(const SessionClientBinding&) = delete;
-    SessionClientBinding& operator=(const SessionClientBinding&) = delete;
-
-private:
-    CSessionClientContext* previous_;
-};
+using SessionClientBinding = ThreadBoundContext<CSessionClientContext>::Binding;
