@@ -21,7 +21,14 @@
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/rollback/rollbackrelay.h"
+#include "platform/storefront/onlinecontext.h"
 #include "platform/system/threadboundcontext.h"
+
+struct CMatchSideSlots;
+struct CMatchSelfInfo;
+struct CMemberHandshake;
+struct CRoomHandshakeWatch;
+struct ROOM_HANDSHAKE_VIEW;
 
 class CMatchSessionContext {
 public:
@@ -45,6 +52,10 @@ public:
     // the network mutex for the whole dispatch of one packet, then the match mutex.
     std::recursive_mutex matchMutex;
     std::recursive_mutex networkMutex;
+    // The match layer's running flag and the lock its callers take around a step of it
+    // (LockMatchLayer); apart from the match mutex, as before.
+    std::atomic<bool> layerRunning{false};
+    std::mutex layerMutex;
     MatchStream stream;
     MatchSession session{stream};
     // Local seeds and the owner's wait length.
@@ -59,6 +70,14 @@ public:
     // Until hooks are installed, nobody is a member and the session's packets are dropped.
     PacketLayerHooks noHooks;
     std::atomic<PacketLayerHooks*> packetHooks{&noHooks};
+    // The match flow's side slots and self information, and the peers' match and room handshakes:
+    // each made by its own unit on first use (the holder of the online context's parts).
+    OnlineContextPart<CMatchSideSlots> sideSlots;
+    OnlineContextPart<CMatchSelfInfo> selfInfo;
+    OnlineContextPart<CMemberHandshake> matchHandshake;
+    OnlineContextPart<CMemberHandshake> roomHandshake;
+    OnlineContextPart<CRoomHandshakeWatch> roomHandshakeWatch;
+    OnlineContextPart<ROOM_HANDSHAKE_VIEW> roomHandshakeView;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;
