@@ -29,6 +29,8 @@ struct CMatchSelfInfo;
 struct CMemberHandshake;
 struct CRoomHandshakeWatch;
 struct ROOM_HANDSHAKE_VIEW;
+struct CRankMatchSearchSettings;
+struct CRoomSettingDraft;
 
 class CMatchSessionContext {
 public:
@@ -78,6 +80,9 @@ public:
     OnlineContextPart<CMemberHandshake> roomHandshake;
     OnlineContextPart<CRoomHandshakeWatch> roomHandshakeWatch;
     OnlineContextPart<ROOM_HANDSHAKE_VIEW> roomHandshakeView;
+    // The rank match search's settings and the player match's room setting draft.
+    OnlineContextPart<CRankMatchSearchSettings> rankSearchSettings;
+    OnlineContextPart<CRoomSettingDraft> roomSettingDraft;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;

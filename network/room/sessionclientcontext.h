@@ -6,7 +6,10 @@
 #include "network/room/sessionclient.h"
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
+#include "platform/storefront/onlinecontext.h"
 #include "platform/system/threadboundcontext.h"
+
+class CNetworkRoom;
 
 struct CSessionClientContext {
     static constexpr const char* kBoundContextName = "session client (SessionClientBinding)";
@@ -19,6 +22,8 @@ struct CSessionClientContext {
     CSessionSearchClient search;
     CSessionJoinTarget joinTarget;
     CSessionAttributeUpdate attributes;
+    // The online room this user is in, made by its own unit on first use.
+    OnlineContextPart<CNetworkRoom> room;
 };
 
 // The calling thread's session client: the bound one, else the program's own (ThreadBoundContext).
