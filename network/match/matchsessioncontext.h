@@ -31,6 +31,8 @@ struct CRoomHandshakeWatch;
 struct ROOM_HANDSHAKE_VIEW;
 struct CRankMatchSearchSettings;
 struct CRoomSettingDraft;
+struct NetMatchWords;
+class CDeferredAchievementQueue;
 
 class CMatchSessionContext {
 public:
@@ -83,6 +85,10 @@ public:
     // The rank match search's settings and the player match's room setting draft.
     OnlineContextPart<CRankMatchSearchSettings> rankSearchSettings;
     OnlineContextPart<CRoomSettingDraft> roomSettingDraft;
+    // The match words the online battle's snapshot saves, and the achievements held back until the
+    // battle's frame is final.
+    OnlineContextPart<NetMatchWords> words;
+    OnlineContextPart<CDeferredAchievementQueue> deferredAchievements;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;
