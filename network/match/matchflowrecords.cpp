@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "network/match/matchsessioncontext.h"
+
 namespace {
 
 void MatchFlowCopyName(char (&to)[48], const char* text)
@@ -19,14 +21,12 @@ void CMatchSideSlots::SetName(int side, const char* text)
 
 CMatchSideSlots& GetMatchSideSlots()
 {
-    static CMatchSideSlots slots;
-    return slots;
+    return MatchSessionContext().sideSlots.Get([] { return new CMatchSideSlots; });
 }
 
 CMatchSelfInfo& GetMatchSelfInfo()
 {
-    static CMatchSelfInfo info;
-    return info;
+    return MatchSessionContext().selfInfo.Get([] { return new CMatchSelfInfo; });
 }
 
 void CListPlayerEntry::Set(int32_t entryId, const CNetworkCharaRecord& c, int32_t w, const char* text, uint16_t a,

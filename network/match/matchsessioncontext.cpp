@@ -7,12 +7,6 @@
 #include "platform/storefront/onlinecontext.h"
 #include "platform/storefront/p2pread.h"
 
-namespace {
-
-thread_local CMatchSessionContext* t_boundMatchContext = nullptr;
-
-}  // namespace
-
 CMatchSessionContext::CMatchSessionContext()
 {
     random.Seed(int32_t(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
@@ -79,17 +73,5 @@ void CMatchSessionContext::ReceiveLoop()
 
 CMatchSessionContext& MatchSessionContext()
 {
-    if (t_boundMatchContext) return *t_boundMatchContext;
-    static CMatchSessionContext program;
-    return program;
-}
-
-MatchSessionContextBinding::MatchSessionContextBinding(CMatchSessionContext& context) : previous_(t_boundMatchContext)
-{
-    t_boundMatchContext = &context;
-}
-
-MatchSessionContextBinding::~MatchSessionContextBinding()
-{
-    t_boundMatchContext = previous_;
+    return ThreadBoundContext<CMatchSessionContext>::Current();
 }

@@ -1,10 +1,9 @@
 #include "network/match/netmatchwords.h"
 
 #include "network/match/matchsession.h"
+#include "network/match/matchsessioncontext.h"
 
 namespace {
-NetMatchWords g_words;
-
 // The rank match's sub-kind (1 or 2) as the session set the match up.
 int32_t RankSubKind()
 {
@@ -14,7 +13,7 @@ int32_t RankSubKind()
 
 NetMatchWords& GetNetMatchWords()
 {
-    return g_words;
+    return MatchSessionContext().words.Get([] { return new NetMatchWords; });
 }
 
 bool IsOnlineBattle()
@@ -64,11 +63,11 @@ bool IsRemoteSide(int32_t side)
 
 bool IsNetBattleRunning()
 {
-    if (g_words.sessionConnected == 0) return false;
-    return IsOnlineBattle() ? OnlineMatchKind() == 2 : g_words.roomJoined != 0;
+    if (GetNetMatchWords().sessionConnected == 0) return false;
+    return IsOnlineBattle() ? OnlineMatchKind() == 2 : GetNetMatchWords().roomJoined != 0;
 }
 
 bool IsInRoomWithoutMatch()
 {
-    return g_words.roomJoined != 0 && g_words.roomMatchRunning == 0;
+    return GetNetMatchWords().roomJoined != 0 && GetNetMatchWords().roomMatchRunning == 0;
 }

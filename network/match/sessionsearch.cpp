@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "network/match/matchrecords.h"
+#include "network/match/matchsessioncontext.h"
 #include "platform/storefront/storefront.h"
 
 int32_t RankRangeUpper(int32_t kind)
@@ -163,8 +164,7 @@ void CRankMatchSearchSettings::WriteSearchAttributes(SearchAttributeBlock& block
 
 CRankMatchSearchSettings& GetRankMatchSearchSettings()
 {
-    static CRankMatchSearchSettings settings;
-    return settings;
+    return MatchSessionContext().rankSearchSettings.Get([] { return new CRankMatchSearchSettings; });
 }
 
 uint16_t GetRankMatchRegionCode(bool use)
@@ -260,8 +260,7 @@ void CRoomSettingDraft::SetSearch(const Search& fields, const char* keywordText)
 
 CRoomSettingDraft& GetRoomSettingDraft()
 {
-    static CRoomSettingDraft draft;
-    return draft;
+    return MatchSessionContext().roomSettingDraft.Get([] { return new CRoomSettingDraft; });
 }
 
 int BuildPlayerMatchSearchConditions(SessionSearchCondition* conditions)

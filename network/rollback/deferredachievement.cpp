@@ -1,5 +1,7 @@
 #include "network/rollback/deferredachievement.h"
 
+#include "network/match/matchsessioncontext.h"
+
 void DEFERRED_ACHIEVEMENT_ENTRY::Empty()
 {
     inUse = 0;
@@ -145,6 +147,5 @@ bool CDeferredAchievementQueue::Load(bytes::ByteReader& in)
 
 CDeferredAchievementQueue& DeferredAchievements()
 {
-    static CDeferredAchievementQueue queue;
-    return queue;
+    return MatchSessionContext().deferredAchievements.Get([] { return new CDeferredAchievementQueue; });
 }
