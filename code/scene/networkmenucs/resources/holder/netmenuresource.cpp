@@ -4,7 +4,6 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
-#include "code/scene/networkmenucs/resources/holder/netwidgetsteps.h"
 #include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene/networkmenucs/resources/tables/netmenuconstants.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -377,7 +376,6 @@ CNetworkMenuResourceData& GetNetworkMenuResourceData()
     static CNetworkMenuResourceData data;
     static const bool sourceInstalled = [] {
         SetOnlineMenuTextSource({&HolderTextsLoaded, &HolderTextRow});
-        InstallNetworkWidgetResourceSteps();
         return true;
     }();
     (void)sourceInstalled;

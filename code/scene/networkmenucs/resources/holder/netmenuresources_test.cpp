@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/networkmenucs/netwidgetsteps.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene/networkmenucs/resources/tables/chatselist.h"
@@ -351,6 +352,8 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
     folder.Write(NetMenuCsvPath("rank_match.csv"), rows(15, {"wins", "losses", "matches", "points", "100.00"}));
     folder.Write(NetMenuCsvPath("ranking.csv"), rows(52, {"rate", "plays"}));
     folder.Write(NetMenuCsvPath("player_name.csv"), rows(28, {"Stranger"}));
+    // The front end installs the widgets' steps with its scenes; the holder alone has none.
+    InstallNetworkWidgetResourceSteps();
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.Release(0, 0);
     // The animation file of group 14 is missing: its slot still counts as loaded and the header's

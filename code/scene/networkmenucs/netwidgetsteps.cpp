@@ -1,4 +1,4 @@
-#include "code/scene/networkmenucs/resources/holder/netwidgetsteps.h"
+#include "code/scene/networkmenucs/netwidgetsteps.h"
 
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
