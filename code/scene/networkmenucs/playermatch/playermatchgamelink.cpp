@@ -7,7 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
-#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
@@ -217,10 +217,10 @@ public:
     bool StartMusicLoad() override
     {
         if (GetNetworkMenuMusicWords().slot == 0) return false;
-        GetNetworkMenu().bgmLoader.Start();
+        GetNetworkMenuBgmLoader().Start();
         return true;
     }
-    bool UpdateMusicLoad() override { return GetNetworkMenu().bgmLoader.Update(); }
+    bool UpdateMusicLoad() override { return GetNetworkMenuBgmLoader().Update(); }
     void SetNowLoadingMessage(int32_t priority) override { SetNowLoadingPriority(priority); }
     void UpdateNowLoading() override { UpdateSharedNowLoading(); }
     void DrawNowLoading() override { DrawSharedNowLoading(); }
