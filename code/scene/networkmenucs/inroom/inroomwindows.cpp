@@ -3,7 +3,7 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/padinput/padstate.h"
-#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
