@@ -10,7 +10,7 @@
 #include "code/btlfunc/com/btlcom.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/gamemodehelpers.h"
-#include "code/scene/matchprep.h"
+#include "code/scene/charafilenames.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
 
