@@ -5,7 +5,6 @@
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
-#include "code/main/gameframe.h"
 #include "code/main/mainwindow.h"
 #include "code/main/padscript.h"
 #include "host/events.h"
@@ -18,6 +17,8 @@
 namespace {
 
 CGameThread g_gameThread;
+// The frame the game thread runs (the program's GameFrame).
+int32_t (*g_frame)() = nullptr;
 FrameControl g_frameControl;
 std::atomic<int32_t> g_displayChange{0};
 int32_t g_frameSleep = 1;
@@ -94,9 +95,10 @@ CGameThread& GetGameThread()
     return g_gameThread;
 }
 
-bool CGameThread::Initialize()
+bool CGameThread::Initialize(int32_t (*frame)())
 {
     CGameThread& thread = g_gameThread;
+    g_frame = frame;
     thread.handle = host::CreateThread(GameThreadMain, nullptr, nullptr);
     if (thread.handle == nullptr) {
         GetEventLog().Write("CGameThread::Initialize", 34, "can not maked game thread");
@@ -142,7 +144,7 @@ uint32_t GameThreadMain(void*)
         // thread may take it to apply a display-mode change.
         host::AcquireGlContext();
         StepPadScript();
-        const int32_t keepRunning = GameFrame();
+        const int32_t keepRunning = g_frame();
         host::ReleaseGlContext();
         LeaveFrameLock();
         CloseWindowAfterConfiguredFrames();

@@ -26,8 +26,9 @@ struct DisplayModeRequest {
 
 class CGameThread {
 public:
-    // Creates the game thread; returns whether its handle exists.
-    static bool Initialize();
+    // Creates the game thread, which runs `frame` once a frame until it returns 0 (the program's
+    // frame, handed in by start-up so the thread knows no scene); returns whether its handle exists.
+    static bool Initialize(int32_t (*frame)());
 
     host::Thread* handle = nullptr;
     host::CriticalSection frameLock;

@@ -16,7 +16,7 @@
 #include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/battleobjectdraw.h"
-#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/trainingcharasettings.h"
 #include "code/scene/trainingmenuscreens.h"

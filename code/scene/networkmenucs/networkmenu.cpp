@@ -9,16 +9,17 @@
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingdisplay.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
-#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/padjoincheck.h"
@@ -153,7 +154,7 @@ void RequestDialogClose()
 
 int32_t StepLoading()
 {
-    if (g_menu.loadingDisplayKind == 1) {
+    if (GetNetworkMenuLoadingDisplayKind() == 1) {
         if (g_menu.subFlag == 0 || g_menu.subFlag == 1) BeginOpeningFade();
         ++g_menu.frameCounter;
         return 0;
@@ -569,7 +570,7 @@ int32_t UpdateNetworkMenuStateMachine()
 {
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) UpdateNetworkMenuBaseLayer();
-    if (m.loadingDisplayKind == 1) UpdateSharedNowLoading();
+    if (GetNetworkMenuLoadingDisplayKind() == 1) UpdateSharedNowLoading();
     LetMenuPadAnswerDialog();
     switch (m.state) {
     case -1: return -1;
@@ -623,12 +624,12 @@ void DrawNetworkMenuScene()
     if (m.ready != 0) DrawNetworkMenuBaseLayer();
     // The transition scene's layer under the mode that runs (the player match draws it itself).
     const bool loadingDisplay = m.state == 12 || m.state == 16 || (m.state >= 18 && m.state <= 21);
-    if (loadingDisplay && m.loadingDisplayKind == 0) GetNetworkMenuLoadingScene().Draw();
+    if (loadingDisplay && GetNetworkMenuLoadingDisplayKind() == 0) GetNetworkMenuLoadingScene().Draw();
     switch (m.state) {
     case 0: return;
     case 1: DrawSharedNowLoading(); break;
     case 2:
-        if (m.loadingDisplayKind == 1) DrawSharedNowLoading();
+        if (GetNetworkMenuLoadingDisplayKind() == 1) DrawSharedNowLoading();
         DrawScreenFade();
         break;
     case 15: DrawScreenFade(); break;
@@ -670,7 +671,7 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
     }
     m.entryKind = entryKind;
     m.choice = choice;
-    m.loadingDisplayKind = displayKind;
+    SetNetworkMenuLoadingDisplayKind(displayKind);
     m.subFlag = subFlag;
     m.loadingSceneState = 0;
     if (displayKind == 1 || !withLoad) {
@@ -933,7 +934,7 @@ void InitNetworkMenuState()
     m.frameCounter = 0;
     m.entryKind = 0;
     m.choice = 0;
-    m.loadingDisplayKind = 0;
+    SetNetworkMenuLoadingDisplayKind(0);
     m.subFlag = 0;
     m.ready = 0;
     m.invitationKind = 0;

@@ -9,7 +9,7 @@
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenumodes.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
@@ -20,7 +20,6 @@ struct CNetworkMenu {
     int32_t choice = 0;  // 0 none; 1, 2, 3 leave; 20 invitation
     int32_t leaveWaitKind = 0;
     int32_t leaveReason = -1;
-    int32_t loadingDisplayKind = 0;  // 0 the loading scene, 1 the shared now-loading, other none
     int32_t subFlag = 0;
     uint8_t ready = 0;
     int32_t invitationKind = 0;
@@ -36,7 +35,8 @@ struct CNetworkMenu {
     CNetworkMatchingMode matching;
     CPlayerMatchMode playerMatch;
     CNetworkRankingMode ranking;
-    CNetworkMenuBgmLoader bgmLoader;
+    // The music unit keeps the loader (the player match reaches it there).
+    CNetworkMenuBgmLoader& bgmLoader = GetNetworkMenuBgmLoader();
 };
 CNetworkMenu& GetNetworkMenu();
 

@@ -5,11 +5,11 @@
 
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedatanetwork.h"
-#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/toolfunc/wordfilter.h"

@@ -8,9 +8,9 @@
 
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/networkmenuimedialog.h"
-#include "code/scene/networkmenucs/resources/netconfigitemrows.h"
-#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
-#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigitemrows.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenutitlepanels.h"
 #include "code/scene_sub/netwidgets/netmenufade.h"
 
 template <class Panel>
