@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "network/match/matchsessioncontext.h"
-
 namespace {
 
 void MatchFlowCopyName(char (&to)[48], const char* text)
@@ -17,16 +15,6 @@ void MatchFlowCopyName(char (&to)[48], const char* text)
 void CMatchSideSlots::SetName(int side, const char* text)
 {
     if (side >= 0 && side <= 1) MatchFlowCopyName(name[side], text);
-}
-
-CMatchSideSlots& GetMatchSideSlots()
-{
-    return MatchSessionContext().sideSlots.Get([] { return new CMatchSideSlots; });
-}
-
-CMatchSelfInfo& GetMatchSelfInfo()
-{
-    return MatchSessionContext().selfInfo.Get([] { return new CMatchSelfInfo; });
 }
 
 void CListPlayerEntry::Set(int32_t entryId, const CNetworkCharaRecord& c, int32_t w, const char* text, uint16_t a,

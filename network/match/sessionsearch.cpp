@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "network/match/matchrecords.h"
-#include "network/match/matchsessioncontext.h"
 #include "platform/storefront/storefront.h"
 
 int32_t RankRangeUpper(int32_t kind)
@@ -162,11 +161,6 @@ void CRankMatchSearchSettings::WriteSearchAttributes(SearchAttributeBlock& block
     SetAttribute(block, 6, optionWord);
 }
 
-CRankMatchSearchSettings& GetRankMatchSearchSettings()
-{
-    return MatchSessionContext().rankSearchSettings.Get([] { return new CRankMatchSearchSettings; });
-}
-
 uint16_t GetRankMatchRegionCode(bool use)
 {
     return use ? GetRankMatchSearchSettings().regionCode : 0;
@@ -256,11 +250,6 @@ void CRoomSettingDraft::SetSearch(const Search& fields, const char* keywordText)
     search = fields;
     std::memset(search.keyword, 0, sizeof search.keyword);
     if (keywordText) std::memcpy(search.keyword, keywordText, strnlen(keywordText, sizeof search.keyword - 1));
-}
-
-CRoomSettingDraft& GetRoomSettingDraft()
-{
-    return MatchSessionContext().roomSettingDraft.Get([] { return new CRoomSettingDraft; });
 }
 
 int BuildPlayerMatchSearchConditions(SessionSearchCondition* conditions)
