@@ -6,7 +6,6 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/rounds/btlroundflow.h"
-#include "code/btlfunc/gauge/wincounttext.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr uint32_t kPlayerPlateWhite = 0xFFFFFFFFu;
-constexpr int32_t kNumberFont = 2;
 
 int32_t g_panelChara[2] = {-1, -1};
 D3DTEX_ST* g_systemPlate = nullptr;
@@ -549,15 +547,6 @@ void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colou
     // Grades past the icon sheet's last one (9) draw no icon.
     if (grade > 9) return;
     DrawRankIcon(grade, step, x - GetOnlineRankIconOffset(), y - 16, colour, layer);
-}
-
-void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer)
-{
-    const std::string text = FormatWinCountText(side, true, false);
-    if (text.empty()) return;
-    // The number font at 120 x 130 per cent; the sink puts the scalings back to 100 afterwards.
-    g_sink->Text(kNumberFont, x + 250, y - 30, 1, text.c_str(), (colour & 0xFF000000u) + 0xFFFF80u, layer);
-    g_sink->ResetFontScale();
 }
 
 void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,

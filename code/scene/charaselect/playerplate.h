@@ -146,8 +146,6 @@ D3DTEX_ST* GetRankIconAtlas();
 void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // A side's rank icon in an online battle, from the side's network profile; nothing offline.
 void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer);
-// The side's ranked win count (short form, unspaced) in the number font centred at (x + 250, y - 30).
-void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // The profile plate drawer of online plates: the plate's layers with the side's name, record and
 // guild text at (x, value).
 void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btltables.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
@@ -462,26 +461,6 @@ TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
     plate.DrawSelectPanel(400);
     EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFFE800u);
     profile.accountId = 0;
-}
-
-TEST_F(OnlinePlate, WinCountTextAndItsPlace)
-{
-    SetSysString(99, "WIN");
-    SetSysString(100, "WINS");
-    PLAYER_DATA& fighter = Battle().Player(1);
-    fighter.inUse = 1;
-    fighter.charaNumber = 4;
-    GetSideProfile(1).stored.versusStats[4].won[kProfileTotalIndex] = 12;
-    DrawPlateWinCount(1, 100, 200, 0x80000000u, 7);
-    EXPECT_TRUE(sink.items.empty()) << "outside a ranked match nothing";
-    SetOnline(1, 1);
-    DrawPlateWinCount(1, 100, 200, 0x80000000u, 7);
-    fighter.inUse = 0;
-    const PlateItem* wins = sink.FindText("12WINS");
-    ASSERT_NE(wins, nullptr) << "the short, unspaced form";
-    EXPECT_EQ((std::array{wins->x, wins->y, wins->align, wins->layer}), (std::array{350, 170, 1, 7}));
-    EXPECT_EQ(wins->colour, 0x80FFFF80u);
-    EXPECT_EQ(sink.resets, 1) << "the number font's scalings go back";
 }
 
 TEST(PlatePoints, ShownPointsRampInFromFrame150)
