@@ -205,11 +205,8 @@ struct RoomSettingsSync {
 };
 
 // The lines one member sent for the room's message log, shown one at a time. An entry that
-// arrives while the slot it would take still waits to be shown is dropped. The room update steps
-// the ring: state 1 idle, 2 a line waits for the sender's profile (so the line names its sender),
-// 3 the line is shown on the next step.
+// arrives while the slot it would take still waits to be shown is dropped.
 struct RoomRelayRing {
-    static constexpr int32_t kIdle = 1, kAwaitingProfile = 2, kReady = 3;
     static constexpr int32_t kEntries = 64;
     struct Entry {
         uint8_t full = 0;
@@ -220,8 +217,6 @@ struct RoomRelayRing {
     std::array<Entry, kEntries> entries{};
 
     void Put(int32_t a, int32_t b);
-    // Whether the oldest line not shown yet is there.
-    [[nodiscard]] bool HasLine() const { return entries[size_t(read)].full != 0; }
     // The oldest line not shown yet: false when none waits.
     bool Take(int32_t* a, int32_t* b);
 };

@@ -112,23 +112,10 @@ bool RoomRelayRing::Take(int32_t* a, int32_t* b)
 void CNetworkRoom::StepRelayRings()
 {
     const RoomScreenHooks& hooks = GetRoomScreenHooks();
-    // One step per ring and frame: a line found, its sender's profile there, the line shown.
     for (uint16_t member = 0; member < kRoomRows; ++member) {
-        RoomRelayRing& ring = relayRings_[member];
-        switch (ring.state) {
-        case RoomRelayRing::kAwaitingProfile:
-            if (profiles_[member].infoState == 3) ring.state = RoomRelayRing::kReady;
-            break;
-        case RoomRelayRing::kReady: {
-            int32_t category = 0, row = 0;
-            if (ring.Take(&category, &row) && hooks.addRoomLogLine) hooks.addRoomLogLine(*this, member, category, row);
-            ring.state = RoomRelayRing::kIdle;
-            break;
-        }
-        default:
-            if (ring.HasLine()) ring.state = RoomRelayRing::kAwaitingProfile;
-            break;
-        }
+        int32_t category = 0, row = 0;
+        if (!relayRings_[member].Take(&category, &row)) continue;
+        if (hooks.addRoomLogLine) hooks.addRoomLogLine(*this, member, category, row);
     }
 }
 

@@ -456,15 +456,10 @@ TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
     std::snprintf(Room().Profile(1).name, sizeof Room().Profile(1).name, "B");
     RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 0}, {4, 0}}));
     RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 3}, {4, 0}}));
-    // The room's update moves each member's ring, with or without its screen; a line waits for its
-    // sender's profile so that it shows the sender's name.
-    CRoomMessageLog& log = GetRoomInRoomWindows().messageLog;
-    Room().Profile(1).infoState = 0;
-    for (int frame = 0; frame < 10; ++frame) UpdateRoom();
-    EXPECT_EQ(log.Count(), 0) << "no line before the sender's profile";
-    Room().Profile(1).infoState = 3;
-    for (int frame = 0; frame < 10 && log.Count() < 2; ++frame) UpdateRoom();
-    const auto& entries = log.Entries();
+    // The room's update moves one line of each member's ring a frame, with or without its screen.
+    UpdateRoom();
+    UpdateRoom();
+    const auto& entries = GetRoomInRoomWindows().messageLog.Entries();
     EXPECT_EQ(entries[0].sender, "B");
     EXPECT_EQ(entries[0].text, "hello");
     EXPECT_EQ(entries[1].marker, -1) << "category 3 is not in the table";
