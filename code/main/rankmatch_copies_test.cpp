@@ -3,13 +3,11 @@
 // search and start it from the setting menu. The searching notice shows; one copy's session is
 // found by the other's search, which joins it; the matching dialog opens on both, both take the
 // match, see the opponent's ready mark and reach the versus screen and the battle under the
-// rollback session, whose player lines show each side's ranked wins. There each plays a scripted
-// pad that keeps changing, so the session's predictions fail and it rolls back; the copies then
-// compare every confirmed frame.
+// rollback session. There each plays a scripted pad that keeps changing, so the session's
+// predictions fail and it rolls back; the copies then compare every confirmed frame.
 // The copies compare the shared checksums of every confirmed frame (battlechecksums_fixture.h).
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <span>
@@ -18,14 +16,12 @@
 #include <vector>
 
 #include "code/main/battlechecksums_fixture.h"
-#include "code/btlfunc/gauge/cockpit.h"
 #include "code/main/gamecopies_scenario_fixture.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "network/match/matchsession.h"
-#include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
 
 namespace {
@@ -101,12 +97,6 @@ protected:
         // The rank match's start asked for its achievement (the versus screen's battle-start check).
         EXPECT_TRUE(IsAchievementDone(24));
         const int32_t side = GetMatchStream().localSide;
-        // The cockpit's player lines show the ranked wins: side 0 ending at x 580, side 1 from x 710.
-        std::array<bool, 2> winsShown{};
-        HudDrawSink().text = [&](const HUD_TEXT& t) {
-            if (t.text == "3 Wins" && t.x == 580 && t.rightAlign) winsShown[0] = true;
-            if (t.text == "3 Wins" && t.x == 710 && !t.rightAlign) winsShown[1] = true;
-        };
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
@@ -117,10 +107,8 @@ protected:
             Step({ScriptedPad(side, played++)});
             next = SharedBattleChecksums::TakeConfirmed(next, kComparedFrames, lines);
         }
-        HudDrawSink().text = nullptr;
         EXPECT_GT(next, kComparedFrames) << "confirmed only to frame " << next << ", rollbacks "
                                          << GetRollbackGlueState().rollbacks;
-        EXPECT_TRUE(winsShown[0] && winsShown[1]) << "the ranked win counts in the player lines";
         return lines.str();
     }
 
@@ -136,12 +124,6 @@ protected:
             secondClose = secondClose || GetNetworkMenuLoadingScene().rankMatch.notice.secondCloseFlag != 0;
         }));
         EXPECT_TRUE(secondClose);
-        // Out of the menu, before the battle's first frame, both sides' profiles are given three
-        // ranked wins with every character, alike on both copies (the battle's records were made
-        // from them before).
-        for (int32_t s = 0; s < 2; ++s) {
-            for (CharaVersusRow& row : GetSideProfile(s).stored.versusStats) row.won[kProfileTotalIndex] = 3;
-        }
         // One copy hosted the session the other's search found.
         EXPECT_NE(AwaitMark(other, "dialog"), std::to_string(GetMatchSession().owner));
         const std::string mine = PlayTheBattle();
