@@ -455,7 +455,5 @@ void ResetHoldTracking()
     g_holdFrames = 0;
 }
 
-int32_t GetReleasedHold() { return g_releasedHold; }
-
 void CBattleSystemFramePart::BattleSystemFrame() { ::BattleSystemFrame(); }
 void CBattleSystemFramePart::VisualStep(bool logic, bool draw, CHARA_DATA& o) { StepBattleObjectVisuals(logic, draw, o); }

@@ -2,6 +2,8 @@
 
 #include "code/scene_sub/netwidgets/netentrycharacter.h"
 
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/playerresult/playerresult.h"
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
@@ -35,6 +37,7 @@
 #include "network/profile/networkstats.h"
 #include "network/room/networkroom.h"
 #include "network/room/roombattle.h"
+#include "network/rollback/rollbackglue.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/networkhub.h"
@@ -657,6 +660,27 @@ void DrawNetworkMenuScene()
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
 }
 
+void ResetOnlineBattlePlayers()
+{
+    CPadJoinCheck::Instance().Suppressed() = 0;
+    for (int32_t player = 0; player < 2; ++player) {
+        // No pad and a local source: the menu's controlling pad is chosen again by the menu.
+        AssignPlayerPad(player, -1, 0);
+        // The battle information holds no play graphics here, so one clear serves a kept list
+        // and a released one alike.
+        GetPcInfo(player).Clear();
+        // The record the battle filled from a room member goes back to the defaults: counted as a
+        // new set-up, a default record (no member's), not in use.
+        CPlayerResult& record = GetSidePlayerResult(player);
+        record.Reset();
+        ++record.setupCount;
+        record.guest = 1;
+        record.Reset();
+        record.inUse = 0;
+    }
+    CloseRollbackSession();
+}
+
 bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad)
 {
@@ -703,11 +727,13 @@ bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
             GetNetworkMenuPopupSet().ClearPanels();
             FinishRoomMatchConnection();
         }
+        ResetOnlineBattlePlayers();
         break;
     case 3:
         // Back from a room battle with its end code: the battle's connection is over and the
         // room waits, out of its battle, for the choice's return.
         if (choice != 0) FinishRoomMatchConnection();
+        ResetOnlineBattlePlayers();
         sub = 1;
         break;
     case 10: sub = 1; break;

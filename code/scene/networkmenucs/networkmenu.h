@@ -59,6 +59,10 @@ bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
 bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad);
 void EnterNetworkMenuByKind();
+// Back in the menu after a room battle: both players lose their pads and go back to the
+// pad-join check's any-pad mode, their battle information and player records start afresh
+// (default, not in use), and the battle's rollback session is closed.
+void ResetOnlineBattlePlayers();
 void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
 // Leaves from a room or after its battle: the extra menu, the battle's leftovers and the result
 // screens are released, the saved entry restored, the pad-join check and the sessions ended, then
