@@ -241,9 +241,9 @@ TEST_F(PlayedProgram, FromTheFirstStartToAKnockOutAgainstTheComputerAndAQuitAtTh
 // machine do: each in a data folder and a runtime folder of its own, signed in as its own user,
 // played by its own script. The owner creates a room with the offered name; once it is in the
 // room the member starts, searches, finds the room and joins it. Both press confirm and are ready;
-// the room's battle runs between the two programs, the owner (the first player, on the left)
-// walks in and punches until the battle ends, the member stands. Both confirm the end menu, are
-// in the room again, and close the window there.
+// the room's battle runs between the two programs, each walking at the other and punching (the
+// owner, the first player, on the left) until the battle ends. Both confirm the end menu, are in
+// the room again, and close the window there.
 class PlayedRoomBattle : public PlayedProgram {
 protected:
     struct Copy {
@@ -381,7 +381,7 @@ until players=2
 1:A                                      # ready
 until ready=1
 until scene=1                            # the versus screen while the battle loads
-until endmenu=1                          # stands until the battle ends
+until endmenu=1 8:LEFT 1:X 3:-           # fights back until the battle ends
 )" + kBackInTheRoomAndClose;
 
 TEST_F(PlayedRoomBattle, TwoProgramsMeetInARoomPlayItsBattleToTheEndAndQuitInTheRoom)
