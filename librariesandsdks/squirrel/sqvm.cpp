@@ -4,6 +4,7 @@
 #include "librariesandsdks/squirrel/sqvm.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -431,19 +432,9 @@ bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], c
       n = _string(o)->_len;
       return true;
     case OT_INTEGER: {
-      // same text as "%d"
-      uint32_t u = (uint32_t)_integer(o);
-      bool neg = _integer(o) < 0;
-      if (neg) u = 0u - u;
-      char* e = num + sizeof num;
-      char* q = e;
-      do {
-        *--q = (char)('0' + u % 10);
-        u /= 10;
-      } while (u);
-      if (neg) *--q = '-';
-      p = q;
-      n = (SQInteger)(e - q);
+      // same text as "%d", written two digits per step
+      p = num;
+      n = (SQInteger)(std::to_chars(num, num + sizeof num, _integer(o)).ptr - num);
       return true;
     }
     case OT_FLOAT:
