@@ -79,10 +79,17 @@ SQWeakRef::~SQWeakRef() {
 // ------------------------------------------------------------------- strings
 // The hash tables key on: the length, then one character per step, each sign-extended as a
 // signed char. From 64 bytes on the step grows, so only the first 21 to 32 characters count.
+static SQ_HOT_INLINE SQHash HashStep(SQHash h, char c) { return h ^ ((h << 5) + (h >> 2) + (unsigned short)(signed char)c); }
+
 SQHash sq_hashstring(const char* s, SQInteger len) {
   SQHash h = (SQHash)len;
+  if (len < 64) {
+    // one step per character: the common case, kept free of the sampling arithmetic
+    for (SQInteger i = 0; i < len; ++i) h = HashStep(h, s[i]);
+    return h;
+  }
   const SQInteger step = (len >> 5) | 1;
-  for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)(signed char)*s++);
+  for (SQInteger l = len; l >= step; l -= step) h = HashStep(h, *s++);
   return h;
 }
 

@@ -467,6 +467,10 @@ static const char kArithChar[] = {'+', '-', '*', '/', '%'};
 bool SQVM::ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
   // op: 0 add, 1 sub, 2 mul, 3 div, 4 mod
   if (sq_isnumeric(a) && sq_isnumeric(b)) return NumericArith(op, a, b, res);
+  // a string joined with a string or a number runs no script code, so the operands stay put
+  if (op == 0 && ((sqtype(a) == OT_STRING && (sqtype(b) == OT_STRING || sq_isnumeric(b))) ||
+                  (sqtype(b) == OT_STRING && sq_isnumeric(a))))
+    return StringCat(a, b, res);
   // the operands may be registers: a metamethod or _tostring call may move the stack under them
   return OtherArith(op, SQObjectPtr(a), SQObjectPtr(b), res);
 }
