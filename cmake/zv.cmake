@@ -25,15 +25,12 @@ if(ZV_LINKER_GOLD)
 endif()
 
 # A test program's own code (fixtures, expectations, mocks) is the bulk of the compile time and
-# runs once: at -O1 it compiles in a quarter less time than at -O2, and at -Og (the -O1 passes
-# that keep code as written) in a fifth less again: 33.6 against 26.4 CPU seconds for a batch of
-# the program's scenario tests, 26.7 against 22.3 for one of the script binding tests. The test
-# programs spend their run in the libraries they test, which keep -O2, and the floating-point
-# flags hold at every level, so the results do not change. A precompiled header
+# runs once: at -O1 it compiles in a quarter less time. The libraries it tests keep -O2, and the
+# floating-point flags hold at every level, so the results do not change. A precompiled header
 # that these options do not fit is reported (-Winvalid-pch) rather than silently parsed again.
 # SDL's and GTK's compile flags define _REENTRANT (which glibc no longer needs), so every test
 # program defines it: one precompiled header then fits them all.
-set(ZV_TEST_COMPILE_OPTIONS -Og -Winvalid-pch -D_REENTRANT)
+set(ZV_TEST_COMPILE_OPTIONS -O1 -Winvalid-pch -D_REENTRANT)
 
 # zv_fast_build(<target> [TEST])
 function(zv_fast_build TARGET)
