@@ -16,6 +16,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -344,6 +345,11 @@ private:
     bool Multisampled() const { return params_.MultiSampleType >= 2; }
     void BindBackBufferForRead();
     bool ReadSurface(GfxSurface* s, uint8_t* bgra, uint32_t pitch);
+    // The size a target of `size` pixels is drawn at: 1/divisor_, at least one pixel.
+    uint32_t Drawn(uint32_t size) const { return std::max(1u, (size + divisor_ - 1) / divisor_); }
+    // Reads the bound read framebuffer, drawn at the reduced size, into `bgra` at the full
+    // `width` x `height`, each drawn pixel repeated over the pixels it stands for.
+    bool ReadFullSize(uint32_t width, uint32_t height, uint8_t* bgra, uint32_t pitch);
 
     SDL_Window* window_ = nullptr;
     bool ownsWindow_ = false;
@@ -351,6 +357,7 @@ private:
     uint32_t gen_ = 0;
     D3DPRESENT_PARAMETERS params_{};
     bool s3tc_ = false;
+    uint32_t divisor_ = 1;  // every target is drawn at 1/divisor_ of its size in each direction
 
     GfxSurface* backBuffer_ = nullptr;
     GfxSurface* autoDepth_ = nullptr;
@@ -399,6 +406,19 @@ private:
     uint32_t drawCalls_ = 0;
     bool inScene_ = false;
 };
+
+// The test setting ZV_RENDER_DIVISOR (1 when unset or not a number from 1 to 16): every target is
+// drawn at 1/N of its size in each direction. A software driver's cost is its pixels; a test
+// that runs thousands of frames through the program's drawing sets it, while the program still
+// sees every size it asked for and reads back pixels at that size.
+uint32_t RenderDivisorSetting()
+{
+    const char* text = std::getenv("ZV_RENDER_DIVISOR");
+    if (!text) return 1;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return (end != text && *end == '\0' && n >= 1 && n <= 16) ? uint32_t(n) : 1;
+}
 
 D3DXMATRIX Identity()
 {
@@ -449,6 +469,7 @@ bool GlDevice::Init(void* window, const D3DPRESENT_PARAMETERS& params)
     params_ = params;
     if (params_.BackBufferWidth == 0) params_.BackBufferWidth = 1280;
     if (params_.BackBufferHeight == 0) params_.BackBufferHeight = 720;
+    divisor_ = RenderDivisorSetting();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -505,17 +526,20 @@ bool GlDevice::CreateBackBuffer()
     backBuffer_ = GfxSurface::CreateStandalone(GfxSurface::Kind::BackBuffer, w, h, D3DFMT_X8R8G8B8,
                                                samples);
     if (!backBuffer_) return false;
+    // The storage, at the size the back buffer is drawn at; its depth surface is sized by its own
+    // storage below.
+    const GLsizei dw = GLsizei(Drawn(w)), dh = GLsizei(Drawn(h));
     glGenRenderbuffers(1, &backColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, backColor_);
     if (samples)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(samples), GL_RGBA8, GLsizei(w), GLsizei(h));
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(samples), GL_RGBA8, dw, dh);
     else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, dw, dh);
     if (samples) {
         glGenFramebuffers(1, &resolveFbo_);
         glGenRenderbuffers(1, &resolveColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, dw, dh);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
     }
@@ -594,7 +618,7 @@ void GlDevice::DrainDeletes()
 // multisampled source can be neither scaled nor flipped by a blit nor read by glReadPixels.
 void GlDevice::BindBackBufferForRead()
 {
-    const GLint w = GLint(params_.BackBufferWidth), h = GLint(params_.BackBufferHeight);
+    const GLint w = GLint(Drawn(params_.BackBufferWidth)), h = GLint(Drawn(params_.BackBufferHeight));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor_);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -616,7 +640,7 @@ HRESULT GlDevice::Present()
     DrainDeletes();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    const GLint w = GLint(params_.BackBufferWidth), h = GLint(params_.BackBufferHeight);
+    const GLint w = GLint(Drawn(params_.BackBufferWidth)), h = GLint(Drawn(params_.BackBufferHeight));
     // One full-screen pass: the composed back buffer straight onto the whole window, which the
     // blit covers, so the window needs no clear first. Rows are stored top-down; the window's row
     // 0 is at the bottom.
@@ -638,8 +662,27 @@ bool GlDevice::ReadBackBuffer(std::vector<uint8_t>& pixels, uint32_t& w, uint32_
     h = params_.BackBufferHeight;
     pixels.assign(size_t(w) * h * 4, 0);
     BindBackBufferForRead();
+    return ReadFullSize(w, h, pixels.data(), w * 4);
+}
+
+bool GlDevice::ReadFullSize(uint32_t width, uint32_t height, uint8_t* bgra, uint32_t pitch)
+{
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    if (divisor_ == 1) {
+        glPixelStorei(GL_PACK_ROW_LENGTH, GLint(pitch / 4));
+        glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        return glGetError() == GL_NO_ERROR;
+    }
+    const uint32_t dw = Drawn(width), dh = Drawn(height);
+    std::vector<uint32_t> drawn(size_t(dw) * dh);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, GLsizei(dw), GLsizei(dh), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, drawn.data());
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* from = drawn.data() + size_t(y / divisor_) * dw;
+        uint8_t* row = bgra + size_t(y) * pitch;
+        for (uint32_t x = 0; x < width; ++x) std::memcpy(row + size_t(x) * 4, &from[x / divisor_], 4);
+    }
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -671,8 +714,8 @@ void GlDevice::UploadTexture(GfxTexture* t)
             if (!GlFormatOf(d.Format, f)) f = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                                                {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}};
             // Render targets keep all four channels so that blending can read destination alpha.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(d.Width), GLsizei(d.Height), 0, GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(Drawn(d.Width)), GLsizei(Drawn(d.Height)), 0,
+                         GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle.data());
         }
     } else if (GfxFormatIsCompressed(d.Format)) {
@@ -715,9 +758,9 @@ GLuint GlDevice::RenderbufferName(GfxSurface* s)
             internal = d.Format == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
         if (d.MultiSampleType >= 2)
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(d.MultiSampleType), internal,
-                                             GLsizei(d.Width), GLsizei(d.Height));
+                                             GLsizei(Drawn(d.Width)), GLsizei(Drawn(d.Height)));
         else
-            glRenderbufferStorage(GL_RENDERBUFFER, internal, GLsizei(d.Width), GLsizei(d.Height));
+            glRenderbufferStorage(GL_RENDERBUFFER, internal, GLsizei(Drawn(d.Width)), GLsizei(Drawn(d.Height)));
     }
     return s->deviceName;
 }
@@ -750,7 +793,7 @@ bool GlDevice::BindTargets()
     glDrawBuffers(4, buffers);
     targetsDirty_ = false;
     const GfxSurface* rt0 = targets_[0] ? targets_[0] : backBuffer_;
-    glViewport(0, 0, GLsizei(rt0->Desc().Width), GLsizei(rt0->Desc().Height));
+    glViewport(0, 0, GLsizei(Drawn(rt0->Desc().Width)), GLsizei(Drawn(rt0->Desc().Height)));
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -830,13 +873,10 @@ bool GlDevice::ReadSurface(GfxSurface* s, uint8_t* bgra, uint32_t pitch)
             return false;
     }
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(pitch / 4));
-    glReadPixels(0, 0, GLsizei(d.Width), GLsizei(d.Height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    const bool ok = ReadFullSize(d.Width, d.Height, bgra, pitch);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     targetsDirty_ = true;
-    return glGetError() == GL_NO_ERROR;
+    return ok;
 }
 
 HRESULT GlDevice::GetRenderTargetData(GfxSurface* renderTarget, GfxTexture* destination)
@@ -888,7 +928,7 @@ HRESULT GlDevice::StretchRect(GfxSurface* source, GfxSurface* destination)
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        const GLint w = GLint(s.Width), h = GLint(s.Height);
+        const GLint w = GLint(Drawn(s.Width)), h = GLint(Drawn(s.Height));
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         ok = glGetError() == GL_NO_ERROR;
     }
@@ -926,9 +966,22 @@ HRESULT GlDevice::CopyTexture(GfxTexture* source, GfxTexture* destination)
         glActiveTexture(GL_TEXTURE0 + 7);
         glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(source->Pitch() / std::max(1u, GfxFormatBytes(s.Format))));
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(std::min(s.Width, d.Width)),
-                        GLsizei(std::min(s.Height, d.Height)), f.format, f.type, source->Pixels());
+        const uint32_t texel = std::max(1u, GfxFormatBytes(s.Format));
+        const uint32_t cols = std::min(s.Width, d.Width), rows = std::min(s.Height, d.Height);
+        if (divisor_ == 1) {
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(source->Pitch() / texel));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(cols), GLsizei(rows), f.format, f.type, source->Pixels());
+        } else {
+            // The target is drawn at the reduced size: every divisor_-th texel of the source.
+            const uint32_t dw = std::min(Drawn(cols), Drawn(d.Width)), dh = std::min(Drawn(rows), Drawn(d.Height));
+            std::vector<uint8_t> reduced(size_t(dw) * dh * texel);
+            for (uint32_t y = 0; y < dh; ++y)
+                for (uint32_t x = 0; x < dw; ++x)
+                    std::memcpy(&reduced[(size_t(y) * dw + x) * texel],
+                                source->Pixels() + size_t(y * divisor_) * source->Pitch() + size_t(x * divisor_) * texel, texel);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(dw), GLsizei(dh), f.format, f.type, reduced.data());
+        }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glActiveTexture(GL_TEXTURE0);
         return D3D_OK;

@@ -63,7 +63,9 @@ protected:
         options.environment = {{"SDL_VIDEODRIVER", "offscreen"},
                                {"SDL_AUDIODRIVER", "dummy"},
                                {"XDG_RUNTIME_DIR", runtime_.string()},
-                               {"ZV_EXIT_AFTER_FRAMES", std::to_string(frames)}};
+                               {"ZV_EXIT_AFTER_FRAMES", std::to_string(frames)},
+                               // The frames draw at 1/8 of their size: the software driver's cost.
+                               {"ZV_RENDER_DIVISOR", "8"}};
         options.timeoutMs = 60000;
         return options;
     }
