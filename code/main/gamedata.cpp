@@ -390,7 +390,7 @@ int32_t LoadCommandDefinitionsJob()
 
 int32_t ApplySystemVoiceJob()
 {
-    ApplySystemVoiceSetting(0);
+    ApplySystemVoiceSetting(1);  // the pick the wake-up drew
     return 1;
 }
 
@@ -497,8 +497,10 @@ void WakeupSceneUpdate()
         if (WakeupLoaderRunning()) break;
         JoinWakeupLoader();
         if (g_wakeup.job == 2) ReloadCommandLists();
-        // The game data built the system sounds with the default voices; the chosen set (or the
-        // random pick) is loaded next when it is another.
+        // The game data built the system sounds with the default voices; the chosen set (or this
+        // start's random pick, drawn now that the menu characters are loaded) is loaded next when
+        // it is another.
+        PickRandomSystemVoice();
         SetWakeupState(SystemVoiceNeedsReload() ? 12 : 0);
         break;
     case 12:
