@@ -7,6 +7,8 @@
 // or the room search runs stops it and opens the menus again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
@@ -112,8 +114,11 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     EXPECT_TRUE(scene.IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice));
     ASSERT_TRUE(RunUntil([&] { return scene.rankMatch.notice.state == CNetworkRankMatchNotice::kShown; }, 60));
     // Cancel stops the search with its notice (17): the searching notice closes and the root menu
-    // opens again, the transition scene back on its idle layer.
-    for (int t = 0; t < 60 && Dialog() != 17; ++t) {
+    // opens again, the transition scene back on its idle layer. The search reads the cancel button
+    // only in its waiting states, which it reaches when the storefront's worker has answered: the
+    // presses go on until the notice shows, up to a limit that only ends a hang.
+    const auto pressBound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (Dialog() != 17 && std::chrono::steady_clock::now() < pressBound) {
         Press(host::kPadB);
         for (int f = 0; f < 8 && Dialog() != 17; ++f) Step();
     }

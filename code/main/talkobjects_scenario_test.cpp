@@ -281,7 +281,8 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr && GetBattleIntro().state == 3; }, 400));
     CSceneControl::RequestEnding(1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneEndingId; }, 200));
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }, 3000))
+    // The ending talk's pictures and the roll load on the talk's resource thread, in its own time.
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }))
         << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? GetTalkManager()->state : -1);
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x4u) << "talk 90";
@@ -289,7 +290,7 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     EXPECT_EQ(talk->sound.endingMusic, 120);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"It is over. Thank you for playing."});
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::StaffRoll; }, 200));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::StaffRoll; }));
     EXPECT_EQ(talk->staffRoll.credits.size(), 3u);
     EXPECT_NE(talk->staffRoll.eventPicture, nullptr) << "the fighter's ending picture stands on the left";
     EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music waits for the turn";
