@@ -221,7 +221,7 @@ CPadScript::Frame CPadScript::Next(const Observed& observed)
         const Line& line = lines_[line_];
         if (!started_) {
             started_ = true;
-            frame.lineReached = line.number;
+            frame.linesReached.push_back(line.number);
             if (line.close) {
                 frame.close = true;
                 ++line_;
@@ -292,8 +292,8 @@ void StepPadScript()
     g_padScript->anyLogged = true;
     const CPadScript::Frame frame = script.Next(observed);
     g_padScript->backend->SetButtons(frame.buttons);
-    if (frame.lineReached != 0) {
-        std::fprintf(stderr, "pad script: line %d at frame %d in scene %d\n", frame.lineReached, frameNumber,
+    for (const int32_t line : frame.linesReached) {
+        std::fprintf(stderr, "pad script: line %d at frame %d in scene %d\n", line, frameNumber,
                      observed[CPadScript::Word::kScene]);
     }
     std::fflush(stderr);

@@ -78,7 +78,9 @@ public:
     struct Frame {
         uint16_t buttons = 0;
         bool close = false;
-        int32_t lineReached = 0;  // the number of a line started this frame, 0 for none
+        // The numbers of the lines started this frame, in order: a line whose wait is met when it
+        // starts ends in the same frame, and is reported all the same.
+        std::vector<int32_t> linesReached;
     };
 
     // False with the reason for a text that is not a script; the script is then empty.

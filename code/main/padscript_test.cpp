@@ -18,7 +18,7 @@ std::vector<uint16_t> PlayedButtons(CPadScript& script, const std::vector<int32_
         observed[CPadScript::Word::kScene] = scenes.empty() ? 0 : scenes[std::min(size_t(f), scenes.size() - 1)];
         const CPadScript::Frame frame = script.Next(observed);
         buttons.push_back(frame.buttons);
-        if (linesReached && frame.lineReached != 0) linesReached->push_back(frame.lineReached);
+        if (linesReached) linesReached->insert(linesReached->end(), frame.linesReached.begin(), frame.linesReached.end());
         if (closedAt && frame.close) *closedAt = f;
     }
     return buttons;
@@ -47,8 +47,11 @@ TEST(PadScript, AWaitWithoutStepsHoldsNoButtonAndEndsAtOnceWhenTheWordHolds)
     CPadScript script;
     ASSERT_TRUE(script.Parse("until scene=3\n1:START\n", nullptr));
     EXPECT_EQ(PlayedButtons(script, {1, 1, 3}, 4), (std::vector<uint16_t>{0, 0, host::kPadStart, 0}));
+    // A wait that already holds ends in the frame it starts, and is reported as reached all the same.
     ASSERT_TRUE(script.Parse("until scene=3\n1:START\n", nullptr));
-    EXPECT_EQ(PlayedButtons(script, {3}, 2), (std::vector<uint16_t>{host::kPadStart, 0}));
+    std::vector<int32_t> lines;
+    EXPECT_EQ(PlayedButtons(script, {3}, 2, &lines), (std::vector<uint16_t>{host::kPadStart, 0}));
+    EXPECT_EQ(lines, (std::vector<int32_t>{1, 2}));
 }
 
 // Every word a script can wait on is read by its name and waits for its own value only.
