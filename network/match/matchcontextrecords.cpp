@@ -3,7 +3,9 @@
 // own headers declare; the getters live here so that those units need not include the context.
 #include "network/match/matchflowrecords.h"
 #include "network/match/matchsessioncontext.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/sessionsearch.h"
+#include "network/rollback/deferredachievement.h"
 
 CMatchSideSlots& GetMatchSideSlots()
 {
@@ -23,4 +25,14 @@ CRankMatchSearchSettings& GetRankMatchSearchSettings()
 CRoomSettingDraft& GetRoomSettingDraft()
 {
     return MatchSessionContext().roomSettingDraft.Get([] { return new CRoomSettingDraft; });
+}
+
+NetMatchWords& GetNetMatchWords()
+{
+    return MatchSessionContext().words.Get([] { return new NetMatchWords; });
+}
+
+CDeferredAchievementQueue& DeferredAchievements()
+{
+    return MatchSessionContext().deferredAchievements.Get([] { return new CDeferredAchievementQueue; });
 }

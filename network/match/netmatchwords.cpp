@@ -1,7 +1,6 @@
 #include "network/match/netmatchwords.h"
 
 #include "network/match/matchsession.h"
-#include "network/match/matchsessioncontext.h"
 
 namespace {
 // The rank match's sub-kind (1 or 2) as the session set the match up.
@@ -10,11 +9,6 @@ int32_t RankSubKind()
     return GetMatchSession().matchKind;
 }
 }  // namespace
-
-NetMatchWords& GetNetMatchWords()
-{
-    return MatchSessionContext().words.Get([] { return new NetMatchWords; });
-}
 
 bool IsOnlineBattle()
 {
@@ -63,11 +57,13 @@ bool IsRemoteSide(int32_t side)
 
 bool IsNetBattleRunning()
 {
-    if (GetNetMatchWords().sessionConnected == 0) return false;
-    return IsOnlineBattle() ? OnlineMatchKind() == 2 : GetNetMatchWords().roomJoined != 0;
+    const NetMatchWords& words = GetNetMatchWords();
+    if (words.sessionConnected == 0) return false;
+    return IsOnlineBattle() ? OnlineMatchKind() == 2 : words.roomJoined != 0;
 }
 
 bool IsInRoomWithoutMatch()
 {
-    return GetNetMatchWords().roomJoined != 0 && GetNetMatchWords().roomMatchRunning == 0;
+    const NetMatchWords& words = GetNetMatchWords();
+    return words.roomJoined != 0 && words.roomMatchRunning == 0;
 }

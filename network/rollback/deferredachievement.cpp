@@ -1,7 +1,5 @@
 #include "network/rollback/deferredachievement.h"
 
-#include "network/match/matchsessioncontext.h"
-
 void DEFERRED_ACHIEVEMENT_ENTRY::Empty()
 {
     inUse = 0;
@@ -143,9 +141,4 @@ bool CDeferredAchievementQueue::Load(bytes::ByteReader& in)
         e.countdown = in.i32be();
     }
     return in.ok();
-}
-
-CDeferredAchievementQueue& DeferredAchievements()
-{
-    return MatchSessionContext().deferredAchievements.Get([] { return new CDeferredAchievementQueue; });
 }
