@@ -16,6 +16,14 @@ option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" ON)
 # nothing more and leaves two cores less to share at the end.
 set(ZV_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 
+# The programs link with gold where the toolchain has it: for a large test program it takes half
+# the CPU time of the default linker (4.2 against 7.9 s for the scene processing tests).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold ZV_LINKER_GOLD)
+if(ZV_LINKER_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
+
 # A test program's own code (fixtures, expectations, mocks) is the bulk of the compile time and
 # runs once: at -O1 it compiles in a quarter less time. The libraries it tests keep -O2, and the
 # floating-point flags hold at every level, so the results do not change. A precompiled header

@@ -57,8 +57,34 @@ bool ChildProcess::Start(const ProcessOptions& options)
     close(pipeFds[1]);
     pid_ = pid;
     errorPipe_ = pipeFds[0];
+    errorOpen_ = true;
+    errorText_.clear();
     timeoutMs_ = options.timeoutMs;
     return true;
+}
+
+bool ChildProcess::ReadErrorPipe(int waitMs)
+{
+    if (!errorOpen_) return false;
+    pollfd descriptor{errorPipe_, POLLIN, 0};
+    while (poll(&descriptor, 1, waitMs) > 0) {
+        char buffer[4096];
+        const ssize_t count = read(errorPipe_, buffer, sizeof(buffer));
+        if (count <= 0) {
+            errorOpen_ = false;
+            return false;
+        }
+        errorText_.append(buffer, static_cast<size_t>(count));
+        waitMs = 0;
+    }
+    return true;
+}
+
+bool ChildProcess::ReadStandardError(std::string* soFar)
+{
+    const bool open = ReadErrorPipe(0);
+    if (soFar != nullptr) *soFar = errorText_;
+    return open;
 }
 
 bool ChildProcess::Signal(int signalNumber)
@@ -74,21 +100,9 @@ ProcessResult ChildProcess::Wait()
     }
     result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
-    bool pipeOpen = true;
     int status = 0;
     for (;;) {
-        if (pipeOpen) {
-            pollfd descriptor{errorPipe_, POLLIN, 0};
-            if (poll(&descriptor, 1, 10) > 0) {
-                char buffer[4096];
-                const ssize_t count = read(errorPipe_, buffer, sizeof(buffer));
-                if (count > 0) {
-                    result.standardError.append(buffer, static_cast<size_t>(count));
-                } else {
-                    pipeOpen = false;
-                }
-            }
-        } else {
+        if (!ReadErrorPipe(10)) {
             usleep(10000);
         }
         const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -105,9 +119,12 @@ ProcessResult ChildProcess::Wait()
     // What the child wrote just before it ended.
     char buffer[4096];
     ssize_t count;
-    while (pipeOpen && (count = read(errorPipe_, buffer, sizeof(buffer))) > 0) {
-        result.standardError.append(buffer, static_cast<size_t>(count));
+    while (errorOpen_ && (count = read(errorPipe_, buffer, sizeof(buffer))) > 0) {
+        errorText_.append(buffer, static_cast<size_t>(count));
     }
+    result.standardError = std::move(errorText_);
+    errorText_.clear();
+    errorOpen_ = false;
     pid_ = -1;
     close(errorPipe_);
     errorPipe_ = -1;

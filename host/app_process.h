@@ -36,10 +36,20 @@ public:
     ProcessResult Wait();
     // Sends a signal (SIGTERM, SIGHUP...) to the running child; false when it is not running.
     bool Signal(int signalNumber);
+    // Takes what the child has written to standard error since the last call, without waiting,
+    // into `soFar` (all of it from the start); Wait's result holds it too. A child that writes much
+    // while the test waits for another never blocks on a full pipe. False once the child has closed
+    // its standard error (it has ended).
+    bool ReadStandardError(std::string* soFar);
 
 private:
+    // Reads what is there within `waitMs` into the collected text; false at the end of the pipe.
+    bool ReadErrorPipe(int waitMs);
+
     int pid_ = -1;
     int errorPipe_ = -1;
+    bool errorOpen_ = false;
+    std::string errorText_;
     uint32_t timeoutMs_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "host/movie_player.h"
 #include "tools/sampledata.h"
@@ -65,9 +66,11 @@ SeList_Table <- {
         [97] = { file = "lesson_fail" },
     }
 };
-// The system voices: one set per str_param (the chosen voice set), the default set without one.
+// The system voices: the chosen voice set's folder (str_param), the default set without one.
+local voiceSet = "";
+if (str_param != "") voiceSet = str_param + "/";
 for (local n = 251; n <= 260; n += 1) {
-    SeList_Table.Status[n] <- { file = str_param + "sys_" + n, path = 1, volumetype = 1, category = 1, prio = 0 };
+    SeList_Table.Status[n] <- { file = voiceSet + "sys_" + n, path = 1, volumetype = 1, category = 1, prio = 0 };
 }
 // The battle's calls: round voices 77-86, FIGHT 89 and 164, the finish voices (KO 90, double KO
 // 91, KO at match point 93, time up 95), the draw 94, the sample character's name 100, the opening
@@ -177,10 +180,15 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     // Ogg Vorbis streams stored under ".wav": the content decides how they are read.
     data.AddLoose("se/normal_se/challenger.wav", Ogg(2, 44100, 1.2, 523.25));
     data.AddLoose("se/normal_se/challenger_plain.wav", Ogg(1, 22050, 0.8, 392.0));
-    for (int n = 251; n <= 260; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "se/normal_se/voice/sys_%d.wav", n);
-        data.AddLoose(name, Ogg(1, 32000, 0.3, 200.0 + 20.0 * (n - 250)));
+    // The default system voices, and a set for each menu character's voice folder, pitched apart
+    // so that the set in use can be heard.
+    const std::pair<const char*, double> voiceSets[] = {{"", 200.0}, {"sample/", 260.0}, {"chr100/", 320.0}};
+    for (const auto& [folder, pitch] : voiceSets) {
+        for (int n = 251; n <= 260; ++n) {
+            char name[96];
+            std::snprintf(name, sizeof(name), "se/normal_se/voice/%ssys_%d.wav", folder, n);
+            data.AddLoose(name, Ogg(1, 32000, 0.3, pitch + 20.0 * (n - 250)));
+        }
     }
     data.AddLoose("se/normal_se/announce/system/Sys00_1000.wav", Wav(1, 44100, 16, 0.3, 600.0));
     AddMusicSampleData(data);

@@ -2,10 +2,12 @@
 //
 // The rollback session names each saved frame by the checksum of its whole image, and that image
 // holds what belongs to one peer alone (the match layer's records, the HUD that shows the local
-// player's side, the local-side word), so the two copies' checksums of one frame differ. A copy
-// therefore keeps, beside every save, the checksum of the frame's shared image (the battle's
-// sections without the HUD, the local side written as side 0) under the session's checksum of
-// that save; a confirmed frame's session checksum then names the shared checksum compared.
+// player's side, the local-side word, the sides' player records, whose set-up counts are the copy's
+// own and whose opponent record arrives over the network in its own time), so the two copies'
+// checksums of one frame differ. A copy therefore keeps, beside every save, the checksum of the
+// frame's shared image (the battle's sections without the HUD and the player records, the local
+// side written as side 0) under the session's checksum of that save; a confirmed frame's session
+// checksum then names the shared checksum compared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -76,8 +78,9 @@ private:
         localSide = 0;
         bytes::SpanWriter writer(shared);
         const size_t hud = CBattleWorld::ImageSectionIndex("battle HUD");
+        const size_t records = CBattleWorld::ImageSectionIndex("side player records");
         for (size_t section = 0; section < CBattleWorld::ImageSectionCount(); ++section) {
-            if (section != hud) battle.SaveImageSection(section, writer);
+            if (section != hud && section != records) battle.SaveImageSection(section, writer);
         }
         localSide = kept;
         // The session finishes the same sum into the checksum it keeps for the frame.

@@ -16,6 +16,7 @@
 #include "code/playerresult/pointwallet.h"
 #include "code/main/appconfig.h"
 #include "code/main/framepace.h"
+#include "code/main/gameframe.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
 #include "code/main/winmain.h"
@@ -202,7 +203,7 @@ protected:
         device_.GetMixer()->Render(block);
         GetSoundEffectManagerState().soundFrame = ++stamp_;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(RunLockedGameFrame(), 1) << "the program ended in scene " << GetSceneState().sceneId;
+        EXPECT_EQ(RunLockedGameFrame(&GameFrame), 1) << "the program ended in scene " << GetSceneState().sceneId;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (timing_ && ms > longestFrameMs_) {
             longestFrameMs_ = ms;
@@ -261,7 +262,8 @@ protected:
         }
         return true;
     }
-    // Wake-up to the boot screens; the save data's question on the first start is answered yes.
+    // Wake-up to the boot screens; the save data's question on the first start is answered yes,
+    // and so is the replay collection's that follows it (then its notice is closed).
     // The wake-up's loader runs in its own time: the wait lasts up to the test's one limit.
     void WakeUp()
     {
@@ -270,6 +272,7 @@ protected:
         while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
+            if (AnswerReplayCheck()) continue;
             uint16_t button = 0;
             if (asks && !cursorChecked_) {
                 // The question's cursor is drawn: the cursor data holds the frames its style names.
@@ -287,6 +290,18 @@ protected:
             Step({button});
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+    }
+    // One answer to the start-up check of the replay collection while it asks: yes to a question
+    // (up to "yes", then A), A to a notice. False when it asks nothing.
+    bool AnswerReplayCheck()
+    {
+        CSaveDataReplay& collection = GetSaveDataReplay();
+        if (collection.State() != 1) return false;
+        const CSceneMessageDlg& window = SceneDialogOf(collection.Window());
+        if (window.state != 2 || window.playerMask == 0 || window.choices.Count() == 0) return false;
+        if (window.choices.Count() > 1) Press(host::kPadUp);
+        Press(host::kPadA);
+        return true;
     }
     // Wake-up, boot and title the way a player goes, until the title has taken the accept button
     // (it takes it as well as Start).

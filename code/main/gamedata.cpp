@@ -40,6 +40,7 @@
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/commandlist.h"
 #include "code/sceneproc/menusample.h"
+#include "code/sceneproc/systemvoice.h"
 #include "code/talk/talk.h"
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/bgselect.h"
@@ -387,6 +388,22 @@ int32_t LoadCommandDefinitionsJob()
     return LoadCommandDefinitions() ? 1 : 0;
 }
 
+int32_t ApplySystemVoiceJob()
+{
+    ApplySystemVoiceSetting(1);  // the pick the wake-up drew
+    return 1;
+}
+
+CWakeupResourceThread::Job WakeupJob(int32_t job)
+{
+    switch (job) {
+    case 0: return static_cast<int32_t (*)()>(&InitGameData);
+    case 1: return &ApplySystemVoiceJob;
+    case 2: return &LoadCommandDefinitionsJob;
+    default: return nullptr;
+    }
+}
+
 void JoinWakeupLoader()
 {
     if (g_wakeupLoader != nullptr) {
@@ -400,9 +417,7 @@ bool StartWakeupJob(int32_t job)
 {
     JoinWakeupLoader();
     g_wakeup.job = job;
-    const CWakeupResourceThread::Job work =
-        job == 0 ? static_cast<int32_t (*)()>(&InitGameData) : job == 2 ? &LoadCommandDefinitionsJob : nullptr;
-    g_wakeupLoader = std::make_unique<CWakeupResourceThread>(std::vector<CWakeupResourceThread::Job>{work});
+    g_wakeupLoader = std::make_unique<CWakeupResourceThread>(std::vector<CWakeupResourceThread::Job>{WakeupJob(job)});
     g_wakeupLoaderJoined = false;
     return g_wakeupLoader->Start();
 }
@@ -461,12 +476,14 @@ void WakeupSceneUpdate()
         UpdateSaveLoadDialog();
         if (IsSaveLoadBusy()) break;
         OptionCS_ApplySettings();
+        // The replay collection beside the save data: a missing one is offered to be created; one
+        // in place only shows the check's notice, which closes itself. Any pad answers.
+        GetSaveDataReplay().BeginReplayDataCheck(0);
         SetWakeupState(8);
         break;
     case 8:
-        // The replay folder needs no dialog of its own here: replays are saved beside the system
-        // save data.
-        SetWakeupState(9);
+        UpdateReplaySaveDialog();
+        if (GetSaveDataReplay().State() != 1) SetWakeupState(9);
         break;
     case 9:
         UpdateSystemMessageQueue();
@@ -480,8 +497,24 @@ void WakeupSceneUpdate()
         if (WakeupLoaderRunning()) break;
         JoinWakeupLoader();
         if (g_wakeup.job == 2) ReloadCommandLists();
-        // The system voice set is loaded with the game data; no other set can be chosen yet, so
-        // the voice steps (12 and 13) are not needed.
+        // The game data built the system sounds with the default voices; the chosen set (or this
+        // start's random pick, drawn now that the menu characters are loaded) is loaded next when
+        // it is another.
+        PickRandomSystemVoice();
+        SetWakeupState(SystemVoiceNeedsReload() ? 12 : 0);
+        break;
+    case 12:
+        SetWakeupState(0);
+        if (SystemVoiceNeedsReload()) {
+            if (StartWakeupJob(1)) SetWakeupState(13);
+            else JoinWakeupLoader();
+        }
+        break;
+    case 13:
+        if (WakeupLoaderRunning()) break;
+        // The set now loaded is the one the rules record.
+        SelectSystemVoiceEntry();
+        JoinWakeupLoader();
         SetWakeupState(0);
         break;
     default: break;
@@ -525,6 +558,7 @@ int32_t WakeupSceneFrame()
     WakeupSceneUpdate();
     const int32_t state = g_wakeup.state;
     if (state == 7) DrawSaveLoadDialog();
+    if (state == 8) DrawReplaySaveDialog(kNowLoadingLayer);
     if (state == 9) DrawSystemMessage();
     if (state == 0 || state == 7 || state == 8 || state == 9) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 0, true);

@@ -6,7 +6,6 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/framepace.h"
-#include "code/main/gameframe.h"
 #include "code/main/mainwindow.h"
 #include "code/main/padscript.h"
 #include "host/events.h"
@@ -19,6 +18,8 @@
 namespace {
 
 CGameThread g_gameThread;
+// The frame the game thread runs (the program's GameFrame).
+int32_t (*g_frame)() = nullptr;
 FrameControl g_frameControl;
 std::atomic<int32_t> g_displayChange{0};
 int32_t g_frameSleep = 1;
@@ -95,9 +96,10 @@ CGameThread& GetGameThread()
     return g_gameThread;
 }
 
-bool CGameThread::Initialize()
+bool CGameThread::Initialize(int32_t (*frame)())
 {
     CGameThread& thread = g_gameThread;
+    g_frame = frame;
     thread.handle = host::CreateThread(GameThreadMain, nullptr, nullptr);
     if (thread.handle == nullptr) {
         GetEventLog().Write("CGameThread::Initialize", 34, "can not maked game thread");
@@ -132,14 +134,14 @@ void SetFrameStepCountdown(int32_t frames)
     g_frameControl.stepCountdown = frames;
 }
 
-int32_t RunLockedGameFrame()
+int32_t RunLockedGameFrame(int32_t (*frame)())
 {
     EnterFrameLock();
     // The device's GL context is the game thread's for the frame; between frames the main thread
     // may take it to apply a display-mode change.
     host::AcquireGlContext();
     StepPadScript();
-    const int32_t keepRunning = GameFrame();
+    const int32_t keepRunning = frame();
     host::ReleaseGlContext();
     LeaveFrameLock();
     CloseWindowAfterConfiguredFrames();
@@ -152,7 +154,7 @@ uint32_t GameThreadMain(void*)
     bool endedByFrame = false;
     while (thread.stop.load() == 0) {
         host::SendMessage(GetMainWindowHandle(), kMessageKeyboardSnapshot, 0, 0);
-        const int32_t keepRunning = RunLockedGameFrame();
+        const int32_t keepRunning = RunLockedGameFrame(g_frame);
         host::Sleep(1);
         if (keepRunning == 0) {
             endedByFrame = true;

@@ -26,8 +26,9 @@ struct DisplayModeRequest {
 
 class CGameThread {
 public:
-    // Creates the game thread; returns whether its handle exists.
-    static bool Initialize();
+    // Creates the game thread, which runs `frame` once a frame until it returns 0 (the program's
+    // frame, handed in by start-up so the thread knows no scene); returns whether its handle exists.
+    static bool Initialize(int32_t (*frame)());
 
     host::Thread* handle = nullptr;
     host::CriticalSection frameLock;
@@ -72,9 +73,10 @@ void InitFrameControl();
 void SetFrameStepCountdown(int32_t frames);
 
 // One frame of the game thread after the keyboard snapshot: inside the frame lock and holding the
-// device's GL context, the pad script's buttons and GameFrame; then the close after the configured
-// frame count. Returns the keep-running flag. Tests that play the program step frames with it.
-int32_t RunLockedGameFrame();
+// device's GL context, the pad script's buttons and the given frame (the program's GameFrame);
+// then the close after the configured frame count. Returns the keep-running flag. Tests that play
+// the program step frames with it.
+int32_t RunLockedGameFrame(int32_t (*frame)());
 // The game thread's routine; returns 0.
 uint32_t GameThreadMain(void* parameter);
 

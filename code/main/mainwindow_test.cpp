@@ -9,6 +9,7 @@
 
 #include "code/main/appconfig.h"
 #include "code/main/devicebridge.h"
+#include "code/main/gameframe.h"
 #include "code/main/gamethread.h"
 #include "host/events.h"
 #include "host/timer.h"
@@ -196,7 +197,7 @@ TEST_F(MainWindow, JoiningAGameThreadThatWaitsForTheSnapshotDoesNotHang)
 {
     // Nobody pumps messages: the game thread's first step, the synchronous keyboard-snapshot
     // message, cannot be answered. Stopping it must still end.
-    ASSERT_TRUE(CGameThread::Initialize());
+    ASSERT_TRUE(CGameThread::Initialize(&GameFrame));
     host::Sleep(30);
     auto joined = std::async(std::launch::async, [] { JoinGameThread(); });
     EXPECT_EQ(joined.wait_for(std::chrono::seconds(10)), std::future_status::ready);

@@ -10,10 +10,16 @@
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/sceneproc.h"
 #include "host/events.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -75,20 +81,52 @@ bool ParseCondition(const std::string& text, CPadScript::Line* line)
     const size_t equals = text.find('=');
     if (equals == std::string::npos) return false;
     const std::string word = text.substr(0, equals);
-    struct Name {
-        const char* name;
-        CPadScript::Word word;
-    };
-    constexpr Name kWords[] = {{"scene", CPadScript::Word::kScene},
-                               {"menu", CPadScript::Word::kMenuCursor},
-                               {"options", CPadScript::Word::kOptions},
-                               {"padselect", CPadScript::Word::kPadSelect},
-                               {"endmenu", CPadScript::Word::kEndMenu}};
-    for (const Name& n : kWords) {
-        if (word == n.name) line->until = n.word;
+    for (int32_t w = 1; w < int32_t(CPadScript::Word::kCount); ++w) {
+        if (word == CPadScript::WordName(CPadScript::Word(w))) line->until = CPadScript::Word(w);
     }
     if (line->until == CPadScript::Word::kNone) return false;
     return ParseCount(text.substr(equals + 1), 100000, &line->value);
+}
+
+// The room's words: the players in its play order, and whether this copy's seat is ready.
+void ObserveRoom(CPadScript::Observed& observed)
+{
+    const CNetworkRoom& room = GetNetworkRoom();
+    observed[CPadScript::Word::kRoom] = room.State();
+    observed[CPadScript::Word::kPlayers] = room.Order().Count();
+    const int32_t seat = room.Order().OrderPosition(room.LocalIndex());
+    observed[CPadScript::Word::kReady] = (seat == 0 || seat == 1) && room.Order().SlotReady(seat) ? 1 : 0;
+}
+
+// The online menu's words.
+void ObserveOnlineMenu(CPadScript::Observed& observed)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    constexpr int32_t kTopMenuState = 12;
+    observed[CPadScript::Word::kOnline] = menu.state;
+    const CLobbyMatchProcess& top = menu.topMenu.mode.process;
+    observed[CPadScript::Word::kTopMenu] = menu.state == kTopMenuState ? top.state : 0;
+    observed[CPadScript::Word::kTopEntry] = top.RootEntry();
+    observed[CPadScript::Word::kPlayerMatch] = menu.playerMatch.Controller().State();
+    observed[CPadScript::Word::kHeader] = IsNetworkMenuHeaderSettled() ? 1 : 0;
+    observed[CPadScript::Word::kFound] = GetSearchResultTable().GetCount();
+    CPlayerMatchMenuContainer& container = GetPlayerMatchMenuContainer();
+    const CPlayerMatchRoomScreenProcess& screen = container.RoomScreen();
+    observed[CPadScript::Word::kRoomScreen] =
+        container.RunsRoomScreen() && screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled() ? 1 : 0;
+}
+
+CPadScript::Observed ObserveGame()
+{
+    CPadScript::Observed observed;
+    observed[CPadScript::Word::kScene] = GetSceneState().sceneId;
+    observed[CPadScript::Word::kMenuCursor] = CMainMenuCS::Instance().cursor;
+    observed[CPadScript::Word::kOptions] = GetOptionCSState();
+    observed[CPadScript::Word::kPadSelect] = CPadSelect::Instance().state;
+    observed[CPadScript::Word::kEndMenu] = GetAfterBattleEndMenu().Menu() != nullptr ? 1 : 0;
+    ObserveOnlineMenu(observed);
+    ObserveRoom(observed);
+    return observed;
 }
 
 // The one script of the program run and the backend its pad answers through.
@@ -96,11 +134,37 @@ struct PadScriptRun {
     CPadScript script;
     std::unique_ptr<ScriptedPadBackend> backend;
     host::InputBackend* devices = nullptr;
-    int32_t lastScene = -1;
+    // The words as last written to standard error.
+    CPadScript::Observed logged;
+    bool anyLogged = false;
 };
 std::unique_ptr<PadScriptRun> g_padScript;
 
 }  // namespace
+
+const char* CPadScript::WordName(Word word)
+{
+    switch (word) {
+    case Word::kScene: return "scene";
+    case Word::kMenuCursor: return "menu";
+    case Word::kOptions: return "options";
+    case Word::kPadSelect: return "padselect";
+    case Word::kEndMenu: return "endmenu";
+    case Word::kOnline: return "online";
+    case Word::kTopMenu: return "topmenu";
+    case Word::kTopEntry: return "topentry";
+    case Word::kPlayerMatch: return "playermatch";
+    case Word::kHeader: return "header";
+    case Word::kFound: return "found";
+    case Word::kRoomScreen: return "roomscreen";
+    case Word::kRoom: return "room";
+    case Word::kPlayers: return "players";
+    case Word::kReady: return "ready";
+    case Word::kNone:
+    case Word::kCount: break;
+    }
+    return "";
+}
 
 bool CPadScript::Parse(const std::string& text, std::string* problem)
 {
@@ -146,15 +210,8 @@ bool CPadScript::Parse(const std::string& text, std::string* problem)
 
 bool CPadScript::LineDone(const Line& line, const Observed& observed) const
 {
-    switch (line.until) {
-    case Word::kScene: return observed.scene == line.value;
-    case Word::kMenuCursor: return observed.menuCursor == line.value;
-    case Word::kOptions: return observed.options == line.value;
-    case Word::kPadSelect: return observed.padSelect == line.value;
-    case Word::kEndMenu: return observed.endMenu == line.value;
-    case Word::kNone: return step_ >= line.steps.size();
-    }
-    return true;
+    if (line.until == Word::kNone) return step_ >= line.steps.size();
+    return observed[line.until] == line.value;
 }
 
 CPadScript::Frame CPadScript::Next(const Observed& observed)
@@ -164,7 +221,7 @@ CPadScript::Frame CPadScript::Next(const Observed& observed)
         const Line& line = lines_[line_];
         if (!started_) {
             started_ = true;
-            frame.lineReached = line.number;
+            frame.linesReached.push_back(line.number);
             if (line.close) {
                 frame.close = true;
                 ++line_;
@@ -224,20 +281,22 @@ void StepPadScript()
 {
     if (!g_padScript) return;
     CPadScript& script = g_padScript->script;
-    const CPadScript::Observed observed{GetSceneState().sceneId, CMainMenuCS::Instance().cursor, GetOptionCSState(),
-                                        CPadSelect::Instance().state,
-                                        GetAfterBattleEndMenu().Menu() != nullptr ? 1 : 0};
-    if (observed.scene != g_padScript->lastScene) {
-        g_padScript->lastScene = observed.scene;
-        std::fprintf(stderr, "pad script: scene %d at frame %d\n", observed.scene, GetFrameControl().frameCounter);
+    const CPadScript::Observed observed = ObserveGame();
+    const int32_t frameNumber = GetFrameControl().frameCounter;
+    for (int32_t w = 1; w < int32_t(CPadScript::Word::kCount); ++w) {
+        const CPadScript::Word word = CPadScript::Word(w);
+        if (g_padScript->anyLogged && observed[word] == g_padScript->logged[word]) continue;
+        std::fprintf(stderr, "pad script: %s %d at frame %d\n", CPadScript::WordName(word), observed[word], frameNumber);
     }
+    g_padScript->logged = observed;
+    g_padScript->anyLogged = true;
     const CPadScript::Frame frame = script.Next(observed);
     g_padScript->backend->SetButtons(frame.buttons);
-    if (frame.lineReached != 0) {
-        std::fprintf(stderr, "pad script: line %d at frame %d in scene %d\n", frame.lineReached,
-                     GetFrameControl().frameCounter, observed.scene);
-        std::fflush(stderr);
+    for (const int32_t line : frame.linesReached) {
+        std::fprintf(stderr, "pad script: line %d at frame %d in scene %d\n", line, frameNumber,
+                     observed[CPadScript::Word::kScene]);
     }
+    std::fflush(stderr);
     if (frame.close) {
         host::PostMessage(GetMainWindowHandle(), host::WM_CLOSE, 0, 0);
     }

@@ -6,12 +6,27 @@
 // "FRAMES:BUTTONS" (BUTTONS "-" for none, or names joined with "+": UP DOWN LEFT RIGHT START
 // BACK A B X Y LB RB), run once in order. A line that starts with "until WORD=VALUE" repeats its
 // steps (none: no button) until the word the game shows has that value, checked before each frame:
-// "scene" (the scene number), "menu" (the main menu's cursor), "options" (the option screen's
-// state), "padselect" (the pad selection's state) or "endmenu" (1 while the end menu after a battle
-// is open). The line "close" closes the window the way a player does. Each line reached and each
-// scene entered is written to standard error.
+//   scene        the scene number
+//   menu         the main menu's cursor
+//   options      the option screen's state
+//   padselect    the pad selection's state
+//   endmenu      1 while the end menu after a battle is open
+//   online       the online menu's state (12 its top menu, 17 the player match)
+//   topmenu      the top menu's state while it is shown (3 takes input, 4 a sub-menu open), else 0
+//   topentry     the top menu's row under the cursor (2 the player match)
+//   playermatch  the player match's state (4 room creation menu, 6 room search menu, 19 found
+//                rooms, 18 in a room)
+//   header       1 while the online menus' header stands still (a menu's rows take keys)
+//   found        the number of rooms the last room search listed
+//   roomscreen   1 while the room screen takes input
+//   room         the room's state (19 waiting in the room); a state below 0 never matches
+//   players      the players seated in the room's play order
+//   ready        1 while this copy's seat in the room is ready for the battle
+// The line "close" closes the window the way a player does. Each line reached and each change of a
+// word is written to standard error.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +40,27 @@ public:
         int32_t frames = 0;
         uint16_t buttons = 0;
     };
-    enum class Word { kNone, kScene, kMenuCursor, kOptions, kPadSelect, kEndMenu };
+    enum class Word {
+        kNone,
+        kScene,
+        kMenuCursor,
+        kOptions,
+        kPadSelect,
+        kEndMenu,
+        kOnline,
+        kTopMenu,
+        kTopEntry,
+        kPlayerMatch,
+        kHeader,
+        kFound,
+        kRoomScreen,
+        kRoom,
+        kPlayers,
+        kReady,
+        kCount
+    };
+    // The word's name in a script.
+    static const char* WordName(Word word);
     struct Line {
         int32_t number = 0;  // in the file, from 1
         Word until = Word::kNone;
@@ -33,19 +68,19 @@ public:
         bool close = false;
         std::vector<Step> steps;
     };
-    // What the script sees of the game before a frame.
+    // What the script sees of the game before a frame: the value of each word.
     struct Observed {
-        int32_t scene = 0;
-        int32_t menuCursor = 0;
-        int32_t options = 0;
-        int32_t padSelect = 0;
-        int32_t endMenu = 0;
+        std::array<int32_t, size_t(Word::kCount)> values{};
+        int32_t& operator[](Word word) { return values[size_t(word)]; }
+        int32_t operator[](Word word) const { return values[size_t(word)]; }
     };
     // What the script does in a frame.
     struct Frame {
         uint16_t buttons = 0;
         bool close = false;
-        int32_t lineReached = 0;  // the number of a line started this frame, 0 for none
+        // The numbers of the lines started this frame, in order: a line whose wait is met when it
+        // starts ends in the same frame, and is reported all the same.
+        std::vector<int32_t> linesReached;
     };
 
     // False with the reason for a text that is not a script; the script is then empty.

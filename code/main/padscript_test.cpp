@@ -15,10 +15,10 @@ std::vector<uint16_t> PlayedButtons(CPadScript& script, const std::vector<int32_
     std::vector<uint16_t> buttons;
     for (int f = 0; f < frames; ++f) {
         CPadScript::Observed observed;
-        observed.scene = scenes.empty() ? 0 : scenes[std::min(size_t(f), scenes.size() - 1)];
+        observed[CPadScript::Word::kScene] = scenes.empty() ? 0 : scenes[std::min(size_t(f), scenes.size() - 1)];
         const CPadScript::Frame frame = script.Next(observed);
         buttons.push_back(frame.buttons);
-        if (linesReached && frame.lineReached != 0) linesReached->push_back(frame.lineReached);
+        if (linesReached) linesReached->insert(linesReached->end(), frame.linesReached.begin(), frame.linesReached.end());
         if (closedAt && frame.close) *closedAt = f;
     }
     return buttons;
@@ -47,8 +47,33 @@ TEST(PadScript, AWaitWithoutStepsHoldsNoButtonAndEndsAtOnceWhenTheWordHolds)
     CPadScript script;
     ASSERT_TRUE(script.Parse("until scene=3\n1:START\n", nullptr));
     EXPECT_EQ(PlayedButtons(script, {1, 1, 3}, 4), (std::vector<uint16_t>{0, 0, host::kPadStart, 0}));
+    // A wait that already holds ends in the frame it starts, and is reported as reached all the same.
     ASSERT_TRUE(script.Parse("until scene=3\n1:START\n", nullptr));
-    EXPECT_EQ(PlayedButtons(script, {3}, 2), (std::vector<uint16_t>{host::kPadStart, 0}));
+    std::vector<int32_t> lines;
+    EXPECT_EQ(PlayedButtons(script, {3}, 2, &lines), (std::vector<uint16_t>{host::kPadStart, 0}));
+    EXPECT_EQ(lines, (std::vector<int32_t>{1, 2}));
+}
+
+// Every word a script can wait on is read by its name and waits for its own value only.
+TEST(PadScript, EachWordIsWaitedOnByItsName)
+{
+    for (int32_t w = 1; w < int32_t(CPadScript::Word::kCount); ++w) {
+        const CPadScript::Word word = CPadScript::Word(w);
+        const std::string name = CPadScript::WordName(word);
+        CPadScript script;
+        std::string problem;
+        ASSERT_TRUE(script.Parse("until " + name + "=18 1:A 1:-\n1:B\n", &problem)) << name << ": " << problem;
+        // Another word at 18 or this one at another value keeps the line repeating.
+        CPadScript::Observed other;
+        for (int32_t o = 1; o < int32_t(CPadScript::Word::kCount); ++o) other[CPadScript::Word(o)] = o == w ? 17 : 18;
+        EXPECT_EQ(script.Next(other).buttons, host::kPadA) << name;
+        EXPECT_EQ(script.Next(other).buttons, 0) << name;
+        CPadScript::Observed reached;
+        reached[word] = 18;
+        EXPECT_EQ(script.Next(reached).buttons, host::kPadB) << name;
+        EXPECT_EQ(script.Next(reached).buttons, 0) << name;
+        EXPECT_TRUE(script.Finished()) << name;
+    }
 }
 
 TEST(PadScript, TextsThatAreNotScriptsAreRefusedNamingTheLine)

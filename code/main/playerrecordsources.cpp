@@ -7,7 +7,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/unlockavail.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/sceneproc/playrecords.h"
 #include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"

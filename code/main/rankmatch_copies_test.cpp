@@ -151,7 +151,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomHost)
         << "room search " << rooms.state << ", dialog " << Dialog();
     // "Host a room of your own?" answered yes.
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntilLoaded([&] { return rooms.hostWaiting && Menu().matching.process.state == 13; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return rooms.hostWaiting && Menu().matching.process.state == MatchingState::kJoinStep; }, std::chrono::seconds(60)))
         << "room search " << rooms.state << ", process " << Menu().matching.process.state << ", dialog " << Dialog();
     Mark("hosting");
     ASSERT_NO_FATAL_FAILURE(TakeTheMatch());

@@ -7,6 +7,8 @@
 // or the room search runs stops it and opens the menus again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
@@ -105,7 +107,7 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     // The start button searches with the options as they are: the searching notice (14).
     Press(host::kPadStart);
     // The search starts on the storefront's worker: it decides when, so the bound is wall time.
-    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 14 && Menu().matching.process.state != 3; }))
+    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 14 && Menu().matching.process.state != MatchingState::kSettingMenu; }))
         << "process " << Menu().matching.process.state << ", dialog " << Dialog();
     // The transition scene shows the searching notice while the search runs.
     CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();

@@ -8,7 +8,7 @@
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene_sub/savemessagedlg.h"

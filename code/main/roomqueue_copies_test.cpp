@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "code/main/gamecopies_scenario_fixture.h"
-#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
-#include "code/scene/watchmode.h"
-#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
-#include "code/scene/networkmenucs/resources/roomfloor.h"
 #include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
+#include "code/scene/networkmenucs/resources/screens/roomfloor.h"
+#include "code/scene/watchmode.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "network/room/networkroom.h"
 

@@ -18,7 +18,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/ranking/playerinfopanel.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netroommemberwindow.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchrecords.h"

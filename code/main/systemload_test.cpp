@@ -11,6 +11,7 @@
 
 #include "code/main/apprunstate.h"
 #include "code/main/gamedata.h"
+#include "code/savedata/replaysavedata.h"
 #include "code/savedata/savedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -49,8 +50,9 @@ protected:
     }
 
     // One program start up to the boot screens. `presses` are pad buttons pressed one at a time
-    // (each held for a frame, then let go) whenever a question window waits for input. Returns the
-    // message kinds the flow showed.
+    // (each held for a frame, then let go) whenever a question window waits for input. The replay
+    // collection's check that follows is answered yes (its windows counted in replayAnswers_).
+    // Returns the message kinds the flow showed.
     std::vector<int> RunStart(std::vector<uint16_t> presses)
     {
         ResetSystemSaveData();  // what start-up does before anything is read
@@ -59,13 +61,23 @@ protected:
         ChangeScene(2);
         std::vector<int> kinds;
         bool held = false;
+        bool replayUp = false;
+        replayAnswers_ = 0;
         for (int frame = 0; frame < 20000 && GetSceneState().sceneId == 2; ++frame) {
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool takingInput = window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
+            const CSceneMessageDlg& replay = SceneDialogOf(GetSaveDataReplay().Window());
+            const bool replayAsks = GetSaveDataReplay().State() == 1 && replay.state == 2 && replay.playerMask != 0 &&
+                                    replay.choices.Count() > 0;
             uint16_t buttons = 0;
             if (!held && IsSaveLoadBusy() && takingInput && !presses.empty()) {
                 buttons = presses.front();
                 presses.erase(presses.begin());
+            } else if (!held && replayAsks) {
+                // A question's cursor rests on "no": up first, then A.
+                replayUp = replay.choices.Count() > 1 && !replayUp;
+                buttons = replayUp ? host::kPadUp : host::kPadA;
+                if (!replayUp) ++replayAnswers_;
             }
             held = buttons != 0;
             fake->controllers[0] = ControllerState{.buttons = buttons};
@@ -87,6 +99,7 @@ protected:
     bool ImageExists() const { return folder_.Exists(ImagePath()); }
 
     TempDataFolder folder_;
+    int replayAnswers_ = 0;
 };
 
 }  // namespace
@@ -97,6 +110,12 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     std::vector<int> kinds = RunStart({host::kPadUp, host::kPadA});
     EXPECT_EQ(kinds, (std::vector<int>{9, 10, 2, 3}));
     ASSERT_TRUE(ImageExists());
+    // The replay collection beside it was missing too: "create?" yes, then its notice closed.
+    EXPECT_EQ(replayAnswers_, 2);
+    EXPECT_EQ(GetSaveDataReplay().DataPresent(), 1);
+    std::string collection = GetSaveDataReplay().FilePath();
+    for (char& c : collection) c = c == '\\' ? '/' : c;
+    EXPECT_EQ(std::filesystem::file_size(folder_.path() / collection), kReplayCollectionSize);
     // The boot screen runs; closing the window hands the switch 0 and the program ends through
     // the quit scene in that frame.
     EXPECT_EQ(SceneProc(1), 1);
@@ -115,6 +134,7 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     kinds = RunStart({});
     EXPECT_EQ(kinds, (std::vector<int>{9, 11, 12}));
     EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
+    EXPECT_EQ(replayAnswers_, 0) << "the replay collection in place asks nothing";
 
     // Third start: one bit flipped in the save buffer. The image is read and its pieces taken (the
     // check only reports -1); the file as it was is copied beside and stays in place. Started again

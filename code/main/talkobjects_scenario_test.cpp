@@ -227,16 +227,16 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
 
     // The sound page: the music row's left lowers the talk's playing music at once.
-    ASSERT_TRUE(talk->bgmPlayers[0].stream.IsOpen()) << "the stage talk plays its music";
+    ASSERT_TRUE(talk->sound.bgm[0].stream.IsOpen()) << "the stage talk plays its music";
     const uint8_t savedVolume = GetSystemSettingData().GetBgmVolume();
-    const int32_t before = talk->bgmPlayers[0].stream.categoryVolume;
+    const int32_t before = talk->sound.bgm[0].stream.categoryVolume;
     choose(3);
     ASSERT_EQ(talk->state, CTalkManager::SoundOptions);
     ASSERT_TRUE(RunUntilLoaded([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }));
     for (int i = 0; i < 10; ++i) Step();
     for (int i = 0; i < 10; ++i) Press(host::kPadLeft);
-    EXPECT_LT(talk->bgmPlayers[0].stream.categoryVolume, before);
-    EXPECT_EQ(talk->bgmPlayers[0].stream.categoryVolume, int32_t(GetSystemSettingData().GetBgmVolume()) * 100);
+    EXPECT_LT(talk->sound.bgm[0].stream.categoryVolume, before);
+    EXPECT_EQ(talk->sound.bgm[0].stream.categoryVolume, int32_t(GetSystemSettingData().GetBgmVolume()) * 100);
     GetSystemSettingData().MutableBytes()[14] = savedVolume;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
@@ -286,15 +286,15 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x4u) << "talk 90";
     EXPECT_EQ(talk->endKind, 1) << "no ending route: the last pictures follow the roll";
-    EXPECT_EQ(talk->endingMusic, 120);
+    EXPECT_EQ(talk->sound.endingMusic, 120);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"It is over. Thank you for playing."});
     Press(host::kPadA);
     ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::StaffRoll; }));
     EXPECT_EQ(talk->staffRoll.credits.size(), 3u);
     EXPECT_NE(talk->staffRoll.eventPicture, nullptr) << "the fighter's ending picture stands on the left";
-    EXPECT_FALSE(talk->bgmPlayers[2].stream.IsPlaying()) << "the music waits for the turn";
+    EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music waits for the turn";
     ASSERT_TRUE(RunUntil([talk] { return talk->staffRoll.musicRequest == 2; }, 400));
-    EXPECT_TRUE(talk->bgmPlayers[2].stream.IsPlaying()) << "the ending music from its start";
+    EXPECT_TRUE(talk->sound.bgm[2].stream.IsPlaying()) << "the ending music from its start";
     const int32_t top = talk->staffRoll.scrollPosition;
     for (int i = 0; i < 60; ++i) Step();
     EXPECT_LT(talk->staffRoll.scrollPosition, top) << "the credits scroll up";
@@ -302,7 +302,7 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     int32_t frames = 0;
     while (talk->state == CTalkManager::StaffRoll && frames++ < 2000) Step({host::kPadA});
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::LastPictures; }, 100));
-    EXPECT_FALSE(talk->bgmPlayers[2].stream.IsPlaying()) << "the music stops for the last pictures";
+    EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music stops for the last pictures";
     ASSERT_TRUE(RunUntil([talk] { return talk->lastPictures.index == 1; }, 400)) << "ed_last01 follows ed_last00";
     EXPECT_TRUE(DrawnAtLayer(CTalkEndingLastCG::kPriority));
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneEndingId; }, 1000));

@@ -7,6 +7,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/framepace.h"
+#include "code/main/gameframe.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
 #include "code/main/padscript.h"
@@ -237,7 +238,7 @@ bool CDefaultAppSystem::CreateGameThread()
 {
     // Start-up made the device on this thread; from now on the frames use it.
     host::ReleaseGlContext();
-    return CGameThread::Initialize();
+    return CGameThread::Initialize(&GameFrame);
 }
 
 uintptr_t CDefaultAppSystem::RunMessageLoop()

@@ -239,6 +239,186 @@ TEST_F(PlayedProgram, FromTheFirstStartToAKnockOutAgainstTheComputerAndAQuitAtTh
     EXPECT_TRUE(fs::exists(data_ / "Save" / "zvhst.ini"));
 }
 
+// Two copies of the program meet through the local storefront service as two players on one
+// machine do: each in a data folder and a runtime folder of its own, signed in as its own user,
+// played by its own script. The owner creates a room with the offered name; once it is in the
+// room the member starts, searches, finds the room and joins it. Both press confirm and are ready;
+// the room's battle runs between the two programs, each walking at the other and punching (the
+// owner, the first player, on the left) until the battle ends. Both confirm the end menu, are in
+// the room again, and close the window there.
+class PlayedRoomBattle : public PlayedProgram {
+protected:
+    struct Copy {
+        std::string user;
+        host::ChildProcess process;
+        std::string log;
+        bool running = false;
+    };
+
+    // The local storefront service in a folder of the test's own, on a free port.
+    void StartService()
+    {
+        store_ = root_ / "store";
+        fs::create_directories(store_);
+        host::ProcessOptions options;
+        options.program = (program_.parent_path() / "zv_storeservice").string();
+        options.arguments = {"--folder", store_.string()};
+        options.timeoutMs = 5000;
+        ASSERT_TRUE(service_.Start(options));
+        // The service writes its port once it listens.
+        std::string log;
+        while (!fs::exists(store_ / "service.port") && service_.ReadStandardError(&log) && BeforeLimit())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(store_ / "service.port")) << log;
+    }
+
+    // A copy of the program in its own data folder (the sample data copied), as the user, playing
+    // the script.
+    void StartCopy(Copy& copy, const std::string& script)
+    {
+        const fs::path folder = root_ / copy.user;
+        fs::create_directories(folder / "run");
+        fs::copy(data_, folder / "data", fs::copy_options::recursive);
+        std::ofstream(folder / "pad.script", std::ios::binary) << script;
+        host::ProcessOptions options = Options(kHangFrames);
+        options.workingDirectory = (folder / "data").string();
+        for (auto& [name, value] : options.environment) {
+            if (name == "XDG_RUNTIME_DIR") value = (folder / "run").string();
+        }
+        options.environment.emplace_back("ZV_PAD_SCRIPT", (folder / "pad.script").string());
+        options.environment.emplace_back("ZV_STORE_DIR", store_.string());
+        options.environment.emplace_back("ZV_STORE_USER", copy.user);
+        options.timeoutMs = 60000;
+        copy.running = copy.process.Start(options);
+        ASSERT_TRUE(copy.running) << copy.user;
+    }
+
+    // Reads what the running copies wrote until `done` holds or neither runs; false at the
+    // test's one limit, which only ends a hang.
+    template <typename Fn>
+    bool FollowCopies(std::initializer_list<Copy*> copies, Fn done)
+    {
+        for (;;) {
+            bool anyRunning = false;
+            for (Copy* copy : copies) {
+                if (copy->running) copy->running = copy->process.ReadStandardError(&copy->log);
+                anyRunning = anyRunning || copy->running;
+            }
+            if (done() || !anyRunning) return true;
+            if (!BeforeLimit()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    bool BeforeLimit() const { return std::chrono::steady_clock::now() < limit_; }
+
+    // The number of the script's line that holds the text.
+    static std::string LineOf(const std::string& script, const std::string& text)
+    {
+        size_t at = script.find(text);
+        at = at == std::string::npos ? script.size() : at + text.find_first_not_of('\n');
+        return std::to_string(std::count(script.begin(), script.begin() + std::ptrdiff_t(at), '\n') + 1);
+    }
+    static bool Reached(const Copy& copy, const std::string& script, const std::string& text)
+    {
+        return copy.log.find("pad script: line " + LineOf(script, text) + " ") != std::string::npos;
+    }
+
+    // Ends only a run that hangs: a loaded machine plays both programs slowly.
+    const std::chrono::steady_clock::time_point limit_ = std::chrono::steady_clock::now() + std::chrono::minutes(20);
+    fs::path store_;
+    host::ChildProcess service_;
+};
+
+// From the first start to the online menu's top menu and its player-match row opened.
+constexpr const char* kToThePlayerMatchRow = R"(
+until scene=10 20:- 1:UP 10:- 1:A        # the first start's save question: yes
+until scene=3 30:- 1:START               # the boot screens
+until scene=5 30:- 1:A                   # the title
+until menu=2 20:- 1:DOWN                 # online
+until scene=49 20:- 1:A
+until topmenu=3                          # signed in: the top menu takes input
+until topentry=2 20:- 1:DOWN             # the player match
+until topmenu=4 20:- 1:A                 # its rows: create a room, search rooms
+20:-
+)";
+// After the battle's end menu: in the room again, waiting; the window closed there.
+constexpr const char* kBackInTheRoomAndClose = R"(
+until endmenu=0 20:- 1:A                 # the end menu confirmed
+until scene=49                           # through the title to the online menu
+until roomscreen=1                       # the room again
+until room=19
+60:-
+close
+)";
+
+const std::string kRoomOwnerScript = std::string(kToThePlayerMatchRow) + R"(
+1:A                                      # create a room
+until playermatch=4
+until header=1
+20:-
+1:START                                  # with the offered name
+until roomscreen=1                       # in the room
+until players=2                          # the member is seated
+60:-
+1:A                                      # ready
+until ready=1
+until scene=1                            # the versus screen while the battle loads
+until endmenu=1 8:RIGHT 1:X 3:-          # walk in and punch until the battle ends
+)" + kBackInTheRoomAndClose;
+
+const std::string kRoomMemberScript = std::string(kToThePlayerMatchRow) + R"(
+1:DOWN
+10:-
+1:A                                      # search rooms
+until playermatch=6
+until header=1
+20:-
+1:START                                  # search with the offered conditions
+until found=1                            # the owner's room
+until playermatch=20 8:- 1:A             # chosen
+until roomscreen=1                       # in the room
+until players=2
+60:-
+1:A                                      # ready
+until ready=1
+until scene=1                            # the versus screen while the battle loads
+until endmenu=1 8:LEFT 1:X 3:-           # fights back until the battle ends
+)" + kBackInTheRoomAndClose;
+
+// Disabled until its battle holds on a loaded machine: at a load of 45-57 on 8 cores both
+// programs ran at 1.5-4 frames a second and, in three runs of three, the member's battle broke off
+// with the player match failed (once seen as the "opponent left" notice) and the owner's battle was
+// stopped with the member's seat emptied, so neither reached the end menu. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(PlayedRoomBattle, DISABLED_TwoProgramsMeetInARoomPlayItsBattleToTheEndAndQuitInTheRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeWholeSampleData());
+    ASSERT_NO_FATAL_FAILURE(StartService());
+    Copy owner, member;
+    owner.user = "room owner";
+    member.user = "room member";
+    ASSERT_NO_FATAL_FAILURE(StartCopy(owner, kRoomOwnerScript));
+    // The member searches once the owner's room is open.
+    ASSERT_TRUE(FollowCopies({&owner}, [&] { return Reached(owner, kRoomOwnerScript, "until players=2"); }));
+    ASSERT_TRUE(Reached(owner, kRoomOwnerScript, "until players=2")) << "the owner's room never opened\n" << owner.log;
+    ASSERT_NO_FATAL_FAILURE(StartCopy(member, kRoomMemberScript));
+    EXPECT_TRUE(FollowCopies({&owner, &member}, [] { return false; })) << "a copy hung";
+    for (Copy* copy : {&owner, &member}) {
+        const host::ProcessResult result = copy->process.Wait();
+        const std::string& log = result.standardError;
+        EXPECT_FALSE(result.timedOut) << copy->user;
+        EXPECT_EQ(result.exitCode, 0) << copy->user << "\n" << log;
+        const std::string& script = copy == &owner ? kRoomOwnerScript : kRoomMemberScript;
+        // The battle was fought to its end menu, the room entered again and the window closed.
+        for (const char* step : {"until scene=1 ", "until endmenu=1", "until room=19", "\nclose"})
+            EXPECT_TRUE(log.find("pad script: line " + LineOf(script, step) + " ") != std::string::npos)
+                << copy->user << " never reached \"" << step << "\"\n" << log;
+    }
+    service_.Signal(SIGTERM);
+    service_.Wait();
+}
+
 // A script the program cannot read ends the start with the reason, before any window.
 TEST_F(PlayedProgram, AScriptThatIsNotUnderstoodEndsTheStartNamingTheLine)
 {

@@ -157,6 +157,7 @@ void CSaveDataReplay::BeginReplayDataCheck(int32_t inputBits)
 {
     lastReadFailed_ = false;
     inputBits_ = inputBits;
+    autoMode_ = 0;
     newReplayPending_ = 0;
     callerImage_ = nullptr;
     closeRequested_ = 0;
@@ -167,6 +168,13 @@ void CSaveDataReplay::BeginReplayDataCheck(int32_t inputBits)
 bool CSaveDataReplay::AutoKind(int32_t kind) const
 {
     return autoMode_ != 0 && (kind == 3 || kind == 21 || kind == 22 || kind == 24);
+}
+
+bool CSaveDataReplay::ClosesItself(int32_t kind) const
+{
+    // The data check's closing notice counts down in every mode: a start with the collection in
+    // place goes on by itself, with no answer asked of the player.
+    return kind == 24 || AutoKind(kind);
 }
 
 void CSaveDataReplay::SetupWindow(SaveWindowKind windowKind, int32_t textRow, bool placeCursor)
@@ -221,8 +229,9 @@ void CSaveDataReplay::OpenMessage(int32_t kind)
         WriteImage(newReplayPending_ != 0);
         break;
     case 5:
-    case 14:
-    case 24: ReopenWindow(); break;
+    case 14: ReopenWindow(); break;
+    // The check's last message again, now closing itself after its countdown.
+    case 24: ShowWindow(kTextWindow, false); break;
     case 9: SetupWindow(kQuestionWindow, 4, true); break;
     case 11: SetupWindow(kOkWindow, 11, true); break;
     case 13: {
@@ -432,7 +441,7 @@ void CSaveDataReplay::Update()
         if (!busyKind && w.State() == 2) w.Close();
         return;
     }
-    if (AutoKind(current_) && autoClosed_ == 0 && w.State() == 2 && ++autoCounter_ >= kAutoCloseFrames) {
+    if (ClosesItself(current_) && autoClosed_ == 0 && w.State() == 2 && ++autoCounter_ >= kAutoCloseFrames) {
         autoClosed_ = 1;
         w.Close();
     }

@@ -55,7 +55,8 @@ public:
     // Reads the collection into the caller's buffer (resized to the collection's size on success;
     // untouched otherwise). The buffer must outlive the flow.
     void BeginReplayImageLoad(int32_t inputBits, std::vector<uint8_t>* destination);
-    // Tests that the collection exists and offers to create an empty one.
+    // Tests that the collection exists and offers to create an empty one; when it exists, the
+    // check's notice closes itself and the flow ends without an answer.
     void BeginReplayDataCheck(int32_t inputBits);
 
     void OpenMessage(int32_t kind);
@@ -89,6 +90,8 @@ private:
     void ShowWindow(SaveWindowKind windowKind, bool placeCursor);
     bool WindowFinished(int32_t& code) const;
     bool AutoKind(int32_t kind) const;
+    // Whether the kind's window closes itself after the auto-close countdown.
+    bool ClosesItself(int32_t kind) const;
     void ChooseTargetOrRefuse(int32_t next);
     bool ReadCollection(std::vector<uint8_t>& into);
     void WriteImage(bool withNewReplay);

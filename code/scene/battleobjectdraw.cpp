@@ -16,7 +16,7 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/loadcharaset/charadataset.h"
-#include "code/scene/matchprep.h"
+#include "code/sceneproc/matchslots.h"
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/talkscene.h"
 #include "code/scene/battlesprite.h"

@@ -16,7 +16,7 @@
 #include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/battleobjectdraw.h"
-#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/trainingcharasettings.h"
 #include "code/scene/trainingmenuscreens.h"
@@ -454,8 +454,6 @@ void ResetHoldTracking()
     g_holdPlayer = -1;
     g_holdFrames = 0;
 }
-
-int32_t GetReleasedHold() { return g_releasedHold; }
 
 void CBattleSystemFramePart::BattleSystemFrame() { ::BattleSystemFrame(); }
 void CBattleSystemFramePart::VisualStep(bool logic, bool draw, CHARA_DATA& o) { StepBattleObjectVisuals(logic, draw, o); }

@@ -41,8 +41,6 @@ constexpr int32_t kHoldToPauseFrames = 20;
 bool IsHoldToPauseActive();
 void DrawHoldToPauseIndicator(int32_t player, int32_t frames, int32_t needed);
 void ResetHoldTracking();
-// The hold count of a press let go before the hold completed (0 when none this frame).
-int32_t GetReleasedHold();
 // The slow speeds of training (0 normal): settings 1-5 hold one game frame each time their sum
 // reaches 10, 6-9 hold 2, 3, 4 and 9 game frames after each battle frame; -1 skips this frame's
 // present. A wanted menu, a halted battle or any other setting ends the slow-down.

@@ -122,7 +122,7 @@ TEST_F(SystemFrame, EitherVersusPlayerPausesAndCancelResumes)
 }
 
 // With the hold-to-pause option on, a versus start press opens nothing until it has been held for
-// 20 frames; a press let go earlier opens nothing and leaves its hold count. The menu then belongs
+// 20 frames; a press let go earlier opens nothing. The menu then belongs
 // to the holding player. Online or in a replay the press opens the menu at once as before.
 TEST_F(SystemFrame, WithHoldToPauseTheMenuOpensOnlyAfterTheHold)
 {
@@ -133,9 +133,8 @@ TEST_F(SystemFrame, WithHoldToPauseTheMenuOpensOnlyAfterTheHold)
     EXPECT_FALSE(IsPauseMenuOpen()) << "held 12 frames";
     Frame();
     EXPECT_FALSE(IsPauseMenuOpen()) << "let go after 12 frames";
-    EXPECT_EQ(GetReleasedHold(), 11);
     Frame();
-    EXPECT_EQ(GetReleasedHold(), 0) << "the released count lasts one frame";
+    EXPECT_FALSE(IsPauseMenuOpen()) << "a let-go hold opens nothing later either";
 
     int held = 0;
     while (!IsPauseMenuOpen() && held < 40) {

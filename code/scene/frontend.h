@@ -8,7 +8,7 @@
 // What the pad layer reads of the front end and the online menus.
 #include "code/padinput/padscreenwords.h"
 // The online menus' message table, which the application core clears at exit.
-#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 
 // True when the front end's scene object needs its text texture re-made after a device reset.
 bool FrontEndNeedsRefresh();

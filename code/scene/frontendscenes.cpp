@@ -23,6 +23,7 @@
 #include "code/scene/ranking/rankingscene.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
+#include "code/scene/networkmenucs/netwidgetsteps.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
@@ -48,6 +49,9 @@ void RegisterFrontEndScenes()
     InstallBgSelectLinks();
     // The talks the front end's scenes start take their route, input and scene changes from it.
     RegisterTalkHostHooks();
+    // The online menu and the replay viewer load the online menu resources' groups, which fill and
+    // empty the online widgets' parts through these steps.
+    InstallNetworkWidgetResourceSteps();
     // What the scene switch releases of these scenes: character select's screen and the
     // after-battle scene at shut-down, the match slots with the battle's characters.
     GetSceneProcHooks().releaseCharaSelect = &ReleaseCharaSelectScreen;

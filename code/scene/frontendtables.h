@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkmenuresource.h"
-#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 
 // Options and gallery.
 bool LoadOptionTexts();

@@ -11,6 +11,7 @@
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/battleobjectdraw.h"
+#include "code/scene/charafilenames.h"
 #include "code/scene/onlinematchsetup.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/sceneproc/battlesetup.h"
@@ -52,32 +53,7 @@ namespace {
 
 std::atomic<bool> g_abort{false};
 
-std::string MatchPrepFormat(const char* format, const std::string& a, const std::string& b, int32_t n = 0)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), n);
-    return buffer;
-}
-
 const BTL_CHARA_ENTRY* Entry(int32_t chara) { return chara >= 0 ? GetBtlCharaTable().GetValid(uint32_t(chara)) : nullptr; }
-
-std::string ShortName(int32_t chara)
-{
-    const BTL_CHARA_ENTRY* e = Entry(chara);
-    return e ? e->name_short : std::string();
-}
-
-// The three script files share one naming rule; `kind` is "sc", "mv" or "cmd".
-std::string BuildNumberedPath(const char* kind, const char* name, int32_t variant, int32_t number)
-{
-    const std::string n = name ? name : "";
-    const std::string folder = BuildCharaFolderPath(variant, name);
-    const std::string k = kind;
-    if (variant == 999) return MatchPrepFormat(("%s/%s_" + k + ".txt").c_str(), folder, n);
-    if (variant == 9 && number > 0) return MatchPrepFormat(("%s/%s_" + k + "_%d.txt").c_str(), folder, n, number);
-    if (variant == 9) return MatchPrepFormat(("%s/%s_" + k + "_9.txt").c_str(), folder, n);
-    return MatchPrepFormat(("%s/%s_" + k + "_0.txt").c_str(), folder, n);
-}
 
 // Variant and number of a side's boss files.
 void BossVariant(int32_t side, int32_t& variant, int32_t& number)
@@ -191,48 +167,6 @@ void FillMatchSetup(MATCH_SETUP& setup, bool cpuVsCpu)
     }
 }
 
-std::string BuildCharaFolderPath(int32_t variant, const char* name)
-{
-    return MatchPrepFormat("%s/%s", variant == 999 ? "./data/_talk" : "./data", name ? name : "");
-}
-
-std::string BuildStatusScriptPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("sc", name, variant, number); }
-std::string BuildMoveListPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("mv", name, variant, number); }
-std::string BuildCommandListPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("cmd", name, variant, number); }
-
-std::string BuildComFilePath(const char* name, int32_t variant, int32_t number)
-{
-    const std::string n = name ? name : "";
-    const std::string folder = BuildCharaFolderPath(variant, name);
-    switch (variant) {
-    case 0: return MatchPrepFormat("%s/%s_com_0.txt", folder, n);
-    case 9: return number > 0 ? MatchPrepFormat("%s/%s_com_%d.txt", folder, n, number) : MatchPrepFormat("%s/%s_com_9.txt", folder, n);
-    case 100: return MatchPrepFormat("%s/%s_com_ranking_0.txt", folder, n);
-    case 999: return MatchPrepFormat("%s/%s_com.txt", folder, n);
-    default: return {};
-    }
-}
-
-std::string BuildCharaDataPath(int32_t charaIndex, int32_t variant, int32_t number, std::string* folder)
-{
-    std::string name;
-    if (variant == 999) {
-        char npc[32];
-        std::snprintf(npc, sizeof npc, "npc%03d", charaIndex);
-        name = npc;
-    } else {
-        name = ShortName(charaIndex);
-        if (name.empty()) return {};
-    }
-    const std::string dir = BuildCharaFolderPath(variant, name.c_str());
-    if (folder) *folder = dir;
-    std::string path = dir + "/" + name;
-    if (variant == 0) path += "_0.txt";
-    else if (variant == 9) path += number > 0 ? "_" + std::to_string(number) + ".txt" : "_9.txt";
-    else if (variant == 999) path += ".txt";
-    return path;
-}
-
 void SetMatchLoadAbort() { g_abort.store(true); }
 void ClearMatchLoadAbort() { g_abort.store(false); }
 bool IsMatchLoadAborted() { return g_abort.load(); }
@@ -264,7 +198,7 @@ void MakeTempPlayerSeLists(const MATCH_SETUP& setup)
 {
     if (setup.skipDataLoad) return;
     for (int32_t s = 0; s < kMatchSlots; ++s) {
-        const std::string name = ShortName(setup.slots[size_t(s)].chara);
+        const std::string name = CharaShortName(setup.slots[size_t(s)].chara);
         if (!name.empty()) PlayerSE_MakeListTmp(name.c_str(), s);
     }
 }
@@ -310,7 +244,7 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
     record.set.charaNo = select.chara;
     record.set.colourEditCharaNo = select.baseChara;
     if (!path.empty()) record.set.LoadData(path.c_str(), false);
-    LoadSlotPalettes(record, folder + "/" + ShortName(select.chara), select.baseChara >= 0 ? select.baseChara : select.chara,
+    LoadSlotPalettes(record, folder + "/" + CharaShortName(select.chara), select.baseChara >= 0 ? select.baseChara : select.chara,
                      select.color, select.ownerSide);
     if (IsMatchLoadAborted()) return;
     record.loaded.store(1);
@@ -402,10 +336,10 @@ int PrepareMatchCharacters(const MATCH_SETUP& setup)
         if (!record.loaded.load() || select.chara < 0) continue;
         if (IsMatchLoadAborted()) break;
         PLAYER_DATA& p = w.Player(s);
-        const std::string name = ShortName(select.chara);
+        const std::string name = CharaShortName(select.chara);
         GetSceneVsCharaNo() = select.baseChara >= 0 ? select.baseChara : select.chara;
         record.nameChara = select.baseChara >= 0 && Entry(select.baseChara) ? select.baseChara : select.chara;
-        const std::string plateName = ShortName(record.nameChara);
+        const std::string plateName = CharaShortName(record.nameChara);
         int32_t variant = 0, number = -1;
         BossVariant(s % 2, variant, number);
 

@@ -3,8 +3,8 @@
 // LoadMatchCharacterData (graphics data sets, palettes and colours, cockpit faces, the per-slot
 // sound-effect lists; one thread per used slot) and PrepareMatchCharacters (status script, speech
 // balloon, texts, character set-up, name plate, command, move and finish lists, computer-opponent
-// file, training command list, volumes). Also the per-character file names and the random stage
-// pick by stage-list kind.
+// file, training command list, volumes). Also the random stage pick by stage-list kind; the
+// per-character file names are in charafilenames.h.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/charadataset.h"
+#include "code/scene/charafilenames.h"
 #include "code/sceneproc/matchslots.h"
 
 // The record handed to both passes. Even slots belong to side 0, odd ones to side 1; slots 0 and 1
@@ -33,20 +34,6 @@ struct MATCH_SETUP {
 // its halves; the param from the side's battle information; computer versus computer makes slots
 // 0 and 1 computer slots.
 void FillMatchSetup(MATCH_SETUP& setup, bool cpuVsCpu);
-
-// ---- file names ---------------------------------------------------------------------------------
-// Variant 999 names a talk character's files ("./data/_talk"); variant 9 a boss side's (numbered
-// with the boss number when above 0, else 9); any other variant the ordinary "_0" files. No name
-// falls back to another.
-std::string BuildCharaFolderPath(int32_t variant, const char* name);
-std::string BuildStatusScriptPath(const char* name, int32_t variant, int32_t number);
-std::string BuildMoveListPath(const char* name, int32_t variant, int32_t number);
-std::string BuildCommandListPath(const char* name, int32_t variant, int32_t number);
-// Variants 0, 9, 100 (ranking modes) and 999; any other variant gives an empty path.
-std::string BuildComFilePath(const char* name, int32_t variant, int32_t number);
-// The graphics description; the folder handed back through `folder` when given. Variant 999 names
-// the talk character "npc%03d" of charaIndex. Empty for a battle character that is no entry.
-std::string BuildCharaDataPath(int32_t charaIndex, int32_t variant, int32_t number, std::string* folder = nullptr);
 
 // ---- the loading abort ----------------------------------------------------------------------------
 // Set by the scene teardown to stop a load in progress; read by every loader thread.

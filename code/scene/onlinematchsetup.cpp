@@ -10,7 +10,7 @@
 #include "code/padinput/padstate.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerresult.h"
-#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/matchloading.h"
 #include "code/scene_sub/bgselect.h"
 #include "network/match/matchsession.h"

@@ -4,7 +4,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
-#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/frontend.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/savedata/trainingsetting.h"

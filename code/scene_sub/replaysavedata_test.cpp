@@ -298,6 +298,27 @@ TEST_F(ReplaySaveFlow, LoadsAndTheDataCheck)
     EXPECT_EQ(flow.DataPresent(), 1);
     EXPECT_EQ(Collection(), std::vector<uint8_t>(kReplayCollectionSize, 0));
 
+    // With the collection in place the check asks nothing: its notice closes itself after the
+    // countdown and the flow ends.
+    flow.BeginReplayDataCheck(1);
+    EXPECT_EQ(Run(400), (std::vector<int>{20, 24, kReplaySaveKindNone}));
+    EXPECT_EQ(flow.DataPresent(), 1);
+
+    // Missing, "create?" no, "go on without?" yes: nothing is written and the data is absent.
+    std::filesystem::remove(folder_.path() / "Save/REP-DATA");
+    Answer({false, true});
+    flow.BeginReplayDataCheck(1);
+    EXPECT_EQ(Run(), (std::vector<int>{20, 21, 22, 24, kReplaySaveKindNone}));
+    EXPECT_EQ(flow.DataPresent(), 0);
+    EXPECT_FALSE(folder_.Exists("Save/REP-DATA"));
+    EXPECT_TRUE(g_replayFlowAnswers.empty());
+
+    // Created again for the load below.
+    Answer({true});
+    Confirm();
+    flow.BeginReplayDataCheck(1);
+    Run();
+
     // A whole collection loads into the caller's buffer.
     Confirm();
     flow.BeginReplayImageLoad(1, &buffer);

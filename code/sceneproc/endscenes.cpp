@@ -468,4 +468,5 @@ void RegisterEndOfRunScenes()
     SetSceneFrameFunction(kSceneSecretCharUnlock, &SecretCharUnlockSceneProc);
     SetSceneFrameFunction(kSceneReplayVsMenu, &ReplayVsMenuSceneProc);
     for (int32_t scene = 26; scene <= 30; ++scene) SetSceneFrameFunction(scene, &TalkSceneProc);
+    GetSceneProcHooks().releaseEndScenes = &ReleaseEndScenes;
 }

@@ -14,7 +14,6 @@
 #include "code/savedata/savedata.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
-#include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/screentables.h"
 #include "host/clock.h"
@@ -23,7 +22,6 @@
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
-SceneState g_sceneState;
 int32_t g_keyGuideKind = 0;
 int32_t g_keyGuidePhase = 0;
 int64_t g_keyGuideLastChange = 0;
@@ -56,15 +54,15 @@ CSceneJobThread& LanguageReloadThread()
 
 void Request(int32_t sceneId, int32_t entry = 1)
 {
-    g_sceneState.sceneId = sceneId;
-    g_sceneState.entryParameter = entry;
+    GetSceneState().sceneId = sceneId;
+    GetSceneState().entryParameter = entry;
 }
 
 void ToTitle(int32_t entry, int32_t titleEntryMode)
 {
     g_requestWords.demoBattle[0] = g_requestWords.demoBattle[1] = 0;
     Request(kSceneTitle, entry);
-    g_sceneState.titleEntryMode = titleEntryMode;
+    GetSceneState().titleEntryMode = titleEntryMode;
 }
 
 int32_t RunFrameFunction(int32_t id)
@@ -72,7 +70,7 @@ int32_t RunFrameFunction(int32_t id)
     const SceneFrameFunction frame = (id >= 0 && id < kSceneIdCount) ? g_sceneFrames[id] : nullptr;
     if (frame == nullptr) {
         // The scene's own frame is not there: it only takes its entry.
-        g_sceneState.entryParameter = 0;
+        GetSceneState().entryParameter = 0;
         return 1;
     }
     return frame();
@@ -80,17 +78,17 @@ int32_t RunFrameFunction(int32_t id)
 
 bool StillInScene(int32_t id)
 {
-    return g_sceneState.sceneId == id && g_sceneState.entryParameter == 0;
+    return GetSceneState().sceneId == id && GetSceneState().entryParameter == 0;
 }
 
 // Main menu: the frame function, and a reminder sound while the menu stays idle.
 void MainMenuFrame()
 {
-    if (g_sceneState.entryParameter != 0) {
+    if (GetSceneState().entryParameter != 0) {
         GetNowLoading().Restart(GetNowLoading().animationLayer, GetNowLoading().blackScreen);
-        if (g_sceneState.menuRequest == 1) g_sceneState.menuRequest = 0;
+        if (GetSceneState().menuRequest == 1) GetSceneState().menuRequest = 0;
         RunFrameFunction(kSceneMainMenu);
-        g_sceneState.entryParameter = 0;
+        GetSceneState().entryParameter = 0;
         g_mainMenuIdle = 1;
         return;
     }
@@ -105,8 +103,8 @@ void MainMenuFrame()
 
 void ChallengerFrame()
 {
-    if (g_sceneState.entryParameter != 0) {
-        g_sceneState.entryParameter = 0;
+    if (GetSceneState().entryParameter != 0) {
+        GetSceneState().entryParameter = 0;
         ResetChallengerScene(1);
     }
     ChallengerSceneTick();
@@ -143,11 +141,11 @@ void FinishLanguageReload()
 // boot screens (entry with bit 16) or the title, also after a failed reload.
 void LanguageReloadFrame()
 {
-    if (g_sceneState.entryParameter != 0) {
+    if (GetSceneState().entryParameter != 0) {
         g_reload = LanguageReloadRecord{};
         g_reload.state = 1;
-        if (g_sceneState.entryParameter & 0x10000) g_reload.thenBoot = 1;
-        g_sceneState.entryParameter = 0;
+        if (GetSceneState().entryParameter & 0x10000) g_reload.thenBoot = 1;
+        GetSceneState().entryParameter = 0;
         LanguageReloadThread().Join();
         if (g_sceneProcHooks.languageReloadEnter) g_sceneProcHooks.languageReloadEnter();
     }
@@ -201,7 +199,7 @@ int32_t RunScene(int32_t id)
     case kSceneSplash:
         if (RunFrameFunction(id) == -1) {
             ToTitle(1, 1);
-            g_sceneState.sceneFlag = 1;
+            GetSceneState().sceneFlag = 1;
         }
         return 1;
     case kSceneQuit: return 0;
@@ -231,11 +229,6 @@ void ClearSceneFrameFunctions()
     for (SceneFrameFunction& frame : g_sceneFrames) {
         frame = nullptr;
     }
-}
-
-SceneState& GetSceneState()
-{
-    return g_sceneState;
 }
 
 void ChangeScene(int32_t sceneId)
@@ -283,7 +276,7 @@ void ResetSceneProcHooks()
 
 int32_t DetectSceneChange()
 {
-    const int32_t current = g_sceneState.sceneId;
+    const int32_t current = GetSceneState().sceneId;
     if (g_previousScene == kNoPreviousScene) g_previousScene = current;
     if (current != g_previousScene) {
         if (g_previousScene == kSceneBattle && current != kSceneWinDemo) {
@@ -308,14 +301,14 @@ int32_t SceneProc(int32_t keepRunning)
 {
     SceneProcHooks& hooks = GetSceneProcHooks();
     if (keepRunning == 0) {
-        if (g_sceneState.sceneId == kSceneWakeup && hooks.joinWakeupLoader) hooks.joinWakeupLoader();
+        if (GetSceneState().sceneId == kSceneWakeup && hooks.joinWakeupLoader) hooks.joinWakeupLoader();
         Request(kSceneQuit, kEntryQuit);
     }
     DetectSceneChange();
     UpdateAcTrainingClock();
     // The developer tools' one-shot request to refresh the battle's halt flags, in any scene.
     RefreshBattleHalt();
-    const int32_t result = RunScene(g_sceneState.sceneId);
+    const int32_t result = RunScene(GetSceneState().sceneId);
     StepSoundFrame();
     if (g_cpuVsCpu.active == 0) {
         g_cpuVsCpu.countdown = 0;
@@ -327,8 +320,8 @@ int32_t SceneProc(int32_t keepRunning)
 
 int32_t IsAttractScene()
 {
-    const int32_t id = g_sceneState.sceneId;
-    if (id == 1 || (id >= 10 && id <= 18) || (id >= 24 && id <= 30)) return g_sceneState.sceneFlag != 0 ? 1 : 0;
+    const int32_t id = GetSceneState().sceneId;
+    if (id == 1 || (id >= 10 && id <= 18) || (id >= 24 && id <= 30)) return GetSceneState().sceneFlag != 0 ? 1 : 0;
     // The title is attract play while no player has put in a credit (the overlay is offline-idle).
     return id == kSceneTitle ? 1 : 0;
 }
@@ -360,23 +353,23 @@ void SaveAllSettingBlocks()
 
 int32_t GetSceneEntryParam()
 {
-    return g_sceneState.entryParameter;
+    return GetSceneState().entryParameter;
 }
 
 void SetSceneEntryParam(int32_t value)
 {
-    g_sceneState.entryParameter = value;
+    GetSceneState().entryParameter = value;
 }
 
 void ClearSceneEntryParam()
 {
-    g_sceneState.entryParameter = 0;
+    GetSceneState().entryParameter = 0;
 }
 
 std::size_t SaveSceneEntryParam(std::span<uint8_t> out)
 {
     if (out.size() < 4) return 0;
-    const uint32_t v = uint32_t(g_sceneState.entryParameter);
+    const uint32_t v = uint32_t(GetSceneState().entryParameter);
     for (int i = 0; i < 4; ++i) out[std::size_t(i)] = uint8_t(v >> (24 - 8 * i));
     return 4;
 }
@@ -386,20 +379,20 @@ std::size_t LoadSceneEntryParam(std::span<const uint8_t> in)
     if (in.size() < 4) return 0;
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v = v << 8 | in[std::size_t(i)];
-    g_sceneState.entryParameter = int32_t(v);
+    GetSceneState().entryParameter = int32_t(v);
     return 4;
 }
 
 // ---- requests -----------------------------------------------------------------------------------
 
-SceneState* CSceneControl::Get() { return &g_sceneState; }
+SceneState* CSceneControl::Get() { return &GetSceneState(); }
 SceneState* CSceneControl::RequestBattle()
 {
-    g_sceneState.sceneId = kSceneBattle;
-    g_sceneState.sceneFlag = 0;
-    g_sceneState.menuRequest = 0;
-    g_sceneState.titleEntryMode = 0;
-    return &g_sceneState;
+    GetSceneState().sceneId = kSceneBattle;
+    GetSceneState().sceneFlag = 0;
+    GetSceneState().menuRequest = 0;
+    GetSceneState().titleEntryMode = 0;
+    return &GetSceneState();
 }
 void CSceneControl::RequestBattleScene() { Request(kSceneBattle); }
 void CSceneControl::RequestWakeup() { Request(kSceneWakeup); }
@@ -531,7 +524,7 @@ void UpdateKeyGuideIconStyle()
         g_keyGuidePhase = 1;
     }
     // The menus outside a match show player 1's keys; in a match, the keys of the player concerned.
-    switch (g_sceneState.sceneId) {
+    switch (GetSceneState().sceneId) {
     case 3: case 5: case 22: case 44: case 45: case 46:
         return;
     default:
@@ -614,7 +607,7 @@ void ReleaseAllScenes()
     // thread still filling it.
     JoinAllSceneLoaders();
     LanguageReloadThread().Join();
-    ReleaseEndScenes();
+    if (g_sceneProcHooks.releaseEndScenes) g_sceneProcHooks.releaseEndScenes();
     if (g_sceneProcHooks.releaseCharaSelect) g_sceneProcHooks.releaseCharaSelect();
     if (g_sceneProcHooks.releaseAfterBattle) g_sceneProcHooks.releaseAfterBattle();
     CloseBattlePauseMenuAndRelease(1);

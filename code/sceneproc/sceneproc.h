@@ -16,20 +16,8 @@
 #include "code/sceneproc/volumes.h"
 #include "code/padinput/padsetting.h"
 #include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/scenestate.h"
 
-// The scene record. `sceneFlag` is the attract flag: 1 while the program is in its attract loop
-// (start-up, boot screens, title, demo battles), 0 once a game mode has been started.
-struct SceneState {
-    int32_t sceneId = 0;
-    int32_t entryParameter = 0;
-    int32_t sceneFlag = 0;
-    int32_t attractFlag = 0;  // 1 while the attract demo runs: sound only with the attract-sound switch
-    // A menu the title or boot flow is to open by itself (0 none).
-    int32_t menuRequest = 0;
-    // How the title scene is entered (0, 1 or 10).
-    int32_t titleEntryMode = 0;
-};
-SceneState& GetSceneState();
 // A scene change: the next id with an entry parameter of 1.
 void ChangeScene(int32_t sceneId);
 
@@ -154,6 +142,8 @@ struct SceneProcHooks {
     // released. The scenes register these when they start up.
     void (*releaseCharaSelect)() = nullptr;
     void (*releaseAfterBattle)() = nullptr;
+    // The end-of-run screens' scripts, voices and pictures (registered with those screens).
+    void (*releaseEndScenes)() = nullptr;
     void (*releaseMatchSlots)() = nullptr;
     // The game frame's requests: skip the scene step for the next frames (the battle's slow
     // speeds; 0 ends a hold), and skip this frame's drawing, pacing and present.

@@ -5,6 +5,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
+#include "code/talk/storyprogress.h"
 #include "code/talk/talkplayer.h"
 #include "host/clock.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"

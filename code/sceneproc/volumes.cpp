@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code/savedata/savedata.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/scenestate.h"
 #include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"

@@ -1,4 +1,6 @@
 // The talk player's sound channels and the waits on them and on the screen objects.
+#include "code/talk/talkaudio.h"
+
 #include "code/talk/talkplayer.h"
 #include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
@@ -9,43 +11,42 @@ constexpr int32_t kVoicePlayingBit = 1, kSePlayingBit = 2;
 
 bool IsSoundChannel(int32_t channel)
 {
-    if (channel >= 0 && channel < CTalkManager::kSoundChannels) return true;
+    if (channel >= 0 && channel < CTalkSoundChannels::kChannels) return true;
     LogDataError(__func__, __LINE__, "talk: sound channel %d is out of range; the command does nothing", channel);
     return false;
 }
 
 }  // namespace
 
-std::array<CTalkSoundPlayer*, 9> CTalkManager::AllSoundPlayers()
+std::array<CTalkSoundPlayer*, 9> CTalkSoundChannels::AllPlayers()
 {
-    return {&bgmPlayers[0], &bgmPlayers[1], &bgmPlayers[2],   &voicePlayers[0], &voicePlayers[1],
-            &voicePlayers[2], &sePlayers[0], &sePlayers[1], &sePlayers[2]};
+    return {&bgm[0], &bgm[1], &bgm[2], &voices[0], &voices[1], &voices[2], &effects[0], &effects[1], &effects[2]};
 }
 
-bool CTalkManager::PlaySe(int32_t channel, const std::string& name, bool loop, int32_t percent)
+bool CTalkSoundChannels::PlaySe(int32_t channel, const std::string& name, bool loop, int32_t percent)
 {
     if (!IsSoundChannel(channel)) return false;
     RecordTalkFile(TalkFiles_SoundEffect, ("se/" + name).c_str());
-    const bool played = sePlayers[size_t(channel)].PlaySe(name, loop, percent);
-    if (channel == 0) soundWaitFlags = played ? soundWaitFlags | kSePlayingBit : soundWaitFlags & ~kSePlayingBit;
+    const bool played = effects[size_t(channel)].PlaySe(name, loop, percent);
+    if (channel == 0) waitFlags = played ? waitFlags | kSePlayingBit : waitFlags & ~kSePlayingBit;
     return played;
 }
 
-void CTalkManager::StopSe(int32_t channel)
+void CTalkSoundChannels::StopSe(int32_t channel)
 {
-    if (channel < 0 || channel >= kSoundChannels) return;
-    sePlayers[size_t(channel)].Stop();
-    sePlayers[size_t(channel)].Close();
-    if (channel == 0) soundWaitFlags &= ~kSePlayingBit;
+    if (channel < 0 || channel >= kChannels) return;
+    effects[size_t(channel)].Stop();
+    effects[size_t(channel)].Close();
+    if (channel == 0) waitFlags &= ~kSePlayingBit;
 }
 
-bool CTalkManager::PlayVoice(int32_t channel, const std::string& name, int32_t percent)
+bool CTalkSoundChannels::PlayVoice(int32_t channel, const std::string& name, int32_t percent, bool logged)
 {
     if (!IsSoundChannel(channel)) return false;
     RecordTalkFile(TalkFiles_Voice, ("se/talk/" + name).c_str());
-    const bool played = voicePlayers[size_t(channel)].PlayVoice(name, percent);
-    if (channel == 0) soundWaitFlags = played ? soundWaitFlags | kVoicePlayingBit : soundWaitFlags & ~kVoicePlayingBit;
-    if (played && state != BackLogView) {
+    const bool played = voices[size_t(channel)].PlayVoice(name, percent);
+    if (channel == 0) waitFlags = played ? waitFlags | kVoicePlayingBit : waitFlags & ~kVoicePlayingBit;
+    if (played && logged) {
         lastVoice.flag = 1;
         lastVoice.channel = channel;
         lastVoice.file = name;
@@ -54,66 +55,82 @@ bool CTalkManager::PlayVoice(int32_t channel, const std::string& name, int32_t p
     return played;
 }
 
-void CTalkManager::StopVoice(int32_t channel)
+void CTalkSoundChannels::StopVoice(int32_t channel)
 {
-    if (channel < 0 || channel >= kSoundChannels) return;
-    voicePlayers[size_t(channel)].Stop();
-    voicePlayers[size_t(channel)].Close();
-    if (channel == 0) soundWaitFlags &= ~kVoicePlayingBit;
+    if (channel < 0 || channel >= kChannels) return;
+    voices[size_t(channel)].Stop();
+    voices[size_t(channel)].Close();
+    if (channel == 0) waitFlags &= ~kVoicePlayingBit;
 }
 
-bool CTalkManager::PlayBgm(int32_t channel, int32_t number, int32_t percent)
+bool CTalkSoundChannels::PlayBgm(int32_t channel, int32_t number, int32_t percent)
 {
     if (channel == kEndingMusicChannel) {
         endingMusic = number;
         return true;
     }
     if (!IsSoundChannel(channel)) return false;
-    return bgmPlayers[size_t(channel)].PlayBgm(number, percent);
+    return bgm[size_t(channel)].PlayBgm(number, percent);
 }
 
-void CTalkManager::StopBgm(int32_t channel)
+void CTalkSoundChannels::StopBgm(int32_t channel)
 {
-    if (IsSoundChannel(channel)) bgmPlayers[size_t(channel)].Stop();
+    if (IsSoundChannel(channel)) bgm[size_t(channel)].Stop();
 }
 
-void CTalkManager::FadeBgm(int32_t channel, int32_t fromPercent, int32_t toPercent, int32_t frames, bool stopAtEnd)
+void CTalkSoundChannels::FadeBgm(int32_t channel, int32_t fromPercent, int32_t toPercent, int32_t frames, bool stopAtEnd)
 {
     if (!IsSoundChannel(channel)) return;
-    // -1, -2 and -3 stand for one, two and three seconds.
     const int32_t count = frames == -1 ? 60 : frames == -2 ? 120 : frames == -3 ? 180 : frames;
-    bgmPlayers[size_t(channel)].StartFade(fromPercent, toPercent, count, stopAtEnd);
+    bgm[size_t(channel)].StartFade(fromPercent, toPercent, count, stopAtEnd);
 }
 
-void CTalkManager::StopAllSounds(int32_t all)
+void CTalkSoundChannels::StopAll(bool withEndingMusic)
 {
-    for (int32_t channel = 0; channel < kSoundChannels; ++channel) {
-        if (channel < 2 || all != 0) bgmPlayers[size_t(channel)].Stop();
-        voicePlayers[size_t(channel)].Stop();
-        sePlayers[size_t(channel)].Stop();
+    for (int32_t channel = 0; channel < kChannels; ++channel) {
+        if (channel < 2 || withEndingMusic) bgm[size_t(channel)].Stop();
+        voices[size_t(channel)].Stop();
+        effects[size_t(channel)].Stop();
     }
+}
+
+void CTalkSoundChannels::PauseVoices()
+{
+    for (CTalkSoundVoice& voice : voices) voice.stream.Pause();
+}
+
+void CTalkSoundChannels::ResumeVoices()
+{
+    for (CTalkSoundVoice& voice : voices) voice.stream.Resume();
+}
+
+void CTalkSoundChannels::SetCategoryVolumes(int32_t bgmVolume, int32_t voiceVolume, int32_t seVolume)
+{
+    for (CTalkSoundBGM& player : bgm) player.SetCategoryVolume(bgmVolume);
+    for (CTalkSoundVoice& player : voices) player.SetCategoryVolume(voiceVolume);
+    for (CTalkSoundSE& player : effects) player.SetCategoryVolume(seVolume);
+}
+
+bool CTalkSoundChannels::IsWaitedSoundPlaying(bool voice) const
+{
+    const CTalkSoundPlayer& player = voice ? static_cast<const CTalkSoundPlayer&>(voices[0]) : effects[0];
+    const int32_t bit = voice ? kVoicePlayingBit : kSePlayingBit;
+    return (waitFlags & bit) != 0 && player.stream.IsPlaying();
 }
 
 int32_t CTalkManager::StepSoundWait()
 {
-    const size_t channel = size_t(waitArgument >= 0 && waitArgument < kSoundChannels ? waitArgument : 0);
+    const size_t channel = size_t(waitArgument >= 0 && waitArgument < CTalkSoundChannels::kChannels ? waitArgument : 0);
     bool waiting = false;
     if (state == BgmWait) {
-        waiting = bgmPlayers[channel].stream.IsFading();
+        waiting = sound.bgm[channel].stream.IsFading();
     } else {
         // Only channel 0 marks its sound to be waited for.
-        waiting = channel == 0 && IsWaitedSoundPlaying(state == VoiceWait);
+        waiting = channel == 0 && sound.IsWaitedSoundPlaying(state == VoiceWait);
     }
     if (waiting) return 0;
     state = RunText;
     return 1;
-}
-
-bool CTalkManager::IsWaitedSoundPlaying(bool voice) const
-{
-    const CTalkSoundPlayer& player = voice ? static_cast<const CTalkSoundPlayer&>(voicePlayers[0]) : sePlayers[0];
-    const int32_t bit = voice ? kVoicePlayingBit : kSePlayingBit;
-    return (soundWaitFlags & bit) != 0 && player.stream.IsPlaying();
 }
 
 bool CTalkManager::IsPatternWaitOver()

@@ -7,6 +7,7 @@
 
 #include "code/talk/talkargs.h"
 #include "code/talk/talkplayer.h"
+#include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 
@@ -208,13 +209,13 @@ void RunQuake(CTalkManager& talk, CTalkArgumentCursor& args)
 void RunBgmPlay(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 3> v{};
-    if (ReadInts(args, v)) talk.PlayBgm(v[0], v[1], v[2]);
+    if (ReadInts(args, v)) talk.sound.PlayBgm(v[0], v[1], v[2]);
 }
 
 void RunBgmFade(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 5> v{};
-    if (ReadInts(args, v)) talk.FadeBgm(v[0], v[1], v[2], v[3], v[4] != 0);
+    if (ReadInts(args, v)) talk.sound.FadeBgm(v[0], v[1], v[2], v[3], v[4] != 0);
 }
 
 void RunVoicePlay(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -222,7 +223,7 @@ void RunVoicePlay(CTalkManager& talk, CTalkArgumentCursor& args)
     int32_t channel = 0, volume = 0;
     std::string name;
     if (args.ReadInt(channel, true) && args.ReadText(name, true) && args.ReadInt(volume, false)) {
-        talk.PlayVoice(channel, name, volume);
+        talk.sound.PlayVoice(channel, name, volume, talk.state != CTalkManager::BackLogView);
     }
 }
 
@@ -232,16 +233,16 @@ void RunSePlay(CTalkManager& talk, CTalkArgumentCursor& args)
     std::string name;
     if (args.ReadInt(channel, true) && args.ReadText(name, true) && args.ReadInt(loop, true) &&
         args.ReadInt(volume, false)) {
-        talk.PlaySe(channel, "talk/talk_se/" + name, loop != 0, volume);
+        talk.sound.PlaySe(channel, "talk/talk_se/" + name, loop != 0, volume);
     }
 }
 
-// A command whose one integer names a channel.
-template <void (CTalkManager::*Operation)(int32_t)>
+// A sound command whose one integer names a channel.
+template <void (CTalkSoundChannels::*Operation)(int32_t)>
 void RunOnChannel(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
-    if (ReadInts(args, v)) (talk.*Operation)(v[0]);
+    if (ReadInts(args, v)) (talk.sound.*Operation)(v[0]);
 }
 
 // The text with its one conversion filled in: `conversion` ("%d" or "%s") must be the text's only
@@ -286,11 +287,11 @@ void RunGet(CTalkManager& talk, CTalkArgumentCursor& args)
     std::array<int32_t, 2> v{};
     if (!ReadInts(args, v)) return;
     if (v[0] == 0) {
-        const std::string& format = talk.noticeTexts[0].empty() ? std::string("%d") : talk.noticeTexts[0];
-        talk.ShowNotice(FormatNotice(format, "%d", std::to_string(v[1])));
+        const std::string& format = talk.texts.notices[0].empty() ? std::string("%d") : talk.texts.notices[0];
+        talk.notice.Show(FormatNotice(format, "%d", std::to_string(v[1])));
     } else if (v[0] == 2) {
-        const std::string& format = talk.noticeTexts[2].empty() ? std::string("%s") : talk.noticeTexts[2];
-        talk.ShowNotice(FormatNotice(format, "%s", "[deb]"));
+        const std::string& format = talk.texts.notices[2].empty() ? std::string("%s") : talk.texts.notices[2];
+        talk.notice.Show(FormatNotice(format, "%s", "[deb]"));
     }
 }
 
@@ -436,12 +437,12 @@ const std::array<ObjectCommand, 47> kObjectCommands{{
     {"@SPEAKERCG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.SpeakerCgClear(); }},
     {"@QUAKE@", &RunQuake},
     {"@BGM_PLAY@", &RunBgmPlay},
-    {"@BGM_STOP@", &RunOnChannel<&CTalkManager::StopBgm>},
+    {"@BGM_STOP@", &RunOnChannel<&CTalkSoundChannels::StopBgm>},
     {"@BGM_FADE@", &RunBgmFade},
     {"@VOICE_PLAY@", &RunVoicePlay},
-    {"@VOICE_STOP@", &RunOnChannel<&CTalkManager::StopVoice>},
+    {"@VOICE_STOP@", &RunOnChannel<&CTalkSoundChannels::StopVoice>},
     {"@SE_PLAY@", &RunSePlay},
-    {"@SE_STOP@", &RunOnChannel<&CTalkManager::StopSe>},
+    {"@SE_STOP@", &RunOnChannel<&CTalkSoundChannels::StopSe>},
     {"@NPC_CHARA_SHADOW@", &RunNpcShadow},
     {"@NPC_CHARA_EFFECT@", &RunNpcEffect},
     {"@FORCE_SENDING_MESSAGE@", &RunForceSending},
@@ -494,7 +495,7 @@ const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
     CTalkArgumentCursor idArgs(tag + std::min(tagLength, size_t(end - tag)), end);
     const bool hasId = size_t(end - tag) >= tagLength && std::memcmp(tag, kTextId, tagLength) == 0 && idArgs.Open() &&
                        idArgs.ReadInt(id, false);
-    if (hasId && textTable.empty()) {
+    if (hasId && texts.table.empty()) {
         const char* block = SkipLineBreak(idArgs.AfterClose(), end);
         const uint32_t size = CD3DXTalkMessageDraw::MeasureMessageBlock(block, end);
         printed.assign(block, std::min<size_t>(size, 1023));
@@ -503,7 +504,7 @@ const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
         const uint32_t size = CD3DXTalkMessageDraw::MeasureMessageBlock(tag, end);
         if (size > 0) {
             after = tag + size;
-            if (!GetTextSecondLine(id, printed)) printed.clear();
+            if (!texts.GetSecondLine(id, printed)) printed.clear();
         }
     }
     PrintEasyMessage(printed, v[0], v[1], v[2]);
@@ -732,7 +733,7 @@ void CTalkManager::RunSystemCode(const char* text)
     case 2: OpenMessageWindow(code == 1 ? 1 : 0); return;
     case 10:
         CloseTalkParts();
-        HideNotice();
+        notice.Hide();
         return;
     case 11:
         if (cinemaScope.GetState() != CTalkCinemaScape::Holding) CloseCinemaScope();
@@ -744,7 +745,7 @@ void CTalkManager::RunSystemCode(const char* text)
         for (int32_t layer = 0; layer < kColourLayers; ++layer) ClearFade(layer);
         window.Clear();
         StopAllSounds(1);
-        soundWaitFlags = 0;
+        sound.ClearPageSound();
         state = RunText;
         return;
     default:

@@ -220,7 +220,7 @@ TEST_F(TalkCommands, NoticesFormatOnlyTheirOneValue)
     };
     for (const Case& c : cases) {
         talk.notice = {};
-        talk.noticeTexts[size_t(c.kind)] = c.format;
+        talk.texts.notices[size_t(c.kind)] = c.format;
         Run("@GET@<" + std::to_string(c.kind) + ",5>");
         EXPECT_EQ(talk.notice.text, c.shown) << c.format;
         EXPECT_EQ(talk.notice.state, 1);
@@ -228,11 +228,11 @@ TEST_F(TalkCommands, NoticesFormatOnlyTheirOneValue)
     // It slides in to x 20, stays 600 frames and slides out.
     int32_t frames = 0;
     while (talk.notice.state == 1 && frames < 200) {
-        talk.StepNotice();
+        talk.notice.Step();
         ++frames;
     }
     EXPECT_EQ(talk.notice.x, 20);
-    for (int i = 0; i < 600; ++i) talk.StepNotice();
+    for (int i = 0; i < 600; ++i) talk.notice.Step();
     EXPECT_EQ(talk.notice.state, 3);
 }
 
@@ -244,8 +244,8 @@ TEST_F(TalkCommands, EasyMessagePrintsAScriptBlockOrTheTableText)
     EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{"Hello there"});
     EXPECT_EQ(after.substr(after.size() - 4), "rest");
 
-    talk.textTable.push_back({7, "first", "second"});
-    talk.textTable.push_back({7, "first again", "last"});
+    talk.texts.table.push_back({7, "first", "second"});
+    talk.texts.table.push_back({7, "first again", "last"});
     Run(script);
     EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{"last"}) << "the last entry's second text";
     Run("@EMG_PRINT_TEXT@<3,100,200>\r\n  @TEXT_ID@<9>\r\nHello\r\n\r\n");

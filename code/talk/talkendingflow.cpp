@@ -36,7 +36,7 @@ void CTalkManager::SelectEnding(int32_t set, int32_t variant, int32_t chara)
     staffRoll.SetCharacter(value, chara, key);
     TalkEndingChoice choice;
     FindTalkEndingInfo(set, key, route.subFolder, choice);
-    endingMusic = choice.music;
+    sound.endingMusic = choice.music;
     endingLengthFactor = choice.lengthFactor;
     endingSet = choice.setIndex;
     CurrentEndingCgSetIndex() = choice.setIndex;
@@ -89,11 +89,11 @@ int32_t CTalkManager::LoadEndingResources()
     if (roll != 0) return CTalkStartResourceThread::kFailed;
     if (lastPictures.Load(false) != 0) return CTalkStartResourceThread::kFailed;
     if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
-    CTalkSoundBGM& music = bgmPlayers[kEndingMusicPlayer];
+    CTalkSoundBGM& music = sound.bgm[kEndingMusicPlayer];
     music.Stop();
     music.Close();
     music.stream.fadeVolume = 10000;
-    if (endingMusic >= 0) music.OpenBgm(endingMusic);
+    if (sound.endingMusic >= 0) music.OpenBgm(sound.endingMusic);
     return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
 }
 
@@ -131,10 +131,10 @@ void CTalkManager::StartStaffRoll()
 
 void CTalkManager::ResetForEnding()
 {
-    for (int32_t channel = 0; channel < kSoundChannels; ++channel) {
-        if (channel != kEndingMusicPlayer) bgmPlayers[size_t(channel)].Stop();
-        voicePlayers[size_t(channel)].Stop();
-        sePlayers[size_t(channel)].Stop();
+    for (int32_t channel = 0; channel < CTalkSoundChannels::kChannels; ++channel) {
+        if (channel != kEndingMusicPlayer) sound.bgm[size_t(channel)].Stop();
+        sound.voices[size_t(channel)].Stop();
+        sound.effects[size_t(channel)].Stop();
     }
     screenFade = TalkScreenFade{};
     colourLayers = {};
@@ -161,7 +161,7 @@ void CTalkManager::StartEndingMusic(bool onRequest)
 {
     if (onRequest ? staffRoll.musicRequest != 1 : staffRoll.musicRequest == 2) return;
     staffRoll.musicRequest = 2;
-    CSoundStreamPlay& stream = bgmPlayers[kEndingMusicPlayer].stream;
+    CSoundStreamPlay& stream = sound.bgm[kEndingMusicPlayer].stream;
     stream.fadeState = 0;
     stream.fadeVolume = 10000;
     stream.stopAtFadeEnd = false;

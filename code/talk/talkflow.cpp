@@ -286,13 +286,13 @@ const char* CTalkManager::RunFlowCommand(const char* text, const char* end)
         int32_t id = 0;
         const bool read = args.Open() && args.ReadInt(id, false);
         const char* after = args.AfterClose();
-        if (!read || textTable.empty() || message.IsTextPushed()) return after;
+        if (!read || texts.table.empty() || message.IsTextPushed()) return after;
         const char* at = text - std::strlen("@TEXT_ID@");
         const uint32_t block = CD3DXTalkMessageDraw::MeasureMessageBlock(at, end);
         if (block == 0) return after;
-        const auto row = std::find_if(textTable.begin(), textTable.end(),
-                                      [&](const TextTableRow& r) { return r.id == id; });
-        if (row == textTable.end()) {
+        const auto row = std::find_if(texts.table.begin(), texts.table.end(),
+                                      [&](const CTalkTexts::TableRow& r) { return r.id == id; });
+        if (row == texts.table.end()) {
             // An id the table lacks: the block is shown as written.
             LogDataError(__func__, __LINE__, "talk: text id %d is not in the talk's table", id);
             return after;

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kArcadeConfigPath = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
 constexpr const char* kStoryConfigPath = "BattleRes/talk/script/TalkMessageConfig.ini";
-constexpr const char* kNoticeTextPath = "System/str_jp/GetWindow.csv";
-constexpr const char* kBackLogTextPath = "System/str_jp/BackLog.csv";
 constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
 // The shared sub-script file every talk's buffer holds after the talk script.
 constexpr const char* kSubScriptPath = "BattleRes/talk/script/sub.txt";
@@ -48,15 +46,6 @@ int32_t TimedWaitFrames(int32_t argument)
 }
 
 int32_t CodePage() { return CsvLanguageFromConfigured(GetCurrentLanguage()); }
-
-// The script path with its extension replaced.
-std::string WithExtension(const std::string& path, const char* extension)
-{
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.find_last_of('.');
-    const size_t stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
-    return path.substr(0, stem) + extension;
-}
 
 }  // namespace
 
@@ -150,7 +139,7 @@ void CTalkManager::Clear()
     revealed = revealTotal = 0;
     revealStep = 100;
     waitArgument = 0;
-    soundWaitFlags = 0;
+    sound.ClearPageSound();
     holdFrames = minFrames = 0;
     clearAfterWait = false;
     autoMode = false;
@@ -166,8 +155,8 @@ void CTalkManager::Clear()
     choiceResult = -1;
     chosenIndex = -1;
     colourLayers = {};
-    endingMusic = -1;
-    notice = TalkNotice{};
+    sound.endingMusic = -1;
+    notice.Reset();
     shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
@@ -207,10 +196,7 @@ void CTalkManager::Finalize()
     jumpStack.clear();
     substitution.clear();
     message.SetupMessage(nullptr, 0, 0);
-    for (std::string& text : backLogTexts) text.clear();
-    for (std::string& text : loadedBackLogTexts_) text.clear();
-    for (std::string& text : noticeTexts) text.clear();
-    textTable.clear();
+    texts.Clear();
     namePlate.Reset();
     messageTexture.Reset();
     easyMessage.Reset();
@@ -219,7 +205,7 @@ void CTalkManager::Finalize()
     for (CTalkEventCG& picture : eventCgs) picture.Release();
     background.Release();
     UnbindScreenParts();
-    for (CTalkSoundPlayer* player : AllSoundPlayers()) player->Close();
+    for (CTalkSoundPlayer* player : sound.AllPlayers()) player->Close();
     backLog.Reset();
     pauseMenu.Reset();
     pauseMenu.ClearItems();
@@ -250,7 +236,7 @@ void CTalkManager::Start()
     backLog.Reset();
     loggedPage_.clear();
     backLog.Setup(GetTalkMessageLineHeight(), GetTalkConfigInt(TalkConfig_BackLog, TalkKey_BackLogDrawOffsetY));
-    lastVoice.Clear();
+    sound.lastVoice.Clear();
     // The talk's own frame: a "@RETURN@" with nothing else on the stack ends the talk.
     jumpStack.assign(1, JumpTarget{scriptPath, std::string(), 0});
     // A talk without any backdrop bit is drawn over the battle, whose stage stays in view.
@@ -267,13 +253,13 @@ void CTalkManager::Update()
     if (objectsAdvance) {
         objectsStarted = 1;
         UpdateScreenObjects();
-        for (CTalkSoundPlayer* player : AllSoundPlayers()) player->stream.UpdateFade();
+        for (CTalkSoundPlayer* player : sound.AllPlayers()) player->stream.UpdateFade();
         ++frameCounter;
         for (TalkScreenFade& layer : colourLayers) layer.Step();
         if (state != Loading && companion_ != nullptr) companion_->Update();
     }
     screenFade.Step();
-    StepNotice();
+    notice.Step();
 }
 
 void CTalkManager::ReadInput()
@@ -388,8 +374,8 @@ int32_t CTalkManager::RunTextStep()
     const int32_t breakCode = message.GetBreakCode();
     if (breakCode == TalkBreak_KeyWait || breakCode == TalkBreak_KeyWaitKeep) {
         // A page the player reads is kept in the back-log with the voice it was spoken with.
-        backLog.AddEntry(UnloggedLines(), lastVoice);
-        lastVoice.Clear();
+        backLog.AddEntry(UnloggedLines(), sound.lastVoice);
+        sound.lastVoice.Clear();
         if (breakCode == TalkBreak_KeyWait) loggedPage_.clear();
     }
     switch (breakCode) {
@@ -503,14 +489,14 @@ void CTalkManager::EnterKeyWait(bool clearAfter)
     state = KeyWait;
     minFrames = 0;
     if (!autoMode) {
-        if (soundWaitFlags != 0) {
+        if (sound.HasPageSound()) {
             minFrames = 121;
             holdFrames = 0;
         } else {
             holdFrames = 300;
         }
     } else {
-        holdFrames = soundWaitFlags != 0 ? autoWaitWithVoice : autoWaitWithoutVoice;
+        holdFrames = sound.HasPageSound() ? autoWaitWithVoice : autoWaitWithoutVoice;
     }
     clearAfterWait = clearAfter;
     ShowKeyWaitMark();
@@ -566,7 +552,7 @@ int32_t CTalkManager::StepKeyWait()
         // goes on by itself once the page's voice and sound effect have ended and its hold and
         // minimum frames are over, so that no voice is cut off.
         if (!autoMode && windowHidden == 0) return 0;
-        if (IsWaitedSoundPlaying(true) || IsWaitedSoundPlaying(false)) return 0;
+        if (sound.IsWaitedSoundPlaying(true) || sound.IsWaitedSoundPlaying(false)) return 0;
         if (holdFrames > 0) {
             --holdFrames;
             return 0;
@@ -584,9 +570,9 @@ int32_t CTalkManager::StepAfterKeyWait()
         textFade = std::min(textFade + textFadeSpeed, 100);
         if (textFade < 100) return 0;
     }
-    StopVoice(0);
-    StopSe(0);
-    soundWaitFlags = 0;
+    sound.StopVoice(0);
+    sound.StopSe(0);
+    sound.ClearPageSound();
     keyWaitMark.Hide();
     if (clearAfterWait) ResetMessage();
     closeAfterKey = false;
@@ -677,7 +663,7 @@ void CTalkManager::FinishLoading()
     switch (task) {
     case kTaskTalk:
         // The loader is joined: the texts it read replace those the drawing used meanwhile.
-        backLogTexts = std::move(loadedBackLogTexts_);
+        texts.TakeLoadedBackLog();
         AddPauseMenuItems();
         BindScreenParts();
         LoadCompanionScript();
@@ -714,7 +700,7 @@ void CTalkManager::BeginText()
     message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(),
                          uint32_t(std::max(startOffset, 0)));
     ResetMessage();
-    soundWaitFlags = 0;
+    sound.ClearPageSound();
     state = RunText;
 }
 
@@ -740,9 +726,9 @@ int32_t CTalkManager::LoadTalkResources()
     }
     if (!LoadScriptFile()) return CTalkStartResourceThread::kFailed;
     if (!message.LoadCharaNameTable(CodePage())) return CTalkStartResourceThread::kFailed;
-    LoadNoticeTexts();
-    LoadTextTable();
-    LoadBackLogTexts();
+    texts.LoadNotices();
+    texts.LoadTable(scriptPath);
+    texts.LoadBackLog();
     pauseMenu.LoadHelpTexts();
     if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
     if (!animationSet.LoadWindowPattern()) return CTalkStartResourceThread::kFailed;
@@ -755,48 +741,6 @@ int32_t CTalkManager::LoadStageScene()
     // Without a scene loader the host loads the whole stage when the task finishes.
     stageSceneLoaded_ = load == nullptr || load(battleBg) != 0;
     return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
-}
-
-void CTalkManager::LoadNoticeTexts()
-{
-    for (std::string& text : noticeTexts) text.clear();
-    CCsvTable table;
-    if (!table.Open(kNoticeTextPath)) return;
-    for (size_t i = 0; i < noticeTexts.size(); ++i) {
-        const char* cell = table.GetCell(i, 0);
-        if (cell != nullptr) noticeTexts[i] = cell;
-    }
-}
-
-void CTalkManager::LoadTextTable()
-{
-    textTable.clear();
-    CCsvTable table;
-    if (!table.Open(WithExtension(scriptPath, ".csv").c_str())) return;
-    for (size_t row = 0; row < table.GetRowCount() && textTable.size() < size_t(kMaxTextTableRows); ++row) {
-        const char* id = table.GetCell(0, row);
-        const char* textA = table.GetCell(1, row);
-        const char* textB = table.GetCell(2, row);
-        if (id == nullptr || textA == nullptr || textB == nullptr) break;
-        textTable.push_back({int32_t(std::strtol(id, nullptr, 10)), textA, textB});
-    }
-}
-
-void CTalkManager::LoadBackLogTexts()
-{
-    for (std::string& text : loadedBackLogTexts_) text.clear();
-    CFileAllocMemoyData file;
-    if (!file.LoadFile(kBackLogTextPath)) return;
-    // The first cells of the file in order; a line end or an empty cell takes a place with no text.
-    const char* data = reinterpret_cast<const char*>(file.GetData());
-    uint32_t position = 0;
-    char cell[1024];
-    for (std::string& text : loadedBackLogTexts_) {
-        const int result = lib::ReadCsvField(CodePage(), data, position, file.GetSize(), std::span<char>(cell));
-        if (result == 2) break;
-        if (result == 0) text = cell;
-        else lib::SkipCsvLine(CodePage(), data, position, file.GetSize());
-    }
 }
 
 const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char* end)
@@ -863,8 +807,8 @@ void CTalkManager::Draw()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fade->Alpha()) << 24) | fade->colour, fade->priority,
                            true);
     }
-    DrawNotice();
-    if (state == BackLogView) backLog.Draw(backLogTexts[0], GetTalkHostHooks().menuDrawers);
+    notice.Draw();
+    if (state == BackLogView) backLog.Draw(texts.backLog[0], GetTalkHostHooks().menuDrawers);
     staffRoll.Draw();
     lastPictures.Draw();
     if (state == PauseMenu) pauseMenu.Draw(true);
@@ -872,9 +816,9 @@ void CTalkManager::Draw()
     if ((state == SoundOptions || state == MessageOptions) && GetTalkHostHooks().optionsDraw != nullptr) {
         GetTalkHostHooks().optionsDraw();
     }
-    if (skipIndicatorShown && !backLogTexts[6].empty()) {
-        const int32_t width = int32_t(backLogTexts[6].size()) * 8;
-        DrawSysFontText(1280 + skipIndicatorOffset - width, 690, backLogTexts[6].c_str(), kSkipLayer);
+    if (skipIndicatorShown && !texts.backLog[6].empty()) {
+        const int32_t width = int32_t(texts.backLog[6].size()) * 8;
+        DrawSysFontText(1280 + skipIndicatorOffset - width, 690, texts.backLog[6].c_str(), kSkipLayer);
     }
     // Under the pause menu and its option pages the interrupted page stays in view.
     const int32_t pageState = state == PauseMenu || state == SoundOptions || state == MessageOptions ? savedState : state;

@@ -22,7 +22,7 @@ constexpr int32_t kModeCodeArcade = 0, kModeCodeStory = 5;
 
 int32_t CTalkManager::AddPauseMenuItem(int32_t action, int32_t label, int32_t question, bool closesWithFade)
 {
-    const auto text = [this](int32_t n) { return n >= 0 && n < kBackLogTexts ? backLogTexts[size_t(n)] : std::string(); };
+    const auto text = [this](int32_t n) { return texts.BackLogText(n); };
     return pauseMenu.AddItem(action, text(label), question >= 0, text(question), text(1), closesWithFade);
 }
 
@@ -49,11 +49,11 @@ void CTalkManager::OpenPauseMenu(bool saveState, bool reopen)
 {
     if (saveState) {
         savedState = state;
-        PauseVoices();
+        sound.PauseVoices();
     }
     pauseMenu.SetConfirmDialog(GetTalkHostHooks().confirmDialog);
     pauseMenu.SetDrawers(GetTalkHostHooks().menuDrawers);
-    pauseMenu.titleText = backLogTexts[1];
+    pauseMenu.titleText = texts.backLog[1];
     if (reopen) {
         pauseMenu.ShowAtOnce();
     } else {
@@ -96,11 +96,11 @@ int32_t CTalkManager::UpdatePauseMenu()
         if (state == KeyWait && !keyWaitMark.IsPlaying()) ShowKeyWaitMark();
     }
     if (pauseMenu.GetResult() != CTalkModePauseMenu::Chosen || item == nullptr) {
-        ResumeVoices();
+        sound.ResumeVoices();
         return 1;
     }
     switch (item->action) {
-    case PauseResume: ResumeVoices(); break;
+    case PauseResume: sound.ResumeVoices(); break;
     case PauseHideWindow: EnterHiddenView(); break;
     case PauseBackLog: OpenBackLog(false); break;
     case PauseEndTalk:
@@ -117,7 +117,7 @@ int32_t CTalkManager::UpdatePauseMenu()
         break;
     case PauseSoundOptions: OpenOptionPage(SoundOptions); break;
     case PauseMessageOptions: OpenOptionPage(MessageOptions); break;
-    default: ResumeVoices(); break;
+    default: sound.ResumeVoices(); break;
     }
     return 1;
 }
@@ -153,7 +153,7 @@ int32_t CTalkManager::StepHiddenView()
 void CTalkManager::DrawHiddenView() const
 {
     // The hint fades in over a second and out over the next.
-    const std::string& hint = backLogTexts[5];
+    const std::string& hint = texts.backLog[5];
     const int32_t alpha = hiddenBlink < 60 ? hiddenBlink * 255 / 60 : (30600 - hiddenBlink * 255) / 60;
     if (const auto bar = GetTalkHostHooks().menuDrawers.keyGuideBar; bar != nullptr && !hint.empty()) {
         bar(kHiddenGuideY, hint.c_str(), uint32_t(std::clamp(alpha, 0, 255)) << 24 | 0xFFFFFFu, kHiddenGuideLayer);
@@ -199,9 +199,7 @@ void CTalkManager::ApplyTalkSoundOptions()
     if (const auto reapply = GetTalkHostHooks().reapplyGameBgmVolume) reapply();
     CSoundEffect_Manager::SetCategoryVolume(se * 100, 0);
     CSoundEffect_Manager::SetCategoryVolume(voice * 100, 1);
-    for (CTalkSoundBGM& player : bgmPlayers) player.SetCategoryVolume(bgm * 100);
-    for (CTalkSoundVoice& player : voicePlayers) player.SetCategoryVolume(voice * 100);
-    for (CTalkSoundSE& player : sePlayers) player.SetCategoryVolume(se * 100);
+    sound.SetCategoryVolumes(bgm * 100, voice * 100, se * 100);
 }
 
 void CTalkManager::TakeStartKey()

@@ -14,7 +14,6 @@
 
 namespace {
 
-StoryProgress g_story;
 std::unique_ptr<CTalkManager> g_talk;
 uint8_t g_pending = 0;
 int32_t g_followUp = 0;
@@ -292,4 +291,3 @@ void SetBattleCharaView(bool shown)
     if (GetTalkHostHooks().battleCharaView != nullptr) GetTalkHostHooks().battleCharaView(shown ? 0 : 1);
 }
 
-StoryProgress& GetStoryProgress() { return g_story; }

@@ -19,17 +19,20 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/talk/talkaudio.h"
 #include "code/talk/talkbacklog.h"
 #include "code/talk/talkchara.h"
 #include "code/talk/talkending.h"
 #include "code/talk/talkhosthooks.h"
 #include "code/talk/talkinput.h"
 #include "code/talk/talkmessagedraw.h"
+#include "code/talk/talknotice.h"
 #include "code/talk/talkparts.h"
 #include "code/talk/talkpausemenu.h"
 #include "code/talk/talkpicture.h"
 #include "code/talk/talkscriptfile.h"
 #include "code/talk/talksound.h"
+#include "code/talk/talktexts.h"
 #include "code/talk/talkwindow.h"
 
 // Talk flags of the talk kinds; talks with any of the backdrop bits are drawn over black, the
@@ -118,8 +121,6 @@ public:
     static constexpr int32_t kFailed = 24, kEnded = 25;
     // The load tasks: the talk, the ending, a script reload, a talk NPC, a battle stage.
     static constexpr int32_t kTaskTalk = 1, kTaskEnding = 2, kTaskScript = 3, kTaskNpc = 4, kTaskStage = 5;
-    static constexpr int32_t kBackLogTexts = 38;
-    static constexpr int32_t kMaxTextTableRows = 128;
 
     CTalkManager();
     ~CTalkManager();
@@ -144,7 +145,7 @@ public:
     // Reveals the page, stops the sounds and begins the end fade.
     void SkipToEnd();
     // BGM channels 0 and 1 (2, the ending music, only with `all`), the voices and sound effects.
-    void StopAllSounds(int32_t all);
+    void StopAllSounds(int32_t all) { sound.StopAll(all != 0); }
 
     // One step of the state machine: 1 when the state changed and the step must run again in the
     // same frame; `objectsAdvance` tells whether the screen objects move this frame.
@@ -230,8 +231,6 @@ public:
     int32_t revealStep = 100;
     int32_t waitArgument = 0;
     int32_t windowHidden = 0;
-    // Bit 0: a voice plays for the page; bit 1: a sound effect.
-    int32_t soundWaitFlags = 0;
     int32_t holdFrames = 0;
     int32_t minFrames = 0;
     bool clearAfterWait = false;
@@ -262,15 +261,8 @@ public:
     // Where the page's first line is drawn.
     int32_t messageX = 0;
     int32_t messageY = 0;
-    // The shared talk texts of "BackLog.csv" (empty when missing), the notice texts of
-    // "GetWindow.csv", and the talk's text table (its ".csv").
-    std::array<std::string, kBackLogTexts> backLogTexts;
-    std::array<std::string, 3> noticeTexts;
-    struct TextTableRow {
-        int32_t id;
-        std::string textA, textB;
-    };
-    std::vector<TextTableRow> textTable;
+    // The shared talk texts, the notice texts and the talk's text table.
+    CTalkTexts texts;
     CTalkScriptFileData script;
     std::vector<ScriptFileEntry> scriptFiles;
     std::vector<JumpTarget> jumpStack;
@@ -420,37 +412,13 @@ public:
     // The picture, screen, window and easy-message commands; null when `text` holds none.
     const char* RunObjectCommand(const char* text, const char* end);
     const char* RunEmgPrintText(const char* text, const char* end);
-    // The sound channels 0-2 of each kind; channel 99 of the music only stores the ending music.
-    static constexpr int32_t kSoundChannels = 3;
-    static constexpr int32_t kEndingMusicChannel = 99;
-    bool PlaySe(int32_t channel, const std::string& name, bool loop, int32_t percent);
-    void StopSe(int32_t channel);
-    bool PlayVoice(int32_t channel, const std::string& name, int32_t percent);
-    void StopVoice(int32_t channel);
-    bool PlayBgm(int32_t channel, int32_t number, int32_t percent);
-    void StopBgm(int32_t channel);
-    void FadeBgm(int32_t channel, int32_t fromPercent, int32_t toPercent, int32_t frames, bool stopAtEnd);
-    std::array<CTalkSoundBGM, kSoundChannels> bgmPlayers;
-    std::array<CTalkSoundVoice, kSoundChannels> voicePlayers;
-    std::array<CTalkSoundSE, kSoundChannels> sePlayers;
-    int32_t endingMusic = -1;
-    // The notice box: slides in from the left to x 20, stays 600 frames, slides out.
-    struct TalkNotice {
-        int32_t state = 0;
-        int32_t x = 0;
-        int32_t width = 0;
-        int32_t hold = 0;
-        std::string text;
-    };
     // The back-log view over the talk; opened by its key, the talk goes on where it was when the
     // view closes, with the paused voices resumed.
     void OpenBackLog(bool fromKey);
-    void PauseVoices();
-    void ResumeVoices();
     CTalkBackLog backLog;
     bool backLogFromKey = false;
-    // The voice last started for a page; it goes into the back-log with the page.
-    TalkVoiceRecord lastVoice;
+    // The music, voices and sound effects of the talk.
+    CTalkSoundChannels sound;
     // The pause menu start opens at a page waiting for the player: its items are filled for the
     // single-player plays when the talk loads (none elsewhere, where start skips the talk).
     void AddPauseMenuItems();
@@ -486,13 +454,7 @@ public:
     bool lastPicturesAfterRoll = false;
     // Frames 0-119 of the hidden-window view's blinking hint.
     int32_t hiddenBlink = 0;
-    void ShowNotice(const std::string& text);
-    void HideNotice();
-    void StepNotice();
-    void DrawNotice() const;
-    TalkNotice notice;
-    // The second text of the last table entry with the key; false (out unchanged) when none.
-    bool GetTextSecondLine(int32_t key, std::string& out) const;
+    CTalkNotice notice;
     static constexpr int32_t kColourLayers = 3;
     std::array<TalkScreenFade, kColourLayers> colourLayers;
 
@@ -524,16 +486,9 @@ private:
     // The waits for the screen objects (argument 0) or the shake (1), a music fade, a voice or a
     // sound effect of a channel.
     int32_t StepObjectWait();
-    // The nine players: music, voices, sound effects.
-    std::array<CTalkSoundPlayer*, 9> AllSoundPlayers();
     int32_t StepSoundWait();
-    // Channel 0's voice (or sound effect) was started for the page and still plays.
-    [[nodiscard]] bool IsWaitedSoundPlaying(bool voice) const;
     // Starts reading the script from the start offset at the configuration's message position.
     void BeginText();
-    void LoadNoticeTexts();
-    void LoadTextTable();
-    void LoadBackLogTexts();
     // Binds the parts and the window to their animations of the loaded animation set.
     void BindScreenParts();
     void UnbindScreenParts();
@@ -575,9 +530,6 @@ private:
     // The page's lines not yet in the back-log.
     std::vector<std::string> UnloggedLines();
     std::vector<std::string> loggedPage_;
-    // The shared talk texts as the loader thread reads them; the drawing keeps using the texts
-    // in place (the skip indicator can show while a talk loads) until the load has finished.
-    std::array<std::string, kBackLogTexts> loadedBackLogTexts_;
     // Whether the stage task's scene was read; the battle resources are then loaded with it.
     bool stageSceneLoaded_ = false;
 
@@ -651,13 +603,3 @@ void FreeTalkResourceRecorder();
 void FreeTalkNpcCharas();
 // "@CHARA_VIEW@": the battle's character draw-order flag becomes 0 when shown, 1 when not.
 void SetBattleCharaView(bool shown);
-
-// The local side's story progress.
-struct StoryProgress {
-    int32_t storyState = 0;
-    int32_t continueWord = 0;
-    int32_t talkFlag = 0;
-    // 100: the ending follows.
-    int32_t specialStage = 0;
-};
-StoryProgress& GetStoryProgress();

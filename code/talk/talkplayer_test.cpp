@@ -267,7 +267,7 @@ TEST_F(TalkPlayer, SkipSwitchedWhileTheTalkLoadsDrawsItsIndicatorFromTextsTheLoa
     CTalkManager* talk = GetTalkManager();
     Step(0);
     ASSERT_EQ(talk->state, CTalkManager::Loading);
-    EXPECT_EQ(talk->backLogTexts[6], "") << "nothing read yet";
+    EXPECT_EQ(talk->texts.backLog[6], "") << "nothing read yet";
     for (int frame = 0; frame < 20000 && talk->state == CTalkManager::Loading; ++frame) {
         Step(1u << CTalkInput::Button4);
         DrawTalkScene();
@@ -275,7 +275,7 @@ TEST_F(TalkPlayer, SkipSwitchedWhileTheTalkLoadsDrawsItsIndicatorFromTextsTheLoa
     }
     ASSERT_NE(talk->state, CTalkManager::Loading);
     EXPECT_TRUE(talk->skipIndicatorShown);
-    EXPECT_EQ(talk->backLogTexts[6], "Skipping") << "the texts are taken once the load is over";
+    EXPECT_EQ(talk->texts.backLog[6], "Skipping") << "the texts are taken once the load is over";
     DrawTalkScene();
 }
 
@@ -314,10 +314,10 @@ TEST_F(TalkPlayer, PauseMenuItemsByPlay)
     g_route.modeCode = 5;
     talk->AddPauseMenuItems();
     const auto& story = talk->pauseMenu.Items();
-    EXPECT_EQ(story[5]->question, talk->backLogTexts[19]);
-    EXPECT_EQ(story[6]->question, talk->backLogTexts[22]);
-    EXPECT_EQ(story[2]->label, talk->backLogTexts[15]);
-    EXPECT_EQ(story[0]->title, talk->backLogTexts[1]);
+    EXPECT_EQ(story[5]->question, talk->texts.backLog[19]);
+    EXPECT_EQ(story[6]->question, talk->texts.backLog[22]);
+    EXPECT_EQ(story[2]->label, talk->texts.backLog[15]);
+    EXPECT_EQ(story[0]->title, talk->texts.backLog[1]);
     EXPECT_FALSE(story[0]->confirmation);
     EXPECT_TRUE(story[2]->confirmation);
     EXPECT_FALSE(story[3]->closesWithFade) << "the option pages open over the menu";
@@ -373,7 +373,7 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
     EXPECT_EQ(g_optionsOpened, 1);
     GetSystemSettingData().MutableBytes()[14] = 40;
     Step(0);
-    EXPECT_EQ(talk->bgmPlayers[0].stream.categoryVolume, 4000);
+    EXPECT_EQ(talk->sound.bgm[0].stream.categoryVolume, 4000);
     EXPECT_EQ(GetSaveDataSet().soundSetting.record.bgmVolume, 40u);
     g_optionsClosed = true;
     Step(0);
@@ -442,14 +442,14 @@ TEST_F(TalkPlayer, LoaderFailsWithoutNameTableAndReadsItsTexts)
     Step(0);
     ASSERT_TRUE(FinishLoad());
     CTalkManager* talk = GetTalkManager();
-    ASSERT_EQ(talk->textTable.size(), 2u) << "a row lacking its third cell ends the table";
-    EXPECT_EQ(talk->textTable[1].id, 2);
-    EXPECT_EQ(talk->textTable[1].textB, "B2");
-    EXPECT_EQ(talk->backLogTexts[0], "t0");
-    EXPECT_EQ(talk->backLogTexts[1], "t1");
-    EXPECT_EQ(talk->backLogTexts[3], "") << "an empty cell";
-    EXPECT_EQ(talk->backLogTexts[4], "t3");
-    EXPECT_EQ(talk->noticeTexts[2], "n2");
+    ASSERT_EQ(talk->texts.table.size(), 2u) << "a row lacking its third cell ends the table";
+    EXPECT_EQ(talk->texts.table[1].id, 2);
+    EXPECT_EQ(talk->texts.table[1].textB, "B2");
+    EXPECT_EQ(talk->texts.backLog[0], "t0");
+    EXPECT_EQ(talk->texts.backLog[1], "t1");
+    EXPECT_EQ(talk->texts.backLog[3], "") << "an empty cell";
+    EXPECT_EQ(talk->texts.backLog[4], "t3");
+    EXPECT_EQ(talk->texts.notices[2], "n2");
 
     // An unreadable script fails the talk too.
     folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt", "");
@@ -670,7 +670,7 @@ TEST_F(TalkPlayer, TableTextReplacesItsBlock)
     }
 
     CTalkManager talk;
-    talk.textTable = {{7, "A7", "B7"}, {8, std::string(1100, 'y'), "z"}};
+    talk.texts.table = {{7, "A7", "B7"}, {8, std::string(1100, 'y'), "z"}};
     // A block ending in a blank line resumes with that key wait, then reads on.
     const std::string text = "\\@TEXT_ID@<7>orig\r\n\r\nnext\\k";
     ReadUpToBreak(talk, text);
@@ -1197,13 +1197,13 @@ TEST_F(TalkPlayerVoiced, APageWithAVoiceGoesOnByItselfOnlyOnceTheVoiceHasEnded)
         else talk->windowHidden = 1;
         for (int i = 0; i < 20 && talk->state != CTalkManager::KeyWait; ++i) Step(0);
         ASSERT_EQ(talk->state, CTalkManager::KeyWait);
-        ASSERT_TRUE(talk->voicePlayers[0].stream.IsPlaying());
+        ASSERT_TRUE(talk->sound.voices[0].stream.IsPlaying());
         // Far past the hold and minimum frames, the voice still speaks and the page waits for it.
         for (int i = 0; i < 400; ++i) Step(0);
         EXPECT_EQ(talk->state, CTalkManager::KeyWait);
-        EXPECT_TRUE(talk->voicePlayers[0].stream.IsPlaying()) << "the voice is not cut off";
+        EXPECT_TRUE(talk->sound.voices[0].stream.IsPlaying()) << "the voice is not cut off";
         PlayMix(50000);
-        ASSERT_FALSE(talk->voicePlayers[0].stream.IsPlaying());
+        ASSERT_FALSE(talk->sound.voices[0].stream.IsPlaying());
         // Then the page's hold frames (auto mode's wait with a voice) run out.
         for (int i = 0; i < 12; ++i) Step(0);
         EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Next"}) << "the next page once it ended";

@@ -429,19 +429,19 @@ void CTalkShake::RequestQuake(int32_t kind, int32_t s, int32_t frames)
     time = 0;
     Params q{};
     switch (kind) {
-    case 1:
+    case QuakeBox:
         q[BoxBaseX] = -s / 2, q[BoxRangeX] = s, q[BoxBaseY] = -s / 2, q[BoxRangeY] = s;
         Request(Box, 1, q);
         return;
-    case 2:
+    case QuakeFading:
         q[FadeAmplitudeX] = s, q[FadeAmplitudeY] = s, q[FadeFrames] = frames, q[FadeFrame] = 0, q[FadeSign] = 1;
         Request(RandomFade, 1, q);
         return;
-    case 3:
+    case QuakeVertical:
         q[AxisBase] = -s / 2, q[AxisRange] = s;
         Request(Vertical, 1, q);
         return;
-    case 4:
+    case QuakeHorizontal:
         q[AxisBase] = -s / 2, q[AxisRange] = s;
         Request(Horizontal, 1, q);
         return;

@@ -208,8 +208,10 @@ public:
     // Once per drawn frame: the swing and random fades turn their sign over, the blink fade toggles it.
     void Reverse();
     void Clear();
-    // The talk commands' quake: 0 ends the shake, 1 random on both axes, 2 a random shake that
-    // dies away over a count, 3 vertical, 4 horizontal. Ignored under a shake above time 65535.
+    // The kinds of the talk commands' quake: a random shake on both axes, a random shake that dies
+    // away over a count, vertical, horizontal. Any other kind ends the shake.
+    enum QuakeKind : int32_t { QuakeBox = 1, QuakeFading = 2, QuakeVertical = 3, QuakeHorizontal = 4 };
+    // Ignored under a shake above time 65535.
     void RequestQuake(int32_t kind, int32_t strength, int32_t frames);
     void SetRandomSource(RandomSource source) { random_ = source; }
 

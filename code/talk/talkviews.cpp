@@ -8,16 +8,6 @@ bool CTalkManager::IsPageWaiting() const
     return breakCode == TalkBreak_Choice && state == Choice;
 }
 
-void CTalkManager::PauseVoices()
-{
-    for (CTalkSoundVoice& voice : voicePlayers) voice.stream.Pause();
-}
-
-void CTalkManager::ResumeVoices()
-{
-    for (CTalkSoundVoice& voice : voicePlayers) voice.stream.Resume();
-}
-
 void CTalkManager::OpenBackLog(bool fromKey)
 {
     backLogFromKey = fromKey;
@@ -25,7 +15,7 @@ void CTalkManager::OpenBackLog(bool fromKey)
     keyWaitMark.SetHidden(true);
     if (fromKey) {
         savedState = state;
-        PauseVoices();
+        sound.PauseVoices();
     }
     backLog.Open();
     state = BackLogView;
@@ -51,6 +41,6 @@ int32_t CTalkManager::StepBackLog()
         return 1;
     }
     state = savedState;
-    ResumeVoices();
+    sound.ResumeVoices();
     return 1;
 }

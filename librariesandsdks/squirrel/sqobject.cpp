@@ -79,10 +79,17 @@ SQWeakRef::~SQWeakRef() {
 // ------------------------------------------------------------------- strings
 // The hash tables key on: the length, then one character per step, each sign-extended as a
 // signed char. From 64 bytes on the step grows, so only the first 21 to 32 characters count.
+static SQ_HOT_INLINE SQHash HashStep(SQHash h, char c) { return h ^ ((h << 5) + (h >> 2) + (unsigned short)(signed char)c); }
+
 SQHash sq_hashstring(const char* s, SQInteger len) {
   SQHash h = (SQHash)len;
+  if (len < 64) {
+    // one step per character: the common case, kept free of the sampling arithmetic
+    for (SQInteger i = 0; i < len; ++i) h = HashStep(h, s[i]);
+    return h;
+  }
   const SQInteger step = (len >> 5) | 1;
-  for (SQInteger l = len; l >= step; l -= step) h = h ^ ((h << 5) + (h >> 2) + (unsigned short)(signed char)*s++);
+  for (SQInteger l = len; l >= step; l -= step) h = HashStep(h, *s++);
   return h;
 }
 
@@ -120,10 +127,15 @@ SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
 }
 
 void SQStringTable::Grow() {
-  std::vector<SQString*> old(_buckets.size() * 2, nullptr);
+  std::vector<SQString*, SQLargeAllocator<SQString*>> old(_buckets.size() * 2, nullptr);
   old.swap(_buckets);
   const size_t mask = _buckets.size() - 1;
-  for (SQString* str : old) {
+  // the strings lie elsewhere in memory: each chain's first string is asked for a few buckets
+  // before it is moved
+  constexpr size_t kLookahead = 8;
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (i + kLookahead < old.size() && old[i + kLookahead]) __builtin_prefetch(&old[i + kLookahead]->_hash);
+    SQString* str = old[i];
     while (str) {
       SQString* next = str->_next;
       SQString*& bucket = _buckets[BucketHash(str->_val, str->_len, str->_hash) & mask];
@@ -246,35 +258,39 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
-// Node arrays of 2 MiB and more are aligned to and offered to the kernel as huge pages: a big
-// table then faults in its array in a few steps instead of one per 4 KiB page, which was most of
-// the time of filling a large table. They stay with the C library's allocator, which keeps freed
+// Large blocks (node arrays, the string set's buckets) of 2 MiB and more are aligned to and
+// offered to the kernel as huge pages: a big table then faults in its array in a few steps instead
+// of one per 4 KiB page, which was most of the time of filling a large table, and a walk over it
+// misses the address cache less. They stay with the C library's allocator, which keeps freed
 // large blocks for the next ones. Where huge pages are off the advice changes nothing.
 namespace {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
+}  // namespace
 
-void* AllocNodeMemory(size_t bytes) {
+void* sq_alloclarge(size_t bytes) {
   if (bytes < kHugePageBytes) return ::operator new(bytes);
-  // the array's length is a power of two and so a whole number of huge pages
+  // the arrays' lengths are powers of two and so whole numbers of huge pages
   void* p = aligned_alloc(kHugePageBytes, bytes);
   if (!p) throw std::bad_alloc();
   madvise(p, bytes, MADV_HUGEPAGE);
   return p;
 }
 
-void FreeNodeMemory(void* p, size_t bytes) {
+void sq_freelarge(void* p, size_t bytes) {
   if (bytes < kHugePageBytes) ::operator delete(p);
   else free(p);
 }
-}  // namespace
 
 void SQTable::NodeFree::operator()(Node* nodes) const {
-  for (SQInteger i = 0; i < count; ++i) nodes[i].~Node();
-  FreeNodeMemory(nodes, sizeof(Node) * (size_t)count);
+  for (SQInteger i = 0; i < count; ++i) {
+    if (i + kKeyLookahead < count) PrefetchKey(nodes[i + kKeyLookahead]);
+    nodes[i].~Node();
+  }
+  sq_freelarge(nodes, sizeof(Node) * (size_t)count);
 }
 
 void SQTable::AllocNodes(SQInteger n) {
-  Node* nodes = static_cast<Node*>(AllocNodeMemory(sizeof(Node) * (size_t)n));
+  Node* nodes = static_cast<Node*>(sq_alloclarge(sizeof(Node) * (size_t)n));
   for (SQInteger i = 0; i < n; ++i) new (&nodes[i]) Node();
   _nodes = NodeArray(nodes, NodeFree{n});
   _numnodes = n;
@@ -305,8 +321,10 @@ SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObject
   Node* nodes = _nodes.get();
   if (nodes[mp].Used()) {
     const SQInteger f = _firstfree;
-    SQInteger other = MainPosition(nodes[mp].Key());
-    if (mp > f && other != mp) {
+    // the occupant's main position matters only when mp lies above the free node; it is not
+    // read otherwise, since for a string key it lies in the string, elsewhere in memory
+    SQInteger other = mp > f ? MainPosition(nodes[mp].Key()) : mp;
+    if (other != mp) {
       while (nodes[other].next != mp) other = nodes[other].next;
       nodes[other].next = (int32_t)f;
       Node& dst = nodes[f];
@@ -353,6 +371,7 @@ void SQTable::Rehash(bool force) {
   AllocNodes(newsize);
   _count = 0;
   for (SQInteger i = 0; i < oldsize; ++i) {
+    if (i + kKeyLookahead < oldsize) PrefetchKey(old[i + kKeyLookahead]);
     Node& nd = old[i];
     if (!nd.Used()) continue;
     // the new array holds every key with a node to spare, so it never fills up here

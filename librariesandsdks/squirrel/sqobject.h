@@ -268,6 +268,15 @@ struct SQTable : public SQDelegable {
       }
     }
   };
+  // A walk over every node (rebuild, release) reads each string key's hash or count; the
+  // strings lie elsewhere in memory, so the walk asks for them this many nodes ahead.
+  static constexpr SQInteger kKeyLookahead = 8;
+  static void PrefetchKey(const Node& nd) {
+    if (nd.ktype != OT_STRING) return;
+    // the count and the hash may lie on two cache lines
+    __builtin_prefetch(&nd.kval.pString->_uiRef);
+    __builtin_prefetch(&nd.kval.pString->_hash);
+  }
   // Frees a node array made by AllocNodes; it knows the array's length.
   struct NodeFree {
     SQInteger count;
@@ -530,6 +539,24 @@ struct SQGenerator : public SQCollectable {
   void Clear() override;
 };
 
+// Memory for the large arrays of the tables and the string set. From 2 MiB on a block is aligned
+// to and offered to the kernel as huge pages, so a large array faults in and is walked in a few
+// pages instead of one per 4 KiB.
+void* sq_alloclarge(size_t bytes);
+void sq_freelarge(void* p, size_t bytes);
+
+template <class T>
+struct SQLargeAllocator {
+  using value_type = T;
+  SQLargeAllocator() = default;
+  template <class U>
+  SQLargeAllocator(const SQLargeAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(sq_alloclarge(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { sq_freelarge(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SQLargeAllocator<U>&) const { return true; }
+};
+
 // Strings are interned: equal byte strings share one object, so keys compare by pointer. The set
 // is an array of buckets, each a chain of strings linked through the strings themselves, indexed
 // by the key hash that tables use. Names made in a sequence (k1, k2, ...) thus land in
@@ -537,7 +564,7 @@ struct SQGenerator : public SQCollectable {
 // such names touches memory in order. The array holds at most half a string per bucket on
 // average, so a lookup rarely compares a string other than its own.
 struct SQStringTable {
-  std::vector<SQString*> _buckets;
+  std::vector<SQString*, SQLargeAllocator<SQString*>> _buckets;
   SQInteger _count = 0;
   SQStringTable() : _buckets(256, nullptr) {}
   SQString* Add(const char* s, SQInteger len, SQSharedState* ss);

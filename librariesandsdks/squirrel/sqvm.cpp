@@ -4,6 +4,7 @@
 #include "librariesandsdks/squirrel/sqvm.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -431,19 +432,9 @@ bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], c
       n = _string(o)->_len;
       return true;
     case OT_INTEGER: {
-      // same text as "%d"
-      uint32_t u = (uint32_t)_integer(o);
-      bool neg = _integer(o) < 0;
-      if (neg) u = 0u - u;
-      char* e = num + sizeof num;
-      char* q = e;
-      do {
-        *--q = (char)('0' + u % 10);
-        u /= 10;
-      } while (u);
-      if (neg) *--q = '-';
-      p = q;
-      n = (SQInteger)(e - q);
+      // same text as "%d", written two digits per step
+      p = num;
+      n = (SQInteger)(std::to_chars(num, num + sizeof num, _integer(o)).ptr - num);
       return true;
     }
     case OT_FLOAT:
@@ -476,6 +467,10 @@ static const char kArithChar[] = {'+', '-', '*', '/', '%'};
 bool SQVM::ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
   // op: 0 add, 1 sub, 2 mul, 3 div, 4 mod
   if (sq_isnumeric(a) && sq_isnumeric(b)) return NumericArith(op, a, b, res);
+  // a string joined with a string or a number runs no script code, so the operands stay put
+  if (op == 0 && ((sqtype(a) == OT_STRING && (sqtype(b) == OT_STRING || sq_isnumeric(b))) ||
+                  (sqtype(b) == OT_STRING && sq_isnumeric(a))))
+    return StringCat(a, b, res);
   // the operands may be registers: a metamethod or _tostring call may move the stack under them
   return OtherArith(op, SQObjectPtr(a), SQObjectPtr(b), res);
 }

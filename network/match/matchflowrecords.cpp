@@ -17,18 +17,6 @@ void CMatchSideSlots::SetName(int side, const char* text)
     if (side >= 0 && side <= 1) MatchFlowCopyName(name[side], text);
 }
 
-CMatchSideSlots& GetMatchSideSlots()
-{
-    static CMatchSideSlots slots;
-    return slots;
-}
-
-CMatchSelfInfo& GetMatchSelfInfo()
-{
-    static CMatchSelfInfo info;
-    return info;
-}
-
 void CListPlayerEntry::Set(int32_t entryId, const CNetworkCharaRecord& c, int32_t w, const char* text, uint16_t a,
                            uint16_t b, uint8_t f)
 {

@@ -5,13 +5,7 @@
 #include <system_error>
 
 #include "platform/storefront/onlinecontext.h"
-#include "platform/storefront/onlinehelpers.h"
-
-namespace {
-
-thread_local CMatchSessionContext* t_boundMatchContext = nullptr;
-
-}  // namespace
+#include "platform/storefront/p2pread.h"
 
 CMatchSessionContext::CMatchSessionContext()
 {
@@ -79,17 +73,5 @@ void CMatchSessionContext::ReceiveLoop()
 
 CMatchSessionContext& MatchSessionContext()
 {
-    if (t_boundMatchContext) return *t_boundMatchContext;
-    static CMatchSessionContext program;
-    return program;
-}
-
-MatchSessionContextBinding::MatchSessionContextBinding(CMatchSessionContext& context) : previous_(t_boundMatchContext)
-{
-    t_boundMatchContext = &context;
-}
-
-MatchSessionContextBinding::~MatchSessionContextBinding()
-{
-    t_boundMatchContext = previous_;
+    return ThreadBoundContext<CMatchSessionContext>::Current();
 }

@@ -21,9 +21,22 @@
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/rollback/rollbackrelay.h"
+#include "platform/storefront/onlinecontext.h"
+#include "platform/system/threadboundcontext.h"
+
+struct CMatchSideSlots;
+struct CMatchSelfInfo;
+struct CMemberHandshake;
+struct CRoomHandshakeWatch;
+struct ROOM_HANDSHAKE_VIEW;
+struct CRankMatchSearchSettings;
+struct CRoomSettingDraft;
+struct NetMatchWords;
+class CDeferredAchievementQueue;
 
 class CMatchSessionContext {
 public:
+    static constexpr const char* kBoundContextName = "match session context (MatchSessionContextBinding)";
     // The channels come with their rings set up; the random generator is seeded from the clock.
     CMatchSessionContext();
     // Stops the receive thread before anything it reaches goes.
@@ -43,6 +56,10 @@ public:
     // the network mutex for the whole dispatch of one packet, then the match mutex.
     std::recursive_mutex matchMutex;
     std::recursive_mutex networkMutex;
+    // The match layer's running flag and the lock its callers take around a step of it
+    // (LockMatchLayer); apart from the match mutex, as before.
+    std::atomic<bool> layerRunning{false};
+    std::mutex layerMutex;
     MatchStream stream;
     MatchSession session{stream};
     // Local seeds and the owner's wait length.
@@ -57,6 +74,21 @@ public:
     // Until hooks are installed, nobody is a member and the session's packets are dropped.
     PacketLayerHooks noHooks;
     std::atomic<PacketLayerHooks*> packetHooks{&noHooks};
+    // The match flow's side slots and self information, and the peers' match and room handshakes:
+    // each made by its own unit on first use (the holder of the online context's parts).
+    OnlineContextPart<CMatchSideSlots> sideSlots;
+    OnlineContextPart<CMatchSelfInfo> selfInfo;
+    OnlineContextPart<CMemberHandshake> matchHandshake;
+    OnlineContextPart<CMemberHandshake> roomHandshake;
+    OnlineContextPart<CRoomHandshakeWatch> roomHandshakeWatch;
+    OnlineContextPart<ROOM_HANDSHAKE_VIEW> roomHandshakeView;
+    // The rank match search's settings and the player match's room setting draft.
+    OnlineContextPart<CRankMatchSearchSettings> rankSearchSettings;
+    OnlineContextPart<CRoomSettingDraft> roomSettingDraft;
+    // The match words the online battle's snapshot saves, and the achievements held back until the
+    // battle's frame is final.
+    OnlineContextPart<NetMatchWords> words;
+    OnlineContextPart<CDeferredAchievementQueue> deferredAchievements;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;
@@ -70,16 +102,7 @@ private:
     std::atomic<uint64_t> sleeps_{0};
 };
 
-// The calling thread's context: the bound one, else the program's own.
+// The calling thread's context: the bound one, else the program's own (ThreadBoundContext).
 CMatchSessionContext& MatchSessionContext();
 // Binds a context to the calling thread for the binding's lifetime.
-class MatchSessionContextBinding {
-public:
-    explicit MatchSessionContextBinding(CMatchSessionContext& context);
-    ~MatchSessionContextBinding();
-    MatchSessionContextBinding(const MatchSessionContextBinding&) = delete;
-    MatchSessionContextBinding& operator=(const MatchSessionContextBinding&) = delete;
-
-private:
-    CMatchSessionContext* previous_;
-};
+using MatchSessionContextBinding = ThreadBoundContext<CMatchSessionContext>::Binding;

@@ -146,7 +146,9 @@ TEST_F(TwoContexts, ABlockCrossesEachWayWithBothTransfersSteppedInTurn)
     EXPECT_TRUE(done(statusB));
     EXPECT_EQ(intoB, fromA);
     EXPECT_EQ(intoA, fromB);
-    // The program's own context took no part.
+    // The program's own context took no part (this thread reaches it by name: the peers are bound
+    // on theirs).
+    MatchSessionContextBinding program(ThreadBoundContext<CMatchSessionContext>::Program());
     EXPECT_EQ(GetBlockTransferStatus().sendState, 0);
     EXPECT_EQ(GetBlockTransferStatus().receiveState, 0);
 }
@@ -220,6 +222,7 @@ TEST(TwoMatchSessions, APlayerMatchLinksBothSidesInOneProcess)
     EXPECT_EQ(sessionB.opponentQuit, 1);
     EXPECT_EQ(sessionA.opponentQuit, 0);
     // The program's own session took no part.
+    MatchSessionContextBinding program(ThreadBoundContext<CMatchSessionContext>::Program());
     EXPECT_EQ(GetMatchSession().state, kMatchIdle);
 }
 

@@ -3,19 +3,12 @@
 #include "network/match/matchsession.h"
 
 namespace {
-NetMatchWords g_words;
-
 // The rank match's sub-kind (1 or 2) as the session set the match up.
 int32_t RankSubKind()
 {
     return GetMatchSession().matchKind;
 }
 }  // namespace
-
-NetMatchWords& GetNetMatchWords()
-{
-    return g_words;
-}
 
 bool IsOnlineBattle()
 {
@@ -64,11 +57,13 @@ bool IsRemoteSide(int32_t side)
 
 bool IsNetBattleRunning()
 {
-    if (g_words.sessionConnected == 0) return false;
-    return IsOnlineBattle() ? OnlineMatchKind() == 2 : g_words.roomJoined != 0;
+    const NetMatchWords& words = GetNetMatchWords();
+    if (words.sessionConnected == 0) return false;
+    return IsOnlineBattle() ? OnlineMatchKind() == 2 : words.roomJoined != 0;
 }
 
 bool IsInRoomWithoutMatch()
 {
-    return g_words.roomJoined != 0 && g_words.roomMatchRunning == 0;
+    const NetMatchWords& words = GetNetMatchWords();
+    return words.roomJoined != 0 && words.roomMatchRunning == 0;
 }

@@ -1,6 +1,7 @@
 #include "network/match/peerhandshake.h"
 
 #include "network/match/matchsession.h"
+#include "network/match/matchsessioncontext.h"
 #include "network/transport/reliablechannel.h"
 
 namespace {
@@ -102,8 +103,7 @@ bool CRoomHandshakeWatch::Step()
 
 CMemberHandshake& GetMatchHandshake()
 {
-    static CMemberHandshake handshake;
-    return handshake;
+    return MatchSessionContext().matchHandshake.Get([] { return new CMemberHandshake; });
 }
 
 void StartMatchHandshake()
@@ -113,20 +113,17 @@ void StartMatchHandshake()
 
 CMemberHandshake& GetRoomHandshake()
 {
-    static CMemberHandshake handshake;
-    return handshake;
+    return MatchSessionContext().roomHandshake.Get([] { return new CMemberHandshake; });
 }
 
 CRoomHandshakeWatch& GetRoomHandshakeWatch()
 {
-    static CRoomHandshakeWatch watch;
-    return watch;
+    return MatchSessionContext().roomHandshakeWatch.Get([] { return new CRoomHandshakeWatch; });
 }
 
 ROOM_HANDSHAKE_VIEW& GetRoomHandshakeView()
 {
-    static ROOM_HANDSHAKE_VIEW view;
-    return view;
+    return MatchSessionContext().roomHandshakeView.Get([] { return new ROOM_HANDSHAKE_VIEW; });
 }
 
 bool IsLocalRoomSpectator()

@@ -161,12 +161,6 @@ void CRankMatchSearchSettings::WriteSearchAttributes(SearchAttributeBlock& block
     SetAttribute(block, 6, optionWord);
 }
 
-CRankMatchSearchSettings& GetRankMatchSearchSettings()
-{
-    static CRankMatchSearchSettings settings;
-    return settings;
-}
-
 uint16_t GetRankMatchRegionCode(bool use)
 {
     return use ? GetRankMatchSearchSettings().regionCode : 0;
@@ -256,12 +250,6 @@ void CRoomSettingDraft::SetSearch(const Search& fields, const char* keywordText)
     search = fields;
     std::memset(search.keyword, 0, sizeof search.keyword);
     if (keywordText) std::memcpy(search.keyword, keywordText, strnlen(keywordText, sizeof search.keyword - 1));
-}
-
-CRoomSettingDraft& GetRoomSettingDraft()
-{
-    static CRoomSettingDraft draft;
-    return draft;
 }
 
 int BuildPlayerMatchSearchConditions(SessionSearchCondition* conditions)

@@ -142,9 +142,3 @@ bool CDeferredAchievementQueue::Load(bytes::ByteReader& in)
     }
     return in.ok();
 }
-
-CDeferredAchievementQueue& DeferredAchievements()
-{
-    static CDeferredAchievementQueue queue;
-    return queue;
-}

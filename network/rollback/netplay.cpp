@@ -5,11 +5,7 @@
 
 #include "librariesandsdks/ggpo/timesync.h"
 #include "network/match/matchnotice.h"
-
-namespace {
-std::atomic<bool> g_matchRunning{false};
-std::mutex g_matchMutex;
-}  // namespace
+#include "network/match/matchsessioncontext.h"
 
 void SpreadWaitFrames(uint32_t frames)
 {
@@ -28,22 +24,22 @@ void ResetWaitFrameSpreading()
 
 bool IsMatchLayerRunning()
 {
-    return g_matchRunning;
+    return MatchSessionContext().layerRunning;
 }
 
 void SetMatchLayerRunning(bool running)
 {
-    g_matchRunning = running;
+    MatchSessionContext().layerRunning = running;
 }
 
 void LockMatchLayer()
 {
-    g_matchMutex.lock();
+    MatchSessionContext().layerMutex.lock();
 }
 
 void UnlockMatchLayer()
 {
-    g_matchMutex.unlock();
+    MatchSessionContext().layerMutex.unlock();
 }
 
 void AdvanceNetplayClock() {}

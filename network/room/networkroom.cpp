@@ -4,6 +4,7 @@
 
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
+#include "network/room/sessionclientcontext.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/ratelimitedlog.h"
 
@@ -325,8 +326,7 @@ CConnectSessionMemberList& CNetworkRoom::SessionMembers()
 
 CNetworkRoom& GetNetworkRoom()
 {
-    static CNetworkRoom room;
-    return room;
+    return SessionClient().room.Get([] { return new CNetworkRoom; });
 }
 
 void ResetNetworkRoom()

@@ -6,6 +6,7 @@
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "network/room/roomutility.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
@@ -17,7 +18,6 @@ constexpr int32_t kProblemMatchStop = 13, kProblemRollbackLost = 18, kProblemRol
                   kProblemRollbackTimedOut = 21;
 // The end code a lost player-match rollback peer gives: the online session ends with it.
 constexpr int32_t kEndCodeRollbackRoomLost = 16;
-constexpr int32_t kRoomStateBattleOver = 25;
 // The away owner's entry broadcast: idle, or the broadcast of the players' entries runs.
 constexpr int32_t kEntryBroadcastIdle = 1, kEntryBroadcastRunning = 2;
 

@@ -419,20 +419,7 @@ bool CLeavePlayerSessionRequest::Step() { return StepLeaveRequest(*this); }
 // ---------------------------------------------------------------------------------------------
 // The context
 
-namespace {
-thread_local CSessionClientContext* t_boundSessionClient = nullptr;
-}
-
 CSessionClientContext& SessionClient()
 {
-    if (t_boundSessionClient) return *t_boundSessionClient;
-    static CSessionClientContext program;
-    return program;
+    return ThreadBoundContext<CSessionClientContext>::Current();
 }
-
-SessionClientBinding::SessionClientBinding(CSessionClientContext& context) : previous_(t_boundSessionClient)
-{
-    t_boundSessionClient = &context;
-}
-
-SessionClientBinding::~SessionClientBinding() { t_boundSessionClient = previous_; }

@@ -21,6 +21,7 @@ namespace {
 
 // One user of the hub with the client records of its own.
 struct ClientUser {
+    explicit ClientUser(SessionTestUser& testUser) : user(testUser) {}
     SessionTestUser& user;
     CSessionClientContext client;
 
@@ -57,7 +58,7 @@ protected:
 
     ClientUser& Add(const char* name)
     {
-        users_.push_back(std::make_unique<ClientUser>(ClientUser{world_.Add(name), {}}));
+        users_.push_back(std::make_unique<ClientUser>(world_.Add(name)));
         ClientUser& u = *users_.back();
         u.As([] {
             CNetwork& hub = GetNetwork();

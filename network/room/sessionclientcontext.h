@@ -6,8 +6,13 @@
 #include "network/room/sessionclient.h"
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
+#include "platform/storefront/onlinecontext.h"
+#include "platform/system/threadboundcontext.h"
+
+class CNetworkRoom;
 
 struct CSessionClientContext {
+    static constexpr const char* kBoundContextName = "session client (SessionClientBinding)";
     CSessionStepRequest steps[3];
     CCreateSessionRequest create;
     CJoinSessionRequest join;
@@ -17,17 +22,10 @@ struct CSessionClientContext {
     CSessionSearchClient search;
     CSessionJoinTarget joinTarget;
     CSessionAttributeUpdate attributes;
+    // The online room this user is in, made by its own unit on first use.
+    OnlineContextPart<CNetworkRoom> room;
 };
 
+// The calling thread's session client: the bound one, else the program's own (ThreadBoundContext).
 CSessionClientContext& SessionClient();
-
-class SessionClientBinding {
-public:
-    explicit SessionClientBinding(CSessionClientContext& context);
-    ~SessionClientBinding();
-    SessionClientBinding(const SessionClientBinding&) = delete;
-    SessionClientBinding& operator=(const SessionClientBinding&) = delete;
-
-private:
-    CSessionClientContext* previous_;
-};
+using SessionClientBinding = ThreadBoundContext<CSessionClientContext>::Binding;

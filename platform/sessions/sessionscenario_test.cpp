@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/sessions/gamesession.h"
-#include "platform/storefront/onlinehelpers.h"
+#include "platform/storefront/p2pread.h"
 #include "platform/sessions/playersession.h"
 #include "platform/sessions/sessionmember.h"
 #include "platform/sessions/sessionusers_test.h"

@@ -9,7 +9,7 @@
 
 #include "platform/system/namedmutex.h"
 #include "platform/storefront/npaccount.h"
-#include "platform/storefront/onlinehelpers.h"
+#include "platform/storefront/threadholder.h"
 #include "platform/system/rtctick.h"
 
 struct CAccountCacheEntry {

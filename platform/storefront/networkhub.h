@@ -13,7 +13,7 @@
 
 #include "platform/storefront/npaccount.h"
 #include "platform/storefront/npwebapi.h"
-#include "platform/storefront/onlinehelpers.h"
+#include "platform/storefront/threadholder.h"
 #include "platform/sessions/sessionmanager.h"
 
 // Holder result codes.

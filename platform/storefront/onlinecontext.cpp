@@ -3,10 +3,6 @@
 #include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 
-namespace {
-thread_local OnlineContext* t_bound = nullptr;
-}  // namespace
-
 // The parts are made by their own units on first use (OnlineContextPart).
 OnlineContext::OnlineContext() = default;
 
@@ -27,19 +23,7 @@ OnlineContext::~OnlineContext()
 
 OnlineContext& GetOnlineContext()
 {
-    if (t_bound) return *t_bound;
-    static OnlineContext program;
-    return program;
-}
-
-OnlineContextBinding::OnlineContextBinding(OnlineContext& context) : previous_(t_bound)
-{
-    t_bound = &context;
-}
-
-OnlineContextBinding::~OnlineContextBinding()
-{
-    t_bound = previous_;
+    return ThreadBoundContext<OnlineContext>::Current();
 }
 
 std::thread StartOnlineThread(std::function<void()> routine)

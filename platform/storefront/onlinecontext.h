@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/system/threadboundcontext.h"
+
 namespace host::store {
 class Client;
 class Hub;
@@ -74,6 +76,7 @@ private:
 };
 
 struct OnlineContext {
+    static constexpr const char* kBoundContextName = "online context (OnlineContextBinding)";
     OnlineContext();
     ~OnlineContext();
     OnlineContext(const OnlineContext&) = delete;
@@ -93,19 +96,10 @@ struct OnlineContext {
     std::deque<std::string> debugText;
 };
 
-// The calling thread's context: the bound one, else the program's own.
+// The calling thread's context: the bound one, else the program's own (ThreadBoundContext).
 OnlineContext& GetOnlineContext();
 // Binds a context to the calling thread for the binding's lifetime.
-class OnlineContextBinding {
-public:
-    explicit OnlineContextBinding(OnlineContext& context);
-    ~OnlineContextBinding();
-    OnlineContextBinding(const OnlineContextBinding&) = delete;
-    OnlineContextBinding& operator=(const OnlineContextBinding&) = delete;
-
-private:
-    OnlineContext* previous_;
-};
+using OnlineContextBinding = ThreadBoundContext<OnlineContext>::Binding;
 // Starts a thread bound to the calling thread's context.
 std::thread StartOnlineThread(std::function<void()> routine);
 

@@ -8,7 +8,6 @@
 
 #include "host/storefront_client.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
-#include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionlayer.h"
 
 namespace {
@@ -606,12 +605,4 @@ bool HexTextToBytes(uint8_t* bytes, size_t capacity, const char* text)
         bytes[i] = uint8_t(HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]));
     }
     return true;
-}
-
-SessionLayerState& GetSessionLayer()
-{
-    // The hub's managers reach the layer while they end, so the network ends first, while the
-    // context still holds the layer.
-    return GetOnlineContext().sessionLayer.Get([] { return new SessionLayerState(); },
-                                               [](SessionLayerState& layer) { layer.network.reset(); });
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/storefront/onlinehelpers.h"
+#include "platform/storefront/p2pread.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/steam.h"
 

@@ -16,6 +16,7 @@
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btlbonustally.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "network/match/netmatchwords.h"
 
 BATTLE_HUD& BattleHud(CBattleWorld& w)
 {
@@ -113,6 +114,7 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
     CBCockpit_PlayerInfo& pi = c.PlayerInfo(side);
     const bool single = w.status.battleMode == 0;
     pi.battleMode = w.status.battleMode;
+    pi.online = IsOnlineBattle() ? 1 : 0;
     pi.playKind = single ? w.status.playKind : -1;
     pi.score = single && w.status.playKind == 2 ? int64_t(info.totalScore) : -1;
     pi.survival = single && w.status.playKind == 4 ? info.survivalWins : -1;

@@ -227,6 +227,8 @@ public:
     void Draw() override;
     // The score line's texts and positions (also what the draw queues).
     void DrawScoreLine();
+    // In a ranked match, the side's wins with its character from its online profile.
+    void DrawWinCountLine();
     size_t SaveState(bytes::ByteWriter& out) const override;
     size_t LoadState(bytes::ByteReader& in) override;
 

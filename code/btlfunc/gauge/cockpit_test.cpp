@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/wincounttext.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -359,3 +365,59 @@ TEST_F(CockpitTest, StateBlockRoundTrip)
 }
 
 }  // namespace
+
+TEST(WinCountWords, CountWordAndSpacing)
+{
+    struct Case {
+        int32_t count;
+        bool spaced;
+        const char* text;
+    };
+    const Case cases[] = {{0, true, ""},         {1, false, "1win"},      {1, true, "1 win"},
+                          {2, false, "2wins"},   {999, true, "999 wins"}, {1500, false, "999wins"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatWinCountWords(c.count, "win", "wins", c.spaced), c.text) << c.count;
+}
+
+// The ranked win count comes from the side's profile row of the character its fighter plays.
+TEST_F(CockpitTest, RankedWinCountLine)
+{
+    ResizeSysStrings(kSysStringTableSize);
+    SetSysString(129, "WIN");
+    SetSysString(130, "WINS");
+    b.P(0).charaNumber = 2;
+    b.P(1).charaNumber = 5;
+    GetSideProfile(0).stored.versusStats[2].won[kProfileTotalIndex] = 1;
+    GetSideProfile(1).stored.versusStats[5].won[kProfileTotalIndex] = 4000;
+    GetSideProfile(1).stored.versusStats[2].won[kProfileTotalIndex] = 7;  // another character's row
+    MatchSession& session = GetMatchSession();
+    const auto lines = [&](int side) {
+        UpdateBattleHud();
+        texts.clear();
+        c.PlayerInfo(side).Draw();
+        std::vector<std::tuple<int32_t, std::string, bool>> out;
+        for (const HUD_TEXT& t : texts) out.emplace_back(t.x, t.text, t.rightAlign);
+        return out;
+    };
+    using Lines = std::vector<std::tuple<int32_t, std::string, bool>>;
+
+    session.stream.SetNetworkBattle();
+    session.onlineMode = 1;
+    session.matchKind = 1;
+    EXPECT_EQ(lines(0), (Lines{{580, "1 WIN", true}})) << "online: no mode or score line";
+    EXPECT_EQ(lines(1), (Lines{{710, "999 WINS", false}})) << "capped at 999";
+    session.matchKind = 2;
+    EXPECT_TRUE(lines(1).empty()) << "the sub-kind 2 search shows no count";
+    session.onlineMode = 2;
+    session.matchKind = 0;
+    EXPECT_TRUE(lines(1).empty()) << "a room match shows no count";
+    GetSideProfile(0).stored.versusStats[2].won[kProfileTotalIndex] = 0;
+    session.onlineMode = 1;
+    session.matchKind = 1;
+    EXPECT_TRUE(lines(0).empty()) << "no wins, no line";
+
+    session.onlineMode = session.matchKind = 0;
+    GetMatchStream().ClearNetworkBattle();
+    ClearSideProfile(0);
+    ClearSideProfile(1);
+    FreeSysStrings();
+}

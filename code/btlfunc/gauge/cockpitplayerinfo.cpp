@@ -1,6 +1,8 @@
 #include "code/btlfunc/gauge/cockpit.h"
 
 #include "code/btlfunc/gauge/cockpitpart.h"
+#include "code/btlfunc/gauge/wincounttext.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 
@@ -52,7 +54,18 @@ void CBCockpit_PlayerInfo::Draw()
         if (recordTotal >= 0) buffer += " " + cockpit_part::Format("(%d/%d)", recordCount, recordTotal);
         line(buffer, 710);
     }
+    if (online) DrawWinCountLine();
     if (!online) DrawScoreLine();
+}
+
+void CBCockpit_PlayerInfo::DrawWinCountLine()
+{
+    // Ranked matches only; the sub-kind 2 search shows no counts.
+    if (!IsRankMatch() || IsRankMatchSubKind2()) return;
+    const std::string text = FormatWinCountText(side_, false, true);
+    if (text.empty()) return;
+    const int32_t y = 38 - owner_->GetSlideOffset();
+    QueueHudText({side_ == 0 ? 580 : 710, y, text, owner_->layerBase - 255, side_ == 0});
 }
 
 void CBCockpit_PlayerInfo::DrawScoreLine()

@@ -60,7 +60,9 @@ int32_t MarkFrameBefore(int32_t frame)
     return std::max(0, (frame / k - (frame % k < 60 ? 1 : 0)) * k);
 }
 
-CReplaySeekControl::CReplaySeekControl() : buffer(std::make_unique<uint8_t[]>(kSnapshotBlockSize)) {}
+// The buffer is only read where a save has just written it, so it is not filled first: its pages are
+// then only taken when a replay is played back, not at start-up or at exit.
+CReplaySeekControl::CReplaySeekControl() : buffer(std::make_unique_for_overwrite<uint8_t[]>(kSnapshotBlockSize)) {}
 
 void CReplaySeekControl::Reset()
 {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "code/scene/charaselect/charapreview.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/charaselect/colorlistpanel.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/sceneproc/sceneloader.h"
@@ -24,30 +25,6 @@ class CButtonSetScreen;
 struct CSceneMessageDlg;
 struct D3DTEX_ST;
 
-constexpr int32_t kSceneCharaSelectId = 24;
-constexpr int32_t kNoController = -10000;
-
-// The per-side selection record.
-struct CSelSideState {
-    int32_t active = 0;
-    int32_t committed = 0;
-    int32_t cursorDirty = 1;
-    int32_t controller = 0;  // 0/1 a slot, -1 none yet, -2 handed to the other side, -10000 no part
-    int32_t partner = -1;
-    int32_t cursor = 0;
-    int32_t chara = 0;
-    int32_t color = 0;
-    int32_t param = 0;
-    int32_t autoPick = 0;
-    int32_t rouletteFrames = 0;
-    int32_t roulettePick = 0;
-    int32_t subState = 0;  // 0 cursor, 1 control type, 3 colour, 4 decided, 5 finish, 6 back, 7 ready
-    int32_t nextSubState = 0;
-    int32_t delayFrames = 0;
-    int32_t subStateEntered = 1;
-    // Frames in the current sub-state (the 3-frame waits).
-    int32_t subStateFrames = 0;
-};
 
 // The input of one controller slot, rebuilt every frame.
 struct CSelPadInput {
@@ -174,7 +151,6 @@ struct CSelSceneWork {
 };
 
 CSelSceneWork& GetCharaSelectWork();
-CSelSideState& GetCharaSelectSide(int32_t side);
 CSelPadInput& GetCharaSelectPad(int32_t slot);
 
 // The computer-versus-computer switch record.
@@ -205,11 +181,6 @@ int32_t& CharaSelectRankMatch();
 void ResetSentSelectCursors();
 // True while the side's cursor stands on the random cell.
 bool CellAtCursorIsRandom(int32_t side);
-// The battle set-up's stage choice word (0 a random stage).
-int32_t& CharaSelectChosenStage();
-// The chosen values a room match hands to the character select when its match starts: each
-// player's character, colour and decided word and the stage values.
-RoomBattleChoices& CharaSelectChoices();
 int32_t GetSidePlayerResultInUse(int32_t side);
 void ReturnToCharaSelect();
 void CommitCharaSelection();
@@ -269,12 +240,9 @@ int32_t DefaultCharaOfSide(int32_t side);
 // ---- colours --------------------------------------------------------------------------------
 int32_t ListSelectableColors(int32_t side, int32_t chara, std::array<int32_t, kColorCount>& out);
 int32_t GetSelectableColorList(int32_t side, std::array<int32_t, kColorCount>& out);
-bool IsColorSelectableForSide(int32_t side, int32_t chara, int32_t color);
 void ValidateSideColor(int32_t side);
-int32_t GetSideFavouriteColor(int32_t side, int32_t chara);
 void RestoreSideColor(int32_t side);
 int32_t PickRandomColor(int32_t side);
-int32_t ResolveColorClash(int32_t side, int32_t color);
 bool AreCharasRelated(int32_t a, int32_t b);
 int32_t UpdateCharaColorSelect(int32_t side, const CSelPadInput& pad);
 int32_t StepSideColor(int32_t side, int32_t step);
@@ -289,8 +257,6 @@ void FillSideColorRecord(int32_t side, int32_t chara, int32_t color);
 // Related characters whose records both start with colour c: side 1's record and selection colour
 // become all (c == 0 ? 1 : 0). True when it changed.
 bool FixMirrorColorRecords(int32_t charaA, int32_t charaB);
-// Colours from player records or peers outside 0-46 become 0.
-int32_t SanitizeColor(int32_t color);
 
 // ---- previews and voices -------------------------------------------------------------------
 void UpdatePreviewCharacters();

@@ -14,6 +14,7 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
+#include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/match/netmatchwords.h"
@@ -500,6 +501,11 @@ void UpdateCharaSelectInput()
                 const auto pressed = [&](int n) { return keys[n] != 0 && plx::IsKeyboardKeyPressed(keys[n]); };
                 const bool confirmHeldBack = keys[4] != 0 && plx::IsKeyboardKeyHeld(keys[4]);
                 p.direction = uint8_t((state.Direction() >> 8) & 0xFF);
+                // On this screen the input layer keeps the keyboard's direction keys off the pad:
+                // the slot's keyboard direction (with key repeat) is combined here, so a keyboard
+                // player steps the cursor and the control type as a pad's directions do.
+                const int keyDirection = GetKeyboardPressedDirection(slot);
+                if (keyDirection != 0 && (p.direction == kNoDirectionEdge || p.direction == 0)) p.direction = uint8_t(keyDirection);
                 if ((state.IsConfirm(1) && !confirmHeldBack) || pressed(5)) p.buttons |= 1u;
                 if (pressed(7)) {
                     p.buttons |= 1u << 29;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint32_t kPlayerPlateWhite = 0xFFFFFFFFu;
-constexpr int32_t kNumberFont = 2;
 
 int32_t g_panelChara[2] = {-1, -1};
 D3DTEX_ST* g_systemPlate = nullptr;
@@ -45,7 +44,6 @@ D3DTEX_ST* g_sidePicture[2] = {nullptr, nullptr};
 uint64_t g_plateScores[2] = {0, 0};
 RankChangeRecord g_rankChange[2]{};
 D3DTEX_ST* g_rankIconAtlas = nullptr;
-CardWinCount g_cardWinCount[2]{};
 int32_t g_displayedPoints[2] = {0, 0};
 
 
@@ -549,31 +547,6 @@ void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colou
     // Grades past the icon sheet's last one (9) draw no icon.
     if (grade > 9) return;
     DrawRankIcon(grade, step, x - GetOnlineRankIconOffset(), y - 16, colour, layer);
-}
-
-std::string FormatWinCountText(int32_t count, bool cardMode, const char* singular, const char* plural, bool blank)
-{
-    if (!cardMode || count == 0) return "";
-    const int32_t shown = std::min(count, 999);
-    const char* word = shown < 2 ? singular : plural;
-    char text[320];
-    std::snprintf(text, sizeof text, blank ? "%d %s" : "%d%s", shown, word != nullptr ? word : "");
-    return text;
-}
-
-CardWinCount& SideCardWinCount(int32_t side)
-{
-    return g_cardWinCount[side == 1 ? 1 : 0];
-}
-
-void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer)
-{
-    const CardWinCount& wins = SideCardWinCount(side);
-    const std::string text = FormatWinCountText(wins.count, wins.cardMode, Str(99), Str(100), false);
-    if (text.empty()) return;
-    // The number font at 120 x 130 per cent; the sink puts the scalings back to 100 afterwards.
-    g_sink->Text(kNumberFont, x + 250, y - 30, 1, text.c_str(), (colour & 0xFF000000u) + 0xFFFF80u, layer);
-    g_sink->ResetFontScale();
 }
 
 void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,

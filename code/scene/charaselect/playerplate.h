@@ -146,17 +146,6 @@ D3DTEX_ST* GetRankIconAtlas();
 void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // A side's rank icon in an online battle, from the side's network profile; nothing offline.
 void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer);
-// The card-mode win-count text: "%d%s" ("%d %s" with a blank) of the count capped at 999 and the
-// singular word below 2, else the plural; empty when the count is 0 or outside card mode.
-std::string FormatWinCountText(int32_t count, bool cardMode, const char* singular, const char* plural, bool blank);
-// A side's card-mode win count (no card mode in this build: cardMode stays false).
-struct CardWinCount {
-    bool cardMode = false;
-    int32_t count = 0;
-};
-CardWinCount& SideCardWinCount(int32_t side);
-// The side's card-mode win count in the number font centred at (x + 250, y - 30).
-void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // The profile plate drawer of online plates: the plate's layers with the side's name, record and
 // guild text at (x, value).
 void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,

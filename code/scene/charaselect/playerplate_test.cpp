@@ -463,31 +463,6 @@ TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
     profile.accountId = 0;
 }
 
-TEST_F(OnlinePlate, WinCountTextAndItsPlace)
-{
-    struct Case {
-        int32_t count;
-        bool cardMode, blank;
-        const char* text;
-    };
-    const Case cases[] = {{0, true, false, ""},       {5, false, false, ""},      {1, true, false, "1win"},
-                          {2, true, false, "2wins"},  {2, true, true, "2 wins"},  {1500, true, false, "999wins"}};
-    for (const Case& c : cases) EXPECT_EQ(FormatWinCountText(c.count, c.cardMode, "win", "wins", c.blank), c.text) << c.count;
-
-    SetSysString(99, "WIN");
-    SetSysString(100, "WINS");
-    DrawPlateWinCount(1, 100, 200, 0x80000000u, 7);
-    EXPECT_TRUE(sink.items.empty()) << "outside card mode nothing";
-    SideCardWinCount(1) = {true, 12};
-    DrawPlateWinCount(1, 100, 200, 0x80000000u, 7);
-    SideCardWinCount(1) = {};
-    const PlateItem* wins = sink.FindText("12WINS");
-    ASSERT_NE(wins, nullptr);
-    EXPECT_EQ((std::array{wins->x, wins->y, wins->align, wins->layer}), (std::array{350, 170, 1, 7}));
-    EXPECT_EQ(wins->colour, 0x80FFFF80u);
-    EXPECT_EQ(sink.resets, 1) << "the number font's scalings go back";
-}
-
 TEST(PlatePoints, ShownPointsRampInFromFrame150)
 {
     const std::array<int32_t, 2> stored{1200, -600};

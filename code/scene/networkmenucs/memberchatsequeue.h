@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "code/scene/networkmenucs/resources/chatselist.h"
+#include "code/scene/networkmenucs/resources/tables/chatselist.h"
 
 struct CMemberChatSeSlot {
     // 0 off, 1 waiting for a request, 2 request taken and waiting for the loader, 3 loading,

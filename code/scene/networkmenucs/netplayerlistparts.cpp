@@ -1,6 +1,6 @@
 #include "code/scene/networkmenucs/netplayerlistparts.h"
 
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 
 namespace {

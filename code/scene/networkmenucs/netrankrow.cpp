@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/nettextstyle.h"
 #include "code/scene_sub/scenehelpers.h"

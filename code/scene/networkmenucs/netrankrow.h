@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "code/scene/networkmenucs/resources/netavatar.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netswitchcursor.h"
 

@@ -1,6 +1,6 @@
 #include "code/scene/networkmenucs/netroomfloor.h"
 
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 

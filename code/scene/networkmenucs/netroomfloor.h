@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/netplayerlistparts.h"
-#include "code/scene/networkmenucs/resources/netcharaslots.h"
+#include "code/scene/networkmenucs/resources/chara/netcharaslots.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "code/panimanager/pani_frame.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
-#include "code/scene/networkmenucs/resources/netcharaslots.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
+#include "code/scene/networkmenucs/resources/chara/netcharaslots.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/scenehelpers.h"

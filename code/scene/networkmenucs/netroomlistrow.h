@@ -7,7 +7,7 @@
 #include <string>
 
 #include "code/panimanager/pani_frame.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 
 struct CNetworkRoomListRowData {
     int32_t statusKind = 0;

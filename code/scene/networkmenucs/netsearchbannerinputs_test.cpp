@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
-#include "code/scene/networkmenucs/resources/netwidgetsteps.h"
+#include "code/scene/networkmenucs/netwidgetsteps.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "network/room/networkroom.h"
 

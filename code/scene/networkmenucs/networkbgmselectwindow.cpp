@@ -4,7 +4,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"

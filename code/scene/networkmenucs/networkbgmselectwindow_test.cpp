@@ -6,7 +6,7 @@
 #include "code/padinput/controllingpad.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 
 #include <chrono>

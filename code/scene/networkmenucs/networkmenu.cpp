@@ -2,6 +2,8 @@
 
 #include "code/scene_sub/netwidgets/netentrycharacter.h"
 
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/playerresult/playerresult.h"
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
@@ -9,16 +11,17 @@
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingdisplay.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
-#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/padjoincheck.h"
@@ -34,6 +37,7 @@
 #include "network/profile/networkstats.h"
 #include "network/room/networkroom.h"
 #include "network/room/roombattle.h"
+#include "network/rollback/rollbackglue.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/networkhub.h"
@@ -153,7 +157,7 @@ void RequestDialogClose()
 
 int32_t StepLoading()
 {
-    if (g_menu.loadingDisplayKind == 1) {
+    if (GetNetworkMenuLoadingDisplayKind() == 1) {
         if (g_menu.subFlag == 0 || g_menu.subFlag == 1) BeginOpeningFade();
         ++g_menu.frameCounter;
         return 0;
@@ -569,7 +573,7 @@ int32_t UpdateNetworkMenuStateMachine()
 {
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) UpdateNetworkMenuBaseLayer();
-    if (m.loadingDisplayKind == 1) UpdateSharedNowLoading();
+    if (GetNetworkMenuLoadingDisplayKind() == 1) UpdateSharedNowLoading();
     LetMenuPadAnswerDialog();
     switch (m.state) {
     case -1: return -1;
@@ -623,12 +627,12 @@ void DrawNetworkMenuScene()
     if (m.ready != 0) DrawNetworkMenuBaseLayer();
     // The transition scene's layer under the mode that runs (the player match draws it itself).
     const bool loadingDisplay = m.state == 12 || m.state == 16 || (m.state >= 18 && m.state <= 21);
-    if (loadingDisplay && m.loadingDisplayKind == 0) GetNetworkMenuLoadingScene().Draw();
+    if (loadingDisplay && GetNetworkMenuLoadingDisplayKind() == 0) GetNetworkMenuLoadingScene().Draw();
     switch (m.state) {
     case 0: return;
     case 1: DrawSharedNowLoading(); break;
     case 2:
-        if (m.loadingDisplayKind == 1) DrawSharedNowLoading();
+        if (GetNetworkMenuLoadingDisplayKind() == 1) DrawSharedNowLoading();
         DrawScreenFade();
         break;
     case 15: DrawScreenFade(); break;
@@ -656,6 +660,27 @@ void DrawNetworkMenuScene()
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
 }
 
+void ResetOnlineBattlePlayers()
+{
+    CPadJoinCheck::Instance().Suppressed() = 0;
+    for (int32_t player = 0; player < 2; ++player) {
+        // No pad and a local source: the menu's controlling pad is chosen again by the menu.
+        AssignPlayerPad(player, -1, 0);
+        // The battle information holds no play graphics here, so one clear serves a kept list
+        // and a released one alike.
+        GetPcInfo(player).Clear();
+        // The record the battle filled from a room member goes back to the defaults: counted as a
+        // new set-up, a default record (no member's), not in use.
+        CPlayerResult& record = GetSidePlayerResult(player);
+        record.Reset();
+        ++record.setupCount;
+        record.guest = 1;
+        record.Reset();
+        record.inUse = 0;
+    }
+    CloseRollbackSession();
+}
+
 bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad)
 {
@@ -670,7 +695,7 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
     }
     m.entryKind = entryKind;
     m.choice = choice;
-    m.loadingDisplayKind = displayKind;
+    SetNetworkMenuLoadingDisplayKind(displayKind);
     m.subFlag = subFlag;
     m.loadingSceneState = 0;
     if (displayKind == 1 || !withLoad) {
@@ -702,11 +727,13 @@ bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
             GetNetworkMenuPopupSet().ClearPanels();
             FinishRoomMatchConnection();
         }
+        ResetOnlineBattlePlayers();
         break;
     case 3:
         // Back from a room battle with its end code: the battle's connection is over and the
         // room waits, out of its battle, for the choice's return.
         if (choice != 0) FinishRoomMatchConnection();
+        ResetOnlineBattlePlayers();
         sub = 1;
         break;
     case 10: sub = 1; break;
@@ -933,7 +960,7 @@ void InitNetworkMenuState()
     m.frameCounter = 0;
     m.entryKind = 0;
     m.choice = 0;
-    m.loadingDisplayKind = 0;
+    SetNetworkMenuLoadingDisplayKind(0);
     m.subFlag = 0;
     m.ready = 0;
     m.invitationKind = 0;

@@ -9,7 +9,7 @@
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenumodes.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
@@ -20,7 +20,6 @@ struct CNetworkMenu {
     int32_t choice = 0;  // 0 none; 1, 2, 3 leave; 20 invitation
     int32_t leaveWaitKind = 0;
     int32_t leaveReason = -1;
-    int32_t loadingDisplayKind = 0;  // 0 the loading scene, 1 the shared now-loading, other none
     int32_t subFlag = 0;
     uint8_t ready = 0;
     int32_t invitationKind = 0;
@@ -36,7 +35,8 @@ struct CNetworkMenu {
     CNetworkMatchingMode matching;
     CPlayerMatchMode playerMatch;
     CNetworkRankingMode ranking;
-    CNetworkMenuBgmLoader bgmLoader;
+    // The music unit keeps the loader (the player match reaches it there).
+    CNetworkMenuBgmLoader& bgmLoader = GetNetworkMenuBgmLoader();
 };
 CNetworkMenu& GetNetworkMenu();
 
@@ -59,6 +59,10 @@ bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
 bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad);
 void EnterNetworkMenuByKind();
+// Back in the menu after a room battle: both players lose their pads and go back to the
+// pad-join check's any-pad mode, their battle information and player records start afresh
+// (default, not in use), and the battle's rollback session is closed.
+void ResetOnlineBattlePlayers();
 void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
 // Leaves from a room or after its battle: the extra menu, the battle's leftovers and the result
 // screens are released, the saved entry restored, the pad-join check and the sessions ended, then

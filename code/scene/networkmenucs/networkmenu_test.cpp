@@ -9,52 +9,57 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
+#include "code/btlbg/stagelist.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/playerselect.h"
-#include "code/btlbg/stagelist.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/padinput/padscreenwords.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/playerresult/playerresult.h"
-#include "code/scene/onlinematchsetup.h"
-#include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/savedatanetwork.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene_sub/padjoincheck.h"
 #include "code/padinput/padscreenwords.h"
+#include "code/padinput/padstate.h"
 #include "network/room/sessionsequence.h"
-#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
-#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
-#include "network/match/netmatchwords.h"
-#include "code/scene/networkmenucs/networkmenuloadingscene.h"
-#include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/onlinematchsetup.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
-#include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/onlineconnectflow_testfixture.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/transport/netframe.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/match/netmatchwords.h"
+#include "network/match/webapitexts.h"
 #include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
+#include "network/room/sessionsequence.h"
 #include "network/testing/roomloopback.h"
-#include "librariesandsdks/dxtools/system/randomgenerator.h"
-#include "network/match/webapitexts.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -124,6 +129,37 @@ TEST_F(NetworkMenuTest, AnActiveMenuIsNeverStartedTwice)
     GetNetworkMenu().state = 0;
     EXPECT_FALSE(StartNetworkMenu(13, 0, 0)) << "kinds above 12 do not start";
     EXPECT_EQ(GetNetworkMenu().state, -1);
+}
+
+// Back in the menu after a room battle (kinds 2 and 3) both battle players start afresh: no pad,
+// the pad-join check on any pad, cleared battle information and default records not in use.
+TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
+{
+    for (const int32_t kind : {2, 3}) {
+        for (int32_t side = 0; side < 2; ++side) {
+            AssignPlayerPad(side, side, 1);
+            GetPcInfo(side).totalScore = 4000;
+            CPlayerResult& record = GetSidePlayerResult(side);
+            record.inUse = 1;
+            record.guest = 0;
+            record.setupCount = 6;
+        }
+        CPadJoinCheck::Instance().Suppressed() = 1;
+        // A menu still active refuses the start itself, so no load thread runs here.
+        GetNetworkMenu().state = 12;
+        EXPECT_FALSE(StartNetworkMenu(kind, 0, 0));
+        EXPECT_EQ(CPadJoinCheck::Instance().Suppressed(), 0) << kind;
+        EXPECT_EQ(GetPadConnectionCheck().assignmentMode, 0) << kind;
+        for (int32_t side = 0; side < 2; ++side) {
+            CPlayerResult& record = GetSidePlayerResult(side);
+            EXPECT_EQ(GetPlayerPad(side), -1) << kind;
+            EXPECT_EQ(GetPcInfo(side).totalScore, 0u) << kind;
+            EXPECT_EQ(std::tuple(record.inUse, record.guest, record.setupCount), std::tuple(0, 1, 7)) << kind;
+            EXPECT_EQ(record.Verify(), 1) << kind << ": a sealed default record";
+        }
+        GetNetworkMenu().state = 0;
+    }
+    CPadJoinCheck::Instance().Suppressed() = 1;
 }
 
 TEST_F(NetworkMenuTest, TheMenuMusicIsStoredWithRandomAndNoneExchanged)

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "code/savedata/savedatanetwork.h"
-#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingdisplay.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -86,7 +86,7 @@ bool OpenNetworkMenuBgm(int32_t slot, int32_t loadingDisplayKind)
     return opened;
 }
 
-bool OpenNetworkMenuBgmForSlot(int32_t slot) { return OpenNetworkMenuBgm(slot, GetNetworkMenu().loadingDisplayKind); }
+bool OpenNetworkMenuBgmForSlot(int32_t slot) { return OpenNetworkMenuBgm(slot, GetNetworkMenuLoadingDisplayKind()); }
 
 void StartNetworkMenuBgm()
 {
@@ -99,6 +99,12 @@ int CNetworkMenuBgmLoadThread::Run()
     opened = OpenNetworkMenuBgmForSlot(slot) ? 1 : 0;
     SetResult(1);
     return 0;
+}
+
+CNetworkMenuBgmLoader& GetNetworkMenuBgmLoader()
+{
+    static CNetworkMenuBgmLoader loader;
+    return loader;
 }
 
 void CNetworkMenuBgmLoader::Reset()

@@ -66,3 +66,7 @@ public:
     CNetworkMenuBgmLoadThread thread;
     int32_t slotToLoad = 0;
 };
+
+// The online menu's own music loader: the menu, its matching and the player match's screens run it.
+// It lives here, with the music, so that those screens reach it without the menu.
+CNetworkMenuBgmLoader& GetNetworkMenuBgmLoader();

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/matching/networkrankmatchprocess.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 class CPlayerMatchRoomScreenLink;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "code/padinput/padstate.h"
-#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
-#include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettinglistvisual.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {

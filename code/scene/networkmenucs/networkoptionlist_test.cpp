@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
-#include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettinglistvisual.h"
 #include "librariesandsdks/gamelibrary/testing/systemsoundprobe.h"
 
 namespace {

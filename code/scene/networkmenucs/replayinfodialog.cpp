@@ -5,8 +5,8 @@
 
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/scenedlgbase.h"

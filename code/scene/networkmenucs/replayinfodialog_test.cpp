@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {

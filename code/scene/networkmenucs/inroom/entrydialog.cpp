@@ -2,10 +2,10 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/sceneproc/nowloading.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
 

@@ -8,7 +8,6 @@
 
 #include "code/padinput/controllingpad.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene/networkmenucs/inroom/entrydialog.h"
 #include "code/scene/networkmenucs/inroom/extramenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
@@ -18,16 +17,17 @@
 #include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
-#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 #include "network/match/matchrecords.h"
 #include "network/match/netmatchwords.h"
 #include "network/room/sessionclientcontext.h"
-#include "platform/storefront/npaccount.h"
 #include "network/testing/roomloopback.h"
 #include "network/transport/netframe.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 

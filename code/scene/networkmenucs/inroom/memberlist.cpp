@@ -7,7 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/inroom/inroomdialog.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"

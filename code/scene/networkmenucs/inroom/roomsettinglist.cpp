@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "code/padinput/padstate.h"
-#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "network/match/matchrecords.h"
 #include "network/room/roomutility.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkoptionlist.h"
-#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
-#include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenutitlepanels.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettinglistvisual.h"
 
 class CPlayerMatchRoomSettings;
 

@@ -3,7 +3,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/ranking/roomsettinglabels.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "code/scene/networkmenucs/resources/netmenutexttables.h"
+#include "code/scene/networkmenucs/resources/tables/netmenutexttables.h"
 #include "code/scene_sub/netwidgets/netfadewindow.h"
 
 class CPlayerMatchRoomSettings;

@@ -218,15 +218,15 @@ TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
     CNetworkMatchingProcess process;
     process.Reset();
     process.kind = 0;
-    process.state = 13;
+    process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     GetMatchSession().state = kMatchFailed;
     GetMatchSession().failureKind = 3;
     EXPECT_TRUE(process.Update());
     EXPECT_EQ(process.joinReason, -994);
-    EXPECT_EQ(process.state, 13);
+    EXPECT_EQ(process.state, MatchingState::kJoinStep);
     EXPECT_TRUE(process.Update());
-    EXPECT_EQ(process.state, 20);
+    EXPECT_EQ(process.state, MatchingState::kEndDialog);
     EXPECT_EQ(OpenMessage(), 19);
 }
 
@@ -236,13 +236,13 @@ TEST_F(MatchingTest, NoOpponentDuringAWaitingBattleEndsWithoutADialog)
     process.Reset();
     process.kind = 1;
     process.mode = CNetworkMatchingProcess::kModeWaitingBattle;
-    process.state = 13;
+    process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     GetWaitingBattleWords().active = 1;
     GetMatchSession().state = kMatchFailed;
     GetMatchSession().failureKind = kMatchFailNoOpponent;
     process.Update();
-    EXPECT_EQ(process.state, 22);
+    EXPECT_EQ(process.state, MatchingState::kFinished);
     EXPECT_EQ(process.result, CNetworkMatchingProcess::kResultWaitingBattle);
     EXPECT_EQ(OpenMessage(), 0);
     EXPECT_FALSE(process.Update());
@@ -337,8 +337,8 @@ TEST_F(MatchingTest, AProblemWhileTheRoomListShowsEndsOnceTheListHasClosed)
     CNetworkMatchingProcess& process = mode.process;
     process.kind = 0;
     process.mode = CNetworkMatchingProcess::kModeRoomList;
-    process.state = 13;
-    process.roomProcess.state = 4;
+    process.state = MatchingState::kJoinStep;
+    process.roomProcess.state = CNetworkRoomSearchProcess::kListShown;
     // The list shows one room and takes input.
     CNetworkResultEntry room;
     room.values[CNetworkResultEntry::kValueId] = 0;
@@ -395,17 +395,17 @@ TEST_F(MatchingTest, AConnectedSearchFadesTheSearchingNoticeOutBeforeTheMatchSta
     process.Reset();
     process.kind = 1;
     process.mode = CNetworkMatchingProcess::kModeAuto;
-    process.state = 13;
+    process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     GetMatchSession().state = kMatchRunning;
     // The proceed request is taken once the notice is shown; the match waits for its fade.
     int frames = 0;
-    while (process.state == 13 && frames < 120) {
+    while (process.state == MatchingState::kJoinStep && frames < 120) {
         process.Update();
         ++frames;
-        if (process.state == 13) EXPECT_NE(scene.rankMatch.notice.state, CNetworkRankMatchNotice::kFadedOut);
+        if (process.state == MatchingState::kJoinStep) EXPECT_NE(scene.rankMatch.notice.state, CNetworkRankMatchNotice::kFadedOut);
     }
-    EXPECT_EQ(process.state, 22);
+    EXPECT_EQ(process.state, MatchingState::kFinished);
     EXPECT_EQ(process.result, CNetworkMatchingProcess::kResultJoined);
     EXPECT_EQ(scene.rankMatch.notice.state, CNetworkRankMatchNotice::kFadedOut);
     EXPECT_GT(frames, CNetworkNoticeWindow::kFadeOutFrames);
@@ -437,7 +437,7 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     CNetworkMatchingProcess process;
     process.Reset();
     process.kind = 1;
-    process.state = 13;
+    process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     process.Update();
     EXPECT_EQ(dialog.state, CNetworkMatchingDialog::kBackToChoice);

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "code/padinput/padstate.h"
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene/networkmenucs/topmenu/netcardpreview.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
-#include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/graphics/drawlist.h"
-#include "code/scene/networkmenucs/matching/matchingcommon.h"
-#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/profile/networkprofile.h"
 
 namespace {

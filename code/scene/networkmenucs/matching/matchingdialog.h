@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/netmenurecords.h"
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 

@@ -259,7 +259,7 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
     CNetworkMatchingProcess process;
     process.Reset();
     process.kind = 1;
-    process.state = 13;
+    process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     process.Update();
     ASSERT_EQ(dialog.state, CNetworkMatchingDialog::kStarting);

@@ -322,8 +322,8 @@ TEST_F(MatchingModeTest, ASearchWithoutTheServiceEndsInItsEndDialog)
 {
     OpenToTheSettingMenu(0);
     Run(host::kPadStart);
-    for (int i = 0; i < 600 && mode.process.state != 20; ++i) Run(0);
-    ASSERT_EQ(mode.process.state, 20);
+    for (int i = 0; i < 600 && mode.process.state != MatchingState::kEndDialog; ++i) Run(0);
+    ASSERT_EQ(mode.process.state, MatchingState::kEndDialog);
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 186);
     // The player dismisses it: the matching ends after an error.
     GetNetworkCommonDialog().wrapper.window->state = 0;

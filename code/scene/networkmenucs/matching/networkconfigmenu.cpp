@@ -7,8 +7,8 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/netconfigitemrows.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigitemrows.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 

@@ -8,8 +8,8 @@
 
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
-#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
-#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenutitlepanels.h"
 
 class CNetworkConfigMenu {
 public:

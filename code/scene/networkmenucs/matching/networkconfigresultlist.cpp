@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {

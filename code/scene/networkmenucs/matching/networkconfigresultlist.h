@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkresultentries.h"
-#include "code/scene/networkmenucs/resources/netconfigresultlistvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigresultlistvisual.h"
 
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;

@@ -2,7 +2,7 @@
 
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "network/match/matchsession.h"

@@ -2,7 +2,7 @@
 
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenu.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"

@@ -1,14 +1,16 @@
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 
-#include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include <ostream>
+
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
@@ -48,6 +50,11 @@ bool HasSequenceError() { return SessionClient().sequence.state == CSessionSeque
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, MatchingState state)
+{
+    return out << static_cast<int32_t>(state);
+}
+
 WaitingBattleWords& GetWaitingBattleWords()
 {
     static WaitingBattleWords words;
@@ -56,12 +63,13 @@ WaitingBattleWords& GetWaitingBattleWords()
 
 JoinFailure JoinFailureForKind(int32_t failureKind, bool waiting)
 {
+    using P = CNetworkMatchingProcess;
     switch (failureKind) {
     case kMatchFailNoOpponent:
-        return waiting ? JoinFailure{7, kJoinReasonNoMatchWhileWaiting, true} : JoinFailure{4, 0, true};
-    case kMatchFailMenuAnswer: return {5, 0, true};
-    case 2: case 3: case 4: case 5: return {7, kJoinReasonRefusedFirst + (failureKind - 2), true};
-    case kMatchFailCancelled: return waiting ? JoinFailure{7, kJoinReasonOtherError, true} : JoinFailure{2, 0, true};
+        return waiting ? JoinFailure{P::kJoinFailed, kJoinReasonNoMatchWhileWaiting, true} : JoinFailure{P::kJoinNoOpponent, 0, true};
+    case kMatchFailMenuAnswer: return {P::kJoinSessionFound, 0, true};
+    case 2: case 3: case 4: case 5: return {P::kJoinFailed, kJoinReasonRefusedFirst + (failureKind - 2), true};
+    case kMatchFailCancelled: return waiting ? JoinFailure{P::kJoinFailed, kJoinReasonOtherError, true} : JoinFailure{P::kJoinCancelled, 0, true};
     default: return {};
     }
 }
@@ -85,9 +93,10 @@ int32_t SearchAnswerFor(int32_t error, int32_t foundKind, bool roomListTakes, in
 
 int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, int32_t kind)
 {
+    using P = CNetworkMatchingProcess;
     switch (endReason) {
-    case 1: case 2: case 5: return kind == 1 ? 18 : 186;
-    case 3:
+    case P::kEndSettingMenu: case P::kEndSessionSequence: case P::kEndJoinFailed: return kind == 1 ? 18 : 186;
+    case P::kEndJoinRefused:
         switch (joinReason) {
         case -995: return kind == 1 ? 24 : 187;
         case -994: return 19;
@@ -96,17 +105,17 @@ int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, int32_t kind)
         case -991: return 22;
         default: return kind == 1 ? 18 : 186;
         }
-    case 4: return 191;
-    case 6: return 103;
-    case 7: return 104;
-    case 8: return 68;
+    case P::kEndConnectionError: return 191;
+    case P::kEndRoomSession: return 103;
+    case P::kEndRoomJoin: return 104;
+    case P::kEndServiceError: return 68;
     default: return 25;
     }
 }
 
 void CNetworkMatchingProcess::Reset()
 {
-    state = 0;
+    state = MatchingState::kIdle;
     frameCounter = 0;
     kind = -1;
     exitRequest = 0;
@@ -131,11 +140,11 @@ void CNetworkMatchingProcess::Open(int32_t matchKind, CNetworkMenuHelpBar* bar, 
     // With online menu music to load, the menu's loader runs first (the menu starts it with the
     // matching); otherwise the setting menu follows the now-loading animation.
     if (GetNetworkMenuMusicWords().slot != 0) {
-        state = 1;
+        state = MatchingState::kLoadingMusic;
         return;
     }
     SetNowLoadingPriority(kLoadingPriority);
-    state = 2;
+    state = MatchingState::kOpeningSettingMenu;
 }
 
 CNetworkMenuHelpBar* CNetworkMatchingProcess::TakeHelpBar()
@@ -172,9 +181,9 @@ void CNetworkMatchingProcess::RequestExit()
 
 bool CNetworkMatchingProcess::ResumeAfterWaitingBattle()
 {
-    if (state != 22 || result != kResultWaitingBattle) return false;
-    endReason = 0;
-    result = 0;
+    if (state != MatchingState::kFinished || result != kResultWaitingBattle) return false;
+    endReason = kEndNone;
+    result = kResultLeft;
     StartSessionSequence();
     return true;
 }
@@ -182,7 +191,7 @@ bool CNetworkMatchingProcess::ResumeAfterWaitingBattle()
 bool CNetworkMatchingProcess::MustWaitBeforeHandOver() const
 {
     if (roomProcess.abortRequest && roomProcess.IsBusy()) return true;
-    return state == 3 && !conditionStep.IsMenuClosed();
+    return state == MatchingState::kSettingMenu && !conditionStep.IsMenuClosed();
 }
 
 void CNetworkMatchingProcess::StepParts()
@@ -221,7 +230,7 @@ void CNetworkMatchingProcess::MakeOwnerRequest()
 
 void CNetworkMatchingProcess::SetupConfigMenu()
 {
-    state = 3;
+    state = MatchingState::kSettingMenu;
     conditionStep.Reset();
     conditionStep.Enter(kind != 0 ? 1 : 0);
 }
@@ -237,10 +246,10 @@ void CNetworkMatchingProcess::UpdateConfigMenu()
     case CMatchingConditionStep::kResultFirst:
         conditions = conditionStep.holder.Menu().Values();
         switch (conditionStep.holder.chosenItem) {
-        case 0: RestartSearch(); return;
-        case 1: StartRoomSearch(); return;
-        case 2: StartWaitingBattle(true); return;
-        default: EndWithReason(1); return;
+        case kItemSearch: RestartSearch(); return;
+        case kItemRoomList: StartRoomSearch(); return;
+        case kItemWaitingBattle: StartWaitingBattle(true); return;
+        default: EndWithReason(kEndSettingMenu); return;
         }
     case CMatchingConditionStep::kResultSecond:
     case CMatchingConditionStep::kResultInvitation:
@@ -249,9 +258,9 @@ void CNetworkMatchingProcess::UpdateConfigMenu()
         // The player left the setting menu (or was made to): back to the online menu.
         ResetMatchingDialog();
         result = kResultLeft;
-        state = 22;
+        state = MatchingState::kFinished;
         return;
-    default: EndWithReason(1); return;
+    default: EndWithReason(kEndSettingMenu); return;
     }
 }
 
@@ -271,7 +280,7 @@ void CNetworkMatchingProcess::StartRoomSearch()
     ResetRttProbeRing();
     mode = kModeRoomList;
     roomProcess.StartSearch(TakeHelpBar(), TakePanel());
-    state = 4;
+    state = MatchingState::kRoomSearch;
 }
 
 void CNetworkMatchingProcess::StartWaitingBattle(bool askedByUser)
@@ -284,7 +293,7 @@ void CNetworkMatchingProcess::StartWaitingBattle(bool askedByUser)
     waiting = WaitingBattleWords{};
     waiting.active = 1;
     waiting.state = 1;
-    state = 22;
+    state = MatchingState::kFinished;
     result = kResultWaitingBattle;
     ResetRttProbeRing();
     resultSub = askedByUser ? (conditions.Item(5) != 0 ? 2 : 0) : 1;
@@ -301,7 +310,7 @@ void CNetworkMatchingProcess::StartSessionSequence()
     SetMatchKind();
     SessionClient().sequence.StartCreate();
     OnlineMenuSessionOpenFlag() = 1;
-    state = 10;
+    state = MatchingState::kSessionSequence;
     frameCounter = 0;
 }
 
@@ -309,7 +318,7 @@ void CNetworkMatchingProcess::StartSessionCreate()
 {
     SessionClient().sequence.StartPrepare();
     frameCounter = 0;
-    state = 9;
+    state = MatchingState::kSessionCreate;
 }
 
 void CNetworkMatchingProcess::StartSessionJoin()
@@ -317,7 +326,7 @@ void CNetworkMatchingProcess::StartSessionJoin()
     SessionClient().sequence.StartJoin(2);
     OnlineMenuSessionOpenFlag() = 1;
     frameCounter = 0;
-    state = 11;
+    state = MatchingState::kSessionJoin;
 }
 
 void CNetworkMatchingProcess::BeginSearch(bool asOwner)
@@ -333,9 +342,9 @@ void CNetworkMatchingProcess::BeginSearch(bool asOwner)
     s.owner = asOwner ? 1 : 0;
     s.endlessWait = 0;
     StartMatchWait();
-    joinState = 1;
+    joinState = kJoinSearching;
     joinCounter = 0;
-    state = 13;
+    state = MatchingState::kJoinStep;
 }
 
 void CNetworkMatchingProcess::EndSearch(int32_t endKind)
@@ -346,7 +355,7 @@ void CNetworkMatchingProcess::EndSearch(int32_t endKind)
     EndOnlineSession();
     searchEnd = endKind;
     frameCounter = 0;
-    state = 12;
+    state = MatchingState::kAfterSearch;
 }
 
 void CNetworkMatchingProcess::UpdateAfterSearch()
@@ -355,15 +364,15 @@ void CNetworkMatchingProcess::UpdateAfterSearch()
     if (mode == kModeRoomList) roomProcess.Update();
     if (mode != kModeRoomList && CheckMatchingCancel()) return;
     if (UpdateSessionLeave()) return;
-    if (searchEnd == 1) {
+    if (searchEnd == kSearchEndSequence) {
         if (mode == kModeRoomList) {
-            if (roomProcess.state == 8) {
+            if (roomProcess.state == CNetworkRoomSearchProcess::kRoomActivity) {
                 roomProcess.roomEvent = 2;
                 if (roomProcess.keepHosting) {
                     EnterRoomHosting();
                 } else {
                     MakeOwnerRequest();
-                    state = 5;
+                    state = MatchingState::kRoomOwnerRequest;
                 }
             } else if (ownerFlag != 0) {
                 EnterRoomHosting();
@@ -373,13 +382,13 @@ void CNetworkMatchingProcess::UpdateAfterSearch()
         } else if (IsWaitingBattleRunning()) {
             // The waiting battle goes on behind a fade to black.
             StartScreenFade(kWaitingBattleFadeFrames);
-            state = 21;
+            state = MatchingState::kFadeToWaitingBattle;
         } else {
             RestartSearch();
         }
         return;
     }
-    if (searchEnd == 2) {
+    if (searchEnd == kSearchEndFound) {
         if (mode != kModeRoomList || roomProcess.keepHosting) {
             StartSessionJoin();
         } else if (roomProcess.joinStarted) {
@@ -398,13 +407,13 @@ void CNetworkMatchingProcess::EnterRoomCreate(bool resumeRoom)
 {
     MakeOwnerRequest();
     if (resumeRoom || !roomProcess.keepHosting) roomProcess.Resume(ownerFlag != 0);
-    state = 6;
+    state = MatchingState::kRoomCreate;
 }
 
 void CNetworkMatchingProcess::EnterRoomHosting()
 {
     MakeOwnerRequest();
-    state = 8;
+    state = MatchingState::kRoomHosting;
 }
 
 bool CNetworkMatchingProcess::CheckMatchingCancel()
@@ -448,7 +457,7 @@ void CNetworkMatchingProcess::ReturnToConfigMenu()
     StopMatchSession();
     ResetNetworkSession();
     EndOnlineSession();
-    state = 15;
+    state = MatchingState::kBackToSettingMenu;
     if (GetLobbyJoinRequest() && !roomProcess.IsFinished()) roomProcess.RequestAbort(0);
 }
 
@@ -463,15 +472,15 @@ void CNetworkMatchingProcess::EndWithReason(int32_t reason)
     ResetNetworkSession();
     ResetMatchingDialog();
     EndOnlineSession();
-    if (reason == 3 && (joinReason < -995 || joinReason > -991)) reason = 5;
+    if (reason == kEndJoinRefused && (joinReason < -995 || joinReason > -991)) reason = kEndJoinFailed;
     endReason = reason;
     frameCounter = 0;
     if (IsWaitingBattleRunning()) {
-        state = 22;
+        state = MatchingState::kFinished;
         result = kResultWaitingBattle;
         return;
     }
-    state = 20;
+    state = MatchingState::kEndDialog;
     const int32_t dialog = GetEndDialogNumber();
     ShowNetworkDialog(dialog, kMatchingDialogPriority, 0);
     if (dialog == 20) PlayCancelSe();
@@ -487,9 +496,9 @@ void CNetworkMatchingProcess::UpdateEndDialog()
         if (UpdateNetworkDialog()) return;
         CloseNetworkDialog();
     }
-    const bool joinFailed = endReason == 3;
-    if (joinFailed || (mode == kModeRoomList && (endReason == 6 || endReason == 7))) {
-        endReason = 0;
+    const bool joinFailed = endReason == kEndJoinRefused;
+    if (joinFailed || (mode == kModeRoomList && (endReason == kEndRoomSession || endReason == kEndRoomJoin))) {
+        endReason = kEndNone;
         result = kResultLeft;
         ResetNetworkSession();
         ShowEndSequence(0, joinFailed, helpBar, panel);
@@ -499,7 +508,7 @@ void CNetworkMatchingProcess::UpdateEndDialog()
     if (IsOnlineSessionBusy()) return;
     ResetMatchingDialog();
     result = kResultError;
-    state = 22;
+    state = MatchingState::kFinished;
 }
 
 void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice, CNetworkMenuHelpBar* bar,
@@ -521,14 +530,14 @@ void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice
         CloseNetworkDialog();
         if (mode == kModeRoomList) {
             roomProcess.RequestAbort(1);
-            state = 14;
+            state = MatchingState::kRoomAbort;
         } else {
             ReturnToConfigMenu();
         }
         return;
     }
     errorSequence.Start(0, errorKind, mode == kModeRoomList ? roomNotice : true, TakeHelpBar(), TakePanel());
-    state = 19;
+    state = MatchingState::kErrorSequence;
 }
 
 void CNetworkMatchingProcess::ApplyErrorSequenceResult(int32_t action)
@@ -537,27 +546,27 @@ void CNetworkMatchingProcess::ApplyErrorSequenceResult(int32_t action)
     helpBar = TakeHelpBar();
     panel = TakePanel();
     switch (action) {
-    case 0:
+    case CNetworkErrorSequence::kCancelled:
         if (mode == kModeAuto) ShowNetworkDialog(14, kMatchingDialogPriority, 0);
         else if (mode == kModeRoomList) ShowNetworkDialog(ownerFlag != 0 ? 14 : 15, kMatchingDialogPriority, 0);
         if (mode != kModeWaitingBattle) SetNetworkDialogWindowPriority(helpBar->layer);
-        state = 17;
+        state = MatchingState::kSearchAgain;
         return;
-    case 1:
+    case CNetworkErrorSequence::kAccepted:
         if (mode == kModeRoomList) {
             roomProcess.RequestAbort(1);
-            state = 14;
+            state = MatchingState::kRoomAbort;
             frameCounter = 0;
             return;
         }
         ReturnToConfigMenu();
         return;
-    case 2:
+    case CNetworkErrorSequence::kErrorOnly:
         result = kResultLeft;
         ResetNetworkSession();
         EndOnlineSession();
         SetNowLoadingPriority(200);
-        state = 16;
+        state = MatchingState::kLeaving;
         frameCounter = 0;
         return;
     default: ReturnToConfigMenu(); return;
@@ -633,13 +642,13 @@ void CNetworkMatchingProcess::StepSearch()
 void CNetworkMatchingProcess::FinishJoinState()
 {
     switch (joinState) {
-    case 2: ReturnToConfigMenu(); return;
-    case 3:
+    case kJoinCancelled: ReturnToConfigMenu(); return;
+    case kJoinMatched:
         if (mode == kModeRoomList) {
             if (joinCounter == 0) roomProcess.RequestClose();
             ++joinCounter;
             roomProcess.Update();
-            if (roomProcess.state != 19 && roomProcess.state != 21) return;
+            if (roomProcess.state != CNetworkRoomSearchProcess::kLeft && roomProcess.state != CNetworkRoomSearchProcess::kClosed) return;
         }
         // The searching notice fades the screen out before the match starts.
         if (mode == kModeAuto && ShowsSearchNotice()) {
@@ -649,15 +658,15 @@ void CNetworkMatchingProcess::FinishJoinState()
         }
         if (mode != kModeWaitingBattle) ResetMatchingDialog();
         result = kResultJoined;
-        state = 22;
+        state = MatchingState::kFinished;
         return;
-    case 4:
-        if (mode == kModeAuto || (mode == kModeRoomList && roomProcess.keepHosting)) EndSearch(1);
-        else if (mode == kModeRoomList) EndWithReason(7);
-        else EndWithReason(3);
+    case kJoinNoOpponent:
+        if (mode == kModeAuto || (mode == kModeRoomList && roomProcess.keepHosting)) EndSearch(kSearchEndSequence);
+        else if (mode == kModeRoomList) EndWithReason(kEndRoomJoin);
+        else EndWithReason(kEndJoinRefused);
         return;
-    case 5: EndSearch(2); return;
-    case 7: EndWithReason(joinReason == kJoinReasonConnectionError ? 4 : 3); return;
+    case kJoinSessionFound: EndSearch(kSearchEndFound); return;
+    case kJoinFailed: EndWithReason(joinReason == kJoinReasonConnectionError ? kEndConnectionError : kEndJoinRefused); return;
     default: return;
     }
 }
@@ -667,15 +676,15 @@ void CNetworkMatchingProcess::UpdateJoinStep()
     UpdateOpponentFound();
     if (!CheckRoomStatus()) return;
     if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
-    if (joinState >= 2) {
+    if (joinState >= kJoinCancelled) {
         FinishJoinState();
         return;
     }
-    if (joinState == 1) {
+    if (joinState == kJoinSearching) {
         joinCounter = (joinCounter + 1) % 60;
         const MatchSession& s = GetMatchSession();
         if (s.state == kMatchRunning) {
-            joinState = 3;
+            joinState = kJoinMatched;
             joinReason = 0;
             joinCounter = 0;
             FinishJoinState();
@@ -685,7 +694,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
             const JoinFailure failure = JoinFailureForKind(s.failureKind, IsWaitingBattleRunning());
             if (failure.decided) {
                 joinState = failure.joinState;
-                if (failure.joinState == 7) {
+                if (failure.joinState == kJoinFailed) {
                     joinReason = failure.joinReason;
                     joinError = 0;
                     // A refusal is shown from the next frame.
@@ -698,7 +707,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
         } else if (s.state == kMatchError && s.errorCode != 0) {
             joinError = s.errorCode;
             joinReason = s.errorCode == kJoinReasonConnectionError ? kJoinReasonConnectionError : kJoinReasonOtherError;
-            joinState = 7;
+            joinState = kJoinFailed;
             return;
         }
     }
@@ -716,7 +725,7 @@ void CNetworkMatchingProcess::StepSessionSequence(bool created)
     if (IsSequenceRunning()) return;
     if (mode == kModeRoomList && roomProcess.resultList.IsRefreshPending()) return;
     if (HasSequenceError()) {
-        EndWithReason(2);
+        EndWithReason(kEndSessionSequence);
         return;
     }
     (void)created;
@@ -730,8 +739,8 @@ void CNetworkMatchingProcess::StepAfterJoin()
     if (mode != kModeRoomList && CheckMatchingCancel()) return;
     if (IsSequenceRunning()) return;
     if (!HasSequenceError()) BeginSearch(false);
-    else if (mode == kModeRoomList && ownerFlag == 0) EndWithReason(6);
-    else EndSearch(1);
+    else if (mode == kModeRoomList && ownerFlag == 0) EndWithReason(kEndRoomSession);
+    else EndSearch(kSearchEndSequence);
 }
 
 bool CNetworkMatchingProcess::Update()
@@ -745,11 +754,11 @@ void CNetworkMatchingProcess::PublishMatchingWords() const
 {
     // What the match notice of a waiting battle reads of this matching.
     NetworkMatchingState& words = GetNetworkMatching();
-    words.screen = state;
+    words.screen = static_cast<int32_t>(state);
     words.result = result;
     words.errorDialog = endReason != 0 ? GetEndDialogNumber() : 0;
     words.dialogState = GetMatchingDialog().state;
-    if (IsWaitingBattleRunning() && state == 22) {
+    if (IsWaitingBattleRunning() && state == MatchingState::kFinished) {
         if (result == kResultJoined) words.backgroundReport = 1;
         else if (result == kResultError) words.backgroundReport = -1;
     }
@@ -758,51 +767,54 @@ void CNetworkMatchingProcess::PublishMatchingWords() const
 bool CNetworkMatchingProcess::StepState()
 {
     switch (state) {
-    case 0: return true;
-    case 1: {
+    case MatchingState::kIdle: return true;
+    case MatchingState::kLoadingMusic: {
         StepParts();
         CNetworkMenuBgmLoader& loader = GetNetworkMenu().bgmLoader;
         if (loader.Update()) return true;
         loader.Reset();
         SetNowLoadingPriority(kLoadingPriority);
-        state = 2;
+        state = MatchingState::kOpeningSettingMenu;
         return true;
     }
-    case 2:
+    case MatchingState::kOpeningSettingMenu:
         StepParts();
         GetNowLoading().Update();
         SetupConfigMenu();
         return true;
-    case 3: UpdateConfigMenu(); return true;
-    case 4: case 5: case 6: case 7:
+    case MatchingState::kSettingMenu: UpdateConfigMenu(); return true;
+    case MatchingState::kRoomSearch:
+    case MatchingState::kRoomOwnerRequest:
+    case MatchingState::kRoomCreate:
+    case MatchingState::kRoomCreateAgain:
         mode = kModeRoomList;
         ExportMatchConditions(kind, conditions);
         StartSessionCreate();
         return true;
-    case 8:
+    case MatchingState::kRoomHosting:
         mode = kModeRoomList;
         ExportMatchConditions(kind, conditions);
         StartSessionSequence();
         return true;
-    case 9:
+    case MatchingState::kSessionCreate:
         ++frameCounter;
         UpdateNetworkDialog();
         if (IsSequenceRunning()) return true;
-        if (HasSequenceError()) EndWithReason(2);
+        if (HasSequenceError()) EndWithReason(kEndSessionSequence);
         else BeginSearch(true);
         return true;
-    case 10: StepSessionSequence(true); return true;
-    case 11: StepAfterJoin(); return true;
-    case 12: UpdateAfterSearch(); return true;
-    case 13: UpdateJoinStep(); return true;
-    case 14:
+    case MatchingState::kSessionSequence: StepSessionSequence(true); return true;
+    case MatchingState::kSessionJoin: StepAfterJoin(); return true;
+    case MatchingState::kAfterSearch: UpdateAfterSearch(); return true;
+    case MatchingState::kJoinStep: UpdateJoinStep(); return true;
+    case MatchingState::kRoomAbort:
         StepParts();
         UpdateNetworkDialog();
         roomProcess.Update();
         if (IsOnlineSessionBusy()) return true;
         if (roomProcess.IsFinished()) ReturnToConfigMenu();
         return true;
-    case 15:
+    case MatchingState::kBackToSettingMenu:
         StepParts();
         UpdateNetworkDialog();
         if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
@@ -815,25 +827,25 @@ bool CNetworkMatchingProcess::StepState()
         mode = kModeAuto;
         SetupConfigMenu();
         return true;
-    case 16:
+    case MatchingState::kLeaving:
         GetNowLoading().Update();
         if (IsOnlineSessionBusy()) return true;
         ResetMatchingDialog();
         result = kResultError;
-        state = 22;
+        state = MatchingState::kFinished;
         return true;
-    case 17:
+    case MatchingState::kSearchAgain:
         UpdateNetworkDialog();
         if (mode != kModeRoomList && CheckMatchingCancel()) return true;
-        EndSearch(1);
+        EndSearch(kSearchEndSequence);
         return true;
-    case 18:
+    case MatchingState::kWaitingBattleHandOver:
         if (IsOnlineSessionBusy()) return true;
         ResetMatchingDialog();
         result = kResultWaitingBattle;
-        state = 22;
+        state = MatchingState::kFinished;
         return false;
-    case 19:
+    case MatchingState::kErrorSequence:
         if (IsLobbyJoinRequestPending()) {
             CloseNetworkDialog();
             ReturnToConfigMenu();
@@ -842,12 +854,12 @@ bool CNetworkMatchingProcess::StepState()
         if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
         if (!errorSequence.Update()) ApplyErrorSequenceResult(errorSequence.result);
         return true;
-    case 20: UpdateEndDialog(); return true;
-    case 21:
+    case MatchingState::kEndDialog: UpdateEndDialog(); return true;
+    case MatchingState::kFadeToWaitingBattle:
         StepScreenFade();
         if (!IsScreenFading()) StartWaitingBattle(false);
         return true;
-    case 22: return false;
+    case MatchingState::kFinished: return false;
     default: return true;
     }
 }
@@ -855,34 +867,34 @@ bool CNetworkMatchingProcess::StepState()
 void CNetworkMatchingProcess::Draw()
 {
     switch (state) {
-    case 1:
+    case MatchingState::kLoadingMusic:
         if (helpBar != nullptr) helpBar->Draw();
         return;
-    case 3: conditionStep.Draw(); return;
-    case 2: case 16:
-        if (state == 2 && helpBar != nullptr) helpBar->Draw();
+    case MatchingState::kSettingMenu: conditionStep.Draw(); return;
+    case MatchingState::kOpeningSettingMenu: case MatchingState::kLeaving:
+        if (state == MatchingState::kOpeningSettingMenu && helpBar != nullptr) helpBar->Draw();
         GetNowLoading().Draw();
         return;
-    case 14: case 15:
-        if (state == 14 && mode == kModeRoomList) roomProcess.Draw();
+    case MatchingState::kRoomAbort: case MatchingState::kBackToSettingMenu:
+        if (state == MatchingState::kRoomAbort && mode == kModeRoomList) roomProcess.Draw();
         if (helpBar != nullptr) helpBar->Draw();
         DrawNetworkDialog();
         return;
-    case 19:
+    case MatchingState::kErrorSequence:
         if (errorSequence.helpBar != nullptr) errorSequence.helpBar->Draw();
         if (errorSequence.IsShowingDialog()) DrawNetworkDialog();
         if (mode == kModeRoomList) roomProcess.Draw();
         return;
-    case 18: return;
-    case 21: DrawScreenFade(); return;
-    case 22:
+    case MatchingState::kWaitingBattleHandOver: return;
+    case MatchingState::kFadeToWaitingBattle: DrawScreenFade(); return;
+    case MatchingState::kFinished:
         if (mode == kModeRoomList) roomProcess.Draw();
         return;
     default:
         if (mode == kModeRoomList) roomProcess.Draw();
-        if (state == 13 && GetMatchingDialog().IsOpen()) GetMatchingDialog().Draw(kMatchingDialogLayer);
-        if (state == 20 && helpBar != nullptr) helpBar->Draw();
-        if (state != 13 || joinState == 1 || joinState == 3) DrawNetworkDialog();
+        if (state == MatchingState::kJoinStep && GetMatchingDialog().IsOpen()) GetMatchingDialog().Draw(kMatchingDialogLayer);
+        if (state == MatchingState::kEndDialog && helpBar != nullptr) helpBar->Draw();
+        if (state != MatchingState::kJoinStep || joinState == kJoinSearching || joinState == kJoinMatched) DrawNetworkDialog();
         return;
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
 #include "code/scene/networkmenucs/matching/networkerrorsequence.h"
@@ -36,14 +37,79 @@ struct JoinFailure {
 // The end dialog for an end reason, a join reason and the match kind (0 or 1).
 [[nodiscard]] int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, int32_t kind);
 
+// The states of one matching. The values are the matching's screen numbers, which the match
+// notice of a waiting battle reads.
+enum class MatchingState : int32_t {
+    kIdle = 0,
+    // The online menu's music loads before the setting menu opens.
+    kLoadingMusic = 1,
+    kOpeningSettingMenu = 2,
+    kSettingMenu = 3,
+    // The room list's search, the owner request after it, and the room made or made again: each
+    // exports the conditions and prepares a session of its own.
+    kRoomSearch = 4,
+    kRoomOwnerRequest = 5,
+    kRoomCreate = 6,
+    kRoomCreateAgain = 7,
+    // The room's owner keeps hosting: the session sequence starts again.
+    kRoomHosting = 8,
+    kSessionCreate = 9,
+    kSessionSequence = 10,
+    kSessionJoin = 11,
+    kAfterSearch = 12,
+    kJoinStep = 13,
+    // The room list closes, then the setting menu opens again.
+    kRoomAbort = 14,
+    kBackToSettingMenu = 15,
+    // Leaving after an error: the session ends behind the now-loading animation.
+    kLeaving = 16,
+    // The error sequence asked to search again.
+    kSearchAgain = 17,
+    kWaitingBattleHandOver = 18,
+    kErrorSequence = 19,
+    kEndDialog = 20,
+    kFadeToWaitingBattle = 21,
+    kFinished = 22,
+};
+// Writes the state's screen number (for test and log messages).
+std::ostream& operator<<(std::ostream& out, MatchingState state);
+
 class CNetworkMatchingProcess {
 public:
+    // The join step: searching, then back to the setting menu, matched, no opponent found (the
+    // search ends), a session found to join, or failed with a join reason.
+    enum JoinStep : int32_t {
+        kJoinIdle = 0,
+        kJoinSearching = 1,
+        kJoinCancelled = 2,
+        kJoinMatched = 3,
+        kJoinNoOpponent = 4,
+        kJoinSessionFound = 5,
+        kJoinFailed = 7,
+    };
+    // The search's end: after the session sequence, or with a session found to join.
+    enum SearchEnd : int32_t { kSearchEndSequence = 1, kSearchEndFound = 2 };
+    // The setting menu's items.
+    enum SettingItem : int32_t { kItemSearch = 0, kItemRoomList = 1, kItemWaitingBattle = 2 };
+    // Why a matching ended; each chooses its end dialog (EndDialogNumber).
+    enum EndReason : int32_t {
+        kEndNone = 0,
+        kEndSettingMenu = 1,
+        kEndSessionSequence = 2,
+        kEndJoinRefused = 3,
+        kEndConnectionError = 4,
+        kEndJoinFailed = 5,
+        kEndRoomSession = 6,
+        kEndRoomJoin = 7,
+        kEndServiceError = 8,
+    };
     enum : int32_t { kModeAuto = 0, kModeRoomList = 1, kModeWaitingBattle = 2 };
     enum : int32_t { kResultLeft = 0, kResultJoined = 1, kResultWaitingBattle = 2, kResultError = 3 };
 
     void Reset();
     void Open(int32_t matchKind, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
-    // One frame; false once the process has finished (state 22, and the last frame of state 18).
+    // One frame; false once the process has finished (and in the last frame of the waiting
+    // battle's hand-over).
     bool Update();
     void Draw();
     void RequestExit();
@@ -52,11 +118,11 @@ public:
     // The help bar and panel, taken from the first place that holds them.
     CNetworkMenuHelpBar* TakeHelpBar();
     CNetworkMyCharacterPanel* TakePanel();
-    // The error sequence at the end of a failed matching (state 19).
+    // The error sequence at the end of a failed matching.
     void ShowEndSequence(int32_t errorKind, bool roomNotice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
     [[nodiscard]] int32_t GetEndDialogNumber() const { return EndDialogNumber(endReason, joinReason, kind); }
 
-    int32_t state = 0;
+    MatchingState state = MatchingState::kIdle;
     int32_t kind = -1;
     int32_t frameCounter = 0;
     uint8_t exitRequest = 0;

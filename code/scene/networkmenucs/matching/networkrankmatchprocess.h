@@ -11,7 +11,7 @@
 #include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
-#include "code/scene/networkmenucs/resources/netnoticewindow.h"
+#include "code/scene/networkmenucs/resources/widgets/netnoticewindow.h"
 
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;

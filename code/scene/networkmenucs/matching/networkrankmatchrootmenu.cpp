@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkoptionlist.h"
-#include "code/scene/networkmenucs/resources/netsettinglistvisual.h"
-#include "code/scene/networkmenucs/resources/netsettingmenuvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettinglistvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettingmenuvisual.h"
 
 class CNetworkRankMatchRootMenu {
 public:

@@ -1,12 +1,12 @@
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 
-#include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
-#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/nowloading.h"
@@ -110,7 +110,7 @@ void CNetworkRoomSearchProcess::StartSearch(CNetworkMenuHelpBar* bar, CNetworkMy
     resultList.StartWithEntries(&rowStore, bar, characterPanel);
     ShowDialogOverList(resultList, 14);
     searchStatus = 1;
-    state = 2;
+    state = kSearching;
 }
 
 void CNetworkRoomSearchProcess::Resume(bool host)
@@ -130,13 +130,13 @@ void CNetworkRoomSearchProcess::Resume(bool host)
     ShowDialogOverList(resultList, 15);
     noticeFrames = 0;
     searchStatus = 1;
-    state = 12;
+    state = kSearchAfterResume;
 }
 
 bool CNetworkRoomSearchProcess::IsBusy() const
 {
-    if (state == 0) return false;
-    if (state == 19 || state == 21) return resultList.IsAlive();
+    if (state == kIdle) return false;
+    if (state == kLeft || state == kClosed) return resultList.IsAlive();
     return true;
 }
 
@@ -144,7 +144,7 @@ void CNetworkRoomSearchProcess::Leave()
 {
     resultList.RequestClose(abortValue);
     result = exitReason;
-    state = 18;
+    state = kLeaving;
 }
 
 bool CNetworkRoomSearchProcess::CheckCancel()
@@ -163,7 +163,7 @@ bool CNetworkRoomSearchProcess::CheckRoomActivity()
     if (!IsRoomBusy()) return false;
     resultList.RequestHold();
     roomEvent = 1;
-    state = 8;
+    state = kRoomActivity;
     return true;
 }
 
@@ -175,21 +175,21 @@ bool CNetworkRoomSearchProcess::PollSearch()
         RoomListDisplayEntry order[CNetworkRoomList::kRows];
         if (roomList.IsEmpty()) {
             ShowDialogOverList(resultList, 185);
-            state = 5;
+            state = kNoRooms;
         } else if (roomList.GetDisplayOrder(order) == 0) {
             ShowDialogOverList(resultList, 82);
             noticeFrames = 0;
-            state = 3;
+            state = kProbing;
         } else {
             resultList.RequestRefresh();
-            state = 4;
+            state = kListShown;
         }
         return false;
     }
     if (searchStatus == 3) {
         if (CloseNetworkNoticeAfter(0)) return true;
         ShowDialogOverList(resultList, 185);
-        state = 5;
+        state = kNoRooms;
         return false;
     }
     return true;
@@ -226,7 +226,7 @@ void CNetworkRoomSearchProcess::ShowJoinError(int32_t message)
     resultList.RequestLeaveHold();
     CloseNetworkDialog();
     ShowNetworkDialog(message, kMatchingDialogPriority, 0);
-    state = 14;
+    state = kJoinError;
 }
 
 bool CNetworkRoomSearchProcess::TryJoinRoom(int32_t room)
@@ -235,19 +235,19 @@ bool CNetworkRoomSearchProcess::TryJoinRoom(int32_t room)
     if (CanJoinRoom(room, code)) {
         ShowDialogOverList(resultList, 101);
         roomEvent = 1;
-        state = 8;
+        state = kRoomActivity;
         joinStarted = true;
         errorClosed = false;
         return true;
     }
     switch (code) {
     case kJoinUnmeasured:
-        if (state != 13) {
+        if (state != kJoinWait) {
             ShowDialogOverList(resultList, 81);
             SetNowLoadingPriority(999);
             pendingJoinIndex = room;
             joinWaitFrames = 0;
-            state = 13;
+            state = kJoinWait;
         }
         break;
     case kJoinPoorConnection: ShowJoinError(IsRankMatchKind() ? 183 : 83); break;
@@ -277,7 +277,7 @@ void CNetworkRoomSearchProcess::EnterHostWait()
 {
     if (!(IsNetworkDialogActive() && GetNetworkCommonDialog().messageNumber == 14)) ShowDialogOverList(resultList, 14);
     hostWaiting = true;
-    state = 16;
+    state = kHosting;
 }
 
 void CNetworkRoomSearchProcess::StartRefresh(int32_t nextState)
@@ -291,32 +291,32 @@ void CNetworkRoomSearchProcess::StartRefresh(int32_t nextState)
 bool CNetworkRoomSearchProcess::Update()
 {
     // States that leave at once on an abort.
-    const bool checksAbort = state != 17 && state != 18 && state != 20 && state != 0 && state != 19 && state != 21;
+    const bool checksAbort = state != kHostCancelled && state != kLeaving && state != kClosing && state != kIdle && state != kLeft && state != kClosed;
     if (checksAbort && abortRequest) {
         Leave();
         return true;
     }
     // A close while hosting (the challenger's match has started) closes the list as after a join:
     // the list is held first when it was not.
-    if ((state == 8 || state == 16) && closeRequest) {
+    if ((state == kRoomActivity || state == kHosting) && closeRequest) {
         resultList.RequestHold();
         resultList.RequestCloseAfterHold();
-        state = 20;
+        state = kClosing;
         return true;
     }
     // Game button 0 on the shown rooms asks to host; the list closes with its decide code.
-    if (state == 4 && CheckHostButton()) return true;
+    if (state == kListShown && CheckHostButton()) return true;
     int32_t action = CNetworkConfigResultList::kActionNone;
-    if (state != 0 && state != 19 && state != 21) action = resultList.Update();
-    if (state != 20 && state != 0 && state != 19 && state != 21) UpdateNetworkDialog();
+    if (state != kIdle && state != kLeft && state != kClosed) action = resultList.Update();
+    if (state != kClosing && state != kIdle && state != kLeft && state != kClosed) UpdateNetworkDialog();
     ++noticeFrames;
     switch (state) {
-    case 2:
+    case kSearching:
         if (CheckCancel()) break;
         if (PollSearch()) CheckRoomActivity();
         break;
-    case 3: StepAfterResults(); break;
-    case 4: {
+    case kProbing: StepAfterResults(); break;
+    case kListShown: {
         // The rooms' line probes go on while the list shows them.
         roomList.Update();
         if (action == CNetworkConfigResultList::kActionConfirmed) {
@@ -331,7 +331,7 @@ bool CNetworkRoomSearchProcess::Update()
         } else if (action == CNetworkConfigResultList::kActionClosed) {
             switch (resultList.closeResultCode) {
             case CNetworkConfigResultList::kCodeLeft: exitReason = 2; Leave(); break;
-            case CNetworkConfigResultList::kCodeSearchAgain: StartRefresh(6); break;
+            case CNetworkConfigResultList::kCodeSearchAgain: StartRefresh(kRefreshFromList); break;
             case CNetworkConfigResultList::kCodeDecided: EnterHostWait(); break;
             default: break;
             }
@@ -340,50 +340,51 @@ bool CNetworkRoomSearchProcess::Update()
         }
         break;
     }
-    case 5: StepNoRooms(); break;
-    case 6:
-    case 10:
-    case 12:
+    case kNoRooms: StepNoRooms(); break;
+    case kRefreshFromList:
+    case kSearchAfterEpisode:
+    case kSearchAfterResume:
         if (PollSearch()) CheckRoomActivity();
         break;
-    case 7:
+    case kRefreshFromNoRooms:
         if (PollSearch() && !CheckRoomActivity()) CheckHostButton();
         break;
-    case 8: StepRoomEpisode(); break;
-    case 13: StepJoinWait(); break;
-    case 14:
+    case kRoomActivity: StepRoomEpisode(); break;
+    case kJoinWait: StepJoinWait(); break;
+    case kJoinError:
         if (!IsNetworkDialogActive()) {
             CloseNetworkDialog();
             errorClosed = true;
         }
         break;
-    case 16: {
+    case kHosting: {
         CPadState pad;
         ReadOnlineMenuPad(pad);
         if (pad.IsCancelPressed()) {
             PlayCancelSe();
             noticeFrames = 0;
-            state = 17;
+            state = kHostCancelled;
         } else {
             CheckRoomActivity();
         }
         break;
     }
-    case 17:
+    case kHostCancelled:
         if (noticeFrames >= kNoticeFrames) {
             exitReason = 2;
             Leave();
         }
         break;
-    case 18:
-        if (resultList.finished != 0) state = 19;
+    case kLeaving:
+        if (resultList.finished != 0) state = kLeft;
         break;
-    case 20:
-        if (resultList.finishedAfterHold != 0) state = 21;
+    case kClosing:
+        if (resultList.finishedAfterHold != 0) state = kClosed;
         break;
     default: break;
     }
-    return !(state == 1 || state == 9 || state == 11 || state > 21);
+    // The numbers the process never enters (1, 9, 11) and any above the last state report it stopped.
+    return !(state == 1 || state == 9 || state == 11 || state > kClosed);
 }
 
 void CNetworkRoomSearchProcess::StepAfterResults()
@@ -394,11 +395,11 @@ void CNetworkRoomSearchProcess::StepAfterResults()
     if (roomList.IsEmpty()) {
         if (noticeFrames >= kNoticeFrames) {
             ShowDialogOverList(resultList, 185);
-            state = 5;
+            state = kNoRooms;
         }
     } else if (roomList.GetDisplayOrder(order) != 0 && noticeFrames >= kNoticeFrames) {
         resultList.RequestRefresh();
-        state = 4;
+        state = kListShown;
     }
 }
 
@@ -418,7 +419,7 @@ void CNetworkRoomSearchProcess::StepNoRooms()
         ReadOnlineMenuPad(pad);
         if (IsMenuStartPressed(pad)) {
             PlayDecideSe();
-            StartRefresh(7);
+            StartRefresh(kRefreshFromNoRooms);
         } else {
             CheckRoomActivity();
         }
@@ -446,7 +447,7 @@ void CNetworkRoomSearchProcess::StepRoomEpisode()
         resultList.TakeEntries(&rowStore);
         ShowDialogOverList(resultList, 15);
         searchStatus = 1;
-        state = 10;
+        state = kSearchAfterEpisode;
     }
     roomEvent = 0;
 }
@@ -459,18 +460,18 @@ void CNetworkRoomSearchProcess::StepJoinWait()
         pendingJoinIndex = -1;
         return;
     }
-    if (state != 13) return;
+    if (state != kJoinWait) return;
     if (++joinWaitFrames > kJoinWaitLimit) {
         resultList.RequestLeaveHold();
         CloseNetworkDialog();
         ShowNetworkDialog(84, kMatchingDialogPriority, 0);
-        state = 14;
+        state = kJoinError;
     }
 }
 
 void CNetworkRoomSearchProcess::Draw()
 {
-    if (state == 4) RefreshRows();
-    if (state == 13) GetNowLoading().Draw();
+    if (state == kListShown) RefreshRows();
+    if (state == kJoinWait) GetNowLoading().Draw();
     resultList.Draw(FoundRoomRow);
 }

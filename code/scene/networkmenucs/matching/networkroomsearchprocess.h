@@ -22,6 +22,32 @@ enum : int32_t { kJoinOk = 0, kJoinUnmeasured = 1, kJoinPoorConnection = 2, kJoi
 
 class CNetworkRoomSearchProcess {
 public:
+    // The states of the room search; the gaps are states the process never enters.
+    enum State : int32_t {
+        kIdle = 0,
+        kSearching = 2,
+        // The results are in and the rooms are being probed.
+        kProbing = 3,
+        kListShown = 4,
+        kNoRooms = 5,
+        kRefreshFromList = 6,
+        kRefreshFromNoRooms = 7,
+        // A join was accepted, or something happened in the room.
+        kRoomActivity = 8,
+        kSearchAfterEpisode = 10,
+        kSearchAfterResume = 12,
+        // A join waits for the room's probe.
+        kJoinWait = 13,
+        kJoinError = 14,
+        // Hosting: waiting for a challenger.
+        kHosting = 16,
+        kHostCancelled = 17,
+        kLeaving = 18,
+        kLeft = 19,
+        kClosing = 20,
+        kClosed = 21,
+    };
+
     void Reset();
     void StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
     void Resume(bool host);
@@ -32,7 +58,7 @@ public:
     }
     void RequestClose() { closeRequest = true; }
     [[nodiscard]] bool IsBusy() const;
-    [[nodiscard]] bool IsFinished() const { return state == 0 || state == 19 || state == 21; }
+    [[nodiscard]] bool IsFinished() const { return state == kIdle || state == kLeft || state == kClosed; }
     // One frame; false only in the states 1, 9, 11 and above 21.
     bool Update();
     void Draw();
@@ -40,7 +66,7 @@ public:
     bool TryJoinRoom(int32_t room);
     void RefreshRows();
 
-    int32_t state = 0;
+    int32_t state = kIdle;
     int32_t searchStatus = 0;  // 1 running, 2 finished with results, 3 failed
     int32_t roomEvent = 0;
     int32_t result = 0;

@@ -6,7 +6,7 @@
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
-#include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {

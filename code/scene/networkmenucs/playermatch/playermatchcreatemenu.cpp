@@ -5,11 +5,11 @@
 
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedatanetwork.h"
-#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/toolfunc/wordfilter.h"
@@ -105,7 +105,7 @@ void CPlayerMatchRootCreateMenuProcess::Reset()
 
 void CPlayerMatchRootCreateMenuProcess::BuildRows()
 {
-    BuildPlayerMatchSettingRows(list_, GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatchCreateSetting),
+    BuildPlayerMatchSettingRows(menu_.list, GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatchCreateSetting),
                                 kCreateRows);
 }
 
@@ -117,7 +117,7 @@ void CPlayerMatchRootCreateMenuProcess::RestoreSettings()
         if (save.IsListNotStored(kCreateSettings, slot)) {
             save.MarkListStored(kCreateSettings, slot);
         } else {
-            RestoreSettingOption(list_, kFirstRuleRow + i, save.GetListValue(kCreateSettings, slot));
+            RestoreSettingOption(menu_.list, kFirstRuleRow + i, save.GetListValue(kCreateSettings, slot));
         }
     }
 }
@@ -127,7 +127,7 @@ void CPlayerMatchRootCreateMenuProcess::StoreSettings()
     CSaveDataNetwork& save = GetSaveDataNetwork();
     for (int32_t i = 0; i < int32_t(kRuleSlots.size()); ++i) {
         const int32_t slot = kRuleSlots[size_t(i)];
-        save.SetListValue(kCreateSettings, slot, list_.GetOption(kFirstRuleRow + i));
+        save.SetListValue(kCreateSettings, slot, menu_.list.GetOption(kFirstRuleRow + i));
         save.MarkListStored(kCreateSettings, slot);
     }
     StoreSavedText(kSavedRoomName, roomName_);
@@ -140,7 +140,7 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, 
     mode_ = mode;
     callerValue_ = callerValue;
     BuildRows();
-    list_.Open(kCreateHelpMessage);
+    menu_.list.Open(kCreateHelpMessage);
     RestoreSettings();
     LimitRows();
     // The remembered room name once the player typed one, else the display name.
@@ -154,8 +154,8 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, 
     commentShown_ = comment_;
     switch (mode) {
     case 0:
-        look_.panel.Open(0, true, list_.CursorItem(), list_.GetOption(list_.CursorItem()));
-        look_.Open(kCreateMenuKind, kCreateHelpMessage, skipFade);
+        menu_.look.panel.Open(0, true, menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
+        menu_.look.Open(kCreateMenuKind, kCreateHelpMessage, skipFade);
         state_ = kOpening;
         return;
     case 1:
@@ -173,35 +173,33 @@ void CPlayerMatchRootCreateMenuProcess::Enter(bool resume)
 {
     result_ = pendingResult_ = 0;
     confirmedByStart = abortFlag = exitRequest_ = 0;
-    list_.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
+    menu_.list.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
     state_ = kWaitingShow;
 }
 
 // The start row stays on top while the rules scroll.
 void CPlayerMatchRootCreateMenuProcess::Show()
 {
-    list_.SelectRow(kRowStart, 1);
+    menu_.list.SelectRow(kRowStart, 1);
     state_ = kWindowOpening;
 }
 
 // Row 9's last option is only offered while the room size row is at its first option.
 void CPlayerMatchRootCreateMenuProcess::LimitRows()
 {
-    CNetworkConfigItem* limited = list_.Item(kRowLimited);
+    CNetworkConfigItem* limited = menu_.list.Item(kRowLimited);
     if (limited == nullptr) return;
-    limited->SetHighest(list_.GetOption(kRowRoomSize) != 0 ? 9 : 10);
+    limited->SetHighest(menu_.list.GetOption(kRowRoomSize) != 0 ? 9 : 10);
 }
 
 bool CPlayerMatchRootCreateMenuProcess::Update()
 {
     if (state_ != kIdle) LimitRows();
-    look_.Update(list_, state_ == kInput);
+    menu_.look.Update(menu_.list, state_ == kInput);
     switch (state_) {
     case kOpening:
-        // The rows slide in one after another; the menu waits to be shown once the list, its help
-        // panel and the rows' fade have opened.
-        list_.Update();
-        if (list_.IsIdle() && look_.IsOpened()) state_ = kWaitingShow;
+        // The menu waits to be shown once it has opened.
+        if (menu_.StepOpening()) state_ = kWaitingShow;
         break;
     case kWaitingShow:
         if (abortFlag != 0) {
@@ -212,7 +210,7 @@ bool CPlayerMatchRootCreateMenuProcess::Update()
         }
         break;
     case kWindowOpening:
-        list_.StartInput();
+        menu_.list.StartInput();
         state_ = kInput;
         break;
     case kInput: StepInput(); break;
@@ -259,26 +257,20 @@ void CPlayerMatchRootCreateMenuProcess::StepInput()
         BeginClose(false);
         return;
     }
-    list_.Update();
-    // The start button confirms on any row.
-    CPadState pad;
-    ReadOnlineMenuPad(pad);
-    if (IsMenuStartPressed(pad)) {
-        PlayDecideSe();
-        Confirm();
-        return;
-    }
-    if (list_.state != CNetworkConfigItemList::kDecided) return;
-    if (list_.result == CNetworkConfigItemList::kResultCancelled) {
+    switch (menu_.StepInput()) {
+    case SettingMenuInput::kNone: return;
+    case SettingMenuInput::kStartPressed: Confirm(); return;
+    case SettingMenuInput::kCancelled:
         pendingResult_ = 2;
         BeginClose(false);
         return;
+    case SettingMenuInput::kRowDecided: break;
     }
-    switch (list_.CursorItem()) {
+    switch (menu_.list.CursorItem()) {
     case kRowStart: Confirm(); return;
     case kRowName: OpenEntry(0); return;
     case kRowComment: OpenEntry(1); return;
-    default: list_.Restart(false); return;
+    default: menu_.list.Restart(false); return;
     }
 }
 
@@ -296,29 +288,29 @@ void CPlayerMatchRootCreateMenuProcess::OpenEntry(int32_t which)
     entryWhich_ = which;
     caretCounter_ = 0;
     caretShown_ = true;
-    entry_.Start(which == 0 ? roomName_ : comment_, which == 0);
+    menu_.entry.Start(which == 0 ? roomName_ : comment_, which == 0);
     state_ = which == 0 ? kNameEntry : kCommentEntry;
 }
 
 void CPlayerMatchRootCreateMenuProcess::PollTextEntry()
 {
-    entry_.Update();
+    menu_.entry.Update();
     std::string& shown = entryWhich_ == 0 ? nameShown_ : commentShown_;
     char* target = entryWhich_ == 0 ? roomName_ : comment_;
-    switch (entry_.result) {
+    switch (menu_.entry.result) {
     case CNetworkMenuImeDialog::kRunning:
-        shown = TextWithCaret(entry_.GetText(), caretCounter_, caretShown_);
+        shown = TextWithCaret(menu_.entry.GetText(), caretCounter_, caretShown_);
         return;
     case CNetworkMenuImeDialog::kEmptyRefused:
     case CNetworkMenuImeDialog::kCheckRefused:
         // The entry stays open: after the dialog the room name is typed again.
-        lastDialog_ = entry_.result == CNetworkMenuImeDialog::kEmptyRefused ? kDialogEmptyName : kDialogRefusedName;
+        lastDialog_ = menu_.entry.result == CNetworkMenuImeDialog::kEmptyRefused ? kDialogEmptyName : kDialogRefusedName;
         ShowNetworkDialog(lastDialog_, kEntryDialogLayer, 0);
         state_ = kErrorDialog;
         return;
     case CNetworkMenuImeDialog::kAccepted:
         PlayDecideSe();
-        CopyWholeCharacters(entry_.resultText.c_str(), target, kNameBytes);
+        CopyWholeCharacters(menu_.entry.resultText.c_str(), target, kNameBytes);
         GetSaveDataNetwork().SetRoomNameEntered(target[0] != '\0');
         break;
     case CNetworkMenuImeDialog::kCancelled:
@@ -326,27 +318,22 @@ void CPlayerMatchRootCreateMenuProcess::PollTextEntry()
     case CNetworkMenuImeDialog::kOtherEnd: PlayCancelSe(); break;
     default: return;
     }
-    entry_.Reset();
+    menu_.entry.Reset();
     shown = target;
-    list_.result = CNetworkConfigItemList::kResultNone;
-    list_.StartInput();
+    menu_.ResumeInput();
     state_ = kInput;
 }
 
 void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
 {
-    CloseTextEntry(entry_);
-    list_.RequestClose();
-    look_.Close(immediate);
+    menu_.BeginClose(immediate);
     state_ = immediate ? kClosingNow : kClosing;
 }
 
 void CPlayerMatchRootCreateMenuProcess::AbortNow()
 {
     if (state_ == kIdle || state_ == kFinished) return;
-    CloseTextEntry(entry_);
-    look_.CloseNow();
-    list_.state = CNetworkConfigItemList::kClosed;
+    menu_.CloseNow();
     pendingResult_ = 2;
     StoreSettings();
     result_ = 2;
@@ -355,9 +342,7 @@ void CPlayerMatchRootCreateMenuProcess::AbortNow()
 
 void CPlayerMatchRootCreateMenuProcess::StepClosing()
 {
-    list_.Update();
-    entry_.Update();
-    if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || !look_.IsClosed()) return;
+    if (!menu_.StepClosing()) return;
     StoreSettings();
     result_ = pendingResult_;
     state_ = kFinished;
@@ -367,16 +352,16 @@ void CPlayerMatchRootCreateMenuProcess::DrawMenu()
 {
     if (state_ >= kOpening && state_ <= kConfirmed) {
         // The name and comment rows show the texts as typed so far.
-        ShowRowText(list_, kRowName, nameShown_);
-        ShowRowText(list_, kRowComment, commentShown_);
+        ShowRowText(menu_.list, kRowName, nameShown_);
+        ShowRowText(menu_.list, kRowComment, commentShown_);
     }
-    look_.Draw(list_, state_ == kInput);
+    menu_.look.Draw(menu_.list, state_ == kInput);
     if (state_ == kErrorDialog) DrawNetworkDialog();
 }
 
 PlayerMatchCreateRows CPlayerMatchRootCreateMenuProcess::Rows() const
 {
     PlayerMatchCreateRows rows{};
-    for (int32_t i = 0; i < kRows; ++i) rows[size_t(i)] = list_.GetOption(i);
+    for (int32_t i = 0; i < kRows; ++i) rows[size_t(i)] = menu_.list.GetOption(i);
     return rows;
 }

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "code/scene/networkmenucs/networkmenuimedialog.h"
-#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenulook.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
@@ -53,12 +51,12 @@ public:
     [[nodiscard]] const char* RoomName() const { return roomName_; }
     [[nodiscard]] const char* Comment() const { return comment_; }
     [[nodiscard]] int32_t State() const { return state_; }
-    CNetworkConfigItemList& List() { return list_; }
+    CNetworkConfigItemList& List() { return menu_.list; }
     // The text of the room-name or comment row as shown (with the caret while typing).
     [[nodiscard]] const std::string& ShownText(int32_t which) const { return which == 0 ? nameShown_ : commentShown_; }
     // The text entry, for the owner's frame and for tests.
-    CNetworkMenuImeDialog& TextEntry() { return entry_; }
-    CPlayerMatchMenuLook<CPlayerMatchCreateMenuPanel>& Look() { return look_; }
+    CNetworkMenuImeDialog& TextEntry() { return menu_.entry; }
+    CPlayerMatchMenuLook<CPlayerMatchCreateMenuPanel>& Look() { return menu_.look; }
 
     uint8_t confirmedByStart = 0;
 
@@ -84,9 +82,7 @@ private:
     int32_t entryWhich_ = 0;  // 0 the room name, 1 the comment
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
-    CNetworkConfigItemList list_;
-    CPlayerMatchMenuLook<CPlayerMatchCreateMenuPanel> look_;
-    CNetworkMenuImeDialog entry_;
+    CPlayerMatchSettingMenu<CPlayerMatchCreateMenuPanel> menu_;
     char roomName_[kNameBytes] = {};
     char comment_[kNameBytes] = {};
     std::string nameShown_, commentShown_;

@@ -7,7 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
-#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
@@ -18,13 +18,13 @@
 #include "code/scene/networkmenucs/playermatch/playermatchroomgame.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
-#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/tables/bgmlist.h"
 #include "code/scene_sub/netcommondialog.h"
-#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
-#include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
@@ -217,10 +217,10 @@ public:
     bool StartMusicLoad() override
     {
         if (GetNetworkMenuMusicWords().slot == 0) return false;
-        GetNetworkMenu().bgmLoader.Start();
+        GetNetworkMenuBgmLoader().Start();
         return true;
     }
-    bool UpdateMusicLoad() override { return GetNetworkMenu().bgmLoader.Update(); }
+    bool UpdateMusicLoad() override { return GetNetworkMenuBgmLoader().Update(); }
     void SetNowLoadingMessage(int32_t priority) override { SetNowLoadingPriority(priority); }
     void UpdateNowLoading() override { UpdateSharedNowLoading(); }
     void DrawNowLoading() override { DrawSharedNowLoading(); }

@@ -1,16 +1,18 @@
-// What the player-match controller asks of its neighbours: the shared network dialog, the menu
-// pad, the session layer's requests and room search, the storefront lobby join, the room, the
-// online menu's transition scene and the two root menus. The game's link calls the real ones; a
-// test gives the controller a link of its own.
+// What the player-match controller asks of its neighbours, one interface per concern: the screen
+// (the shared network dialog, the menu pad and sounds), the session layer (its requests, the room
+// search, the storefront lobby join), the room, and the online menu's own menus (the transition
+// scene, the root menus, the room list, the music and the now-loading display). The game's link
+// calls the real ones; a test gives the controller a link of its own.
 #pragma once
 
 #include <cstdint>
 
 class CPlayerMatchRoomViewLink;
 
-class CPlayerMatchLink {
+// The shared network dialog, the menu pad and the menu sounds.
+class CPlayerMatchScreenLink {
 public:
-    virtual ~CPlayerMatchLink() = default;
+    virtual ~CPlayerMatchScreenLink() = default;
 
     // The shared network dialog: a row of its table, or a system message (network message 0 when
     // the system message is absent), at layer 200.
@@ -26,6 +28,12 @@ public:
     // The menu pad's cancel press of this frame, and the menu sounds of "normal_se".
     virtual bool CancelPressed() = 0;
     virtual void PlaySound(int32_t id) = 0;
+};
+
+// The session layer and the storefront lobby join.
+class CPlayerMatchSessionLink {
+public:
+    virtual ~CPlayerMatchSessionLink() = default;
 
     // The session layer: the player-match request (modes 1 create, 4 before a search, 7 join by
     // invitation, 8 join a found room), busy while it runs, then its result (0 done, 5 failed) and
@@ -54,6 +62,17 @@ public:
     virtual int32_t LobbyJoinState() = 0;
     virtual int32_t LobbyJoinError() = 0;
 
+    // The scene's error step (11, 12, 13) when the online services failed, else 0.
+    virtual int32_t ErrorStep() = 0;
+    // The online menu was entered for a single room visit.
+    virtual bool SingleRoomVisit() = 0;
+};
+
+// The joined room: its state, its prompts and its returns after another scene.
+class CPlayerMatchRoomLink {
+public:
+    virtual ~CPlayerMatchRoomLink() = default;
+
     // The room: entered with its flags (1 created, 2 joined, 17 and 18 again after a battle), its
     // state (1-5 being set up, 21 and 22 a battle starts, 26 finished, -1 left, -2 lost).
     virtual void StartRoom(int32_t flags) = 0;
@@ -71,48 +90,6 @@ public:
     virtual void SetRoomPromptAnswer(int32_t answer) = 0;
     virtual void ShowPrompt(int32_t message) = 0;
     virtual int32_t PromptChoice() = 0;
-
-    // The transition scene back at its idle layer.
-    virtual void ResetTransitionScene() = 0;
-    // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
-    virtual void OpenHeader(int32_t kind) = 0;
-
-    // The root menus: started, one frame each (true while running), then the answer: create 2,
-    // search 2, back 3, else an error. The search's conditions and keyword go into the request
-    // before it answers 2.
-    virtual void StartCreateMenu() = 0;
-    virtual bool UpdateCreateMenu() = 0;
-    virtual int32_t CreateMenuResult() = 0;
-    virtual void StartSearchMenu() = 0;
-    virtual bool UpdateSearchMenu() = 0;
-    virtual int32_t SearchMenuResult() = 0;
-    // The root menus on screen, once a frame while the controller runs them.
-    virtual void DrawCreateMenu() = 0;
-    virtual void DrawSearchMenu() = 0;
-    // The requests of the create and search menus' answers go to the session layer.
-    virtual void BuildCreateRequest() = 0;
-    virtual void BuildSearchRequest() = 0;
-
-    // The room list of the found rooms: started, one frame (its result: 0 running, 1 a room was
-    // chosen with its position in `chosen`, 2 back, 3 search again), started over after a new
-    // search (mode 1: its rooms are graded again) or on the rooms it held (mode 2).
-    virtual void StartRoomList() = 0;
-    virtual int32_t UpdateRoomList(int32_t& chosen) = 0;
-    virtual void RestartRoomList(int32_t mode) = 0;
-    // One frame of the transition scene (the found rooms' screen while it shows them), and whether
-    // it shows them.
-    virtual void UpdateTransitionScene() = 0;
-    virtual void DrawTransitionScene() = 0;
-    [[nodiscard]] virtual bool ShowsSearchResults() = 0;
-
-    // The online menu's music loader: started when the player-match entry of the menu's music
-    // choice is set (true then), one step a frame (true while it loads), its now-loading display.
-    virtual bool StartMusicLoad() = 0;
-    virtual bool UpdateMusicLoad() = 0;
-    // The now-loading display's priority (900 waiting, 200 leaving), its step and its drawing.
-    virtual void SetNowLoadingMessage(int32_t priority) = 0;
-    virtual void UpdateNowLoading() = 0;
-    virtual void DrawNowLoading() = 0;
 
     // The room's returns to the online menu after another scene. The training kind the local
     // member left for (-1 none, 0 a waiting training, 1 the training of a fighter) and the mark
@@ -142,10 +119,6 @@ public:
     // The room after a room battle is made again from the owner's profile copy; `created` when
     // the local member created the room.
     virtual void RebuildRoomAfterBattle(bool created) = 0;
-    // Marks the room list's cursor row with a row status (9: the room can no longer be joined).
-    virtual void SetChosenRowStatus(int32_t status) = 0;
-    // Clears the online menu's shared popups.
-    virtual void ResetMenuPopups() = 0;
     // Restarts the room view of the in-room screen on its running state.
     virtual void ResumeRoomView() = 0;
     // The in-room view's neighbours (none: the controller runs without a view) and the member
@@ -162,9 +135,63 @@ public:
     virtual void LeaveAfterBattleScene() {}
     // A room music preview is still loading (its music starts once it has loaded).
     virtual bool PollBgmPreview() { return false; }
-
-    // The scene's error step (11, 12, 13) when the online services failed, else 0.
-    virtual int32_t ErrorStep() = 0;
-    // The online menu was entered for a single room visit.
-    virtual bool SingleRoomVisit() = 0;
 };
+
+// The online menu's own menus: the transition scene, the root menus, the room list, the music
+// loader and the now-loading display.
+class CPlayerMatchMenusLink {
+public:
+    virtual ~CPlayerMatchMenusLink() = default;
+
+    // The transition scene back at its idle layer.
+    virtual void ResetTransitionScene() = 0;
+    // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
+    virtual void OpenHeader(int32_t kind) = 0;
+
+    // The root menus: started, one frame each (true while running), then the answer: create 2,
+    // search 2, back 3, else an error. The search's conditions and keyword go into the request
+    // before it answers 2.
+    virtual void StartCreateMenu() = 0;
+    virtual bool UpdateCreateMenu() = 0;
+    virtual int32_t CreateMenuResult() = 0;
+    virtual void StartSearchMenu() = 0;
+    virtual bool UpdateSearchMenu() = 0;
+    virtual int32_t SearchMenuResult() = 0;
+    // The root menus on screen, once a frame while the controller runs them.
+    virtual void DrawCreateMenu() = 0;
+    virtual void DrawSearchMenu() = 0;
+    // The requests of the create and search menus' answers go to the session layer.
+    virtual void BuildCreateRequest() = 0;
+    virtual void BuildSearchRequest() = 0;
+
+    // The room list of the found rooms: started, one frame (its result: 0 running, 1 a room was
+    // chosen with its position in `chosen`, 2 back, 3 search again), started over after a new
+    // search (mode 1: its rooms are graded again) or on the rooms it held (mode 2).
+    virtual void StartRoomList() = 0;
+    virtual int32_t UpdateRoomList(int32_t& chosen) = 0;
+    virtual void RestartRoomList(int32_t mode) = 0;
+    // Marks the room list's cursor row with a row status (9: the room can no longer be joined).
+    virtual void SetChosenRowStatus(int32_t status) = 0;
+    // Clears the online menu's shared popups.
+    virtual void ResetMenuPopups() = 0;
+    // One frame of the transition scene (the found rooms' screen while it shows them), and whether
+    // it shows them.
+    virtual void UpdateTransitionScene() = 0;
+    virtual void DrawTransitionScene() = 0;
+    [[nodiscard]] virtual bool ShowsSearchResults() = 0;
+
+    // The online menu's music loader: started when the player-match entry of the menu's music
+    // choice is set (true then), one step a frame (true while it loads), its now-loading display.
+    virtual bool StartMusicLoad() = 0;
+    virtual bool UpdateMusicLoad() = 0;
+    // The now-loading display's priority (900 waiting, 200 leaving), its step and its drawing.
+    virtual void SetNowLoadingMessage(int32_t priority) = 0;
+    virtual void UpdateNowLoading() = 0;
+    virtual void DrawNowLoading() = 0;
+};
+
+// Everything the controller reaches, by concern.
+class CPlayerMatchLink : public CPlayerMatchScreenLink,
+                         public CPlayerMatchSessionLink,
+                         public CPlayerMatchRoomLink,
+                         public CPlayerMatchMenusLink {};

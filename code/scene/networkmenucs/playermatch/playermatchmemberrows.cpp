@@ -4,9 +4,9 @@
 #include <array>
 
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
-#include "code/scene/networkmenucs/resources/netmenudraw.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

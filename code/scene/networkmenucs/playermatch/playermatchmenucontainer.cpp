@@ -1,6 +1,6 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 
-#include "code/scene/networkmenucs/playermatch/playermatchroomgame.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmusiclink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroommembers.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 

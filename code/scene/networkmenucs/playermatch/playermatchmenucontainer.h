@@ -6,24 +6,13 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/playermatch/playermatchmusiclink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenus.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
 
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;
-
-// The online menu's music loader as the container's first step waits for it.
-class CPlayerMatchMusicLink {
-public:
-    virtual ~CPlayerMatchMusicLink() = default;
-    // Starts loading the menu music; false when the player match has no music of its own.
-    virtual bool StartMusic() = 0;
-    // True while the music loads, the frame on which the load ends included.
-    virtual bool PollMusic() = 0;
-    // The now-loading display while the music loads.
-    virtual void DrawLoading() = 0;
-};
 
 class CPlayerMatchMenuContainer {
 public:

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
-#include "code/scene/networkmenucs/resources/netconfigitemrows.h"
-#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
-#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
+#include "code/scene/networkmenucs/networkmenuimedialog.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigitemrows.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenutitlepanels.h"
 #include "code/scene_sub/netwidgets/netmenufade.h"
 
 template <class Panel>
@@ -101,4 +102,62 @@ public:
     CNetworkMenuFadePart fadePart;
     // The frames the list was drawn since the menu opened.
     int32_t drawnFrames = 0;
+};
+
+// What the room creation and room search menus own alike: the setting list, its look and the
+// online text entry, with the frame steps both take the same way (opening, reading the list's
+// input, closing). Each menu keeps its own states and decides what a step's outcome means for it.
+// What one frame of the list's input gave: nothing yet, the start button (which confirms on any
+// row; its sound has played), the list backed out of, or a row decided (the list's cursor row).
+enum class SettingMenuInput : int32_t { kNone, kStartPressed, kCancelled, kRowDecided };
+
+// The steps that do not depend on the menu's panel.
+SettingMenuInput StepSettingListInput(CNetworkConfigItemList& list);
+void BeginSettingListClose(CNetworkConfigItemList& list, CNetworkMenuImeDialog& entry);
+[[nodiscard]] bool StepSettingListClosing(CNetworkConfigItemList& list, CNetworkMenuImeDialog& entry);
+void CloseSettingListNow(CNetworkConfigItemList& list, CNetworkMenuImeDialog& entry);
+
+template <class Panel>
+struct CPlayerMatchSettingMenu {
+    CNetworkConfigItemList list;
+    CPlayerMatchMenuLook<Panel> look;
+    CNetworkMenuImeDialog entry;
+
+    // The rows slide in one after another; true once the list, its help panel and the rows' fade
+    // have opened.
+    bool StepOpening()
+    {
+        list.Update();
+        return list.IsIdle() && look.IsOpened();
+    }
+
+    SettingMenuInput StepInput() { return StepSettingListInput(list); }
+
+    // The list takes input again with nothing decided.
+    void ResumeInput()
+    {
+        list.result = CNetworkConfigItemList::kResultNone;
+        list.StartInput();
+    }
+
+    // A running text entry is asked to close, the list and its look close (the panel at once when
+    // `immediate`).
+    void BeginClose(bool immediate)
+    {
+        BeginSettingListClose(list, entry);
+        look.Close(immediate);
+    }
+
+    // One frame of the closing; true once the list, the text entry and the look have all closed.
+    bool StepClosing()
+    {
+        return StepSettingListClosing(list, entry) && look.IsClosed();
+    }
+
+    // Everything closed at once, without the closing frames.
+    void CloseNow()
+    {
+        CloseSettingListNow(list, entry);
+        look.CloseNow();
+    }
 };

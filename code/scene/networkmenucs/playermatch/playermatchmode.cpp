@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 namespace {

@@ -9,11 +9,10 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
-#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
-#include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmusiclink.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -112,19 +111,6 @@ private:
     CNetworkRoom& room_;
 };
 
-// The player match's menu music: loaded when the online menu's music words give it a slot of
-// its own.
-class CGameMusicLink final : public CPlayerMatchMusicLink {
-public:
-    bool StartMusic() override
-    {
-        if (GetNetworkMenuMusicWords().slot == 0) return false;
-        GetNetworkMenu().bgmLoader.Start();
-        return true;
-    }
-    bool PollMusic() override { return GetNetworkMenu().bgmLoader.Update(); }
-    void DrawLoading() override { GetNetworkMenu().bgmLoader.Draw(); }
-};
 
 class CGameRoomScreenLink final : public CPlayerMatchRoomScreenLink {
 public:
@@ -260,12 +246,6 @@ CGameRoomViewLink& GameRoomViewLink()
 }
 
 }  // namespace
-
-CPlayerMatchMusicLink& GamePlayerMatchMusicLink()
-{
-    static CGameMusicLink link;
-    return link;
-}
 
 CPlayerMatchRoomViewLink& GamePlayerMatchRoomViewLink()
 {

@@ -4,7 +4,5 @@
 #include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
 
 CPlayerMatchRoomViewLink& GamePlayerMatchRoomViewLink();
-class CPlayerMatchMusicLink;
-CPlayerMatchMusicLink& GamePlayerMatchMusicLink();
 // Reads the room and builds the member tables the room screen draws (once a frame in the room).
 void RefreshPlayerMatchRoomMembers();

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "code/scene/networkmenucs/resources/playermatchroomvisual.h"
+#include "code/scene/networkmenucs/resources/screens/playermatchroomvisual.h"
 
 struct CPlayerMatchSessionRecord;
 struct RoomOpponentLine;

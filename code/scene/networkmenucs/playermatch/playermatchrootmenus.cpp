@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "platform/storefront/npaccount.h"
 

@@ -11,9 +11,9 @@
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchmenu.h"
-#include "code/scene/networkmenucs/resources/netconfigmenulist.h"
-#include "code/scene/networkmenucs/resources/netmenutitlepanels.h"
-#include "code/scene/networkmenucs/resources/netsettingmenuvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenutitlepanels.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettingmenuvisual.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CNetworkMenuHelpBar;

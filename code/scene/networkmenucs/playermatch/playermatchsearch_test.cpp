@@ -9,12 +9,12 @@
 
 #include "code/scene/networkmenucs/netroominfopanel.h"
 #include "code/scene/networkmenucs/netroomlistrow.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene_sub/netwidgets/netmenutext.h"
-#include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedatanetwork.h"
-#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
@@ -50,19 +50,19 @@ void CPlayerMatchRootSearchMenuProcess::Reset()
 
 void CPlayerMatchRootSearchMenuProcess::BuildRows()
 {
-    BuildPlayerMatchSettingRows(list_, GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatchSearchSetting),
+    BuildPlayerMatchSettingRows(menu_.list, GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatchSearchSetting),
                                 kSearchRows);
 }
 
 std::string CPlayerMatchRootSearchMenuProcess::ShownKeyword() const
 {
-    const CNetworkConfigItem& row = list_.items[size_t(kRowKeyword)];
+    const CNetworkConfigItem& row = menu_.list.items[size_t(kRowKeyword)];
     return row.options.empty() ? std::string() : row.options[0];
 }
 
 void CPlayerMatchRootSearchMenuProcess::SetShownKeyword(const std::string& text)
 {
-    if (CNetworkConfigItem* row = list_.Item(kRowKeyword); row != nullptr && !row->options.empty()) row->options[0] = text;
+    if (CNetworkConfigItem* row = menu_.list.Item(kRowKeyword); row != nullptr && !row->options.empty()) row->options[0] = text;
 }
 
 void CPlayerMatchRootSearchMenuProcess::RestoreConditions()
@@ -73,7 +73,7 @@ void CPlayerMatchRootSearchMenuProcess::RestoreConditions()
         if (save.IsListNotStored(kSearchSettings, row)) {
             save.MarkListStored(kSearchSettings, row);
         } else {
-            RestoreSettingOption(list_, row, save.GetListValue(kSearchSettings, row));
+            RestoreSettingOption(menu_.list, row, save.GetListValue(kSearchSettings, row));
         }
     }
     uint8_t saved[CSaveDataNetwork::kTextSize] = {};
@@ -89,15 +89,15 @@ void CPlayerMatchRootSearchMenuProcess::StoreConditions()
 {
     CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
     answer.state = pendingResult_ >= 1 && pendingResult_ <= 3 ? pendingResult_ + 1 : answer.state;
-    for (int32_t i = 0; i < 6; ++i) answer.values[size_t(i)] = list_.GetOption(3 + i);
+    for (int32_t i = 0; i < 6; ++i) answer.values[size_t(i)] = menu_.list.GetOption(3 + i);
     answer.values[6] = 0;
     answer.values[7] = 1;
     answer.values[8] = 0;
-    answer.values[9] = list_.GetOption(kRowSwitch) == 1 ? 1 : 0;
+    answer.values[9] = menu_.list.GetOption(kRowSwitch) == 1 ? 1 : 0;
     CSaveDataNetwork& save = GetSaveDataNetwork();
     for (int32_t row = 0; row < kRows; ++row) {
         if (!IsRememberedRow(row)) continue;
-        save.SetListValue(kSearchSettings, row, list_.GetOption(row));
+        save.SetListValue(kSearchSettings, row, menu_.list.GetOption(row));
         save.MarkListStored(kSearchSettings, row);
     }
     uint8_t saved[CSaveDataNetwork::kTextSize] = {};
@@ -111,7 +111,7 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, 
     Reset();
     callerValue_ = callerValue;
     BuildRows();
-    list_.Open(kSearchHelpMessage);
+    menu_.list.Open(kSearchHelpMessage);
     GetPlayerMatchSearchMenuResult().state = 1;
     RestoreConditions();
     if (mode == 2) immediateSearch_ = 1;
@@ -120,8 +120,8 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, 
     case 0:
     case 1:
         // The panel turns the title header to the room search.
-        look_.panel.Open(list_.CursorItem(), list_.GetOption(list_.CursorItem()));
-        look_.Open(kSearchMenuKind, kSearchHelpMessage, skipFade);
+        menu_.look.panel.Open(menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
+        menu_.look.Open(kSearchMenuKind, kSearchHelpMessage, skipFade);
         state_ = kOpening;
         return;
     case 2:
@@ -138,25 +138,23 @@ void CPlayerMatchRootSearchMenuProcess::Enter(bool resume)
     confirmed_ = abortFlag = exitRequest_ = 0;
     result_ = pendingResult_ = 0;
     GetPlayerMatchSearchMenuResult() = CPlayerMatchSearchMenuResult{1, {}};
-    list_.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
+    menu_.list.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
     state_ = kWaitingShow;
 }
 
 void CPlayerMatchRootSearchMenuProcess::Show()
 {
-    list_.SelectRow(kRowStart, 0);
+    menu_.list.SelectRow(kRowStart, 0);
     state_ = kWindowOpening;
 }
 
 bool CPlayerMatchRootSearchMenuProcess::Update()
 {
-    look_.Update(list_, state_ == kInput);
+    menu_.look.Update(menu_.list, state_ == kInput);
     switch (state_) {
     case kOpening:
-        // The rows slide in one after another; the menu waits to be shown once the list, its help
-        // panel and the rows' fade have opened.
-        list_.Update();
-        if (list_.IsIdle() && look_.IsOpened()) state_ = kWaitingShow;
+        // The menu waits to be shown once it has opened.
+        if (menu_.StepOpening()) state_ = kWaitingShow;
         break;
     case kWaitingShow:
     case kKeywordEntry:
@@ -170,9 +168,7 @@ bool CPlayerMatchRootSearchMenuProcess::Update()
     case kWindowOpening: ResumeInput(); break;
     case kInput: StepInput(); break;
     case kClosing:
-        list_.Update();
-        entry_.Update();
-        if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_) || !look_.IsClosed()) break;
+        if (!menu_.StepClosing()) break;
         StoreConditions();
         state_ = kFinished;
         break;
@@ -189,38 +185,33 @@ void CPlayerMatchRootSearchMenuProcess::StepInput()
         BeginClose();
         return;
     }
-    list_.Update();
-    // The start button searches from any row.
-    CPadState pad;
-    ReadOnlineMenuPad(pad);
-    if (IsMenuStartPressed(pad)) {
-        PlayDecideSe();
-        Search();
-        return;
-    }
-    if (list_.state != CNetworkConfigItemList::kDecided) return;
-    if (list_.result == CNetworkConfigItemList::kResultCancelled) {
+    switch (menu_.StepInput()) {
+    case SettingMenuInput::kNone: return;
+    case SettingMenuInput::kStartPressed: Search(); return;
+    case SettingMenuInput::kCancelled:
         pendingResult_ = 2;
         confirmed_ = 0;
         BeginClose();
-    } else if (list_.CursorItem() == kRowStart) {
+        return;
+    case SettingMenuInput::kRowDecided: break;
+    }
+    if (menu_.list.CursorItem() == kRowStart) {
         Search();
-    } else if (list_.CursorItem() == kRowKeyword) {
+    } else if (menu_.list.CursorItem() == kRowKeyword) {
         caretCounter_ = 0;
         caretShown_ = true;
-        entry_.Start(keyword_.c_str(), false);
+        menu_.entry.Start(keyword_.c_str(), false);
         state_ = kKeywordEntry;
     } else {
-        list_.Restart(false);
+        menu_.list.Restart(false);
     }
 }
 
 // The list takes input again with nothing decided.
 void CPlayerMatchRootSearchMenuProcess::ResumeInput()
 {
-    list_.result = CNetworkConfigItemList::kResultNone;
-    list_.closeRequest = 0;
-    list_.StartInput();
+    menu_.list.closeRequest = 0;
+    menu_.ResumeInput();
     state_ = kInput;
 }
 
@@ -233,29 +224,27 @@ void CPlayerMatchRootSearchMenuProcess::Search()
 
 void CPlayerMatchRootSearchMenuProcess::PollTextEntry()
 {
-    entry_.Update();
-    if (entry_.result == CNetworkMenuImeDialog::kRunning) {
-        SetShownKeyword(TextWithCaret(entry_.GetText(), caretCounter_, caretShown_));
+    menu_.entry.Update();
+    if (menu_.entry.result == CNetworkMenuImeDialog::kRunning) {
+        SetShownKeyword(TextWithCaret(menu_.entry.GetText(), caretCounter_, caretShown_));
         return;
     }
-    if (entry_.result == CNetworkMenuImeDialog::kNone) return;
-    if (entry_.result == CNetworkMenuImeDialog::kAccepted) {
+    if (menu_.entry.result == CNetworkMenuImeDialog::kNone) return;
+    if (menu_.entry.result == CNetworkMenuImeDialog::kAccepted) {
         char kept[kKeywordCharacters + 1];
-        CopyWholeCharacters(entry_.resultText.c_str(), kept, sizeof kept);
+        CopyWholeCharacters(menu_.entry.resultText.c_str(), kept, sizeof kept);
         keyword_ = kept;
     }
     // Any other end puts the keyword back as it was, silently.
     SetShownKeyword(keyword_);
-    entry_.Reset();
+    menu_.entry.Reset();
     ResumeInput();
 }
 
 void CPlayerMatchRootSearchMenuProcess::AbortNow()
 {
     if (state_ == kIdle || state_ == kFinished) return;
-    CloseTextEntry(entry_);
-    look_.CloseNow();
-    list_.state = CNetworkConfigItemList::kClosed;
+    menu_.CloseNow();
     pendingResult_ = 3;
     StoreConditions();
     state_ = kFinished;
@@ -263,8 +252,6 @@ void CPlayerMatchRootSearchMenuProcess::AbortNow()
 
 void CPlayerMatchRootSearchMenuProcess::BeginClose()
 {
-    CloseTextEntry(entry_);
-    list_.RequestClose();
-    look_.Close(false);
+    menu_.BeginClose(false);
     state_ = kClosing;
 }

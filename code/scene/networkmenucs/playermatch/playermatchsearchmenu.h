@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "code/scene/networkmenucs/networkmenuimedialog.h"
-#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenulook.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
@@ -44,15 +42,15 @@ public:
     void AbortNow();
     // Once a frame while the owner shows the menu: the list, and the help panel while the list
     // has the input.
-    void DrawMenu() { look_.Draw(list_, state_ == kInput); }
+    void DrawMenu() { menu_.look.Draw(menu_.list, state_ == kInput); }
 
     [[nodiscard]] const std::string& Keyword() const { return keyword_; }
     // The keyword row's text as shown (with the caret while typing).
     [[nodiscard]] std::string ShownKeyword() const;
     [[nodiscard]] int32_t State() const { return state_; }
-    CNetworkConfigItemList& List() { return list_; }
-    CNetworkMenuImeDialog& TextEntry() { return entry_; }
-    CPlayerMatchMenuLook<CPlayerMatchSearchMenuPanel>& Look() { return look_; }
+    CNetworkConfigItemList& List() { return menu_.list; }
+    CNetworkMenuImeDialog& TextEntry() { return menu_.entry; }
+    CPlayerMatchMenuLook<CPlayerMatchSearchMenuPanel>& Look() { return menu_.look; }
 
 private:
     void BuildRows();
@@ -74,8 +72,6 @@ private:
     int32_t immediateSearch_ = 0;
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
-    CNetworkConfigItemList list_;
-    CPlayerMatchMenuLook<CPlayerMatchSearchMenuPanel> look_;
-    CNetworkMenuImeDialog entry_;
+    CPlayerMatchSettingMenu<CPlayerMatchSearchMenuPanel> menu_;
     std::string keyword_;
 };

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
-#include "code/scene/networkmenucs/resources/netmenutexttables.h"
+#include "code/scene/networkmenucs/resources/tables/netmenutexttables.h"
 
 void AddPlayerMatchSettingRow(CNetworkConfigItemList& list, const CNetworkTextTable& texts,
                               const PlayerMatchSettingRow& row)

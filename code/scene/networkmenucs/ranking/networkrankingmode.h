@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
-#include "code/scene/networkmenucs/resources/replayboard.h"
+#include "code/scene/networkmenucs/resources/cards/replayboard.h"
 
 class CNetworkMenuHelpBar;
 class CPadState;

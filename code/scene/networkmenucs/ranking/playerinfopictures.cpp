@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/scenehelpers.h"
 
 namespace {

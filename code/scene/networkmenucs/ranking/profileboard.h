@@ -8,7 +8,7 @@
 #include <string>
 
 #include "code/scene/networkmenucs/ranking/playerinfopictures.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene_sub/playercard/playerboard.h"
 
 struct CNetworkProfileSummary;

@@ -10,8 +10,8 @@
 
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

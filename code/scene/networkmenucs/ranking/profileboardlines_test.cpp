@@ -5,7 +5,7 @@
 
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/ranking/playerlist.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 
 class CNetworkProfileBoardPair {
 public:

@@ -6,7 +6,7 @@
 
 #include "code/scene/networkmenucs/ranking/rankingcaptions.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 
 namespace {

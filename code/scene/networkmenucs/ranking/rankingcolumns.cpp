@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"

@@ -7,7 +7,7 @@
 
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
 #include "code/scene/networkmenucs/ranking/roomsettinglabels.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"

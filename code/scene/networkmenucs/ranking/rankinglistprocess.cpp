@@ -4,7 +4,7 @@
 
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"

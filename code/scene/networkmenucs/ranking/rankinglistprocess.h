@@ -9,8 +9,8 @@
 #include <array>
 
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
-#include "code/scene/networkmenucs/resources/rankinglistscreenvisual.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
+#include "code/scene/networkmenucs/resources/screens/rankinglistscreenvisual.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 
 class CNetworkMenuHelpBar;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "code/scene/charaselect/charaspritesurface.h"
-#include "code/scene/networkmenucs/resources/netavatar.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 
 class CNetworkCountRowLayout {
 public:

@@ -4,7 +4,7 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/syswindow.h"

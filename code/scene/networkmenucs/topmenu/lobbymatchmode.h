@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkbgmselectwindow.h"
-#include "code/scene/networkmenucs/resources/replayboard.h"
+#include "code/scene/networkmenucs/resources/cards/replayboard.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchprocess.h"
 
 class CLobbyMatchMode {

@@ -2,7 +2,7 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
-#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
-#include "code/scene/networkmenucs/resources/lobbymatchmenuvisual.h"
+#include "code/scene/networkmenucs/resources/screens/lobbymatchmenuvisual.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CNetworkMenuHelpBar;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "network/profile/networkprofile.h"
 

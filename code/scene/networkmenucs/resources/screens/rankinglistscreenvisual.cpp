@@ -1,0 +1,189 @@
+#include "code/scene/networkmenucs/resources/screens/rankinglistscreenvisual.h"
+
+#include <algorithm>
+
+#include "code/scene/networkmenucs/ranking/rankinglayout.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netlistcursorbar.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+
+namespace {
+
+constexpr int32_t kPartFrames = 7;
+constexpr int32_t kRowMoveFrames = 5;
+constexpr int32_t kFadeOutFrames = 12;
+constexpr int32_t kFrameLayer = 102;
+constexpr int32_t kBodyLayer = 108;
+constexpr uint32_t kTitleColour = 0x0040FDFFu;
+// Rows of the ranking texts naming the title's two non-characters (all characters, none).
+constexpr int32_t kAllCharactersText = 69;
+
+int32_t AlphaOf(const CPosMoverBase& mover)
+{
+    return std::clamp(int32_t(mover.position), 0, 255);
+}
+
+bool Shown(const CPosMoverBase& mover)
+{
+    return mover.state == 2;
+}
+
+bool Returned(const CPosMoverBase& mover)
+{
+    return mover.state == 0 || mover.state == 5;
+}
+
+}  // namespace
+
+float CRankingListScreenVisual::RowY(int32_t row)
+{
+    return float(GetRankingRowCentreY(row));
+}
+
+void CRankingListScreenVisual::Reset()
+{
+    *this = CRankingListScreenVisual();
+}
+
+void CRankingListScreenVisual::Open(int32_t listMode, int32_t listCategory, int32_t listCharacter, int32_t row)
+{
+    Reset();
+    mode = listMode;
+    category = listCategory;
+    character = listCharacter;
+    cursorRow = shownRow_ = row;
+    // The header animation opens unless it already shows this screen's header.
+    CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+    if (mode == 0 && (header.state < 19 || header.state > 21)) {
+        header.OpenRanking();
+        headerOpened = header.state == 19;
+    } else if (mode == 1 && (header.state < 25 || header.state > 27)) {
+        header.OpenReplayBoard();
+        headerOpened = header.state == 25;
+    }
+    StartParts();
+    state = 1;
+}
+
+void CRankingListScreenVisual::StartParts()
+{
+    headerAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
+    topBarAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
+    bodyAlpha.Start(0.0f, 255.0f, kPartFrames, 1.0f);
+    bodyY.Start(RowY(shownRow_), RowY(shownRow_), 1, 1.0f);
+    if (HasPageDots()) {
+        pageDots.ResetAndOpen();
+        pageDots.currentPage = category;
+    }
+    if (mode == 0) rankingCursor.Open(int32_t(RowY(shownRow_)));
+    else replayCursor.Open(int32_t(RowY(shownRow_)));
+}
+
+void CRankingListScreenVisual::StepParts()
+{
+    headerAlpha.Update();
+    topBarAlpha.Update();
+    bodyAlpha.Update();
+    bodyY.Update();
+    if (HasPageDots()) {
+        pageDots.currentPage = category;
+        pageDots.Update();
+    }
+    if (mode == 0) rankingCursor.Update();
+    else replayCursor.Update();
+}
+
+bool CRankingListScreenVisual::PartsShown() const
+{
+    return Shown(headerAlpha) && Shown(topBarAlpha) && Shown(bodyAlpha) && (!HasPageDots() || DotsSettled());
+}
+
+bool CRankingListScreenVisual::PartsClosed() const
+{
+    return Returned(headerAlpha) && Returned(topBarAlpha) && Returned(bodyAlpha) &&
+           (!HasPageDots() || DotsSettled());
+}
+
+void CRankingListScreenVisual::Close()
+{
+    headerAlpha.StartReturn();
+    topBarAlpha.StartReturn();
+    bodyAlpha.StartReturn();
+    if (HasPageDots()) pageDots.RequestClose();
+    rankingCursor.RequestClose();
+    replayCursor.RequestClose();
+    if (headerOpened) CNetworkMenuHeader::Get().RequestClose();
+    state = 3;
+}
+
+void CRankingListScreenVisual::Update()
+{
+    switch (state) {
+    case 1:
+        StepParts();
+        if (PartsShown()) state = 2;
+        return;
+    case 2:
+        if (closing) {
+            fadeFrames = 0;
+            state = 5;
+            return;
+        }
+        if (cursorRow != shownRow_) {
+            bodyY.Start(bodyY.position, RowY(cursorRow), kRowMoveFrames, 1.0f);
+            if (mode == 0) rankingCursor.MoveTo(int32_t(RowY(cursorRow)));
+            else replayCursor.MoveTo(int32_t(RowY(cursorRow)));
+            shownRow_ = cursorRow;
+        }
+        StepParts();
+        return;
+    case 3:
+        StepParts();
+        // A header that was never built has no animation to wait for.
+        if (PartsClosed() && (!CNetworkMenuHeader::Get().IsBuilt() || IsNetworkMenuHeaderSettled())) state = 4;
+        return;
+    case 5:
+        if (++fadeFrames >= kFadeOutFrames) state = 6;
+        return;
+    default: return;
+    }
+}
+
+void CRankingListScreenVisual::Draw() const
+{
+    if (state == 5 || state == 6) {
+        const uint32_t alpha = uint32_t(std::min(fadeFrames, kFadeOutFrames) * 255 / kFadeOutFrames);
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, alpha << 24, 1000, true);
+    }
+    if (state == 0 || state == 4 || state == 6) return;
+    // The title: the board's character, or the text standing for all characters or none.
+    const char* title = character == 27 || character == 28
+                            ? GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(kAllCharactersText + character - 27)
+                            : GetCharacterDisplayName(character);
+    const uint32_t alpha = uint32_t(AlphaOf(headerAlpha));
+    if (title != nullptr) {
+        SetNetworkMenuTextColor(alpha << 24 | kTitleColour);
+        DrawNetworkMenuTextCentered(mode == 1 ? 725 : 1110, mode == 1 ? 89 : 37, title, kFrameLayer);
+        SetNetworkMenuTextColor(0xFFFFFFFFu);
+    }
+    DrawNetworkBar(224, 152, 832, uint32_t(AlphaOf(topBarAlpha)) << 24 | 0x00FFFFFFu, kFrameLayer);
+    if (HasPageDots()) pageDots.Draw();
+}
+
+void CRankingListScreenVisual::DrawCursor(int32_t entries)
+{
+    if (mode == 0) {
+        DrawListCursorBar(AlphaOf(bodyAlpha), shownRow_);
+        rankingCursor.Draw();
+        return;
+    }
+    // The marks are placed on the manager the resource loader filled, so only once it is ready.
+    if (!ReplayCursorAnime().IsReady()) return;
+    PlaceReplayMarks();
+    replayCursor.SetMarkCount(std::clamp(entries, 0, CNetworkReplayCursor::kMarks));
+    replayCursor.Draw(kBodyLayer);
+}

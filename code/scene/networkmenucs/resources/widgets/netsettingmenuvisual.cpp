@@ -1,0 +1,258 @@
+#include "code/scene/networkmenucs/resources/widgets/netsettingmenuvisual.h"
+
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/sceneproc/nowloading.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+
+namespace {
+
+constexpr int32_t kMenuOptionX = 54;
+constexpr int32_t kMenuOptionStartX = 24;
+constexpr int32_t kMenuSlideFrames = 4;
+constexpr int32_t kMenuHighlightFrames = 5;
+constexpr int32_t kMenuWindowLayer = 102;
+constexpr int32_t kMenuOptionLayer = 103;
+constexpr int32_t kMenuHelpLayer = 111;
+constexpr int32_t kMenuGuideLayer = 110;
+constexpr int32_t kMenuFadeFrames = 12;
+constexpr int32_t kMenuFadeLayer = 1000;
+// The window animator's state once closed.
+constexpr int32_t kMenuWindowClosed = 7;
+
+bool MenuMoverSettled(const CPosMoverBase& mover)
+{
+    return mover.state == 0 || mover.state == 2 || mover.state == 5;
+}
+
+}  // namespace
+
+void CNetworkSettingMenuVisual::Reset()
+{
+    guideCloseMode = 0;
+    closeRequest = spareRequest = fadeRequest = 0;
+    window.Clear();
+    guideBar = nullptr;
+    helpWindow.Close();
+    itemList.Clear();
+    listState = 0;
+    listCloseRequest = 0;
+    optionCount = 0;
+    for (CNetworkSettingMenuOption& o : options) o = CNetworkSettingMenuOption{};
+    highlighted = 0;
+}
+
+void CNetworkSettingMenuVisual::Clear()
+{
+    highlighted = 0;
+    itemList.Clear();
+    listState = 0;
+    optionCount = 0;
+    helpWindow.Close();
+    window.Clear();
+}
+
+void CNetworkSettingMenuVisual::Open(int32_t menuKind, CNetworkMenuHelpBar* bar, int32_t option, int32_t count,
+                                     const std::string* texts)
+{
+    Clear();
+    Reset();
+    guideBar = bar;
+    window.Open(0, HighlightY(option));
+    helpWindow.Open(menuKind, option, 0);
+    highlighted = option;
+    optionCount = count < 0 ? 0 : (count > kMaxOptions ? kMaxOptions : count);
+    itemList.Open(optionCount);
+    for (int32_t i = 0; i < optionCount; ++i) {
+        CNetworkSettingMenuOption& o = options[i];
+        o.text = texts != nullptr ? texts[i] : "";
+        o.x = kMenuOptionX;
+        o.y = 86 + 48 * i;
+        o.id = 2 * i;
+        o.xMover.StartInt(kMenuOptionStartX, kMenuOptionX, kMenuSlideFrames, 1.0f);
+        o.alphaMover.StartInt(0, 255, kMenuSlideFrames, 1.0f);
+        o.state = 1;
+    }
+    listState = 1;
+    ShowGuide(menuKind);
+    state = 1;
+}
+
+void CNetworkSettingMenuVisual::Reopen(int32_t menuKind, CNetworkMenuHelpBar* bar)
+{
+    guideBar = bar;
+    window.CloseSubWindow(0, HighlightY(highlighted));
+    if (guideBar != nullptr) guideBar->Reopen();
+    ShowGuide(menuKind);
+    state = 1;
+}
+
+void CNetworkSettingMenuVisual::ShowGuide(int32_t menuKind)
+{
+    if (guideBar == nullptr || !guideBar->shown) return;
+    if (menuKind != 2 && menuKind != 3) return;
+    guideBar->ChangeMessage(menuKind == 2 ? 5 : 7, kMenuGuideLayer);
+    guideBar->MeasureMessage();
+    guideBar->icon = true;
+}
+
+void CNetworkSettingMenuVisual::StepOptions()
+{
+    bool allShown = true;
+    bool allGone = true;
+    for (int32_t i = 0; i < optionCount; ++i) {
+        CNetworkSettingMenuOption& o = options[i];
+        switch (o.state) {
+        case 1:
+            o.xMover.Update();
+            o.alphaMover.Update();
+            if (MenuMoverSettled(o.xMover) && MenuMoverSettled(o.alphaMover)) o.state = 2;
+            break;
+        case 2:
+            if (listCloseRequest != 0) {
+                o.alphaMover.StartReturn();
+                o.state = 3;
+            }
+            break;
+        case 3:
+            o.alphaMover.Update();
+            if (MenuMoverSettled(o.alphaMover)) o.state = 4;
+            break;
+        default: break;
+        }
+        allShown = allShown && o.state == 2;
+        allGone = allGone && o.state == 4;
+    }
+    switch (listState) {
+    case 1:
+        if (allShown) listState = 2;
+        break;
+    case 2:
+        if (listCloseRequest != 0) listState = 3;
+        break;
+    case 3:
+        if (allGone) listState = 4;
+        break;
+    default: break;
+    }
+}
+
+void CNetworkSettingMenuVisual::CloseParts()
+{
+    helpWindow.SetHidden(true);
+    listCloseRequest = 1;
+    itemList.RequestClose();
+    window.RequestClose();
+    if (guideBar != nullptr) {
+        if (guideCloseMode == 1) {
+            guideBar->Close();
+        } else {
+            guideBar->SetTextHidden(true);
+        }
+    }
+    if (guideCloseMode != 1) helpWindow.ClearText();
+}
+
+bool CNetworkSettingMenuVisual::Update(int32_t option)
+{
+    switch (state) {
+    case 1:
+        if (fadeRequest != 0) {
+            SetScreenFadeLayer(kMenuFadeLayer);
+            StartScreenFade(kMenuFadeFrames);
+            state = 4;
+            return true;
+        }
+        if (closeRequest != 0) {
+            CloseParts();
+            state = 2;
+            return true;
+        }
+        if (guideBar != nullptr) guideBar->Update();
+        helpWindow.Update();
+        itemList.Update();
+        StepOptions();
+        if (option != highlighted) {
+            highlighted = option;
+            for (int32_t part = 0; part < 2; ++part) {
+                window.layers[part].x.Start(window.layers[part].x.position, 0.0f, kMenuHighlightFrames, 0.0f);
+                window.layers[part].y.Start(window.layers[part].y.position, float(HighlightY(option)), kMenuHighlightFrames, 0.0f);
+            }
+            helpWindow.SetItem(option, 0);
+        }
+        window.Update();
+        return true;
+    case 2: {
+        if (guideBar != nullptr) guideBar->Update();
+        helpWindow.Update();
+        itemList.Update();
+        StepOptions();
+        window.Update();
+        const bool partsClosed = listState == 4 && itemList.state == 4 && window.state == kMenuWindowClosed;
+        const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == 4;
+        if (partsClosed && guideGone) state = 3;
+        return true;
+    }
+    case 4:
+        StepScreenFade();
+        if (!IsScreenFading()) state = 5;
+        return true;
+    default: return state != 0 && state != 3 && state != 5;
+    }
+}
+
+void CNetworkSettingMenuVisual::DrawOptions()
+{
+    if (listState < 1 || listState > 3) return;
+    for (int32_t i = 0; i < optionCount; ++i) {
+        const CNetworkSettingMenuOption& o = options[i];
+        if (o.state < 1 || o.state > 3) continue;
+        int32_t alpha = int32_t(o.alphaMover.position);
+        if (o.dimmed != 0) alpha /= 2;
+        SetNetworkMenuTextColor((uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu);
+        DrawNetworkMenuText(int32_t(o.xMover.position), o.y, o.text.c_str(), kMenuOptionLayer);
+    }
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+}
+
+void CNetworkSettingMenuVisual::Draw()
+{
+    switch (state) {
+    case 1: case 2: case 4:
+        if (guideBar != nullptr) guideBar->Draw();
+        DrawOptions();
+        window.layers[0].priority = kMenuWindowLayer;
+        if (guideBar != nullptr && guideBar->state == 2) helpWindow.Draw(kMenuHelpLayer);
+        if (state == 4) {
+            SetScreenFadeLayer(kMenuFadeLayer);
+            DrawScreenFade();
+        }
+        return;
+    case 3:
+        if (guideBar != nullptr) guideBar->Draw();
+        return;
+    case 5: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kMenuFadeLayer, true); return;
+    default: return;
+    }
+}
+
+void CNetworkSettingMenuVisual::DrawHighlightWindow() const
+{
+    if (state != 1 && state != 2 && state != 4) return;
+    const CNetworkWindowLayer& layer = window.layers[0];
+    const int32_t alpha = int32_t(layer.alpha.position);
+    if (alpha <= 0) return;
+    const uint32_t a = uint32_t(alpha > 255 ? 255 : alpha) * kHighlightMaxAlpha / 255u;
+    DrawColorRectSolid(nullptr, int32_t(layer.x.position) + kHighlightLeft, int32_t(layer.y.position), kHighlightWidth,
+                       kHighlightHeight, a << 24 | kHighlightColour, layer.priority, true);
+}
+
+void CNetworkSettingMenuVisual::DimAllBut(int32_t option)
+{
+    for (int32_t i = 0; i < kMaxOptions; ++i) options[i].dimmed = i != option ? 1 : 0;
+}
+
+void CNetworkSettingMenuVisual::UndimAll()
+{
+    for (CNetworkSettingMenuOption& o : options) o.dimmed = 0;
+}

@@ -1,0 +1,7 @@
+#include "code/sceneproc/scenestate.h"
+
+SceneState& GetSceneState()
+{
+    static SceneState state;
+    return state;
+}

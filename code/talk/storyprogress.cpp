@@ -1,0 +1,7 @@
+#include "code/talk/storyprogress.h"
+
+StoryProgress& GetStoryProgress()
+{
+    static StoryProgress progress;
+    return progress;
+}

@@ -1,0 +1,64 @@
+// The context of one kind that the calling thread reaches: the online context, a match session's
+// context, the room's session client. A thread reaches the context bound to it, else the program's
+// own, made on first use and kept to exit. The program has one of each; a test binds one per peer to
+// run several peers in one process, and a thread the program starts binds its starter's.
+//
+// While a context other than the program's own is bound on some thread, a thread that has none bound
+// is most likely one peer's thread that missed its binding, and the program's own context would hand
+// it state that belongs to no peer, without an error. With the check on, that reach stops the
+// program with a message that names the context.
+#pragma once
+
+#include <atomic>
+
+// On in debug builds, and wherever ZV_CONTEXT_CHECKS=1 (scripts/test sets it for every test run).
+bool ContextChecksOn();
+[[noreturn]] void FailUnboundContext(const char* context);
+
+// `Context::kBoundContextName` names the context and its binding in the message.
+template <class Context>
+class ThreadBoundContext {
+public:
+    static Context& Current()
+    {
+        if (t_bound) return *t_bound;
+        if (ownBindings_.load(std::memory_order_relaxed) > 0 && ContextChecksOn())
+            FailUnboundContext(Context::kBoundContextName);
+        return Program();
+    }
+
+    static Context& Program()
+    {
+        static Context program;
+        programAddress_.store(&program, std::memory_order_relaxed);
+        return program;
+    }
+
+    // Binds a context to the calling thread for the binding's lifetime.
+    class Binding {
+    public:
+        explicit Binding(Context& context)
+            : previous_(t_bound), own_(&context != programAddress_.load(std::memory_order_relaxed))
+        {
+            if (own_) ownBindings_.fetch_add(1, std::memory_order_relaxed);
+            t_bound = &context;
+        }
+        ~Binding()
+        {
+            t_bound = previous_;
+            if (own_) ownBindings_.fetch_sub(1, std::memory_order_relaxed);
+        }
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+    private:
+        Context* previous_;
+        bool own_;
+    };
+
+private:
+    static inline thread_local Context* t_bound = nullptr;
+    // Bindings of contexts other than the program's own, live on any thread.
+    static inline std::atomic<int> ownBindings_{0};
+    static inline std::atomic<Context*> programAddress_{nullptr};
+};
