@@ -107,7 +107,9 @@ void sq_close(HSQUIRRELVM v) {
   ss->_gcchain = nullptr;
   for (int i = 0; i < MT_LAST; ++i) ss->_mm[i].Null();
   ss->_constructoridx.Null();
+  // strings still held (a reference kept past the close) are detached and keep their blocks
   ss->_strings.ForEach([](SQString* s) { s->_ss = nullptr; });
+  if (ss->_strings._count > 0) ss->_strings._pool.Abandon();
   delete ss;
 }
 

@@ -114,7 +114,7 @@ SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
-  SQString* n = SQString::Create(len);
+  SQString* n = new (_pool.Alloc(SQString::BlockBytes(len))) SQString();
   n->_ss = ss;
   n->_len = len;
   n->_hash = keyhash;
@@ -156,14 +156,111 @@ void SQStringTable::Remove(SQString* s) {
   --_count;
 }
 
-// The characters follow the object in the same block.
-SQString* SQString::Create(SQInteger len) {
-  void* mem = ::operator new(sizeof(SQString) + (size_t)len + 1);
-  return new (mem) SQString();
+void SQStringTable::Release(SQString* s) {
+  Remove(s);
+  const size_t bytes = SQString::BlockBytes(s->_len);
+  s->~SQString();
+  _pool.Free(s, bytes);
 }
 
-SQString::~SQString() {
-  if (_ss) _ss->_strings.Remove(this);
+void SQString::operator delete(SQString* s, std::destroying_delete_t) {
+  if (s->_ss) {
+    s->_ss->_strings.Release(s);
+    return;
+  }
+  const size_t bytes = BlockBytes(s->_len);
+  s->~SQString();
+  SQStringPool::FreeAbandoned(s, bytes);
+}
+
+// ------------------------------------------------------------------- string pool
+SQStringPool::~SQStringPool() {
+  for (void* region : _regions) munmap(region, kRegionBytes);
+}
+
+void* SQStringPool::Alloc(size_t bytes) {
+  if (bytes > kLargestPooled) return ::operator new(bytes);
+  const size_t cls = SizeClass(bytes);
+  const size_t size = cls * kGrain;
+  Slab* s = _room[cls] ? _room[cls] : NewSlab(cls);
+  void* p;
+  if (s->freed) {
+    p = s->freed;
+    s->freed = s->freed->next;
+  } else {
+    p = s->top;
+    s->top += size;
+  }
+  ++s->live;
+  if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s, cls);
+  return p;
+}
+
+void SQStringPool::Free(void* p, size_t bytes) {
+  if (bytes > kLargestPooled) return ::operator delete(p);
+  const size_t cls = SizeClass(bytes);
+  Slab* s = SlabOf(p);
+  s->freed = new (p) FreeBlock{s->freed};
+  --s->live;
+  if (!s->hasroom) LinkRoom(s, cls);
+  // an empty slab is kept while it is the only one of its size with room, so a string made and
+  // dropped over and over does not take and return a slab each time
+  if (s->live == 0 && (s->roomprev || s->roomnext)) {
+    UnlinkRoom(s, cls);
+    s->roomnext = _empty;
+    _empty = s;
+  }
+}
+
+SQStringPool::Slab* SQStringPool::NewSlab(size_t cls) {
+  Slab* s = _empty;
+  if (s) _empty = s->roomnext;
+  else s = CutSlab();
+  s->freed = nullptr;
+  s->top = reinterpret_cast<char*>(s) + (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
+  s->end = reinterpret_cast<char*>(s) + kSlabBytes;
+  s->live = 0;
+  LinkRoom(s, cls);
+  return s;
+}
+
+// Slabs are cut from regions mapped straight from the kernel, aligned by mapping a slab more and
+// returning the ends: an aligned block from the C library would touch a page of its own header
+// before every slab. A region is unmapped only when the pool goes: unmapping written memory is
+// slow, and an empty slab serves the next one.
+SQStringPool::Slab* SQStringPool::CutSlab() {
+  if (_regiontop == _regionend) {
+    _regions.reserve(_regions.size() + 1);
+    const size_t maplen = kRegionBytes + kSlabBytes;
+    void* map = mmap(nullptr, maplen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t from = (uintptr_t)map;
+    const uintptr_t start = (from + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1);
+    if (start > from) munmap(map, start - from);
+    if (from + maplen > start + kRegionBytes) munmap((void*)(start + kRegionBytes), from + maplen - start - kRegionBytes);
+    _regions.push_back((void*)start);
+    _regiontop = reinterpret_cast<char*>(start);
+    _regionend = _regiontop + kRegionBytes;
+  }
+  void* mem = _regiontop;
+  _regiontop += kSlabBytes;
+  return new (mem) Slab();
+}
+
+void SQStringPool::LinkRoom(Slab* s, size_t cls) {
+  s->roomprev = nullptr;
+  s->roomnext = _room[cls];
+  if (_room[cls]) _room[cls]->roomprev = s;
+  _room[cls] = s;
+  s->hasroom = true;
+}
+
+void SQStringPool::UnlinkRoom(Slab* s, size_t cls) {
+  if (s->roomprev) s->roomprev->roomnext = s->roomnext;
+  else _room[cls] = s->roomnext;
+  if (s->roomnext) s->roomnext->roomprev = s->roomprev;
+  s->roomprev = s->roomnext = nullptr;
+  s->hasroom = false;
 }
 
 // ------------------------------------------------------------------- collectable

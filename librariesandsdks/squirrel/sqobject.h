@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -191,14 +192,17 @@ struct SQString : public SQRefCounted {
   SQInteger _len = 0;
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
-  // The characters and their terminating zero follow in the same allocation, so a string costs
-  // one block and a lookup that compares it touches one place.
+  // The characters and their terminating zero follow in the same block, so a string costs one
+  // block and a lookup that compares it touches one place.
   char _val[];
-  static SQString* Create(SQInteger len);
-  static void operator delete(void* p) { ::operator delete(p); }
-  ~SQString() override;
+  // the size of a string's block with `len` characters
+  static size_t BlockBytes(SQInteger len) { return sizeof(SQString) + (size_t)len + 1; }
+  // A string's block belongs to the string set of its state, which takes it back when the count
+  // reaches zero; the block's size is read off the string before it is destroyed.
+  static void operator delete(SQString* s, std::destroying_delete_t);
 
  private:
+  friend struct SQStringTable;
   SQString() = default;
 };
 
@@ -557,18 +561,79 @@ struct SQLargeAllocator {
   bool operator==(const SQLargeAllocator<U>&) const { return true; }
 };
 
+// Memory for the strings of one state. A string's block comes from a slab that the pool owns and
+// that holds blocks of one size only (sizes in whole grains); a slab hands out its freed blocks
+// first, then its untouched rest in address order, so strings made one after another lie side by
+// side, as they did when they were made. A slab whose blocks are all free again waits for the
+// next slab of any size, unless it is the only one of its size with room. A string thus costs no
+// allocator header and no call into the C library, and every slab goes back when the state
+// closes. Blocks above the largest size come from the C library.
+class SQStringPool {
+ public:
+  static constexpr size_t kLargestPooled = 256;
+  SQStringPool() = default;
+  SQStringPool(const SQStringPool&) = delete;
+  SQStringPool& operator=(const SQStringPool&) = delete;
+  ~SQStringPool();
+  void* Alloc(size_t bytes);
+  void Free(void* p, size_t bytes);
+  // Gives up the slabs without freeing them: strings still held when their state closes (a
+  // reference kept past the close) stay readable.
+  void Abandon() { _regions.clear(); }
+  // Frees the block of a string that outlived its pool: only a block the C library made is freed,
+  // the others lie in the abandoned slabs.
+  static void FreeAbandoned(void* p, size_t bytes) {
+    if (bytes > kLargestPooled) ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kGrain = 8;  // the alignment a string needs
+  // a slab's size and alignment: the slab of a block is found by clearing the low bits of its
+  // address
+  static constexpr size_t kSlabBytes = size_t(64) << 10;
+  static constexpr size_t kRegionBytes = size_t(1) << 20;
+  static constexpr size_t kClasses = kLargestPooled / kGrain + 1;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  // the head of a slab; its blocks follow
+  struct Slab {
+    Slab* roomprev = nullptr;  // the slabs of its size with a block to give
+    Slab* roomnext = nullptr;  // for an empty slab: the next empty one
+    FreeBlock* freed = nullptr;
+    char* top = nullptr;  // the part never handed out, up to end
+    char* end = nullptr;
+    size_t live = 0;
+    bool hasroom = false;  // linked among the slabs with room
+  };
+  static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+  static Slab* SlabOf(void* p) { return reinterpret_cast<Slab*>((uintptr_t)p & ~(uintptr_t)(kSlabBytes - 1)); }
+  Slab* NewSlab(size_t cls);
+  Slab* CutSlab();
+  void LinkRoom(Slab* s, size_t cls);
+  void UnlinkRoom(Slab* s, size_t cls);
+  std::vector<void*> _regions;  // mapped, kRegionBytes each; the slabs are cut from them
+  char* _regiontop = nullptr;   // the part of the newest region not yet cut
+  char* _regionend = nullptr;
+  Slab* _room[kClasses] = {};
+  Slab* _empty = nullptr;  // slabs with no block in use, linked through roomnext
+};
+
 // Strings are interned: equal byte strings share one object, so keys compare by pointer. The set
 // is an array of buckets, each a chain of strings linked through the strings themselves, indexed
 // by the key hash that tables use. Names made in a sequence (k1, k2, ...) thus land in
 // neighbouring buckets, as they land in neighbouring nodes of a table, and a script that walks
 // such names touches memory in order. The array holds at most half a string per bucket on
-// average, so a lookup rarely compares a string other than its own.
+// average, so a lookup rarely compares a string other than its own. The set makes its strings in
+// its pool and takes them back there.
 struct SQStringTable {
   std::vector<SQString*, SQLargeAllocator<SQString*>> _buckets;
   SQInteger _count = 0;
+  SQStringPool _pool;
   SQStringTable() : _buckets(256, nullptr) {}
   SQString* Add(const char* s, SQInteger len, SQSharedState* ss);
-  void Remove(SQString* s);
+  // unlinks a string whose count reached zero and frees its block
+  void Release(SQString* s);
   template <class F>
   void ForEach(F f) {
     for (SQString* b : _buckets)
@@ -576,6 +641,7 @@ struct SQStringTable {
   }
 
  private:
+  void Remove(SQString* s);
   void Grow();
 };
 
