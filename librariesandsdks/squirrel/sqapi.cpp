@@ -108,8 +108,7 @@ void sq_close(HSQUIRRELVM v) {
   for (int i = 0; i < MT_LAST; ++i) ss->_mm[i].Null();
   ss->_constructoridx.Null();
   // strings still held (a reference kept past the close) are detached and keep their blocks
-  ss->_strings.ForEach([](SQString* s) { s->_ss = nullptr; });
-  if (ss->_strings._count > 0) ss->_strings._pool.Abandon();
+  ss->_strings.Detach();
   delete ss;
 }
 

@@ -108,14 +108,13 @@ static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
   return x;
 }
 
-SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
+SQString* SQStringTable::Add(const char* s, SQInteger len) {
   const SQHash keyhash = sq_hashstring(s, len);
   SQString*& bucket = _buckets[BucketHash(s, len, keyhash) & (_buckets.size() - 1)];
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
   SQString* n = new (_pool.Alloc(SQString::BlockBytes(len))) SQString();
-  n->_ss = ss;
   n->_len = len;
   n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
@@ -163,12 +162,20 @@ void SQStringTable::Release(SQString* s) {
   _pool.Free(s, bytes);
 }
 
+void SQStringTable::Detach() {
+  if (_count == 0) return;
+  ForEach([](SQString* s) {
+    if (SQString::BlockBytes(s->_len) > SQStringPool::kLargestPooled) SQStringPool::AbandonLarge(s);
+  });
+  _pool.Abandon();
+}
+
 void SQString::operator delete(SQString* s, std::destroying_delete_t) {
-  if (s->_ss) {
-    s->_ss->_strings.Release(s);
+  const size_t bytes = BlockBytes(s->_len);
+  if (SQStringTable* owner = SQStringPool::OwnerOf(s, bytes)) {
+    owner->Release(s);
     return;
   }
-  const size_t bytes = BlockBytes(s->_len);
   s->~SQString();
   SQStringPool::FreeAbandoned(s, bytes);
 }
@@ -178,8 +185,17 @@ SQStringPool::~SQStringPool() {
   for (void* region : _regions) munmap(region, kRegionBytes);
 }
 
+void SQStringPool::Abandon() {
+  for (void* region : _regions) {
+    char* end = region == _regions.back() ? _regiontop : static_cast<char*>(region) + kRegionBytes;
+    for (char* slab = static_cast<char*>(region); slab < end; slab += kSlabBytes)
+      reinterpret_cast<Slab*>(slab)->owner = nullptr;
+  }
+  _regions.clear();
+}
+
 void* SQStringPool::Alloc(size_t bytes) {
-  if (bytes > kLargestPooled) return ::operator new(bytes);
+  if (bytes > kLargestPooled) return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
   const size_t cls = SizeClass(bytes);
   const size_t size = cls * kGrain;
   Slab* s = _room[cls] ? _room[cls] : NewSlab(cls);
@@ -197,7 +213,7 @@ void* SQStringPool::Alloc(size_t bytes) {
 }
 
 void SQStringPool::Free(void* p, size_t bytes) {
-  if (bytes > kLargestPooled) return ::operator delete(p);
+  if (bytes > kLargestPooled) return ::operator delete(LargeHeadOf(p));
   const size_t cls = SizeClass(bytes);
   Slab* s = SlabOf(p);
   s->freed = new (p) FreeBlock{s->freed};
@@ -216,6 +232,7 @@ SQStringPool::Slab* SQStringPool::NewSlab(size_t cls) {
   Slab* s = _empty;
   if (s) _empty = s->roomnext;
   else s = CutSlab();
+  s->owner = _owner;
   s->freed = nullptr;
   s->top = reinterpret_cast<char*>(s) + (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
   s->end = reinterpret_cast<char*>(s) + kSlabBytes;

@@ -188,7 +188,6 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 
 // ---------------------------------------------------------------------------------------------
 struct SQString : public SQRefCounted {
-  SQSharedState* _ss = nullptr;
   SQInteger _len = 0;
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
@@ -198,7 +197,8 @@ struct SQString : public SQRefCounted {
   // the size of a string's block with `len` characters
   static size_t BlockBytes(SQInteger len) { return sizeof(SQString) + (size_t)len + 1; }
   // A string's block belongs to the string set of its state, which takes it back when the count
-  // reaches zero; the block's size is read off the string before it is destroyed.
+  // reaches zero; the block's size is read off the string before it is destroyed. The block's
+  // pool names the set, so a string need not.
   static void operator delete(SQString* s, std::destroying_delete_t);
 
  private:
@@ -561,29 +561,38 @@ struct SQLargeAllocator {
   bool operator==(const SQLargeAllocator<U>&) const { return true; }
 };
 
+struct SQStringTable;
+
 // Memory for the strings of one state. A string's block comes from a slab that the pool owns and
 // that holds blocks of one size only (sizes in whole grains); a slab hands out its freed blocks
 // first, then its untouched rest in address order, so strings made one after another lie side by
 // side, as they did when they were made. A slab whose blocks are all free again waits for the
 // next slab of any size, unless it is the only one of its size with room. A string thus costs no
 // allocator header and no call into the C library, and every slab goes back when the state
-// closes. Blocks above the largest size come from the C library.
+// closes. Blocks above the largest size come from the C library, behind a head that names the
+// owner as a slab's head does.
 class SQStringPool {
  public:
   static constexpr size_t kLargestPooled = 256;
-  SQStringPool() = default;
+  explicit SQStringPool(SQStringTable* owner) : _owner(owner) {}
   SQStringPool(const SQStringPool&) = delete;
   SQStringPool& operator=(const SQStringPool&) = delete;
   ~SQStringPool();
   void* Alloc(size_t bytes);
   void Free(void* p, size_t bytes);
+  // the string set whose pool made block p of `bytes`; null once the pool gave the block up
+  static SQStringTable* OwnerOf(void* p, size_t bytes) {
+    return bytes > kLargestPooled ? LargeHeadOf(p)->owner : SlabOf(p)->owner;
+  }
   // Gives up the slabs without freeing them: strings still held when their state closes (a
-  // reference kept past the close) stay readable.
-  void Abandon() { _regions.clear(); }
+  // reference kept past the close) stay readable, and their owner reads null from then on.
+  void Abandon();
+  // the same for a large block still held
+  static void AbandonLarge(void* p) { LargeHeadOf(p)->owner = nullptr; }
   // Frees the block of a string that outlived its pool: only a block the C library made is freed,
   // the others lie in the abandoned slabs.
   static void FreeAbandoned(void* p, size_t bytes) {
-    if (bytes > kLargestPooled) ::operator delete(p);
+    if (bytes > kLargestPooled) ::operator delete(LargeHeadOf(p));
   }
 
  private:
@@ -596,8 +605,15 @@ class SQStringPool {
   struct FreeBlock {
     FreeBlock* next;
   };
+  // the head of a large block
+  struct LargeHead {
+    SQStringTable* owner;
+  };
+  static_assert(sizeof(LargeHead) % kGrain == 0);
+  static LargeHead* LargeHeadOf(void* p) { return static_cast<LargeHead*>(p) - 1; }
   // the head of a slab; its blocks follow
   struct Slab {
+    SQStringTable* owner = nullptr;
     Slab* roomprev = nullptr;  // the slabs of its size with a block to give
     Slab* roomnext = nullptr;  // for an empty slab: the next empty one
     FreeBlock* freed = nullptr;
@@ -617,6 +633,7 @@ class SQStringPool {
   char* _regionend = nullptr;
   Slab* _room[kClasses] = {};
   Slab* _empty = nullptr;  // slabs with no block in use, linked through roomnext
+  SQStringTable* _owner;
 };
 
 // Strings are interned: equal byte strings share one object, so keys compare by pointer. The set
@@ -629,11 +646,16 @@ class SQStringPool {
 struct SQStringTable {
   std::vector<SQString*, SQLargeAllocator<SQString*>> _buckets;
   SQInteger _count = 0;
-  SQStringPool _pool;
+  SQStringPool _pool{this};
   SQStringTable() : _buckets(256, nullptr) {}
-  SQString* Add(const char* s, SQInteger len, SQSharedState* ss);
+  SQStringTable(const SQStringTable&) = delete;
+  SQStringTable& operator=(const SQStringTable&) = delete;
+  SQString* Add(const char* s, SQInteger len);
   // unlinks a string whose count reached zero and frees its block
   void Release(SQString* s);
+  // When the state closes with strings still held, they keep their blocks and are no longer the
+  // set's: their release only frees what the C library made.
+  void Detach();
   template <class F>
   void ForEach(F f) {
     for (SQString* b : _buckets)
@@ -678,7 +700,7 @@ struct SQSharedState {
   }
   SQString* NewString(const char* s, SQInteger len = -1) {
     if (len < 0) len = (SQInteger)strlen(s);
-    return _strings.Add(s, len, this);
+    return _strings.Add(s, len);
   }
   SQObjectPtr Str(const char* s, SQInteger len = -1) { return SQObjectPtr(OT_STRING, NewString(s, len)); }
   SQInteger CollectGarbage();

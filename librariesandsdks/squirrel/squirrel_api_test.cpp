@@ -801,14 +801,15 @@ TEST_F(Vm, ApiRejectsInvalidStackIndexes) {
 namespace {
 
 // Blocks of every pooled size and past it, written whole, freed every other one and asked for
-// again: no two live blocks overlap and none is disturbed by the others.
+// again: no two live blocks overlap, none is disturbed by the others, and each names its set.
 TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
   struct Block {
     unsigned char* p;
     size_t bytes;
     unsigned char fill;
   };
-  SQStringPool pool;
+  SQStringTable set;
+  SQStringPool& pool = set._pool;
   std::vector<Block> live;
   auto take = [&](size_t bytes, unsigned char fill) {
     auto* p = static_cast<unsigned char*>(pool.Alloc(bytes));
@@ -825,8 +826,10 @@ TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
     }
     std::erase_if(live, [](const Block& b) { return b.p == nullptr; });
   }
-  for (const Block& b : live)
+  for (const Block& b : live) {
+    ASSERT_EQ(SQStringPool::OwnerOf(b.p, b.bytes), &set);
     for (size_t i = 0; i < b.bytes; ++i) ASSERT_EQ(b.p[i], b.fill);
+  }
   for (const Block& b : live) pool.Free(b.p, b.bytes);
 }
 
