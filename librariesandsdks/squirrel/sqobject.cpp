@@ -114,7 +114,10 @@ SQString* SQStringTable::Add(const char* s, SQInteger len) {
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
-  SQString* n = new (_pool.Alloc(SQString::BlockBytes(len))) SQString();
+  SQStringSlab* slab;
+  void* block = _pool.Alloc(SQString::BlockBytes(len), slab);
+  SQString* n = new (block) SQString();
+  n->_slab = slab;
   n->_len = len;
   n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
@@ -157,48 +160,48 @@ void SQStringTable::Remove(SQString* s) {
 
 void SQStringTable::Release(SQString* s) {
   Remove(s);
-  const size_t bytes = SQString::BlockBytes(s->_len);
+  SQStringSlab* slab = s->_slab;
   s->~SQString();
-  _pool.Free(s, bytes);
+  _pool.Free(s, slab);
 }
 
 void SQStringTable::Detach() {
   if (_count == 0) return;
   ForEach([](SQString* s) {
-    if (SQString::BlockBytes(s->_len) > SQStringPool::kLargestPooled) SQStringPool::AbandonLarge(s);
+    if (!s->_slab) SQStringPool::AbandonLarge(s);
   });
   _pool.Abandon();
 }
 
 void SQString::operator delete(SQString* s, std::destroying_delete_t) {
-  const size_t bytes = BlockBytes(s->_len);
-  if (SQStringTable* owner = SQStringPool::OwnerOf(s, bytes)) {
+  SQStringSlab* slab = s->_slab;
+  if (SQStringTable* owner = SQStringPool::OwnerOf(s, slab)) {
     owner->Release(s);
     return;
   }
   s->~SQString();
-  SQStringPool::FreeAbandoned(s, bytes);
+  SQStringPool::FreeAbandoned(s, slab);
 }
 
 // ------------------------------------------------------------------- string pool
 SQStringPool::~SQStringPool() {
-  for (void* region : _regions) munmap(region, kRegionBytes);
+  while (_slabs) FreeSlab(_slabs);
 }
 
 void SQStringPool::Abandon() {
-  for (void* region : _regions) {
-    char* end = region == _regions.back() ? _regiontop : static_cast<char*>(region) + kRegionBytes;
-    for (char* slab = static_cast<char*>(region); slab < end; slab += kSlabBytes)
-      reinterpret_cast<Slab*>(slab)->owner = nullptr;
-  }
-  _regions.clear();
+  for (SQStringSlab* s = _slabs; s; s = s->next) s->owner = nullptr;
+  _slabs = nullptr;
+  for (SQStringSlab*& room : _room) room = nullptr;
 }
 
-void* SQStringPool::Alloc(size_t bytes) {
-  if (bytes > kLargestPooled) return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
+void* SQStringPool::Alloc(size_t bytes, SQStringSlab*& slab) {
+  if (bytes > kLargestPooled) {
+    slab = nullptr;
+    return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
+  }
   const size_t cls = SizeClass(bytes);
   const size_t size = cls * kGrain;
-  Slab* s = _room[cls] ? _room[cls] : NewSlab(cls);
+  SQStringSlab* s = _room[cls] ? _room[cls] : NewSlab(cls);
   void* p;
   if (s->freed) {
     p = s->freed;
@@ -208,73 +211,57 @@ void* SQStringPool::Alloc(size_t bytes) {
     s->top += size;
   }
   ++s->live;
-  if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s, cls);
+  if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s);
+  slab = s;
   return p;
 }
 
-void SQStringPool::Free(void* p, size_t bytes) {
-  if (bytes > kLargestPooled) return ::operator delete(LargeHeadOf(p));
-  const size_t cls = SizeClass(bytes);
-  Slab* s = SlabOf(p);
-  s->freed = new (p) FreeBlock{s->freed};
+void SQStringPool::Free(void* p, SQStringSlab* s) {
+  if (!s) return ::operator delete(LargeHeadOf(p));
+  s->freed = new (p) SQStringSlab::FreeBlock{s->freed};
   --s->live;
-  if (!s->hasroom) LinkRoom(s, cls);
+  if (!s->hasroom) LinkRoom(s);
   // an empty slab is kept while it is the only one of its size with room, so a string made and
   // dropped over and over does not take and return a slab each time
   if (s->live == 0 && (s->roomprev || s->roomnext)) {
-    UnlinkRoom(s, cls);
-    s->roomnext = _empty;
-    _empty = s;
+    UnlinkRoom(s);
+    FreeSlab(s);
   }
 }
 
-SQStringPool::Slab* SQStringPool::NewSlab(size_t cls) {
-  Slab* s = _empty;
-  if (s) _empty = s->roomnext;
-  else s = CutSlab();
+SQStringSlab* SQStringPool::NewSlab(size_t cls) {
+  char* mem = static_cast<char*>(::operator new(kSlabBytes));
+  SQStringSlab* s = new (mem) SQStringSlab();
   s->owner = _owner;
-  s->freed = nullptr;
-  s->top = reinterpret_cast<char*>(s) + (sizeof(Slab) + kGrain - 1) / kGrain * kGrain;
-  s->end = reinterpret_cast<char*>(s) + kSlabBytes;
-  s->live = 0;
-  LinkRoom(s, cls);
+  s->cls = cls;
+  s->top = mem + (sizeof(SQStringSlab) + kGrain - 1) / kGrain * kGrain;
+  s->end = mem + kSlabBytes;
+  s->next = _slabs;
+  if (_slabs) _slabs->prev = s;
+  _slabs = s;
+  LinkRoom(s);
   return s;
 }
 
-// Slabs are cut from regions mapped straight from the kernel, aligned by mapping a slab more and
-// returning the ends: an aligned block from the C library would touch a page of its own header
-// before every slab. A region is unmapped only when the pool goes: unmapping written memory is
-// slow, and an empty slab serves the next one.
-SQStringPool::Slab* SQStringPool::CutSlab() {
-  if (_regiontop == _regionend) {
-    _regions.reserve(_regions.size() + 1);
-    const size_t maplen = kRegionBytes + kSlabBytes;
-    void* map = mmap(nullptr, maplen, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t from = (uintptr_t)map;
-    const uintptr_t start = (from + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1);
-    if (start > from) munmap(map, start - from);
-    if (from + maplen > start + kRegionBytes) munmap((void*)(start + kRegionBytes), from + maplen - start - kRegionBytes);
-    _regions.push_back((void*)start);
-    _regiontop = reinterpret_cast<char*>(start);
-    _regionend = _regiontop + kRegionBytes;
-  }
-  void* mem = _regiontop;
-  _regiontop += kSlabBytes;
-  return new (mem) Slab();
+void SQStringPool::FreeSlab(SQStringSlab* s) {
+  if (s->prev) s->prev->next = s->next;
+  else _slabs = s->next;
+  if (s->next) s->next->prev = s->prev;
+  ::operator delete(s);
 }
 
-void SQStringPool::LinkRoom(Slab* s, size_t cls) {
+void SQStringPool::LinkRoom(SQStringSlab* s) {
+  SQStringSlab*& head = _room[s->cls];
   s->roomprev = nullptr;
-  s->roomnext = _room[cls];
-  if (_room[cls]) _room[cls]->roomprev = s;
-  _room[cls] = s;
+  s->roomnext = head;
+  if (head) head->roomprev = s;
+  head = s;
   s->hasroom = true;
 }
 
-void SQStringPool::UnlinkRoom(Slab* s, size_t cls) {
+void SQStringPool::UnlinkRoom(SQStringSlab* s) {
   if (s->roomprev) s->roomprev->roomnext = s->roomnext;
-  else _room[cls] = s->roomnext;
+  else _room[s->cls] = s->roomnext;
   if (s->roomnext) s->roomnext->roomprev = s->roomprev;
   s->roomprev = s->roomnext = nullptr;
   s->hasroom = false;

@@ -187,7 +187,10 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 }
 
 // ---------------------------------------------------------------------------------------------
+struct SQStringSlab;
+
 struct SQString : public SQRefCounted {
+  SQStringSlab* _slab = nullptr;  // where its block lies; null for a block the C library made
   SQInteger _len = 0;
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
@@ -197,8 +200,7 @@ struct SQString : public SQRefCounted {
   // the size of a string's block with `len` characters
   static size_t BlockBytes(SQInteger len) { return sizeof(SQString) + (size_t)len + 1; }
   // A string's block belongs to the string set of its state, which takes it back when the count
-  // reaches zero; the block's size is read off the string before it is destroyed. The block's
-  // pool names the set, so a string need not.
+  // reaches zero; where the block lies is read off the string before it is destroyed.
   static void operator delete(SQString* s, std::destroying_delete_t);
 
  private:
@@ -563,14 +565,32 @@ struct SQLargeAllocator {
 
 struct SQStringTable;
 
+// A run of string blocks of one size, with its head in front.
+struct SQStringSlab {
+  SQStringTable* owner = nullptr;  // null once the pool gave its slabs up
+  SQStringSlab* prev = nullptr;    // every slab of the pool
+  SQStringSlab* next = nullptr;
+  SQStringSlab* roomprev = nullptr;  // the slabs of its size with a block to give
+  SQStringSlab* roomnext = nullptr;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  FreeBlock* freed = nullptr;
+  char* top = nullptr;  // the part never handed out, up to end
+  char* end = nullptr;
+  size_t live = 0;
+  size_t cls = 0;
+  bool hasroom = false;  // linked among the slabs with room
+};
+
 // Memory for the strings of one state. A string's block comes from a slab that the pool owns and
 // that holds blocks of one size only (sizes in whole grains); a slab hands out its freed blocks
 // first, then its untouched rest in address order, so strings made one after another lie side by
-// side, as they did when they were made. A slab whose blocks are all free again waits for the
-// next slab of any size, unless it is the only one of its size with room. A string thus costs no
-// allocator header and no call into the C library, and every slab goes back when the state
-// closes. Blocks above the largest size come from the C library, behind a head that names the
-// owner as a slab's head does.
+// side, as they did when they were made. A slab whose blocks are all free again goes back to the
+// C library, unless it is the only one of its size with room, so its memory serves the state's
+// other objects too. A string thus costs no allocator header and no call into the C library of
+// its own, and every slab goes back when the state closes. Blocks above the largest size come
+// from the C library, behind a head that names the owner.
 class SQStringPool {
  public:
   static constexpr size_t kLargestPooled = 256;
@@ -578,61 +598,41 @@ class SQStringPool {
   SQStringPool(const SQStringPool&) = delete;
   SQStringPool& operator=(const SQStringPool&) = delete;
   ~SQStringPool();
-  void* Alloc(size_t bytes);
-  void Free(void* p, size_t bytes);
-  // the string set whose pool made block p of `bytes`; null once the pool gave the block up
-  static SQStringTable* OwnerOf(void* p, size_t bytes) {
-    return bytes > kLargestPooled ? LargeHeadOf(p)->owner : SlabOf(p)->owner;
+  // a block of `bytes`; `slab` is where it lies, null for a large block
+  void* Alloc(size_t bytes, SQStringSlab*& slab);
+  void Free(void* p, SQStringSlab* slab);
+  // the string set whose pool made block p; null once the pool gave the block up
+  static SQStringTable* OwnerOf(void* p, const SQStringSlab* slab) {
+    return slab ? slab->owner : LargeHeadOf(p)->owner;
   }
   // Gives up the slabs without freeing them: strings still held when their state closes (a
   // reference kept past the close) stay readable, and their owner reads null from then on.
   void Abandon();
   // the same for a large block still held
   static void AbandonLarge(void* p) { LargeHeadOf(p)->owner = nullptr; }
-  // Frees the block of a string that outlived its pool: only a block the C library made is freed,
-  // the others lie in the abandoned slabs.
-  static void FreeAbandoned(void* p, size_t bytes) {
-    if (bytes > kLargestPooled) ::operator delete(LargeHeadOf(p));
+  // Frees the block of a string that outlived its pool: only a block the C library made by
+  // itself is freed, the others lie in the abandoned slabs.
+  static void FreeAbandoned(void* p, const SQStringSlab* slab) {
+    if (!slab) ::operator delete(LargeHeadOf(p));
   }
 
  private:
   static constexpr size_t kGrain = 8;  // the alignment a string needs
-  // a slab's size and alignment: the slab of a block is found by clearing the low bits of its
-  // address
   static constexpr size_t kSlabBytes = size_t(64) << 10;
-  static constexpr size_t kRegionBytes = size_t(1) << 20;
   static constexpr size_t kClasses = kLargestPooled / kGrain + 1;
-  struct FreeBlock {
-    FreeBlock* next;
-  };
   // the head of a large block
   struct LargeHead {
     SQStringTable* owner;
   };
   static_assert(sizeof(LargeHead) % kGrain == 0);
   static LargeHead* LargeHeadOf(void* p) { return static_cast<LargeHead*>(p) - 1; }
-  // the head of a slab; its blocks follow
-  struct Slab {
-    SQStringTable* owner = nullptr;
-    Slab* roomprev = nullptr;  // the slabs of its size with a block to give
-    Slab* roomnext = nullptr;  // for an empty slab: the next empty one
-    FreeBlock* freed = nullptr;
-    char* top = nullptr;  // the part never handed out, up to end
-    char* end = nullptr;
-    size_t live = 0;
-    bool hasroom = false;  // linked among the slabs with room
-  };
   static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
-  static Slab* SlabOf(void* p) { return reinterpret_cast<Slab*>((uintptr_t)p & ~(uintptr_t)(kSlabBytes - 1)); }
-  Slab* NewSlab(size_t cls);
-  Slab* CutSlab();
-  void LinkRoom(Slab* s, size_t cls);
-  void UnlinkRoom(Slab* s, size_t cls);
-  std::vector<void*> _regions;  // mapped, kRegionBytes each; the slabs are cut from them
-  char* _regiontop = nullptr;   // the part of the newest region not yet cut
-  char* _regionend = nullptr;
-  Slab* _room[kClasses] = {};
-  Slab* _empty = nullptr;  // slabs with no block in use, linked through roomnext
+  SQStringSlab* NewSlab(size_t cls);
+  void FreeSlab(SQStringSlab* s);
+  void LinkRoom(SQStringSlab* s);
+  void UnlinkRoom(SQStringSlab* s);
+  SQStringSlab* _slabs = nullptr;
+  SQStringSlab* _room[kClasses] = {};
   SQStringTable* _owner;
 };
 
