@@ -107,7 +107,8 @@ void sq_close(HSQUIRRELVM v) {
   ss->_gcchain = nullptr;
   for (int i = 0; i < MT_LAST; ++i) ss->_mm[i].Null();
   ss->_constructoridx.Null();
-  ss->_strings.ForEach([](SQString* s) { s->_ss = nullptr; });
+  // strings still held (a reference kept past the close) are detached and keep their blocks
+  ss->_strings.Detach();
   delete ss;
 }
 

@@ -108,14 +108,16 @@ static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
   return x;
 }
 
-SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
+SQString* SQStringTable::Add(const char* s, SQInteger len) {
   const SQHash keyhash = sq_hashstring(s, len);
   SQString*& bucket = _buckets[BucketHash(s, len, keyhash) & (_buckets.size() - 1)];
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
-  SQString* n = SQString::Create(len);
-  n->_ss = ss;
+  SQStringSlab* slab;
+  void* block = _pool.Alloc(SQString::BlockBytes(len), slab);
+  SQString* n = new (block) SQString();
+  n->_slab = slab;
   n->_len = len;
   n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
@@ -156,14 +158,113 @@ void SQStringTable::Remove(SQString* s) {
   --_count;
 }
 
-// The characters follow the object in the same block.
-SQString* SQString::Create(SQInteger len) {
-  void* mem = ::operator new(sizeof(SQString) + (size_t)len + 1);
-  return new (mem) SQString();
+void SQStringTable::Release(SQString* s) {
+  Remove(s);
+  SQStringSlab* slab = s->_slab;
+  s->~SQString();
+  _pool.Free(s, slab);
 }
 
-SQString::~SQString() {
-  if (_ss) _ss->_strings.Remove(this);
+void SQStringTable::Detach() {
+  if (_count == 0) return;
+  ForEach([](SQString* s) {
+    if (!s->_slab) SQStringPool::AbandonLarge(s);
+  });
+  _pool.Abandon();
+}
+
+void SQString::operator delete(SQString* s, std::destroying_delete_t) {
+  SQStringSlab* slab = s->_slab;
+  if (SQStringTable* owner = SQStringPool::OwnerOf(s, slab)) {
+    owner->Release(s);
+    return;
+  }
+  s->~SQString();
+  SQStringPool::FreeAbandoned(s, slab);
+}
+
+// ------------------------------------------------------------------- string pool
+SQStringPool::~SQStringPool() {
+  while (_slabs) FreeSlab(_slabs);
+}
+
+void SQStringPool::Abandon() {
+  for (SQStringSlab* s = _slabs; s; s = s->next) s->owner = nullptr;
+  _slabs = nullptr;
+  for (SQStringSlab*& room : _room) room = nullptr;
+}
+
+void* SQStringPool::Alloc(size_t bytes, SQStringSlab*& slab) {
+  if (bytes > kLargestPooled) {
+    slab = nullptr;
+    return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
+  }
+  const size_t cls = SizeClass(bytes);
+  const size_t size = cls * kGrain;
+  SQStringSlab* s = _room[cls] ? _room[cls] : NewSlab(cls);
+  void* p;
+  if (s->freed) {
+    p = s->freed;
+    s->freed = s->freed->next;
+  } else {
+    p = s->top;
+    s->top += size;
+  }
+  ++s->live;
+  if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s);
+  slab = s;
+  return p;
+}
+
+void SQStringPool::Free(void* p, SQStringSlab* s) {
+  if (!s) return ::operator delete(LargeHeadOf(p));
+  s->freed = new (p) SQStringSlab::FreeBlock{s->freed};
+  --s->live;
+  if (!s->hasroom) LinkRoom(s);
+  // an empty slab is kept while it is the only one of its size with room, so a string made and
+  // dropped over and over does not take and return a slab each time
+  if (s->live == 0 && (s->roomprev || s->roomnext)) {
+    UnlinkRoom(s);
+    FreeSlab(s);
+  }
+}
+
+SQStringSlab* SQStringPool::NewSlab(size_t cls) {
+  char* mem = static_cast<char*>(::operator new(kSlabBytes));
+  SQStringSlab* s = new (mem) SQStringSlab();
+  s->owner = _owner;
+  s->cls = cls;
+  s->top = mem + (sizeof(SQStringSlab) + kGrain - 1) / kGrain * kGrain;
+  s->end = mem + kSlabBytes;
+  s->next = _slabs;
+  if (_slabs) _slabs->prev = s;
+  _slabs = s;
+  LinkRoom(s);
+  return s;
+}
+
+void SQStringPool::FreeSlab(SQStringSlab* s) {
+  if (s->prev) s->prev->next = s->next;
+  else _slabs = s->next;
+  if (s->next) s->next->prev = s->prev;
+  ::operator delete(s);
+}
+
+void SQStringPool::LinkRoom(SQStringSlab* s) {
+  SQStringSlab*& head = _room[s->cls];
+  s->roomprev = nullptr;
+  s->roomnext = head;
+  if (head) head->roomprev = s;
+  head = s;
+  s->hasroom = true;
+}
+
+void SQStringPool::UnlinkRoom(SQStringSlab* s) {
+  if (s->roomprev) s->roomprev->roomnext = s->roomnext;
+  else _room[s->cls] = s->roomnext;
+  if (s->roomnext) s->roomnext->roomprev = s->roomprev;
+  s->roomprev = s->roomnext = nullptr;
+  s->hasroom = false;
 }
 
 // ------------------------------------------------------------------- collectable

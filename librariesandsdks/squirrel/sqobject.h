@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -186,19 +187,24 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 }
 
 // ---------------------------------------------------------------------------------------------
+struct SQStringSlab;
+
 struct SQString : public SQRefCounted {
-  SQSharedState* _ss = nullptr;
+  SQStringSlab* _slab = nullptr;  // where its block lies; null for a block the C library made
   SQInteger _len = 0;
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
-  // The characters and their terminating zero follow in the same allocation, so a string costs
-  // one block and a lookup that compares it touches one place.
+  // The characters and their terminating zero follow in the same block, so a string costs one
+  // block and a lookup that compares it touches one place.
   char _val[];
-  static SQString* Create(SQInteger len);
-  static void operator delete(void* p) { ::operator delete(p); }
-  ~SQString() override;
+  // the size of a string's block with `len` characters
+  static size_t BlockBytes(SQInteger len) { return sizeof(SQString) + (size_t)len + 1; }
+  // A string's block belongs to the string set of its state, which takes it back when the count
+  // reaches zero; where the block lies is read off the string before it is destroyed.
+  static void operator delete(SQString* s, std::destroying_delete_t);
 
  private:
+  friend struct SQStringTable;
   SQString() = default;
 };
 
@@ -557,18 +563,99 @@ struct SQLargeAllocator {
   bool operator==(const SQLargeAllocator<U>&) const { return true; }
 };
 
+struct SQStringTable;
+
+// A run of string blocks of one size, with its head in front.
+struct SQStringSlab {
+  SQStringTable* owner = nullptr;  // null once the pool gave its slabs up
+  SQStringSlab* prev = nullptr;    // every slab of the pool
+  SQStringSlab* next = nullptr;
+  SQStringSlab* roomprev = nullptr;  // the slabs of its size with a block to give
+  SQStringSlab* roomnext = nullptr;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  FreeBlock* freed = nullptr;
+  char* top = nullptr;  // the part never handed out, up to end
+  char* end = nullptr;
+  size_t live = 0;
+  size_t cls = 0;
+  bool hasroom = false;  // linked among the slabs with room
+};
+
+// Memory for the strings of one state. A string's block comes from a slab that the pool owns and
+// that holds blocks of one size only (sizes in whole grains); a slab hands out its freed blocks
+// first, then its untouched rest in address order, so strings made one after another lie side by
+// side, as they did when they were made. A slab whose blocks are all free again goes back to the
+// C library, unless it is the only one of its size with room, so its memory serves the state's
+// other objects too. A string thus costs no allocator header and no call into the C library of
+// its own, and every slab goes back when the state closes. Blocks above the largest size come
+// from the C library, behind a head that names the owner.
+class SQStringPool {
+ public:
+  static constexpr size_t kLargestPooled = 256;
+  explicit SQStringPool(SQStringTable* owner) : _owner(owner) {}
+  SQStringPool(const SQStringPool&) = delete;
+  SQStringPool& operator=(const SQStringPool&) = delete;
+  ~SQStringPool();
+  // a block of `bytes`; `slab` is where it lies, null for a large block
+  void* Alloc(size_t bytes, SQStringSlab*& slab);
+  void Free(void* p, SQStringSlab* slab);
+  // the string set whose pool made block p; null once the pool gave the block up
+  static SQStringTable* OwnerOf(void* p, const SQStringSlab* slab) {
+    return slab ? slab->owner : LargeHeadOf(p)->owner;
+  }
+  // Gives up the slabs without freeing them: strings still held when their state closes (a
+  // reference kept past the close) stay readable, and their owner reads null from then on.
+  void Abandon();
+  // the same for a large block still held
+  static void AbandonLarge(void* p) { LargeHeadOf(p)->owner = nullptr; }
+  // Frees the block of a string that outlived its pool: only a block the C library made by
+  // itself is freed, the others lie in the abandoned slabs.
+  static void FreeAbandoned(void* p, const SQStringSlab* slab) {
+    if (!slab) ::operator delete(LargeHeadOf(p));
+  }
+
+ private:
+  static constexpr size_t kGrain = 8;  // the alignment a string needs
+  static constexpr size_t kSlabBytes = size_t(64) << 10;
+  static constexpr size_t kClasses = kLargestPooled / kGrain + 1;
+  // the head of a large block
+  struct LargeHead {
+    SQStringTable* owner;
+  };
+  static_assert(sizeof(LargeHead) % kGrain == 0);
+  static LargeHead* LargeHeadOf(void* p) { return static_cast<LargeHead*>(p) - 1; }
+  static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+  SQStringSlab* NewSlab(size_t cls);
+  void FreeSlab(SQStringSlab* s);
+  void LinkRoom(SQStringSlab* s);
+  void UnlinkRoom(SQStringSlab* s);
+  SQStringSlab* _slabs = nullptr;
+  SQStringSlab* _room[kClasses] = {};
+  SQStringTable* _owner;
+};
+
 // Strings are interned: equal byte strings share one object, so keys compare by pointer. The set
 // is an array of buckets, each a chain of strings linked through the strings themselves, indexed
 // by the key hash that tables use. Names made in a sequence (k1, k2, ...) thus land in
 // neighbouring buckets, as they land in neighbouring nodes of a table, and a script that walks
 // such names touches memory in order. The array holds at most half a string per bucket on
-// average, so a lookup rarely compares a string other than its own.
+// average, so a lookup rarely compares a string other than its own. The set makes its strings in
+// its pool and takes them back there.
 struct SQStringTable {
   std::vector<SQString*, SQLargeAllocator<SQString*>> _buckets;
   SQInteger _count = 0;
+  SQStringPool _pool{this};
   SQStringTable() : _buckets(256, nullptr) {}
-  SQString* Add(const char* s, SQInteger len, SQSharedState* ss);
-  void Remove(SQString* s);
+  SQStringTable(const SQStringTable&) = delete;
+  SQStringTable& operator=(const SQStringTable&) = delete;
+  SQString* Add(const char* s, SQInteger len);
+  // unlinks a string whose count reached zero and frees its block
+  void Release(SQString* s);
+  // When the state closes with strings still held, they keep their blocks and are no longer the
+  // set's: their release only frees what the C library made.
+  void Detach();
   template <class F>
   void ForEach(F f) {
     for (SQString* b : _buckets)
@@ -576,6 +663,7 @@ struct SQStringTable {
   }
 
  private:
+  void Remove(SQString* s);
   void Grow();
 };
 
@@ -612,7 +700,7 @@ struct SQSharedState {
   }
   SQString* NewString(const char* s, SQInteger len = -1) {
     if (len < 0) len = (SQInteger)strlen(s);
-    return _strings.Add(s, len, this);
+    return _strings.Add(s, len);
   }
   SQObjectPtr Str(const char* s, SQInteger len = -1) { return SQObjectPtr(OT_STRING, NewString(s, len)); }
   SQInteger CollectGarbage();

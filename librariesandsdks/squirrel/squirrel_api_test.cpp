@@ -11,6 +11,7 @@
 
 #include "librariesandsdks/squirrel/sqobject.h"
 #include "librariesandsdks/squirrel/sqopcodes.h"
+#include "librariesandsdks/squirrel/sqvm.h"
 #include "librariesandsdks/squirrel/squirrel.h"
 #include "librariesandsdks/squirrel/testing/sqtest.h"
 
@@ -793,6 +794,58 @@ TEST_F(Vm, ApiRejectsInvalidStackIndexes) {
   EXPECT_TRUE(SQ_FAILED(sq_call(v, 3, SQFalse, SQFalse)));
   sq_pop(v, 10);
   EXPECT_EQ(0, sq_gettop(v));
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks of every pooled size and past it, written whole, freed every other one and asked for
+// again: no two live blocks overlap, none is disturbed by the others, and each names its set.
+TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
+  struct Block {
+    unsigned char* p;
+    SQStringSlab* slab;
+    size_t bytes;
+    unsigned char fill;
+  };
+  SQStringTable set;
+  SQStringPool& pool = set._pool;
+  std::vector<Block> live;
+  auto take = [&](size_t bytes, unsigned char fill) {
+    SQStringSlab* slab;
+    auto* p = static_cast<unsigned char*>(pool.Alloc(bytes, slab));
+    ASSERT_EQ((uintptr_t)p % 8, 0u);
+    ASSERT_EQ(slab == nullptr, bytes > SQStringPool::kLargestPooled);
+    memset(p, fill, bytes);
+    live.push_back({p, slab, bytes, fill});
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < 6000; ++i) take(1 + (i * 37) % (SQStringPool::kLargestPooled + 64), (unsigned char)(i + round));
+    for (size_t i = 0; i < live.size(); ++i) {
+      if (i % 2) continue;
+      pool.Free(live[i].p, live[i].slab);
+      live[i].p = nullptr;
+    }
+    std::erase_if(live, [](const Block& b) { return b.p == nullptr; });
+  }
+  for (const Block& b : live) {
+    ASSERT_EQ(SQStringPool::OwnerOf(b.p, b.slab), &set);
+    for (size_t i = 0; i < b.bytes; ++i) ASSERT_EQ(b.p[i], b.fill);
+  }
+  for (const Block& b : live) pool.Free(b.p, b.slab);
+}
+
+// A string still held when its state closes stays readable and is freed later on its own.
+TEST(SQStringPoolTest, AStringHeldPastTheCloseOutlivesItsState) {
+  HSQUIRRELVM v = sq_open(64);
+  SQObjectPtr held = v->SS()->Str("kept past the close");
+  SQObjectPtr large = v->SS()->Str(std::string(1000, 'x').c_str());
+  sq_close(v);
+  EXPECT_STREQ(_string(held)->_val, "kept past the close");
+  EXPECT_EQ(_string(large)->_len, 1000);
+  held.Null();
+  large.Null();
 }
 
 }  // namespace

@@ -424,8 +424,9 @@ bool SQVM::TypeOf(const SQObjectPtr& o, SQObjectPtr& res) {
 }
 
 // The text of one operand of a concatenation. Numbers are written into `num` directly instead of
-// becoming strings of their own that would be interned only to be thrown away.
-bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], const char*& p, SQInteger& n) {
+// becoming strings of their own that would be interned only to be thrown away. Inline in the
+// concatenation, where the operand types are mostly known at once.
+SQ_HOT_INLINE bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], const char*& p, SQInteger& n) {
   switch (sqtype(o)) {
     case OT_STRING:
       p = _string(o)->_val;
