@@ -1,6 +1,7 @@
 // Queue and flush 2,000 sprites a frame across layers, textures, blend modes and two shader
 // techniques on the GL device (llvmpipe when headless). Reports the CPU time of queue + flush,
 // the draw calls of a frame and the number of distinct state keys they came from.
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxeffect.h"

@@ -8,6 +8,7 @@
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/fbxex/fbxexrender.h"
 #include "host/gl_recording_device.h"
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxeffect.h"

@@ -1,6 +1,7 @@
 #include "code/main/devicebridge.h"
 
 #include "code/btlbg/screencompose.h"
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxeffect.h"

@@ -7,6 +7,7 @@
 
 #include "code/main/apprunstate.h"
 #include "librariesandsdks/dxtools/formats/strformat.h"
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "platform/devices/input.h"
 #include "platform/devices/launcher.h"

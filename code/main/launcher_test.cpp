@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/input_fake.h"
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/devices/input.h"

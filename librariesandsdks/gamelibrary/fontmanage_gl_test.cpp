@@ -3,6 +3,7 @@
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 
 #include "host/font_raster.h"
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"

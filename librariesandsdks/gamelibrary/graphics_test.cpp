@@ -1,6 +1,7 @@
 // Screen targets, the depth overlay layer and self-restoring surfaces on the recording device.
 #include "librariesandsdks/gamelibrary/graphics.h"
 
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 

@@ -1,11 +1,5 @@
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 
-#include "librariesandsdks/dxtools/graphics/drawlist.h"
-#include "librariesandsdks/dxtools/graphics/dxeffect.h"
-#include "librariesandsdks/dxtools/graphics/dxlostres.h"
-#include "librariesandsdks/dxtools/graphics/dxtex.h"
-#include "librariesandsdks/dxtools/graphics/primlist.h"
-
 #include <chrono>
 #include <cstdlib>
 
@@ -14,6 +8,7 @@ SpriteUvNudgeSet SpriteUvNudges = {0.0002f, 0.000195f, 0.0f, 0.0f};
 namespace {
 
 CDxGraphicsDevice* g_holder = nullptr;
+// Owned by the device's lifecycle (d3d_lifecycle), which makes it with the device.
 CPrimList* g_primList = nullptr;
 
 double NowSeconds()
@@ -66,16 +61,6 @@ int FinishDeviceCreation(const GraphicsDeviceSettings& settings, const D3DPRESEN
     return 1;
 }
 
-// Creation of the globals around a new device: debug font and the batcher.
-int FinishGraphicsInit()
-{
-    BuildDebugFontTexture();
-    delete g_primList;
-    g_primList = new CPrimList(g_holder);
-    g_primList->CreatePrimBatchBuffers();
-    return 1;
-}
-
 }  // namespace
 
 CDxGraphicsDevice* GetGraphicsDevice() { return g_holder; }
@@ -84,6 +69,7 @@ IDirect3DSurface9* GetBackBufferSurface() { return g_holder ? g_holder->backBuff
 void* GetDeviceWindow() { return g_holder ? g_holder->deviceWindow : nullptr; }
 DisplayModeInfo* GetDisplayModeInfo() { return g_holder ? &g_holder->displayModes : nullptr; }
 CPrimList* GetPrimList() { return g_primList; }
+void SetPrimList(CPrimList* primList) { g_primList = primList; }
 
 void SetAmdSpriteUvNudges() { SpriteUvNudges = {0.0f, 0.000195f, -0.0002f, 0.0f}; }
 
@@ -116,13 +102,13 @@ int InitDirect3DObject()
     return ok;
 }
 
-int CreateDirect3D()
+void CreateDeviceHolder()
 {
     if (!g_holder) g_holder = new CDxGraphicsDevice();
     InitDirect3DObject();
-    InitEffectTechniqueTable();
-    return 1;
 }
+
+bool HasDeviceHolder() { return g_holder != nullptr; }
 
 D3DPRESENT_PARAMETERS BuildPresentParameters(const GraphicsDeviceSettings& settings)
 {
@@ -165,31 +151,17 @@ int CreateD3DDevice(const GraphicsDeviceSettings& settings)
     return FinishDeviceCreation(settings, params);
 }
 
-int InitGraphicsDevice(const GraphicsDeviceSettings& settings)
+int AttachDeviceOnly(std::unique_ptr<plx::GfxDevice> device, const GraphicsDeviceSettings& settings)
 {
-    if (!g_holder || g_holder->device) return 0;
-    if (!CreateD3DDevice(settings)) return 0;
-    return FinishGraphicsInit();
-}
-
-int AttachD3DDevice(std::unique_ptr<plx::GfxDevice> device, const GraphicsDeviceSettings& settings)
-{
-    if (!g_holder) CreateDirect3D();
-    if (g_holder->device || !device) return 0;
+    if (!g_holder || g_holder->device || !device) return 0;
     const D3DPRESENT_PARAMETERS params = BuildPresentParameters(settings);
     g_holder->vsync = settings.vsync;
     g_holder->device = std::move(device);
-    if (!FinishDeviceCreation(settings, params)) return 0;
-    return FinishGraphicsInit();
+    return FinishDeviceCreation(settings, params);
 }
 
-void ShutdownDirect3D()
+void ReleaseDeviceHolder()
 {
-    ReleaseDebugFontTexture();
-    FreeFrameTempList();
-    FreeEffectTechniques();
-    delete g_primList;
-    g_primList = nullptr;
     if (g_holder) {
         ReleaseBackBuffer();
         g_holder->device.reset();
@@ -201,8 +173,6 @@ void ShutdownDirect3D()
 void ApplyDefaultRenderStates(IDirect3DDevice9* device)
 {
     if (!device) return;
-    SetDrawBlendMode(1);
-    SetDrawFilterMode(1);
     device->SetDepthStencilSurface(nullptr);
     const uint32_t stageStates[2][7][2] = {
         {{D3DTSS_TEXCOORDINDEX, 0}, {D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_TEXTURE},
@@ -296,19 +266,6 @@ int ResetDeviceOnly()
     ApplyDefaultRenderStates(g_holder->device.get());
     ApplyMultiSampleStates();
     g_holder->deviceLost = 0;
-    return 1;
-}
-
-int ResetDirect3DDevice()
-{
-    DxLostResList::Instance().ReleaseAll();
-    if (g_primList) g_primList->ReleasePrimBatchBuffers();
-    if (!HasDevice()) return 0;
-    if (!ResetDeviceOnly()) return 0;
-    ResetLiveEffectTags();
-    EffectsOnResetDevice();
-    DxLostResList::Instance().RestoreAll();
-    if (g_primList) g_primList->CreatePrimBatchBuffers();
     return 1;
 }
 

@@ -79,18 +79,22 @@ IDirect3DSurface9* GetBackBufferSurface();
 void* GetDeviceWindow();
 DisplayModeInfo* GetDisplayModeInfo();
 CPrimList* GetPrimList();
+// The device's lifecycle hands the batcher it made with the device (null when it frees it).
+void SetPrimList(CPrimList* primList);
 
-// Creation and destruction.
-int CreateDirect3D();
+// The holder and its device alone; d3d_lifecycle.h starts and ends them together with what the
+// drawing parts make around a device.
+void CreateDeviceHolder();
+bool HasDeviceHolder();
+void ReleaseDeviceHolder();
 int InitDirect3DObject();
 int ReadAdapterInfo(CDxGraphicsDevice* holder);
 D3DPRESENT_PARAMETERS BuildPresentParameters(const GraphicsDeviceSettings& settings);
 int CreateD3DDevice(const GraphicsDeviceSettings& settings);
-int InitGraphicsDevice(const GraphicsDeviceSettings& settings);
-// Stores a device made elsewhere (a recording device in tests) as the global device and
-// runs the same steps as a successful creation. Takes ownership.
-int AttachD3DDevice(std::unique_ptr<plx::GfxDevice> device, const GraphicsDeviceSettings& settings);
-void ShutdownDirect3D();
+// Stores a device made elsewhere as the holder's device, with the creation's own steps. Takes
+// ownership; 0 without a holder or when it already has a device.
+int AttachDeviceOnly(std::unique_ptr<plx::GfxDevice> device, const GraphicsDeviceSettings& settings);
+// The device's start states; the draw list's own blend and filter modes are the lifecycle's.
 void ApplyDefaultRenderStates(IDirect3DDevice9* device);
 void ApplyMultiSampleStates();
 
@@ -106,7 +110,6 @@ void FreeFrameTempList();
 // Loss and reset (main thread, under the frame lock).
 int IsDeviceLost();
 int IsDeviceResettable();
-int ResetDirect3DDevice();
 int ResetDeviceOnly();
 
 // Settings for the next reset.

@@ -1,6 +1,7 @@
 // The device holder on the recording device: presentation parameters from the settings, the
 // render-state presets, presentation with loss, the reset with the device-loss list, the
 // nearest display mode.
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 
 #include "librariesandsdks/dxtools/graphics/dxlostres.h"

@@ -1,5 +1,6 @@
 // Pixels on the real GL device (llvmpipe headless): clear, a textured quad at exact texels,
 // each blend preset on one quad, drawing into a render-target texture, a device reset.
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"

@@ -2,6 +2,7 @@
 // default draw list set up, and a reader of back-buffer pixels.
 #pragma once
 
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
