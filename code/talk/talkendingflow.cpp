@@ -44,28 +44,27 @@ void CTalkManager::SelectEnding(int32_t set, int32_t variant, int32_t chara)
 
 void CTalkManager::SelectEndRoute()
 {
-    if (!IsEndingTalk()) {
-        endKind = 0;
+    if (!IsEndingTalk() || followUpPlayed != 0) {
+        endKind = TalkEndKind::None;
         return;
     }
-    if (followUpPlayed != 0) endKind = 0;
-    else endKind = CurrentTalkRoute().endingRoute != 0 ? 5 : 1;
+    endKind = CurrentTalkRoute().endingRoute != 0 ? TalkEndKind::StaffRollThenFollowUp : TalkEndKind::StaffRoll;
 }
 
-void CTalkManager::SetEndKind(int32_t kind)
+void CTalkManager::SetEndKind(TalkEndKind kind)
 {
     endKind = kind;
-    if (kind == 4 && skippedByPlayer == 0) return;
+    if (kind == TalkEndKind::FollowUpTalk && skippedByPlayer == 0) return;
     screenFade.Start(0x000000u, 255, 0, kEndFadeFrames, kEndFadePriority);
 }
 
 void CTalkManager::OnTalkEnd()
 {
     switch (endKind) {
-    case 1: GotoStaffRoll(false); break;
-    case 2: StartLastPictures(); break;
-    case 4: StartFollowUpTalk(); break;
-    case 5: GotoStaffRoll(true); break;
+    case TalkEndKind::StaffRoll: GotoStaffRoll(false); break;
+    case TalkEndKind::LastPictures: StartLastPictures(); break;
+    case TalkEndKind::FollowUpTalk: StartFollowUpTalk(); break;
+    case TalkEndKind::StaffRollThenFollowUp: GotoStaffRoll(true); break;
     default: state = kEnded; break;
     }
     // The next end of the ending runs its own step again.
@@ -78,23 +77,23 @@ void CTalkManager::GotoStaffRoll(bool withLastPictures)
     if (companion_ != nullptr) companion_->CallNamed("GotoStaffRoll");
     if (const auto release = GetTalkHostHooks().stageRelease) release();
     stageDrawing = 0;
-    EnterLoading(kTaskEnding);
+    EnterLoading(TalkLoadTask::Ending);
 }
 
-int32_t CTalkManager::LoadEndingResources()
+TalkLoadStatus CTalkManager::LoadEndingResources()
 {
     // A roll or a last picture that cannot be read fails the talk: its host ends it.
-    const int32_t roll = staffRoll.Load(endingLengthFactor, cancelLoad != 0);
-    if (roll == 1 || cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
-    if (roll != 0) return CTalkStartResourceThread::kFailed;
-    if (lastPictures.Load(false) != 0) return CTalkStartResourceThread::kFailed;
-    if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
+    const int32_t roll = staffRoll.Load(endingLengthFactor, loader.IsCancelled());
+    if (roll == 1 || loader.IsCancelled()) return TalkLoadStatus::Cancelled;
+    if (roll != 0) return TalkLoadStatus::Failed;
+    if (lastPictures.Load(false) != 0) return TalkLoadStatus::Failed;
+    if (loader.IsCancelled()) return TalkLoadStatus::Cancelled;
     CTalkSoundBGM& music = sound.bgm[kEndingMusicPlayer];
     music.Stop();
     music.Close();
     music.stream.fadeVolume = 10000;
     if (sound.endingMusic >= 0) music.OpenBgm(sound.endingMusic);
-    return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
+    return loader.UnlessCancelled(TalkLoadStatus::Done);
 }
 
 void CTalkManager::StartStaffRoll()
@@ -102,7 +101,7 @@ void CTalkManager::StartStaffRoll()
     D3DTEX_ST* cover = nullptr;
     if (lastPicturesAfterRoll) {
         // The event picture the talk ended on stays as the roll's first picture.
-        for (CTalkEventCG* picture : {&eventCgs[0], &eventCgs[1]}) {
+        for (CTalkEventCG* picture : {&screen.eventCgs[0], &screen.eventCgs[1]}) {
             if (picture->picture.texture == nullptr) continue;
             cover = picture->picture.texture;
             picture->picture.texture = nullptr;
@@ -112,13 +111,13 @@ void CTalkManager::StartStaffRoll()
     }
     ResetForEnding();
     int32_t extraWait = 0;
-    if (endKind == 5) {
-        SetEndKind(4);
+    if (endKind == TalkEndKind::StaffRollThenFollowUp) {
+        SetEndKind(TalkEndKind::FollowUpTalk);
     } else if (lastPicturesAfterRoll) {
-        endKind = 2;
+        endKind = TalkEndKind::LastPictures;
         screenFade.Start(0x000000u, 0, 0, kEndFadeFrames, kEndFadePriority);
     } else {
-        SetEndKind(2);
+        SetEndKind(TalkEndKind::LastPictures);
         extraWait = kEndFadeFrames;
     }
     staffRoll.Start(cover, extraWait);
@@ -137,30 +136,23 @@ void CTalkManager::ResetForEnding()
         sound.effects[size_t(channel)].Stop();
     }
     screenFade = TalkScreenFade{};
-    colourLayers = {};
-    window.Clear();
-    for (CTalkPAniObjectBase* part : std::initializer_list<CTalkPAniObjectBase*>{
-             &keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard}) {
-        part->Stop();
-    }
-    for (CTalkChara& chara : charas) chara.Reset();
-    speakerCg.Reset();
-    for (CTalkEventCG& picture : eventCgs) picture.Reset();
-    background.Reset();
-    shake.Clear();
+    screen.ClearForEnding();
     lastPictures.Stop();
     revealed = 0;
     message.BeginMessage();
-    speakerName.clear();
-    namePlate.Reset();
-    messageTexture.ClearLines();
+    page.speakerName.clear();
+    page.namePlate.Reset();
+    page.messageTexture.ClearLines();
     easyMessage.Reset();
 }
 
 void CTalkManager::StartEndingMusic(bool onRequest)
 {
-    if (onRequest ? staffRoll.musicRequest != 1 : staffRoll.musicRequest == 2) return;
-    staffRoll.musicRequest = 2;
+    if (onRequest ? staffRoll.musicRequest != EndingMusicRequest::Requested
+                  : staffRoll.musicRequest == EndingMusicRequest::Started) {
+        return;
+    }
+    staffRoll.musicRequest = EndingMusicRequest::Started;
     CSoundStreamPlay& stream = sound.bgm[kEndingMusicPlayer].stream;
     stream.fadeState = 0;
     stream.fadeVolume = 10000;
@@ -182,7 +174,7 @@ void CTalkManager::StartLastPictures()
     if (companion_ != nullptr) companion_->CallNamed("GotoEndingLastCG");
     StopAllSounds(1);
     staffRoll.Stop();
-    endKind = 3;
+    endKind = TalkEndKind::LastPicturesShown;
     screenFade.Start(0x000000u, 255, 0, kEndFadeFrames, kEndFadePriority);
     state = LastPictures;
     lastPictures.Start();
@@ -205,7 +197,7 @@ void CTalkManager::StartFollowUpTalk()
     StopAllSounds(1);
     staffRoll.Stop();
     followUpPlayed = 1;
-    stageBoard.Reset();
+    screen.stageBoard.Reset();
     const TalkRouteContext route = CurrentTalkRoute();
     const int32_t kind = IsSpecialSet(route.scriptSet) ? 7 : 5;
     std::string path;
@@ -215,9 +207,9 @@ void CTalkManager::StartFollowUpTalk()
         return;
     }
     SetTalkKind(path.c_str(), kind);
-    endKind = 0;
+    endKind = TalkEndKind::None;
     // The window pattern is read again with the talk: nothing may draw from it meanwhile.
-    UnbindScreenParts();
+    screen.Unbind();
     UnloadCompanionScript();
-    EnterLoading(kTaskTalk);
+    EnterLoading(TalkLoadTask::Talk);
 }

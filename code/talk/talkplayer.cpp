@@ -100,8 +100,8 @@ void CTalkManager::SetTalkKind(const char* path, int32_t kind)
     if (name.find("_80.") != std::string::npos) talkFlags = special ? 0x10008 : 0x10004;
     else if (epilogue) talkFlags = special ? 0x8 : 0x4;
     else talkFlags = 0;
-    talkFlags |= 0x200;
-    endKind = 0;
+    talkFlags |= kTalkFlagByPath;
+    endKind = TalkEndKind::None;
 }
 
 CTalkManager* GetTalkManager() { return g_talk.get(); }
@@ -227,7 +227,7 @@ bool IsTalkFinished() { return g_talk != nullptr && g_talk->state == CTalkManage
 
 bool IsTalkLeaveRequested()
 {
-    return g_talk != nullptr && g_talk->endKind >= 6 && g_talk->endKind <= 8;
+    return g_talk != nullptr && g_talk->endKind >= TalkEndKind::LeaveTalk && g_talk->endKind <= TalkEndKind::ToTitleMenu;
 }
 
 bool UpdateTalkAndCheckEnd()
@@ -244,7 +244,7 @@ void DrawTalkScene()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
         return;
     }
-    if (g_talk->loadTask != 0 && GetTalkHostHooks().loadingDraw != nullptr) GetTalkHostHooks().loadingDraw();
+    if (g_talk->loader.IsLoading() && GetTalkHostHooks().loadingDraw != nullptr) GetTalkHostHooks().loadingDraw();
     g_talk->Draw();
     if ((g_talk->talkFlags & kTalkFlagBackdropBits) != 0) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
@@ -255,9 +255,9 @@ int32_t GetTalkExitRequest()
 {
     if (g_talk == nullptr) return 0;
     switch (g_talk->endKind) {
-    case 6: return 3;
-    case 7: return 1;
-    case 8: return 2;
+    case TalkEndKind::LeaveTalk: return 3;
+    case TalkEndKind::ToTitle: return 1;
+    case TalkEndKind::ToTitleMenu: return 2;
     default: return 0;
     }
 }
