@@ -358,7 +358,7 @@ void RunNpcLoad(CTalkManager& talk, CTalkArgumentCursor& args)
 void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::string name;
-    if (args.ReadText(name, false)) talk.staffRoll.SetPictureName(name);
+    if (args.ReadText(name, false)) talk.endingShows.staffRoll.SetPictureName(name);
 }
 
 const std::array<ObjectCommand, 47> kObjectCommands{{
@@ -548,8 +548,11 @@ void CTalkManager::RunSystemCode(const char* text)
         return;
     default:
         if (code >= 1000 && code <= 1007) {
-            static constexpr std::array<uint32_t, 8> kFlags{1, 2, 4, 65540, 16, 32, 8, 65544};
-            talkFlags = kFlags[size_t(code - 1000)];
+            // The codes' kinds, in the codes' order.
+            static constexpr std::array<TalkKind, 8> kKinds{
+                TalkKind::Talk00,       TalkKind::BattleIntro, TalkKind::Ending90,        TalkKind::Ending80,
+                TalkKind::AfterBattle,  TalkKind::BeforeBattle, TalkKind::SpecialEnding90, TalkKind::SpecialEnding80};
+            talkFlags = TalkKindFlags(kKinds[size_t(code - 1000)]);
             // The talk now counts as that kind: its end follows that kind's route.
             SelectEndRoute();
         }

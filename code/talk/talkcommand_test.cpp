@@ -68,7 +68,7 @@ TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
     EXPECT_EQ(Run("@TALK_IN@<>x"), "x");
     EXPECT_EQ(Run("@CHARA_VIEW@<1>y"), "y");
     EXPECT_EQ(Run("@STAFFCREDIT_CG_SET@<\"ab_ed002\">z"), "z");
-    EXPECT_EQ(talk.staffRoll.eventPictureName, "ab_ed002") << "the staff roll's picture";
+    EXPECT_EQ(talk.endingShows.staffRoll.eventPictureName, "ab_ed002") << "the staff roll's picture";
     EXPECT_EQ(Run("@CHARA_VIEW@<2>"), "<unmatched>");
     // A longer name never matches a shorter one; unknown names are not taken.
     EXPECT_EQ(Run("@CHARA_IN_X@<0>"), "<unmatched>");

@@ -296,8 +296,8 @@ TEST_F(TalkEndingRoute, WithoutTheRouteFlagTheRollLeadsToTheLastPictures)
     ASSERT_EQ(StartTalk90(0), 1);
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->endKind, TalkEndKind::StaffRoll);
-    EXPECT_EQ(talk->endingLengthFactor, 10);
-    EXPECT_EQ(talk->staffRoll.characterPictureName, "ab_ed001");
+    EXPECT_EQ(talk->endingShows.lengthFactor, 10);
+    EXPECT_EQ(talk->endingShows.staffRoll.characterPictureName, "ab_ed001");
     RunUntil(CTalkManager::KeyWait, 0);
     ASSERT_EQ(talk->state, CTalkManager::KeyWait);
     const std::vector<TalkFlowState> seen = RouteToTheEnd(kTalkInputConfirm);

@@ -60,6 +60,9 @@ std::string CutOnCharacter(const std::string& text, size_t limit)
     return text.substr(0, bytes);
 }
 
+// The modes of "@JUMP@" besides a choice's row (0 and up): always to the file, or to the label.
+enum class TalkJumpMode : int32_t { Always = -1, ToLabel = -2 };
+
 // The branches of "@IF_GOTO@": to a label; by whether an opponent was met earlier on the route;
 // by the play time against a number of seconds; by the row of the last two-way choice.
 enum class TalkBranchKind : int32_t { Label = 0, EarlierOpponent = 1, PlayTime = 2, Choice = 3 };
@@ -158,10 +161,10 @@ const char* CTalkManager::RunFlowCommand(const char* text, const char* end)
         int32_t mode = 0;
         std::string file, label;
         if (args.Open() && args.ReadInt(mode, true) && args.ReadText(file, true)) args.ReadText(label, false);
-        if (mode == -1 || (mode >= 0 && mode == chosenIndex)) {
+        if (TalkJumpMode(mode) == TalkJumpMode::Always || (mode >= 0 && mode == chosenIndex)) {
             message.SetBreak(TalkBreak_Jump, 0, 0, false);
             script.PushJumpTarget(file.c_str(), nullptr);
-        } else if (mode == -2) {
+        } else if (TalkJumpMode(mode) == TalkJumpMode::ToLabel) {
             std::string pattern;
             if (MakeLabelPattern(label, pattern)) {
                 message.SetBreak(TalkBreak_Jump, 0, 0, false);

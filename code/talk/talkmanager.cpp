@@ -67,9 +67,7 @@ void CTalkManager::Clear()
     followUpPlayed = 0;
     skippedByPlayer = 0;
     pause.hiddenBlink = 0;
-    endingLengthFactor = GetTalkEndingInfo().defaults.lengthFactor;
-    endingSet = 0;
-    lastPicturesAfterRoll = false;
+    endingShows.Clear();
     input = CTalkInput{};
     revealed = revealTotal = 0;
     revealStep = 100;
@@ -127,8 +125,7 @@ void CTalkManager::Finalize()
     backLog.Reset();
     pause.menu.Reset();
     pause.menu.ClearItems();
-    staffRoll.Reset();
-    lastPictures.Init();
+    endingShows.Release();
     animationSet.Release();
     loader.ClearCancel();
     scriptPath.clear();
@@ -343,8 +340,9 @@ void CTalkManager::ActOnBreak()
         if (IsEndingTalk()) {
             if (followUpPlayed == 0) GotoStaffRoll(true);
             else state = kEnded;
-        } else if ((talkFlags & kTalkFlagByPath) != 0 || talkFlags == 0x1 || talkFlags == 0x2 || talkFlags == 0x10 ||
-                   talkFlags == 0x20 || talkFlags == 0x100) {
+        } else if ((talkFlags & kTalkFlagByPath) != 0 || talkFlags == kTalkFlagTalk00 ||
+                   talkFlags == kTalkFlagBattleIntro || talkFlags == kTalkFlagAfterBattle ||
+                   talkFlags == kTalkFlagBeforeBattle || talkFlags == kTalkFlagUnstarted) {
             EnterEnd();
         } else {
             state = kEnded;
@@ -546,7 +544,7 @@ TalkLoadStatus CTalkManager::RunLoadTask(TalkLoadTask task)
         stageSceneLoaded_ = load == nullptr || load(battleBg) != 0;
         return loader.UnlessCancelled(TalkLoadStatus::Done);
     }
-    case TalkLoadTask::Ending: return LoadEndingResources();
+    case TalkLoadTask::Ending: return endingShows.Load(loader, sound);
     default: return TalkLoadStatus::Failed;
     }
 }
@@ -685,8 +683,7 @@ void CTalkManager::Draw()
     screen.DrawColourLayers();
     notice.Draw();
     if (state == BackLogView) backLog.Draw(texts.backLog[0], GetTalkHostHooks().menuDrawers);
-    staffRoll.Draw();
-    lastPictures.Draw();
+    endingShows.Draw();
     if (state == PauseMenu) pause.menu.Draw(true);
     if (state == HiddenView) pause.DrawHiddenView(texts);
     if ((state == SoundOptions || state == MessageOptions) && GetTalkHostHooks().optionsDraw != nullptr) {

@@ -21,6 +21,7 @@
 #include "code/talk/talkbacklog.h"
 #include "code/talk/talkchara.h"
 #include "code/talk/talkending.h"
+#include "code/talk/talkendingshows.h"
 #include "code/talk/talkhosthooks.h"
 #include "code/talk/talkinput.h"
 #include "code/talk/talkloader.h"
@@ -38,11 +39,36 @@
 #include "code/talk/talktexts.h"
 #include "code/talk/talkwindow.h"
 
-// Talk flags of the talk kinds; talks with any of the backdrop bits are drawn over black, the
-// others (kind 2, the intro's talks) over the battle.
+// The kinds of talk the start functions give (by the numbers the hosts and records use).
+enum class TalkKind : int32_t {
+    Talk00 = 0,
+    // Talks 40/41, after a battle.
+    AfterBattle = 1,
+    // Talks 50/51, in the battle intro, drawn over the battle.
+    BattleIntro = 2,
+    // Talks 60/61, before a battle.
+    BeforeBattle = 3,
+    // Talk 80, and talks 90 and 95; the special arcade sets' own.
+    Ending80 = 4,
+    Ending90 = 5,
+    SpecialEnding80 = 6,
+    SpecialEnding90 = 7,
+    // A kind with flags of its own that no start function gives.
+    Unstarted = 8,
+    // The flags taken from the script's file name.
+    ByPath = 9,
+};
+// The talk flags of the kinds, tested as a whole and bit by bit.
+constexpr uint32_t kTalkFlagTalk00 = 0x1, kTalkFlagBattleIntro = 0x2, kTalkFlagEnding = 0x4,
+                   kTalkFlagSpecialEnding = 0x8, kTalkFlagAfterBattle = 0x10, kTalkFlagBeforeBattle = 0x20,
+                   kTalkFlagUnstarted = 0x100, kTalkFlagTalk80 = 0x10000;
+// Talks with any of the backdrop bits are drawn over black, the others (the intro's talks) over
+// the battle.
 constexpr uint32_t kTalkFlagBackdropBits = 0x13d;
 // Set on a talk started by its script's path (its kind taken from the file name).
 constexpr uint32_t kTalkFlagByPath = 0x200;
+// The flags a kind 0-8 gives; any other kind gives those of talk 00.
+uint32_t TalkKindFlags(TalkKind kind);
 
 // The states of a talk; the battle's records keep the number.
 enum class TalkFlowState : int32_t {
@@ -107,7 +133,7 @@ public:
     // Cancels and joins the loader, then frees everything the talk loaded.
     void Finalize();
     // Kind 0-8 writes the kind's flags; kind 9 takes them from the script's file name.
-    void SetTalkKind(const char* path, int32_t kind);
+    void SetTalkKind(const char* path, TalkKind kind);
     // 1 and the path taken when the file exists; 0 and nothing changed otherwise.
     int32_t SetScriptPath(const char* path);
     // Begins the prepared talk: state 1, the message configuration of the play chosen; loading
@@ -289,7 +315,6 @@ public:
     // The ending talks (80, 90 and 95): the ending chosen for the set and character (music, roll
     // length, picture set), the route after the talk (end kinds 1-5) and the two shows.
     [[nodiscard]] bool IsEndingTalk() const;
-    void SelectEnding(int32_t set, int32_t variant, int32_t chara);
     void SelectEndRoute();
     // The end kind; unless it is the follow-up talk read to its end, the screen comes up from black.
     void SetEndKind(TalkEndKind kind);
@@ -299,16 +324,8 @@ public:
     void StartStaffRoll();
     void StartLastPictures();
     void StartFollowUpTalk();
-    // The ending music from its beginning: on the roll's request, or (for the last pictures) unless
-    // it already plays.
-    void StartEndingMusic(bool onRequest);
-    // The loader thread's ending task: the staff roll, the last pictures and the ending music.
-    TalkLoadStatus LoadEndingResources();
-    CTalkStaffRoll staffRoll;
-    CTalkEndingLastCG lastPictures;
-    int32_t endingLengthFactor = 94;
-    int32_t endingSet = 0;
-    bool lastPicturesAfterRoll = false;
+    // The staff roll and the last pictures, and the ending they show.
+    CTalkEndingShows endingShows;
     CTalkNotice notice;
 
 private:

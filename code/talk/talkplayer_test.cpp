@@ -134,7 +134,7 @@ TEST_F(TalkPlayer, KindFlagsAndFileNameFlags)
     const std::pair<int32_t, uint32_t> kinds[] = {{0, 0x1}, {1, 0x10}, {2, 0x2}, {3, 0x20}, {4, 0x10004},
                                                   {5, 0x4}, {6, 0x10008}, {7, 0x8}, {8, 0x100}, {12, 0x1}};
     for (const auto& [kind, flags] : kinds) {
-        talk.SetTalkKind("x", kind);
+        talk.SetTalkKind("x", TalkKind(kind));
         EXPECT_EQ(talk.talkFlags, flags) << kind;
     }
     const std::pair<const char*, uint32_t> names[] = {{"a/talk_ab_80.txt", 0x10204},
@@ -144,7 +144,7 @@ TEST_F(TalkPlayer, KindFlagsAndFileNameFlags)
                                                       {"a/talk_ab_40.txt", 0x200}};
     for (const auto& [name, flags] : names) {
         talk.endKind = TalkEndKind::LastPicturesShown;
-        talk.SetTalkKind(name, 9);
+        talk.SetTalkKind(name, TalkKind::ByPath);
         EXPECT_EQ(talk.talkFlags, flags) << name;
         EXPECT_EQ(talk.endKind, TalkEndKind::None);
     }
