@@ -154,22 +154,11 @@ int32_t CTalkManager::StepSoundWait()
     return 1;
 }
 
-bool CTalkManager::IsPatternWaitOver()
-{
-    if (!patternWait.active || TalkRecorderExists()) return true;
-    const auto pattern = GetTalkHostHooks().battleCharas.pattern;
-    // A slot without a battle character has no pattern to reach: the wait is over.
-    const int32_t current = pattern != nullptr ? pattern(patternWait.slot) : -1;
-    if (current >= 0 && current != patternWait.pattern) return false;
-    ClearPatternWait();
-    return true;
-}
-
 int32_t CTalkManager::StepObjectWait()
 {
     bool busy = false;
     if (TalkObjectWait(waitArgument) == TalkObjectWait::ScreenObjects) {
-        busy = screen.IsMoving() || !IsPatternWaitOver();
+        busy = screen.IsMoving() || !battle.IsPatternWaitOver();
     } else if (TalkObjectWait(waitArgument) == TalkObjectWait::Shake) {
         busy = screen.IsQuaking();
     }

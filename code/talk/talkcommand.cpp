@@ -289,7 +289,7 @@ bool IsBattleCharaSlot(int32_t slot) { return slot >= 4 && slot <= 10; }
 
 void RunCharaSetPattern(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    talk.ClearPatternWait();
+    talk.battle.ClearPatternWait();
     std::array<int32_t, 2> v{};  // slot, pattern (0 when only the slot is given)
     const auto set = GetTalkHostHooks().battleCharas.setPattern;
     if (args.ReadLeadingInts(v) >= 1 && IsBattleCharaSlot(v[0]) && set != nullptr) set(v[0], v[1]);
@@ -297,7 +297,7 @@ void RunCharaSetPattern(CTalkManager& talk, CTalkArgumentCursor& args)
 
 void RunCharaSetCommand(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    talk.ClearPatternWait();
+    talk.battle.ClearPatternWait();
     std::array<int32_t, 2> v{};  // slot, command (0 when only the slot is given)
     const auto set = GetTalkHostHooks().battleCharas.setCommand;
     if (args.ReadLeadingInts(v) >= 1 && IsBattleCharaSlot(v[0]) && set != nullptr) set(v[0], v[1]);
@@ -305,7 +305,7 @@ void RunCharaSetCommand(CTalkManager& talk, CTalkArgumentCursor& args)
 
 void RunCharaSetMoveName(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    talk.ClearPatternWait();
+    talk.battle.ClearPatternWait();
     int32_t slot = 0;
     std::string move;
     if (!args.IsOpen() || !args.ReadInt(slot, true) || !args.ReadText(move, false)) return;
@@ -317,7 +317,7 @@ void RunCharaWaitPattern(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 2> v{};  // slot, pattern: 0 for what the list lacks
     args.ReadLeadingInts(v);
-    talk.SetPatternWait(v[0], v[1]);
+    talk.battle.SetPatternWait(v[0], v[1]);
 }
 
 void RunCharaSetColour(CTalkManager&, CTalkArgumentCursor& args)
@@ -351,8 +351,8 @@ void RunNpcLoad(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 5> v{};
     args.ReadLeadingInts(v);
-    talk.SetNpc(v[0], v[1], v[2], v[3], v[4]);
-    if (talk.npcLoadPending != 0) talk.message.SetBreak(TalkBreak_NpcLoad, 0, 0, true);
+    talk.battle.SetNpc(v[0], v[1], v[2], v[3], v[4]);
+    if (talk.battle.npcLoadPending != 0) talk.message.SetBreak(TalkBreak_NpcLoad, 0, 0, true);
 }
 
 void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)

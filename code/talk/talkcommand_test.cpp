@@ -292,27 +292,27 @@ TEST_F(TalkCommands, BattleCharacterCommandsReachSlotsFourToTenAndEndAPatternWai
     };
     for (const Case& c : cases) {
         g_charaRequests.clear();
-        talk.SetPatternWait(1, 1);
+        talk.battle.SetPatternWait(1, 1);
         EXPECT_EQ(Run(std::string(c.command) + "x"), "x") << c.command;
         EXPECT_EQ(g_charaRequests, c.request[0] != '\0' ? std::vector<std::string>{c.request} : std::vector<std::string>{})
             << c.command;
-        EXPECT_FALSE(talk.patternWait.active) << c.command << " ends the pattern wait";
+        EXPECT_FALSE(talk.battle.patternWait.active) << c.command << " ends the pattern wait";
     }
 
     // The wait: slots beyond 7 wait on slot 0; what the list lacks is 0.
     Run("@CHARA_WAIT_PATTERN@<9,4>");
-    EXPECT_TRUE(talk.patternWait.active);
-    EXPECT_EQ(talk.patternWait.slot, 0);
-    EXPECT_EQ(talk.patternWait.pattern, 4);
+    EXPECT_TRUE(talk.battle.patternWait.active);
+    EXPECT_EQ(talk.battle.patternWait.slot, 0);
+    EXPECT_EQ(talk.battle.patternWait.pattern, 4);
     g_charaPattern = 3;
-    EXPECT_FALSE(talk.IsPatternWaitOver()) << "the character is in another pattern";
+    EXPECT_FALSE(talk.battle.IsPatternWaitOver()) << "the character is in another pattern";
     g_charaPattern = 4;
-    EXPECT_TRUE(talk.IsPatternWaitOver());
-    EXPECT_FALSE(talk.patternWait.active) << "met, the wait is cleared";
+    EXPECT_TRUE(talk.battle.IsPatternWaitOver());
+    EXPECT_FALSE(talk.battle.patternWait.active) << "met, the wait is cleared";
     Run("@CHARA_WAIT_PATTERN@ x>");
-    EXPECT_EQ(talk.patternWait.pattern, 0);
+    EXPECT_EQ(talk.battle.patternWait.pattern, 0);
     g_charaPattern = -1;
-    EXPECT_TRUE(talk.IsPatternWaitOver()) << "an empty slot holds nothing up";
+    EXPECT_TRUE(talk.battle.IsPatternWaitOver()) << "an empty slot holds nothing up";
 }
 
 TEST_F(TalkCommands, SystemCodesOfTalkKindsRecomputeTheEndRoute)

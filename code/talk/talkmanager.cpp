@@ -93,12 +93,8 @@ void CTalkManager::Clear()
     frameCounter = 0;
     screenFade = TalkScreenFade{};
     page.speakerName.clear();
-    battleBg = -1;
-    stageLoadPending = 0;
-    ClearPatternWait();
+    battle.Clear();
     npcShadowMode = npcEffectMode = -1;
-    npcRequest = NpcRequest{};
-    npcLoadPending = 0;
     message.SetLargeFont(false);
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
@@ -535,15 +531,8 @@ TalkLoadStatus CTalkManager::RunLoadTask(TalkLoadTask task)
     switch (task) {
     case TalkLoadTask::Talk: return loader.LoadTalkFiles(files);
     case TalkLoadTask::Script: return loader.LoadScript(files);
-    case TalkLoadTask::Npc:
-        if (const auto load = GetTalkHostHooks().npcSlots.load) load(npcRequest.slot);
-        return TalkLoadStatus::Done;
-    case TalkLoadTask::Stage: {
-        const auto load = GetTalkHostHooks().stageSceneLoad;
-        // Without a scene loader the host loads the whole stage when the task finishes.
-        stageSceneLoaded_ = load == nullptr || load(battleBg) != 0;
-        return loader.UnlessCancelled(TalkLoadStatus::Done);
-    }
+    case TalkLoadTask::Npc: battle.LoadNpc(); return TalkLoadStatus::Done;
+    case TalkLoadTask::Stage: battle.LoadStageScene(); return loader.UnlessCancelled(TalkLoadStatus::Done);
     case TalkLoadTask::Ending: return endingShows.Load(loader, sound);
     default: return TalkLoadStatus::Failed;
     }
@@ -586,17 +575,13 @@ void CTalkManager::FinishLoading()
         RunTextStep();
         return;
     case TalkLoadTask::Stage:
-        // The stage's battle resources join the scene the loader read.
-        if (const auto load = GetTalkHostHooks().stageLoad; load != nullptr && stageSceneLoaded_) load(battleBg);
-        stageLoadPending = 0;
+        battle.FinishStage();
         state = RunText;
         return;
     case TalkLoadTask::Npc:
-        if (const auto finish = GetTalkHostHooks().npcSlots.finish) finish(npcRequest.slot);
+        if (const auto finish = GetTalkHostHooks().npcSlots.finish) finish(battle.npcRequest.slot);
         sound.ApplySoundSettings();
-        PlaceNpc();
-        if (const auto move = GetTalkHostHooks().battleCharas.setMove) move(npcRequest.slot, "TalkMv_Neutral");
-        npcLoadPending = 0;
+        battle.FinishNpc();
         state = RunText;
         return;
     case TalkLoadTask::Ending: StartStaffRoll(); return;
@@ -630,44 +615,9 @@ const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char
     int32_t stage = 0;
     // Without a list the stage is 0.
     if (args.Open() && !args.ReadInt(stage, false)) stage = 0;
-    talk_.LoadBattleBg(stage);
+    talk_.battle.RequestStage(stage);
+    if (talk_.battle.stageLoadPending != 0) talk_.message.SetBreak(TalkBreak_StageLoad, 0, 0, true);
     return args.AfterClose();
-}
-
-void CTalkManager::LoadBattleBg(int32_t stage)
-{
-    const TalkHostHooks& hooks = GetTalkHostHooks();
-    const int32_t loaded = hooks.loadedStage != nullptr ? hooks.loadedStage() : -1;
-    if (stage != battleBg && stage != loaded) {
-        // The stage behind the talk goes now; the new one loads behind the now-loading animation.
-        if (hooks.stageRelease != nullptr) hooks.stageRelease();
-        stageLoadPending = 1;
-    }
-    battleBg = stage;
-    // The host changes to the stage asked for when the talk is over, if it is not in place yet.
-    TalkStageRequest() = stage;
-    if (stageLoadPending != 0) message.SetBreak(TalkBreak_StageLoad, 0, 0, true);
-}
-
-void CTalkManager::SetNpc(int32_t slot, int32_t chara, int32_t x, int32_t y, int32_t facing)
-{
-    if (slot < 4 || slot > 10) {
-        LogDataError(__func__, __LINE__, "talk: battle slot %d is not a talk character's slot; nothing loaded", slot);
-        return;
-    }
-    npcRequest = NpcRequest{slot, chara, kNpcDefaultColour, x, y, facing};
-    if (chara >= -1) {
-        if (const auto request = GetTalkHostHooks().npcSlots.request) request(slot, chara, kNpcDefaultColour);
-        if (chara >= 0) npcLoadPending = 1;
-        return;
-    }
-    PlaceNpc();
-}
-
-void CTalkManager::PlaceNpc()
-{
-    const TalkHostHooks& hooks = GetTalkHostHooks();
-    if (hooks.npcSlots.place != nullptr) hooks.npcSlots.place(npcRequest.slot, npcRequest.x, npcRequest.y, npcRequest.facing);
 }
 
 void CTalkManager::Draw()

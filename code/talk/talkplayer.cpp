@@ -301,7 +301,7 @@ void EndTalk()
 void FreeTalkNpcCharas()
 {
     if (GetTalkHostHooks().npcSlots.request == nullptr) return;
-    for (int32_t slot = 4; slot <= 10; ++slot) GetTalkHostHooks().npcSlots.request(slot, -1, CTalkManager::kNpcDefaultColour);
+    for (int32_t slot = 4; slot <= 10; ++slot) GetTalkHostHooks().npcSlots.request(slot, -1, CTalkBattleCast::kNpcDefaultColour);
 }
 
 void SetBattleCharaView(bool shown)

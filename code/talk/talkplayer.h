@@ -19,6 +19,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/talk/talkaudio.h"
 #include "code/talk/talkbacklog.h"
+#include "code/talk/talkbattlecast.h"
 #include "code/talk/talkchara.h"
 #include "code/talk/talkending.h"
 #include "code/talk/talkendingshows.h"
@@ -248,45 +249,12 @@ public:
 
     // The page's speaker, shown in the name plate and kept for the back-log's next entry.
     void SetSpeakerName(const char* name);
-    // "@LOAD_BATTLE_BG@": a stage other than the talk's and the battle's releases the loaded one
-    // and stops the text to load it (loading task 5).
-    void LoadBattleBg(int32_t stage);
-    // The wait of an object wait for a battle character's pattern: slot 0-7, pattern.
-    struct PatternWait {
-        int32_t slot = -1;
-        int32_t pattern = -1;
-        bool active = false;
-    };
-    PatternWait patternWait;
-    void ClearPatternWait() { patternWait = PatternWait{}; }
-    void SetPatternWait(int32_t slot, int32_t pattern);
-    // Whether a pattern wait no longer holds the object wait (it is cleared once its pattern is met).
-    [[nodiscard]] bool IsPatternWaitOver();
+    // The talk characters, the pattern wait and the stage of the battle behind the talk.
+    CTalkBattleCast battle;
     // The modes the talk's extra characters are drawn with: shadow -1 to 4, effect -1 to 2 (-1:
     // none set).
     int32_t npcShadowMode = -1;
     int32_t npcEffectMode = -1;
-    int32_t battleBg = -1;
-    uint8_t stageLoadPending = 0;
-    // A talk character asked for in a battle slot 4-10 ("@NPC_LOAD_SYNC@"): the character (-1
-    // frees the slot), its colour, and where it stands (pixels) facing which way (0 or 1; a
-    // negative facing turns it round).
-    struct NpcRequest {
-        int32_t slot = -1;
-        int32_t chara = -1;
-        int32_t colour = 999;
-        int32_t x = 0, y = 0;
-        int32_t facing = 0;
-    };
-    static constexpr int32_t kNpcDefaultColour = 999;
-    NpcRequest npcRequest;
-    uint8_t npcLoadPending = 0;
-    // Slots outside 4-10 do nothing. A character 0 or above is prepared in the slot and loads when
-    // the text stops for it (loading task 4); -1 frees the slot; any other negative id places the
-    // character already there at once.
-    void SetNpc(int32_t slot, int32_t chara, int32_t x, int32_t y, int32_t facing);
-    // The requested character at its place, facing its way.
-    void PlaceNpc();
     // The message window shown or hidden by the player: the shared setting and window hidden.
     void SetWindowShown(bool shown);
     // Window hidden taken again from the shared setting.
@@ -394,8 +362,6 @@ private:
     // The options screen with the sound or message page over the talk.
     void OpenOptionPage(TalkFlowState optionState);
     int32_t StepOptionPage();
-    // Whether the stage task's scene was read; the battle resources are then loaded with it.
-    bool stageSceneLoaded_ = false;
 
     std::unique_ptr<CTalkCompanionScript> companion_;
     int32_t branchOverrideValue_ = -1;

@@ -182,7 +182,7 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     EXPECT_EQ(TalkStageRequest(), 7);
     // A new stage loads behind the talk; a loader thread that is done at once finishes in the
     // same frame.
-    EXPECT_TRUE(talk->state == CTalkManager::Loading || talk->stageLoadPending == 0) << int32_t(talk->state);
+    EXPECT_TRUE(talk->state == CTalkManager::Loading || talk->battle.stageLoadPending == 0) << int32_t(talk->state);
     ASSERT_TRUE(FinishLoad());
     Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
@@ -1050,7 +1050,7 @@ TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
     EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(g_stageScenes, (std::vector<std::pair<int32_t, bool>>{{2, true}, {0, true}}))
         << "each scene read off the game thread";
-    EXPECT_EQ(talk->stageLoadPending, 0);
+    EXPECT_EQ(talk->battle.stageLoadPending, 0);
     EXPECT_EQ(TalkStageRequest(), 0);
 }
 
@@ -1103,7 +1103,7 @@ TEST_F(TalkPlayer, TalkCharactersLoadIntoBattleSlotsBehindNowLoadingAndStandWher
         "request 6 -1 999", "place 4 50 60 -1",
     };
     EXPECT_EQ(g_npcCalls, expected) << "each character request stops the text for its load";
-    EXPECT_EQ(talk->npcLoadPending, 0);
+    EXPECT_EQ(talk->battle.npcLoadPending, 0);
 
     g_npcCalls.clear();
     EndTalk();

@@ -16,13 +16,6 @@ constexpr int32_t kHiddenMarkX = 580, kHiddenMarkY = 280;
 
 }  // namespace
 
-void CTalkManager::SetPatternWait(int32_t slot, int32_t pattern)
-{
-    patternWait.slot = slot >= 0 && slot <= 7 ? slot : 0;
-    patternWait.pattern = pattern;
-    patternWait.active = true;
-}
-
 void CTalkManager::SetWindowShown(bool shown)
 {
     if (const auto setting = GetTalkHostHooks().messageSetting) setting(0) = shown ? 1 : 0;
