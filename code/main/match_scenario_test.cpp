@@ -191,14 +191,14 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     const CTalkManager* talk = GetTalkManager();
     ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state != CTalkManager::Begin && talk->state != CTalkManager::Loading; }));
     ASSERT_EQ(talk->state, CTalkManager::ShowMessage);
-    EXPECT_EQ(talk->speakerName, "Sample Fighter");
+    EXPECT_EQ(talk->page.speakerName, "Sample Fighter");
     EXPECT_EQ(talk->revealTotal, 2300) << "\"The first stage. Ready?\"";
     const int32_t revealed = talk->revealed;
     Step();
     EXPECT_EQ(talk->revealed, revealed + 100);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 40));
-    EXPECT_EQ(talk->messageX, 160) << "the arcade configuration's message position";
-    EXPECT_EQ(talk->messageY, 540);
+    EXPECT_EQ(talk->page.messageX, 160) << "the arcade configuration's message position";
+    EXPECT_EQ(talk->page.messageY, 540);
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_EQ(GetBattleIntro().state, 11) << "the talk waits for its page";
     EXPECT_EQ(talk->state, CTalkManager::KeyWait);
@@ -217,7 +217,7 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 60));
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Here it comes!"});
-    EXPECT_EQ(talk->jumpStack.size(), 2u);
+    EXPECT_EQ(talk->script.jumpStack.size(), 2u);
     EXPECT_TRUE(talk->HasCompanionScript());
     // The second stage loads behind the talk, and a talk character steps in beside the fighter:
     // it loads behind the now-loading animation into player slot 4 and stands at its place
@@ -232,8 +232,8 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(npc.facing, 0);
     EXPECT_EQ(npc.currentMove.name, "TalkMv_Neutral");
     // Before its pause the talk shakes the stage and closes its window.
-    EXPECT_EQ(talk->shake.type, 7);
-    EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
+    EXPECT_EQ(talk->screen.shake.type, 7);
+    EXPECT_EQ(talk->screen.window.GetState(), CTalkMessageWindow::Closing);
     int32_t pauseFrames = 0;
     while (talk->state == CTalkManager::ScriptWait && pauseFrames < 100) {
         Step();

@@ -368,7 +368,7 @@ TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
     const CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkMode, 1);
     EXPECT_EQ(talk->GetBranchOverrideValue(), 1);
-    EXPECT_EQ(talk->speakerName, "Sample Fighter");
+    EXPECT_EQ(talk->page.speakerName, "Sample Fighter");
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Keep your guard up."})
         << "the episode's variant 1 takes the second label of the conditional jump";
     for (int i = 0; i < 10; ++i) Step();

@@ -84,7 +84,7 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     // One talk in chapter 0: no start-point question; the fade, the talk, then the battle.
     ASSERT_TRUE(RunToKeyWait());
     EXPECT_EQ(GetSceneState().sceneId, kStorySelectScene) << "the talk plays over the scene";
-    EXPECT_EQ(GetTalkManager()->speakerName, "Sample Fighter");
+    EXPECT_EQ(GetTalkManager()->page.speakerName, "Sample Fighter");
     EXPECT_EQ(GetTalkManager()->message.GetLines(), std::vector<std::string>{"The road starts here."});
     Press(host::kPadA);
     ASSERT_TRUE(RunToKeyWait());
@@ -145,11 +145,11 @@ TEST_F(StoryScenario, StartPausesTheStoryTalkAndItsMessagePageHidesTheWindow)
     Press(host::kPadStart);
     ASSERT_EQ(talk->state, CTalkManager::PauseMenu);
     std::vector<int32_t> actions;
-    for (const auto& item : talk->pauseMenu.Items()) actions.push_back(item->action);
+    for (const auto& item : talk->pause.menu.Items()) actions.push_back(item->action);
     EXPECT_EQ(actions, (std::vector<int32_t>{2, 1, 4, 8, 9, 5, 6, 0})) << "story: \"end\", no \"skip\"";
-    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    ASSERT_TRUE(RunUntil([talk] { return talk->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
     const auto choose = [&](int32_t row) {
-        while (talk->pauseMenu.GetCursor() != row) Press(host::kPadDown);
+        while (talk->pause.menu.GetCursor() != row) Press(host::kPadDown);
         Press(host::kPadA);
     };
 
@@ -167,11 +167,11 @@ TEST_F(StoryScenario, StartPausesTheStoryTalkAndItsMessagePageHidesTheWindow)
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 12)) << "back to the talk";
     EXPECT_EQ(talk->windowHidden, 1) << "taken from the message page";
     Step();
-    EXPECT_TRUE(talk->keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks";
+    EXPECT_TRUE(talk->screen.keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks";
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"The road starts here."});
     Press(host::kPadA);
     EXPECT_EQ(TalkMessageOptionWord(0), 1) << "confirm shows the window again";
-    EXPECT_FALSE(talk->keyWaitMarkAuto.IsPlaying());
+    EXPECT_FALSE(talk->screen.keyWaitMarkAuto.IsPlaying());
     ASSERT_TRUE(RunToKeyWait());
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"One more page before the fight."});
     Press(host::kPadA);

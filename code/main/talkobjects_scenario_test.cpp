@@ -81,33 +81,33 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
     // The first page's commands: the screen fades in from black on colour layer 0, the window
     // opens towards the left speaker, the background and the fighter come in.
-    EXPECT_TRUE(talk->colourLayers[0].active);
-    EXPECT_EQ(talk->window.GetType(), 0);
-    EXPECT_EQ(talk->window.GetSide(), 0);
-    EXPECT_TRUE(talk->background.HasTexture());
-    EXPECT_TRUE(talk->charas[0].HasTexture());
-    EXPECT_EQ(talk->charas[0].picture.priority, 550);
-    EXPECT_EQ(talk->charas[0].picture.position.endX, 320);
+    EXPECT_TRUE(talk->screen.colourLayers[0].active);
+    EXPECT_EQ(talk->screen.window.GetType(), 0);
+    EXPECT_EQ(talk->screen.window.GetSide(), 0);
+    EXPECT_TRUE(talk->screen.background.HasTexture());
+    EXPECT_TRUE(talk->screen.charas[0].HasTexture());
+    EXPECT_EQ(talk->screen.charas[0].picture.priority, 550);
+    EXPECT_EQ(talk->screen.charas[0].picture.position.endX, 320);
     Step();
     // Over the loaded battle stage the cover board shows at 255; the key-wait mark blinks after
     // the page's last character at 771.
     EXPECT_TRUE(Drawn(255, 0, 0, 1280, 720)) << "the stage cover board";
     EXPECT_TRUE(DrawnAtLayer(771)) << "the key-wait mark";
-    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
-    EXPECT_EQ(talk->keyWaitMark.Anime()->GetView(), 1);
+    ASSERT_NE(talk->screen.keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->screen.keyWaitMark.Anime()->GetView(), 1);
 
     // The background fades in over 120 frames at 256, centred.
-    ASSERT_TRUE(talk->background.Load("bg_sample00", {4, 0, 0}));
+    ASSERT_TRUE(talk->screen.background.Load("bg_sample00", {4, 0, 0}));
     for (int i = 0; i < 60; ++i) Step();
-    EXPECT_GT(talk->background.picture.alpha.current, 0);
-    EXPECT_LT(talk->background.picture.alpha.current, 255);
+    EXPECT_GT(talk->screen.background.picture.alpha.current, 0);
+    EXPECT_LT(talk->screen.background.picture.alpha.current, 255);
     for (int i = 0; i < 60; ++i) Step();
-    EXPECT_EQ(talk->background.picture.alpha.current, 255);
+    EXPECT_EQ(talk->screen.background.picture.alpha.current, 255);
     EXPECT_TRUE(Drawn(256, 480, 270, 320, 180)) << "the background";
 
     // Character 0 enters with code 1 from outside left to its standing place on the base line
     // (720 + the shake height), then hops.
-    CTalkChara& chara = talk->charas[0];
+    CTalkChara& chara = talk->screen.charas[0];
     ASSERT_TRUE(chara.ChangeFace(0, 0, -1, -1));
     ASSERT_TRUE(chara.MoveIn(1, CTalkCharaInParam{0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(chara.picture.position.x, -400);
@@ -128,19 +128,19 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     EXPECT_EQ(camera.offset.y, 0);
     const D3DXVECTOR3 eyeBefore = camera.eye;
     SeedMasterRandom(20240601);
-    talk->shake.RequestQuake(2, 20, 30);
+    talk->screen.shake.RequestQuake(2, 20, 30);
     bool moved = false, stageMoved = false;
     for (int i = 0; i < 30; ++i) {
         Step();
-        moved = moved || talk->shakeX != 0 || talk->shakeY != 0;
+        moved = moved || talk->screen.shakeX != 0 || talk->screen.shakeY != 0;
         stageMoved = stageMoved || camera.eye.x != eyeBefore.x || camera.eye.y != eyeBefore.y;
-        EXPECT_EQ(camera.offset.x, talk->shakeX * 128) << "frame " << i;
-        EXPECT_EQ(camera.offset.y, talk->shakeY * 128) << "frame " << i;
+        EXPECT_EQ(camera.offset.x, talk->screen.shakeX * 128) << "frame " << i;
+        EXPECT_EQ(camera.offset.y, talk->screen.shakeY * 128) << "frame " << i;
     }
     EXPECT_TRUE(moved);
     EXPECT_TRUE(stageMoved) << "the stage view follows the shake";
     Step();
-    EXPECT_EQ(talk->shake.type, 1) << "the quake has ended";
+    EXPECT_EQ(talk->screen.shake.type, 1) << "the quake has ended";
     EXPECT_EQ(camera.offset.x, 0) << "the stage is back in place";
     EXPECT_EQ(camera.offset.y, 0);
     Step();
@@ -148,17 +148,17 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     EXPECT_EQ(camera.eye.y, eyeBefore.y);
 
     // The window opens, changes to type 1 with its tail towards the left, and closes.
-    talk->OpenMessageWindow(0);
-    ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
-    talk->SetMessageWindow(1, 0, false);
-    ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+    talk->screen.OpenMessageWindow(false);
+    ASSERT_TRUE(RunUntil([talk] { return talk->screen.window.GetState() == CTalkMessageWindow::Settled; }, 120));
+    talk->screen.SetMessageWindow(1, 0, false);
+    ASSERT_TRUE(RunUntil([talk] { return talk->screen.window.GetState() == CTalkMessageWindow::Settled; }, 120));
     for (int i = 0; i < 40; ++i) Step();
     EXPECT_TRUE(DrawnAtLayer(768)) << "the window's frame";
     EXPECT_FALSE(Drawn(768, 80, 500, 1120, 180)) << "no box of its own under the page";
     EXPECT_TRUE(DrawnAtLayer(769)) << "its tail";
-    talk->CloseMessageWindow();
-    EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
-    ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+    talk->screen.CloseMessageWindow();
+    EXPECT_EQ(talk->screen.window.GetState(), CTalkMessageWindow::Closing);
+    ASSERT_TRUE(RunUntil([talk] { return talk->screen.window.GetState() == CTalkMessageWindow::Settled; }, 120));
     Step();
     EXPECT_FALSE(Drawn(768, 80, 500, 1120, 180)) << "a closed window leaves no box under the page";
 }
@@ -200,13 +200,13 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     Press(host::kPadStart);
     ASSERT_EQ(talk->state, CTalkManager::PauseMenu) << "start no longer ends the talk";
     std::vector<int32_t> actions;
-    for (const auto& item : talk->pauseMenu.Items()) actions.push_back(item->action);
+    for (const auto& item : talk->pause.menu.Items()) actions.push_back(item->action);
     EXPECT_EQ(actions, (std::vector<int32_t>{7, 2, 1, 8, 9, 5, 6, 0}));
-    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    ASSERT_TRUE(RunUntil([talk] { return talk->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
     Step();
     EXPECT_TRUE(Drawn(785, 0, 0, 1280, 720)) << "the talk dimmed under the menu";
     const auto choose = [&](int32_t row) {
-        while (talk->pauseMenu.GetCursor() != row) Press(host::kPadDown);
+        while (talk->pause.menu.GetCursor() != row) Press(host::kPadDown);
         Press(host::kPadA);
     };
 
@@ -216,7 +216,7 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     ASSERT_TRUE(RunUntil([talk] { return talk->backLog.GetState() == CTalkBackLog::Shown; }, 12));
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 12)) << "back to the menu";
-    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    ASSERT_TRUE(RunUntil([talk] { return talk->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
 
     choose(2);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::HiddenView; }, 8));
@@ -224,7 +224,7 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     EXPECT_EQ(talk->state, CTalkManager::HiddenView) << "until a button";
     Press(host::kPadA);
     EXPECT_EQ(talk->state, CTalkManager::PauseMenu) << "the menu again, not the talk";
-    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    ASSERT_TRUE(RunUntil([talk] { return talk->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
 
     // The sound page: the music row's left lowers the talk's playing music at once.
     ASSERT_TRUE(talk->sound.bgm[0].stream.IsOpen()) << "the stage talk plays its music";
@@ -240,17 +240,17 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     GetSystemSettingData().MutableBytes()[14] = savedVolume;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
-    EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpen) << "the menu open at once";
+    EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpen) << "the menu open at once";
 
     // Skip asks first; "no" (where the question starts) keeps the menu, "yes" ends the talk.
     choose(0);
-    ASSERT_TRUE(talk->pauseMenu.IsDialogOpen());
+    ASSERT_TRUE(talk->pause.menu.IsDialogOpen());
     for (int i = 0; i < 20; ++i) Step();
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([talk] { return !talk->pauseMenu.IsDialogOpen(); }, 30));
+    ASSERT_TRUE(RunUntil([talk] { return !talk->pause.menu.IsDialogOpen(); }, 30));
     EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
     Press(host::kPadA);
-    ASSERT_TRUE(talk->pauseMenu.IsDialogOpen());
+    ASSERT_TRUE(talk->pause.menu.IsDialogOpen());
     for (int i = 0; i < 20; ++i) Step();
     Press(host::kPadUp);
     Press(host::kPadA);
@@ -272,7 +272,7 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     // round call; later the run is cleared.
     ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager()->state == CTalkManager::KeyWait; }));
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
     Press(host::kPadA);
     for (int i = 0; i < 20; ++i) Step();
     Press(host::kPadUp);
@@ -282,28 +282,28 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneEndingId; }, 200));
     // The ending talk's pictures and the roll load on the talk's resource thread, in its own time.
     ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }))
-        << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? GetTalkManager()->state : -1);
+        << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? int32_t(GetTalkManager()->state) : -1);
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x4u) << "talk 90";
-    EXPECT_EQ(talk->endKind, 1) << "no ending route: the last pictures follow the roll";
+    EXPECT_EQ(talk->endKind, TalkEndKind::StaffRoll) << "no ending route: the last pictures follow the roll";
     EXPECT_EQ(talk->sound.endingMusic, 120);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"It is over. Thank you for playing."});
     Press(host::kPadA);
     ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::StaffRoll; }));
-    EXPECT_EQ(talk->staffRoll.credits.size(), 3u);
-    EXPECT_NE(talk->staffRoll.eventPicture, nullptr) << "the fighter's ending picture stands on the left";
+    EXPECT_EQ(talk->endingShows.staffRoll.credits.size(), 3u);
+    EXPECT_NE(talk->endingShows.staffRoll.eventPicture, nullptr) << "the fighter's ending picture stands on the left";
     EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music waits for the turn";
-    ASSERT_TRUE(RunUntil([talk] { return talk->staffRoll.musicRequest == 2; }, 400));
+    ASSERT_TRUE(RunUntil([talk] { return talk->endingShows.staffRoll.musicRequest == EndingMusicRequest::Started; }, 400));
     EXPECT_TRUE(talk->sound.bgm[2].stream.IsPlaying()) << "the ending music from its start";
-    const int32_t top = talk->staffRoll.scrollPosition;
+    const int32_t top = talk->endingShows.staffRoll.scrollPosition;
     for (int i = 0; i < 60; ++i) Step();
-    EXPECT_LT(talk->staffRoll.scrollPosition, top) << "the credits scroll up";
+    EXPECT_LT(talk->endingShows.staffRoll.scrollPosition, top) << "the credits scroll up";
     EXPECT_TRUE(DrawnAtLayer(CTalkStaffRoll::kPriority));
     int32_t frames = 0;
     while (talk->state == CTalkManager::StaffRoll && frames++ < 2000) Step({host::kPadA});
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::LastPictures; }, 100));
     EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music stops for the last pictures";
-    ASSERT_TRUE(RunUntil([talk] { return talk->lastPictures.index == 1; }, 400)) << "ed_last01 follows ed_last00";
+    ASSERT_TRUE(RunUntil([talk] { return talk->endingShows.lastPictures.index == 1; }, 400)) << "ed_last01 follows ed_last00";
     EXPECT_TRUE(DrawnAtLayer(CTalkEndingLastCG::kPriority));
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneEndingId; }, 1000));
     EXPECT_EQ(GetSceneState().sceneId, 18) << "the game over screen after the ending";

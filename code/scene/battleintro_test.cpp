@@ -1,5 +1,6 @@
 #include "code/scene/battleintro.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -259,12 +260,12 @@ protected:
         ASSERT_TRUE(data.Finish(nullptr));
     }
     // Steps the intro (the talk loads on its own thread) until the talk is in the state, or gone
-    // for -1; false at the limit.
-    bool StepUntilTalk(int32_t talkState, int limit = 400)
+    // without one; false at the limit.
+    bool StepUntilTalk(std::optional<TalkFlowState> talkState, int limit = 400)
     {
         for (int frame = 0; frame < limit; ++frame) {
             const CTalkManager* talk = GetTalkManager();
-            if (talk == nullptr) return talkState == -1;
+            if (talk == nullptr) return !talkState.has_value();
             if (talk->state == talkState) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             StepBattleIntro(true, false);
@@ -285,7 +286,7 @@ TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
     EXPECT_EQ(StageDrawingSwitch(), 0) << "the stage is hidden until the talk shows it";
     StepBattleIntro(true, false);
     ASSERT_NE(GetTalkManager(), nullptr);
-    EXPECT_EQ(GetTalkManager()->state, 1);
+    EXPECT_EQ(GetTalkManager()->state, CTalkManager::Begin);
     // State 8 waits for the fade; then the talk loads, runs and waits for its page.
     EXPECT_GT(RunUntil(11, 40), 0);
     ASSERT_TRUE(StepUntilTalk(CTalkManager::KeyWait));
@@ -299,7 +300,7 @@ TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
     // The second page, then the end fade.
     ASSERT_TRUE(StepUntilTalk(CTalkManager::Ending));
     EXPECT_EQ(GetBattleIntro().state, 11);
-    ASSERT_TRUE(StepUntilTalk(-1, 60)) << "the talk ends with the intro's hand-over";
+    ASSERT_TRUE(StepUntilTalk(std::nullopt, 60)) << "the talk ends with the intro's hand-over";
     EXPECT_EQ(GetBattleIntro().state, 9);
     EXPECT_EQ(GetCurrentStageIndex(), 3) << "no other stage asked for";
     // The stage change fades in from black, then the round call.
@@ -325,7 +326,7 @@ TEST_F(IntroTalk, SkippedTalkAskingForAnotherStageReleasesTheLoadedOne)
     g_input = kTalkInputConfirm;
     StepBattleIntro(true, false);
     g_input = 0;
-    ASSERT_TRUE(StepUntilTalk(-1, 60)) << "skip goes to the end fade";
+    ASSERT_TRUE(StepUntilTalk(std::nullopt, 60)) << "skip goes to the end fade";
     EXPECT_EQ(GetBattleIntro().state, 9);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetCurrentStageIndex(), -1) << "stage 3 released for stage 5, which has no entry here";
@@ -394,7 +395,7 @@ TEST_F(IntroTalk, ABattleEnteredFromATalkPlaysItAndHandsOverByItsFollowUp)
     g_input = kTalkInputConfirm;
     StepBattleIntro(true, false);
     g_input = 0;
-    ASSERT_TRUE(StepUntilTalk(-1, 60));
+    ASSERT_TRUE(StepUntilTalk(std::nullopt, 60));
     EXPECT_EQ(GetLocalPcInfo().talkDone, 1);
     EXPECT_EQ(TalkPending(), 0);
     EXPECT_EQ(GetSceneState().sceneId, 15);

@@ -1,9 +1,14 @@
 // The talk player's sound channels and the waits on them and on the screen objects.
 #include "code/talk/talkaudio.h"
 
+#include <algorithm>
+
+#include "code/savedata/savedata.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/talk/talkplayer.h"
 #include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
@@ -94,6 +99,22 @@ void CTalkSoundChannels::StopAll(bool withEndingMusic)
     }
 }
 
+void CTalkSoundChannels::ApplySoundSettings()
+{
+    const CSystemSettingData& options = GetSystemSettingData();
+    const int32_t bgm = std::min<int32_t>(options.GetBgmVolume(), 100);
+    const int32_t se = std::min<int32_t>(options.GetSeVolume(), 100);
+    const int32_t voice = std::min<int32_t>(options.GetVoiceVolume(), 100);
+    SoundSettingBlock& block = GetSaveDataSet().soundSetting.record;
+    block.bgmVolume = uint32_t(bgm);
+    block.channelVolumes[0] = uint32_t(se);
+    block.channelVolumes[1] = uint32_t(voice);
+    if (const auto reapply = GetTalkHostHooks().reapplyGameBgmVolume) reapply();
+    CSoundEffect_Manager::SetCategoryVolume(se * 100, 0);
+    CSoundEffect_Manager::SetCategoryVolume(voice * 100, 1);
+    SetCategoryVolumes(bgm * 100, voice * 100, se * 100);
+}
+
 void CTalkSoundChannels::PauseVoices()
 {
     for (CTalkSoundVoice& voice : voices) voice.stream.Pause();
@@ -133,29 +154,13 @@ int32_t CTalkManager::StepSoundWait()
     return 1;
 }
 
-bool CTalkManager::IsPatternWaitOver()
-{
-    if (!patternWait.active || TalkRecorderExists()) return true;
-    const auto pattern = GetTalkHostHooks().battleCharas.pattern;
-    // A slot without a battle character has no pattern to reach: the wait is over.
-    const int32_t current = pattern != nullptr ? pattern(patternWait.slot) : -1;
-    if (current >= 0 && current != patternWait.pattern) return false;
-    ClearPatternWait();
-    return true;
-}
-
 int32_t CTalkManager::StepObjectWait()
 {
     bool busy = false;
-    if (waitArgument == 0) {
-        busy = window.IsBusy() || title.IsPlaying() || cinemaScope.IsPlaying() || speakerCg.IsActive() ||
-               background.IsActive();
-        for (const CTalkChara& chara : charas) busy = busy || chara.IsActive();
-        for (const CTalkEventCG& picture : eventCgs) busy = busy || picture.IsActive();
-        for (const TalkScreenFade& layer : colourLayers) busy = busy || (layer.active && !layer.AtLastFrame());
-        busy = busy || !IsPatternWaitOver();
-    } else if (waitArgument == 1) {
-        busy = shake.type >= 3 && shake.type <= 7;
+    if (TalkObjectWait(waitArgument) == TalkObjectWait::ScreenObjects) {
+        busy = screen.IsMoving() || !battle.IsPatternWaitOver();
+    } else if (TalkObjectWait(waitArgument) == TalkObjectWait::Shake) {
+        busy = screen.IsQuaking();
     }
     if (busy) return 0;
     state = RunText;

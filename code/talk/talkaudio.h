@@ -29,6 +29,9 @@ public:
     // Music channels 0 and 1 (2, the ending music's, only with `withEndingMusic`), the voices and
     // the sound effects.
     void StopAll(bool withEndingMusic);
+    // The options' volumes to the sound settings, the game's music and sound categories and the
+    // nine players, at once.
+    void ApplySoundSettings();
     void PauseVoices();
     void ResumeVoices();
     // The category volumes (percent times 100) of every player.

@@ -61,6 +61,7 @@ void CTalkBackLog::Reset()
     ReleaseSheet();
     entries_.clear();
     pendingName_.clear();
+    loggedPage_.clear();
     state_ = Idle;
     scroll_ = selected_ = previous_ = glide_ = 0;
     selectionY_ = selectionHeight_ = 0;
@@ -141,8 +142,30 @@ void CTalkBackLog::ReleaseSheet()
     sheetTried_ = false;
 }
 
-void CTalkBackLog::Open()
+void CTalkBackLog::AddPage(const std::vector<std::string>& lines, const TalkVoiceRecord& voice, bool ends)
 {
+    const size_t kept = loggedPage_.size();
+    bool continues = kept > 0 && kept <= lines.size();
+    for (size_t i = 0; continues && i < kept; ++i) {
+        const bool whole = i + 1 < kept ? lines[i] == loggedPage_[i] : lines[i].starts_with(loggedPage_[i]);
+        continues = whole;
+    }
+    std::vector<std::string> fresh;
+    if (!continues) {
+        fresh = lines;
+    } else {
+        const std::string rest = lines[kept - 1].substr(loggedPage_[kept - 1].size());
+        if (!rest.empty()) fresh.push_back(rest);
+        fresh.insert(fresh.end(), lines.begin() + std::ptrdiff_t(kept), lines.end());
+    }
+    loggedPage_ = lines;
+    AddEntry(fresh, voice);
+    if (ends) loggedPage_.clear();
+}
+
+void CTalkBackLog::Open(bool fromKey)
+{
+    openedFromKey_ = fromKey;
     // Loaded here, on the game thread that owns the graphics device; a missing sheet draws no
     // header or voice marks.
     if (!sheetTried_) {

@@ -64,8 +64,14 @@ public:
     // A finished page: nothing when the page had no line. With the list full the oldest entry goes
     // and the others move up to fill its rows. The view then shows the new entry, selected.
     void AddEntry(const std::vector<std::string>& lines, const TalkVoiceRecord& voice);
+    // A page the player reads, with the voice it was spoken with: a page kept over a wait ("\\p")
+    // goes on from the text already logged, so only what follows it makes the new entry. A page
+    // that `ends` lets the next page start afresh.
+    void AddPage(const std::vector<std::string>& lines, const TalkVoiceRecord& voice, bool ends);
     // Starts the opening fade; the sheet of the header and voice marks is loaded the first time.
-    void Open();
+    // Opened by its key over the talk, or from the pause menu (which opens again when it closes).
+    void Open(bool fromKey = false);
+    [[nodiscard]] bool IsOpenedFromKey() const { return openedFromKey_; }
     // One frame; false once the view has closed.
     bool Update(const TalkBackLogInput& input);
     // The key guide goes on the host's key-guide bar when it gives one.
@@ -130,6 +136,9 @@ private:
     int32_t upCount_ = 0;
     int32_t downCount_ = 0;
     std::string pendingName_;
+    // The lines of the page being read that are in the log already.
+    std::vector<std::string> loggedPage_;
+    bool openedFromKey_ = false;
     std::vector<Entry> entries_;
     CTalkSimpleTextMessage text_;
     std::array<CTalkSimpleTextMessage, kNamePlates> plates_;

@@ -31,23 +31,72 @@ constexpr std::array<EntryPath, 12> kEntryPaths{{
 // The codes that have a mirrored twin one above them.
 bool HasMirror(int32_t code) { return code != 44 && code != 52; }
 
+// The stage places of the entry paths' starts and the exits' targets, by the numbers the paths
+// and the exit kinds give; the outside places keeping the offset follow a character off the
+// screen from wherever it stands.
+enum class TalkStagePlace : int32_t {
+    LeftOutside = 0,
+    RightOutside = 1,
+    LeftOutsideBack = 2,
+    RightOutsideBack = 3,
+    Centre = 4,
+    LeftStanding = 10,
+    RightStanding = 11,
+    LeftBack = 12,
+    RightBack = 13,
+    LeftOutsideKeepingOffset = 20,
+    RightOutsideKeepingOffset = 21,
+};
+// The standing places the entry paths end at.
+enum class TalkStandPlace : int32_t {
+    LeftStanding = 0,
+    RightStanding = 1,
+    LeftBack = 2,
+    RightBack = 3,
+    Centre = 4,
+    CentreLeft = 5,
+    CentreRight = 6,
+};
+// The exit kinds of "@CHARA_OUT@": stay, or leave to the own or the other side's outside place,
+// its back outside place, or its outside place keeping the offset.
+enum class TalkExitKind : int32_t {
+    Stay = 0,
+    OwnOutside = 1,
+    OtherOutside = 2,
+    OwnOutsideBack = 3,
+    OtherOutsideBack = 4,
+    OwnOutsideKeepingOffset = 5,
+    OtherOutsideKeepingOffset = 6,
+};
+// The flip rules of the entrance and exit patterns.
+enum class TalkFlipRuleKind : int32_t { Keep = 0, FlipOnRight = 1, FlipOnLeft = 2, Flip = 4 };
+
+void SetStagePosition(TalkStagePlace place, int32_t& x, int32_t& y) { GetTalkStagePosition(int32_t(place), x, y); }
+
+// The place on the own side (0 left, 1 right) of the left one of a pair of places.
+TalkStagePlace SidePlace(TalkStagePlace left, int32_t side) { return TalkStagePlace(int32_t(left) + side); }
+
 }  // namespace
 
 void GetTalkStagePosition(int32_t code, int32_t& x, int32_t& y)
 {
     y = GetTalkPosBaseY();
-    switch (code) {
-    case 0: x = GetTalkPosX_LeftOutside(); return;
-    case 1: x = GetTalkPosX_RightOutside(); return;
-    case 2: x = GetTalkPosX_LeftOutsideBack(); return;
-    case 3: x = GetTalkPosX_RightOutsideBack(); return;
-    case 4: x = kTalkScreenCentreX; return;
-    case 10: x = GetTalkPosX_LeftStanding(); return;
-    case 11: x = GetTalkPosX_RightStanding(); return;
-    case 12: x = GetTalkPosX_LeftBack(); return;
-    case 13: x = GetTalkPosX_RightBack(); return;
-    case 20: x = GetTalkPosX_LeftOutside() + (x - GetTalkPosX_LeftStanding()); return;
-    case 21: x = GetTalkPosX_RightOutside() + (x - GetTalkPosX_RightStanding()); return;
+    switch (TalkStagePlace(code)) {
+    case TalkStagePlace::LeftOutside: x = GetTalkPosX_LeftOutside(); return;
+    case TalkStagePlace::RightOutside: x = GetTalkPosX_RightOutside(); return;
+    case TalkStagePlace::LeftOutsideBack: x = GetTalkPosX_LeftOutsideBack(); return;
+    case TalkStagePlace::RightOutsideBack: x = GetTalkPosX_RightOutsideBack(); return;
+    case TalkStagePlace::Centre: x = kTalkScreenCentreX; return;
+    case TalkStagePlace::LeftStanding: x = GetTalkPosX_LeftStanding(); return;
+    case TalkStagePlace::RightStanding: x = GetTalkPosX_RightStanding(); return;
+    case TalkStagePlace::LeftBack: x = GetTalkPosX_LeftBack(); return;
+    case TalkStagePlace::RightBack: x = GetTalkPosX_RightBack(); return;
+    case TalkStagePlace::LeftOutsideKeepingOffset:
+        x = GetTalkPosX_LeftOutside() + (x - GetTalkPosX_LeftStanding());
+        return;
+    case TalkStagePlace::RightOutsideKeepingOffset:
+        x = GetTalkPosX_RightOutside() + (x - GetTalkPosX_RightStanding());
+        return;
     default: return;
     }
 }
@@ -55,14 +104,14 @@ void GetTalkStagePosition(int32_t code, int32_t& x, int32_t& y)
 void GetTalkStandPosition(int32_t kind, int32_t& x, int32_t& y)
 {
     y = GetTalkPosBaseY();
-    switch (kind) {
-    case 0: x = GetTalkPosX_LeftStanding(); return;
-    case 1: x = GetTalkPosX_RightStanding(); return;
-    case 2: x = GetTalkPosX_LeftBack(); return;
-    case 3: x = GetTalkPosX_RightBack(); return;
-    case 4: x = GetTalkPosX_Centre(); return;
-    case 5: x = GetTalkPosX_CentreLeft(); return;
-    case 6: x = GetTalkPosX_CentreRight(); return;
+    switch (TalkStandPlace(kind)) {
+    case TalkStandPlace::LeftStanding: x = GetTalkPosX_LeftStanding(); return;
+    case TalkStandPlace::RightStanding: x = GetTalkPosX_RightStanding(); return;
+    case TalkStandPlace::LeftBack: x = GetTalkPosX_LeftBack(); return;
+    case TalkStandPlace::RightBack: x = GetTalkPosX_RightBack(); return;
+    case TalkStandPlace::Centre: x = GetTalkPosX_Centre(); return;
+    case TalkStandPlace::CentreLeft: x = GetTalkPosX_CentreLeft(); return;
+    case TalkStandPlace::CentreRight: x = GetTalkPosX_CentreRight(); return;
     default: return;
     }
 }
@@ -91,14 +140,26 @@ bool GetTalkExitTarget(int32_t side, int32_t kind, int32_t x, int32_t y, int32_t
     outY = y;
     const int32_t own = side == 1 ? 1 : 0;
     const int32_t other = 1 - own;
-    switch (kind) {
-    case 0: return true;
-    case 1: GetTalkStagePosition(own, outX, outY); return true;
-    case 2: GetTalkStagePosition(other, outX, outY); return true;
-    case 3: GetTalkStagePosition(2 + own, outX, outY); return true;
-    case 4: GetTalkStagePosition(2 + other, outX, outY); return true;
-    case 5: GetTalkStagePosition(20 + own, outX, outY); return true;
-    case 6: GetTalkStagePosition(20 + other, outX, outY); return true;
+    switch (TalkExitKind(kind)) {
+    case TalkExitKind::Stay: return true;
+    case TalkExitKind::OwnOutside:
+        SetStagePosition(SidePlace(TalkStagePlace::LeftOutside, own), outX, outY);
+        return true;
+    case TalkExitKind::OtherOutside:
+        SetStagePosition(SidePlace(TalkStagePlace::LeftOutside, other), outX, outY);
+        return true;
+    case TalkExitKind::OwnOutsideBack:
+        SetStagePosition(SidePlace(TalkStagePlace::LeftOutsideBack, own), outX, outY);
+        return true;
+    case TalkExitKind::OtherOutsideBack:
+        SetStagePosition(SidePlace(TalkStagePlace::LeftOutsideBack, other), outX, outY);
+        return true;
+    case TalkExitKind::OwnOutsideKeepingOffset:
+        SetStagePosition(SidePlace(TalkStagePlace::LeftOutsideKeepingOffset, own), outX, outY);
+        return true;
+    case TalkExitKind::OtherOutsideKeepingOffset:
+        SetStagePosition(SidePlace(TalkStagePlace::LeftOutsideKeepingOffset, other), outX, outY);
+        return true;
     default: return false;
     }
 }
@@ -159,11 +220,11 @@ bool ResolveTalkFocusSwap(int32_t& x, int32_t target, bool& otherMoves, int32_t&
 
 int32_t TalkFlipRule(int32_t rule, int32_t endX)
 {
-    switch (rule) {
-    case 0: return -1;
-    case 1: return endX >= kTalkScreenCentreX ? 1 : 0;
-    case 2: return endX < kTalkScreenCentreX ? 1 : 0;
-    case 4: return 1;
+    switch (TalkFlipRuleKind(rule)) {
+    case TalkFlipRuleKind::Keep: return -1;
+    case TalkFlipRuleKind::FlipOnRight: return endX >= kTalkScreenCentreX ? 1 : 0;
+    case TalkFlipRuleKind::FlipOnLeft: return endX < kTalkScreenCentreX ? 1 : 0;
+    case TalkFlipRuleKind::Flip: return 1;
     default: return 0;
     }
 }

@@ -17,8 +17,11 @@ struct CTalkCharaInParam {
     int32_t cutFlag = 0;
     int32_t flipRule = 0;
 };
+// How the partner left on a side closes up after a character leaves it: not at all, eased or
+// linear (the exit pattern's last digit).
+enum class TalkCloseUp : int32_t { None = 0, Eased = 1, Linear = 2 };
 // What an exit takes: side, flip rule, time code, end-alpha flag (set: leaves opaque) and the
-// close-up kind for the characters left on that side.
+// close-up kind (a TalkCloseUp) for the characters left on that side.
 struct CTalkCharaOutParam {
     int32_t side = 0;
     int32_t unused = 0;

@@ -13,59 +13,6 @@
 
 namespace {
 
-constexpr std::array<int32_t, CTalkManager::kColourLayers> kColourLayerPriority{505, 600, 772};
-constexpr int32_t kFrontPriority = 550, kBackPriority = 546;
-constexpr int32_t kDimmed = 128, kFullColour = 256;
-
-// The decimal digits of a pattern, lowest first.
-int32_t Digit(int32_t value, int32_t index)
-{
-    for (int32_t i = 0; i < index; ++i) value /= 10;
-    return value % 10;
-}
-
-// The background patterns 0-3 ("00" to "03"): the time code in the last digit; cut never set.
-CTalkPictureFadeParam BgParam(int32_t kind)
-{
-    const int32_t pattern = kind >= 0 && kind <= 3 ? kind : 0;
-    return {Digit(pattern, 0), Digit(pattern, 1), 0};
-}
-
-// The entrance patterns by kind, as five digits: cut, time, flip, highlight, order.
-CTalkCharaInParam CharaInParam(int32_t kind, int32_t side)
-{
-    int32_t pattern = 0;
-    switch (kind) {
-    case 0: pattern = 1101; break;
-    case 1: pattern = 2011; break;
-    case 2: pattern = 11111; break;
-    case 10: pattern = 2101; break;
-    case 20: pattern = 11100; break;
-    case 100: pattern = 1102; break;
-    case 101: pattern = 2012; break;
-    case 110: pattern = 2102; break;
-    default: break;
-    }
-    return {side, Digit(pattern, 0), Digit(pattern, 1), Digit(pattern, 3), Digit(pattern, 4), Digit(pattern, 2)};
-}
-
-// The exit patterns by type: "10000", "00000", "20000".
-CTalkCharaOutParam CharaOutParam(int32_t type, int32_t side)
-{
-    const int32_t pattern = type == 0 ? 10000 : type == 2 ? 20000 : 0;
-    return {side, Digit(pattern, 0), Digit(pattern, 1), Digit(pattern, 2), Digit(pattern, 3), Digit(pattern, 4)};
-}
-
-// A time code digit 4, 5 or 6 stands; any other gives 0 (30 frames).
-int32_t EventTimeCode(int32_t digit) { return digit >= 4 && digit <= 6 ? digit : 0; }
-
-bool InRange(int32_t value, int32_t count, const char* what)
-{
-    if (value >= 0 && value < count) return true;
-    LogDataError(__func__, __LINE__, "talk: %s %d is out of range; the command does nothing", what, value);
-    return false;
-}
-
 // Reads every integer of `values`; false when the list is incomplete.
 bool ReadInts(CTalkArgumentCursor& args, std::span<int32_t> values)
 {
@@ -87,57 +34,57 @@ struct ObjectCommand {
 void RunCharaFace(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 4> v{};
-    if (ReadInts(args, v)) talk.CharaFace(v[0], v[1], v[2], v[3]);
+    if (ReadInts(args, v)) talk.screen.CharaFace(v[0], v[1], v[2], v[3]);
 }
 
 void RunCharaIn(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 5> v{};
-    if (ReadInts(args, v)) talk.CharaIn(v[0], v[1], v[2], v[3], v[4]);
+    if (ReadInts(args, v)) talk.screen.CharaIn(v[0], v[1], v[2], v[3], v[4]);
 }
 
 void RunCharaOut(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 5> v{};
-    if (ReadInts(args, v)) talk.CharaOut(v[0], v[1], v[2], v[3], v[4]);
+    if (ReadInts(args, v)) talk.screen.CharaOut(v[0], v[1], v[2], v[3], v[4]);
 }
 
 void RunCharaClear(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
-    if (ReadInts(args, v)) talk.CharaClear(v[0]);
+    if (ReadInts(args, v)) talk.screen.CharaClear(v[0]);
 }
 
 void RunCharaMuki(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 2> v{};
-    if (ReadInts(args, v)) talk.SetCharaFacing(v[0], v[1]);
+    if (ReadInts(args, v)) talk.screen.SetCharaFacing(v[0], v[1]);
 }
 
 void RunCharaFocusColour(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 2> v{};
-    if (ReadInts(args, v)) talk.SetCharaFocusColour(v[0], v[1]);
+    if (ReadInts(args, v)) talk.screen.SetCharaFocusColour(v[0], v[1]);
 }
 
 void RunCharaEmove(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 3> v{};
-    if (ReadInts(args, v)) talk.CharaEmotionMove(v[0], v[1], v[2]);
+    if (ReadInts(args, v)) talk.screen.CharaEmotionMove(v[0], v[1], v[2]);
 }
 
 void RunFade(CTalkManager& talk, CTalkArgumentCursor& args, bool in)
 {
     std::array<int32_t, 5> v{};
     if (!ReadInts(args, v)) return;
-    if (in) talk.FadeIn(v[0], v[1], v[2], v[3], v[4]);
-    else talk.FadeOut(v[0], v[1], v[2], v[3], v[4]);
+    if (in) talk.screen.FadeIn(v[0], v[1], v[2], v[3], v[4]);
+    else talk.screen.FadeOut(v[0], v[1], v[2], v[3], v[4]);
 }
 
 void RunFadeClear(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
-    if (ReadInts(args, v)) talk.ClearFade(v[0]);
+    if (ReadInts(args, v)) talk.screen.ClearFade(v[0]);
 }
 
 void RunEventCgIn(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -146,20 +93,20 @@ void RunEventCgIn(CTalkManager& talk, CTalkArgumentCursor& args)
     std::string name;
     if (args.ReadInt(slot, true) && args.ReadText(name, true) && args.ReadInt(reserved, true) &&
         args.ReadInt(pattern, false)) {
-        talk.EventCgIn(slot, name, pattern);
+        talk.screen.EventCgIn(slot, name, pattern);
     }
 }
 
 void RunEventCgOut(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 3> v{};
-    if (ReadInts(args, v)) talk.EventCgOut(v[0], v[2]);
+    if (ReadInts(args, v)) talk.screen.EventCgOut(v[0], v[2]);
 }
 
 void RunEventCgClear(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
-    if (ReadInts(args, v)) talk.EventCgClear(v[0]);
+    if (ReadInts(args, v)) talk.screen.EventCgClear(v[0]);
 }
 
 void RunBgIn(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -175,21 +122,21 @@ void RunBgIn(CTalkManager& talk, CTalkArgumentCursor& args)
     } else if (!args.ReadInt(kind, false)) {
         return;
     }
-    talk.BgIn(name, kind, condition);
+    talk.screen.BgIn(name, kind, condition, talk.talkMode == 1);
 }
 
 void RunBgOut(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 2> v{};
-    if (ReadInts(args, v)) talk.BgOut(v[1]);
+    if (ReadInts(args, v)) talk.screen.BgOut(v[1]);
 }
 
 void RunSpeakerCg(CTalkManager& talk, CTalkArgumentCursor& args, bool in)
 {
     std::array<int32_t, 13> v{};
     if (!ReadInts(args, v)) return;
-    if (in) talk.SpeakerCgMoveIn(v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]);
-    else talk.SpeakerCgMoveOut(v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]);
+    if (in) talk.screen.SpeakerCgMoveIn(v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]);
+    else talk.screen.SpeakerCgMoveOut(v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]);
 }
 
 void RunQuake(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -203,7 +150,7 @@ void RunQuake(CTalkManager& talk, CTalkArgumentCursor& args)
         if (!args.ReadInt(value, false)) return;
         if (i < values.size()) values[i] = value;
     }
-    talk.RequestShake(kind, values);
+    talk.screen.RequestShake(kind, values);
 }
 
 void RunBgmPlay(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -298,14 +245,14 @@ void RunGet(CTalkManager& talk, CTalkArgumentCursor& args)
 void RunDrawEffect(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
-    if (ReadInts(args, v) && (v[0] == 0 || v[0] == 1)) talk.SetMonochrome(v[0] == 1);
+    if (ReadInts(args, v) && (v[0] == 0 || v[0] == 1)) talk.screen.SetMonochrome(v[0] == 1);
 }
 
 void RunChange(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
     ReadInts(args, v);
-    if (v[0] == 0 || v[0] == 1) talk.SetAlternateLayout(v[0] == 1);
+    if (v[0] == 0 || v[0] == 1) talk.page.SetAlternateLayout(v[0] == 1);
 }
 
 void RunForceSending(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -342,7 +289,7 @@ bool IsBattleCharaSlot(int32_t slot) { return slot >= 4 && slot <= 10; }
 
 void RunCharaSetPattern(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    talk.ClearPatternWait();
+    talk.battle.ClearPatternWait();
     std::array<int32_t, 2> v{};  // slot, pattern (0 when only the slot is given)
     const auto set = GetTalkHostHooks().battleCharas.setPattern;
     if (args.ReadLeadingInts(v) >= 1 && IsBattleCharaSlot(v[0]) && set != nullptr) set(v[0], v[1]);
@@ -350,7 +297,7 @@ void RunCharaSetPattern(CTalkManager& talk, CTalkArgumentCursor& args)
 
 void RunCharaSetCommand(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    talk.ClearPatternWait();
+    talk.battle.ClearPatternWait();
     std::array<int32_t, 2> v{};  // slot, command (0 when only the slot is given)
     const auto set = GetTalkHostHooks().battleCharas.setCommand;
     if (args.ReadLeadingInts(v) >= 1 && IsBattleCharaSlot(v[0]) && set != nullptr) set(v[0], v[1]);
@@ -358,7 +305,7 @@ void RunCharaSetCommand(CTalkManager& talk, CTalkArgumentCursor& args)
 
 void RunCharaSetMoveName(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    talk.ClearPatternWait();
+    talk.battle.ClearPatternWait();
     int32_t slot = 0;
     std::string move;
     if (!args.IsOpen() || !args.ReadInt(slot, true) || !args.ReadText(move, false)) return;
@@ -370,7 +317,7 @@ void RunCharaWaitPattern(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 2> v{};  // slot, pattern: 0 for what the list lacks
     args.ReadLeadingInts(v);
-    talk.SetPatternWait(v[0], v[1]);
+    talk.battle.SetPatternWait(v[0], v[1]);
 }
 
 void RunCharaSetColour(CTalkManager&, CTalkArgumentCursor& args)
@@ -404,14 +351,14 @@ void RunNpcLoad(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 5> v{};
     args.ReadLeadingInts(v);
-    talk.SetNpc(v[0], v[1], v[2], v[3], v[4]);
-    if (talk.npcLoadPending != 0) talk.message.SetBreak(TalkBreak_NpcLoad, 0, 0, true);
+    talk.battle.SetNpc(v[0], v[1], v[2], v[3], v[4]);
+    if (talk.battle.npcLoadPending != 0) talk.message.SetBreak(TalkBreak_NpcLoad, 0, 0, true);
 }
 
 void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::string name;
-    if (args.ReadText(name, false)) talk.staffRoll.SetPictureName(name);
+    if (args.ReadText(name, false)) talk.endingShows.staffRoll.SetPictureName(name);
 }
 
 const std::array<ObjectCommand, 47> kObjectCommands{{
@@ -431,10 +378,10 @@ const std::array<ObjectCommand, 47> kObjectCommands{{
     {"@STAFFCREDIT_CG_SET@", &RunStaffCreditCgSet},
     {"@BG_IN@", &RunBgIn},
     {"@BG_OUT@", &RunBgOut},
-    {"@BG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.BgClear(); }},
+    {"@BG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.screen.BgClear(); }},
     {"@SPEAKERCG_IN@", [](CTalkManager& talk, CTalkArgumentCursor& args) { RunSpeakerCg(talk, args, true); }},
     {"@SPEAKERCG_OUT@", [](CTalkManager& talk, CTalkArgumentCursor& args) { RunSpeakerCg(talk, args, false); }},
-    {"@SPEAKERCG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.SpeakerCgClear(); }},
+    {"@SPEAKERCG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.screen.SpeakerCgClear(); }},
     {"@QUAKE@", &RunQuake},
     {"@BGM_PLAY@", &RunBgmPlay},
     {"@BGM_STOP@", &RunOnChannel<&CTalkSoundChannels::StopBgm>},
@@ -549,209 +496,63 @@ const char* CTalkManager::RunObjectCommand(const char* text, const char* end)
     return nullptr;
 }
 
-// ---- the picture operations --------------------------------------------------------------------------
+// ---- system codes, easy message ------------------------------------------------------------------
 
-void CTalkManager::BgIn(const std::string& name, int32_t kind, int32_t condition)
-{
-    const bool shown = condition == -1 || (condition == 0 && (talkMode == 1 || TalkRecorderExists()));
-    if (shown) background.Load(name, BgParam(kind));
-}
+namespace {
 
-void CTalkManager::BgOut(int32_t kind)
-{
-    CTalkPictureFadeParam param = BgParam(kind);
-    param.cutFlag = 0;
-    background.FadeOut(param);
-}
+// The codes of "@SYSTEM@" that scripts give by number; 100-132 (window type and side) and
+// 1000-1007 (the talk kinds) are ranges.
+enum class TalkSystemCode : int32_t {
+    ShowCinemaScope = 0,
+    OpenWindowWithTitle = 1,
+    OpenWindow = 2,
+    CloseParts = 10,
+    CloseCinemaScope = 11,
+    FadeInWindow = 20,
+    FadeOutWindow = 21,
+    CloseWindow = 200,
+    ClearScreen = 9999,
+};
 
-void CTalkManager::EventCgIn(int32_t slot, const std::string& name, int32_t pattern)
-{
-    if (!InRange(slot, kEventSlots, "event slot")) return;
-    const int32_t unit = Digit(pattern, 0);
-    const int32_t layer = unit >= 1 && unit <= 3 ? unit : 0;
-    eventCgs[size_t(slot)].Load(name, {EventTimeCode(Digit(pattern, 1)), 0, layer});
-}
-
-void CTalkManager::EventCgOut(int32_t slot, int32_t pattern)
-{
-    if (!InRange(slot, kEventSlots, "event slot")) return;
-    eventCgs[size_t(slot)].FadeOut({EventTimeCode(Digit(pattern, 0)), 0, 0});
-}
-
-void CTalkManager::EventCgClear(int32_t slot)
-{
-    if (InRange(slot, kEventSlots, "event slot")) eventCgs[size_t(slot)].Reset();
-}
-
-void CTalkManager::CharaIn(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t kind)
-{
-    if (!InRange(slot, kCharaSlots, "character slot")) return;
-    const CTalkCharaInParam param = CharaInParam(kind, CurrentTalkRoute().side);
-    CTalkChara& target = charas[size_t(slot)];
-    if (!target.ChangeFace(chara, face, -1, -1)) return;
-    target.MoveIn(position, param);
-    if (param.order != 0) RaiseChara(slot, param.order, param.highlight);
-    SwapCharaFocus(slot);
-}
-
-void CTalkManager::CharaOut(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t type)
-{
-    if (!InRange(slot, kCharaSlots, "character slot")) return;
-    CTalkChara& target = charas[size_t(slot)];
-    if (!target.ChangeFace(chara, face, -1, -1)) return;
-    const CTalkCharaOutParam param = CharaOutParam(type, CurrentTalkRoute().side);
-    // The partner left on that side closes up to the standing place (a character that stays
-    // leaves no room).
-    if (target.MoveOut(position, param)) SlideCharaToEntry(param.closeUp, slot);
-}
-
-bool CTalkManager::CharaFace(int32_t slot, int32_t face, int32_t delayedFace, int32_t delay)
-{
-    if (!InRange(slot, kCharaSlots, "character slot")) return false;
-    if (!charas[size_t(slot)].ChangeFace(-1, face, delayedFace, delay)) return false;
-    SwapCharaFocus(slot);
-    return true;
-}
-
-void CTalkManager::CharaClear(int32_t slot)
-{
-    if (InRange(slot, kCharaSlots, "character slot")) charas[size_t(slot)].Reset();
-}
-
-void CTalkManager::CharaEmotionMove(int32_t slot, int32_t face, int32_t kind)
-{
-    if (!InRange(slot, kCharaSlots, "character slot")) return;
-    CTalkChara& target = charas[size_t(slot)];
-    if (target.ChangeFace(-1, face, -1, -1)) target.StartEmotionMove(CurrentTalkRoute().side, kind);
-}
-
-void CTalkManager::SetCharaFacing(int32_t slot, int32_t flip)
-{
-    if (InRange(slot, kCharaSlots, "character slot")) charas[size_t(slot)].SetFlip(flip);
-}
-
-void CTalkManager::SetCharaFocusColour(int32_t slot, int32_t mode)
-{
-    if (mode != 0 && mode != 1) return;
-    if (slot != -1 && !InRange(slot, kCharaSlots, "character slot")) return;
-    for (int32_t i = 0; i < kCharaSlots; ++i) {
-        CTalkChara& chara = charas[size_t(i)];
-        if ((slot == -1 || slot == i) && chara.HasTexture()) chara.picture.multiplier.fill(mode == 0 ? kFullColour : kDimmed);
-    }
-}
-
-void CTalkManager::RaiseChara(int32_t slot, int32_t order, int32_t highlight)
-{
-    if (!InRange(slot, kCharaSlots, "character slot") || (order != 1 && order != 2)) return;
-    CTalkChara& raised = charas[size_t(slot)];
-    if (highlight == 1) {
-        for (CTalkChara& chara : charas) {
-            if (chara.HasTexture()) chara.picture.multiplier.fill(&chara == &raised ? kFullColour : kDimmed);
-        }
-    }
-    // Room is made at the front (550, moving others down) or the back (546, moving them up).
-    const int32_t place = order == 1 ? kFrontPriority : kBackPriority;
-    const int32_t step = order == 1 ? -1 : 1;
-    const auto taken = [&](int32_t priority) {
-        for (const CTalkChara& chara : charas) {
-            if (&chara != &raised && chara.HasTexture() && chara.picture.priority == priority) return true;
-        }
-        return false;
-    };
-    int32_t free = place;
-    while (taken(free)) free += step;
-    for (CTalkChara& chara : charas) {
-        const int32_t p = chara.picture.priority;
-        const bool between = order == 1 ? (p > free && p <= place) : (p < free && p >= place);
-        if (&chara != &raised && chara.HasTexture() && between) chara.picture.priority += step;
-    }
-    raised.picture.priority = place;
-}
-
-bool CTalkManager::LoadSpeakerFace(int32_t chara, int32_t face)
-{
-    // A face that is not there leaves the speaker picture as it was.
-    const std::string path = CTalkCharaCGObject::MakeFacePath(chara, face);
-    if (ResolveImageFileName(path.c_str(), nullptr) == 0) return false;
-    return speakerCg.LoadPicture(path);
-}
-
-bool CTalkManager::SpeakerCgMoveIn(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                   int32_t alpha0, int32_t alpha1, int32_t frames, int32_t width, int32_t height,
-                                   int32_t flip)
-{
-    if (!LoadSpeakerFace(chara, face)) return false;
-    speakerCg.MoveIn(x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flip);
-    return true;
-}
-
-bool CTalkManager::SpeakerCgMoveOut(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                    int32_t alpha0, int32_t alpha1, int32_t frames, int32_t width, int32_t height,
-                                    int32_t flip)
-{
-    if (!LoadSpeakerFace(chara, face)) return false;
-    speakerCg.MoveOut(x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flip);
-    return true;
-}
-
-// ---- colour layers, system codes, easy message ------------------------------------------------------
-
-void CTalkManager::StartColourFade(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t from, int32_t speed)
-{
-    if (!InRange(layer, kColourLayers, "colour layer")) return;
-    const uint32_t rgb = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
-    colourLayers[size_t(layer)].Start(rgb, from, 255 - from, speed == 1 ? 1 : 90, kColourLayerPriority[size_t(layer)]);
-}
-
-void CTalkManager::FadeOut(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
-{
-    StartColourFade(layer, r, g, b, 0, speed);
-}
-
-void CTalkManager::FadeIn(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
-{
-    StartColourFade(layer, r, g, b, 255, speed);
-}
-
-void CTalkManager::ClearFade(int32_t layer)
-{
-    if (InRange(layer, kColourLayers, "colour layer")) colourLayers[size_t(layer)] = TalkScreenFade{};
-}
+}  // namespace
 
 void CTalkManager::RunSystemCode(const char* text)
 {
     const int32_t code = int32_t(std::strtol(text, nullptr, 10));
     if (code >= 100 && code <= 132 && code % 10 <= 2 && (code / 10) % 10 <= 3) {
-        SetMessageWindow((code / 10) % 10, code % 10 - 1, false);
+        screen.SetMessageWindow((code / 10) % 10, code % 10 - 1, false);
         return;
     }
-    switch (code) {
-    case 0:
-        if (cinemaScope.GetState() != CTalkCinemaScape::Holding) cinemaScope.Show();
+    switch (TalkSystemCode(code)) {
+    case TalkSystemCode::ShowCinemaScope:
+        if (screen.cinemaScope.GetState() != CTalkCinemaScape::Holding) screen.ShowCinemaScope();
         return;
-    case 1:
-    case 2: OpenMessageWindow(code == 1 ? 1 : 0); return;
-    case 10:
-        CloseTalkParts();
+    case TalkSystemCode::OpenWindowWithTitle: screen.OpenMessageWindow(true); return;
+    case TalkSystemCode::OpenWindow: screen.OpenMessageWindow(false); return;
+    case TalkSystemCode::CloseParts:
+        screen.CloseTalkParts();
         notice.Hide();
         return;
-    case 11:
-        if (cinemaScope.GetState() != CTalkCinemaScape::Holding) CloseCinemaScope();
+    case TalkSystemCode::CloseCinemaScope:
+        if (screen.cinemaScope.GetState() != CTalkCinemaScape::Holding) screen.CloseCinemaScope();
         return;
-    case 20: FadeInMessageWindow(); return;
-    case 21: FadeOutMessageWindow(); return;
-    case 200: CloseMessageWindow(); return;
-    case 9999:
-        for (int32_t layer = 0; layer < kColourLayers; ++layer) ClearFade(layer);
-        window.Clear();
+    case TalkSystemCode::FadeInWindow: screen.FadeInMessageWindow(); return;
+    case TalkSystemCode::FadeOutWindow: screen.FadeOutMessageWindow(); return;
+    case TalkSystemCode::CloseWindow: screen.CloseMessageWindow(); return;
+    case TalkSystemCode::ClearScreen:
+        for (int32_t layer = 0; layer < CTalkScreenObjects::kColourLayers; ++layer) screen.ClearFade(layer);
+        screen.window.Clear();
         StopAllSounds(1);
         sound.ClearPageSound();
         state = RunText;
         return;
     default:
         if (code >= 1000 && code <= 1007) {
-            static constexpr std::array<uint32_t, 8> kFlags{1, 2, 4, 65540, 16, 32, 8, 65544};
-            talkFlags = kFlags[size_t(code - 1000)];
+            // The codes' kinds, in the codes' order.
+            static constexpr std::array<TalkKind, 8> kKinds{
+                TalkKind::Talk00,       TalkKind::BattleIntro, TalkKind::Ending90,        TalkKind::Ending80,
+                TalkKind::AfterBattle,  TalkKind::BeforeBattle, TalkKind::SpecialEnding90, TalkKind::SpecialEnding80};
+            talkFlags = TalkKindFlags(kKinds[size_t(code - 1000)]);
             // The talk now counts as that kind: its end follows that kind's route.
             SelectEndRoute();
         }

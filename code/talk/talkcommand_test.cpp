@@ -40,9 +40,9 @@ protected:
     void Frames(int32_t count)
     {
         for (int32_t i = 0; i < count; ++i) {
-            for (CTalkChara& chara : talk.charas) chara.Update();
-            for (CTalkEventCG& picture : talk.eventCgs) picture.Update();
-            talk.background.Update();
+            for (CTalkChara& chara : talk.screen.charas) chara.Update();
+            for (CTalkEventCG& picture : talk.screen.eventCgs) picture.Update();
+            talk.screen.background.Update();
         }
     }
 
@@ -53,13 +53,13 @@ TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
 {
     // Signs and blanks are read; reading goes on after the ">".
     EXPECT_EQ(Run("@CHARA_IN@< 0 , 0, 0, 1, -5 >rest"), "rest");
-    EXPECT_TRUE(talk.charas[0].HasTexture());
+    EXPECT_TRUE(talk.screen.charas[0].HasTexture());
     // A missing "," between required arguments: nothing happens.
     EXPECT_EQ(Run("@CHARA_IN@<1 0,0,1,0>x"), "x");
-    EXPECT_FALSE(talk.charas[1].HasTexture());
+    EXPECT_FALSE(talk.screen.charas[1].HasTexture());
     // No "<": the text up to the next ">" is skipped.
     EXPECT_EQ(Run("@CHARA_CLEAR@ 0 lost>kept"), "kept");
-    EXPECT_TRUE(talk.charas[0].HasTexture());
+    EXPECT_TRUE(talk.screen.charas[0].HasTexture());
     // Out-of-range slots do nothing.
     EXPECT_EQ(Run("@CHARA_IN@<5,0,0,1,0>"), "");
     EXPECT_EQ(Run("@EVENTCG_IN@<3,\"ev\",0,0>"), "");
@@ -68,95 +68,95 @@ TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
     EXPECT_EQ(Run("@TALK_IN@<>x"), "x");
     EXPECT_EQ(Run("@CHARA_VIEW@<1>y"), "y");
     EXPECT_EQ(Run("@STAFFCREDIT_CG_SET@<\"ab_ed002\">z"), "z");
-    EXPECT_EQ(talk.staffRoll.eventPictureName, "ab_ed002") << "the staff roll's picture";
+    EXPECT_EQ(talk.endingShows.staffRoll.eventPictureName, "ab_ed002") << "the staff roll's picture";
     EXPECT_EQ(Run("@CHARA_VIEW@<2>"), "<unmatched>");
     // A longer name never matches a shorter one; unknown names are not taken.
     EXPECT_EQ(Run("@CHARA_IN_X@<0>"), "<unmatched>");
     // A quoted text with two-byte characters is taken whole: the picture name does not exist.
     EXPECT_EQ(Run("@BG_IN@<\"\x82\xa0\x82\xa2\",0,2>"), "");
-    EXPECT_FALSE(talk.background.HasTexture());
+    EXPECT_FALSE(talk.screen.background.HasTexture());
 }
 
 TEST_F(TalkCommands, PicturePatternsSetTimesLayersAndAlpha)
 {
     Run("@EVENTCG_IN@<0,\"ev\",0,42>");
-    EXPECT_EQ(talk.eventCgs[0].picture.priority, 500);
+    EXPECT_EQ(talk.screen.eventCgs[0].picture.priority, 500);
     Frames(119);
-    EXPECT_LT(talk.eventCgs[0].picture.alpha.current, 255);
+    EXPECT_LT(talk.screen.eventCgs[0].picture.alpha.current, 255);
     Frames(1);
-    EXPECT_EQ(talk.eventCgs[0].picture.alpha.current, 255) << "pattern 42: 120 frames on layer 2";
+    EXPECT_EQ(talk.screen.eventCgs[0].picture.alpha.current, 255) << "pattern 42: 120 frames on layer 2";
     Run("@EVENTCG_IN@<1,\"ev\",0,7>");
-    EXPECT_EQ(talk.eventCgs[1].picture.priority, 780);
+    EXPECT_EQ(talk.screen.eventCgs[1].picture.priority, 780);
     Frames(30);
-    EXPECT_EQ(talk.eventCgs[1].picture.alpha.current, 255) << "pattern 7: 30 frames on layer 0";
+    EXPECT_EQ(talk.screen.eventCgs[1].picture.alpha.current, 255) << "pattern 7: 30 frames on layer 0";
 
     Run("@BG_IN@<\"bg\",0,2,1>");
-    EXPECT_FALSE(talk.background.HasTexture()) << "condition 1 never shows";
+    EXPECT_FALSE(talk.screen.background.HasTexture()) << "condition 1 never shows";
     talk.talkMode = 0;
     Run("@BG_IN@<\"bg\",0,2,0>");
-    EXPECT_FALSE(talk.background.HasTexture()) << "condition 0 only in talk mode 1";
+    EXPECT_FALSE(talk.screen.background.HasTexture()) << "condition 0 only in talk mode 1";
     talk.talkMode = 1;
     Run("@BG_IN@<\"bg\",0,2,0>");
-    EXPECT_EQ(talk.background.picture.alpha.current, 255) << "kind 2 is immediate";
+    EXPECT_EQ(talk.screen.background.picture.alpha.current, 255) << "kind 2 is immediate";
 
     Run("@CHARA_IN@<0,0,0,1,2>");
-    EXPECT_EQ(talk.charas[0].picture.alpha.current, 255) << "entrance 2 starts at full alpha";
+    EXPECT_EQ(talk.screen.charas[0].picture.alpha.current, 255) << "entrance 2 starts at full alpha";
 }
 
 TEST_F(TalkCommands, CharactersMakeRoomAtTheFrontAndDimByFocus)
 {
     Run("@CHARA_IN@<0,0,0,1,0>");
     Run("@CHARA_IN@<1,1,0,1,0>");
-    EXPECT_EQ(talk.charas[0].picture.priority, 549);
-    EXPECT_EQ(talk.charas[1].picture.priority, 550);
+    EXPECT_EQ(talk.screen.charas[0].picture.priority, 549);
+    EXPECT_EQ(talk.screen.charas[1].picture.priority, 550);
     Run("@CHARA_IN@<2,0,1,1,0>");
-    EXPECT_EQ(talk.charas[0].picture.priority, 548);
-    EXPECT_EQ(talk.charas[1].picture.priority, 549);
-    EXPECT_EQ(talk.charas[2].picture.priority, 550);
+    EXPECT_EQ(talk.screen.charas[0].picture.priority, 548);
+    EXPECT_EQ(talk.screen.charas[1].picture.priority, 549);
+    EXPECT_EQ(talk.screen.charas[2].picture.priority, 550);
 
     Run("@CHARA_FOCUS_COLOR@<-1,1>");
-    for (int32_t slot = 0; slot < 3; ++slot) EXPECT_EQ(talk.charas[size_t(slot)].picture.multiplier[0], 128);
-    EXPECT_EQ(talk.charas[3].picture.multiplier[0], 256) << "an empty slot is left alone";
+    for (int32_t slot = 0; slot < 3; ++slot) EXPECT_EQ(talk.screen.charas[size_t(slot)].picture.multiplier[0], 128);
+    EXPECT_EQ(talk.screen.charas[3].picture.multiplier[0], 256) << "an empty slot is left alone";
     Run("@CHARA_IN@<3,0,0,1,1>");
-    EXPECT_EQ(talk.charas[3].picture.multiplier[0], 256) << "entrance 1 highlights";
-    EXPECT_EQ(talk.charas[2].picture.multiplier[0], 128);
+    EXPECT_EQ(talk.screen.charas[3].picture.multiplier[0], 256) << "entrance 1 highlights";
+    EXPECT_EQ(talk.screen.charas[2].picture.multiplier[0], 128);
 
     g_commandRoute.side = 1;
     Run("@CHARA_EMOVE@<0,0,3>");
-    EXPECT_EQ(talk.charas[0].emotion.kind, 4) << "kind 3 on side 1 pushes right";
+    EXPECT_EQ(talk.screen.charas[0].emotion.kind, 4) << "kind 3 on side 1 pushes right";
     Run("@CHARA_MUKI@<0,1>");
-    EXPECT_EQ(talk.charas[0].picture.flip, 1);
+    EXPECT_EQ(talk.screen.charas[0].picture.flip, 1);
 }
 
 TEST_F(TalkCommands, PartnersOfASideTakeFrontAndBackAndCloseUpAfterAnExit)
 {
     // Layout: standing 320, front 360, back 240 on the left; slots 0 and 2 share a side.
     Run("@CHARA_IN@<0,0,0,1,0>");
-    EXPECT_EQ(talk.charas[0].picture.position.x, -400) << "entering from outside: no focus place yet";
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, -400) << "entering from outside: no focus place yet";
     Frames(30);
-    EXPECT_EQ(talk.charas[0].picture.position.x, 320);
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, 320);
     // The second character appears at standing: it takes the front, its partner eases back.
     Run("@CHARA_IN@<2,1,0,1,1>");
-    EXPECT_EQ(talk.charas[2].picture.position.x, 360);
+    EXPECT_EQ(talk.screen.charas[2].picture.position.x, 360);
     Frames(1);
-    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, 240);
     // A face change at the front keeps both places.
     Run("@CHARA_FACE@<2,0,-1,-1>");
     Frames(1);
-    EXPECT_EQ(talk.charas[2].picture.position.x, 360);
-    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+    EXPECT_EQ(talk.screen.charas[2].picture.position.x, 360);
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, 240);
 
     // The front one leaves (close-up kind 1): the partner slides from the back to standing over
     // 45 frames, eased.
     Run("@CHARA_OUT@<2,-1,-1,1,0>");
-    EXPECT_EQ(talk.charas[0].picture.position.endX, 320);
+    EXPECT_EQ(talk.screen.charas[0].picture.position.endX, 320);
     Frames(20);
-    const int32_t halfway = talk.charas[0].picture.position.x;
+    const int32_t halfway = talk.screen.charas[0].picture.position.x;
     EXPECT_GT(halfway, 240);
     EXPECT_LT(halfway, 320);
     Frames(25);
-    EXPECT_EQ(talk.charas[0].picture.position.x, 320);
-    EXPECT_FALSE(talk.charas[2].HasTexture()) << "the leaver is released";
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, 320);
+    EXPECT_FALSE(talk.screen.charas[2].HasTexture()) << "the leaver is released";
 
     // Exit type 1 has no close-up; an exit kind outside the table leaves the character and its
     // partner where they are.
@@ -164,41 +164,41 @@ TEST_F(TalkCommands, PartnersOfASideTakeFrontAndBackAndCloseUpAfterAnExit)
     Frames(1);
     Run("@CHARA_OUT@<2,-1,-1,1,1>");
     Frames(45);
-    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, 240);
     Run("@CHARA_IN@<2,1,0,31,1>");
     Run("@CHARA_OUT@<2,-1,-1,9,0>");
     Frames(45);
-    EXPECT_EQ(talk.charas[0].picture.position.x, 240);
-    EXPECT_TRUE(talk.charas[2].HasTexture());
+    EXPECT_EQ(talk.screen.charas[0].picture.position.x, 240);
+    EXPECT_TRUE(talk.screen.charas[2].HasTexture());
 }
 
 TEST_F(TalkCommands, SystemCodesDriveTheWindowAndQuakesTheShake)
 {
     Run("@QUAKE@<2,20,30>");
-    EXPECT_EQ(talk.shake.type, 7);
-    EXPECT_EQ(talk.shake.p[2], 30);
+    EXPECT_EQ(talk.screen.shake.type, 7);
+    EXPECT_EQ(talk.screen.shake.p[2], 30);
     Run("@QUAKE@<1,10,0,0,0,0,0,0,0,0,0,99,98>");
-    EXPECT_EQ(talk.shake.type, 2) << "parameters beyond ten are ignored";
+    EXPECT_EQ(talk.screen.shake.type, 2) << "parameters beyond ten are ignored";
     Run("@QUAKE@<0>");
-    EXPECT_EQ(talk.shake.type, 1);
+    EXPECT_EQ(talk.screen.shake.type, 1);
 
     Run("@FADE_OUT@<1,255,0,0,1>");
-    ASSERT_TRUE(talk.colourLayers[1].active);
-    EXPECT_EQ(talk.colourLayers[1].frameCount, 1);
-    EXPECT_EQ(talk.colourLayers[1].priority, 600);
+    ASSERT_TRUE(talk.screen.colourLayers[1].active);
+    EXPECT_EQ(talk.screen.colourLayers[1].frameCount, 1);
+    EXPECT_EQ(talk.screen.colourLayers[1].priority, 600);
     Run("@FADE_IN@<0,0,0,0,0>");
-    EXPECT_EQ(talk.colourLayers[0].frameCount, 90);
+    EXPECT_EQ(talk.screen.colourLayers[0].frameCount, 90);
     Run("@FADE_CLEAR@<1>");
-    EXPECT_FALSE(talk.colourLayers[1].active);
+    EXPECT_FALSE(talk.screen.colourLayers[1].active);
 
     Run("@SYSTEM@<1007>");
     EXPECT_EQ(talk.talkFlags, 0x10008u) << "code 1007";
     Run("@DRAW_EFFECT@<1>");
-    EXPECT_TRUE(talk.monochrome);
+    EXPECT_TRUE(talk.screen.monochrome);
     Run("@DRAW_EFFECT@<2>");
-    EXPECT_TRUE(talk.monochrome) << "other values change nothing";
+    EXPECT_TRUE(talk.screen.monochrome) << "other values change nothing";
     Run("@CHANGE@");
-    EXPECT_FALSE(talk.alternateLayout);
+    EXPECT_FALSE(talk.page.alternateLayout);
 }
 
 TEST_F(TalkCommands, NoticesFormatOnlyTheirOneValue)
@@ -292,27 +292,27 @@ TEST_F(TalkCommands, BattleCharacterCommandsReachSlotsFourToTenAndEndAPatternWai
     };
     for (const Case& c : cases) {
         g_charaRequests.clear();
-        talk.SetPatternWait(1, 1);
+        talk.battle.SetPatternWait(1, 1);
         EXPECT_EQ(Run(std::string(c.command) + "x"), "x") << c.command;
         EXPECT_EQ(g_charaRequests, c.request[0] != '\0' ? std::vector<std::string>{c.request} : std::vector<std::string>{})
             << c.command;
-        EXPECT_FALSE(talk.patternWait.active) << c.command << " ends the pattern wait";
+        EXPECT_FALSE(talk.battle.patternWait.active) << c.command << " ends the pattern wait";
     }
 
     // The wait: slots beyond 7 wait on slot 0; what the list lacks is 0.
     Run("@CHARA_WAIT_PATTERN@<9,4>");
-    EXPECT_TRUE(talk.patternWait.active);
-    EXPECT_EQ(talk.patternWait.slot, 0);
-    EXPECT_EQ(talk.patternWait.pattern, 4);
+    EXPECT_TRUE(talk.battle.patternWait.active);
+    EXPECT_EQ(talk.battle.patternWait.slot, 0);
+    EXPECT_EQ(talk.battle.patternWait.pattern, 4);
     g_charaPattern = 3;
-    EXPECT_FALSE(talk.IsPatternWaitOver()) << "the character is in another pattern";
+    EXPECT_FALSE(talk.battle.IsPatternWaitOver()) << "the character is in another pattern";
     g_charaPattern = 4;
-    EXPECT_TRUE(talk.IsPatternWaitOver());
-    EXPECT_FALSE(talk.patternWait.active) << "met, the wait is cleared";
+    EXPECT_TRUE(talk.battle.IsPatternWaitOver());
+    EXPECT_FALSE(talk.battle.patternWait.active) << "met, the wait is cleared";
     Run("@CHARA_WAIT_PATTERN@ x>");
-    EXPECT_EQ(talk.patternWait.pattern, 0);
+    EXPECT_EQ(talk.battle.patternWait.pattern, 0);
     g_charaPattern = -1;
-    EXPECT_TRUE(talk.IsPatternWaitOver()) << "an empty slot holds nothing up";
+    EXPECT_TRUE(talk.battle.IsPatternWaitOver()) << "an empty slot holds nothing up";
 }
 
 TEST_F(TalkCommands, SystemCodesOfTalkKindsRecomputeTheEndRoute)
@@ -320,18 +320,20 @@ TEST_F(TalkCommands, SystemCodesOfTalkKindsRecomputeTheEndRoute)
     struct Case {
         int32_t code, endingRoute, followUpPlayed;
         uint32_t flags;
-        int32_t endKind;
+        TalkEndKind endKind;
     };
     const Case cases[] = {
-        {1002, 0, 0, 0x4, 1},      // an ending talk without the ending route: the last pictures
-        {1002, 1, 0, 0x4, 5},      // with it: the follow-up talk
-        {1007, 1, 1, 0x10008, 0},  // the follow-up already played
-        {1000, 1, 0, 0x1, 0},      // not an ending talk
+        // an ending talk without the ending route: the last pictures
+        {1002, 0, 0, 0x4, TalkEndKind::StaffRoll},
+        // with it: the follow-up talk
+        {1002, 1, 0, 0x4, TalkEndKind::StaffRollThenFollowUp},
+        {1007, 1, 1, 0x10008, TalkEndKind::None},  // the follow-up already played
+        {1000, 1, 0, 0x1, TalkEndKind::None},      // not an ending talk
     };
     for (const Case& c : cases) {
         g_commandRoute.endingRoute = c.endingRoute;
         talk.followUpPlayed = uint8_t(c.followUpPlayed);
-        talk.endKind = 3;
+        talk.endKind = TalkEndKind::LastPicturesShown;
         Run("@SYSTEM@<" + std::to_string(c.code) + ">");
         EXPECT_EQ(talk.talkFlags, c.flags) << c.code;
         EXPECT_EQ(talk.endKind, c.endKind) << c.code << " " << c.endingRoute;

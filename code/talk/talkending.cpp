@@ -385,7 +385,7 @@ void CTalkStaffRoll::Start(D3DTEX_ST* coverPicture, int32_t extraWait)
     fastForwardDelay = 60;
     if (cover != nullptr) ReleaseTexture(cover);
     cover = coverPicture;
-    phase = 1;
+    phase = StaffRollPhase::CoverFade;
     if (cover != nullptr) {
         coverFade.Set(0, 255, 0, 4);
         wait.Set(0, 60, 0, 1);
@@ -395,7 +395,7 @@ void CTalkStaffRoll::Start(D3DTEX_ST* coverPicture, int32_t extraWait)
     }
     fold.Set(0, 100000, 0, 225);
     turn = Turn{2, 0, 180, EaseValue(2, 0.0f)};
-    musicRequest = 0;
+    musicRequest = EndingMusicRequest::None;
 }
 
 bool CTalkStaffRoll::Update(bool confirmHeld, bool fastForward, bool allowFastForward)
@@ -410,7 +410,7 @@ bool CTalkStaffRoll::Update(bool confirmHeld, bool fastForward, bool allowFastFo
         StepScroll();
         StepPhase();
     }
-    if (scrollState == ScrollDone && phase == 6) state = Finished;
+    if (scrollState == ScrollDone && phase == StaffRollPhase::Done) state = Finished;
     return state == Finished;
 }
 
@@ -438,26 +438,26 @@ void CTalkStaffRoll::StepScroll()
 void CTalkStaffRoll::StepPhase()
 {
     switch (phase) {
-    case 1:
-        if (coverFade.Step() == 0) phase = 2;
+    case StaffRollPhase::CoverFade:
+        if (coverFade.Step() == 0) phase = StaffRollPhase::Wait;
         break;
-    case 2:
-        if (wait.Step() == 0) phase = 3;
+    case StaffRollPhase::Wait:
+        if (wait.Step() == 0) phase = StaffRollPhase::Turn;
         break;
-    case 3:
+    case StaffRollPhase::Turn:
         if (turn.frame < turn.count) ++turn.frame;
         turn.eased = EaseValue(turn.easing, float(turn.frame) / float(turn.count));
         if (turn.frame >= turn.count) {
-            phase = 4;
+            phase = StaffRollPhase::Credits;
             scrollState = Scrolling;
-            musicRequest = 1;
+            musicRequest = EndingMusicRequest::Requested;
         }
         break;
-    case 4:
-        if (credits.empty() || CreditTop(int32_t(credits.size()) - 1) <= 720) phase = 5;
+    case StaffRollPhase::Credits:
+        if (credits.empty() || CreditTop(int32_t(credits.size()) - 1) <= 720) phase = StaffRollPhase::Fold;
         break;
-    case 5:
-        if (fold.Step() == 0) phase = 6;
+    case StaffRollPhase::Fold:
+        if (fold.Step() == 0) phase = StaffRollPhase::Done;
         break;
     default: break;
     }
@@ -531,8 +531,8 @@ void CTalkStaffRoll::Reset()
     Release();
     state = Idle;
     scrollState = ScrollIdle;
-    phase = 0;
+    phase = StaffRollPhase::Idle;
     totalHeight = scrollPosition = accumulator = 0;
-    musicRequest = 0;
+    musicRequest = EndingMusicRequest::None;
     turn = Turn{};
 }

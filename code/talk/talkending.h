@@ -122,6 +122,12 @@ private:
 
 // ---- the staff roll -------------------------------------------------------------------------------
 
+// The roll's show around its scrolling credits: the cover picture fading, a wait, the turn to
+// the credits, the credits scrolling up, the fold at their end, and done.
+enum class StaffRollPhase : int32_t { Idle = 0, CoverFade = 1, Wait = 2, Turn = 3, Credits = 4, Fold = 5, Done = 6 };
+// The ending music as the roll asks for it.
+enum class EndingMusicRequest : int32_t { None = 0, Requested = 1, Started = 2 };
+
 class CTalkStaffRoll {
 public:
     enum State : int32_t { Idle = 0, Running = 1, Finished = 2 };
@@ -147,7 +153,7 @@ public:
     void SetCharacter(int32_t value, int32_t character, const std::string& characterName);
     void Release();
     void Reset();
-    void Stop() { state = Idle, scrollState = ScrollIdle, phase = 0; }
+    void Stop() { state = Idle, scrollState = ScrollIdle, phase = StaffRollPhase::Idle; }
     // The top of credit picture i.
     [[nodiscard]] int32_t CreditTop(int32_t i) const;
 
@@ -161,7 +167,7 @@ public:
     int32_t speed = 0;
     int32_t value = 0;
     int32_t character = -1;
-    int32_t phase = 0;
+    StaffRollPhase phase = StaffRollPhase::Idle;
     D3DTEX_ST* cover = nullptr;
     CTalkStepCounter coverFade;
     D3DTEX_ST* eventPicture = nullptr;
@@ -174,8 +180,8 @@ public:
         int32_t count = 180;
         float eased = 0.0f;
     } turn;
-    // 1 once the roll wants the ending music; the talk player makes it 2 when it has started it.
-    int32_t musicRequest = 0;
+    // Requested once the roll wants the ending music; the talk player marks it started.
+    EndingMusicRequest musicRequest = EndingMusicRequest::None;
     std::vector<D3DTEX_ST*> credits;
     int32_t fastForwardDelay = 60;
     std::string eventPictureName;

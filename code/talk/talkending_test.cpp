@@ -175,7 +175,7 @@ TEST_F(TalkEndingData, TheStaffRollWaitsTurnsAndRunsFasterOnHeldConfirm)
     EXPECT_EQ(roll.creditsX, 1240);
     // No cover: one step ends the empty cover fade, then the wait of 40 + 60 frames.
     for (int32_t i = 0; i < 101; ++i) roll.Update(false, false, true);
-    EXPECT_EQ(roll.phase, 3);
+    EXPECT_EQ(roll.phase, StaffRollPhase::Turn);
     EXPECT_EQ(roll.turn.frame, 0);
     roll.Update(false, false, true);
     EXPECT_EQ(roll.turn.frame, 1) << "the turn starts after extra wait + 60";
@@ -198,7 +198,7 @@ TEST_F(TalkEndingData, TheStaffRollWaitsTurnsAndRunsFasterOnHeldConfirm)
     int32_t updates = 0;
     while (!fast.Update(true, false, true) && updates < 1000) ++updates;
     EXPECT_EQ(fast.state, CTalkStaffRoll::Finished);
-    EXPECT_EQ(fast.musicRequest, 1);
+    EXPECT_EQ(fast.musicRequest, EndingMusicRequest::Requested);
     EXPECT_EQ(fast.fold.value, 0);
 }
 
@@ -258,7 +258,7 @@ protected:
         TalkEndingData::TearDown();
     }
     // Frames until the talk reaches the state (pressing confirm each frame when asked).
-    int32_t RunUntil(int32_t state, uint32_t input, int32_t limit = 3000)
+    int32_t RunUntil(TalkFlowState state, uint32_t input, int32_t limit = 3000)
     {
         CTalkManager* talk = GetTalkManager();
         int32_t frames = 0;
@@ -271,9 +271,9 @@ protected:
         return frames;
     }
     // States seen from now until the talk ends.
-    std::vector<int32_t> RouteToTheEnd(uint32_t input)
+    std::vector<TalkFlowState> RouteToTheEnd(uint32_t input)
     {
-        std::vector<int32_t> seen;
+        std::vector<TalkFlowState> seen;
         CTalkManager* talk = GetTalkManager();
         for (int32_t frame = 0; frame < 20000 && talk->state != CTalkManager::kEnded; ++frame) {
             if (talk->state == CTalkManager::Loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -295,13 +295,13 @@ TEST_F(TalkEndingRoute, WithoutTheRouteFlagTheRollLeadsToTheLastPictures)
 {
     ASSERT_EQ(StartTalk90(0), 1);
     CTalkManager* talk = GetTalkManager();
-    EXPECT_EQ(talk->endKind, 1);
-    EXPECT_EQ(talk->endingLengthFactor, 10);
-    EXPECT_EQ(talk->staffRoll.characterPictureName, "ab_ed001");
+    EXPECT_EQ(talk->endKind, TalkEndKind::StaffRoll);
+    EXPECT_EQ(talk->endingShows.lengthFactor, 10);
+    EXPECT_EQ(talk->endingShows.staffRoll.characterPictureName, "ab_ed001");
     RunUntil(CTalkManager::KeyWait, 0);
     ASSERT_EQ(talk->state, CTalkManager::KeyWait);
-    const std::vector<int32_t> seen = RouteToTheEnd(kTalkInputConfirm);
-    EXPECT_EQ(seen, (std::vector<int32_t>{CTalkManager::KeyWait, CTalkManager::StaffRoll, CTalkManager::LastPictures}));
+    const std::vector<TalkFlowState> seen = RouteToTheEnd(kTalkInputConfirm);
+    EXPECT_EQ(seen, (std::vector<TalkFlowState>{CTalkManager::KeyWait, CTalkManager::StaffRoll, CTalkManager::LastPictures}));
     EXPECT_EQ(talk->followUpPlayed, 0);
 }
 
@@ -310,15 +310,15 @@ TEST_F(TalkEndingRoute, WithTheRouteFlagTheRollLeadsToTalk95)
     g_endingRoute.endingRoute = 1;
     ASSERT_EQ(StartTalk90(0), 1);
     CTalkManager* talk = GetTalkManager();
-    EXPECT_EQ(talk->endKind, 5);
+    EXPECT_EQ(talk->endKind, TalkEndKind::StaffRollThenFollowUp);
     RunUntil(CTalkManager::KeyWait, 0);
     ASSERT_EQ(talk->state, CTalkManager::KeyWait);
     g_endingInput = kTalkInputConfirm;
     UpdateTalkAndCheckEnd();
     ASSERT_LT(RunUntil(CTalkManager::StaffRoll, 0), 200);
     EXPECT_EQ(talk->screenFade.alphaStart, 0) << "read to its end, the roll has no fade from black";
-    const std::vector<int32_t> seen = RouteToTheEnd(kTalkInputConfirm);
-    EXPECT_EQ(seen, (std::vector<int32_t>{CTalkManager::StaffRoll, CTalkManager::KeyWait}));
+    const std::vector<TalkFlowState> seen = RouteToTheEnd(kTalkInputConfirm);
+    EXPECT_EQ(seen, (std::vector<TalkFlowState>{CTalkManager::StaffRoll, CTalkManager::KeyWait}));
     EXPECT_EQ(talk->followUpPlayed, 1);
     ASSERT_FALSE(talk->backLog.Entries().empty());
     EXPECT_EQ(talk->backLog.Entries().back().lines, std::vector<std::string>{"After."}) << "talk 95 was read";
@@ -334,13 +334,13 @@ TEST_F(TalkEndingRoute, ASkippedEndingStillRollsFromBlack)
     g_endingInput = kTalkInputStart;
     UpdateTalkAndCheckEnd();
     ASSERT_EQ(talk->state, CTalkManager::PauseMenu);
-    RunUntil(-1, 0, 5);
+    RunUntil(TalkFlowState(-1), 0, 5);  // a state never reached: five frames
     g_endingInput = kTalkInputConfirm;
     UpdateTalkAndCheckEnd();
     ASSERT_LT(RunUntil(CTalkManager::StaffRoll, 0), 200);
     EXPECT_EQ(talk->skippedByPlayer, 1);
     EXPECT_EQ(talk->screenFade.alphaStart, 255) << "from black";
-    EXPECT_EQ(talk->endKind, 4);
+    EXPECT_EQ(talk->endKind, TalkEndKind::FollowUpTalk);
 }
 
 }  // namespace

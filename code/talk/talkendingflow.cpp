@@ -11,61 +11,43 @@
 namespace {
 
 // The music player the ending music plays on (not the store-only channel 99 of the commands).
-constexpr int32_t kEndingMusicPlayer = 2;
+constexpr int32_t kEndingMusicPlayer = CTalkEndingShows::kMusicPlayer;
 constexpr int32_t kEndFadeFrames = 40, kEndFadePriority = 850;
 constexpr int32_t kFollowUpTalk = 95;
-
-bool IsSpecialSet(int32_t set) { return set == 6 || set == 7; }
 
 }  // namespace
 
 bool CTalkManager::IsEndingTalk() const
 {
-    return talkFlags == 0x4 || talkFlags == 0x8 || talkFlags == 0x10004 || talkFlags == 0x10008;
-}
-
-void CTalkManager::SelectEnding(int32_t set, int32_t variant, int32_t chara)
-{
-    const TalkRouteContext route = CurrentTalkRoute();
-    int32_t value = 0;
-    if (set == 0) value = route.subFolder == 1 ? 3 : 0;
-    else if (IsSpecialSet(set)) value = variant == 1 ? 1 : 2;
-    // A character the table does not show has no name: its roll has no character picture.
-    const char* name = chara >= 0 ? GetCharaShortName(uint32_t(chara)) : nullptr;
-    const std::string key = name != nullptr ? name : "";
-    staffRoll.SetCharacter(value, chara, key);
-    TalkEndingChoice choice;
-    FindTalkEndingInfo(set, key, route.subFolder, choice);
-    sound.endingMusic = choice.music;
-    endingLengthFactor = choice.lengthFactor;
-    endingSet = choice.setIndex;
-    CurrentEndingCgSetIndex() = choice.setIndex;
+    for (const TalkKind kind : {TalkKind::Ending80, TalkKind::Ending90, TalkKind::SpecialEnding80, TalkKind::SpecialEnding90}) {
+        if (talkFlags == TalkKindFlags(kind)) return true;
+    }
+    return false;
 }
 
 void CTalkManager::SelectEndRoute()
 {
-    if (!IsEndingTalk()) {
-        endKind = 0;
+    if (!IsEndingTalk() || followUpPlayed != 0) {
+        endKind = TalkEndKind::None;
         return;
     }
-    if (followUpPlayed != 0) endKind = 0;
-    else endKind = CurrentTalkRoute().endingRoute != 0 ? 5 : 1;
+    endKind = CurrentTalkRoute().endingRoute != 0 ? TalkEndKind::StaffRollThenFollowUp : TalkEndKind::StaffRoll;
 }
 
-void CTalkManager::SetEndKind(int32_t kind)
+void CTalkManager::SetEndKind(TalkEndKind kind)
 {
     endKind = kind;
-    if (kind == 4 && skippedByPlayer == 0) return;
+    if (kind == TalkEndKind::FollowUpTalk && skippedByPlayer == 0) return;
     screenFade.Start(0x000000u, 255, 0, kEndFadeFrames, kEndFadePriority);
 }
 
 void CTalkManager::OnTalkEnd()
 {
     switch (endKind) {
-    case 1: GotoStaffRoll(false); break;
-    case 2: StartLastPictures(); break;
-    case 4: StartFollowUpTalk(); break;
-    case 5: GotoStaffRoll(true); break;
+    case TalkEndKind::StaffRoll: GotoStaffRoll(false); break;
+    case TalkEndKind::LastPictures: StartLastPictures(); break;
+    case TalkEndKind::FollowUpTalk: StartFollowUpTalk(); break;
+    case TalkEndKind::StaffRollThenFollowUp: GotoStaffRoll(true); break;
     default: state = kEnded; break;
     }
     // The next end of the ending runs its own step again.
@@ -74,35 +56,19 @@ void CTalkManager::OnTalkEnd()
 
 void CTalkManager::GotoStaffRoll(bool withLastPictures)
 {
-    lastPicturesAfterRoll = withLastPictures;
+    endingShows.lastPicturesAfterRoll = withLastPictures;
     if (companion_ != nullptr) companion_->CallNamed("GotoStaffRoll");
     if (const auto release = GetTalkHostHooks().stageRelease) release();
     stageDrawing = 0;
-    EnterLoading(kTaskEnding);
-}
-
-int32_t CTalkManager::LoadEndingResources()
-{
-    // A roll or a last picture that cannot be read fails the talk: its host ends it.
-    const int32_t roll = staffRoll.Load(endingLengthFactor, cancelLoad != 0);
-    if (roll == 1 || cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
-    if (roll != 0) return CTalkStartResourceThread::kFailed;
-    if (lastPictures.Load(false) != 0) return CTalkStartResourceThread::kFailed;
-    if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
-    CTalkSoundBGM& music = sound.bgm[kEndingMusicPlayer];
-    music.Stop();
-    music.Close();
-    music.stream.fadeVolume = 10000;
-    if (sound.endingMusic >= 0) music.OpenBgm(sound.endingMusic);
-    return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
+    EnterLoading(TalkLoadTask::Ending);
 }
 
 void CTalkManager::StartStaffRoll()
 {
     D3DTEX_ST* cover = nullptr;
-    if (lastPicturesAfterRoll) {
+    if (endingShows.lastPicturesAfterRoll) {
         // The event picture the talk ended on stays as the roll's first picture.
-        for (CTalkEventCG* picture : {&eventCgs[0], &eventCgs[1]}) {
+        for (CTalkEventCG* picture : {&screen.eventCgs[0], &screen.eventCgs[1]}) {
             if (picture->picture.texture == nullptr) continue;
             cover = picture->picture.texture;
             picture->picture.texture = nullptr;
@@ -112,19 +78,19 @@ void CTalkManager::StartStaffRoll()
     }
     ResetForEnding();
     int32_t extraWait = 0;
-    if (endKind == 5) {
-        SetEndKind(4);
-    } else if (lastPicturesAfterRoll) {
-        endKind = 2;
+    if (endKind == TalkEndKind::StaffRollThenFollowUp) {
+        SetEndKind(TalkEndKind::FollowUpTalk);
+    } else if (endingShows.lastPicturesAfterRoll) {
+        endKind = TalkEndKind::LastPictures;
         screenFade.Start(0x000000u, 0, 0, kEndFadeFrames, kEndFadePriority);
     } else {
-        SetEndKind(2);
+        SetEndKind(TalkEndKind::LastPictures);
         extraWait = kEndFadeFrames;
     }
-    staffRoll.Start(cover, extraWait);
+    endingShows.staffRoll.Start(cover, extraWait);
     state = StaffRoll;
-    if (staffRoll.credits.empty()) {
-        staffRoll.Stop();
+    if (endingShows.staffRoll.credits.empty()) {
+        endingShows.staffRoll.Stop();
         OnTalkEnd();
     }
 }
@@ -137,42 +103,20 @@ void CTalkManager::ResetForEnding()
         sound.effects[size_t(channel)].Stop();
     }
     screenFade = TalkScreenFade{};
-    colourLayers = {};
-    window.Clear();
-    for (CTalkPAniObjectBase* part : std::initializer_list<CTalkPAniObjectBase*>{
-             &keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard}) {
-        part->Stop();
-    }
-    for (CTalkChara& chara : charas) chara.Reset();
-    speakerCg.Reset();
-    for (CTalkEventCG& picture : eventCgs) picture.Reset();
-    background.Reset();
-    shake.Clear();
-    lastPictures.Stop();
+    screen.ClearForEnding();
+    endingShows.lastPictures.Stop();
     revealed = 0;
     message.BeginMessage();
-    speakerName.clear();
-    namePlate.Reset();
-    messageTexture.ClearLines();
+    page.speakerName.clear();
+    page.namePlate.Reset();
+    page.messageTexture.ClearLines();
     easyMessage.Reset();
-}
-
-void CTalkManager::StartEndingMusic(bool onRequest)
-{
-    if (onRequest ? staffRoll.musicRequest != 1 : staffRoll.musicRequest == 2) return;
-    staffRoll.musicRequest = 2;
-    CSoundStreamPlay& stream = sound.bgm[kEndingMusicPlayer].stream;
-    stream.fadeState = 0;
-    stream.fadeVolume = 10000;
-    stream.stopAtFadeEnd = false;
-    // From its beginning at the channel's full volume.
-    if (stream.IsOpen()) stream.Start(100);
 }
 
 int32_t CTalkManager::StepStaffRoll()
 {
-    StartEndingMusic(true);
-    if (!staffRoll.Update(input.IsSet(CTalkInput::ConfirmHeld), skipOn, true)) return 0;
+    endingShows.StartMusic(true, sound);
+    if (!endingShows.staffRoll.Update(input.IsSet(CTalkInput::ConfirmHeld), skipOn, true)) return 0;
     EnterEnd();
     return 1;
 }
@@ -181,20 +125,20 @@ void CTalkManager::StartLastPictures()
 {
     if (companion_ != nullptr) companion_->CallNamed("GotoEndingLastCG");
     StopAllSounds(1);
-    staffRoll.Stop();
-    endKind = 3;
+    endingShows.staffRoll.Stop();
+    endKind = TalkEndKind::LastPicturesShown;
     screenFade.Start(0x000000u, 255, 0, kEndFadeFrames, kEndFadePriority);
     state = LastPictures;
-    lastPictures.Start();
-    if (!lastPictures.IsComplete()) OnTalkEnd();
+    endingShows.lastPictures.Start();
+    if (!endingShows.lastPictures.IsComplete()) OnTalkEnd();
 }
 
 int32_t CTalkManager::StepLastPictures()
 {
-    StartEndingMusic(false);
-    lastPictures.CheckSkip(input);
-    lastPictures.Update();
-    if (lastPictures.state != CTalkEndingLastCG::Idle && lastPictures.state != CTalkEndingLastCG::Finished) return 0;
+    endingShows.StartMusic(false, sound);
+    endingShows.lastPictures.CheckSkip(input);
+    endingShows.lastPictures.Update();
+    if (endingShows.lastPictures.state != CTalkEndingLastCG::Idle && endingShows.lastPictures.state != CTalkEndingLastCG::Finished) return 0;
     EnterEnd();
     return 1;
 }
@@ -203,11 +147,11 @@ void CTalkManager::StartFollowUpTalk()
 {
     if (const auto release = GetTalkHostHooks().stageRelease) release();
     StopAllSounds(1);
-    staffRoll.Stop();
+    endingShows.staffRoll.Stop();
     followUpPlayed = 1;
-    stageBoard.Reset();
+    screen.stageBoard.Reset();
     const TalkRouteContext route = CurrentTalkRoute();
-    const int32_t kind = IsSpecialSet(route.scriptSet) ? 7 : 5;
+    const TalkKind kind = IsSpecialEndingSet(route.scriptSet) ? TalkKind::SpecialEnding90 : TalkKind::Ending90;
     std::string path;
     if (!BuildTalkScriptPath(route.scriptSet, route.chara, kFollowUpTalk, route.subFolder, path) ||
         SetScriptPath(path.c_str()) == 0) {
@@ -215,9 +159,9 @@ void CTalkManager::StartFollowUpTalk()
         return;
     }
     SetTalkKind(path.c_str(), kind);
-    endKind = 0;
+    endKind = TalkEndKind::None;
     // The window pattern is read again with the talk: nothing may draw from it meanwhile.
-    UnbindScreenParts();
+    screen.Unbind();
     UnloadCompanionScript();
-    EnterLoading(kTaskTalk);
+    EnterLoading(TalkLoadTask::Talk);
 }

@@ -60,151 +60,88 @@ std::string CutOnCharacter(const std::string& text, size_t limit)
     return text.substr(0, bytes);
 }
 
+// The modes of "@JUMP@" besides a choice's row (0 and up): always to the file, or to the label.
+enum class TalkJumpMode : int32_t { Always = -1, ToLabel = -2 };
+
+// The branches of "@IF_GOTO@": to a label; by whether an opponent was met earlier on the route;
+// by the play time against a number of seconds; by the row of the last two-way choice.
+enum class TalkBranchKind : int32_t { Label = 0, EarlierOpponent = 1, PlayTime = 2, Choice = 3 };
+
 // "@IF_GOTO@": reading goes on right after the selected label, or at the end of the text (which
 // ends the talk) when it is not found. Arguments that cannot all be read leave the rest of the
 // command to be drawn as text.
 const char* RunIfGoto(CTalkManager& talk, CTalkArgumentCursor& args)
 {
-    int32_t type = -1;
-    if (!args.Open() || !args.ReadInt(type, true)) return args.Position();
+    int32_t number = -1;
+    if (!args.Open() || !args.ReadInt(number, true)) return args.Position();
+    const TalkBranchKind type = TalkBranchKind(number);
     std::string labelA, labelB, shortName;
-    int32_t number = 0, forced = 0;
+    int32_t seconds = 0, forced = 0;
     bool read = false;
     switch (type) {
-    case 0: read = args.ReadText(labelA, false); break;
-    case 1:
+    case TalkBranchKind::Label: read = args.ReadText(labelA, false); break;
+    case TalkBranchKind::EarlierOpponent:
         read = args.ReadText(shortName, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
                args.ReadInt(forced, false);
         break;
-    case 2:
-        read = args.ReadInt(number, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
+    case TalkBranchKind::PlayTime:
+        read = args.ReadInt(seconds, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
                args.ReadInt(forced, false);
         break;
-    case 3: read = args.ReadText(labelA, true) && args.ReadText(labelB, false); break;
+    case TalkBranchKind::Choice: read = args.ReadText(labelA, true) && args.ReadText(labelB, false); break;
     default: break;
     }
     if (!read) return args.Position();
     std::string patternA, patternB;
-    if (!MakeLabelPattern(labelA, patternA) || (type != 0 && !MakeLabelPattern(labelB, patternB))) {
+    if (!MakeLabelPattern(labelA, patternA) || (type != TalkBranchKind::Label && !MakeLabelPattern(labelB, patternB))) {
         return args.AfterClose();
     }
     const TalkRouteContext route = CurrentTalkRoute();
     int32_t index = 0;
-    if (type == 1) {
+    if (type == TalkBranchKind::EarlierOpponent) {
         const int32_t chara = GetBtlCharaTable().FindByShortName(shortName.c_str());
         if (chara < 0) return args.Position();
         const bool met = std::find(route.earlierOpponents.begin(), route.earlierOpponents.end(), chara) !=
                          route.earlierOpponents.end();
         index = (forced == -1 ? met : forced == 1) ? 0 : 1;
-    } else if (type == 2) {
-        index = talk.ResolveBranchOverride(route.playTimeTotal < number ? 1 : 0);
-    } else if (type == 3) {
+    } else if (type == TalkBranchKind::PlayTime) {
+        index = talk.ResolveBranchOverride(route.playTimeTotal < seconds ? 1 : 0);
+    } else if (type == TalkBranchKind::Choice) {
         index = talk.chosenIndex;
         if (index != 0 && index != 1) {
             LogDataError(__func__, __LINE__, "talk: a two-way branch after a choice of row %d is dropped", index);
             return args.AfterClose();
         }
     }
-    if (type == 1 || type == 2) {
+    if (type == TalkBranchKind::EarlierOpponent || type == TalkBranchKind::PlayTime) {
         const int32_t recorded = ChooseTalkBranch(patternA.c_str(), patternB.c_str());
         if (recorded >= 0) index = recorded;
     }
     const std::string& pattern = index == 0 ? patternA : patternB;
-    const char* from = type == 2 ? args.AfterClose() : talk.message.GetTextStart();
+    const char* from = type == TalkBranchKind::PlayTime ? args.AfterClose() : talk.message.GetTextStart();
     const char* found = FindPattern(from, talk.message.GetTextEnd(), pattern);
     return found != nullptr ? found + pattern.size() : talk.message.GetTextEnd();
 }
 
 }  // namespace
 
-int32_t CTalkManager::AppendScriptFile(const char* name)
-{
-    if (name == nullptr) return 0;
-    if (FindScriptFile(name) != nullptr) return 1;
-    if (script.GetData() == nullptr || script.GetSize() == 0) return 0;
-    const int32_t start = int32_t(script.GetSize());
-    // A file read short keeps the old buffer.
-    if (!script.AppendFile(name)) return 0;
-    RecordTalkScriptText(name);
-    scriptFiles.push_back({name, start});
-    std::sort(scriptFiles.begin(), scriptFiles.end(),
-              [](const ScriptFileEntry& a, const ScriptFileEntry& b) { return a.name < b.name; });
-    return 1;
-}
-
-const CTalkManager::ScriptFileEntry* CTalkManager::FindScriptFile(const std::string& name) const
-{
-    auto it = std::lower_bound(scriptFiles.begin(), scriptFiles.end(), name,
-                               [](const ScriptFileEntry& entry, const std::string& key) { return entry.name < key; });
-    for (; it != scriptFiles.end(); ++it) {
-        if (it->name == name) return &*it;
-        if (it->name > name) break;
-    }
-    return nullptr;
-}
-
-int32_t CTalkManager::PushJumpTarget(const char* file, const char* label)
-{
-    JumpTarget target;
-    target.file = file != nullptr ? file : "";
-    if (label != nullptr && *label != '\0') target.label = std::string(":\"") + label + "\"";
-    jumpStack.push_back(std::move(target));
-    return 1;
-}
-
 bool CTalkManager::JumpToTarget()
 {
-    // The interpreter's place in the script text, kept before the buffer may move.
-    const uint32_t readOffset = message.GetTextOffset();
-    const auto restart = [&](uint32_t offset) {
-        message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(), offset);
-        state = RunText;
-        ResetMessage();
-    };
-    if (jumpStack.size() < 2) {
-        jumpStack.resize(std::min<size_t>(jumpStack.size(), 1));
-        restart(readOffset);
-        return false;
-    }
-    jumpStack[jumpStack.size() - 2].returnOffset = int32_t(readOffset);
-    const JumpTarget& target = jumpStack.back();
-    const char* buffer = reinterpret_cast<const char*>(script.GetData());
-    int32_t position = -1;
-    if (target.file.empty()) {
-        position = 0;
-    } else if (AppendScriptFile(target.file.c_str()) != 0) {
-        buffer = reinterpret_cast<const char*>(script.GetData());
-        if (const ScriptFileEntry* entry = FindScriptFile(target.file)) position = entry->start;
-    }
-    if (position >= 0 && !target.label.empty()) {
-        const char* found = FindPattern(buffer + position, buffer + script.GetSize(), target.label);
-        position = found != nullptr ? int32_t(found - buffer + target.label.size()) : -1;
-    }
-    if (position < 0) {
-        // The jump is dropped: the issuing frame reads on after the command.
-        LogDataError(__func__, __LINE__, "talk: jump target %s %s not found", target.file.c_str(), target.label.c_str());
-        jumpStack.pop_back();
-        jumpStack.back().returnOffset = 0;
-        restart(readOffset);
-        return false;
-    }
-    // The byte after the label (or the file's first byte) is skipped.
-    restart(std::min<uint32_t>(uint32_t(position) + 1, script.GetSize()));
-    return true;
+    uint32_t offset = 0;
+    const bool taken = script.TakeJump(message.GetTextOffset(), offset);
+    RestartText(offset);
+    return taken;
 }
 
 int32_t CTalkManager::Return()
 {
+    uint32_t offset = 0;
     // The talk's own frame: the talk ends as a skip ends it, the ending music playing on.
-    if (jumpStack.size() <= 1) {
+    if (!script.Return(offset)) {
         SkipToEnd();
         return 1;
     }
-    jumpStack.pop_back();
-    message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(),
-                         uint32_t(std::max(jumpStack.back().returnOffset, 0)));
-    state = RunText;
-    ResetMessage();
+    RestartText(offset);
     return 1;
 }
 
@@ -224,14 +161,14 @@ const char* CTalkManager::RunFlowCommand(const char* text, const char* end)
         int32_t mode = 0;
         std::string file, label;
         if (args.Open() && args.ReadInt(mode, true) && args.ReadText(file, true)) args.ReadText(label, false);
-        if (mode == -1 || (mode >= 0 && mode == chosenIndex)) {
+        if (TalkJumpMode(mode) == TalkJumpMode::Always || (mode >= 0 && mode == chosenIndex)) {
             message.SetBreak(TalkBreak_Jump, 0, 0, false);
-            PushJumpTarget(file.c_str(), nullptr);
-        } else if (mode == -2) {
+            script.PushJumpTarget(file.c_str(), nullptr);
+        } else if (TalkJumpMode(mode) == TalkJumpMode::ToLabel) {
             std::string pattern;
             if (MakeLabelPattern(label, pattern)) {
                 message.SetBreak(TalkBreak_Jump, 0, 0, false);
-                PushJumpTarget(file.c_str(), label.c_str());
+                script.PushJumpTarget(file.c_str(), label.c_str());
             }
         }
         return args.AfterClose();
@@ -243,7 +180,7 @@ const char* CTalkManager::RunFlowCommand(const char* text, const char* end)
             std::string pattern;
             if (MakeLabelPattern(label, pattern)) {
                 message.SetBreak(TalkBreak_Jump, 0, 0, false);
-                PushJumpTarget(nullptr, label.c_str());
+                script.PushJumpTarget(nullptr, label.c_str());
             }
         }
         return args.AfterClose();

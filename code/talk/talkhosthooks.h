@@ -108,3 +108,5 @@ struct TalkHostHooks {
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
 const TalkHostHooks& GetTalkHostHooks();
+// The current play's route and script set, as the front end gives them.
+TalkRouteContext CurrentTalkRoute();

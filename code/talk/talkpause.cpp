@@ -1,12 +1,14 @@
 // The pause menu over a running talk: the items a talk offers, the menu's open and close as the
 // talk drives them, what each item does, the hidden-window view and the sound and message option
 // pages opened from it.
+#include "code/talk/talkpause.h"
+
 #include <algorithm>
 
-#include "code/savedata/savedata.h"
-#include "code/savedata/systemsavedata.h"
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkinput.h"
 #include "code/talk/talkplayer.h"
+#include "code/talk/talktexts.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -20,137 +22,82 @@ constexpr int32_t kModeCodeArcade = 0, kModeCodeStory = 5;
 
 }  // namespace
 
-int32_t CTalkManager::AddPauseMenuItem(int32_t action, int32_t label, int32_t question, bool closesWithFade)
+// ---- the pause menu as the talk uses it ----------------------------------------------------------
+
+void CTalkPauseFlow::AddItem(const CTalkTexts& texts, TalkPauseAction action, int32_t label, int32_t question,
+                             bool closesWithFade)
 {
-    const auto text = [this](int32_t n) { return texts.BackLogText(n); };
-    return pauseMenu.AddItem(action, text(label), question >= 0, text(question), text(1), closesWithFade);
+    const auto text = [&texts](int32_t n) { return texts.BackLogText(n); };
+    menu.AddItem(int32_t(action), text(label), question >= 0, text(question), text(1), closesWithFade);
 }
 
-void CTalkManager::AddPauseMenuItems()
+void CTalkPauseFlow::AddItems(const CTalkTexts& texts)
 {
-    pauseMenu.ClearItems();
+    menu.ClearItems();
     const TalkRouteContext route = CurrentTalkRoute();
     if (route.playType != 0) return;
     const bool story = route.modeCode == kModeCodeStory;
-    if (route.modeCode == kModeCodeArcade) AddPauseMenuItem(PauseSkip, 13, 14, true);
-    AddPauseMenuItem(PauseBackLog, 11, -1, true);
-    AddPauseMenuItem(PauseHideWindow, 8, -1, true);
-    if (story) AddPauseMenuItem(PauseEndTalk, 15, 16, true);
-    AddPauseMenuItem(PauseSoundOptions, 9, -1, false);
-    AddPauseMenuItem(PauseMessageOptions, 10, -1, false);
-    AddPauseMenuItem(PauseToTitle, 17, story ? 19 : 18, true);
-    AddPauseMenuItem(PauseToTitleMenu, 20, story ? 22 : 21, true);
-    AddPauseMenuItem(PauseResume, 7, -1, true);
+    if (route.modeCode == kModeCodeArcade) AddItem(texts, TalkPauseAction::Skip, 13, 14, true);
+    AddItem(texts, TalkPauseAction::BackLog, 11, -1, true);
+    AddItem(texts, TalkPauseAction::HideWindow, 8, -1, true);
+    if (story) AddItem(texts, TalkPauseAction::EndTalk, 15, 16, true);
+    AddItem(texts, TalkPauseAction::SoundOptions, 9, -1, false);
+    AddItem(texts, TalkPauseAction::MessageOptions, 10, -1, false);
+    AddItem(texts, TalkPauseAction::ToTitle, 17, story ? 19 : 18, true);
+    AddItem(texts, TalkPauseAction::ToTitleMenu, 20, story ? 22 : 21, true);
+    AddItem(texts, TalkPauseAction::Resume, 7, -1, true);
 }
 
-bool CTalkManager::IsPauseMenuAllowed() const { return IsPageWaiting() && !pauseMenu.Items().empty(); }
-
-void CTalkManager::OpenPauseMenu(bool saveState, bool reopen)
+void CTalkPauseFlow::Open(const CTalkTexts& texts, bool reopen)
 {
-    if (saveState) {
-        savedState = state;
-        sound.PauseVoices();
-    }
-    pauseMenu.SetConfirmDialog(GetTalkHostHooks().confirmDialog);
-    pauseMenu.SetDrawers(GetTalkHostHooks().menuDrawers);
-    pauseMenu.titleText = texts.backLog[1];
+    menu.SetConfirmDialog(GetTalkHostHooks().confirmDialog);
+    menu.SetDrawers(GetTalkHostHooks().menuDrawers);
+    menu.titleText = texts.backLog[1];
     if (reopen) {
-        pauseMenu.ShowAtOnce();
+        menu.ShowAtOnce();
     } else {
-        pauseMenu.Reset();
-        pauseMenu.Open();
+        menu.Reset();
+        menu.Open();
     }
-    state = PauseMenu;
 }
 
-int32_t CTalkManager::UpdatePauseMenu()
+bool CTalkPauseFlow::Update(CTalkInput& input)
 {
-    if (pauseMenu.GetState() == CTalkModePauseMenu::kOpen) {
+    if (menu.GetState() == CTalkModePauseMenu::kOpen) {
         if (input.Take(CTalkInput::Up)) {
-            pauseMenu.CursorUp();
+            menu.CursorUp();
         } else if (input.Take(CTalkInput::Down)) {
-            pauseMenu.CursorDown();
+            menu.CursorDown();
         } else if (input.Take(CTalkInput::Left)) {
-            pauseMenu.PreviousValue(true);
+            menu.PreviousValue(true);
         } else if (input.Take(CTalkInput::Right)) {
-            pauseMenu.NextValue(true);
+            menu.NextValue(true);
         } else if (input.Take(CTalkInput::Cancel) || input.Take(CTalkInput::Start)) {
-            pauseMenu.Cancel();
+            menu.Cancel();
         } else if (input.Take(CTalkInput::ConfirmAgain)) {
-            pauseMenu.Confirm();
+            menu.Confirm();
         }
     }
-    pauseMenu.Update();
-    if (!pauseMenu.IsFinished()) return 0;
-    state = savedState;
-    const CTalkModePauseMenu::Item* item = pauseMenu.SelectedItem();
-    // The message options may have hidden or shown the window meanwhile.
-    SyncWindowShown();
-    if (windowHidden != 0) {
-        keyWaitMark.Hide();
-        ShowHiddenMark();
-    } else {
-        keyWaitMarkAuto.Hide();
-        // Back to the talk: the mark shows again with the key wait's next step.
-        if (item != nullptr && item->action == PauseResume) keyWaitMark.SetSuppressed(true);
-        if (state == KeyWait && !keyWaitMark.IsPlaying()) ShowKeyWaitMark();
-    }
-    if (pauseMenu.GetResult() != CTalkModePauseMenu::Chosen || item == nullptr) {
-        sound.ResumeVoices();
-        return 1;
-    }
-    switch (item->action) {
-    case PauseResume: sound.ResumeVoices(); break;
-    case PauseHideWindow: EnterHiddenView(); break;
-    case PauseBackLog: OpenBackLog(false); break;
-    case PauseEndTalk:
-    case PauseToTitle:
-    case PauseToTitleMenu:
-        // End kinds 6-8: the host applies the talk's exit request once the end fade is over.
-        endKind = item->action + 2;
-        StopAllSounds(0);
-        EnterEnd();
-        break;
-    case PauseSkip:
-        skippedByPlayer = 1;
-        SkipToEnd();
-        break;
-    case PauseSoundOptions: OpenOptionPage(SoundOptions); break;
-    case PauseMessageOptions: OpenOptionPage(MessageOptions); break;
-    default: sound.ResumeVoices(); break;
-    }
-    return 1;
+    menu.Update();
+    return menu.IsFinished();
 }
 
-void CTalkManager::ShowTalkOverlays(bool shown)
+bool CTalkPauseFlow::IsSelected(TalkPauseAction action) const
 {
-    window.Hide(!shown);
-    keyWaitMark.SetHidden(!shown);
-    keyWaitMarkAuto.SetHidden(!shown);
-    title.SetHidden(!shown);
-    cinemaScope.SetHidden(!shown);
+    const CTalkModePauseMenu::Item* item = menu.SelectedItem();
+    return item != nullptr && TalkPauseAction(item->action) == action;
 }
 
-void CTalkManager::EnterHiddenView()
-{
-    state = HiddenView;
-    ShowTalkOverlays(false);
-    hiddenBlink = 0;
-}
-
-int32_t CTalkManager::StepHiddenView()
+bool CTalkPauseFlow::StepHiddenView(CTalkInput& input)
 {
     if (input.Take(CTalkInput::Cancel) || input.Take(CTalkInput::Start) || input.Take(CTalkInput::ConfirmAgain)) {
-        ShowTalkOverlays(true);
-        stageBoard.SetHidden(false);
-        OpenPauseMenu(false, false);
-        return 1;
+        return true;
     }
     hiddenBlink = (hiddenBlink + 1) % kHiddenBlinkFrames;
-    return 0;
+    return false;
 }
 
-void CTalkManager::DrawHiddenView() const
+void CTalkPauseFlow::DrawHiddenView(const CTalkTexts& texts) const
 {
     // The hint fades in over a second and out over the next.
     const std::string& hint = texts.backLog[5];
@@ -162,52 +109,118 @@ void CTalkManager::DrawHiddenView() const
     DrawTalkMenuText((1280 - GetSysFontTextWidth(hint.c_str())) / 2, kHiddenGuideY, hint, alpha, kHiddenGuideLayer);
 }
 
-void CTalkManager::OpenOptionPage(int32_t optionState)
+bool CTalkPauseFlow::OpenOptionPage(TalkOptionPage page)
 {
     const TalkHostHooks& hooks = GetTalkHostHooks();
     if (hooks.optionsOpen == nullptr) {
         // Without the options screen the menu simply stays open.
-        pauseMenu.ShowAtOnce();
-        state = PauseMenu;
-        return;
+        menu.ShowAtOnce();
+        return false;
     }
-    hooks.optionsOpen(optionState == SoundOptions ? kSoundOptionPage : kMessageOptionPage, kOptionPageLayer);
-    state = optionState;
+    hooks.optionsOpen(page == TalkOptionPage::Sound ? kSoundOptionPage : kMessageOptionPage, kOptionPageLayer);
+    return true;
+}
+
+bool CTalkPauseFlow::StepOptionPage()
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    return hooks.optionsStep == nullptr || hooks.optionsStep();
+}
+
+// ---- the talk's states around the menu ----------------------------------------------------------------
+
+bool CTalkManager::IsPauseMenuAllowed() const { return IsPageWaiting() && !pause.menu.Items().empty(); }
+
+void CTalkManager::OpenPauseMenu(bool saveState, bool reopen)
+{
+    if (saveState) {
+        savedState = state;
+        sound.PauseVoices();
+    }
+    pause.Open(texts, reopen);
+    state = PauseMenu;
+}
+
+int32_t CTalkManager::UpdatePauseMenu()
+{
+    if (!pause.Update(input)) return 0;
+    state = savedState;
+    const CTalkModePauseMenu::Item* item = pause.menu.SelectedItem();
+    // The message options may have hidden or shown the window meanwhile.
+    SyncWindowShown();
+    if (windowHidden != 0) {
+        screen.keyWaitMark.Hide();
+        ShowHiddenMark();
+    } else {
+        screen.keyWaitMarkAuto.Hide();
+        // Back to the talk: the mark shows again with the key wait's next step.
+        if (pause.IsSelected(TalkPauseAction::Resume)) screen.keyWaitMark.SetSuppressed(true);
+        if (state == KeyWait && !screen.keyWaitMark.IsPlaying()) ShowKeyWaitMark();
+    }
+    if (pause.menu.GetResult() != CTalkModePauseMenu::Chosen || item == nullptr) {
+        sound.ResumeVoices();
+        return 1;
+    }
+    RunPauseAction(TalkPauseAction(item->action));
+    return 1;
+}
+
+void CTalkManager::RunPauseAction(TalkPauseAction action)
+{
+    switch (action) {
+    case TalkPauseAction::Resume: sound.ResumeVoices(); return;
+    case TalkPauseAction::HideWindow:
+        state = HiddenView;
+        screen.ShowOverlays(false);
+        pause.EnterHiddenView();
+        return;
+    case TalkPauseAction::BackLog: OpenBackLog(false); return;
+    // The host applies the talk's exit request once the end fade is over.
+    case TalkPauseAction::EndTalk: endKind = TalkEndKind::LeaveTalk; break;
+    case TalkPauseAction::ToTitle: endKind = TalkEndKind::ToTitle; break;
+    case TalkPauseAction::ToTitleMenu: endKind = TalkEndKind::ToTitleMenu; break;
+    case TalkPauseAction::Skip:
+        skippedByPlayer = 1;
+        SkipToEnd();
+        return;
+    case TalkPauseAction::SoundOptions: OpenOptionPage(SoundOptions); return;
+    case TalkPauseAction::MessageOptions: OpenOptionPage(MessageOptions); return;
+    default: sound.ResumeVoices(); return;
+    }
+    StopAllSounds(0);
+    EnterEnd();
+}
+
+int32_t CTalkManager::StepHiddenView()
+{
+    if (!pause.StepHiddenView(input)) return 0;
+    screen.ShowOverlays(true);
+    screen.stageBoard.SetHidden(false);
+    OpenPauseMenu(false, false);
+    return 1;
+}
+
+void CTalkManager::OpenOptionPage(TalkFlowState optionState)
+{
+    const bool opened = pause.OpenOptionPage(optionState == SoundOptions ? TalkOptionPage::Sound : TalkOptionPage::Message);
+    state = opened ? optionState : PauseMenu;
 }
 
 int32_t CTalkManager::StepOptionPage()
 {
-    const TalkHostHooks& hooks = GetTalkHostHooks();
-    const bool closed = hooks.optionsStep == nullptr || hooks.optionsStep();
-    if (state == SoundOptions) ApplyTalkSoundOptions();
+    const bool closed = CTalkPauseFlow::StepOptionPage();
+    if (state == SoundOptions) sound.ApplySoundSettings();
     if (!closed) return 0;
-    pauseMenu.ShowAtOnce();
+    pause.menu.ShowAtOnce();
     state = PauseMenu;
     return 1;
 }
 
-void CTalkManager::ApplyTalkSoundOptions()
-{
-    const CSystemSettingData& options = GetSystemSettingData();
-    const int32_t bgm = std::min<int32_t>(options.GetBgmVolume(), 100);
-    const int32_t se = std::min<int32_t>(options.GetSeVolume(), 100);
-    const int32_t voice = std::min<int32_t>(options.GetVoiceVolume(), 100);
-    SoundSettingBlock& block = GetSaveDataSet().soundSetting.record;
-    block.bgmVolume = uint32_t(bgm);
-    block.channelVolumes[0] = uint32_t(se);
-    block.channelVolumes[1] = uint32_t(voice);
-    if (const auto reapply = GetTalkHostHooks().reapplyGameBgmVolume) reapply();
-    CSoundEffect_Manager::SetCategoryVolume(se * 100, 0);
-    CSoundEffect_Manager::SetCategoryVolume(voice * 100, 1);
-    sound.SetCategoryVolumes(bgm * 100, voice * 100, se * 100);
-}
-
 void CTalkManager::TakeStartKey()
 {
-    if (pauseMenu.IsShown() || state == HiddenView || !input.Take(CTalkInput::Start)) return;
+    if (pause.menu.IsShown() || state == HiddenView || !input.Take(CTalkInput::Start)) return;
     if (CurrentTalkRoute().playType != 0 || state == StaffRoll || state == LastPictures) {
-        const bool fading = screenFade.active && !screenFade.AtLastFrame();
-        if (!fading && loading == 0 && ending == 0) SkipToEnd();
+        if (!screenFade.IsRunning() && !loader.IsLoading() && ending == 0) SkipToEnd();
         return;
     }
     if (!IsPauseMenuAllowed()) return;

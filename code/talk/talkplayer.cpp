@@ -39,7 +39,7 @@ std::string RouteScriptPath(const TalkRouteContext& route, int32_t number, int32
 
 // Sets the first of the scripts that exists as the talk player's script, of the kind; false when
 // none does.
-bool SetFirstExistingScript(int32_t kind, std::initializer_list<std::string> paths)
+bool SetFirstExistingScript(TalkKind kind, std::initializer_list<std::string> paths)
 {
     for (const std::string& path : paths) {
         if (path.empty() || g_talk->SetScriptPath(path.c_str()) == 0) continue;
@@ -51,7 +51,7 @@ bool SetFirstExistingScript(int32_t kind, std::initializer_list<std::string> pat
 
 // Prepares the player for the kind, tries the scripts in order and starts the first that exists;
 // without one the player is ended again.
-int32_t StartFirstExisting(int32_t mode, int32_t kind, std::initializer_list<std::string> paths)
+int32_t StartFirstExisting(int32_t mode, TalkKind kind, std::initializer_list<std::string> paths)
 {
     PrepareTalkManager(mode);
     if (SetFirstExistingScript(kind, paths)) {
@@ -64,7 +64,7 @@ int32_t StartFirstExisting(int32_t mode, int32_t kind, std::initializer_list<std
 
 // Starts an even talk number numbered with the route's battle index plus `offset`, else the odd
 // one after it numbered with the route's opponent.
-int32_t StartPairedTalk(int32_t mode, int32_t kind, int32_t number, int32_t offset)
+int32_t StartPairedTalk(int32_t mode, TalkKind kind, int32_t number, int32_t offset)
 {
     const TalkRouteContext route = CurrentTalkRoute();
     return StartFirstExisting(mode, kind,
@@ -81,27 +81,45 @@ void EnterVersus(int32_t code)
 
 }  // namespace
 
-void CTalkManager::SetTalkKind(const char* path, int32_t kind)
+uint32_t TalkKindFlags(TalkKind kind)
 {
-    static constexpr uint32_t kFlags[9] = {0x1, 0x10, 0x2, 0x20, 0x10004, 0x4, 0x10008, 0x8, 0x100};
-    if (kind >= 0 && kind <= 8) {
-        talkFlags = kFlags[kind];
+    switch (kind) {
+    case TalkKind::AfterBattle: return kTalkFlagAfterBattle;
+    case TalkKind::BattleIntro: return kTalkFlagBattleIntro;
+    case TalkKind::BeforeBattle: return kTalkFlagBeforeBattle;
+    case TalkKind::Ending80: return kTalkFlagTalk80 | kTalkFlagEnding;
+    case TalkKind::Ending90: return kTalkFlagEnding;
+    case TalkKind::SpecialEnding80: return kTalkFlagTalk80 | kTalkFlagSpecialEnding;
+    case TalkKind::SpecialEnding90: return kTalkFlagSpecialEnding;
+    case TalkKind::Unstarted: return kTalkFlagUnstarted;
+    default: return kTalkFlagTalk00;
+    }
+}
+
+void CTalkManager::SetTalkKind(const char* path, TalkKind kind)
+{
+    if (kind >= TalkKind::Talk00 && kind <= TalkKind::Unstarted) {
+        talkFlags = TalkKindFlags(kind);
         SelectEndRoute();
         return;
     }
-    if (kind != 9) {
-        talkFlags = 0x1;
+    if (kind != TalkKind::ByPath) {
+        talkFlags = TalkKindFlags(kind);
         return;
     }
     const std::string name = path != nullptr ? path : "";
     const bool special = name.find("br_") != std::string::npos;
     bool epilogue = name.find("_90.") != std::string::npos || name.find("_95.") != std::string::npos;
     for (int32_t n = 0; n < 100 && !epilogue; ++n) epilogue = name.find(Format("_90_%02d.", n)) != std::string::npos;
-    if (name.find("_80.") != std::string::npos) talkFlags = special ? 0x10008 : 0x10004;
-    else if (epilogue) talkFlags = special ? 0x8 : 0x4;
-    else talkFlags = 0;
-    talkFlags |= 0x200;
-    endKind = 0;
+    if (name.find("_80.") != std::string::npos) {
+        talkFlags = TalkKindFlags(special ? TalkKind::SpecialEnding80 : TalkKind::Ending80);
+    } else if (epilogue) {
+        talkFlags = TalkKindFlags(special ? TalkKind::SpecialEnding90 : TalkKind::Ending90);
+    } else {
+        talkFlags = 0;
+    }
+    talkFlags |= kTalkFlagByPath;
+    endKind = TalkEndKind::None;
 }
 
 CTalkManager* GetTalkManager() { return g_talk.get(); }
@@ -157,30 +175,30 @@ TalkRouteContext CurrentTalkRoute()
 
 int32_t StartTalk00(int32_t mode)
 {
-    return StartFirstExisting(mode, 0, {RouteScriptPath(CurrentTalkRoute(), 0, -1)});
+    return StartFirstExisting(mode, TalkKind::Talk00, {RouteScriptPath(CurrentTalkRoute(), 0, -1)});
 }
 
-int32_t StartTalk40(int32_t mode) { return StartPairedTalk(mode, 1, 40, 1); }
+int32_t StartTalk40(int32_t mode) { return StartPairedTalk(mode, TalkKind::AfterBattle, 40, 1); }
 
-int32_t StartTalk50(int32_t mode) { return StartPairedTalk(mode, 2, 50, 1); }
+int32_t StartTalk50(int32_t mode) { return StartPairedTalk(mode, TalkKind::BattleIntro, 50, 1); }
 
-int32_t StartTalk60(int32_t mode, int32_t offset) { return StartPairedTalk(mode, 3, 60, offset); }
+int32_t StartTalk60(int32_t mode, int32_t offset) { return StartPairedTalk(mode, TalkKind::BeforeBattle, 60, offset); }
 
 int32_t StartTalkFromPath(int32_t mode, const char* path)
 {
-    return StartFirstExisting(mode, 9, {path != nullptr ? std::string(path) : std::string()});
+    return StartFirstExisting(mode, TalkKind::ByPath, {path != nullptr ? std::string(path) : std::string()});
 }
 
 namespace {
 
 // Talk 80 or 90 of the route's character, kinds `kind` (or, in the special arcade variants,
 // `specialKind`), after choosing the ending with the variant.
-int32_t StartEndingTalk(int32_t mode, int32_t number, int32_t kind, int32_t specialKind, int32_t variant)
+int32_t StartEndingTalk(int32_t mode, int32_t number, TalkKind kind, TalkKind specialKind, int32_t variant)
 {
     const TalkRouteContext route = CurrentTalkRoute();
     PrepareTalkManager(mode);
-    g_talk->SelectEnding(route.scriptSet, variant, route.chara);
-    const bool special = route.scriptSet == 6 || route.scriptSet == 7;
+    g_talk->endingShows.Select(route.scriptSet, variant, route.chara, g_talk->sound);
+    const bool special = IsSpecialEndingSet(route.scriptSet);
     if (SetFirstExistingScript(special ? specialKind : kind, {RouteScriptPath(route, number, -1)})) {
         g_talk->Start();
         return 1;
@@ -191,9 +209,9 @@ int32_t StartEndingTalk(int32_t mode, int32_t number, int32_t kind, int32_t spec
 
 }  // namespace
 
-int32_t StartTalk80(int32_t mode) { return StartEndingTalk(mode, 80, 4, 6, 0); }
+int32_t StartTalk80(int32_t mode) { return StartEndingTalk(mode, 80, TalkKind::Ending80, TalkKind::SpecialEnding80, 0); }
 
-int32_t StartTalk90(int32_t mode) { return StartEndingTalk(mode, 90, 5, 7, 1); }
+int32_t StartTalk90(int32_t mode) { return StartEndingTalk(mode, 90, TalkKind::Ending90, TalkKind::SpecialEnding90, 1); }
 
 bool TalkFile50Exists(int32_t set, int32_t chara, int32_t number, int32_t opponent, int32_t subFolder)
 {
@@ -227,7 +245,7 @@ bool IsTalkFinished() { return g_talk != nullptr && g_talk->state == CTalkManage
 
 bool IsTalkLeaveRequested()
 {
-    return g_talk != nullptr && g_talk->endKind >= 6 && g_talk->endKind <= 8;
+    return g_talk != nullptr && g_talk->endKind >= TalkEndKind::LeaveTalk && g_talk->endKind <= TalkEndKind::ToTitleMenu;
 }
 
 bool UpdateTalkAndCheckEnd()
@@ -244,7 +262,7 @@ void DrawTalkScene()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
         return;
     }
-    if (g_talk->loadTask != 0 && GetTalkHostHooks().loadingDraw != nullptr) GetTalkHostHooks().loadingDraw();
+    if (g_talk->loader.IsLoading() && GetTalkHostHooks().loadingDraw != nullptr) GetTalkHostHooks().loadingDraw();
     g_talk->Draw();
     if ((g_talk->talkFlags & kTalkFlagBackdropBits) != 0) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
@@ -255,9 +273,9 @@ int32_t GetTalkExitRequest()
 {
     if (g_talk == nullptr) return 0;
     switch (g_talk->endKind) {
-    case 6: return 3;
-    case 7: return 1;
-    case 8: return 2;
+    case TalkEndKind::LeaveTalk: return 3;
+    case TalkEndKind::ToTitle: return 1;
+    case TalkEndKind::ToTitleMenu: return 2;
     default: return 0;
     }
 }
@@ -283,7 +301,7 @@ void EndTalk()
 void FreeTalkNpcCharas()
 {
     if (GetTalkHostHooks().npcSlots.request == nullptr) return;
-    for (int32_t slot = 4; slot <= 10; ++slot) GetTalkHostHooks().npcSlots.request(slot, -1, CTalkManager::kNpcDefaultColour);
+    for (int32_t slot = 4; slot <= 10; ++slot) GetTalkHostHooks().npcSlots.request(slot, -1, CTalkBattleCast::kNpcDefaultColour);
 }
 
 void SetBattleCharaView(bool shown)

@@ -134,7 +134,7 @@ TEST_F(TalkPlayer, KindFlagsAndFileNameFlags)
     const std::pair<int32_t, uint32_t> kinds[] = {{0, 0x1}, {1, 0x10}, {2, 0x2}, {3, 0x20}, {4, 0x10004},
                                                   {5, 0x4}, {6, 0x10008}, {7, 0x8}, {8, 0x100}, {12, 0x1}};
     for (const auto& [kind, flags] : kinds) {
-        talk.SetTalkKind("x", kind);
+        talk.SetTalkKind("x", TalkKind(kind));
         EXPECT_EQ(talk.talkFlags, flags) << kind;
     }
     const std::pair<const char*, uint32_t> names[] = {{"a/talk_ab_80.txt", 0x10204},
@@ -143,10 +143,10 @@ TEST_F(TalkPlayer, KindFlagsAndFileNameFlags)
                                                       {"a/talk_ab_90_07.txt", 0x204},
                                                       {"a/talk_ab_40.txt", 0x200}};
     for (const auto& [name, flags] : names) {
-        talk.endKind = 3;
-        talk.SetTalkKind(name, 9);
+        talk.endKind = TalkEndKind::LastPicturesShown;
+        talk.SetTalkKind(name, TalkKind::ByPath);
         EXPECT_EQ(talk.talkFlags, flags) << name;
-        EXPECT_EQ(talk.endKind, 0);
+        EXPECT_EQ(talk.endKind, TalkEndKind::None);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     EXPECT_EQ(talk->state, CTalkManager::Loading);
     EXPECT_EQ(talk->objectsStarted, 0);
     ASSERT_TRUE(FinishLoad());
-    EXPECT_EQ(talk->speakerName, "Sample Fighter") << "the speaker line is consumed";
+    EXPECT_EQ(talk->page.speakerName, "Sample Fighter") << "the speaker line is consumed";
     EXPECT_EQ(talk->revealTotal, 1000);
     EXPECT_EQ(TalkStageRequest(), -1) << "the stage command lies after the first wait";
 
@@ -182,11 +182,11 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     EXPECT_EQ(TalkStageRequest(), 7);
     // A new stage loads behind the talk; a loader thread that is done at once finishes in the
     // same frame.
-    EXPECT_TRUE(talk->state == CTalkManager::Loading || talk->stageLoadPending == 0) << talk->state;
+    EXPECT_TRUE(talk->state == CTalkManager::Loading || talk->battle.stageLoadPending == 0) << int32_t(talk->state);
     ASSERT_TRUE(FinishLoad());
     Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
-    EXPECT_EQ(talk->speakerName, "");
+    EXPECT_EQ(talk->page.speakerName, "");
     Step(kTalkInputConfirm);
     Step(kTalkInputConfirm);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"SecondThird"}) << "\\p keeps the page";
@@ -209,7 +209,7 @@ TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
     CTalkManager* talk = GetTalkManager();
     Step(0);
     ASSERT_TRUE(FinishLoad());
-    const auto framesIn = [&](int32_t state) {
+    const auto framesIn = [&](TalkFlowState state) {
         int32_t frames = 0;
         while (talk->state != state && frames < 1000) {
             Step(0);
@@ -304,16 +304,16 @@ TEST_F(TalkPlayer, PauseMenuItemsByPlay)
     for (const Case& c : cases) {
         g_route.playType = c.playType;
         g_route.modeCode = c.modeCode;
-        talk->AddPauseMenuItems();
+        talk->pause.AddItems(talk->texts);
         std::vector<int32_t> actions;
-        for (const auto& item : talk->pauseMenu.Items()) actions.push_back(item->action);
+        for (const auto& item : talk->pause.menu.Items()) actions.push_back(item->action);
         EXPECT_EQ(actions, c.actions) << c.playType << " " << c.modeCode;
     }
     // The story questions differ from the others'; the labels and title are BackLog texts.
     g_route = TalkRouteContext{0, 0, 0, 1, -1};
     g_route.modeCode = 5;
-    talk->AddPauseMenuItems();
-    const auto& story = talk->pauseMenu.Items();
+    talk->pause.AddItems(talk->texts);
+    const auto& story = talk->pause.menu.Items();
     EXPECT_EQ(story[5]->question, talk->texts.backLog[19]);
     EXPECT_EQ(story[6]->question, talk->texts.backLog[22]);
     EXPECT_EQ(story[2]->label, talk->texts.backLog[15]);
@@ -343,10 +343,10 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
         Step(kTalkInputStart);
         EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
         for (int i = 0; i < 5; ++i) Step(0);
-        EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpen);
+        EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpen);
     };
     const auto choose = [&](int32_t row) {
-        while (talk->pauseMenu.GetCursor() != row) Step(1u << CTalkInput::Down);
+        while (talk->pause.menu.GetCursor() != row) Step(1u << CTalkInput::Down);
         Step(kTalkInputConfirm);
     };
     openMenu();
@@ -360,10 +360,10 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
     ASSERT_EQ(talk->state, CTalkManager::HiddenView);
     for (int i = 0; i < 200; ++i) Step(0);
     EXPECT_EQ(talk->state, CTalkManager::HiddenView);
-    EXPECT_LT(talk->hiddenBlink, 120);
+    EXPECT_LT(talk->pause.hiddenBlink, 120);
     Step(kTalkInputConfirm);
     EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
-    EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpening);
+    EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpening);
     for (int i = 0; i < 5; ++i) Step(0);
 
     // The sound page: its volumes reach the talk's players while it is open; closing it shows the
@@ -378,7 +378,7 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
     g_optionsClosed = true;
     Step(0);
     EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
-    EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpen);
+    EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpen);
     g_optionsClosed = false;
     GetSystemSettingData().MutableBytes()[14] = 100;
 
@@ -402,7 +402,8 @@ TEST_F(TalkPlayer, PauseMenuEndsTheStoryTalkOrLeavesForTheTitle)
 {
     WriteTalkResources();
     folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "First\\kSecond\\k");
-    for (const auto& [row, endKind, entry] : {std::tuple{2, 6, -1}, std::tuple{5, 7, 10000}, std::tuple{6, 8, 1}}) {
+    for (const auto& [row, endKind, entry] : {std::tuple{2, TalkEndKind::LeaveTalk, -1}, std::tuple{5, TalkEndKind::ToTitle, 10000},
+                                             std::tuple{6, TalkEndKind::ToTitleMenu, 1}}) {
         g_route.modeCode = 5;
         g_titleEntry = -1;
         ASSERT_EQ(StartTalk40(0), 1);
@@ -412,7 +413,7 @@ TEST_F(TalkPlayer, PauseMenuEndsTheStoryTalkOrLeavesForTheTitle)
         while (talk->state != CTalkManager::KeyWait) Step(0);
         Step(kTalkInputStart);
         for (int i = 0; i < 5; ++i) Step(0);
-        while (talk->pauseMenu.GetCursor() != row) Step(1u << CTalkInput::Down);
+        while (talk->pause.menu.GetCursor() != row) Step(1u << CTalkInput::Down);
         Step(kTalkInputConfirm);
         int frames = 0;
         while (!Step(0) && frames++ < 100) {
@@ -467,10 +468,12 @@ TEST_F(TalkPlayer, TalkModesAndExitRequests)
     EXPECT_EQ(GetTalkExitRequest(), 0) << "no talk";
     PrepareTalkManager(1);
     EXPECT_EQ(GetTalkManager()->talkMode, 1);
-    const std::pair<int32_t, int32_t> exits[] = {{6, 3}, {7, 1}, {8, 2}, {5, 0}};
+    const std::pair<TalkEndKind, int32_t> exits[] = {
+        {TalkEndKind::LeaveTalk, 3}, {TalkEndKind::ToTitle, 1}, {TalkEndKind::ToTitleMenu, 2},
+        {TalkEndKind::StaffRollThenFollowUp, 0}};
     for (const auto& [kind, request] : exits) {
         GetTalkManager()->endKind = kind;
-        EXPECT_EQ(GetTalkExitRequest(), request) << kind;
+        EXPECT_EQ(GetTalkExitRequest(), request) << int32_t(kind);
     }
 }
 
@@ -548,10 +551,10 @@ TEST_F(TalkPlayer, UnreadableScriptFailsAndVersusEntriesMarkTheTalkPending)
 
     PrepareTalkManager(0);
     EXPECT_EQ(ApplyTalkExitRequest(), 0);
-    GetTalkManager()->endKind = 6;
+    GetTalkManager()->endKind = TalkEndKind::LeaveTalk;
     EXPECT_TRUE(IsTalkLeaveRequested());
     EXPECT_EQ(ApplyTalkExitRequest(), 0) << "end kind 6 leaves the scene alone";
-    GetTalkManager()->endKind = 7;
+    GetTalkManager()->endKind = TalkEndKind::ToTitle;
     EXPECT_EQ(ApplyTalkExitRequest(), 1);
     EXPECT_EQ(g_titleEntry, 10000);
 }
@@ -609,18 +612,18 @@ TEST_F(TalkPlayer, FlowCommandsBreakJumpAndBranch)
         EXPECT_EQ(talk.message.GetBreakCode(), c.code) << c.text;
         EXPECT_EQ(talk.message.GetLines(), c.lines) << c.text;
         if (c.jumpFile == nullptr) {
-            EXPECT_TRUE(talk.jumpStack.empty()) << c.text;
+            EXPECT_TRUE(talk.script.jumpStack.empty()) << c.text;
             continue;
         }
-        ASSERT_EQ(talk.jumpStack.size(), 1u) << c.text;
-        EXPECT_EQ(talk.jumpStack.back().file, c.jumpFile);
-        EXPECT_EQ(talk.jumpStack.back().label, c.jumpLabel);
+        ASSERT_EQ(talk.script.jumpStack.size(), 1u) << c.text;
+        EXPECT_EQ(talk.script.jumpStack.back().file, c.jumpFile);
+        EXPECT_EQ(talk.script.jumpStack.back().label, c.jumpLabel);
     }
 
     // A label name too long for its search pattern drops the command, which is consumed.
     CTalkManager talk;
     ReadUpToBreak(talk, "\\@GO_SUB@<\"" + std::string(253, 'x') + "\">rest");
-    EXPECT_TRUE(talk.jumpStack.empty());
+    EXPECT_TRUE(talk.script.jumpStack.empty());
     EXPECT_EQ(talk.message.GetLines(), std::vector<std::string>{"rest"});
 
     ReadUpToBreak(talk, "\\@JUNCTION@<3,\"Yes\",\"No\">after");
@@ -702,14 +705,14 @@ TEST_F(TalkPlayer, ScriptBufferCallsSubScriptsAndJumpsIntoFiles)
     CTalkManager* talk = GetTalkManager();
     Step(0);
     ASSERT_TRUE(FinishLoad());
-    ASSERT_EQ(talk->scriptFiles.size(), 1u) << "sub.txt follows the script";
-    EXPECT_EQ(talk->scriptFiles[0].name, "BattleRes/talk/script/sub.txt");
+    ASSERT_EQ(talk->script.files.size(), 1u) << "sub.txt follows the script";
+    EXPECT_EQ(talk->script.files[0].name, "BattleRes/talk/script/sub.txt");
     const uint32_t scriptSize = uint32_t(std::strlen(
         "Start\\k\\@GO_SUB@<\"S\">Back\\k\\@GO_SUB@<\"none\">Still\\k"
         "\\@JUMP@<-2,\"BattleRes/talk/script/ab/more.txt\",\"L\">After\\k"
         "\\@JUMP@<-2,\"BattleRes/talk/script/ab/more.txt\",\"L\">Base\\k\\@RETURN@<>"));
-    EXPECT_EQ(talk->scriptFiles[0].start, int32_t(scriptSize));
-    ASSERT_EQ(talk->jumpStack.size(), 1u);
+    EXPECT_EQ(talk->script.files[0].start, int32_t(scriptSize));
+    ASSERT_EQ(talk->script.jumpStack.size(), 1u);
 
     const auto nextPage = [&] {
         Step(kTalkInputConfirm);
@@ -721,19 +724,19 @@ TEST_F(TalkPlayer, ScriptBufferCallsSubScriptsAndJumpsIntoFiles)
     Step(kTalkInputConfirm);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Start"});
     EXPECT_EQ(nextPage(), std::vector<std::string>{"In sub"});
-    EXPECT_EQ(talk->jumpStack.size(), 2u);
+    EXPECT_EQ(talk->script.jumpStack.size(), 2u);
     EXPECT_EQ(nextPage(), std::vector<std::string>{"Back"}) << "back after the call";
-    EXPECT_EQ(talk->jumpStack.size(), 1u);
+    EXPECT_EQ(talk->script.jumpStack.size(), 1u);
     EXPECT_EQ(nextPage(), std::vector<std::string>{"Still"}) << "a missing label drops the call";
-    EXPECT_EQ(talk->jumpStack.size(), 1u);
+    EXPECT_EQ(talk->script.jumpStack.size(), 1u);
     EXPECT_EQ(nextPage(), std::vector<std::string>{"First L"}) << "the first label after the file's start";
-    ASSERT_EQ(talk->scriptFiles.size(), 2u);
-    const int32_t moreStart = talk->FindScriptFile("BattleRes/talk/script/ab/more.txt")->start;
+    ASSERT_EQ(talk->script.files.size(), 2u);
+    const int32_t moreStart = talk->script.FindFile("BattleRes/talk/script/ab/more.txt")->start;
     EXPECT_EQ(nextPage(), std::vector<std::string>{"Second L"});
     EXPECT_EQ(nextPage(), std::vector<std::string>{"After"}) << "a jump's frame is returned to";
     EXPECT_EQ(nextPage(), std::vector<std::string>{"First L"});
-    EXPECT_EQ(talk->scriptFiles.size(), 2u) << "a file jumped into twice is appended once";
-    EXPECT_EQ(talk->FindScriptFile("BattleRes/talk/script/ab/more.txt")->start, moreStart);
+    EXPECT_EQ(talk->script.files.size(), 2u) << "a file jumped into twice is appended once";
+    EXPECT_EQ(talk->script.FindFile("BattleRes/talk/script/ab/more.txt")->start, moreStart);
     EXPECT_EQ(nextPage(), std::vector<std::string>{"Second L"});
     EXPECT_EQ(nextPage(), std::vector<std::string>{"Base"});
     Step(kTalkInputConfirm);
@@ -741,12 +744,12 @@ TEST_F(TalkPlayer, ScriptBufferCallsSubScriptsAndJumpsIntoFiles)
     EXPECT_EQ(talk->state, CTalkManager::Ending) << "a return with only the talk's frame ends it with the fade";
 
     // A file that cannot be read whole leaves the buffer as it was.
-    const uint32_t size = talk->script.GetSize();
-    EXPECT_EQ(talk->AppendScriptFile("BattleRes/talk/script/ab/empty.txt"), 0);
-    EXPECT_EQ(talk->AppendScriptFile("BattleRes/talk/script/ab/missing.txt"), 0);
-    EXPECT_EQ(talk->script.GetSize(), size);
-    EXPECT_EQ(talk->AppendScriptFile("BattleRes/talk/script/sub.txt"), 1) << "already in the buffer";
-    EXPECT_EQ(talk->script.GetSize(), size);
+    const uint32_t size = talk->script.Size();
+    EXPECT_EQ(talk->script.AppendFile("BattleRes/talk/script/ab/empty.txt"), 0);
+    EXPECT_EQ(talk->script.AppendFile("BattleRes/talk/script/ab/missing.txt"), 0);
+    EXPECT_EQ(talk->script.Size(), size);
+    EXPECT_EQ(talk->script.AppendFile("BattleRes/talk/script/sub.txt"), 1) << "already in the buffer";
+    EXPECT_EQ(talk->script.Size(), size);
 }
 
 TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
@@ -801,8 +804,8 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abc"});
     // The draw shifts the scene and the battle stage by minus the shake's offsets and hands that
     // shift to "Render".
-    talk->shake.offsetX = -5;
-    talk->shake.offsetY = 3;
+    talk->screen.shake.offsetX = -5;
+    talk->screen.shake.offsetY = 3;
     DrawTalkScene();
     EXPECT_EQ(logged("x"), 5);
     EXPECT_EQ(logged("y"), -3);
@@ -857,27 +860,27 @@ TEST_F(TalkPlayerOnScreen, PagesRenderIntoTheMessageTextureWithTheirColours)
 {
     CTalkManager* talk = StartScript("AB\\@COLOR@<255,0,0,255>CD\\nEF\\k");
     ASSERT_NE(talk, nullptr);
-    ASSERT_TRUE(talk->messageTexture.HasTexture());
+    ASSERT_TRUE(talk->page.messageTexture.HasTexture());
     // The colour tag stays in the lines for the renderer and opens the next line too; it is no
     // character of the page.
     EXPECT_EQ(talk->message.GetLines(),
               (std::vector<std::string>{"AB\\@COLOR@<255,0,0,255>CD", "\\@COLOR@<255,0,0,255>EF"}));
     EXPECT_EQ(talk->revealTotal, 600);
-    const std::vector<int>& widths = talk->messageTexture.texture().GetLineWidths();
+    const std::vector<int>& widths = talk->page.messageTexture.texture().GetLineWidths();
     ASSERT_EQ(widths.size(), 2u);
     EXPECT_GT(widths[1], 0);
     EXPECT_EQ(widths[0], 2 * widths[1]) << "the tag takes no room";
-    EXPECT_EQ(talk->messageTexture.GetDrawnCells(), (widths[0] + widths[1] + 11) / 12) << "12-pixel cells";
+    EXPECT_EQ(talk->page.messageTexture.GetDrawnCells(), (widths[0] + widths[1] + 11) / 12) << "12-pixel cells";
 
     // The mark waits after the last line's rendered end.
     while (talk->state != CTalkManager::KeyWait) Step(0);
-    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
-    EXPECT_EQ(talk->keyWaitMark.Anime()->x, talk->messageX + widths[1] + 12 - 640);
+    ASSERT_NE(talk->screen.keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->screen.keyWaitMark.Anime()->x, talk->page.messageX + widths[1] + 12 - 640);
 
     // A fresh page empties the texture.
     Step(kTalkInputConfirm);
     while (talk->state == CTalkManager::AfterKeyWait) Step(0);
-    EXPECT_EQ(talk->messageTexture.GetDrawnCells(), 0);
+    EXPECT_EQ(talk->page.messageTexture.GetDrawnCells(), 0);
 }
 
 TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored)
@@ -890,7 +893,7 @@ TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored
               (std::vector<TalkFontRun>{{0, 0, 0, false}, {1, 0, 2, false}, {1, 2, 4, true}, {2, 0, 6, true}}));
     // Glyphs of the configured 24 pixels, then of 36, each with a pixel of spacing: the lines
     // before the change keep their size, the line it stands in changes where it stands.
-    const CMessageTexture& page = talk->messageTexture.texture();
+    const CMessageTexture& page = talk->page.messageTexture.texture();
     EXPECT_EQ(page.GetLineWidths(), (std::vector<int>{2 * 25, 2 * 25 + 2 * 37, 2 * 37}));
     // Rows: the configured line height, then 41 pixels below the ruby line for lines that hold
     // large glyphs.
@@ -899,12 +902,12 @@ TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored
     EXPECT_EQ(page.GetRowTop(1), 36);
     EXPECT_EQ(page.GetRowTop(2), 36 + 49);
     // The reveal shows the cells of the characters revealed, whatever their font.
-    EXPECT_EQ(talk->messageTexture.CellsRevealed(200), (50 + 11) / 12);
-    EXPECT_EQ(talk->messageTexture.CellsRevealed(400), (100 + 11) / 12);
-    EXPECT_EQ(talk->messageTexture.CellsRevealed(500), (137 + 11) / 12);
-    EXPECT_EQ(talk->messageTexture.CellsRevealed(800), talk->messageTexture.GetDrawnCells());
-    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
-    EXPECT_EQ(talk->keyWaitMark.Anime()->y, talk->messageY + 85 + 49 / 2 - 360) << "mid-way down the last row";
+    EXPECT_EQ(talk->page.messageTexture.CellsRevealed(200), (50 + 11) / 12);
+    EXPECT_EQ(talk->page.messageTexture.CellsRevealed(400), (100 + 11) / 12);
+    EXPECT_EQ(talk->page.messageTexture.CellsRevealed(500), (137 + 11) / 12);
+    EXPECT_EQ(talk->page.messageTexture.CellsRevealed(800), talk->page.messageTexture.GetDrawnCells());
+    ASSERT_NE(talk->screen.keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->screen.keyWaitMark.Anime()->y, talk->page.messageY + 85 + 49 / 2 - 360) << "mid-way down the last row";
 
     // The large font holds over the next page until it is restored; the colour goes on after it.
     Step(kTalkInputConfirm);
@@ -936,7 +939,7 @@ TEST_F(TalkPlayerOnScreen, TheNarrationLayoutDrawsThePageAtItsPlaceOverADimmedSc
                 dimmed = true;
             }
             EXPECT_NE(prim->screen[3].x - corner.x, 1120.0f) << "no stand-in window box";
-            const D3DTEX_ST* page = talk->messageTexture.texture().mainTexture();
+            const D3DTEX_ST* page = talk->page.messageTexture.texture().mainTexture();
             if (prim->texture != nullptr && page != nullptr && prim->texture == page->tex->texture) {
                 return std::make_tuple(dimmed, int32_t(corner.x), int32_t(corner.y));
             }
@@ -944,18 +947,18 @@ TEST_F(TalkPlayerOnScreen, TheNarrationLayoutDrawsThePageAtItsPlaceOverADimmedSc
         return std::make_tuple(false, -1, -1);
     };
     while (talk->state != CTalkManager::KeyWait) Step(0);
-    EXPECT_TRUE(talk->alternateLayout);
-    EXPECT_EQ(std::make_pair(talk->messageX, talk->messageY), std::make_pair(60, 30 + 12 + 5));
+    EXPECT_TRUE(talk->page.alternateLayout);
+    EXPECT_EQ(std::make_pair(talk->page.messageX, talk->page.messageY), std::make_pair(60, 30 + 12 + 5));
     const auto [narrationDimmed, narrationX, narrationY] = drawn();
     EXPECT_TRUE(narrationDimmed) << "the page over the dim";
     EXPECT_EQ(narrationY, 30 + 12 + 5);
 
     Step(kTalkInputConfirm);
     while (talk->state != CTalkManager::KeyWait) Step(0);
-    EXPECT_FALSE(talk->alternateLayout);
+    EXPECT_FALSE(talk->page.alternateLayout);
     const int32_t x = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
     const int32_t y = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
-    EXPECT_EQ(std::make_pair(talk->messageX, talk->messageY), std::make_pair(x, y));
+    EXPECT_EQ(std::make_pair(talk->page.messageX, talk->page.messageY), std::make_pair(x, y));
     const auto [dimmed, drawnX, drawnY] = drawn();
     EXPECT_FALSE(dimmed) << "the message place, undimmed";
     EXPECT_EQ(drawnY, y);
@@ -980,14 +983,14 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
     ASSERT_NE(talk, nullptr);
     EXPECT_EQ(talk->windowHidden, 1);
     Step(0);
-    ASSERT_NE(talk->keyWaitMarkAuto.Anime(), nullptr);
-    EXPECT_TRUE(talk->keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks while the page is revealed";
-    EXPECT_EQ(talk->keyWaitMarkAuto.Anime()->x, 580);
-    EXPECT_EQ(talk->keyWaitMarkAuto.Anime()->y, 280);
+    ASSERT_NE(talk->screen.keyWaitMarkAuto.Anime(), nullptr);
+    EXPECT_TRUE(talk->screen.keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks while the page is revealed";
+    EXPECT_EQ(talk->screen.keyWaitMarkAuto.Anime()->x, 580);
+    EXPECT_EQ(talk->screen.keyWaitMarkAuto.Anime()->y, 280);
     while (talk->state != CTalkManager::KeyWait) Step(0);
     for (int i = 0; i < 5; ++i) Step(0);
-    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
-    EXPECT_EQ(talk->keyWaitMark.Anime()->GetView(), 0) << "the key-wait mark is suppressed while hidden";
+    ASSERT_NE(talk->screen.keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->screen.keyWaitMark.Anime()->GetView(), 0) << "the key-wait mark is suppressed while hidden";
 
     // The player's confirm shows the window again, in the setting too, and the hidden mark goes;
     // with instant text the next page shows whole at once.
@@ -995,7 +998,7 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
     Step(kTalkInputConfirm);
     EXPECT_EQ(g_messageWords[0], 1);
     EXPECT_EQ(talk->windowHidden, 0);
-    EXPECT_FALSE(talk->keyWaitMarkAuto.IsPlaying());
+    EXPECT_FALSE(talk->screen.keyWaitMarkAuto.IsPlaying());
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"GH"});
     EXPECT_EQ(talk->revealed, talk->revealTotal);
     g_messageWords[1] = 0;
@@ -1047,7 +1050,7 @@ TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
     EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
     EXPECT_EQ(g_stageScenes, (std::vector<std::pair<int32_t, bool>>{{2, true}, {0, true}}))
         << "each scene read off the game thread";
-    EXPECT_EQ(talk->stageLoadPending, 0);
+    EXPECT_EQ(talk->battle.stageLoadPending, 0);
     EXPECT_EQ(TalkStageRequest(), 0);
 }
 
@@ -1100,7 +1103,7 @@ TEST_F(TalkPlayer, TalkCharactersLoadIntoBattleSlotsBehindNowLoadingAndStandWher
         "request 6 -1 999", "place 4 50 60 -1",
     };
     EXPECT_EQ(g_npcCalls, expected) << "each character request stops the text for its load";
-    EXPECT_EQ(talk->npcLoadPending, 0);
+    EXPECT_EQ(talk->battle.npcLoadPending, 0);
 
     g_npcCalls.clear();
     EndTalk();

@@ -1,42 +1,232 @@
-// The talk player's screen objects: binding the overlay parts to the talk's animations, stepping
-// and drawing the pictures, characters, parts and window in the player's order, and the
-// operations the commands use on them.
+// The talk's screen objects: binding the overlay parts to the talk's animations, stepping and
+// drawing the pictures, characters, parts and window in the player's order, and the operations
+// the commands use on them.
+#include "code/talk/talkscreenobjects.h"
+
 #include <algorithm>
 
-#include "code/sysgrpfont/sysgrpfont.h"
-#include "code/talk/talkargs.h"
-#include "code/talk/talkconfig.h"
-#include "code/talk/talkplayer.h"
+#include "code/talk/talkhosthooks.h"
+#include "code/talk/talkrecorder.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 
-constexpr int32_t kKeyWaitPriority = 771, kTitlePriority = 480, kBoardPriority = 255;
-// Where the page's key-wait mark goes after the last character: the system font's cell width.
-constexpr int32_t kTextCellWidth = 8;
-// The page texture, and the character cell its reveal steps by.
-constexpr int32_t kPageTextureWidth = 1280, kPageTextureHeight = 512, kPageCellWidth = 12;
-constexpr int32_t kFallbackLineHeight = 28;
-// The font "@FONT_SIZE_CHANGE@" switches the page to, and its row height below the ruby line.
-constexpr int32_t kLargeFontHeight = 36, kLargeFontRowHeight = 41;
+constexpr int32_t kTitlePriority = 480, kBoardPriority = 255;
+constexpr std::array<int32_t, CTalkScreenObjects::kColourLayers> kColourLayerPriority{505, 600, 772};
+// Where a raised character goes: the front or the back of the characters' draw order.
+constexpr int32_t kFrontPriority = 550, kBackPriority = 546;
+constexpr int32_t kDimmed = 128, kFullColour = 256;
 
-int32_t PageLineHeight()
+// The draw orders "@CHARA_IN@" and the raise take a character to.
+enum class TalkCharaOrder : int32_t { Unchanged = 0, Front = 1, Back = 2 };
+// The colour modes of "@CHARA_FOCUS_COLOR@".
+enum class TalkFocusColour : int32_t { Full = 0, Dimmed = 1 };
+// The background's show condition: always, or only in the single-player menu's talks.
+enum class TalkBgCondition : int32_t { SinglePlayerMenu = 0, Always = -1 };
+
+// The decimal digits of a pattern, lowest first.
+int32_t Digit(int32_t value, int32_t index)
 {
-    const int32_t height = GetTalkMessageLineHeight();
-    return height > 0 ? height : kFallbackLineHeight;
+    for (int32_t i = 0; i < index; ++i) value /= 10;
+    return value % 10;
 }
 
-int32_t CharacterCount(const std::string& line)
+// The background patterns 0-3 ("00" to "03"): the time code in the last digit; cut never set.
+CTalkPictureFadeParam BgParam(int32_t kind)
 {
-    int32_t count = 0;
-    for (size_t i = 0; i < line.size(); ++count) i += IsTalkLeadByte(uint8_t(line[i])) && i + 1 < line.size() ? 2 : 1;
-    return count;
+    const int32_t pattern = kind >= 0 && kind <= 3 ? kind : 0;
+    return {Digit(pattern, 0), Digit(pattern, 1), 0};
+}
+
+// The entrance patterns by kind, as five digits: cut, time, flip, highlight, order.
+CTalkCharaInParam CharaInParam(int32_t kind, int32_t side)
+{
+    // The entrance kinds the scripts name by number, and their patterns.
+    static constexpr std::array<std::pair<int32_t, int32_t>, 8> kPatterns{{
+        {0, 1101}, {1, 2011}, {2, 11111}, {10, 2101}, {20, 11100}, {100, 1102}, {101, 2012}, {110, 2102}}};
+    int32_t pattern = 0;
+    for (const auto& [entranceKind, entrancePattern] : kPatterns) {
+        if (entranceKind == kind) pattern = entrancePattern;
+    }
+    return {side, Digit(pattern, 0), Digit(pattern, 1), Digit(pattern, 3), Digit(pattern, 4), Digit(pattern, 2)};
+}
+
+// The exit patterns by type: "10000", "00000", "20000".
+CTalkCharaOutParam CharaOutParam(int32_t type, int32_t side)
+{
+    const int32_t pattern = type == 0 ? 10000 : type == 2 ? 20000 : 0;
+    return {side, Digit(pattern, 0), Digit(pattern, 1), Digit(pattern, 2), Digit(pattern, 3), Digit(pattern, 4)};
+}
+
+// A time code digit 4, 5 or 6 stands; any other gives 0 (30 frames).
+int32_t EventTimeCode(int32_t digit) { return digit >= 4 && digit <= 6 ? digit : 0; }
+
+bool InRange(int32_t value, int32_t count, const char* what)
+{
+    if (value >= 0 && value < count) return true;
+    LogDataError(__func__, __LINE__, "talk: %s %d is out of range; the command does nothing", what, value);
+    return false;
 }
 
 }  // namespace
 
-CTalkChara* CTalkManager::GetCharaAtPosition(int32_t position)
+void TalkScreenFade::Start(uint32_t rgb, int32_t from, int32_t to, int32_t frames, int32_t layer)
+{
+    active = true;
+    colour = rgb & 0xFFFFFFu;
+    alphaStart = from;
+    alphaChange = to - from;
+    frame = 0;
+    frameCount = std::max(frames, 1);
+    priority = layer;
+}
+
+void TalkScreenFade::Step()
+{
+    if (active && frame < frameCount) ++frame;
+}
+
+int32_t TalkScreenFade::Alpha() const
+{
+    return std::clamp(alphaStart + alphaChange * frame / frameCount, 0, 255);
+}
+
+void TalkScreenFade::Draw() const
+{
+    if (!active) return;
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(Alpha()) << 24) | colour, priority, true);
+}
+
+std::array<CTalkPAniObjectBase*, 5> CTalkScreenObjects::Parts()
+{
+    return {&keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard};
+}
+
+void CTalkScreenObjects::ResetPictures()
+{
+    for (CTalkChara& chara : charas) chara.Reset();
+    speakerCg.Reset();
+    for (CTalkEventCG& picture : eventCgs) picture.Reset();
+    background.Reset();
+    shake.Clear();
+}
+
+void CTalkScreenObjects::Clear()
+{
+    ResetPictures();
+    shake.SetRandomSource(&TalkShakeRandom);
+    colourLayers = {};
+    shakeX = shakeY = 0;
+    monochrome = false;
+    windowMode = CTalkMessageWindow::kStoryMode;
+}
+
+void CTalkScreenObjects::Release()
+{
+    for (CTalkChara& chara : charas) chara.Release();
+    speakerCg.Release();
+    for (CTalkEventCG& picture : eventCgs) picture.Release();
+    background.Release();
+    Unbind();
+}
+
+void CTalkScreenObjects::Bind(CPaniData* animationSet)
+{
+    Unbind();
+    if (animationSet == nullptr) return;
+    keyWaitMark.Attach(animes.Add(animationSet, "KeyWaitAnime"), kKeyWaitPriority);
+    keyWaitMarkAuto.Attach(animes.Add(animationSet, "KeyWaitAnimeAuto"), kKeyWaitPriority);
+    title.Attach(animes.Add(animationSet, "TalkTitle"), kTitlePriority);
+    cinemaScope.Attach(animes.Add(animationSet, "TalkCinemaScape"), windowMode);
+    stageBoard.Attach(animes.Add(animationSet, "TalkBgBoard"), kBoardPriority);
+    CPaniData_Anime* windowAnime = animes.Add(animationSet, "MessageWindow");
+    CPaniData_Anime* sub = animes.Add(animationSet, "MessageWindowSub");
+    CPaniData_Anime* side = animes.Add(animationSet, "MessageWindowSide");
+    window.Attach(windowAnime, sub, side, windowMode);
+    window.Clear();
+}
+
+void CTalkScreenObjects::Unbind()
+{
+    for (CTalkPAniObjectBase* part : Parts()) part->Detach();
+    stageBoard.Reset();
+    window.Reset();
+    animes.Finalize();
+}
+
+void CTalkScreenObjects::Update()
+{
+    for (CTalkChara& chara : charas) chara.Update();
+    speakerCg.Update();
+    for (CTalkEventCG& picture : eventCgs) picture.Update();
+    background.Update();
+    shake.Update();
+    window.Update();
+    for (CTalkPAniObjectBase* part : Parts()) {
+        if (part->Anime() != nullptr) part->UpdateFade();
+    }
+    // The window animation is advanced by the window itself.
+    for (size_t i = 0; i < animes.animes.size(); ++i) {
+        if (animes.names[i] != "MessageWindow") animes.animes[i]->Update();
+    }
+    for (TalkScreenFade& layer : colourLayers) layer.Step();
+}
+
+void CTalkScreenObjects::Draw()
+{
+    shake.Reverse();
+    shakeX = -shake.offsetX;
+    shakeY = -shake.offsetY;
+    // A battle stage behind the talk shakes with it.
+    if (const auto stageShake = GetTalkHostHooks().stageShake) stageShake(shakeX, shakeY);
+    if (monochrome) CDxEffTag::CreateByName("TecTalkMono");
+    for (CTalkChara& chara : charas) chara.Draw(shakeX, shakeY);
+    for (CTalkEventCG& picture : eventCgs) picture.Draw(shakeX, shakeY);
+    background.Draw(shakeX, shakeY);
+    if (monochrome) ClearCurrentEffectTag();
+}
+
+void CTalkScreenObjects::DrawColourLayers() const
+{
+    for (const TalkScreenFade& layer : colourLayers) layer.Draw();
+}
+
+bool CTalkScreenObjects::IsMoving() const
+{
+    bool busy = window.IsBusy() || title.IsPlaying() || cinemaScope.IsPlaying() || speakerCg.IsActive() ||
+                background.IsActive();
+    for (const CTalkChara& chara : charas) busy = busy || chara.IsActive();
+    for (const CTalkEventCG& picture : eventCgs) busy = busy || picture.IsActive();
+    for (const TalkScreenFade& layer : colourLayers) busy = busy || layer.IsRunning();
+    return busy;
+}
+
+bool CTalkScreenObjects::IsQuaking() const
+{
+    return shake.type >= CTalkShake::TimedBox && shake.type <= CTalkShake::RandomFade;
+}
+
+void CTalkScreenObjects::ClearForEnding()
+{
+    colourLayers = {};
+    window.Clear();
+    for (CTalkPAniObjectBase* part : Parts()) part->Stop();
+    ResetPictures();
+}
+
+void CTalkScreenObjects::ShowOverlays(bool shown)
+{
+    window.Hide(!shown);
+    keyWaitMark.SetHidden(!shown);
+    keyWaitMarkAuto.SetHidden(!shown);
+    title.SetHidden(!shown);
+    cinemaScope.SetHidden(!shown);
+}
+
+CTalkChara* CTalkScreenObjects::GetCharaAtPosition(int32_t position)
 {
     static constexpr std::array<int32_t, 4> kCharaOfPosition{2, 3, 0, 1};
     if (position < 0 || position > 3) return nullptr;
@@ -44,9 +234,9 @@ CTalkChara* CTalkManager::GetCharaAtPosition(int32_t position)
     return chara.HasTexture() ? &chara : nullptr;
 }
 
-void CTalkManager::SlideCharaToEntry(int32_t direction, int32_t position)
+void CTalkScreenObjects::SlideCharaToEntry(TalkCloseUp closeUp, int32_t position)
 {
-    if (direction == 0 || position < 0 || position >= kCharaSlots) return;
+    if (closeUp == TalkCloseUp::None || position < 0 || position >= kCharaSlots) return;
     // The partner of the side closes up; the one leaving is the one moving, so only a partner
     // already on its way stays as it is.
     CTalkChara* moved = GetCharaAtPosition(position);
@@ -60,11 +250,11 @@ void CTalkManager::SlideCharaToEntry(int32_t direction, int32_t position)
     const int32_t from = moved->picture.position.x;
     const int32_t y = moved->picture.position.y;
     const int32_t frames = own.count * 3 / 2;
-    if (direction == 1) moved->picture.position.StartEaseOut(from, y, to, y, frames);
+    if (closeUp == TalkCloseUp::Eased) moved->picture.position.StartEaseOut(from, y, to, y, frames);
     else moved->picture.position.StartLinear(from, y, to, y, frames);
 }
 
-void CTalkManager::SwapCharaFocus(int32_t position)
+void CTalkScreenObjects::SwapCharaFocus(int32_t position)
 {
     if (position < 0 || position >= kCharaSlots) return;
     CTalkPointTween& own = charas[size_t(position)].picture.position;
@@ -81,232 +271,216 @@ void CTalkManager::SwapCharaFocus(int32_t position)
     other->picture.position.StartEaseOut(other->picture.position.x, y, otherX, y, own.count * 2 / 3);
 }
 
-void CTalkManager::OpenMessageWindow(int32_t withTitle)
+void CTalkScreenObjects::OpenMessageWindow(bool withTitle)
 {
     window.Open();
-    if (withTitle == 1) title.Show();
+    if (withTitle) title.Show();
 }
 
-void CTalkManager::FadeOutMessageWindow()
+void CTalkScreenObjects::FadeOutMessageWindow()
 {
     window.FadeOut();
     title.FadeOut(false);
     cinemaScope.FadeOut(false);
 }
 
-void CTalkManager::FadeInMessageWindow()
+void CTalkScreenObjects::FadeInMessageWindow()
 {
     window.FadeIn();
     title.FadeIn(false);
     cinemaScope.FadeIn(false);
 }
 
-void CTalkManager::CloseTalkParts()
+void CTalkScreenObjects::CloseTalkParts()
 {
     window.Close();
     title.Hide();
     cinemaScope.Hide();
 }
 
-void CTalkManager::CloseCinemaScope()
+void CTalkScreenObjects::CloseCinemaScope()
 {
     if (windowMode != CTalkMessageWindow::kEndingMode) cinemaScope.Close();
 }
 
-void CTalkManager::SetMonochrome(bool on)
+void CTalkScreenObjects::SetMonochrome(bool on)
 {
     ClearCurrentEffectTag();
     monochrome = on;
 }
 
-void CTalkManager::SetAlternateLayout(bool on)
+// ---- the picture operations --------------------------------------------------------------------------
+
+void CTalkScreenObjects::BgIn(const std::string& name, int32_t kind, int32_t condition, bool singlePlayerMenu)
 {
-    alternateLayout = on;
-    ApplyMessagePosition();
+    const bool shown = TalkBgCondition(condition) == TalkBgCondition::Always ||
+                       (TalkBgCondition(condition) == TalkBgCondition::SinglePlayerMenu &&
+                        (singlePlayerMenu || TalkRecorderExists()));
+    if (shown) background.Load(name, BgParam(kind));
 }
 
-void CTalkManager::ApplyMessagePosition()
+void CTalkScreenObjects::BgOut(int32_t kind)
 {
-    if (!alternateLayout) {
-        messageX = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
-        messageY = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+    CTalkPictureFadeParam param = BgParam(kind);
+    param.cutFlag = 0;
+    background.FadeOut(param);
+}
+
+void CTalkScreenObjects::EventCgIn(int32_t slot, const std::string& name, int32_t pattern)
+{
+    if (!InRange(slot, kEventSlots, "event slot")) return;
+    const int32_t unit = Digit(pattern, 0);
+    const int32_t layer = unit >= 1 && unit <= 3 ? unit : 0;
+    eventCgs[size_t(slot)].Load(name, {EventTimeCode(Digit(pattern, 1)), 0, layer});
+}
+
+void CTalkScreenObjects::EventCgOut(int32_t slot, int32_t pattern)
+{
+    if (!InRange(slot, kEventSlots, "event slot")) return;
+    eventCgs[size_t(slot)].FadeOut({EventTimeCode(Digit(pattern, 0)), 0, 0});
+}
+
+void CTalkScreenObjects::EventCgClear(int32_t slot)
+{
+    if (InRange(slot, kEventSlots, "event slot")) eventCgs[size_t(slot)].Reset();
+}
+
+void CTalkScreenObjects::CharaIn(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t kind)
+{
+    if (!InRange(slot, kCharaSlots, "character slot")) return;
+    const CTalkCharaInParam param = CharaInParam(kind, CurrentTalkRoute().side);
+    CTalkChara& target = charas[size_t(slot)];
+    if (!target.ChangeFace(chara, face, -1, -1)) return;
+    target.MoveIn(position, param);
+    if (TalkCharaOrder(param.order) != TalkCharaOrder::Unchanged) RaiseChara(slot, param.order, param.highlight);
+    SwapCharaFocus(slot);
+}
+
+void CTalkScreenObjects::CharaOut(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t type)
+{
+    if (!InRange(slot, kCharaSlots, "character slot")) return;
+    CTalkChara& target = charas[size_t(slot)];
+    if (!target.ChangeFace(chara, face, -1, -1)) return;
+    const CTalkCharaOutParam param = CharaOutParam(type, CurrentTalkRoute().side);
+    // The partner left on that side closes up to the standing place (a character that stays
+    // leaves no room).
+    if (target.MoveOut(position, param)) SlideCharaToEntry(TalkCloseUp(param.closeUp), slot);
+}
+
+bool CTalkScreenObjects::CharaFace(int32_t slot, int32_t face, int32_t delayedFace, int32_t delay)
+{
+    if (!InRange(slot, kCharaSlots, "character slot")) return false;
+    if (!charas[size_t(slot)].ChangeFace(-1, face, delayedFace, delay)) return false;
+    SwapCharaFocus(slot);
+    return true;
+}
+
+void CTalkScreenObjects::CharaClear(int32_t slot)
+{
+    if (InRange(slot, kCharaSlots, "character slot")) charas[size_t(slot)].Reset();
+}
+
+void CTalkScreenObjects::CharaEmotionMove(int32_t slot, int32_t face, int32_t kind)
+{
+    if (!InRange(slot, kCharaSlots, "character slot")) return;
+    CTalkChara& target = charas[size_t(slot)];
+    if (target.ChangeFace(-1, face, -1, -1)) target.StartEmotionMove(CurrentTalkRoute().side, kind);
+}
+
+void CTalkScreenObjects::SetCharaFacing(int32_t slot, int32_t flip)
+{
+    if (InRange(slot, kCharaSlots, "character slot")) charas[size_t(slot)].SetFlip(flip);
+}
+
+void CTalkScreenObjects::SetCharaFocusColour(int32_t slot, int32_t mode)
+{
+    if (TalkFocusColour(mode) != TalkFocusColour::Full && TalkFocusColour(mode) != TalkFocusColour::Dimmed) return;
+    if (slot != -1 && !InRange(slot, kCharaSlots, "character slot")) return;
+    const int32_t multiplier = TalkFocusColour(mode) == TalkFocusColour::Full ? kFullColour : kDimmed;
+    for (int32_t i = 0; i < kCharaSlots; ++i) {
+        CTalkChara& chara = charas[size_t(i)];
+        if ((slot == -1 || slot == i) && chara.HasTexture()) chara.picture.multiplier.fill(multiplier);
+    }
+}
+
+void CTalkScreenObjects::RaiseChara(int32_t slot, int32_t order, int32_t highlight)
+{
+    const TalkCharaOrder to = TalkCharaOrder(order);
+    if (!InRange(slot, kCharaSlots, "character slot") || (to != TalkCharaOrder::Front && to != TalkCharaOrder::Back)) {
         return;
     }
-    // The narration stands at the language's own place over the dimmed screen.
-    const TalkFontDrawInfo& metrics = GetTalkFontDrawInfo();
-    messageX = metrics.values[9];
-    messageY = metrics.values[0] + metrics.values[1] + metrics.values[8];
-}
-
-void CTalkManager::SetSpeakerName(const char* name)
-{
-    speakerName = name;
-    backLog.SetPendingName(speakerName);
-    if (alternateLayout) return;
-    namePlate.Setup();
-    namePlate.Print(speakerName, 0);
-}
-
-void CTalkManager::BindScreenParts()
-{
-    UnbindScreenParts();
-    CPaniData* data = animationSet.Get();
-    if (data == nullptr) return;
-    keyWaitMark.Attach(animes.Add(data, "KeyWaitAnime"), kKeyWaitPriority);
-    keyWaitMarkAuto.Attach(animes.Add(data, "KeyWaitAnimeAuto"), kKeyWaitPriority);
-    title.Attach(animes.Add(data, "TalkTitle"), kTitlePriority);
-    cinemaScope.Attach(animes.Add(data, "TalkCinemaScape"), windowMode);
-    stageBoard.Attach(animes.Add(data, "TalkBgBoard"), kBoardPriority);
-    CPaniData_Anime* windowAnime = animes.Add(data, "MessageWindow");
-    CPaniData_Anime* sub = animes.Add(data, "MessageWindowSub");
-    CPaniData_Anime* side = animes.Add(data, "MessageWindowSide");
-    window.Attach(windowAnime, sub, side, windowMode);
-    window.Clear();
-}
-
-void CTalkManager::UnbindScreenParts()
-{
-    for (CTalkPAniObjectBase* part : std::initializer_list<CTalkPAniObjectBase*>{
-             &keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard}) {
-        part->Detach();
+    CTalkChara& raised = charas[size_t(slot)];
+    if (highlight == 1) {
+        for (CTalkChara& chara : charas) {
+            if (chara.HasTexture()) chara.picture.multiplier.fill(&chara == &raised ? kFullColour : kDimmed);
+        }
     }
-    stageBoard.Reset();
-    window.Reset();
-    animes.Finalize();
-}
-
-void CTalkManager::UpdateScreenObjects()
-{
-    for (CTalkChara& chara : charas) chara.Update();
-    speakerCg.Update();
-    for (CTalkEventCG& picture : eventCgs) picture.Update();
-    background.Update();
-    shake.Update();
-    window.Update();
-    for (CTalkPAniObjectBase* part : std::initializer_list<CTalkPAniObjectBase*>{
-             &keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard}) {
-        if (part->Anime() != nullptr) part->UpdateFade();
+    // Room is made at the front (550, moving others down) or the back (546, moving them up).
+    const bool front = to == TalkCharaOrder::Front;
+    const int32_t place = front ? kFrontPriority : kBackPriority;
+    const int32_t step = front ? -1 : 1;
+    const auto taken = [&](int32_t priority) {
+        for (const CTalkChara& chara : charas) {
+            if (&chara != &raised && chara.HasTexture() && chara.picture.priority == priority) return true;
+        }
+        return false;
+    };
+    int32_t free = place;
+    while (taken(free)) free += step;
+    for (CTalkChara& chara : charas) {
+        const int32_t p = chara.picture.priority;
+        const bool between = front ? (p > free && p <= place) : (p < free && p >= place);
+        if (&chara != &raised && chara.HasTexture() && between) chara.picture.priority += step;
     }
-    // The window animation is advanced by the window itself.
-    for (size_t i = 0; i < animes.animes.size(); ++i) {
-        if (animes.names[i] != "MessageWindow") animes.animes[i]->Update();
-    }
+    raised.picture.priority = place;
 }
 
-void CTalkManager::DrawScreenObjects()
+bool CTalkScreenObjects::LoadSpeakerFace(int32_t chara, int32_t face)
 {
-    shake.Reverse();
-    shakeX = -shake.offsetX;
-    shakeY = -shake.offsetY;
-    // A battle stage behind the talk shakes with it.
-    if (const auto stageShake = GetTalkHostHooks().stageShake) stageShake(shakeX, shakeY);
-    if (monochrome) CDxEffTag::CreateByName("TecTalkMono");
-    for (CTalkChara& chara : charas) chara.Draw(shakeX, shakeY);
-    for (CTalkEventCG& picture : eventCgs) picture.Draw(shakeX, shakeY);
-    background.Draw(shakeX, shakeY);
-    if (monochrome) ClearCurrentEffectTag();
+    // A face that is not there leaves the speaker picture as it was.
+    const std::string path = CTalkCharaCGObject::MakeFacePath(chara, face);
+    if (ResolveImageFileName(path.c_str(), nullptr) == 0) return false;
+    return speakerCg.LoadPicture(path);
 }
 
-void CTalkManager::SetupMessageTexture()
+bool CTalkScreenObjects::SpeakerCgMoveIn(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                         int32_t alpha0, int32_t alpha1, int32_t frames, int32_t width, int32_t height,
+                                         int32_t flip)
 {
-    if (messageTexture.HasTexture()) return;
-    messageTexture.CreateTexture(kPageTextureWidth, kPageTextureHeight);
+    if (!LoadSpeakerFace(chara, face)) return false;
+    speakerCg.MoveIn(x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flip);
+    return true;
 }
 
-void CTalkManager::RenderPage()
+bool CTalkScreenObjects::SpeakerCgMoveOut(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                          int32_t alpha0, int32_t alpha1, int32_t frames, int32_t width, int32_t height,
+                                          int32_t flip)
 {
-    const int32_t rubyHeight = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH);
-    const int32_t normalHeight = std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
-    const CTalkPageMessage::PageFont normal{normalHeight, PageLineHeight()};
-    // The large font's rows are 41 pixels below the ruby line.
-    const CTalkPageMessage::PageFont large{kLargeFontHeight, rubyHeight + kLargeFontRowHeight};
-    messageTexture.SetFonts(normal.height, rubyHeight, rubyHeight);
-    messageTexture.SetPageFonts(normal, large);
-    // The texture's rows hold a line of either font.
-    messageTexture.SetLayout(messageX, messageY, 0, 0, std::max(normal.rowHeight, large.rowHeight), 0xFFFFFFFFu,
-                             0xFFFFFFFFu);
-    messageTexture.texture().SetCellWidth(kPageCellWidth);
-    messageTexture.texture().SetLayer(kKeyWaitPriority);
-    messageTexture.RenderRuns(message.GetLines(), message.GetFontRuns(), message.GetCharCount());
+    if (!LoadSpeakerFace(chara, face)) return false;
+    speakerCg.MoveOut(x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flip);
+    return true;
 }
 
-void CTalkManager::DrawPageTexture()
+// ---- colour layers -------------------------------------------------------------------------------
+
+void CTalkScreenObjects::StartColourFade(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t from, int32_t speed)
 {
-    // The reveal counts characters; the texture reveals the cells those characters take.
-    const int32_t shown = revealTotal > 0 ? messageTexture.CellsRevealed(revealed) : 0;
-    if (shown <= 0) return;
-    const uint32_t alpha = uint32_t(255 * (100 - std::clamp(textFade, 0, 100)) / 100);
-    CMessageTexture& page = messageTexture.texture();
-    page.SetPosition(messageX, messageY);
-    page.SetColors(alpha << 24 | 0xFFFFFFu, 0xFFFFFFFFu);
-    messageTexture.Draw(shown);
+    if (!InRange(layer, kColourLayers, "colour layer")) return;
+    const uint32_t rgb = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+    colourLayers[size_t(layer)].Start(rgb, from, 255 - from, speed == 1 ? 1 : 90, kColourLayerPriority[size_t(layer)]);
 }
 
-void CTalkManager::ShowKeyWaitMark()
+void CTalkScreenObjects::FadeOut(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
 {
-    if (keyWaitMark.Anime() == nullptr) return;
-    const std::vector<std::string>& lines = message.GetLines();
-    const int32_t row = std::max(int32_t(lines.size()) - 1, 0);
-    // The caret: after the last line's rendered width, mid-way down its row; without a texture
-    // after the system font's cells.
-    const CMessageTexture& page = messageTexture.texture();
-    const std::vector<int>& widths = page.GetLineWidths();
-    const bool rendered = messageTexture.HasTexture() && !widths.empty();
-    int32_t lineX = messageX, lineY = messageY + row * PageLineHeight(), rowHeight = PageLineHeight();
-    int32_t caretX = (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
-    if (rendered) {
-        const int32_t last = int32_t(widths.size()) - 1;
-        page.GetLineScreenPos(last, lineX, lineY);
-        rowHeight = page.GetRowHeight(last);
-        caretX = widths.back() + kPageCellWidth;
-    }
-    const int32_t x = lineX + caretX;
-    const int32_t y = lineY + rowHeight / 2;
-    keyWaitMark.Show();
-    keyWaitMark.SetPosition(x - kTalkScreenCentreX, y - kTalkScreenCentreY);
+    StartColourFade(layer, r, g, b, 0, speed);
 }
 
-namespace {
-
-// Without the options screen the window is shown and text is revealed gradually.
-int32_t MessageSetting(int32_t word)
+void CTalkScreenObjects::FadeIn(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
 {
-    const auto setting = GetTalkHostHooks().messageSetting;
-    return setting != nullptr ? setting(word) : (word == 0 ? 1 : 0);
+    StartColourFade(layer, r, g, b, 255, speed);
 }
 
-// Where the hidden mark blinks, from the screen centre.
-constexpr int32_t kHiddenMarkX = 580, kHiddenMarkY = 280;
-
-}  // namespace
-
-void CTalkManager::SetPatternWait(int32_t slot, int32_t pattern)
+void CTalkScreenObjects::ClearFade(int32_t layer)
 {
-    patternWait.slot = slot >= 0 && slot <= 7 ? slot : 0;
-    patternWait.pattern = pattern;
-    patternWait.active = true;
-}
-
-void CTalkManager::SetWindowShown(bool shown)
-{
-    if (const auto setting = GetTalkHostHooks().messageSetting) setting(0) = shown ? 1 : 0;
-    windowHidden = shown ? 0 : 1;
-}
-
-void CTalkManager::SyncWindowShown() { windowHidden = MessageSetting(0) == 0 ? 1 : 0; }
-
-bool CTalkManager::IsInstantText() const { return MessageSetting(1) == 1; }
-
-void CTalkManager::RevealHiddenWindow()
-{
-    SetWindowShown(true);
-    keyWaitMarkAuto.Hide();
-    keyWaitMark.SetSuppressed(false);
-}
-
-void CTalkManager::ShowHiddenMark()
-{
-    if (keyWaitMarkAuto.Anime() == nullptr || keyWaitMarkAuto.IsPlaying()) return;
-    keyWaitMarkAuto.Show();
-    keyWaitMarkAuto.SetPosition(kHiddenMarkX, kHiddenMarkY);
+    if (InRange(layer, kColourLayers, "colour layer")) colourLayers[size_t(layer)] = TalkScreenFade{};
 }

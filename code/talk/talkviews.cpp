@@ -1,5 +1,44 @@
-// The views the player opens over a running talk: the back-log of the pages read so far.
+// The views the player opens over a running talk: the back-log of the pages read so far, and the
+// message window the player hides and shows again.
 #include "code/talk/talkplayer.h"
+
+namespace {
+
+// Without the options screen the window is shown and text is revealed gradually.
+int32_t MessageSetting(int32_t word)
+{
+    const auto setting = GetTalkHostHooks().messageSetting;
+    return setting != nullptr ? setting(word) : (word == 0 ? 1 : 0);
+}
+
+// Where the hidden mark blinks, from the screen centre.
+constexpr int32_t kHiddenMarkX = 580, kHiddenMarkY = 280;
+
+}  // namespace
+
+void CTalkManager::SetWindowShown(bool shown)
+{
+    if (const auto setting = GetTalkHostHooks().messageSetting) setting(0) = shown ? 1 : 0;
+    windowHidden = shown ? 0 : 1;
+}
+
+void CTalkManager::SyncWindowShown() { windowHidden = MessageSetting(0) == 0 ? 1 : 0; }
+
+bool CTalkManager::IsInstantText() const { return MessageSetting(1) == 1; }
+
+void CTalkManager::RevealHiddenWindow()
+{
+    SetWindowShown(true);
+    screen.keyWaitMarkAuto.Hide();
+    screen.keyWaitMark.SetSuppressed(false);
+}
+
+void CTalkManager::ShowHiddenMark()
+{
+    if (screen.keyWaitMarkAuto.Anime() == nullptr || screen.keyWaitMarkAuto.IsPlaying()) return;
+    screen.keyWaitMarkAuto.Show();
+    screen.keyWaitMarkAuto.SetPosition(kHiddenMarkX, kHiddenMarkY);
+}
 
 bool CTalkManager::IsPageWaiting() const
 {
@@ -10,14 +49,13 @@ bool CTalkManager::IsPageWaiting() const
 
 void CTalkManager::OpenBackLog(bool fromKey)
 {
-    backLogFromKey = fromKey;
-    window.Hide(true);
-    keyWaitMark.SetHidden(true);
+    screen.window.Hide(true);
+    screen.keyWaitMark.SetHidden(true);
     if (fromKey) {
         savedState = state;
         sound.PauseVoices();
     }
-    backLog.Open();
+    backLog.Open(fromKey);
     state = BackLogView;
 }
 
@@ -33,9 +71,9 @@ int32_t CTalkManager::StepBackLog()
         view.cancel = input.Take(CTalkInput::Cancel);
     }
     if (backLog.Update(view)) return 0;
-    window.Hide(false);
-    keyWaitMark.SetHidden(false);
-    if (!backLogFromKey) {
+    screen.window.Hide(false);
+    screen.keyWaitMark.SetHidden(false);
+    if (!backLog.IsOpenedFromKey()) {
         // Opened from the pause menu: the menu opens anew over the talk.
         OpenPauseMenu(false, false);
         return 1;
@@ -44,3 +82,11 @@ int32_t CTalkManager::StepBackLog()
     sound.ResumeVoices();
     return 1;
 }
+
+void CTalkManager::SetSpeakerName(const char* name)
+{
+    page.SetSpeakerName(name);
+    backLog.SetPendingName(page.speakerName);
+}
+
+void CTalkManager::ShowKeyWaitMark() { page.ShowKeyWaitMark(message.GetLines(), screen.keyWaitMark); }

@@ -236,7 +236,7 @@ int32_t MemoryEpisodeProc()
             talk->SetBranchOverrideValue(g_talkVariant);
             const bool ended = UpdateTalkAndCheckEnd() || IsTalkFailed();
             DrawTalkScene();
-            endKind = talk->endKind;
+            endKind = int32_t(talk->endKind);
             if (ended) episode.done = 1;
         }
     }
