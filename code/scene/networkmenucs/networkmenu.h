@@ -1,25 +1,27 @@
-// The online menu: one global object driven once a frame by the online menu scene. Its state word
+// The online menu: one global object driven once a frame by the online menu scene. Its state
 // selects what runs: the resource load, the opening fade, the invitation notice, the sign-in and
 // the profile upload, the top menu and the modes it opens, the leave sequence with its dialogs,
-// the disconnect notice and the closing fade to the title. The state machine returns 0 to stay
-// and a result (1-8, or -1 for a failed menu) when the scene must leave through the exit request.
+// the disconnect notice and the closing fade to the title. A frame returns kStay, or how the scene
+// must leave through the exit request (see NetworkMenuResult).
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/networkmenuleave.h"
 #include "code/scene/networkmenucs/networkmenumodes.h"
+#include "code/scene/networkmenucs/networkmenustate.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
-    int32_t state = 0;  // -1 failed, 0 idle, 1-6, 10, 12, 13, 15-21, 23-25, 27
+    OnlineMenuState state = OnlineMenuState::kIdle;
     int32_t stepFlags = 0;  // bit 0: a controlling pad was chosen during the invitation notice
     uint32_t frameCounter = 0;
-    int32_t entryKind = 0;
-    int32_t choice = 0;  // 0 none; 1, 2, 3 leave; 20 invitation
-    int32_t leaveWaitKind = 0;
-    int32_t leaveReason = -1;
+    NetworkMenuEntry entryKind = NetworkMenuEntry::kFresh;
+    // 0 none; a battle's end code (1-3: the network problem kinds' numbers, which leave); 20 an
+    // invitation; any other code is handed to the player match that resumes.
+    int32_t choice = 0;
     int32_t subFlag = 0;
     uint8_t ready = 0;
     int32_t invitationKind = 0;
@@ -35,6 +37,7 @@ struct CNetworkMenu {
     CNetworkMatchingMode matching;
     CPlayerMatchMode playerMatch;
     CNetworkRankingMode ranking;
+    CNetworkMenuLeave leave{topMenu.mode.replayBoard, ranking.replayBoard, ranking};
     // The music unit keeps the loader (the player match reaches it there).
     CNetworkMenuBgmLoader& bgmLoader = GetNetworkMenuBgmLoader();
 };
@@ -63,11 +66,13 @@ void EnterNetworkMenuByKind();
 // pad-join check's any-pad mode, their battle information and player records start afresh
 // (default, not in use), and the battle's rollback session is closed.
 void ResetOnlineBattlePlayers();
-void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
+// Starts the leave sequence of the reason, waiting for what it names; the loading display mode
+// goes back to 0.
+void BeginNetworkMenuLeave(NetworkMenuLeaveReason reason, NetworkMenuLeaveWait wait);
 // Leaves from a room or after its battle: the extra menu, the battle's leftovers and the result
 // screens are released, the saved entry restored, the pad-join check and the sessions ended, then
 // the leave sequence starts with the reason.
-void LeaveNetworkMenuAfterBattle(int32_t reason);
+void LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason reason);
 void GoToNetworkTopMenu(int32_t reset, int32_t argument);
 void OpenNetworkTopMenu(int32_t argument);
 void OpenNetworkTopMenuAfterReturn();
