@@ -359,7 +359,7 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     for (int f = 0; f < 30; ++f) Step();
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kSignIn; }, 600)) << "the pad press closes the notice";
-    EXPECT_EQ(Menu().stepFlags & 1, 1);
+    EXPECT_TRUE(Menu().signIn.padChosen);
     EXPECT_EQ(Menu().invitationKind, 1);
     // The invitation opens the player match, which joins the invited lobby.
     bool joining = false;

@@ -2,12 +2,9 @@
 
 #include <ostream>
 
-#include "code/scene_sub/netwidgets/netentrycharacter.h"
-
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/playerresult.h"
 #include "code/padinput/controllingpad.h"
-#include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/playerplate.h"
@@ -34,9 +31,7 @@
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
-#include "network/profile/cloudstorage.h"
 #include "network/profile/leaderboardtable.h"
-#include "network/profile/networkstats.h"
 #include "network/room/networkroom.h"
 #include "network/room/roombattle.h"
 #include "network/rollback/rollbackglue.h"
@@ -50,11 +45,7 @@ CNetworkMenu g_menu;
 NetworkMenuRoomStatus g_roomStatus;
 
 constexpr int32_t kDialogRoomNotice = 13;
-constexpr int32_t kDialogInvitation = 80;
-constexpr int32_t kDialogProfileUpload = 124;
-constexpr int32_t kDialogUploadFailed = 128;
 constexpr uint32_t kRoomNoticeFrames = 60;
-constexpr int32_t kUploadNoticeFrames = 90;
 constexpr int32_t kFadeFrames = 12;
 // The network dialog over the replay viewer's list.
 constexpr int32_t kReplayViewerDialogLayer = 520;
@@ -221,36 +212,25 @@ void BackToTopMenu()
     GoToNetworkTopMenu(0, 0);
 }
 
-void StartSignIn()
-{
-    SetState(OnlineMenuState::kSignIn);
-    StartOnlineConnectFlow(kNetworkMenuDialogLayer, 1);
-    StartOnlineSignIn();
-}
-
-void ShowUploadFailed()
-{
-    ReleaseCloudSlot(0);
-    ShowNetworkDialog(kDialogUploadFailed, kNetworkMenuDialogLayer, 0);
-    SetState(OnlineMenuState::kUploadFailedNotice);
-}
-
-void StartProfileUpload()
-{
-    if (!UploadProfileToCloud(0)) {
-        ShowUploadFailed();
-        return;
-    }
-    ShowNetworkDialog(kDialogProfileUpload, kNetworkMenuDialogLayer, 0);
-    g_menu.frameCounter = 0;
-    SetState(OnlineMenuState::kProfileUpload);
-}
-
 // Asks an open dialog to close once (a modal window fades out, a side notice closes).
 void RequestDialogClose()
 {
     if (g_menu.closeRequested != 0) return;
     if (CloseNetworkDialogWindow()) g_menu.closeRequested = 1;
+}
+
+// The fresh entry's invitation notice, sign-in and profile upload; the menu goes on by their outcome.
+void StepSignIn()
+{
+    CNetworkMenuSignIn& signIn = g_menu.signIn;
+    switch (signIn.Step(g_menu.state)) {
+    case CNetworkMenuSignIn::Outcome::kRunning: return;
+    case CNetworkMenuSignIn::Outcome::kSignedIn: GoToNetworkTopMenu(1, 0); return;
+    case CNetworkMenuSignIn::Outcome::kLeave:
+        BeginNetworkMenuLeave(signIn.leaveReason, NetworkMenuLeaveWait::kNothing);
+        return;
+    case CNetworkMenuSignIn::Outcome::kDisconnect: StartDisconnectNotice(); return;
+    }
 }
 
 NetworkMenuResult StepLoading()
@@ -301,79 +281,6 @@ void StepRoomNotice()
     } else if (g_menu.frameCounter >= kRoomNoticeFrames) {
         RequestDialogClose();
     }
-}
-
-void StepInvitationNotice()
-{
-    const bool open = UpdateNetworkDialog();
-    if ((g_menu.stepFlags & 1) == 0) {
-        for (int32_t pad = 0; pad < 4; ++pad) {
-            CPadState merged;
-            merged.MergePad(&GetMainPadInput(), pad, 0);
-            if (!merged.IsConfirm(1)) continue;
-            ApplyControllingPad(pad);
-            g_menu.stepFlags |= 1;
-            break;
-        }
-    }
-    if ((g_menu.stepFlags & 1) != 0 && IsNetworkDialogFullyOpen()) RequestDialogClose();
-    if (open) return;
-    CloseNetworkDialog();
-    StartSignIn();
-}
-
-// The connect flow's outcomes (GetOnlineConnectFlowOutcome).
-constexpr int32_t kSignedIn = 0;
-constexpr int32_t kSignInDeclined = 1;
-
-void StepSignIn()
-{
-    // A lost second status leaves only once the flow has left its sign-in.
-    const auto problem = static_cast<NetworkProblem>(GetNetworkProblemKindShort());
-    if (problem == NetworkProblem::kStorefrontError || problem == NetworkProblem::kConnectionLost ||
-        (problem == NetworkProblem::kSecondLoss && GetOnlineConnectFlow().state != 1)) {
-        ProblemCheck(NetworkMenuLeaveWait::kNothing);
-        return;
-    }
-    if (UpdateOnlineConnectFlow()) return;
-    CloseNetworkDialog();
-    switch (GetOnlineConnectFlowOutcome()) {
-    case kSignedIn: StartProfileUpload(); break;
-    case kSignInDeclined:
-        BeginNetworkMenuLeave(NetworkMenuLeaveReason::kStorefrontLost, NetworkMenuLeaveWait::kNothing);
-        break;
-    default: StartDisconnectNotice(); break;
-    }
-}
-
-void StepProfileUpload()
-{
-    if (ProblemCheck(NetworkMenuLeaveWait::kNothing)) {
-        ReleaseCloudSlot(0);
-        return;
-    }
-    UpdateNetworkDialog();
-    if (PollCloudStorageRequest(0)) return;
-    if (GetCloudSlotResult(0) < 0) {
-        ShowUploadFailed();
-        return;
-    }
-    // The upload notice stays until it has been shown long enough to be read.
-    if (CloseNetworkNoticeAfter(kUploadNoticeFrames)) return;
-    ReleaseCloudSlot(0);
-    CloseNetworkDialog();
-    // The player's entry takes its character (a random one for a player who has none yet), so the
-    // rooms and matches have a fighter to send.
-    ChooseEntryCharacter(true);
-    CopyCharaValueTable();
-    GoToNetworkTopMenu(1, 0);
-}
-
-void StepUploadFailedNotice()
-{
-    if (UpdateNetworkDialog()) return;
-    CloseNetworkDialog();
-    StartDisconnectNotice();
 }
 
 // The replay viewer's list on the transition scene; the network dialog is raised over it.
@@ -625,9 +532,10 @@ NetworkMenuResult StepState()
     case OnlineMenuState::kLoading: return StepLoading();
     case OnlineMenuState::kOpeningFade: StepOpeningFade(); break;
     case OnlineMenuState::kRoomNotice: StepRoomNotice(); break;
-    case OnlineMenuState::kInvitationNotice: StepInvitationNotice(); break;
-    case OnlineMenuState::kSignIn: StepSignIn(); break;
-    case OnlineMenuState::kProfileUpload: StepProfileUpload(); break;
+    case OnlineMenuState::kInvitationNotice:
+    case OnlineMenuState::kSignIn:
+    case OnlineMenuState::kProfileUpload:
+    case OnlineMenuState::kUploadFailedNotice: StepSignIn(); break;
     case OnlineMenuState::kTopMenu: return StepTopMenu();
     case OnlineMenuState::kDisconnectNotice: StepDisconnectNotice(); break;
     case OnlineMenuState::kClosingFade: return StepClosingFade();
@@ -640,7 +548,6 @@ NetworkMenuResult StepState()
     case OnlineMenuState::kLeaveFinishingWork:
     case OnlineMenuState::kLeaveDialog:
     case OnlineMenuState::kLeaveClosingSession: StepLeave(); break;
-    case OnlineMenuState::kUploadFailedNotice: StepUploadFailedNotice(); break;
     default:
         SetState(OnlineMenuState::kFailed);
         return NetworkMenuResult::kFailed;
@@ -668,14 +575,6 @@ std::ostream& operator<<(std::ostream& out, OnlineMenuState state) { return out 
 
 CNetworkMenu& GetNetworkMenu() { return g_menu; }
 NetworkMenuRoomStatus& GetNetworkMenuRoomStatus() { return g_roomStatus; }
-
-void ApplyControllingPad(int32_t pad)
-{
-    OnlineMenuControllingPad() = pad;
-    AssignPlayerPad(0, pad, 1);
-    AssignPlayerPad(1, -1, 1);
-    SetPlayerPadExemption(1, 1);
-}
 
 int32_t UpdateNetworkMenuStateMachine()
 {
@@ -828,12 +727,9 @@ void EnterNetworkMenuByKind()
     case NetworkMenuEntry::kFresh:
         if (m.invitationKind != 0) {
             m.invitationKind = LobbyJoinFlag();
-            m.stepFlags = 0;
-            m.closeRequested = 0;
-            SetState(OnlineMenuState::kInvitationNotice);
-            ShowNetworkDialog(kDialogInvitation, kNetworkMenuDialogLayer, 0);
+            m.signIn.StartInvitationNotice(m.state);
         } else {
-            StartSignIn();
+            m.signIn.StartSignIn(m.state);
         }
         return;
     case NetworkMenuEntry::kResting: SetState(OnlineMenuState::kResting); return;
@@ -1015,7 +911,7 @@ void InitNetworkMenuState()
     CNetworkMenu& m = g_menu;
     m.bgmLoader.Reset();
     m.state = OnlineMenuState::kIdle;
-    m.stepFlags = 0;
+    m.signIn.Reset();
     m.frameCounter = 0;
     m.entryKind = NetworkMenuEntry::kFresh;
     m.choice = 0;

@@ -10,13 +10,13 @@
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenuleave.h"
 #include "code/scene/networkmenucs/networkmenumodes.h"
+#include "code/scene/networkmenucs/networkmenusignin.h"
 #include "code/scene/networkmenucs/networkmenustate.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
     OnlineMenuState state = OnlineMenuState::kIdle;
-    int32_t stepFlags = 0;  // bit 0: a controlling pad was chosen during the invitation notice
     uint32_t frameCounter = 0;
     NetworkMenuEntry entryKind = NetworkMenuEntry::kFresh;
     // 0 none; a battle's end code (1-3: the network problem kinds' numbers, which leave); 20 an
@@ -25,6 +25,7 @@ struct CNetworkMenu {
     int32_t subFlag = 0;
     uint8_t ready = 0;
     int32_t invitationKind = 0;
+    // The room connection notice was asked to close.
     uint8_t closeRequested = 0;
     // The loading scene's state word (3: a replay chosen in the viewer) and display mode.
     int32_t loadingSceneState = 0;
@@ -37,6 +38,7 @@ struct CNetworkMenu {
     CNetworkMatchingMode matching;
     CPlayerMatchMode playerMatch;
     CNetworkRankingMode ranking;
+    CNetworkMenuSignIn signIn;
     CNetworkMenuLeave leave{topMenu.mode.replayBoard, ranking.replayBoard, ranking};
     // The music unit keeps the loader (the player match reaches it there).
     CNetworkMenuBgmLoader& bgmLoader = GetNetworkMenuBgmLoader();
@@ -80,5 +82,3 @@ void OpenMatchingMode(int32_t kind);
 void OpenPlayerMatch(int32_t kind);
 void ResetNetworkMenu(int32_t kind);
 void InitNetworkMenuState();
-// The pad chosen for the online menus becomes player 1's; player 2 is the remote peer.
-void ApplyControllingPad(int32_t pad);

@@ -4,6 +4,7 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
