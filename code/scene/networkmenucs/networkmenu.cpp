@@ -643,7 +643,7 @@ void ResetOnlineBattlePlayers()
     CloseRollbackSession();
 }
 
-bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
+bool StartNetworkMenuWith(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad)
 {
     CNetworkMenu& m = g_menu;
@@ -655,7 +655,7 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
         SetState(OnlineMenuState::kFailed);
         return false;
     }
-    m.entryKind = static_cast<NetworkMenuEntry>(entryKind);
+    m.entryKind = entryKind;
     m.choice = choice;
     SetNetworkMenuLoadingDisplayKind(displayKind);
     m.subFlag = subFlag;
@@ -675,10 +675,9 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
     return true;
 }
 
-bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
+bool StartNetworkMenu(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind)
 {
-    if (entryKind < static_cast<int32_t>(NetworkMenuEntry::kFresh) ||
-        entryKind > static_cast<int32_t>(NetworkMenuEntry::kAfterTraining)) {
+    if (entryKind < NetworkMenuEntry::kFresh || entryKind > NetworkMenuEntry::kAfterTraining) {
         g_menu.invitationKind = invitationKind;
         SetState(OnlineMenuState::kFailed);
         return false;
@@ -687,7 +686,7 @@ bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
     int32_t sub = 0;
     uint8_t mode = 0;
     uint8_t skip = 1;
-    switch (static_cast<NetworkMenuEntry>(entryKind)) {
+    switch (entryKind) {
     case NetworkMenuEntry::kFresh:
     case NetworkMenuEntry::kResting:
         mode = 1;

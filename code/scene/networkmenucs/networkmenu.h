@@ -59,9 +59,9 @@ void DrawNetworkMenuScene();
 
 // Starts the menu for an entry kind (see the scene's entry table); false and state -1 when a menu
 // is still active, the kind is unknown or the load could not start.
-bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind);
+bool StartNetworkMenu(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind);
 // The same with the settings given by the caller (the scene's inline starts).
-bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
+bool StartNetworkMenuWith(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad);
 void EnterNetworkMenuByKind();
 // Back in the menu after a room battle: both players lose their pads and go back to the

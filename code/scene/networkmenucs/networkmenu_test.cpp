@@ -84,7 +84,7 @@ TEST(NetworkMenuEntry, TheSessionStateChoosesTheEntryKindInItsOrder)
     struct Case {
         const char* what;
         NetworkMenuEntrySource source;
-        int32_t kind;
+        NetworkMenuEntry kind;
     };
     NetworkMenuEntrySource all;
     all.returnRecordActive = all.roomWatchReturn = all.roomWatching = all.onlineBattle = true;
@@ -108,13 +108,19 @@ TEST(NetworkMenuEntry, TheSessionStateChoosesTheEntryKindInItsOrder)
     room.matchKind = 2;
     NetworkMenuEntrySource fresh = without(all, 7);
     fresh.onlineBattle = false;
+    using E = NetworkMenuEntry;
     const Case cases[] = {
-        {"online return record", all, 12},          {"watch return", without(all, 1), 11},
-        {"watching", without(all, 2), 10},          {"back to the room", without(all, 3), 9},
-        {"lobby hand-over", without(all, 4), 6},    {"ranking replay", without(all, 5), 7},
-        {"replay viewer", without(all, 6), 8},      {"rank match over", rank, 2},
-        {"room match over", room, 3},               {"fresh entry", fresh, 0},
-        {"battle of no kind", without(all, 7), -1},
+        {"online return record", all, E::kAfterTraining},
+        {"watch return", without(all, 1), E::kRoomAfterWatchReturn},
+        {"watching", without(all, 2), E::kRoomAfterWatching},
+        {"back to the room", without(all, 3), E::kRoomAfterBattle},
+        {"lobby hand-over", without(all, 4), E::kTopMenuAfterReplay},
+        {"ranking replay", without(all, 5), E::kRankingAfterReplay},
+        {"replay viewer", without(all, 6), E::kReplayViewerAfterReplay},
+        {"rank match over", rank, E::kAfterMatch},
+        {"room match over", room, E::kAfterRoomMatch},
+        {"fresh entry", fresh, E::kFresh},
+        {"battle of no kind", without(all, 7), E::kNone},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseNetworkMenuEntryKind(c.source), c.kind) << c.what;
 }
@@ -122,12 +128,12 @@ TEST(NetworkMenuEntry, TheSessionStateChoosesTheEntryKindInItsOrder)
 TEST_F(NetworkMenuTest, AnActiveMenuIsNeverStartedTwice)
 {
     GetNetworkMenu().state = OnlineMenuState::kTopMenu;
-    EXPECT_FALSE(StartNetworkMenu(0, 0, 0));
+    EXPECT_FALSE(StartNetworkMenu(NetworkMenuEntry::kFresh, 0, 0));
     EXPECT_EQ(GetNetworkMenu().state, OnlineMenuState::kFailed);
     EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "no load thread was started";
     EXPECT_EQ(UpdateNetworkMenuStateMachine(), -1);
     GetNetworkMenu().state = OnlineMenuState::kIdle;
-    EXPECT_FALSE(StartNetworkMenu(13, 0, 0)) << "kinds above 12 do not start";
+    EXPECT_FALSE(StartNetworkMenu(static_cast<NetworkMenuEntry>(13), 0, 0)) << "kinds above 12 do not start";
     EXPECT_EQ(GetNetworkMenu().state, OnlineMenuState::kFailed);
 }
 
@@ -135,7 +141,8 @@ TEST_F(NetworkMenuTest, AnActiveMenuIsNeverStartedTwice)
 // the pad-join check on any pad, cleared battle information and default records not in use.
 TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
 {
-    for (const int32_t kind : {2, 3}) {
+    for (const NetworkMenuEntry entry : {NetworkMenuEntry::kAfterMatch, NetworkMenuEntry::kAfterRoomMatch}) {
+        const int32_t kind = static_cast<int32_t>(entry);
         for (int32_t side = 0; side < 2; ++side) {
             AssignPlayerPad(side, side, 1);
             GetPcInfo(side).totalScore = 4000;
@@ -147,7 +154,7 @@ TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
         CPadJoinCheck::Instance().Suppressed() = 1;
         // A menu still active refuses the start itself, so no load thread runs here.
         GetNetworkMenu().state = OnlineMenuState::kTopMenu;
-        EXPECT_FALSE(StartNetworkMenu(kind, 0, 0));
+        EXPECT_FALSE(StartNetworkMenu(entry, 0, 0));
         EXPECT_EQ(CPadJoinCheck::Instance().Suppressed(), 0) << kind;
         EXPECT_EQ(GetPadConnectionCheck().assignmentMode, 0) << kind;
         for (int32_t side = 0; side < 2; ++side) {

@@ -40,6 +40,8 @@ std::ostream& operator<<(std::ostream& out, OnlineMenuState state);
 
 // Where the menu is entered or resumed (see ChooseNetworkMenuEntryKind).
 enum class NetworkMenuEntry : int32_t {
+    // No entry applies: the menu does not start.
+    kNone = -1,
     kFresh = 0,
     kResting = 1,
     kAfterMatch = 2,
