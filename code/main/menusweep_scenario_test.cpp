@@ -238,10 +238,10 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_NO_FATAL_FAILURE(Select(2));
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
-    ASSERT_TRUE(RunUntilLoaded([] { return GetNetworkMenu().state == 5; }));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetNetworkMenu().state == OnlineMenuState::kSignIn; }));
     ExpectDrawn("online");
-    ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle || GetNetworkMenu().state == 12; }, 60));
-    if (GetNetworkMenu().state == 12) ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneTitle; }, 60));
+    ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle || GetNetworkMenu().state == OnlineMenuState::kTopMenu; }, 60));
+    if (GetNetworkMenu().state == OnlineMenuState::kTopMenu) ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneTitle; }, 60));
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
 

@@ -78,16 +78,16 @@ protected:
     // decide when, so their waits last until the test's one limit.
     void SignInToTopMenu()
     {
-        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == 2; })) << "the resources load";
+        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == OnlineMenuState::kOpeningFade; })) << "the resources load";
         ASSERT_TRUE(Menu().ready);
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 60)) << "the opening fade";
+        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kSignIn; }, 60)) << "the opening fade";
         EXPECT_EQ(Dialog(), 87);
-        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == 10; })) << "signed in, state " << Menu().state;
+        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == OnlineMenuState::kProfileUpload; })) << "signed in, state " << Menu().state;
         EXPECT_EQ(Dialog(), 124);
         int uploadFrames = 0;
-        ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));
+        ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != OnlineMenuState::kProfileUpload; }, 3000));
         EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
-        ASSERT_EQ(Menu().state, 12) << "the top menu";
+        ASSERT_EQ(Menu().state, OnlineMenuState::kTopMenu) << "the top menu";
         ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == 3; }, 600)) << "the menu takes input";
     }
 
@@ -121,7 +121,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(0));
         const CPlayerMatchController& controller = Menu().playerMatch.Controller();
         ASSERT_TRUE(RunUntil([&] {
-            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+            return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateCreateMenu;
         }, 60)) << "the player match opens its room creation menu";
         ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the creation header";
         for (int f = 0; f < 10; ++f) Step();
@@ -134,7 +134,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ChoosePlayerMatchEntry(1));
         const CPlayerMatchController& controller = Menu().playerMatch.Controller();
         ASSERT_TRUE(RunUntil([&] {
-            return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateSearchMenu;
+            return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateSearchMenu;
         }, 120)) << "player match " << controller.State();
         ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the search header";
         for (int f = 0; f < 10; ++f) Step();
@@ -154,7 +154,7 @@ protected:
         for (int i = 0; i < 8 && top.RootEntry() != entry; ++i) Press(top.RootEntry() < entry ? host::kPadDown : host::kPadUp);
         ASSERT_EQ(top.RootEntry(), entry);
         Press(host::kPadA);
-        ASSERT_TRUE(RunUntil([&] { return Menu().state == 16; }, 120)) << "state " << Menu().state;
+        ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kMatching; }, 120)) << "state " << Menu().state;
         EXPECT_EQ(Menu().matching.kind, kind);
         ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the matching header";
     }
@@ -318,12 +318,12 @@ protected:
     // The leave dialog of a lost connection (66-69) answered, then the closing to the title.
     void LeavesThroughTheLeaveDialog()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
+        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kLeaveDialog; }, 3000)) << "state " << Menu().state;
         const int32_t dialog = Dialog();
         EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
-        for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+        for (int t = 0; t < 60 && Menu().state == OnlineMenuState::kLeaveDialog; ++t) {
             Press(host::kPadA);
-            for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+            for (int f = 0; f < 10 && Menu().state == OnlineMenuState::kLeaveDialog; ++f) Step();
         }
         ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
     }
@@ -332,7 +332,7 @@ protected:
     // every frame from the notice to the title.
     void ClosesToTheTitle(const std::function<void()>& watch = {})
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 13; }, 3000)) << "state " << Menu().state;
+        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kDisconnectNotice; }, 3000)) << "state " << Menu().state;
         EXPECT_EQ(Dialog(), 7);
         ASSERT_TRUE(RunUntil(
             [&] {

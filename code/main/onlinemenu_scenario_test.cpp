@@ -104,7 +104,7 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return !IsNetworkDialogActive(); }, 120));
     for (int f = 0; f < 10; ++f) Step();
-    EXPECT_EQ(Menu().state, 12);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kTopMenu);
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     // While the scene leaves, both switchers stop before the resources are released.
     bool backgroundStopped = false;
@@ -141,7 +141,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return !window.IsBusy(); }, 120));
     EXPECT_EQ(GetStoredMenuMusic(), number) << "cancel keeps the preview";
-    EXPECT_EQ(Menu().state, 12);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kTopMenu);
 
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil(choosing, 120));
@@ -201,13 +201,13 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadUp);
     Press(host::kPadA);
     const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.process.root;
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kMatching && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
     EXPECT_EQ(Menu().matching.kind, 1);
     // The rank-match header unfolds and stays: the lobby menu's hand-over does not fold it.
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_EQ(CNetworkMenuHeader::Get().state, 8) << "the rank-match header shown";
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 3; }, 600));
     EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().state == 0; }, 60)) << "the rank-match header folds";
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
@@ -242,14 +242,14 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadA);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
-        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+        return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateCreateMenu;
     }, 60)) << "the player match opens its room creation menu";
     EXPECT_TRUE(CNetworkMenuHeader::Get().IsPlayerMatchCreateShown()) << "header state " << CNetworkMenuHeader::Get().state;
     // Cancelling the creation menu (it takes keys once its header has unfolded) leads back to the
     // top menu, which opens in its sub-menu.
     ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 60));
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 4; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 4; }, 600))
         << "state " << Menu().state << " player match " << controller.State() << " top menu " << process.state;
 
     // With the online services away entry 0 is refused with its dialog and nothing is taken.
@@ -263,7 +263,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return process.state == 3; }, 120));
     EXPECT_EQ(process.resultReady, 0);
-    EXPECT_EQ(Menu().state, 12);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kTopMenu);
     GetLobbyMatchRequest().availability = 0;
 
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
@@ -354,18 +354,18 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     for (int i = 0; i < 40 && GetSceneState().sceneId != kSceneOnlineMenu; ++i) Step();
     if (GetSceneState().sceneId != kSceneOnlineMenu) Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 600));
-    ASSERT_TRUE(RunUntil([] { return Menu().state == 4; }, 5000)) << "the invitation notice";
+    ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kInvitationNotice; }, 5000)) << "the invitation notice";
     EXPECT_EQ(Dialog(), 80);
     for (int f = 0; f < 30; ++f) Step();
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 600)) << "the pad press closes the notice";
-    EXPECT_EQ(Menu().stepFlags & 1, 1);
+    ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kSignIn; }, 600)) << "the pad press closes the notice";
+    EXPECT_TRUE(Menu().signIn.padChosen);
     EXPECT_EQ(Menu().invitationKind, 1);
     // The invitation opens the player match, which joins the invited lobby.
     bool joining = false;
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
-        joining = joining || (Menu().state == 17 && controller.State() == CPlayerMatchController::kStateJoining &&
+        joining = joining || (Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateJoining &&
                               controller.ReturnKind() == CPlayerMatchController::kReturnInvitation);
         return controller.State() == CPlayerMatchController::kStateFailed;
     }, 6000)) << "state " << Menu().state << " player match " << controller.State();
@@ -379,7 +379,7 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
         for (int f = 0; f < 10 && controller.State() == CPlayerMatchController::kStateFailed; ++f) Step();
     }
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateLobbyJoin; }, 600));
-    EXPECT_EQ(Menu().state, 17);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kPlayerMatch);
 }
 
 // A join request that arrives while the top menu is up (an invitation accepted in the overlay) is
@@ -390,7 +390,7 @@ TEST_F(OnlineMenuScenario, AJoinRequestAtTheTopMenuIsJoinedByThePlayerMatch)
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     RequestPendingLobbyJoin(4242);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateJoining; },
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateJoining; },
                          3000))
         << "state " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnInvitation) << "joined by the request";
@@ -423,13 +423,13 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
     EXPECT_TRUE((GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner) != 0);
     // The service going away ends the player match with the lost-connection step.
     world_.hub.SetServerConnected(false);
-    ASSERT_TRUE(RunUntil([] { return Menu().state != 17; }, 600));
+    ASSERT_TRUE(RunUntil([] { return Menu().state != OnlineMenuState::kPlayerMatch; }, 600));
     EXPECT_EQ(Menu().playerMatch.result, 12);
     // The online menu's leave dialog, then the title.
-    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
-    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+    ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kLeaveDialog; }, 3000)) << "state " << Menu().state;
+    for (int t = 0; t < 60 && Menu().state == OnlineMenuState::kLeaveDialog; ++t) {
         Press(host::kPadA);
-        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+        for (int f = 0; f < 10 && Menu().state == OnlineMenuState::kLeaveDialog; ++f) Step();
     }
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
@@ -449,7 +449,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     CNetworkRankingMode& ranking = Menu().ranking;
     // The board's pages come from the storefront through the ranking request's worker thread: the
     // waits for them are bounded by wall time, not by frames.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 19 && ranking.state == 3; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kRankingList && ranking.state == 3; }, kStorefrontBound))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 0);
     EXPECT_EQ(ranking.total, 20);
@@ -522,7 +522,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
         << ranking.state;
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 3; }, 600))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.result, 1);
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());

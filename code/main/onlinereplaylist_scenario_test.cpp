@@ -136,7 +136,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     Press(host::kPadA);
     CNetworkRankingMode& ranking = Menu().ranking;
     // The list comes from the storefront through the ranking request's worker: bounded by wall time.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 21 && ranking.state == 3; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kReplayList && ranking.state == 3; }, std::chrono::seconds(60)))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 1);
     EXPECT_EQ(ranking.total, 1);
@@ -183,7 +183,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     ASSERT_TRUE(RunUntil([&] { return ranking.state == 7; }, 120)) << ranking.state;
     ASSERT_NO_FATAL_FAILURE(WatchTheReplay());
     // The list opens again behind the board, whose dialog shows the replay once more.
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 21 && board.state == CReplayBoard::kInfoDialog; }, 3000))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kReplayList && board.state == CReplayBoard::kInfoDialog; }, 3000))
         << "menu " << Menu().state << ", board " << board.state;
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 120));
     EXPECT_EQ(board.record.kind, 100);
@@ -192,7 +192,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed && ranking.state == 3; }, 120))
         << "board " << board.state << ", list " << ranking.state;
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && Menu().topMenu.mode.process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == 3; }, 600))
         << "menu " << Menu().state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
@@ -271,7 +271,7 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     EXPECT_TRUE(black) << "the top menu ends black";
     ASSERT_NO_FATAL_FAILURE(WatchTheReplay());
     // The top menu comes back on its board, which shows the replay's dialog again.
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && board.state == CReplayBoard::kInfoDialog; }, 3000))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && board.state == CReplayBoard::kInfoDialog; }, 3000))
         << "menu " << Menu().state << ", board " << board.state;
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 120));
     // Back: the profile again; cancel: the board closes (23) and the top menu takes input.

@@ -102,10 +102,9 @@ void ObserveRoom(CPadScript::Observed& observed)
 void ObserveOnlineMenu(CPadScript::Observed& observed)
 {
     CNetworkMenu& menu = GetNetworkMenu();
-    constexpr int32_t kTopMenuState = 12;
-    observed[CPadScript::Word::kOnline] = menu.state;
+    observed[CPadScript::Word::kOnline] = static_cast<int32_t>(menu.state);
     const CLobbyMatchProcess& top = menu.topMenu.mode.process;
-    observed[CPadScript::Word::kTopMenu] = menu.state == kTopMenuState ? top.state : 0;
+    observed[CPadScript::Word::kTopMenu] = menu.state == OnlineMenuState::kTopMenu ? top.state : 0;
     observed[CPadScript::Word::kTopEntry] = top.RootEntry();
     observed[CPadScript::Word::kPlayerMatch] = menu.playerMatch.Controller().State();
     observed[CPadScript::Word::kHeader] = IsNetworkMenuHeaderSettled() ? 1 : 0;

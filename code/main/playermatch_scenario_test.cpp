@@ -59,7 +59,7 @@ protected:
     // Each frame the other user's storefront callbacks and network frame run too.
     void FrameDrawn() override
     {
-        if (Menu().state == 17 && Menu().playerMatch.Controller().State() == CPlayerMatchController::kStateSearchMenu &&
+        if (Menu().state == OnlineMenuState::kPlayerMatch && Menu().playerMatch.Controller().State() == CPlayerMatchController::kStateSearchMenu &&
             SearchRowsDrawn())
             searchRowsDrawn_ = true;
         OnlineMenuScenarioFixture::FrameDrawn();
@@ -223,7 +223,7 @@ TEST_F(PlayerMatchScenario, ASearchThatFindsNoRoomShowsTheNoticeAndOpensTheSearc
     }
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateSearchMenu; }, 600))
         << "player match " << controller.State() << " dialog " << Dialog();
-    EXPECT_EQ(Menu().state, 17);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kPlayerMatch);
 }
 
 // A room of one's own from boot: the player creates a room and the room screen opens on it with
@@ -419,7 +419,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     // Character select's leave question (cancel, then yes) ends at the title; the main menu's
     // "Online" enters the online menu again, which takes the member back into its room.
     ASSERT_NO_FATAL_FAILURE(BackToOnlineThroughTheMainMenu());
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
         << "menu " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(room.Flags().inTraining, 0) << "the return went to the owner";
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);

@@ -24,7 +24,7 @@ protected:
     // The matching left by a cancel (code 6): the top menu takes input again.
     void ReturnsToTheTopMenu()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 12 && Menu().topMenu.mode.process.state == 3; }, 600))
+        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == 3; }, 600))
             << "state " << Menu().state << ", setting menu " << SettingMenu().state;
         EXPECT_EQ(Menu().matching.result, 6);
         EXPECT_NE(SettingMenu().Answer(), CNetworkConfigMenu::kAnswerNone) << "the setting menu has closed";
@@ -71,7 +71,7 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(save.GetListValue(CSaveDataNetwork::kListA, 1), 1);
-    EXPECT_EQ(Menu().state, 16);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kMatching);
     EXPECT_EQ(rows.dimmed, 1) << "the rows dim while the root menu has the input";
     for (const CNetworkSettingMenuOption& way : RootMenu().visual.options) EXPECT_EQ(way.dimmed, 0);
     EXPECT_EQ(RootMenu().visual.state, 1);
@@ -124,7 +124,7 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     ASSERT_EQ(Dialog(), 17) << "process " << Menu().matching.process.state;
     EXPECT_EQ(scene.rankMatch.notice.closeFlag, 1);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
-    EXPECT_EQ(Menu().state, 16);
+    EXPECT_EQ(Menu().state, OnlineMenuState::kMatching);
     EXPECT_TRUE(scene.IsInLayer(CNetworkMenuLoadingScene::kQueryIdle));
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
@@ -229,8 +229,8 @@ TEST_F(RankMatchScenario, TheServiceGoingAwayWhileSearchingLeavesThroughALeaveDi
     // The matching ends with a problem code (8, 9 or 10: leave reasons 2, 1 or 0) and the online
     // menu leaves after the session has ended (wait kind 1).
     world_.hub.SetServerConnected(false);
-    ASSERT_TRUE(RunUntil([] { return Menu().state != 16; }, 3000)) << "process " << Menu().matching.process.state;
-    EXPECT_EQ(Menu().leaveWaitKind, 1);
-    EXPECT_TRUE(Menu().leaveReason >= 0 && Menu().leaveReason <= 2) << Menu().leaveReason;
+    ASSERT_TRUE(RunUntil([] { return Menu().state != OnlineMenuState::kMatching; }, 3000)) << "process " << Menu().matching.process.state;
+    EXPECT_EQ(Menu().leave.wait, NetworkMenuLeaveWait::kSession);
+    EXPECT_NE(Menu().leave.reason, NetworkMenuLeaveReason::kNone);
     ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());
 }

@@ -163,7 +163,7 @@ protected:
             std::chrono::seconds(90)))
             << "scene " << GetSceneState().sceneId << trail;
         ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
-        EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle";
+        EXPECT_EQ(Menu().entryKind, NetworkMenuEntry::kAfterRoomMatch) << "the room after its battle";
         EXPECT_EQ(Room().Order().MemberAt(0), 0) << "the owner is the first player";
         // Both members pass the return steps' phase barriers and are in the room again.
         // The extra menu was closed by the menu's start and draws over the menu's screens.
@@ -244,7 +244,7 @@ protected:
             watch();
             return GetSceneState().sceneId == kSceneOnlineMenu && Dialog() == notice && IsNetworkDialogFullyOpen();
         })) << "no notice " << notice << ":" << trail;
-        EXPECT_EQ(Menu().entryKind, 3) << "the room after its battle" << trail;
+        EXPECT_EQ(Menu().entryKind, NetworkMenuEntry::kAfterRoomMatch) << "the room after its battle" << trail;
         EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 0) << "the menu took the end code";
         if (endCode == kEndCodeMatchStopped) {
             // The owner's room stays open: after the notice it is in the room again, alone.

@@ -131,7 +131,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Owner)
 
     // The service loses its servers: the player match ends with the lost-connection step (12), and
     // the online menu closes through its leave dialog to the title.
-    ASSERT_TRUE(RunUntilLoaded([] { return Menu().state != 17; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([] { return Menu().state != OnlineMenuState::kPlayerMatch; }, std::chrono::seconds(60)))
         << "player match " << RoomController().State() << " dialog " << Dialog();
     EXPECT_EQ(Menu().playerMatch.result, 12);
     ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());

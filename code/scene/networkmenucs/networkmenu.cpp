@@ -1,11 +1,10 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 
-#include "code/scene_sub/netwidgets/netentrycharacter.h"
+#include <ostream>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/playerresult.h"
 #include "code/padinput/controllingpad.h"
-#include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/playerplate.h"
@@ -32,9 +31,7 @@
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
-#include "network/profile/cloudstorage.h"
 #include "network/profile/leaderboardtable.h"
-#include "network/profile/networkstats.h"
 #include "network/room/networkroom.h"
 #include "network/room/roombattle.h"
 #include "network/rollback/rollbackglue.h"
@@ -45,19 +42,105 @@
 namespace {
 
 CNetworkMenu g_menu;
+NetworkMenuRoomStatus g_roomStatus;
 
-constexpr int32_t kDialogLayer = 200;
 constexpr int32_t kDialogRoomNotice = 13;
-constexpr int32_t kDialogInvitation = 80;
-constexpr int32_t kDialogProfileUpload = 124;
-constexpr int32_t kDialogUploadFailed = 128;
 constexpr uint32_t kRoomNoticeFrames = 60;
-constexpr int32_t kUploadNoticeFrames = 90;
 constexpr int32_t kFadeFrames = 12;
 // The network dialog over the replay viewer's list.
 constexpr int32_t kReplayViewerDialogLayer = 520;
+// The loading animation's layer while a mode runs, and while the menu loads.
+constexpr int32_t kModeLoadingLayer = 900;
+constexpr int32_t kMenuLoadingLayer = 999;
+// The room's connection state from which it is connected, and its member state from which every
+// member is back.
+constexpr int32_t kRoomConnected = 8;
+constexpr int32_t kRoomMembersBack = 3;
+// The loading scene's state word once a replay was chosen in the viewer.
+constexpr int32_t kReplayChosenInViewer = 3;
+// The invitation kinds: 1 and 2 open the player match, 3-5 are dropped for the top menu.
+constexpr int32_t kInvitationPlayerMatchFirst = 1;
+constexpr int32_t kInvitationPlayerMatchLast = 2;
+constexpr int32_t kInvitationDroppedLast = 5;
 
-bool NetworkLayerRunning() { return GetNetwork().IsStarted(); }
+// The top menu's results (CLobbyMatchModeWrapper::result).
+enum class TopMenuResult : int32_t {
+    kReplayChosen = 2,
+    kCasualMatch = 3,
+    kRankMatch = 4,
+    kRoomSearch = 5,
+    kRoomCreation = 6,
+    kPlayerMatchMenu = 7,
+    kCharacterSelect = 8,
+    kReopen = 9,
+    kRankingList = 10,
+    kReplayViewer = 11,
+    kReplayList = 12,
+    kDisconnected = 13,
+    kStorefrontError = 15,
+    kLinkLost = 16,
+    kStorefrontLost = 17,
+    kLobbyInvitation = 18,
+};
+
+// The matching mode's results (CNetworkMatchingMode::result).
+enum class MatchingResult : int32_t {
+    kJoined = 2,
+    // A waiting battle of sub-code 0, 1 or 2: the training select, that training again, the
+    // training select of a room.
+    kWaitingTrainingSelect = 3,
+    kWaitingTrainingAgain = 4,
+    kWaitingRoomTrainingSelect = 5,
+    kLeft = 6,
+    kEndedAfterError = 7,
+    kStorefrontError = 8,
+    kConnectionLost = 9,
+    kSecondLoss = 10,
+};
+
+// The player match mode's steps (CPlayerMatchMode::result).
+enum class PlayerMatchStep : int32_t {
+    kBackToTopMenu = 2,
+    kEndedAfterError = 3,
+    kRoomBattle = 4,
+    kRoomBattleAgain = 5,
+    kRoomResume = 6,
+    kRoomRestart = 7,
+    kTrainingSelect = 8,
+    kTrainingSelectAgain = 9,
+    kCharacterSelect = 10,
+    kStorefrontError = 11,
+    kConnectionLost = 12,
+    kSecondLoss = 13,
+};
+
+// The exit request's kinds the menu sets (see networkmenuexit.h).
+enum class ExitKind : int32_t {
+    kFreeCharacterSelect = 1,
+    kMatchedBattle = 4,
+    kTrainingSelect = 5,
+    kTrainingAgain = 6,
+    kRoomBattle = 7,
+    kReplay = 8,
+    kRoomResume = 9,
+    kRoomRestart = 10,
+    kTitle = 11,
+    kTrainingSelectForRoom = 12,
+};
+
+CNetworkMenuExitRequest& SetExit(ExitKind kind)
+{
+    CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
+    exit.Set(static_cast<int32_t>(kind));
+    return exit;
+}
+
+// Leaves for the versus screen to play a replay record.
+NetworkMenuResult LeaveForReplay(const void* record)
+{
+    SetExit(ExitKind::kReplay).argument = reinterpret_cast<intptr_t>(record);
+    return NetworkMenuResult::kToReplay;
+}
 
 // A mode that ends while its peer connection is still open waits for the connection to close.
 bool ModeLinkOpen() { return GetMatchStream().IsLinkUp(); }
@@ -76,47 +159,41 @@ void LetMenuPadAnswerDialog()
         if (pad < 0 || p == pad) window->SetInputOption(0, p);
 }
 
-void SetState(int32_t state)
-{
-    g_menu.state = state;
-}
+void SetState(OnlineMenuState state) { g_menu.state = state; }
 
 void BeginOpeningFade()
 {
-    SetState(2);
+    SetState(OnlineMenuState::kOpeningFade);
     StartScreenFadeIn(kFadeFrames);
 }
 
-NetworkMenuRoomStatus g_roomStatus;
+// The online mode words (OnlineModeWord).
+constexpr int32_t kOnlineModeRankMatch = 1;
+constexpr int32_t kOnlineModeRoomMatch = 2;
 
 // A resumed rank match waits for the room's connection, a room match for its members as well.
 bool RoomNotReady()
 {
+    const bool connected = g_roomStatus.connectionState >= kRoomConnected;
     switch (OnlineModeWord()) {
-    case 1: return g_roomStatus.connectionState < 8;
-    case 2: return g_roomStatus.connectionState < 8 || g_roomStatus.memberState < 3;
+    case kOnlineModeRankMatch: return !connected;
+    case kOnlineModeRoomMatch: return !connected || g_roomStatus.memberState < kRoomMembersBack;
     default: return false;
     }
 }
 
 void StartDisconnectNotice()
 {
-    SetState(13);
+    SetState(OnlineMenuState::kDisconnectNotice);
     StartOnlineDisconnectNotice();
 }
 
 // A network problem leaves through the leave dialog of its reason; true when it did.
-bool ProblemCheck(int32_t waitKind)
+bool ProblemCheck(NetworkMenuLeaveWait wait)
 {
-    int32_t reason = 0;
-    switch (GetNetworkProblemKindShort()) {
-    case 1: reason = 1; break;
-    case 2: reason = 0; break;
-    case 3: reason = 2; break;
-    default: return false;
-    }
-    g_menu.loadingDisplayMode = 0;
-    BeginNetworkMenuLeave(reason, waitKind);
+    const NetworkMenuLeaveReason reason = LeaveReasonOfProblem(GetNetworkProblemKindShort());
+    if (reason == NetworkMenuLeaveReason::kNone) return false;
+    BeginNetworkMenuLeave(reason, wait);
     return true;
 }
 
@@ -125,27 +202,14 @@ bool ProblemCheck(int32_t waitKind)
 void HandlePendingLobbyJoin()
 {
     if (!IsLobbyJoinRequestPending()) return;
-    g_menu.invitationKind = LobbyJoinFlag() == 1 ? 1 : 0;
+    g_menu.invitationKind = LobbyJoinFlag();
 }
 
-void StartSignIn()
+// Back to the top menu once a screen it opened has closed, following a lobby join that waits.
+void BackToTopMenu()
 {
-    SetState(5);
-    StartOnlineConnectFlow(kDialogLayer, 1);
-    StartOnlineSignIn();
-}
-
-void StartProfileUpload()
-{
-    if (UploadProfileToCloud(0)) {
-        ShowNetworkDialog(kDialogProfileUpload, kDialogLayer, 0);
-        g_menu.frameCounter = 0;
-        SetState(10);
-        return;
-    }
-    ReleaseCloudSlot(0);
-    ShowNetworkDialog(kDialogUploadFailed, kDialogLayer, 0);
-    SetState(27);
+    HandlePendingLobbyJoin();
+    GoToNetworkTopMenu(0, 0);
 }
 
 // Asks an open dialog to close once (a modal window fades out, a side notice closes).
@@ -155,510 +219,408 @@ void RequestDialogClose()
     if (CloseNetworkDialogWindow()) g_menu.closeRequested = 1;
 }
 
-int32_t StepLoading()
+// The fresh entry's invitation notice, sign-in and profile upload; the menu goes on by their outcome.
+void StepSignIn()
+{
+    CNetworkMenuSignIn& signIn = g_menu.signIn;
+    switch (signIn.Step(g_menu.state)) {
+    case CNetworkMenuSignIn::Outcome::kRunning: return;
+    case CNetworkMenuSignIn::Outcome::kSignedIn: GoToNetworkTopMenu(1, 0); return;
+    case CNetworkMenuSignIn::Outcome::kLeave:
+        BeginNetworkMenuLeave(signIn.leaveReason, NetworkMenuLeaveWait::kNothing);
+        return;
+    case CNetworkMenuSignIn::Outcome::kDisconnect: StartDisconnectNotice(); return;
+    }
+}
+
+NetworkMenuResult StepLoading()
 {
     if (GetNetworkMenuLoadingDisplayKind() == 1) {
         if (g_menu.subFlag == 0 || g_menu.subFlag == 1) BeginOpeningFade();
         ++g_menu.frameCounter;
-        return 0;
+        return NetworkMenuResult::kStay;
     }
     UpdateSharedNowLoading();
     const int32_t status = GetNetworkMenuLoadRecord().Status();
-    if (status == 1) return 0;
+    if (status == 1) return NetworkMenuResult::kStay;
     if (status != 2) {
-        SetState(-1);
-        return -1;
+        SetState(OnlineMenuState::kFailed);
+        return NetworkMenuResult::kFailed;
     }
     g_menu.ready = 1;
     StartNetworkMenuBgm();
-    if (g_menu.entryKind == 0 || g_menu.entryKind == 1) CNetworkMenuHeader::Get().Reset();
+    if (g_menu.entryKind == NetworkMenuEntry::kFresh || g_menu.entryKind == NetworkMenuEntry::kResting)
+        CNetworkMenuHeader::Get().Reset();
     g_menu.loadingDisplayMode = g_menu.subFlag == 0 ? 0 : 1;
     BeginOpeningFade();
-    return 0;
+    return NetworkMenuResult::kStay;
 }
 
-int32_t StepRoomNotice()
+void StepOpeningFade()
+{
+    StepScreenFade();
+    if (IsScreenFading()) return;
+    if (g_menu.choice != 0 && RoomNotReady()) {
+        ShowNetworkDialog(kDialogRoomNotice, kNetworkMenuDialogLayer, 0);
+        g_menu.frameCounter = 0;
+        g_menu.closeRequested = 0;
+        SetState(OnlineMenuState::kRoomNotice);
+        return;
+    }
+    EnterNetworkMenuByKind();
+}
+
+void StepRoomNotice()
 {
     if (g_menu.frameCounter < kRoomNoticeFrames) ++g_menu.frameCounter;
     const bool open = UpdateNetworkDialog();
-    if (g_menu.choice != 0 && RoomNotReady()) return 0;
+    if (g_menu.choice != 0 && RoomNotReady()) return;
     if (!open) {
         CloseNetworkDialog();
         EnterNetworkMenuByKind();
     } else if (g_menu.frameCounter >= kRoomNoticeFrames) {
         RequestDialogClose();
     }
-    return 0;
-}
-
-int32_t StepInvitationNotice()
-{
-    const bool open = UpdateNetworkDialog();
-    if ((g_menu.stepFlags & 1) == 0) {
-        for (int32_t pad = 0; pad < 4; ++pad) {
-            CPadState merged;
-            merged.MergePad(&GetMainPadInput(), pad, 0);
-            if (!merged.IsConfirm(1)) continue;
-            ApplyControllingPad(pad);
-            g_menu.stepFlags |= 1;
-            break;
-        }
-    }
-    if ((g_menu.stepFlags & 1) != 0 && IsNetworkDialogFullyOpen()) RequestDialogClose();
-    if (open) return 0;
-    CloseNetworkDialog();
-    StartSignIn();
-    return 0;
-}
-
-int32_t StepSignIn()
-{
-    const int32_t problem = GetNetworkProblemKindShort();
-    if (problem == 3 || problem == 1 || (problem == 2 && GetOnlineConnectFlow().state != 1)) {
-        ProblemCheck(0);
-        return 0;
-    }
-    if (UpdateOnlineConnectFlow()) return 0;
-    CloseNetworkDialog();
-    switch (GetOnlineConnectFlowOutcome()) {
-    case 0: StartProfileUpload(); break;
-    case 1: g_menu.loadingDisplayMode = 0; BeginNetworkMenuLeave(0, 0); break;
-    default: StartDisconnectNotice(); break;
-    }
-    return 0;
-}
-
-int32_t StepProfileUpload()
-{
-    if (ProblemCheck(0)) {
-        ReleaseCloudSlot(0);
-        return 0;
-    }
-    UpdateNetworkDialog();
-    if (PollCloudStorageRequest(0)) return 0;
-    const int32_t result = GetCloudSlotResult(0);
-    if (result < 0) {
-        ReleaseCloudSlot(0);
-        ShowNetworkDialog(kDialogUploadFailed, kDialogLayer, 0);
-        SetState(27);
-        return 0;
-    }
-    // The upload notice stays until it has been shown long enough to be read.
-    if (CloseNetworkNoticeAfter(kUploadNoticeFrames)) return 0;
-    ReleaseCloudSlot(0);
-    CloseNetworkDialog();
-    // The player's entry takes its character (a random one for a player who has none yet), so the
-    // rooms and matches have a fighter to send.
-    ChooseEntryCharacter(true);
-    CopyCharaValueTable();
-    GoToNetworkTopMenu(1, 0);
-    return 0;
 }
 
 // The replay viewer's list on the transition scene; the network dialog is raised over it.
 void StartReplayViewerLoad()
 {
-    SetState(20);
+    SetState(OnlineMenuState::kReplayViewer);
     SetNetworkDialogPriority(kReplayViewerDialogLayer);
     GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestReplayViewer);
 }
 
-// The player match's header by the way it is entered: 0 room search, 1 room creation, 2 its menu.
+// The ranking mode on a list group (0 the rankings, 1 the replay lists), in the menu's state and
+// loading display mode of that group.
+constexpr int32_t kRankingGroup = 0;
+constexpr int32_t kReplayListGroup = 1;
+void EnterRankingState(int32_t group)
+{
+    SetState(group == kRankingGroup ? OnlineMenuState::kRankingList : OnlineMenuState::kReplayList);
+    g_menu.loadingDisplayMode = group == kRankingGroup ? 6 : 8;
+}
+
+// The player match's way in, by the top menu's result: 0 room search, 1 room creation, 2 its menu.
+constexpr int32_t kPlayerMatchRoomSearch = 0;
+constexpr int32_t kPlayerMatchRoomCreation = 1;
+constexpr int32_t kPlayerMatchMenu = 2;
+
 void OpenPlayerMatchHeaderOfKind(int32_t kind)
 {
     CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
-    if (kind == 0) header.OpenPlayerMatchSearch();
-    else if (kind == 1) header.OpenPlayerMatchCreate();
+    if (kind == kPlayerMatchRoomSearch) header.OpenPlayerMatchSearch();
+    else if (kind == kPlayerMatchRoomCreation) header.OpenPlayerMatchCreate();
     else header.OpenPlayerMatchMenu();
 }
 
-int32_t StepTopMenu()
+// The matching kinds: 0 casual match, 1 rank match.
+constexpr int32_t kCasualMatching = 0;
+constexpr int32_t kRankMatching = 1;
+
+// The top menu's mode word once a replay of the player's own profile is played: the menu comes back
+// to the profile's replay board.
+constexpr int32_t kTopMenuBackToReplayBoard = 4;
+// The mode word of a top menu opened again on the return from another screen.
+constexpr int32_t kTopMenuReopened = 2;
+
+NetworkMenuResult StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
-    if (m.topMenu.Update()) return 0;
-    CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
-    switch (m.topMenu.result) {
-    case 2:
-        // The replay of the player's own profile: played through the versus screen; the menu
-        // comes back to the profile's replay board (mode word 4).
-        exit.Set(8);
-        exit.argument = reinterpret_cast<intptr_t>(m.topMenu.mode.replayBoard.PlayRecord());
-        m.topMenu.modeWord = 4;
-        return 2;
-    case 3:
-    case 4:
+    if (m.topMenu.Update()) return NetworkMenuResult::kStay;
+    const auto result = static_cast<TopMenuResult>(m.topMenu.result);
+    switch (result) {
+    case TopMenuResult::kReplayChosen:
+        // The replay of the player's own profile: played through the versus screen.
+        m.topMenu.modeWord = kTopMenuBackToReplayBoard;
+        return LeaveForReplay(m.topMenu.mode.replayBoard.PlayRecord());
+    case TopMenuResult::kCasualMatch:
+    case TopMenuResult::kRankMatch:
         // The matching screen unfolds its own header (kept when it still shows) and moves the
         // illustrations aside while it runs.
-        if (m.topMenu.result == 3) CNetworkMenuHeader::Get().OpenCasualMatch();
+        if (result == TopMenuResult::kCasualMatch) CNetworkMenuHeader::Get().OpenCasualMatch();
         else CNetworkMenuHeader::Get().OpenRankMatch();
         CNetworkMenuIllustSwitcher::Get().RequestRestart();
-        OpenMatchingMode(m.topMenu.result - 3);
-        return 0;
-    case 5:
-    case 6:
-    case 7:
+        OpenMatchingMode(result == TopMenuResult::kCasualMatch ? kCasualMatching : kRankMatching);
+        return NetworkMenuResult::kStay;
+    case TopMenuResult::kRoomSearch:
+    case TopMenuResult::kRoomCreation:
+    case TopMenuResult::kPlayerMatchMenu: {
+        const int32_t kind = result == TopMenuResult::kRoomSearch     ? kPlayerMatchRoomSearch
+                             : result == TopMenuResult::kRoomCreation ? kPlayerMatchRoomCreation
+                                                                      : kPlayerMatchMenu;
         CNetworkMenuIllustSwitcher::Get().RequestRestart();
-        OpenPlayerMatchHeaderOfKind(m.topMenu.result - 5);
-        OpenPlayerMatch(m.topMenu.result - 5);
-        return 0;
-    case 8: exit.Set(1); return 7;
-    case 9: SetState(18); return 0;
-    case 10:
-    case 12:
-        m.ranking.Open(m.topMenu.result == 10 ? 0 : 1, &m.helpBar);
-        m.loadingDisplayMode = m.topMenu.result == 10 ? 6 : 8;
-        SetState(m.topMenu.result == 10 ? 19 : 21);
-        return 0;
-    case 11: StartReplayViewerLoad(); return 0;
-    case 13: StartDisconnectNotice(); return 0;
-    case 15:
-    case 16:
-    case 17:
-        m.loadingDisplayMode = 0;
-        BeginNetworkMenuLeave(17 - m.topMenu.result, 0);
-        return 0;
-    case 18:
-        HandlePendingLobbyJoin();
-        GoToNetworkTopMenu(0, 0);
-        return 0;
-    default: SetState(-1); return -1;
+        OpenPlayerMatchHeaderOfKind(kind);
+        OpenPlayerMatch(kind);
+        return NetworkMenuResult::kStay;
     }
+    case TopMenuResult::kCharacterSelect:
+        SetExit(ExitKind::kFreeCharacterSelect);
+        return NetworkMenuResult::kToCharacterSelect;
+    case TopMenuResult::kReopen: SetState(OnlineMenuState::kReopeningTopMenu); return NetworkMenuResult::kStay;
+    case TopMenuResult::kRankingList:
+    case TopMenuResult::kReplayList: {
+        const int32_t group = result == TopMenuResult::kRankingList ? kRankingGroup : kReplayListGroup;
+        m.ranking.Open(group, &m.helpBar);
+        EnterRankingState(group);
+        return NetworkMenuResult::kStay;
+    }
+    case TopMenuResult::kReplayViewer: StartReplayViewerLoad(); return NetworkMenuResult::kStay;
+    case TopMenuResult::kDisconnected: StartDisconnectNotice(); return NetworkMenuResult::kStay;
+    case TopMenuResult::kStorefrontError:
+        BeginNetworkMenuLeave(NetworkMenuLeaveReason::kStorefrontError, NetworkMenuLeaveWait::kNothing);
+        return NetworkMenuResult::kStay;
+    case TopMenuResult::kLinkLost:
+        BeginNetworkMenuLeave(NetworkMenuLeaveReason::kLinkLost, NetworkMenuLeaveWait::kNothing);
+        return NetworkMenuResult::kStay;
+    case TopMenuResult::kStorefrontLost:
+        BeginNetworkMenuLeave(NetworkMenuLeaveReason::kStorefrontLost, NetworkMenuLeaveWait::kNothing);
+        return NetworkMenuResult::kStay;
+    case TopMenuResult::kLobbyInvitation: BackToTopMenu(); return NetworkMenuResult::kStay;
+    }
+    SetState(OnlineMenuState::kFailed);
+    return NetworkMenuResult::kFailed;
 }
 
-void LeaveAfterMatching(int32_t reason)
+void LeaveAfterMatching(NetworkMenuLeaveReason reason)
 {
-    g_menu.loadingDisplayMode = 0;
     g_menu.matching.result = -1;
     ResetNetworkSession();
     EndOnlineSession();
-    BeginNetworkMenuLeave(reason, 1);
+    BeginNetworkMenuLeave(reason, NetworkMenuLeaveWait::kSession);
 }
 
-int32_t StepMatching()
+// A mode that ended after an error shows the disconnect notice once its peer link has closed.
+void DisconnectOnceLinkClosed()
+{
+    if (!ModeLinkOpen()) StartDisconnectNotice();
+}
+
+NetworkMenuResult StepMatching()
 {
     CNetworkMenu& m = g_menu;
-    if (m.matching.Update()) return 0;
-    const int32_t result = m.matching.result;
-    if (result >= 2 && result <= 5) {
-        static constexpr int32_t kKinds[4] = {4, 5, 6, 12};
-        GetNetworkMenuExitRequest().Set(kKinds[result - 2]);
-        return 1;
-    }
+    if (m.matching.Update()) return NetworkMenuResult::kStay;
+    const auto result = static_cast<MatchingResult>(m.matching.result);
     switch (result) {
-    case 6:
+    case MatchingResult::kJoined: SetExit(ExitKind::kMatchedBattle); return NetworkMenuResult::kToBattle;
+    case MatchingResult::kWaitingTrainingSelect:
+        SetExit(ExitKind::kTrainingSelect);
+        return NetworkMenuResult::kToBattle;
+    case MatchingResult::kWaitingTrainingAgain: SetExit(ExitKind::kTrainingAgain); return NetworkMenuResult::kToBattle;
+    case MatchingResult::kWaitingRoomTrainingSelect:
+        SetExit(ExitKind::kTrainingSelectForRoom);
+        return NetworkMenuResult::kToBattle;
+    case MatchingResult::kLeft:
         // The illustrations the matching screen moved aside come back with the top menu, and its
         // header folds away.
         CNetworkMenuIllustSwitcher::Get().RequestHold();
         CNetworkMenuHeader::Get().RequestClose();
-        HandlePendingLobbyJoin();
-        GoToNetworkTopMenu(0, 0);
-        return 0;
-    case 7:
-        if (ModeLinkOpen()) return 0;
-        StartDisconnectNotice();
-        return 0;
-    case 8: LeaveAfterMatching(2); return 0;
-    case 9: LeaveAfterMatching(1); return 0;
-    case 10: LeaveAfterMatching(0); return 0;
-    default: return 0;
+        BackToTopMenu();
+        return NetworkMenuResult::kStay;
+    case MatchingResult::kEndedAfterError: DisconnectOnceLinkClosed(); return NetworkMenuResult::kStay;
+    case MatchingResult::kStorefrontError: LeaveAfterMatching(NetworkMenuLeaveReason::kStorefrontError); break;
+    case MatchingResult::kConnectionLost: LeaveAfterMatching(NetworkMenuLeaveReason::kLinkLost); break;
+    case MatchingResult::kSecondLoss: LeaveAfterMatching(NetworkMenuLeaveReason::kStorefrontLost); break;
     }
+    return NetworkMenuResult::kStay;
 }
 
-int32_t StepPlayerMatch()
+NetworkMenuResult StepPlayerMatch()
 {
     CNetworkMenu& m = g_menu;
-    if (m.playerMatch.Update()) return 0;
-    CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
-    switch (m.playerMatch.result) {
-    case 2:
+    if (m.playerMatch.Update()) return NetworkMenuResult::kStay;
+    switch (static_cast<PlayerMatchStep>(m.playerMatch.result)) {
+    case PlayerMatchStep::kBackToTopMenu:
         // The illustrations the player match moved aside come back with the top menu; a followed
         // invitation opens the player match again and keeps them aside.
         if (ModeLinkOpen()) {
             CNetworkMenuIllustSwitcher::Get().RequestHold();
-            return 0;
+            return NetworkMenuResult::kStay;
         }
         if (IsLobbyJoinRequestPending()) {
-            HandlePendingLobbyJoin();
-            GoToNetworkTopMenu(0, 0);
+            BackToTopMenu();
         } else {
             CNetworkMenuIllustSwitcher::Get().RequestHold();
             GoToNetworkTopMenu(0, 1);
         }
-        return 0;
-    case 3:
-        if (ModeLinkOpen()) return 0;
-        StartDisconnectNotice();
-        return 0;
-    case 4:
-    case 5: exit.Set(7); return 1;
-    case 6: exit.Set(9); return 3;
-    case 7: exit.Set(10); return 4;
-    case 8:
-    case 9: exit.Set(12); return 5;
-    case 10:
-        exit.Set(1);
-        exit.flag = 1;
-        return 6;
-    case 11: LeaveNetworkMenuAfterBattle(2); return 0;
-    case 12: LeaveNetworkMenuAfterBattle(1); return 0;
-    case 13: LeaveNetworkMenuAfterBattle(0); return 0;
-    default: return 0;
+        return NetworkMenuResult::kStay;
+    case PlayerMatchStep::kEndedAfterError: DisconnectOnceLinkClosed(); return NetworkMenuResult::kStay;
+    case PlayerMatchStep::kRoomBattle:
+    case PlayerMatchStep::kRoomBattleAgain: SetExit(ExitKind::kRoomBattle); return NetworkMenuResult::kToBattle;
+    case PlayerMatchStep::kRoomResume: SetExit(ExitKind::kRoomResume); return NetworkMenuResult::kToRoomResumed;
+    case PlayerMatchStep::kRoomRestart: SetExit(ExitKind::kRoomRestart); return NetworkMenuResult::kToRoomRestarted;
+    case PlayerMatchStep::kTrainingSelect:
+    case PlayerMatchStep::kTrainingSelectAgain:
+        SetExit(ExitKind::kTrainingSelectForRoom);
+        return NetworkMenuResult::kToTraining;
+    case PlayerMatchStep::kCharacterSelect:
+        SetExit(ExitKind::kFreeCharacterSelect).flag = 1;
+        return NetworkMenuResult::kToCharacterSelectFromRoom;
+    case PlayerMatchStep::kStorefrontError: LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kStorefrontError); break;
+    case PlayerMatchStep::kConnectionLost: LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kLinkLost); break;
+    case PlayerMatchStep::kSecondLoss: LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kStorefrontLost); break;
     }
+    return NetworkMenuResult::kStay;
 }
 
-int32_t StepRanking()
+// The ranking state once a replay of the list is to be watched.
+constexpr int32_t kRankingReplayToWatch = 7;
+// The ranking mode's result after a normal close (0 after a load error).
+constexpr int32_t kRankingClosed = 1;
+
+NetworkMenuResult StepRanking()
 {
     CNetworkMenu& m = g_menu;
-    if (ProblemCheck(3)) return 0;
+    if (ProblemCheck(NetworkMenuLeaveWait::kRankingRequests)) return NetworkMenuResult::kStay;
     if (m.ranking.Update()) {
-        if (m.ranking.state != 7) return 0;
-        CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
-        exit.Set(8);
-        exit.argument = reinterpret_cast<intptr_t>(m.ranking.replayBoard.PlayRecord());
-        return 2;
+        if (m.ranking.state != kRankingReplayToWatch) return NetworkMenuResult::kStay;
+        return LeaveForReplay(m.ranking.replayBoard.PlayRecord());
     }
     CloseNetworkDialog();
-    if (m.ranking.result == 1) {
-        HandlePendingLobbyJoin();
-        GoToNetworkTopMenu(0, 0);
-    } else {
-        StartDisconnectNotice();
-    }
-    return 0;
+    if (m.ranking.result == kRankingClosed) BackToTopMenu();
+    else StartDisconnectNotice();
+    return NetworkMenuResult::kStay;
 }
 
-int32_t StepReplayViewer()
+NetworkMenuResult StepReplayViewer()
 {
-    if (ProblemCheck(3)) return 0;
+    if (ProblemCheck(NetworkMenuLeaveWait::kRankingRequests)) return NetworkMenuResult::kStay;
     CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
     scene.Update();
     // A chosen replay is played through the versus screen as the menu leaves.
-    if (scene.dialogWord == CNetworkMenuLoadingScene::kReplayChosen) g_menu.loadingSceneState = 3;
-    if (g_menu.loadingSceneState == 3) {
-        CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
-        exit.Set(8);
-        exit.argument = reinterpret_cast<intptr_t>(GetSelectedReplayRecord());
-        return 2;
+    if (scene.dialogWord == CNetworkMenuLoadingScene::kReplayChosen) g_menu.loadingSceneState = kReplayChosenInViewer;
+    if (g_menu.loadingSceneState == kReplayChosenInViewer) return LeaveForReplay(GetSelectedReplayRecord());
+    if (scene.state == CNetworkMenuLoadingScene::kReplayViewer) return NetworkMenuResult::kStay;
+    BackToTopMenu();
+    return NetworkMenuResult::kStay;
+}
+
+void StepReopeningTopMenu()
+{
+    if (ProblemCheck(NetworkMenuLeaveWait::kRankingRequests)) return;
+    BackToTopMenu();
+}
+
+void StepLeave()
+{
+    if (g_menu.leave.Step(g_menu.state) && !ModeLinkOpen()) StartDisconnectNotice();
+}
+
+void StepDisconnectNotice()
+{
+    if (UpdateOnlineConnectFlow()) return;
+    CloseNetworkDialog();
+    StartScreenFade(kFadeFrames);
+    g_menu.frameCounter = 0;
+    SetState(OnlineMenuState::kClosingFade);
+}
+
+NetworkMenuResult StepClosingFade()
+{
+    StepScreenFade();
+    if (IsScreenFading()) return NetworkMenuResult::kStay;
+    SetExit(ExitKind::kTitle);
+    return NetworkMenuResult::kToTitle;
+}
+
+NetworkMenuResult StepState()
+{
+    switch (g_menu.state) {
+    case OnlineMenuState::kFailed: return NetworkMenuResult::kFailed;
+    case OnlineMenuState::kIdle:
+    case OnlineMenuState::kResting: return NetworkMenuResult::kStay;
+    case OnlineMenuState::kLoading: return StepLoading();
+    case OnlineMenuState::kOpeningFade: StepOpeningFade(); break;
+    case OnlineMenuState::kRoomNotice: StepRoomNotice(); break;
+    case OnlineMenuState::kInvitationNotice:
+    case OnlineMenuState::kSignIn:
+    case OnlineMenuState::kProfileUpload:
+    case OnlineMenuState::kUploadFailedNotice: StepSignIn(); break;
+    case OnlineMenuState::kTopMenu: return StepTopMenu();
+    case OnlineMenuState::kDisconnectNotice: StepDisconnectNotice(); break;
+    case OnlineMenuState::kClosingFade: return StepClosingFade();
+    case OnlineMenuState::kMatching: return StepMatching();
+    case OnlineMenuState::kPlayerMatch: return StepPlayerMatch();
+    case OnlineMenuState::kReopeningTopMenu: StepReopeningTopMenu(); break;
+    case OnlineMenuState::kRankingList:
+    case OnlineMenuState::kReplayList: return StepRanking();
+    case OnlineMenuState::kReplayViewer: return StepReplayViewer();
+    case OnlineMenuState::kLeaveFinishingWork:
+    case OnlineMenuState::kLeaveDialog:
+    case OnlineMenuState::kLeaveClosingSession: StepLeave(); break;
+    default:
+        SetState(OnlineMenuState::kFailed);
+        return NetworkMenuResult::kFailed;
     }
-    if (scene.state == CNetworkMenuLoadingScene::kReplayViewer) return 0;
-    HandlePendingLobbyJoin();
-    GoToNetworkTopMenu(0, 0);
-    return 0;
+    return NetworkMenuResult::kStay;
 }
 
-// The leave dialog of the reason; reason 1 with a lobby join pending while the network layer runs
-// skips it.
-void OpenLeaveDialog()
+// The transition scene's layer shows under the mode that runs (the player match draws it itself).
+bool ShowsLoadingSceneLayer(OnlineMenuState state)
 {
-    SetState(24);
-    int32_t message = 68;
-    switch (g_menu.leaveReason) {
-    case 0: message = 66; break;
-    case 1:
-        if (!NetworkLayerRunning()) {
-            message = 67;
-        } else if (IsLobbyJoinRequestPending()) {
-            SetNowLoadingPriority(200);
-            SetState(25);
-            return;
-        } else {
-            message = 69;
-        }
-        break;
-    default: break;
-    }
-    ShowNetworkDialog(message, kDialogLayer, 0);
-}
-
-// Any of the ranking mode's leaderboard requests still runs.
-bool RankingRequestsBusy()
-{
-    bool busy = false;
-    for (int32_t slot = 0; slot < kLeaderboardTableSlots; ++slot) busy = PollLeaderboardRequest(slot) || busy;
-    return busy;
-}
-
-bool LeaveWaitBusy()
-{
-    switch (g_menu.leaveWaitKind) {
-    case 1: return IsOnlineSessionBusy();
-    case 2: return IsOnlineSessionBusy() || IsNetworkPlayerBoardLoaderRunning();
-    case 3:
-        if (RankingRequestsBusy()) return true;
-        g_menu.ranking.Reset();
-        return false;
+    switch (state) {
+    case OnlineMenuState::kTopMenu:
+    case OnlineMenuState::kMatching:
+    case OnlineMenuState::kReopeningTopMenu:
+    case OnlineMenuState::kRankingList:
+    case OnlineMenuState::kReplayViewer:
+    case OnlineMenuState::kReplayList: return true;
     default: return false;
     }
 }
 
-// The top menu's and the ranking list's replay boards finish a download or a save they are running
-// before the menu leaves (from now on they show no notice); a board that waits for the player is
-// closed at once, since nothing steps its screen during the leave. True while either still runs.
-bool StepReplayBoardsForLeave()
-{
-    bool running = false;
-    for (CReplayBoard* board : {&g_menu.topMenu.mode.replayBoard, &g_menu.ranking.replayBoard}) {
-        if (board->active == 0) continue;
-        const int32_t s = board->state;
-        if (s != CReplayBoard::kCloudDownload && s != CReplayBoard::kLargeDownload && s != CReplayBoard::kSaving) {
-            board->Close();
-            continue;
-        }
-        if (!board->closeRequested) board->RequestClose();
-        board->Update();
-        running = running || (board->active != 0 && (board->state == CReplayBoard::kCloudDownload ||
-                                                     board->state == CReplayBoard::kLargeDownload ||
-                                                     board->state == CReplayBoard::kSaving));
-    }
-    return running;
-}
-
-int32_t StepLeave()
-{
-    switch (g_menu.state) {
-    case 23:
-        if (StepReplayBoardsForLeave()) return 0;
-        // A ready, sit-out or side request still waiting for the owner's answer, and a music
-        // preview still loading, end first.
-        if (GetNetworkRoom().RoomRequestPending()) return 0;
-        if (PollBgmPreviewLoad()) return 0;
-        OpenLeaveDialog();
-        return 0;
-    case 24:
-        if (UpdateNetworkDialog()) return 0;
-        CloseNetworkDialog();
-        SetNowLoadingPriority(200);
-        SetState(25);
-        return 0;
-    default:
-        UpdateSharedNowLoading();
-        if (LeaveWaitBusy()) return 0;
-        // The peer link closes with the session before the notice takes the player out.
-        if (ModeLinkOpen()) return 0;
-        StartDisconnectNotice();
-        return 0;
-    }
-}
-
-int32_t StepClosing()
-{
-    if (g_menu.state == 13) {
-        if (UpdateOnlineConnectFlow()) return 0;
-        CloseNetworkDialog();
-        StartScreenFade(kFadeFrames);
-        g_menu.frameCounter = 0;
-        SetState(15);
-        return 0;
-    }
-    StepScreenFade();
-    if (IsScreenFading()) return 0;
-    GetNetworkMenuExitRequest().Set(11);
-    return 8;
-}
-
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, OnlineMenuState state) { return out << static_cast<int32_t>(state); }
 
 CNetworkMenu& GetNetworkMenu() { return g_menu; }
 NetworkMenuRoomStatus& GetNetworkMenuRoomStatus() { return g_roomStatus; }
 
-void ApplyControllingPad(int32_t pad)
-{
-    OnlineMenuControllingPad() = pad;
-    AssignPlayerPad(0, pad, 1);
-    AssignPlayerPad(1, -1, 1);
-    SetPlayerPadExemption(1, 1);
-}
-
 int32_t UpdateNetworkMenuStateMachine()
 {
-    CNetworkMenu& m = g_menu;
-    if (m.ready != 0) UpdateNetworkMenuBaseLayer();
+    if (g_menu.ready != 0) UpdateNetworkMenuBaseLayer();
     if (GetNetworkMenuLoadingDisplayKind() == 1) UpdateSharedNowLoading();
     LetMenuPadAnswerDialog();
-    switch (m.state) {
-    case -1: return -1;
-    case 0:
-    case 6: return 0;
-    case 1: return StepLoading();
-    case 2:
-        StepScreenFade();
-        if (IsScreenFading()) return 0;
-        if (m.choice != 0 && RoomNotReady()) {
-            ShowNetworkDialog(kDialogRoomNotice, kDialogLayer, 0);
-            m.frameCounter = 0;
-            m.closeRequested = 0;
-            SetState(3);
-            return 0;
-        }
-        EnterNetworkMenuByKind();
-        return 0;
-    case 3: return StepRoomNotice();
-    case 4: return StepInvitationNotice();
-    case 5: return StepSignIn();
-    case 10: return StepProfileUpload();
-    case 12: return StepTopMenu();
-    case 13:
-    case 15: return StepClosing();
-    case 16: return StepMatching();
-    case 17: return StepPlayerMatch();
-    case 18:
-        if (ProblemCheck(3)) return 0;
-        HandlePendingLobbyJoin();
-        GoToNetworkTopMenu(0, 0);
-        return 0;
-    case 19:
-    case 21: return StepRanking();
-    case 20: return StepReplayViewer();
-    case 23:
-    case 24:
-    case 25: return StepLeave();
-    case 27:
-        if (UpdateNetworkDialog()) return 0;
-        CloseNetworkDialog();
-        StartDisconnectNotice();
-        return 0;
-    default: SetState(-1); return -1;
-    }
+    return static_cast<int32_t>(StepState());
 }
 
 void DrawNetworkMenuScene()
 {
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) DrawNetworkMenuBaseLayer();
-    // The transition scene's layer under the mode that runs (the player match draws it itself).
-    const bool loadingDisplay = m.state == 12 || m.state == 16 || (m.state >= 18 && m.state <= 21);
-    if (loadingDisplay && GetNetworkMenuLoadingDisplayKind() == 0) GetNetworkMenuLoadingScene().Draw();
+    if (ShowsLoadingSceneLayer(m.state) && GetNetworkMenuLoadingDisplayKind() == 0) GetNetworkMenuLoadingScene().Draw();
     switch (m.state) {
-    case 0: return;
-    case 1: DrawSharedNowLoading(); break;
-    case 2:
+    case OnlineMenuState::kIdle: return;
+    case OnlineMenuState::kLoading: DrawSharedNowLoading(); break;
+    case OnlineMenuState::kOpeningFade:
         if (GetNetworkMenuLoadingDisplayKind() == 1) DrawSharedNowLoading();
         DrawScreenFade();
         break;
-    case 15: DrawScreenFade(); break;
-    case 3:
-    case 4:
-    case 10:
-    case 24:
-    case 27: DrawNetworkDialog(); break;
-    case 5:
-    case 13: DrawOnlineConnectFlow(); break;
-    case 12: m.topMenu.Draw(); break;
-    case 16:
+    case OnlineMenuState::kClosingFade: DrawScreenFade(); break;
+    case OnlineMenuState::kRoomNotice:
+    case OnlineMenuState::kInvitationNotice:
+    case OnlineMenuState::kProfileUpload:
+    case OnlineMenuState::kLeaveDialog:
+    case OnlineMenuState::kUploadFailedNotice: DrawNetworkDialog(); break;
+    case OnlineMenuState::kSignIn:
+    case OnlineMenuState::kDisconnectNotice: DrawOnlineConnectFlow(); break;
+    case OnlineMenuState::kTopMenu: m.topMenu.Draw(); break;
+    case OnlineMenuState::kMatching:
         m.bgmLoader.Draw();
         m.matching.Draw();
         break;
-    case 17:
+    case OnlineMenuState::kPlayerMatch:
         m.bgmLoader.Draw();
         m.playerMatch.Draw();
         break;
-    case 19:
-    case 21: m.ranking.Draw(); break;
-    case 25: DrawSharedNowLoading(); break;
+    case OnlineMenuState::kRankingList:
+    case OnlineMenuState::kReplayList: m.ranking.Draw(); break;
+    case OnlineMenuState::kLeaveClosingSession: DrawSharedNowLoading(); break;
     default: break;
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
 }
+
 
 void ResetOnlineBattlePlayers()
 {
@@ -681,7 +643,7 @@ void ResetOnlineBattlePlayers()
     CloseRollbackSession();
 }
 
-bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
+bool StartNetworkMenuWith(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad)
 {
     CNetworkMenu& m = g_menu;
@@ -689,8 +651,8 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
     m.invitationKind = invitationKind;
     CloseRoomExtraMenu();
     SetRoomExtraMenuLayers();
-    if (m.state != 0) {
-        SetState(-1);
+    if (m.state != OnlineMenuState::kIdle) {
+        SetState(OnlineMenuState::kFailed);
         return false;
     }
     m.entryKind = entryKind;
@@ -699,158 +661,148 @@ bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationK
     m.subFlag = subFlag;
     m.loadingSceneState = 0;
     if (displayKind == 1 || !withLoad) {
-        SetState(1);
+        SetState(OnlineMenuState::kLoading);
         return true;
     }
     CNetworkMenuLoadRecord& load = GetNetworkMenuLoadRecord();
     if (load.Status() != 0 || !load.Start(loadMode, skipFlag)) {
-        SetState(-1);
+        SetState(OnlineMenuState::kFailed);
         return false;
     }
-    SetState(1);
+    SetState(OnlineMenuState::kLoading);
     m.frameCounter = 0;
-    SetNowLoadingPriority(999);
+    SetNowLoadingPriority(kMenuLoadingLayer);
     return true;
 }
 
-bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind)
+bool StartNetworkMenu(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind)
 {
+    if (entryKind < NetworkMenuEntry::kFresh || entryKind > NetworkMenuEntry::kAfterTraining) {
+        g_menu.invitationKind = invitationKind;
+        SetState(OnlineMenuState::kFailed);
+        return false;
+    }
     int32_t display = 0;
     int32_t sub = 0;
     uint8_t mode = 0;
     uint8_t skip = 1;
     switch (entryKind) {
-    case 0:
-    case 1: mode = 1; skip = 0; break;
-    case 2:
+    case NetworkMenuEntry::kFresh:
+    case NetworkMenuEntry::kResting:
+        mode = 1;
+        skip = 0;
+        break;
+    case NetworkMenuEntry::kAfterMatch:
         if (choice != 0) {
             GetNetworkMenuPopupSet().ClearPanels();
             FinishRoomMatchConnection();
         }
         ResetOnlineBattlePlayers();
         break;
-    case 3:
+    case NetworkMenuEntry::kAfterRoomMatch:
         // Back from a room battle with its end code: the battle's connection is over and the
         // room waits, out of its battle, for the choice's return.
         if (choice != 0) FinishRoomMatchConnection();
         ResetOnlineBattlePlayers();
         sub = 1;
         break;
-    case 10: sub = 1; break;
-    case 11: display = 1; break;
-    case 12: skip = 0; break;
-    default:
-        if (entryKind < 0 || entryKind > 12) {
-            g_menu.invitationKind = invitationKind;
-            SetState(-1);
-            return false;
-        }
-        break;
+    case NetworkMenuEntry::kRoomAfterWatching: sub = 1; break;
+    case NetworkMenuEntry::kRoomAfterWatchReturn: display = 1; break;
+    case NetworkMenuEntry::kAfterTraining: skip = 0; break;
+    default: break;
     }
     return StartNetworkMenuWith(entryKind, choice, invitationKind, display, sub, mode, skip, true);
 }
 
+// The display mode of the transition scene for a room resumed after a watch.
+constexpr int32_t kRoomResumedDisplayMode = 4;
+
 void EnterNetworkMenuByKind()
 {
     CNetworkMenu& m = g_menu;
+    // A battle's end code of a problem leaves; any other choice goes on.
+    const NetworkMenuLeaveReason leaveReason = LeaveReasonOfProblem(m.choice);
     switch (m.entryKind) {
-    case 0:
+    case NetworkMenuEntry::kFresh:
         if (m.invitationKind != 0) {
-            m.invitationKind = LobbyJoinFlag() == 1 ? 1 : 0;
-            m.stepFlags = 0;
-            m.closeRequested = 0;
-            SetState(4);
-            ShowNetworkDialog(kDialogInvitation, kDialogLayer, 0);
+            m.invitationKind = LobbyJoinFlag();
+            m.signIn.StartInvitationNotice(m.state);
         } else {
-            StartSignIn();
+            m.signIn.StartSignIn(m.state);
         }
         return;
-    case 1: SetState(6); return;
-    case 2:
-        switch (m.choice) {
-        case 1: LeaveAfterMatching(1); return;
-        case 3: LeaveAfterMatching(2); return;
-        case 2: LeaveAfterMatching(0); return;
-        default: SetState(16); m.matching.Open(m.matching.kind); return;
+    case NetworkMenuEntry::kResting: SetState(OnlineMenuState::kResting); return;
+    case NetworkMenuEntry::kAfterMatch:
+        if (leaveReason != NetworkMenuLeaveReason::kNone) {
+            LeaveAfterMatching(leaveReason);
+            return;
         }
-    case 3:
-    case 4:
-    case 5:
-        switch (m.choice) {
-        case 1: LeaveNetworkMenuAfterBattle(1); return;
-        case 3: LeaveNetworkMenuAfterBattle(2); return;
-        case 2: LeaveNetworkMenuAfterBattle(0); return;
-        default: break;
+        SetState(OnlineMenuState::kMatching);
+        m.matching.Open(m.matching.kind);
+        return;
+    case NetworkMenuEntry::kAfterRoomMatch:
+    case NetworkMenuEntry::kRoomResumed:
+    case NetworkMenuEntry::kRoomRestarted:
+        if (leaveReason != NetworkMenuLeaveReason::kNone) {
+            LeaveNetworkMenuAfterBattle(leaveReason);
+            return;
         }
         // Back into the room after its battle or a training.
-        SetState(17);
-        if (m.entryKind == 3) {
+        SetState(OnlineMenuState::kPlayerMatch);
+        if (m.entryKind == NetworkMenuEntry::kAfterRoomMatch) {
             m.playerMatch.ResumeWithProblem(m.choice, &m.helpBar, &m.characterPanel);
-        } else if (m.entryKind == 4) {
+        } else if (m.entryKind == NetworkMenuEntry::kRoomResumed) {
             m.playerMatch.ResumeInRoom(&m.helpBar, &m.characterPanel);
-            m.loadingDisplayMode = 4;
+            m.loadingDisplayMode = kRoomResumedDisplayMode;
         } else {
             m.playerMatch.StartInRoom(&m.helpBar, &m.characterPanel);
         }
         return;
-    case 6: OpenNetworkTopMenuAfterReturn(); return;
-    case 7:
-        if (m.ranking.state == 7) {
-            // Back from a replay of the list: the list and its board take up where they were.
-            SetState(m.ranking.group == 0 ? 19 : 21);
-            m.loadingDisplayMode = m.ranking.group == 0 ? 6 : 8;
-            m.ranking.ReturnFromReplay();
-            return;
-        }
-        if (m.ranking.group == 0) {
-            SetState(19);
-            m.ranking.Open(0, &m.helpBar);
-            m.loadingDisplayMode = 6;
-        } else {
-            SetState(21);
-            m.ranking.Open(1, &m.helpBar);
-            m.loadingDisplayMode = 8;
-        }
+    case NetworkMenuEntry::kTopMenuAfterReplay: OpenNetworkTopMenuAfterReturn(); return;
+    case NetworkMenuEntry::kRankingAfterReplay: {
+        const int32_t group = m.ranking.group == kRankingGroup ? kRankingGroup : kReplayListGroup;
+        EnterRankingState(group);
+        // Back from a replay of the list: the list and its board take up where they were.
+        if (m.ranking.state == kRankingReplayToWatch) m.ranking.ReturnFromReplay();
+        else m.ranking.Open(group, &m.helpBar);
         return;
-    case 8: SetState(20); return;
-    case 9:
-        SetState(17);
+    }
+    case NetworkMenuEntry::kReplayViewerAfterReplay: SetState(OnlineMenuState::kReplayViewer); return;
+    case NetworkMenuEntry::kRoomAfterBattle:
+        SetState(OnlineMenuState::kPlayerMatch);
         m.playerMatch.StartAfterRoomBattle(&m.helpBar, &m.characterPanel);
         return;
-    case 10:
-        SetState(17);
+    case NetworkMenuEntry::kRoomAfterWatching:
+        SetState(OnlineMenuState::kPlayerMatch);
         m.playerMatch.ResumeAfterRoomBattle(&m.helpBar, &m.characterPanel);
         return;
-    case 11:
-        SetState(17);
+    case NetworkMenuEntry::kRoomAfterWatchReturn:
+        SetState(OnlineMenuState::kPlayerMatch);
         m.playerMatch.ResumeInRoom(&m.helpBar, &m.characterPanel);
-        m.loadingDisplayMode = 4;
+        m.loadingDisplayMode = kRoomResumedDisplayMode;
         return;
-    case 12:
+    case NetworkMenuEntry::kAfterTraining:
         // Back from a training the member left its room for: the room takes it in again (the
         // return tells the owner); otherwise the top menu, which takes the return record.
         if (GetNetworkRoom().Flags().inTraining) {
             GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
-            SetState(17);
+            SetState(OnlineMenuState::kPlayerMatch);
             m.playerMatch.StartInRoom(&m.helpBar, &m.characterPanel);
             return;
         }
         GoToNetworkTopMenu(0, 0);
         return;
-    default: GoToNetworkTopMenu(0, 0); return;
     }
+    GoToNetworkTopMenu(0, 0);
 }
 
-void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind)
+void BeginNetworkMenuLeave(NetworkMenuLeaveReason reason, NetworkMenuLeaveWait wait)
 {
-    g_menu.leaveReason = reason;
-    g_menu.leaveWaitKind = waitKind;
-    CloseNetworkDialog();
-    SetNowLoadingPriority(200);
-    SetState(23);
+    g_menu.loadingDisplayMode = 0;
+    g_menu.leave.Begin(reason, wait, g_menu.state);
 }
 
-void LeaveNetworkMenuAfterBattle(int32_t reason)
+void LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason reason)
 {
     CloseRoomExtraMenu();
     // What the battle and its result screens left: the win demo and its result menus, the continue
@@ -858,7 +810,6 @@ void LeaveNetworkMenuAfterBattle(int32_t reason)
     LeaveWinDemoScene(1, 0, 0);
     ReleasePlateGraphics();
     GetNetworkMenuPopupSet().ClearPanels();
-    g_menu.loadingDisplayMode = 0;
     // The profile's own entry comes back in place of the room's.
     RestoreSavedMatchEntry();
     // A pad missing during the battle asks for nothing on the way out.
@@ -868,7 +819,7 @@ void LeaveNetworkMenuAfterBattle(int32_t reason)
     ResetNetworkSession();
     EndOnlineSession();
     GetMatchingDialog().Reset();
-    BeginNetworkMenuLeave(reason, 2);
+    BeginNetworkMenuLeave(reason, NetworkMenuLeaveWait::kSessionAndBoardLoader);
 }
 
 void GoToNetworkTopMenu(int32_t reset, int32_t argument)
@@ -877,24 +828,24 @@ void GoToNetworkTopMenu(int32_t reset, int32_t argument)
     // match again. The top menu's preselections are taken or cleared by its own opening.
     if (reset != 0) GetLocalMemberRecord().localEntry.Clear();
     CNetworkMenu& m = g_menu;
-    switch (m.invitationKind) {
-    case 1:
-    case 2: OpenPlayerMatch(2); return;
-    case 3:
-    case 4:
-    case 5: m.invitationKind = 0; OpenNetworkTopMenu(0); return;
-    default: OpenNetworkTopMenu(argument); return;
+    if (m.invitationKind >= kInvitationPlayerMatchFirst && m.invitationKind <= kInvitationPlayerMatchLast) {
+        OpenPlayerMatch(kPlayerMatchMenu);
+    } else if (m.invitationKind > kInvitationPlayerMatchLast && m.invitationKind <= kInvitationDroppedLast) {
+        m.invitationKind = 0;
+        OpenNetworkTopMenu(0);
+    } else {
+        OpenNetworkTopMenu(argument);
     }
 }
 
 void OpenNetworkTopMenu(int32_t argument)
 {
     CNetworkMenu& m = g_menu;
-    SetState(12);
+    SetState(OnlineMenuState::kTopMenu);
     CNetworkMenuIllustSwitcher::Get().ShowLoadedIllusts();
     // The top menu shows its key guide and the player's character on the menu's own bar and panel.
     m.topMenu.Enter(argument, &m.helpBar, &m.characterPanel);
-    SetNowLoadingPriority(900);
+    SetNowLoadingPriority(kModeLoadingLayer);
 }
 
 // Back from another screen: a waiting invitation is followed; otherwise the top menu opens again,
@@ -902,43 +853,46 @@ void OpenNetworkTopMenu(int32_t argument)
 void OpenNetworkTopMenuAfterReturn()
 {
     CNetworkMenu& m = g_menu;
-    if (m.invitationKind >= 1 && m.invitationKind <= 5) {
+    if (m.invitationKind >= kInvitationPlayerMatchFirst && m.invitationKind <= kInvitationDroppedLast) {
         GoToNetworkTopMenu(0, 0);
         return;
     }
-    SetState(12);
-    if (m.topMenu.result == 2) {
+    SetState(OnlineMenuState::kTopMenu);
+    if (static_cast<TopMenuResult>(m.topMenu.result) == TopMenuResult::kReplayChosen) {
         m.topMenu.EnterReplayBoard(&m.helpBar, &m.characterPanel);
     } else {
         m.topMenu.Enter(0, &m.helpBar, &m.characterPanel);
     }
-    m.topMenu.modeWord = 2;
-    SetNowLoadingPriority(900);
+    m.topMenu.modeWord = kTopMenuReopened;
+    SetNowLoadingPriority(kModeLoadingLayer);
 }
 
 void OpenMatchingMode(int32_t kind)
 {
     CNetworkMenu& m = g_menu;
-    SetState(16);
+    SetState(OnlineMenuState::kMatching);
     m.matching.Open(kind);
     if (GetNetworkMenuMusicWords().slot != 0) m.bgmLoader.Start();
     m.invitationKind = 0;
-    SetNowLoadingPriority(900);
+    SetNowLoadingPriority(kModeLoadingLayer);
 }
 
 void OpenPlayerMatch(int32_t kind)
 {
     CNetworkMenu& m = g_menu;
-    SetState(17);
+    SetState(OnlineMenuState::kPlayerMatch);
     // The player match starts the menu music's load itself.
     m.playerMatch.Open(kind, &m.helpBar, &m.characterPanel);
     m.invitationKind = 0;
 }
 
+// The reset kinds that also reset the ranking mode (a replay playback's kind 2 keeps it).
+constexpr int32_t kLastRankingResetKind = 1;
+
 void ResetNetworkMenu(int32_t kind)
 {
     CNetworkMenu& m = g_menu;
-    if (m.state == 0) return;
+    if (m.state == OnlineMenuState::kIdle) return;
     m.ready = 0;
     GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};
     m.characterPanel.Reset();
@@ -947,29 +901,28 @@ void ResetNetworkMenu(int32_t kind)
     m.bgmLoader.Reset();
     GetOnlineConnectFlow().state = 0;
     StopNetworkMenuLoad();
-    if (kind == 0 || kind == 1) m.ranking.Reset();
-    SetState(0);
+    if (kind >= 0 && kind <= kLastRankingResetKind) m.ranking.Reset();
+    SetState(OnlineMenuState::kIdle);
 }
 
 void InitNetworkMenuState()
 {
     CNetworkMenu& m = g_menu;
     m.bgmLoader.Reset();
-    m.state = 0;
-    m.stepFlags = 0;
+    m.state = OnlineMenuState::kIdle;
+    m.signIn.Reset();
     m.frameCounter = 0;
-    m.entryKind = 0;
+    m.entryKind = NetworkMenuEntry::kFresh;
     m.choice = 0;
     SetNetworkMenuLoadingDisplayKind(0);
     m.subFlag = 0;
     m.ready = 0;
     m.invitationKind = 0;
-    m.leaveWaitKind = 0;
-    m.leaveReason = -1;
+    m.leave.Reset();
     m.closeRequested = 0;
     m.loadingSceneState = 0;
     m.loadingDisplayMode = 0;
-    StartOnlineConnectFlow(kDialogLayer, 1);
+    StartOnlineConnectFlow(kNetworkMenuDialogLayer, 1);
     m.helpBar.Clear();
     m.characterPanel.Reset();
     GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};

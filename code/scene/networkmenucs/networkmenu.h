@@ -1,28 +1,31 @@
-// The online menu: one global object driven once a frame by the online menu scene. Its state word
+// The online menu: one global object driven once a frame by the online menu scene. Its state
 // selects what runs: the resource load, the opening fade, the invitation notice, the sign-in and
 // the profile upload, the top menu and the modes it opens, the leave sequence with its dialogs,
-// the disconnect notice and the closing fade to the title. The state machine returns 0 to stay
-// and a result (1-8, or -1 for a failed menu) when the scene must leave through the exit request.
+// the disconnect notice and the closing fade to the title. A frame returns kStay, or how the scene
+// must leave through the exit request (see NetworkMenuResult).
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/networkmenuleave.h"
 #include "code/scene/networkmenucs/networkmenumodes.h"
+#include "code/scene/networkmenucs/networkmenusignin.h"
+#include "code/scene/networkmenucs/networkmenustate.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
-    int32_t state = 0;  // -1 failed, 0 idle, 1-6, 10, 12, 13, 15-21, 23-25, 27
-    int32_t stepFlags = 0;  // bit 0: a controlling pad was chosen during the invitation notice
+    OnlineMenuState state = OnlineMenuState::kIdle;
     uint32_t frameCounter = 0;
-    int32_t entryKind = 0;
-    int32_t choice = 0;  // 0 none; 1, 2, 3 leave; 20 invitation
-    int32_t leaveWaitKind = 0;
-    int32_t leaveReason = -1;
+    NetworkMenuEntry entryKind = NetworkMenuEntry::kFresh;
+    // 0 none; a battle's end code (1-3: the network problem kinds' numbers, which leave); 20 an
+    // invitation; any other code is handed to the player match that resumes.
+    int32_t choice = 0;
     int32_t subFlag = 0;
     uint8_t ready = 0;
     int32_t invitationKind = 0;
+    // The room connection notice was asked to close.
     uint8_t closeRequested = 0;
     // The loading scene's state word (3: a replay chosen in the viewer) and display mode.
     int32_t loadingSceneState = 0;
@@ -35,6 +38,8 @@ struct CNetworkMenu {
     CNetworkMatchingMode matching;
     CPlayerMatchMode playerMatch;
     CNetworkRankingMode ranking;
+    CNetworkMenuSignIn signIn;
+    CNetworkMenuLeave leave{topMenu.mode.replayBoard, ranking.replayBoard, ranking};
     // The music unit keeps the loader (the player match reaches it there).
     CNetworkMenuBgmLoader& bgmLoader = GetNetworkMenuBgmLoader();
 };
@@ -54,20 +59,22 @@ void DrawNetworkMenuScene();
 
 // Starts the menu for an entry kind (see the scene's entry table); false and state -1 when a menu
 // is still active, the kind is unknown or the load could not start.
-bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind);
+bool StartNetworkMenu(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind);
 // The same with the settings given by the caller (the scene's inline starts).
-bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
+bool StartNetworkMenuWith(NetworkMenuEntry entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
                           int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad);
 void EnterNetworkMenuByKind();
 // Back in the menu after a room battle: both players lose their pads and go back to the
 // pad-join check's any-pad mode, their battle information and player records start afresh
 // (default, not in use), and the battle's rollback session is closed.
 void ResetOnlineBattlePlayers();
-void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
+// Starts the leave sequence of the reason, waiting for what it names; the loading display mode
+// goes back to 0.
+void BeginNetworkMenuLeave(NetworkMenuLeaveReason reason, NetworkMenuLeaveWait wait);
 // Leaves from a room or after its battle: the extra menu, the battle's leftovers and the result
 // screens are released, the saved entry restored, the pad-join check and the sessions ended, then
 // the leave sequence starts with the reason.
-void LeaveNetworkMenuAfterBattle(int32_t reason);
+void LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason reason);
 void GoToNetworkTopMenu(int32_t reset, int32_t argument);
 void OpenNetworkTopMenu(int32_t argument);
 void OpenNetworkTopMenuAfterReturn();
@@ -75,5 +82,3 @@ void OpenMatchingMode(int32_t kind);
 void OpenPlayerMatch(int32_t kind);
 void ResetNetworkMenu(int32_t kind);
 void InitNetworkMenuState();
-// The pad chosen for the online menus becomes player 1's; player 2 is the remote peer.
-void ApplyControllingPad(int32_t pad);

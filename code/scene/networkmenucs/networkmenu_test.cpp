@@ -72,7 +72,7 @@ protected:
         StopAndResetNetworkMenuLoad();
         // What a load left behind is not seen by the tests that follow.
         GetNetworkMenuResourceData().Release(0, 0);
-        GetNetworkMenu().state = 0;
+        GetNetworkMenu().state = OnlineMenuState::kIdle;
         InitNetworkMenuState();
         GetSaveDataNetwork().Reset();
         GetNetworkMenuMusicWords() = NetworkMenuMusicWords{};
@@ -84,7 +84,7 @@ TEST(NetworkMenuEntry, TheSessionStateChoosesTheEntryKindInItsOrder)
     struct Case {
         const char* what;
         NetworkMenuEntrySource source;
-        int32_t kind;
+        NetworkMenuEntry kind;
     };
     NetworkMenuEntrySource all;
     all.returnRecordActive = all.roomWatchReturn = all.roomWatching = all.onlineBattle = true;
@@ -108,34 +108,41 @@ TEST(NetworkMenuEntry, TheSessionStateChoosesTheEntryKindInItsOrder)
     room.matchKind = 2;
     NetworkMenuEntrySource fresh = without(all, 7);
     fresh.onlineBattle = false;
+    using E = NetworkMenuEntry;
     const Case cases[] = {
-        {"online return record", all, 12},          {"watch return", without(all, 1), 11},
-        {"watching", without(all, 2), 10},          {"back to the room", without(all, 3), 9},
-        {"lobby hand-over", without(all, 4), 6},    {"ranking replay", without(all, 5), 7},
-        {"replay viewer", without(all, 6), 8},      {"rank match over", rank, 2},
-        {"room match over", room, 3},               {"fresh entry", fresh, 0},
-        {"battle of no kind", without(all, 7), -1},
+        {"online return record", all, E::kAfterTraining},
+        {"watch return", without(all, 1), E::kRoomAfterWatchReturn},
+        {"watching", without(all, 2), E::kRoomAfterWatching},
+        {"back to the room", without(all, 3), E::kRoomAfterBattle},
+        {"lobby hand-over", without(all, 4), E::kTopMenuAfterReplay},
+        {"ranking replay", without(all, 5), E::kRankingAfterReplay},
+        {"replay viewer", without(all, 6), E::kReplayViewerAfterReplay},
+        {"rank match over", rank, E::kAfterMatch},
+        {"room match over", room, E::kAfterRoomMatch},
+        {"fresh entry", fresh, E::kFresh},
+        {"battle of no kind", without(all, 7), E::kNone},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseNetworkMenuEntryKind(c.source), c.kind) << c.what;
 }
 
 TEST_F(NetworkMenuTest, AnActiveMenuIsNeverStartedTwice)
 {
-    GetNetworkMenu().state = 12;
-    EXPECT_FALSE(StartNetworkMenu(0, 0, 0));
-    EXPECT_EQ(GetNetworkMenu().state, -1);
+    GetNetworkMenu().state = OnlineMenuState::kTopMenu;
+    EXPECT_FALSE(StartNetworkMenu(NetworkMenuEntry::kFresh, 0, 0));
+    EXPECT_EQ(GetNetworkMenu().state, OnlineMenuState::kFailed);
     EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "no load thread was started";
     EXPECT_EQ(UpdateNetworkMenuStateMachine(), -1);
-    GetNetworkMenu().state = 0;
-    EXPECT_FALSE(StartNetworkMenu(13, 0, 0)) << "kinds above 12 do not start";
-    EXPECT_EQ(GetNetworkMenu().state, -1);
+    GetNetworkMenu().state = OnlineMenuState::kIdle;
+    EXPECT_FALSE(StartNetworkMenu(static_cast<NetworkMenuEntry>(13), 0, 0)) << "kinds above 12 do not start";
+    EXPECT_EQ(GetNetworkMenu().state, OnlineMenuState::kFailed);
 }
 
 // Back in the menu after a room battle (kinds 2 and 3) both battle players start afresh: no pad,
 // the pad-join check on any pad, cleared battle information and default records not in use.
 TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
 {
-    for (const int32_t kind : {2, 3}) {
+    for (const NetworkMenuEntry entry : {NetworkMenuEntry::kAfterMatch, NetworkMenuEntry::kAfterRoomMatch}) {
+        const int32_t kind = static_cast<int32_t>(entry);
         for (int32_t side = 0; side < 2; ++side) {
             AssignPlayerPad(side, side, 1);
             GetPcInfo(side).totalScore = 4000;
@@ -146,8 +153,8 @@ TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
         }
         CPadJoinCheck::Instance().Suppressed() = 1;
         // A menu still active refuses the start itself, so no load thread runs here.
-        GetNetworkMenu().state = 12;
-        EXPECT_FALSE(StartNetworkMenu(kind, 0, 0));
+        GetNetworkMenu().state = OnlineMenuState::kTopMenu;
+        EXPECT_FALSE(StartNetworkMenu(entry, 0, 0));
         EXPECT_EQ(CPadJoinCheck::Instance().Suppressed(), 0) << kind;
         EXPECT_EQ(GetPadConnectionCheck().assignmentMode, 0) << kind;
         for (int32_t side = 0; side < 2; ++side) {
@@ -157,7 +164,7 @@ TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
             EXPECT_EQ(std::tuple(record.inUse, record.guest, record.setupCount), std::tuple(0, 1, 7)) << kind;
             EXPECT_EQ(record.Verify(), 1) << kind << ": a sealed default record";
         }
-        GetNetworkMenu().state = 0;
+        GetNetworkMenu().state = OnlineMenuState::kIdle;
     }
     CPadJoinCheck::Instance().Suppressed() = 1;
 }
@@ -240,20 +247,22 @@ TEST_F(NetworkMenuTest, LeavingAfterARoomBattleCleansUpBeforeTheLeaveDialog)
         EXPECT_EQ(OnlineMenuSessionOpenFlag(), 0) << way << ": the online session ends";
         EXPECT_EQ(GetMatchingDialog().state, CNetworkMatchingDialog{}.state) << way;
     };
-    for (const auto& [choice, reason] : {std::pair{1, 1}, {2, 0}, {3, 2}}) {
+    using Reason = NetworkMenuLeaveReason;
+    for (const auto& [choice, reason] :
+         {std::pair{1, Reason::kLinkLost}, {2, Reason::kStorefrontLost}, {3, Reason::kStorefrontError}}) {
         leftovers();
-        menu.entryKind = 3;
+        menu.entryKind = NetworkMenuEntry::kAfterRoomMatch;
         menu.choice = choice;
         EnterNetworkMenuByKind();
-        EXPECT_EQ(menu.state, 23) << choice;
-        EXPECT_EQ(menu.leaveReason, reason) << choice;
-        EXPECT_EQ(menu.leaveWaitKind, 2) << choice;
+        EXPECT_EQ(menu.state, OnlineMenuState::kLeaveFinishingWork) << choice;
+        EXPECT_EQ(menu.leave.reason, reason) << choice;
+        EXPECT_EQ(menu.leave.wait, NetworkMenuLeaveWait::kSessionAndBoardLoader) << choice;
         expectCleanedUp("choice " + std::to_string(choice));
     }
     leftovers();
-    LeaveNetworkMenuAfterBattle(0);
-    EXPECT_EQ(menu.state, 23);
-    EXPECT_EQ(menu.leaveWaitKind, 2);
+    LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kStorefrontLost);
+    EXPECT_EQ(menu.state, OnlineMenuState::kLeaveFinishingWork);
+    EXPECT_EQ(menu.leave.wait, NetworkMenuLeaveWait::kSessionAndBoardLoader);
     expectCleanedUp("a problem in the room");
 }
 
@@ -261,23 +270,27 @@ TEST_F(NetworkMenuTest, BackIntoTheRoomEachEntryKindResumesThePlayerMatchItsWay)
 {
     CNetworkMenu& menu = GetNetworkMenu();
     struct Case {
-        int32_t kind;
+        NetworkMenuEntry kind;
         int32_t choice;
         int32_t controllerState;
         int32_t displayMode;
     };
     using C = CPlayerMatchController;
-    for (const Case& k : {Case{3, 0, C::kStateInRoom, 0}, Case{3, 8, C::kStateLeaving, 0}, Case{4, 0, C::kStateInRoom, 4},
-                          Case{5, 0, C::kStateInRoom, 0}, Case{9, 0, C::kStateEnteringRoom, 0},
-                          Case{10, 0, C::kStateInRoom, 0}, Case{11, 0, C::kStateInRoom, 4}}) {
+    using E = NetworkMenuEntry;
+    for (const Case& k : {Case{E::kAfterRoomMatch, 0, C::kStateInRoom, 0}, Case{E::kAfterRoomMatch, 8, C::kStateLeaving, 0},
+                          Case{E::kRoomResumed, 0, C::kStateInRoom, 4}, Case{E::kRoomRestarted, 0, C::kStateInRoom, 0},
+                          Case{E::kRoomAfterBattle, 0, C::kStateEnteringRoom, 0},
+                          Case{E::kRoomAfterWatching, 0, C::kStateInRoom, 0},
+                          Case{E::kRoomAfterWatchReturn, 0, C::kStateInRoom, 4}}) {
         InitNetworkMenuState();
         menu.entryKind = k.kind;
         menu.choice = k.choice;
         EnterNetworkMenuByKind();
-        EXPECT_EQ(menu.state, 17) << k.kind;
-        EXPECT_EQ(menu.playerMatch.state, 1) << k.kind << " the mode runs";
-        EXPECT_EQ(menu.playerMatch.Controller().State(), k.controllerState) << k.kind << " " << k.choice;
-        EXPECT_EQ(menu.loadingDisplayMode, k.displayMode) << k.kind;
+        const int32_t kind = static_cast<int32_t>(k.kind);
+        EXPECT_EQ(menu.state, OnlineMenuState::kPlayerMatch) << kind;
+        EXPECT_EQ(menu.playerMatch.state, 1) << kind << " the mode runs";
+        EXPECT_EQ(menu.playerMatch.Controller().State(), k.controllerState) << kind << " " << k.choice;
+        EXPECT_EQ(menu.loadingDisplayMode, k.displayMode) << kind;
     }
     InitNetworkMenuState();
 }
@@ -292,9 +305,9 @@ TEST_F(NetworkMenuTest, BackFromARoomTrainingTheRoomTakesTheMemberIn)
     RoomMatchFlags& flags = GetNetworkRoom().Flags();
     flags.inTraining = 1;
     flags.trainingKind = 1;
-    menu.entryKind = 12;
+    menu.entryKind = NetworkMenuEntry::kAfterTraining;
     EnterNetworkMenuByKind();
-    EXPECT_EQ(menu.state, 17);
+    EXPECT_EQ(menu.state, OnlineMenuState::kPlayerMatch);
     EXPECT_EQ(menu.playerMatch.Controller().State(), CPlayerMatchController::kStateInRoom);
     EXPECT_EQ(flags.inTraining, 0) << "the return went to the owner";
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);
@@ -308,9 +321,9 @@ TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
     for (const int32_t lastResult : {2, 13}) {
         InitNetworkMenuState();
         menu.topMenu.result = lastResult;
-        menu.entryKind = 6;
+        menu.entryKind = NetworkMenuEntry::kTopMenuAfterReplay;
         EnterNetworkMenuByKind();
-        EXPECT_EQ(menu.state, 12);
+        EXPECT_EQ(menu.state, OnlineMenuState::kTopMenu);
         EXPECT_EQ(menu.topMenu.modeWord, 2) << "opened again on the return";
         EXPECT_EQ(menu.topMenu.mode.state, lastResult == 2 ? 2 : 1) << lastResult;
     }
@@ -323,7 +336,7 @@ TEST_F(NetworkMenuTest, AFreshTopMenuForgetsTheEarlierMatchEntry)
         GetLocalMemberRecord().localEntry.valid = 1;
         GetLocalMemberRecord().localEntry.charaIndex = 3;
         GoToNetworkTopMenu(reset, 0);
-        EXPECT_EQ(GetNetworkMenu().state, 12);
+        EXPECT_EQ(GetNetworkMenu().state, OnlineMenuState::kTopMenu);
         EXPECT_EQ(GetLocalMemberRecord().localEntry.valid, reset ? 0 : 1) << reset;
     }
     GetLocalMemberRecord().Reset();
@@ -338,20 +351,20 @@ TEST_F(NetworkMenuTest, TheRoomConnectionNoticeStaysSixtyFramesAndWaitsForTheRoo
         InitNetworkMenuState();
         GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{8, 0};
         GetScreenFade() = ScreenFade{};  // the opening fade has ended
-        menu.state = 2;
-        menu.entryKind = 1;  // rests in its idle state once entered
+        menu.state = OnlineMenuState::kOpeningFade;
+        menu.entryKind = NetworkMenuEntry::kResting;
         menu.choice = 4;
         UpdateNetworkMenuStateMachine();
-        ASSERT_EQ(menu.state, 3);
+        ASSERT_EQ(menu.state, OnlineMenuState::kRoomNotice);
         EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 13);
         if (readyAtOnce) GetNetworkMenuRoomStatus().memberState = 3;
         int frames = 0;
-        for (; frames < 400 && menu.state == 3; ++frames) UpdateNetworkMenuStateMachine();
+        for (; frames < 400 && menu.state == OnlineMenuState::kRoomNotice; ++frames) UpdateNetworkMenuStateMachine();
         if (readyAtOnce) {
             EXPECT_GE(frames, 60) << "held 60 frames although the room was ready";
-            EXPECT_EQ(menu.state, 6);
+            EXPECT_EQ(menu.state, OnlineMenuState::kResting);
         } else {
-            EXPECT_EQ(menu.state, 3) << "waits while the room is not ready";
+            EXPECT_EQ(menu.state, OnlineMenuState::kRoomNotice) << "waits while the room is not ready";
         }
     }
     GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{};
@@ -366,18 +379,22 @@ TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
     struct Case {
         int32_t result;
         int32_t returned;
-        int32_t state;
-        int32_t reason;
+        OnlineMenuState state;
+        NetworkMenuLeaveReason reason;
     };
-    for (const Case c : {Case{14, -1, -1, -1}, Case{99, -1, -1, -1}, Case{15, 0, 23, 2}, Case{16, 0, 23, 1},
-                         Case{17, 0, 23, 0}, Case{8, 7, 12, -1}}) {
+    using S = OnlineMenuState;
+    using R = NetworkMenuLeaveReason;
+    for (const Case c : {Case{14, -1, S::kFailed, R::kNone}, Case{99, -1, S::kFailed, R::kNone},
+                         Case{15, 0, S::kLeaveFinishingWork, R::kStorefrontError},
+                         Case{16, 0, S::kLeaveFinishingWork, R::kLinkLost},
+                         Case{17, 0, S::kLeaveFinishingWork, R::kStorefrontLost}, Case{8, 7, S::kTopMenu, R::kNone}}) {
         InitNetworkMenuState();
-        menu.state = 12;
+        menu.state = OnlineMenuState::kTopMenu;
         menu.topMenu.result = c.result;
         menu.topMenu.state = 4;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), c.returned) << c.result;
         EXPECT_EQ(menu.state, c.state) << c.result;
-        EXPECT_EQ(menu.leaveReason, c.reason) << c.result;
+        EXPECT_EQ(menu.leave.reason, c.reason) << c.result;
     }
     EXPECT_EQ(GetNetworkMenuExitRequest().kind, 1) << "result 8 asks for character select";
 }
@@ -394,16 +411,19 @@ TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
         int32_t result;
         int32_t headerBefore;
         int32_t headerAfter;
-        int32_t menuState;
+        OnlineMenuState menuState;
     };
-    for (const Case c : {Case{3, 0, 4, 16}, Case{3, 5, 5, 16}, Case{3, 8, 4, 16}, Case{4, 0, 7, 16},
-                         Case{4, 9, 9, 16}, Case{5, 2, 13, 17}, Case{6, 0, 10, 17}, Case{7, 0, 16, 17}}) {
+    constexpr OnlineMenuState kMatching = OnlineMenuState::kMatching;
+    constexpr OnlineMenuState kPlayerMatch = OnlineMenuState::kPlayerMatch;
+    for (const Case c : {Case{3, 0, 4, kMatching}, Case{3, 5, 5, kMatching}, Case{3, 8, 4, kMatching},
+                         Case{4, 0, 7, kMatching}, Case{4, 9, 9, kMatching}, Case{5, 2, 13, kPlayerMatch},
+                         Case{6, 0, 10, kPlayerMatch}, Case{7, 0, 16, kPlayerMatch}}) {
         InitNetworkMenuState();
         header.Reset();
         header.state = c.headerBefore;
         header.active = c.headerBefore != 0;
         CNetworkMenuIllustSwitcher::Get().Reset();
-        menu.state = 12;
+        menu.state = OnlineMenuState::kTopMenu;
         menu.topMenu.result = c.result;
         menu.topMenu.state = 4;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << c.result;
@@ -421,18 +441,18 @@ TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
 TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
 {
     CNetworkMenu& menu = GetNetworkMenu();
-    menu.state = 20;
+    menu.state = OnlineMenuState::kReplayViewer;
     menu.loadingSceneState = 3;
     EXPECT_EQ(UpdateNetworkMenuStateMachine(), 2);
     EXPECT_EQ(GetNetworkMenuExitRequest().kind, 8);
     menu.loadingSceneState = 0;
     EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0);
-    EXPECT_EQ(menu.state, 12) << "a closed viewer returns to the top menu on the same frame";
+    EXPECT_EQ(menu.state, OnlineMenuState::kTopMenu) << "a closed viewer returns to the top menu on the same frame";
 
     // The transition scene's list has handed over a replay (its list object already gone): the
     // menu leaves with the selected record for the versus screen.
     CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
-    menu.state = 20;
+    menu.state = OnlineMenuState::kReplayViewer;
     scene.state = CNetworkMenuLoadingScene::kReplayViewer;
     scene.dialogWord = CNetworkMenuLoadingScene::kReplayChosen;
     GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};

@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 
+#include "code/padinput/controllingpad.h"
 #include "code/padinput/padstate.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
@@ -10,4 +11,12 @@ void ReadOnlineMenuPad(CPadState& pad)
     } else {
         pad.ReadAll();
     }
+}
+
+void ApplyControllingPad(int32_t pad)
+{
+    OnlineMenuControllingPad() = pad;
+    AssignPlayerPad(0, pad, 1);
+    AssignPlayerPad(1, -1, 1);
+    SetPlayerPadExemption(1, 1);
 }

@@ -2,6 +2,10 @@
 // player has not chosen one yet (the first screens take input from whichever pad is used).
 #pragma once
 
+#include <cstdint>
+
 class CPadState;
 
 void ReadOnlineMenuPad(CPadState& pad);
+// The pad chosen for the online menus becomes player 1's; player 2 is the remote peer.
+void ApplyControllingPad(int32_t pad);

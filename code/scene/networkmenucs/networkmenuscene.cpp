@@ -4,6 +4,7 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
@@ -68,13 +69,13 @@ int32_t TakeOverInvitation()
 // What the menu takes up after an online battle of either kind (2 rank, 3 room): the battle's end
 // code (a lost peer, a leave from the room's menu, a connection problem), taken once; without one,
 // a followed invitation (20) or nothing.
-int32_t TakeAfterBattleChoice(int32_t kind, int32_t invitation)
+int32_t TakeAfterBattleChoice(NetworkMenuEntry kind, int32_t invitation)
 {
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     const int32_t choice = status.battleEndCode;
     if (choice == 0) return invitation != 0 ? 20 : 0;
     status.battleEndCode = 0;
-    if (kind == 2) CopyCharaValueTable();
+    if (kind == NetworkMenuEntry::kAfterMatch) CopyCharaValueTable();
     return choice;
 }
 
@@ -100,18 +101,26 @@ void Enter()
     // The local entry's availability masks and flags go with it into the rooms and matches.
     FillLocalEntryExtended();
     const int32_t invitation = TakeOverInvitation();
-    const int32_t kind = ChooseNetworkMenuEntryKind(ReadEntrySource());
+    const NetworkMenuEntry kind = ChooseNetworkMenuEntryKind(ReadEntrySource());
     switch (kind) {
-    case 12: StartNetworkMenuWith(12, 0, invitation, 0, 0, 0, 0, true); break;
-    case 11: StartNetworkMenuWith(11, 0, invitation, 1, 0, 0, 1, false); break;
-    case 10: StartNetworkMenuWith(10, 0, invitation, 0, 1, 0, 1, true); break;
-    case 9:
-    case 6: StartNetworkMenuWith(kind, 0, invitation, 0, 0, 0, 1, true); break;
-    case 0:
-        FreshEntryResets(invitation);
-        StartNetworkMenu(0, 0, invitation);
+    case NetworkMenuEntry::kAfterTraining:
+        StartNetworkMenuWith(kind, 0, invitation, 0, 0, 0, 0, true);
         break;
-    case -1: break;
+    case NetworkMenuEntry::kRoomAfterWatchReturn:
+        StartNetworkMenuWith(kind, 0, invitation, 1, 0, 0, 1, false);
+        break;
+    case NetworkMenuEntry::kRoomAfterWatching:
+        StartNetworkMenuWith(kind, 0, invitation, 0, 1, 0, 1, true);
+        break;
+    case NetworkMenuEntry::kRoomAfterBattle:
+    case NetworkMenuEntry::kTopMenuAfterReplay:
+        StartNetworkMenuWith(kind, 0, invitation, 0, 0, 0, 1, true);
+        break;
+    case NetworkMenuEntry::kFresh:
+        FreshEntryResets(invitation);
+        StartNetworkMenu(kind, 0, invitation);
+        break;
+    case NetworkMenuEntry::kNone: break;
     default: StartNetworkMenu(kind, TakeAfterBattleChoice(kind, invitation), invitation); break;
     }
     const int32_t pad = OnlineMenuControllingPad();
@@ -175,26 +184,29 @@ void StepSceneLeave()
 int32_t Leave()
 {
     ApplyNetworkMenuExitRequest();
-    const int32_t kind = g_scene.exitKind;
-    // A player-match restart (3, 4) stays in the scene and keeps the reflection layer and the local
+    const auto kind = static_cast<NetworkMenuResult>(g_scene.exitKind);
+    // A player-match restart stays in the scene and keeps the reflection layer and the local
     // entry's extended part.
-    if (kind != 3 && kind != 4) {
+    const bool restartsRoom = kind == NetworkMenuResult::kToRoomResumed || kind == NetworkMenuResult::kToRoomRestarted;
+    if (!restartsRoom) {
         GetNetworkAvatarReflectionLayer().Release();
         ClearLocalEntryExtended();
     }
     switch (kind) {
-    case 0: return 0;
-    case 1:
-    case 5: ReleaseNetworkMenuResources(false); return 0;
-    case 2: ReleaseNetworkMenuResources(false, 2); return 0;
-    case 3:
-    case 4:
+    case NetworkMenuResult::kStay: return 0;
+    case NetworkMenuResult::kToBattle:
+    case NetworkMenuResult::kToTraining: ReleaseNetworkMenuResources(false); return 0;
+    case NetworkMenuResult::kToReplay: ReleaseNetworkMenuResources(false, 2); return 0;
+    case NetworkMenuResult::kToRoomResumed:
+    case NetworkMenuResult::kToRoomRestarted:
         ReleaseNetworkMenuResources(true);
         g_scene = CNetworkMenuSceneState{1, 0, 0, 0};
-        StartNetworkMenu(kind == 3 ? 4 : 5, 0, 0);
+        StartNetworkMenu(kind == NetworkMenuResult::kToRoomResumed ? NetworkMenuEntry::kRoomResumed
+                                                                   : NetworkMenuEntry::kRoomRestarted,
+                         0, 0);
         return 0;
-    case 6:
-    case 7: ReleaseNetworkMenuResources(true); return 0;
+    case NetworkMenuResult::kToCharacterSelectFromRoom:
+    case NetworkMenuResult::kToCharacterSelect: ReleaseNetworkMenuResources(true); return 0;
     default:
         AssignPlayerPad(0, -1, 0);
         AssignPlayerPad(1, -1, 0);
@@ -202,25 +214,25 @@ int32_t Leave()
         ReleaseNetworkMenuResources(false);
         // The menu music choice lives in the system save data: it is written on the way out.
         SetSystemDataChanged(1);
-        return kind == 8 ? 0 : -1;
+        return kind == NetworkMenuResult::kToTitle ? 0 : -1;
     }
 }
 
 }  // namespace
 
-int32_t ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& s)
+NetworkMenuEntry ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& s)
 {
-    if (s.returnRecordActive) return 12;
-    if (s.roomWatchReturn) return 11;
-    if (s.roomWatching) return 10;
-    if (s.afterMatchRoute == 2) return 9;
-    if (s.lobbyModeWord == 4) return 6;
-    if (s.rankingState == 7) return 7;
-    if (s.loadingSceneState == 3) return 8;
-    if (!s.onlineBattle && !s.waitingBattle) return 0;
-    if (s.matchKind == 1) return 2;
-    if (s.matchKind == 2) return 3;
-    return -1;
+    if (s.returnRecordActive) return NetworkMenuEntry::kAfterTraining;
+    if (s.roomWatchReturn) return NetworkMenuEntry::kRoomAfterWatchReturn;
+    if (s.roomWatching) return NetworkMenuEntry::kRoomAfterWatching;
+    if (s.afterMatchRoute == 2) return NetworkMenuEntry::kRoomAfterBattle;
+    if (s.lobbyModeWord == 4) return NetworkMenuEntry::kTopMenuAfterReplay;
+    if (s.rankingState == 7) return NetworkMenuEntry::kRankingAfterReplay;
+    if (s.loadingSceneState == 3) return NetworkMenuEntry::kReplayViewerAfterReplay;
+    if (!s.onlineBattle && !s.waitingBattle) return NetworkMenuEntry::kFresh;
+    if (s.matchKind == 1) return NetworkMenuEntry::kAfterMatch;
+    if (s.matchKind == 2) return NetworkMenuEntry::kAfterRoomMatch;
+    return NetworkMenuEntry::kNone;
 }
 
 int32_t NetworkMenuSceneFrame()
@@ -230,7 +242,9 @@ int32_t NetworkMenuSceneFrame()
         if (GetNetworkMenu().ready != 0) StepNetworkPlayerBoardCache();
         const int32_t result = UpdateNetworkMenuStateMachine();
         g_scene.result = result;
-        if (result == 1 || result == 5) {
+        // A battle or a training starts at once: the player boards and switchers are left as they are.
+        if (result == static_cast<int32_t>(NetworkMenuResult::kToBattle) ||
+            result == static_cast<int32_t>(NetworkMenuResult::kToTraining)) {
             SetNowLoadingPriority(1010);
             g_scene.leaveStep = 4;
             g_scene.phase = 2;

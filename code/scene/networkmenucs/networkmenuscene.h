@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/networkmenustate.h"
+
 // What the entry reads of the online session to choose where the menu resumes.
 struct NetworkMenuEntrySource {
     bool returnRecordActive = false;
@@ -21,8 +23,8 @@ struct NetworkMenuEntrySource {
     int32_t matchKind = 0;
 };
 // The entry kind for a session state: 12, 11, 10, 9, 6, 7, 8, 0, 2, 3 in that order of precedence,
-// -1 when none applies.
-[[nodiscard]] int32_t ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& source);
+// kNone when none applies.
+[[nodiscard]] NetworkMenuEntry ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& source);
 
 // The scene's frame function: 0 to stay in the switch's course, -1 when the program must stop.
 int32_t NetworkMenuSceneFrame();
