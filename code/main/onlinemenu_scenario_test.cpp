@@ -207,14 +207,14 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_EQ(CNetworkMenuHeader::Get().state, 8) << "the rank-match header shown";
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == LobbyMenuState::kRootMenu; }, 600));
     EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().state == 0; }, 60)) << "the rank-match header folds";
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);
     Press(host::kPadDown);
     Press(host::kPadA);
-    ASSERT_EQ(process.state, 4);
+    ASSERT_EQ(process.state, LobbyMenuState::kSubMenu);
     EXPECT_EQ(Menu().helpBar.messageId, 2) << "the sub-menu's guide";
     Step();
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
@@ -249,19 +249,19 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     // top menu, which opens in its sub-menu.
     ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 60));
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 4; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == LobbyMenuState::kSubMenu; }, 600))
         << "state " << Menu().state << " player match " << controller.State() << " top menu " << process.state;
 
     // With the online services away entry 0 is refused with its dialog and nothing is taken.
     GetLobbyMatchRequest().availability = -1;
     Press(host::kPadB);
-    ASSERT_EQ(process.state, 3);
+    ASSERT_EQ(process.state, LobbyMenuState::kRootMenu);
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return Dialog() == 190 && IsNetworkDialogFullyOpen(); }, 120));
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return process.state == 3; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return process.state == LobbyMenuState::kRootMenu; }, 120));
     EXPECT_EQ(process.resultReady, 0);
     EXPECT_EQ(Menu().state, 12);
     GetLobbyMatchRequest().availability = 0;
@@ -337,7 +337,7 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     EXPECT_EQ(panel.activity.statistics, panel.activityBlock.get()) << "the activity page reads the narrowed log";
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return process.state == 3 && Menu().topMenu.mode.state == 1; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
         << "board " << board.state << " mode " << Menu().topMenu.mode.state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
@@ -522,7 +522,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
         << ranking.state;
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == LobbyMenuState::kRootMenu; }, 600))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.result, 1);
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());

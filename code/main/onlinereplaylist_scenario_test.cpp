@@ -192,7 +192,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed && ranking.state == 3; }, 120))
         << "board " << board.state << ", list " << ranking.state;
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && Menu().topMenu.mode.process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }, 600))
         << "menu " << Menu().state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
@@ -280,7 +280,7 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }, 120)) << "panel " << board.panel.state;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == 3 && Menu().topMenu.mode.state == 1; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
         << "mode " << Menu().topMenu.mode.state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());

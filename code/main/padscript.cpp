@@ -105,7 +105,7 @@ void ObserveOnlineMenu(CPadScript::Observed& observed)
     constexpr int32_t kTopMenuState = 12;
     observed[CPadScript::Word::kOnline] = menu.state;
     const CLobbyMatchProcess& top = menu.topMenu.mode.process;
-    observed[CPadScript::Word::kTopMenu] = menu.state == kTopMenuState ? top.state : 0;
+    observed[CPadScript::Word::kTopMenu] = menu.state == kTopMenuState ? int32_t(top.state) : 0;
     observed[CPadScript::Word::kTopEntry] = top.RootEntry();
     observed[CPadScript::Word::kPlayerMatch] = menu.playerMatch.Controller().State();
     observed[CPadScript::Word::kHeader] = IsNetworkMenuHeaderSettled() ? 1 : 0;

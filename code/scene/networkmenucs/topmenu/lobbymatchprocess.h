@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/resources/screens/lobbymatchmenuvisual.h"
@@ -15,22 +16,42 @@
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;
 
+// The top menu process's states.
+enum class LobbyMenuState : int32_t {
+    // Not opened.
+    kIdle = 0,
+    // The menu music loads behind its loader before the menu is set up.
+    kLoadingMusic = 1,
+    kSetUp = 2,
+    kRootMenu = 3,
+    kSubMenu = 4,
+    // The dialog that refuses an entry whose online services are unavailable.
+    kRefusalDialog = 5,
+    // The result is published; the owner has yet to acknowledge it.
+    kPublished = 8,
+    // The visual (and, when asked, the character panel) closes, then the result is published.
+    kClosing = 9,
+    kClosed = 10,
+    // The visual alone closes for an entry whose next screen keeps the panel.
+    kClosingKeepingPanel = 11,
+    kClosedKeepingPanel = 12,
+};
+// Writes the state's number (for test messages; pad scripts read the same number).
+std::ostream& operator<<(std::ostream& out, LobbyMenuState state);
+
 class CLobbyMatchProcess {
 public:
     static constexpr int32_t kEntries = 8;
     static constexpr int32_t kSubEntries = 2;
 
-    // 0 closed, 1 music loading, 2 set up, 3 root menu, 4 sub-menu, 5 dialog, 8 published and
-    // waiting for the owner, 9 visual closing, 10 finished, 11 visual closing without result bytes,
-    // 12 finished.
-    int32_t state = 0;
+    LobbyMenuState state = LobbyMenuState::kIdle;
     int32_t startInSubMenu = 0;
     uint8_t resultReady = 0;
     int32_t outcome = 0;
     int32_t pendingOutcome = 0;
     int32_t code = 0;
     int32_t pendingCode = 0;
-    // Set by the owner once it has read a result published in state 8.
+    // Set by the owner once it has read a published result.
     uint8_t acknowledged = 0;
     // Handed to the visual when it closes: its third flag and its accept flag.
     uint8_t firstCloseByte = 0;
@@ -65,7 +86,10 @@ public:
     [[nodiscard]] int32_t RootEntry() const { return rootCursor.Selected(); }
     [[nodiscard]] int32_t SubEntry() const { return subCursor.Selected(); }
     // The visual and, when asked, the character panel have finished closing.
-    [[nodiscard]] bool PartsClosed() const { return state == 10 || state == 12; }
+    [[nodiscard]] bool PartsClosed() const
+    {
+        return state == LobbyMenuState::kClosed || state == LobbyMenuState::kClosedKeepingPanel;
+    }
 
 private:
     void StartMenu();
