@@ -449,7 +449,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     CNetworkRankingMode& ranking = Menu().ranking;
     // The board's pages come from the storefront through the ranking request's worker thread: the
     // waits for them are bounded by wall time, not by frames.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 19 && ranking.state == 3; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == 19 && ranking.state == CNetworkRankingMode::kBrowsing; }, kStorefrontBound))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 0);
     EXPECT_EQ(ranking.total, 20);
@@ -470,14 +470,14 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     };
     ASSERT_TRUE(RunUntilLoaded([&] { return shows(1); }, kStorefrontBound)) << "ranks 1-8";
     // The player's own entry is looked up beside the list: found or known to be missing.
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.ownState == 2; }, kStorefrontBound));
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.ownState == RankingPageState::kLoaded; }, kStorefrontBound));
     EXPECT_TRUE(rows.fetchStatus == 7 || rows.fetchStatus == 8) << rows.fetchStatus;
     // Right: the next kind, whose one board nobody has played yet; the character is hidden and
     // the list is asked for once the choice has rested.
     Press(host::kPadRight);
     EXPECT_EQ(ranking.kind, 1);
     EXPECT_EQ(rows.displayedCharacter, -1);
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == 3 && ranking.kindSwitchPending == 0 && rows.listStatus == 7; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing && ranking.kindSwitchPending == 0 && rows.listStatus == 7; }, kStorefrontBound))
         << "the empty list, state " << ranking.state << ", status " << rows.listStatus;
     EXPECT_EQ(ranking.total, 0);
     Press(host::kPadLeft);
@@ -501,22 +501,22 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     // Confirm on a row: the storefront's page of that player opens over the list; the list takes
     // over again once the player has closed it.
     Press(host::kPadA);
-    EXPECT_EQ(ranking.state, 5);
+    EXPECT_EQ(ranking.state, CNetworkRankingMode::kEntryOpen);
     ASSERT_TRUE(RunUntilLoaded([&] { return GetSteamSessionManager().IsOverlayActive(); }, kStorefrontBound));
     EXPECT_EQ(ranking.replayBoard.state, CReplayBoard::kOverlay);
     char page[40];
     std::snprintf(page, sizeof page, "steamid:%llu", static_cast<unsigned long long>(ranking.replayBoard.targetAccount));
     EXPECT_EQ(user_.context.client->LastOverlayRequest(), page);
     user_.context.client->CloseOverlay();
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == 3; }, kStorefrontBound)) << ranking.state;
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing; }, kStorefrontBound)) << ranking.state;
     // Button 0 looks for the player's own rank: found, the list jumps to it; not on the board, a
     // notice says so; either way the list is browsed again.
     Press(host::kPadX);
-    EXPECT_EQ(ranking.state, 8);
+    EXPECT_EQ(ranking.state, CNetworkRankingMode::kOwnRankSearch);
     ASSERT_TRUE(RunUntilLoaded(
         [&] {
             if (Dialog() == 71 && IsNetworkDialogFullyOpen()) Press(host::kPadA);
-            return ranking.state == 3;
+            return ranking.state == CNetworkRankingMode::kBrowsing;
         },
         kStorefrontBound))
         << ranking.state;

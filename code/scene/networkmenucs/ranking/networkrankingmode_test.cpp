@@ -77,8 +77,8 @@ protected:
     {
         CNetworkRankingListProcess list;
         list.Open(0);
-        for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
-        EXPECT_EQ(list.state, 2);
+        for (int i = 0; i < 20 && list.state == RankingListState::kOpening; ++i) list.Update();
+        EXPECT_EQ(list.state, RankingListState::kOpen);
         GetRankingPageData().listStatus = 3;
         sink.quads.clear();
         list.Draw();
@@ -117,21 +117,21 @@ TEST_F(RankingListProcessTest, ACancelWaitsUntilTheScreenIsOpen)
     CNetworkRankingListProcess list;
     list.Open(1);
     list.closeRequest = true;
-    EXPECT_EQ(list.state, 1);
+    EXPECT_EQ(list.state, RankingListState::kOpening);
     int frames = 0;
-    for (; frames < 20 && list.state == 1; ++frames) list.Update();
-    EXPECT_EQ(list.state, 2) << "the request is taken once the screen is shown";
+    for (; frames < 20 && list.state == RankingListState::kOpening; ++frames) list.Update();
+    EXPECT_EQ(list.state, RankingListState::kOpen) << "the request is taken once the screen is shown";
     EXPECT_GE(frames, 7) << "the parts fade in first";
     list.Update();
-    EXPECT_EQ(list.state, 5);
+    EXPECT_EQ(list.state, RankingListState::kClosingOnRequest);
     // The screen fades to black before the cancel is reported.
-    for (int i = 0; i < 20 && list.state == 5; ++i) list.Update();
-    EXPECT_EQ(list.state, 6);
+    for (int i = 0; i < 20 && list.state == RankingListState::kClosingOnRequest; ++i) list.Update();
+    EXPECT_EQ(list.state, RankingListState::kClosedOnRequest);
     EXPECT_TRUE(list.finished);
     EXPECT_EQ(list.finishedResult, 3);
 
     list.Open(0);
-    for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
+    for (int i = 0; i < 20 && list.state == RankingListState::kOpening; ++i) list.Update();
     list.RequestClose();
     for (int i = 0; i < 20 && !list.finished; ++i) list.Update();
     EXPECT_TRUE(list.finished);

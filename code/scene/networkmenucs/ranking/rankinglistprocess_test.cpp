@@ -37,7 +37,7 @@ protected:
         store.AddRankingRow(1, row);
         CNetworkRankingListProcess list;
         list.Open(0, 1);
-        list.state = 2;
+        list.state = RankingListState::kOpen;
         sink.quads.clear();
         list.Draw();
         return sink.quads.size();
