@@ -433,7 +433,7 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     dialog.StartForRankMatch(0, {});
     dialog.state = CNetworkMatchingDialog::kWaiting;
     dialog.result = dialog.pending = CNetworkMatchingDialog::kResultFirst;
-    dialog.noticeState = 2;
+    dialog.noticeState = MatchingDialogPartState::kShown;
     CNetworkMatchingProcess process;
     process.Reset();
     process.kind = 1;

@@ -757,7 +757,7 @@ void CNetworkMatchingProcess::PublishMatchingWords() const
     words.screen = static_cast<int32_t>(state);
     words.result = result;
     words.errorDialog = endReason != 0 ? GetEndDialogNumber() : 0;
-    words.dialogState = GetMatchingDialog().state;
+    words.dialogState = int32_t(GetMatchingDialog().state);
     if (IsWaitingBattleRunning() && state == MatchingState::kFinished) {
         if (result == kResultJoined) words.backgroundReport = 1;
         else if (result == kResultError) words.backgroundReport = -1;
