@@ -7,6 +7,7 @@
 
 #include "code/padinput/controllingpad.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "network/match/matchsession.h"
@@ -257,6 +258,7 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
     CNetworkMatchingDialog& dialog = GetMatchingDialog();
     dialog.Reset();
     CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
     process.kind = 1;
     process.state = MatchingState::kJoinStep;

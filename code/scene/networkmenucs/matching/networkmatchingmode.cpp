@@ -57,6 +57,12 @@ int32_t CNetworkMatchingMode::ProblemCodeFor(int32_t problemKind)
     }
 }
 
+MatchingMenuParts OnlineMenuMatchingParts()
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    return {&menu.helpBar, &menu.characterPanel, &menu.bgmLoader};
+}
+
 void CNetworkMatchingMode::Open(int32_t matchKind)
 {
     kind = matchKind;
@@ -64,9 +70,8 @@ void CNetworkMatchingMode::Open(int32_t matchKind)
     pendingResult = 1;
     state = kRunning;
     InstallMatchingHooks();
-    CNetworkMenu& menu = GetNetworkMenu();
     process.Reset();
-    process.Open(matchKind, &menu.helpBar, &menu.characterPanel);
+    process.Open(matchKind, OnlineMenuMatchingParts());
 }
 
 bool CNetworkMatchingMode::Update()
@@ -122,6 +127,7 @@ void CNetworkMatchingMode::Reset()
     result = 0;
     pendingResult = 0;
     process.Reset();
+    process.LendMenuParts(OnlineMenuMatchingParts());
     helpBar = nullptr;
     characterPanel = nullptr;
 }

@@ -6,7 +6,6 @@
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
-#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
@@ -132,11 +131,12 @@ void CNetworkMatchingProcess::Reset()
     opponentAccount = 0;
 }
 
-void CNetworkMatchingProcess::Open(int32_t matchKind, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
+void CNetworkMatchingProcess::Open(int32_t matchKind, const MatchingMenuParts& parts)
 {
     kind = matchKind;
-    helpBar = bar;
-    panel = characterPanel;
+    LendMenuParts(parts);
+    helpBar = parts.helpBar;
+    panel = parts.panel;
     // With online menu music to load, the menu's loader runs first (the menu starts it with the
     // matching); otherwise the setting menu follows the now-loading animation.
     if (GetNetworkMenuMusicWords().slot != 0) {
@@ -157,7 +157,7 @@ CNetworkMenuHelpBar* CNetworkMatchingProcess::TakeHelpBar()
             return taken;
         }
     }
-    return &GetNetworkMenu().helpBar;
+    return menuParts_.helpBar;
 }
 
 CNetworkMyCharacterPanel* CNetworkMatchingProcess::TakePanel()
@@ -170,7 +170,7 @@ CNetworkMyCharacterPanel* CNetworkMatchingProcess::TakePanel()
             return taken;
         }
     }
-    return &GetNetworkMenu().characterPanel;
+    return menuParts_.panel;
 }
 
 void CNetworkMatchingProcess::RequestExit()
@@ -770,7 +770,7 @@ bool CNetworkMatchingProcess::StepState()
     case MatchingState::kIdle: return true;
     case MatchingState::kLoadingMusic: {
         StepParts();
-        CNetworkMenuBgmLoader& loader = GetNetworkMenu().bgmLoader;
+        CNetworkMenuBgmLoader& loader = *menuParts_.musicLoader;
         if (loader.Update()) return true;
         loader.Reset();
         SetNowLoadingPriority(kLoadingPriority);
