@@ -456,7 +456,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     // The shown rows: ranks from the top, the best score first, with the names their details carry.
     const CNetworkRankingPageData& rows = GetRankingPageData();
     const auto shows = [&](int32_t firstRank) {
-        if (rows.listStatus != 8 || rows.RowCount(0) < 8) return false;
+        if (rows.listStatus != RankingListStatus::kShown || rows.RowCount(0) < 8) return false;
         for (int32_t i = 0; i < 8; ++i) {
             const CRankingRow* row = rows.Row(0, i);
             char name[16];
@@ -477,7 +477,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     Press(host::kPadRight);
     EXPECT_EQ(ranking.kind, 1);
     EXPECT_EQ(rows.displayedCharacter, -1);
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing && ranking.kindSwitchPending == 0 && rows.listStatus == 7; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing && ranking.kindSwitchPending == 0 && rows.listStatus == RankingListStatus::kEmpty; }, kStorefrontBound))
         << "the empty list, state " << ranking.state << ", status " << rows.listStatus;
     EXPECT_EQ(ranking.total, 0);
     Press(host::kPadLeft);

@@ -145,7 +145,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
     EXPECT_TRUE(header.state >= 25 && header.state <= 27) << header.state;
     const CNetworkRankingPageData& rows = GetRankingPageData();
-    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == RankingListStatus::kShown && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";
     // The replay cursor rests on the first row with one mark for the one entry.

@@ -181,7 +181,7 @@ int32_t CNetworkRankingMode::StartList(int32_t mode, int32_t slot)
     CNetworkRankingPageData& store = GetRankingPageData();
     store.Reset();
     store.displayedKind = kind;
-    store.listStatus = 2;
+    store.listStatus = RankingListStatus::kSwitching;
     return 1;
 }
 
@@ -511,33 +511,35 @@ void CNetworkRankingMode::Draw()
 void CNetworkRankingMode::PrepareVisibleRows()
 {
     CNetworkRankingPageData& store = GetRankingPageData();
-    store.listStatus = 0;
+    store.listStatus = RankingListStatus::kNone;
     store.aroundUser = listMode == kRankingSingleSlotView;
     store.altRows = altRows;
     if (kindSwitchPending != 0 || boardSwitchPending != 0 || (AnyPageLoading() && CurrentBoard() != listBoard)) {
-        store.listStatus = 2;
+        store.listStatus = RankingListStatus::kSwitching;
         return;
     }
     if (total <= 0) {
-        store.listStatus = slotState[size_t(currentSlot)] == RankingPageState::kFetching ? 3 : 7;
+        store.listStatus = slotState[size_t(currentSlot)] == RankingPageState::kFetching
+                               ? RankingListStatus::kFirstPageLoading
+                               : RankingListStatus::kEmpty;
         return;
     }
     store.ClearRows();
     store.columnKind = GetRankingColumnKind(group, kind);
     store.displayedKind = kind;
     const uint64_t own = GetNetwork().OwnAccountId();
-    int32_t status = 0;
+    RankingListStatus status = RankingListStatus::kShown;
     for (int32_t rank = topRow + 1; rank <= topRow + kRankingListDrawnRows && rank <= total; ++rank) {
         const int32_t slot = SlotOfRank(rank);
         if (slot < 0) {
             store.AddMissingRow(rank);
-            status = 6;
+            status = RankingListStatus::kRowsMissing;
         } else if (slotState[size_t(slot)] == RankingPageState::kEmpty) {
             store.AddPendingRow(rank);
-            status = 5;
+            status = RankingListStatus::kRowsPending;
         } else if (slotState[size_t(slot)] == RankingPageState::kFetching) {
             store.AddLoadingRow(rank);
-            status = 4;
+            status = RankingListStatus::kRowsLoading;
         } else {
             CNpMemberParam entry;
             const CNetworkRankingRequestSlot& page = pageSlots[size_t(slot)];
@@ -547,7 +549,7 @@ void CNetworkRankingMode::PrepareVisibleRows()
             }
         }
     }
-    store.listStatus = status != 0 ? status : 8;
+    store.listStatus = status;
 }
 
 // ---- kind and board switches ----

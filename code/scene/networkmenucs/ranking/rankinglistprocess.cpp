@@ -216,10 +216,10 @@ void CNetworkRankingListProcess::DrawList()
     const int32_t layout = store.columnKind;
     const int32_t count = store.RowCount(layout);
     DrawHeaderRow();
-    const int32_t pageState = store.listStatus;
-    if (pageState < 3 || pageState > 8) return;
-    if (pageState != 3) {
-        if (pageState == 7 || count == 0) {
+    const RankingListStatus status = store.listStatus;
+    if (status < RankingListStatus::kFirstPageLoading) return;
+    if (status != RankingListStatus::kFirstPageLoading) {
+        if (status == RankingListStatus::kEmpty || count == 0) {
             SetNetworkMenuTextSize(18);
             DrawNetworkMenuTextCentered(640, 350, ListRankingText(66), kListTextLayer);
             SetNetworkMenuTextScale(100, 100);

@@ -28,7 +28,7 @@ protected:
         store.Reset();
         store.columnKind = 1;
         store.displayedKind = 1;
-        store.listStatus = 4;
+        store.listStatus = RankingListStatus::kRowsLoading;
         CRankingRow row;
         row.kind = kRankingRowFilled;
         row.rank = 1;
