@@ -2,6 +2,7 @@
 
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -60,7 +61,7 @@ int32_t CNetworkMatchingMode::ProblemCodeFor(int32_t problemKind)
 MatchingMenuParts OnlineMenuMatchingParts()
 {
     CNetworkMenu& menu = GetNetworkMenu();
-    return {&menu.helpBar, &menu.characterPanel, &menu.bgmLoader};
+    return {&menu.helpBar, &menu.characterPanel, &menu.bgmLoader, &GetNetworkMenuLoadingScene(), &GetMatchingDialog()};
 }
 
 void CNetworkMatchingMode::Open(int32_t matchKind)

@@ -12,16 +12,22 @@
 #include "code/scene/networkmenucs/matching/networkerrorsequence.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 
+class CNetworkMatchingDialog;
+class CNetworkRankMatchNotice;
 class CNetworkMenuBgmLoader;
 class CNetworkMenuHelpBar;
+class CNetworkMenuLoadingScene;
 class CNetworkMyCharacterPanel;
 
 // What the online menu lends a matching while it runs: its help bar and character panel (where the
-// matching takes them back from when no part of its own holds them) and its music loader.
+// matching takes them back from when no part of its own holds them), its music loader, its
+// transition scene (the automatic search's notice) and the matching dialog both players confirm in.
 struct MatchingMenuParts {
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* panel = nullptr;
     CNetworkMenuBgmLoader* musicLoader = nullptr;
+    CNetworkMenuLoadingScene* loadingScene = nullptr;
+    CNetworkMatchingDialog* dialog = nullptr;
 };
 
 // The join step's reasons for a failed join or search.
@@ -187,6 +193,13 @@ private:
     void StepAfterJoin();
     void ResetMatchingDialog();
     void ReopenHelpBar();
+    // The transition scene's searching notice: shown while the automatic search runs, closed when
+    // the player goes back to the setting menu, faded to black when an opponent has connected.
+    [[nodiscard]] CNetworkRankMatchNotice& SearchNotice() const;
+    [[nodiscard]] bool ShowsSearchNotice() const;
+    void StartSearchNotice();
+    // The transition scene runs behind the automatic search only.
+    void StepLoadingSceneOfSearch();
     bool StepState();
     void PublishMatchingWords() const;
 
