@@ -131,7 +131,7 @@ TEST_F(LobbyMatchProcessTest, BackingOutPublishesTheOldCodeAndWaitsForTheOwner)
     Press(host::kPadB, step);
     EXPECT_EQ(process.state, LobbyMenuState::kPublished);
     EXPECT_EQ(process.resultReady, 1);
-    EXPECT_EQ(process.outcome, 2);
+    EXPECT_EQ(process.outcome, LobbyMenuOutcome::kBackedOut);
     EXPECT_EQ(process.code, 7) << "the code stays when the player backs out";
     for (int i = 0; i < 20; ++i) Tick(0, step);
     EXPECT_EQ(process.state, LobbyMenuState::kPublished) << "until acknowledged";
@@ -162,7 +162,7 @@ TEST_F(LobbyMatchProcessTest, EntriesGiveTheirCodesEntrySevenAtOnce)
         }
         ASSERT_TRUE(Run(step, [&] { return process.resultReady != 0; })) << "entry " << c.downs;
         EXPECT_TRUE(process.visual.IsFinished()) << "published once the visual has closed";
-        EXPECT_EQ(process.outcome, 1);
+        EXPECT_EQ(process.outcome, LobbyMenuOutcome::kTaken);
         EXPECT_EQ(process.code, c.code);
     }
 }
@@ -288,7 +288,7 @@ TEST_F(LobbyMatchModeTest, ResultsFollowTheProcessCodes)
         CLobbyMatchProcess& p = wrapper.mode.process;
         p.state = LobbyMenuState::kClosed;
         p.resultReady = 1;
-        p.outcome = 1;
+        p.outcome = LobbyMenuOutcome::kTaken;
         p.code = c.code;
         ASSERT_TRUE(Run(step, [&] { return !busy; }));
         EXPECT_EQ(wrapper.result, c.result) << "code " << c.code;

@@ -157,7 +157,7 @@ void CLobbyMatchMode::UpdateMenu()
     }
     process.Update();
     if (process.resultReady == 0) return;
-    if (process.outcome == 2) {
+    if (process.outcome == LobbyMenuOutcome::kBackedOut) {
         AskLeave();
         return;
     }

@@ -54,7 +54,7 @@ void CLobbyMatchProcess::Reset()
     state = LobbyMenuState::kIdle;
     startInSubMenu = 0;
     resultReady = 0;
-    outcome = pendingOutcome = 0;
+    outcome = pendingOutcome = LobbyMenuOutcome::kNone;
     code = pendingCode = 0;
     acknowledged = 0;
     firstCloseByte = secondCloseByte = closePanel = 0;
@@ -106,7 +106,7 @@ void CLobbyMatchProcess::RequestCloseParts()
 void CLobbyMatchProcess::ReopenMenu()
 {
     resultReady = 0;
-    outcome = pendingOutcome = 0;
+    outcome = pendingOutcome = LobbyMenuOutcome::kNone;
     acknowledged = 0;
     visual.leaveAsked = 0;
     ReturnToRoot();
@@ -235,7 +235,7 @@ void CLobbyMatchProcess::StepRoot()
     if ((readInput && pad.IsConfirm(1)) || pendingPreselection != 0) {
         TakeEntry(RootEntry(), pendingPreselection != 0);
     } else if (readInput && pad.IsCancelPressed()) {
-        pendingOutcome = 2;
+        pendingOutcome = LobbyMenuOutcome::kBackedOut;
         SetCloseBytes(1, 1, 1);
         Publish();
         state = LobbyMenuState::kPublished;
@@ -264,7 +264,7 @@ void CLobbyMatchProcess::TakeEntry(int32_t entry, bool preselected)
         visual.ShowGuide(true);
         return;
     }
-    pendingOutcome = 1;
+    pendingOutcome = LobbyMenuOutcome::kTaken;
     pendingCode = rule.code;
     SetCloseBytes(rule.firstClose, rule.secondClose, rule.closePanel);
     if (entry == 0 || entry == 1) GetLobbyMatchMarks().roomSearchPending = 0;
@@ -297,7 +297,7 @@ void CLobbyMatchProcess::StepSubMenu()
         visual.ShowGuide(false);
         PlayCancelSe();
     } else if (pad.IsConfirm(1)) {
-        pendingOutcome = 1;
+        pendingOutcome = LobbyMenuOutcome::kTaken;
         pendingCode = SubEntry() == 0 ? 4 : 3;
         GetLobbyMatchMarks().roomSearchPending = 0;
         SetCloseBytes(0, 0, 0);
@@ -317,7 +317,7 @@ void CLobbyMatchProcess::StepDialog()
         ReturnToRoot();
         return;
     }
-    pendingOutcome = 1;
+    pendingOutcome = LobbyMenuOutcome::kTaken;
     pendingCode = 6;
     SetCloseBytes(0, 0, 0);
     visual.RequestClose(0, 0);

@@ -1,7 +1,7 @@
 // The online top menu's process: eight entries, one of which (entry 2, the player matches) opens
 // a two-entry sub-menu. It refuses the first three entries with a dialog while the online services
-// they need are unavailable, and reports the chosen entry to its owner as an outcome (1 taken,
-// 2 backed out) and a code:
+// they need are unavailable, and reports the chosen entry to its owner as an outcome (an entry
+// taken, or the menu backed out of) and a code:
 //   entry 0 -> 1, entry 1 -> 2, sub-menu entries 0/1 -> 4/3, entry 3 -> 6, entries 4-6 -> 7-9,
 //   entry 7 -> 10, a dialog answered with its second choice -> 6.
 #pragma once
@@ -36,6 +36,9 @@ enum class LobbyMenuState : int32_t {
     kClosingKeepingPanel = 11,
     kClosedKeepingPanel = 12,
 };
+// What the menu reports to its owner besides the code.
+enum class LobbyMenuOutcome : int32_t { kNone = 0, kTaken = 1, kBackedOut = 2 };
+
 // Writes the state's number (for test messages; pad scripts read the same number).
 std::ostream& operator<<(std::ostream& out, LobbyMenuState state);
 
@@ -47,8 +50,8 @@ public:
     LobbyMenuState state = LobbyMenuState::kIdle;
     int32_t startInSubMenu = 0;
     uint8_t resultReady = 0;
-    int32_t outcome = 0;
-    int32_t pendingOutcome = 0;
+    LobbyMenuOutcome outcome = LobbyMenuOutcome::kNone;
+    LobbyMenuOutcome pendingOutcome = LobbyMenuOutcome::kNone;
     int32_t code = 0;
     int32_t pendingCode = 0;
     // Set by the owner once it has read a published result.
