@@ -35,7 +35,6 @@ struct CNetworkMenuExitRequest {
     int32_t value2 = 0;
     uint8_t flag = 0;       // free character select: copied into the online return record
 
-    void Set(NetworkMenuExitKind requestKind) { Set(int32_t(requestKind)); }
     void Set(int32_t requestKind)
     {
         *this = CNetworkMenuExitRequest{};
