@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != OnlineMenuState::kProfileUpload; }, 3000));
         EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
         ASSERT_EQ(Menu().state, OnlineMenuState::kTopMenu) << "the top menu";
-        ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == 3; }, 600)) << "the menu takes input";
+        ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }, 600)) << "the menu takes input";
     }
 
     // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
@@ -108,7 +108,7 @@ protected:
         Press(host::kPadDown);
         ASSERT_EQ(process.RootEntry(), 2);
         Press(host::kPadA);
-        ASSERT_EQ(process.state, 4);
+        ASSERT_EQ(process.state, LobbyMenuState::kSubMenu);
         Step();
         for (int32_t i = 0; i < entry; ++i) Press(host::kPadDown);
         Press(host::kPadA);

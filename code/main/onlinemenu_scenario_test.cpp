@@ -207,14 +207,14 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_EQ(CNetworkMenuHeader::Get().state, 8) << "the rank-match header shown";
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 3; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == LobbyMenuState::kRootMenu; }, 600));
     EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().state == 0; }, 60)) << "the rank-match header folds";
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);
     Press(host::kPadDown);
     Press(host::kPadA);
-    ASSERT_EQ(process.state, 4);
+    ASSERT_EQ(process.state, LobbyMenuState::kSubMenu);
     EXPECT_EQ(Menu().helpBar.messageId, 2) << "the sub-menu's guide";
     Step();
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
@@ -249,19 +249,19 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     // top menu, which opens in its sub-menu.
     ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 60));
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 4; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == LobbyMenuState::kSubMenu; }, 600))
         << "state " << Menu().state << " player match " << controller.State() << " top menu " << process.state;
 
     // With the online services away entry 0 is refused with its dialog and nothing is taken.
     GetLobbyMatchRequest().availability = -1;
     Press(host::kPadB);
-    ASSERT_EQ(process.state, 3);
+    ASSERT_EQ(process.state, LobbyMenuState::kRootMenu);
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return Dialog() == 190 && IsNetworkDialogFullyOpen(); }, 120));
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return process.state == 3; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return process.state == LobbyMenuState::kRootMenu; }, 120));
     EXPECT_EQ(process.resultReady, 0);
     EXPECT_EQ(Menu().state, OnlineMenuState::kTopMenu);
     GetLobbyMatchRequest().availability = 0;
@@ -337,7 +337,7 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     EXPECT_EQ(panel.activity.statistics, panel.activityBlock.get()) << "the activity page reads the narrowed log";
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return process.state == 3 && Menu().topMenu.mode.state == 1; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
         << "board " << board.state << " mode " << Menu().topMenu.mode.state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
@@ -449,14 +449,14 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     CNetworkRankingMode& ranking = Menu().ranking;
     // The board's pages come from the storefront through the ranking request's worker thread: the
     // waits for them are bounded by wall time, not by frames.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kRankingList && ranking.state == 3; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kRankingList && ranking.state == CNetworkRankingMode::kBrowsing; }, kStorefrontBound))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 0);
     EXPECT_EQ(ranking.total, 20);
     // The shown rows: ranks from the top, the best score first, with the names their details carry.
     const CNetworkRankingPageData& rows = GetRankingPageData();
     const auto shows = [&](int32_t firstRank) {
-        if (rows.listStatus != 8 || rows.RowCount(0) < 8) return false;
+        if (rows.listStatus != RankingListStatus::kShown || rows.RowCount(0) < 8) return false;
         for (int32_t i = 0; i < 8; ++i) {
             const CRankingRow* row = rows.Row(0, i);
             char name[16];
@@ -470,14 +470,14 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     };
     ASSERT_TRUE(RunUntilLoaded([&] { return shows(1); }, kStorefrontBound)) << "ranks 1-8";
     // The player's own entry is looked up beside the list: found or known to be missing.
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.ownState == 2; }, kStorefrontBound));
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.ownState == RankingPageState::kLoaded; }, kStorefrontBound));
     EXPECT_TRUE(rows.fetchStatus == 7 || rows.fetchStatus == 8) << rows.fetchStatus;
     // Right: the next kind, whose one board nobody has played yet; the character is hidden and
     // the list is asked for once the choice has rested.
     Press(host::kPadRight);
     EXPECT_EQ(ranking.kind, 1);
     EXPECT_EQ(rows.displayedCharacter, -1);
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == 3 && ranking.kindSwitchPending == 0 && rows.listStatus == 7; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing && ranking.kindSwitchPending == 0 && rows.listStatus == RankingListStatus::kEmpty; }, kStorefrontBound))
         << "the empty list, state " << ranking.state << ", status " << rows.listStatus;
     EXPECT_EQ(ranking.total, 0);
     Press(host::kPadLeft);
@@ -501,28 +501,28 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     // Confirm on a row: the storefront's page of that player opens over the list; the list takes
     // over again once the player has closed it.
     Press(host::kPadA);
-    EXPECT_EQ(ranking.state, 5);
+    EXPECT_EQ(ranking.state, CNetworkRankingMode::kEntryOpen);
     ASSERT_TRUE(RunUntilLoaded([&] { return GetSteamSessionManager().IsOverlayActive(); }, kStorefrontBound));
     EXPECT_EQ(ranking.replayBoard.state, CReplayBoard::kOverlay);
     char page[40];
     std::snprintf(page, sizeof page, "steamid:%llu", static_cast<unsigned long long>(ranking.replayBoard.targetAccount));
     EXPECT_EQ(user_.context.client->LastOverlayRequest(), page);
     user_.context.client->CloseOverlay();
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == 3; }, kStorefrontBound)) << ranking.state;
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing; }, kStorefrontBound)) << ranking.state;
     // Button 0 looks for the player's own rank: found, the list jumps to it; not on the board, a
     // notice says so; either way the list is browsed again.
     Press(host::kPadX);
-    EXPECT_EQ(ranking.state, 8);
+    EXPECT_EQ(ranking.state, CNetworkRankingMode::kOwnRankSearch);
     ASSERT_TRUE(RunUntilLoaded(
         [&] {
             if (Dialog() == 71 && IsNetworkDialogFullyOpen()) Press(host::kPadA);
-            return ranking.state == 3;
+            return ranking.state == CNetworkRankingMode::kBrowsing;
         },
         kStorefrontBound))
         << ranking.state;
 
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == LobbyMenuState::kRootMenu; }, 600))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.result, 1);
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());

@@ -136,7 +136,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     Press(host::kPadA);
     CNetworkRankingMode& ranking = Menu().ranking;
     // The list comes from the storefront through the ranking request's worker: bounded by wall time.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kReplayList && ranking.state == 3; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kReplayList && ranking.state == CNetworkRankingMode::kBrowsing; }, std::chrono::seconds(60)))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 1);
     EXPECT_EQ(ranking.total, 1);
@@ -145,7 +145,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
     EXPECT_TRUE(header.state >= 25 && header.state <= 27) << header.state;
     const CNetworkRankingPageData& rows = GetRankingPageData();
-    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == 8 && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == RankingListStatus::kShown && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";
     // The replay cursor rests on the first row with one mark for the one entry.
@@ -159,7 +159,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
 
     // Confirm on the entry: its replay is asked for at once.
     Press(host::kPadA);
-    EXPECT_EQ(ranking.state, 5);
+    EXPECT_EQ(ranking.state, CNetworkRankingMode::kEntryOpen);
     CReplayBoard& board = ranking.replayBoard;
     EXPECT_EQ(board.state, CReplayBoard::kQuestion);
     EXPECT_EQ(Dialog(), 109);
@@ -180,7 +180,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
                            board.PlayRecord() + CReplayBoard::kPlayInputAt))
         << "the input data handed over as downloaded";
     // The list closes and the menu leaves to play the replay.
-    ASSERT_TRUE(RunUntil([&] { return ranking.state == 7; }, 120)) << ranking.state;
+    ASSERT_TRUE(RunUntil([&] { return ranking.state == CNetworkRankingMode::kReplayToWatch; }, 120)) << ranking.state;
     ASSERT_NO_FATAL_FAILURE(WatchTheReplay());
     // The list opens again behind the board, whose dialog shows the replay once more.
     ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kReplayList && board.state == CReplayBoard::kInfoDialog; }, 3000))
@@ -189,10 +189,10 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_EQ(board.record.kind, 100);
     // Back: the board was opened for this replay alone, so it closes and the list takes input.
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed && ranking.state == 3; }, 120))
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed && ranking.state == CNetworkRankingMode::kBrowsing; }, 120))
         << "board " << board.state << ", list " << ranking.state;
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }, 600))
         << "menu " << Menu().state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
@@ -280,7 +280,7 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }, 120)) << "panel " << board.panel.state;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == 3 && Menu().topMenu.mode.state == 1; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
         << "mode " << Menu().topMenu.mode.state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());

@@ -59,7 +59,7 @@ TEST_F(OnlineReplayViewerScenario, TheTopMenuOpensTheReplayListOnTheTransitionSc
     ASSERT_TRUE(browsing()) << "the embedded list reads the replays and takes input";
     // Cancel leaves the list at once (no question while embedded): back to the top menu.
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == 3; }, 600))
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == LobbyMenuState::kRootMenu; }, 600))
         << "menu " << Menu().state << ", transition scene " << scene.state;
     EXPECT_EQ(scene.state, CNetworkMenuLoadingScene::kIdle);
     EXPECT_EQ(scene.replayViewerLeft, 1);

@@ -104,7 +104,7 @@ void ObserveOnlineMenu(CPadScript::Observed& observed)
     CNetworkMenu& menu = GetNetworkMenu();
     observed[CPadScript::Word::kOnline] = static_cast<int32_t>(menu.state);
     const CLobbyMatchProcess& top = menu.topMenu.mode.process;
-    observed[CPadScript::Word::kTopMenu] = menu.state == OnlineMenuState::kTopMenu ? top.state : 0;
+    observed[CPadScript::Word::kTopMenu] = menu.state == OnlineMenuState::kTopMenu ? int32_t(top.state) : 0;
     observed[CPadScript::Word::kTopEntry] = top.RootEntry();
     observed[CPadScript::Word::kPlayerMatch] = menu.playerMatch.Controller().State();
     observed[CPadScript::Word::kHeader] = IsNetworkMenuHeaderSettled() ? 1 : 0;

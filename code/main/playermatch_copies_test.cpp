@@ -253,7 +253,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Owner)
     ASSERT_TRUE(RunUntil([] { return Controller().State() == CPlayerMatchController::kStateCreateMenu; }, 1200))
         << "player match " << Controller().State();
     for (int f = 0; f < 10; ++f) Step();
-    ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == 3; }))
+    ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }))
         << "menu " << Menu().state << " player match " << Controller().State();
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());

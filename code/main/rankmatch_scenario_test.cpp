@@ -24,7 +24,7 @@ protected:
     // The matching left by a cancel (code 6): the top menu takes input again.
     void ReturnsToTheTopMenu()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == 3; }, 600))
+        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }, 600))
             << "state " << Menu().state << ", setting menu " << SettingMenu().state;
         EXPECT_EQ(Menu().matching.result, 6);
         EXPECT_NE(SettingMenu().Answer(), CNetworkConfigMenu::kAnswerNone) << "the setting menu has closed";

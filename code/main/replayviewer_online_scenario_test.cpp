@@ -75,7 +75,7 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     ASSERT_NO_FATAL_FAILURE(AnswerCollectionFlow());
     ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 5000));
     const CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
-    EXPECT_EQ(watch.state, -1) << "no online services before the player agrees";
+    EXPECT_EQ(watch.state, ConnectWatchState::kIdle) << "no online services before the player agrees";
 
     // The online record asks first; "no" (the cursor's start) goes back to the list.
     Press(host::kPadA);
@@ -83,7 +83,7 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     WaitForDialog(List().dialog);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return ListState(3); }, 60));
-    EXPECT_EQ(watch.state, -1);
+    EXPECT_EQ(watch.state, ConnectWatchState::kIdle);
 
     // Yes: the watch signs in and connects; the record's information opens in the online context.
     Press(host::kPadA);
@@ -95,7 +95,7 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     ASSERT_TRUE(RunUntil([&] { return ListState(4); }, 3000)) << "watch state " << watch.state;
     EXPECT_EQ(watch.connected, 1);
     EXPECT_EQ(GetReplayViewerGlobals().onlineContext, 1);
-    EXPECT_TRUE(RunUntil([&] { return watch.state == 2; }, 60)) << "connected, the watch watches";
+    EXPECT_TRUE(RunUntil([&] { return watch.state == ConnectWatchState::kWatching; }, 60)) << "connected, the watch watches";
 
     // Back to the list: the record opens its information at once now; a rank match's record is
     // described in the online form (mode 2).
@@ -126,7 +126,7 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     ASSERT_TRUE(RunUntil([&] { return ListState(13); }, 60));
     ASSERT_TRUE(RunUntil([] { return Dialog() == 7; }, 300)) << "the disconnect notice";
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 3000)) << "watch state " << watch.state;
-    EXPECT_EQ(watch.state, 5);
+    EXPECT_EQ(watch.state, ConnectWatchState::kFinished);
     EXPECT_EQ(watch.disconnected, 0) << "leaving is no connection problem";
     EXPECT_EQ(GetReplayViewerGlobals().onlineContext, 0);
 }

@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 
+#include <ostream>
+
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/replayviewer/replayrecords.h"
@@ -15,9 +17,11 @@ bool ConnectFlowPastFirstStep() { return !IsOnlineConnectSigningIn(); }
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, ConnectWatchState state) { return out << int32_t(state); }
+
 void CNetworkConnectDialog::Reset()
 {
-    state = -1;
+    state = ConnectWatchState::kIdle;
     layer = 0;
     running = leaveRequest = 0;
     finished = 1;
@@ -40,7 +44,7 @@ void CNetworkConnectDialog::BeginSignIn()
 {
     // The sign-in opens its own error dialogs; the flow reports them as its outcome.
     StartOnlineSignIn();
-    state = 0;
+    state = ConnectWatchState::kConnecting;
 }
 
 bool CNetworkConnectDialog::CheckConnectionProblems()
@@ -60,18 +64,19 @@ bool CNetworkConnectDialog::CheckConnectionProblems()
 void CNetworkConnectDialog::Update()
 {
     switch (state) {
-    case 0: StepConnecting(); break;
-    case 1:
+    case ConnectWatchState::kConnecting: StepConnecting(); break;
+    case ConnectWatchState::kConnected:
         if (leaveRequest) BeginNotice();
-        else state = 2;
+        else state = ConnectWatchState::kWatching;
         break;
-    case 2:
+    case ConnectWatchState::kWatching:
         if (CheckConnectionProblems()) break;
         if (leaveRequest) BeginNotice();
         break;
-    case 3: StepDialog(); break;
-    case 4: StepNotice(); break;
-    default: break;
+    case ConnectWatchState::kProblemDialog: StepDialog(); break;
+    case ConnectWatchState::kDisconnectNotice: StepNotice(); break;
+    case ConnectWatchState::kIdle:
+    case ConnectWatchState::kFinished: break;
     }
 }
 
@@ -82,7 +87,7 @@ void CNetworkConnectDialog::StepConnecting()
     const int32_t next = StepForOutcome(GetOnlineConnectFlowOutcome());
     if (next == kConnected) {
         connected = 1;
-        state = 1;
+        state = ConnectWatchState::kConnected;
     } else if (next == kNoticeDisconnected) {
         BeginNoticeDisconnected();
     } else {
@@ -120,7 +125,7 @@ void CNetworkConnectDialog::StepNotice()
     if (UpdateOnlineConnectFlow()) return;
     running = 0;
     finished = 1;
-    state = 5;
+    state = ConnectWatchState::kFinished;
 }
 
 void CNetworkConnectDialog::ShowDialog(int32_t number)
@@ -128,13 +133,13 @@ void CNetworkConnectDialog::ShowDialog(int32_t number)
     connected = 0;
     disconnected = 1;
     ShowNetworkDialog(number, layer, 1);
-    state = 3;
+    state = ConnectWatchState::kProblemDialog;
 }
 
 void CNetworkConnectDialog::BeginNotice()
 {
     StartOnlineDisconnectNotice();
-    state = 4;
+    state = ConnectWatchState::kDisconnectNotice;
 }
 
 void CNetworkConnectDialog::BeginNoticeDisconnected()
@@ -145,8 +150,8 @@ void CNetworkConnectDialog::BeginNoticeDisconnected()
 
 void CNetworkConnectDialog::Draw() const
 {
-    if (state == 0 || state == 4) DrawOnlineConnectFlow();
-    else if (state == 3) DrawNetworkDialog();
+    if (state == ConnectWatchState::kConnecting || state == ConnectWatchState::kDisconnectNotice) DrawOnlineConnectFlow();
+    else if (state == ConnectWatchState::kProblemDialog) DrawNetworkDialog();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,7 +170,7 @@ void UpdateOnlineDisconnectWatch() { GetOnlineDisconnectWatch().Update(); }
 int32_t GetOnlineDisconnectWatchResult()
 {
     const CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
-    if (watch.state != 5) return 0;
+    if (watch.state != ConnectWatchState::kFinished) return 0;
     return watch.disconnected ? 2 : 1;
 }
 

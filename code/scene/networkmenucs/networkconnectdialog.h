@@ -6,6 +6,23 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+
+// The watch's states; the replay viewer reads them to know whether the watch runs and has ended.
+enum class ConnectWatchState : int32_t {
+    kIdle = -1,
+    // The connect flow signs in and checks the connection.
+    kConnecting = 0,
+    kConnected = 1,
+    kWatching = 2,
+    // The network dialog of a connection problem is shown.
+    kProblemDialog = 3,
+    // The connect flow's disconnect notice runs.
+    kDisconnectNotice = 4,
+    kFinished = 5,
+};
+// Writes the state's number (for test messages).
+std::ostream& operator<<(std::ostream& out, ConnectWatchState state);
 
 class CNetworkConnectDialog {
 public:
@@ -24,12 +41,11 @@ public:
 
     virtual ~CNetworkConnectDialog() = default;
 
-    // -1 idle, 0 connecting, 1 connected, 2 watching, 3 disconnect dialog shown, 4 disconnect
-    // notice running, 5 finished.
-    int32_t state = -1;
+    ConnectWatchState state = ConnectWatchState::kIdle;
     int32_t layer = 0;
     uint8_t running = 0;
-    // Set by the screen to end the watch: from states 1 to 3 it leads straight to the notice.
+    // Set by the screen to end the watch: once connected, watching or showing a problem it leads
+    // straight to the notice.
     uint8_t leaveRequest = 0;
     uint8_t finished = 1;
     uint8_t connected = 0;
@@ -37,19 +53,19 @@ public:
     uint8_t disconnected = 0;
 
     void Reset();
-    // Layer 520, running, the connect flow started and its sign-in begun; state 0.
+    // Layer 520, running, the connect flow started and its sign-in begun; connecting.
     void Start(int32_t mode);
-    // The sign-in begun again, the flow record and the bytes kept; state 0.
+    // The sign-in begun again, the flow record and the bytes kept; connecting.
     void Restart();
     // One frame of the watch.
     void Update();
-    // States 0 and 4: the connect flow's dialog; state 3: the watch's network dialog.
+    // Connecting and the notice: the connect flow's dialog; a problem: the watch's network dialog.
     void Draw() const;
 
-    // The dialog of a connection problem at the watch's layer, input locked at level 1; state 3.
+    // The dialog of a connection problem at the watch's layer, input locked at level 1.
     void ShowDialog(int32_t number);
     // The connect flow's disconnect notice (dialog 7 unless the flow is quiet; the network layer is
-    // stopped); state 4. The marking form also records the end as a disconnection.
+    // stopped). The marking form also records the end as a disconnection.
     void BeginNotice();
     void BeginNoticeDisconnected();
 

@@ -67,7 +67,7 @@ protected:
         watch.layer = CNetworkConnectDialog::kWatchLayer;
         watch.running = 1;
         watch.finished = 0;
-        watch.state = 2;
+        watch.state = ConnectWatchState::kWatching;
         GetOnlineConnectFlow().state = 4;
         GetNetworkLayerStatus() = NetworkLayerStatus{};
         ResetNetworkDialogState();
@@ -137,11 +137,11 @@ TEST_F(DisconnectWatch, TheErrorWinsOverTheLinkAndTheLinkOverTheStorefrontStatus
         status.storefrontStatus = c.storefront;
         UpdateOnlineDisconnectWatch();
         if (c.dialog == 0) {
-            EXPECT_EQ(watch.state, 2);
+            EXPECT_EQ(watch.state, ConnectWatchState::kWatching);
             EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 0);
             continue;
         }
-        EXPECT_EQ(watch.state, 3);
+        EXPECT_EQ(watch.state, ConnectWatchState::kProblemDialog);
         EXPECT_EQ(GetNetworkCommonDialog().messageNumber, c.dialog);
         EXPECT_EQ(GetNetworkCommonDialog().priority, 520);
         EXPECT_EQ(watch.disconnected, 1);
@@ -157,7 +157,7 @@ TEST_F(DisconnectWatch, LeavingStartsTheNoticeAtOnceAndAQuietFlowShowsNoNotice)
         GetOnlineConnectFlow().notice.priority = 520;
         watch.leaveRequest = 1;
         UpdateOnlineDisconnectWatch();
-        EXPECT_EQ(watch.state, 4);
+        EXPECT_EQ(watch.state, ConnectWatchState::kDisconnectNotice);
         EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 7);
         EXPECT_EQ(GetOnlineConnectFlow().state, 11);
         EXPECT_EQ(watch.disconnected, 0) << "leaving is no connection problem";
@@ -167,11 +167,11 @@ TEST_F(DisconnectWatch, LeavingStartsTheNoticeAtOnceAndAQuietFlowShowsNoNotice)
         Watching();
         GetNetworkLayerStatus().secondStatus = 2;
         UpdateOnlineDisconnectWatch();
-        ASSERT_EQ(watch.state, 3);
+        ASSERT_EQ(watch.state, ConnectWatchState::kProblemDialog);
         GetOnlineConnectFlow().quiet = 1;
         watch.leaveRequest = 1;
         UpdateOnlineDisconnectWatch();
-        EXPECT_EQ(watch.state, 4);
+        EXPECT_EQ(watch.state, ConnectWatchState::kDisconnectNotice);
         EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 67);
         EXPECT_EQ(GetOnlineConnectFlow().state, 11) << "the disconnect notice runs";
         GetOnlineConnectFlow().quiet = 0;
@@ -185,14 +185,14 @@ TEST_F(DisconnectWatch, AServerLostWhileWatchingShowsItsDialogThenTheNoticeAndSt
 {
     user.As([] { StartOnlineDisconnectWatch(0); });
     CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
-    EXPECT_EQ(watch.state, 0);
+    EXPECT_EQ(watch.state, ConnectWatchState::kConnecting);
     EXPECT_EQ(watch.layer, 520);
-    ASSERT_TRUE(Run([&] { return watch.state == 2; }));
+    ASSERT_TRUE(Run([&] { return watch.state == ConnectWatchState::kWatching; }));
     EXPECT_EQ(watch.connected, 1);
     EXPECT_TRUE(shown.count(87)) << "the sign-in notice";
     EXPECT_TRUE(IsNetworkIdleThreadRunning());
     EXPECT_FALSE(Run([] { return false; }, 30));
-    EXPECT_EQ(watch.state, 2) << "a good connection is watched quietly";
+    EXPECT_EQ(watch.state, ConnectWatchState::kWatching) << "a good connection is watched quietly";
     EXPECT_EQ(GetOnlineDisconnectWatchResult(), 0);
 
     // The server status watch saw the server, then loses it.
@@ -200,14 +200,14 @@ TEST_F(DisconnectWatch, AServerLostWhileWatchingShowsItsDialogThenTheNoticeAndSt
         ApplyServerConnectionState(true);
         ApplyServerConnectionState(false);
     });
-    ASSERT_TRUE(Run([&] { return watch.state == 3; }, 5));
+    ASSERT_TRUE(Run([&] { return watch.state == ConnectWatchState::kProblemDialog; }, 5));
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 66);
     EXPECT_EQ(GetNetworkCommonDialog().priority, 520);
     ASSERT_TRUE(Run([&] { return IsNetworkDialogFullyOpen(); }, 100));
     g_confirm = true;
-    ASSERT_TRUE(Run([&] { return watch.state == 4; }, 200));
+    ASSERT_TRUE(Run([&] { return watch.state == ConnectWatchState::kDisconnectNotice; }, 200));
     g_confirm = false;
-    ASSERT_TRUE(Run([&] { return watch.state == 5; }));
+    ASSERT_TRUE(Run([&] { return watch.state == ConnectWatchState::kFinished; }));
     EXPECT_TRUE(shown.count(7)) << "the disconnect notice";
     EXPECT_EQ(watch.finished, 1);
     EXPECT_EQ(watch.running, 0);
@@ -234,11 +234,11 @@ TEST_F(DisconnectWatch, TheBattleStepsTheWatchDuringAViewerReplayOnly)
     for (const Case c : {Case{1, CReplayControl::kModePlayback, true}, Case{0, CReplayControl::kModePlayback, true},
                          Case{2, CReplayControl::kModePlayback, false}, Case{1, CReplayControl::kModeOff, false}}) {
         watch.Reset();
-        watch.state = 1;  // connected: the next step starts watching
+        watch.state = ConnectWatchState::kConnected;  // connected: the next step starts watching
         GetReplayViewerGlobals().source = c.source;
         BattleReplayControl().mode = c.mode;
         link.OnlineMenusStep();
-        EXPECT_EQ(watch.state, c.steps ? 2 : 1) << c.source << " " << c.mode;
+        EXPECT_EQ(watch.state, c.steps ? ConnectWatchState::kWatching : ConnectWatchState::kConnected) << c.source << " " << c.mode;
     }
     BattleReplayControl().Init();
     GetReplayViewerGlobals().source = 0;

@@ -325,7 +325,7 @@ TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
         EnterNetworkMenuByKind();
         EXPECT_EQ(menu.state, OnlineMenuState::kTopMenu);
         EXPECT_EQ(menu.topMenu.modeWord, 2) << "opened again on the return";
-        EXPECT_EQ(menu.topMenu.mode.state, lastResult == 2 ? 2 : 1) << lastResult;
+        EXPECT_EQ(menu.topMenu.mode.state, lastResult == 2 ? LobbyModeState::kReplayBoard : LobbyModeState::kMenu) << lastResult;
     }
 }
 
@@ -391,7 +391,7 @@ TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
         InitNetworkMenuState();
         menu.state = OnlineMenuState::kTopMenu;
         menu.topMenu.result = c.result;
-        menu.topMenu.state = 4;
+        menu.topMenu.state = LobbyWrapperState::kDone;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), c.returned) << c.result;
         EXPECT_EQ(menu.state, c.state) << c.result;
         EXPECT_EQ(menu.leave.reason, c.reason) << c.result;
@@ -425,7 +425,7 @@ TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
         CNetworkMenuIllustSwitcher::Get().Reset();
         menu.state = OnlineMenuState::kTopMenu;
         menu.topMenu.result = c.result;
-        menu.topMenu.state = 4;
+        menu.topMenu.state = LobbyWrapperState::kDone;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << c.result;
         EXPECT_EQ(menu.state, c.menuState) << c.result;
         EXPECT_EQ(header.state, c.headerAfter) << c.result << " from header state " << c.headerBefore;

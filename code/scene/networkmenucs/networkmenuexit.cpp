@@ -107,7 +107,7 @@ void PrepareSideRecords(const ONLINE_MATCH_RECORD& record, const std::array<cons
     }
 }
 
-// Kind 4: the matched one-to-one battle. Each side fights with the entry of its side's profile (the
+// The matched one-to-one battle. Each side fights with the entry of its side's profile (the
 // opponent's came with its profile); both peers fight on side 0's stage and music.
 void LeaveForMatchedBattle()
 {
@@ -149,7 +149,7 @@ void FillRoomSideIdentities(const CNetworkRoom& room)
     }
 }
 
-// Kind 7: the room's battle. The two players' entries as the room agreed them for this pairing;
+// The room's battle. The two players' entries as the room agreed them for this pairing;
 // the battle's generator starts from the room's match number and its first draw names the player
 // whose stage and music are fought, so every peer of the room chooses the same.
 void LeaveForRoomBattle()
@@ -189,7 +189,7 @@ void PrepareOnlineTraining()
     GetSceneState().sceneFlag = 0;
 }
 
-// Kinds 5 and 12: the training starts on character select; the music is chosen there. A member
+// The training starts on character select; the music is chosen there. A member
 // that left its room for the room's own training comes back into the room afterwards: the way
 // back is armed as for the free play.
 void LeaveForTrainingSelect()
@@ -198,10 +198,10 @@ void LeaveForTrainingSelect()
     PrepareOnlineTraining();
     ChangeScene(kSceneCharaSelect);
     CNetworkRoom& room = GetNetworkRoom();
-    if (g_request.kind == 12 && room.State() > 0 && room.Flags().inTraining) ArmOnlineMenuReturn();
+    if (g_request.Kind() == NetworkMenuExitKind::kRoomTrainingSelect && room.State() > 0 && room.Flags().inTraining) ArmOnlineMenuReturn();
 }
 
-// Kind 6: the training goes on at once with the fighters, colours and music it had (the battle
+// The training goes on at once with the fighters, colours and music it had (the battle
 // set-up keeps them from the last training), through the versus screen's quick load.
 void LeaveForTrainingAgain()
 {
@@ -234,20 +234,21 @@ OnlineMenuReturnRecord& GetOnlineMenuReturnRecord() { return g_return; }
 
 void ApplyNetworkMenuExitRequest()
 {
-    switch (g_request.kind) {
-    case 0:
-    case 2:
-    case 3:
-    case 9:
-    case 10: return;
-    case 1: LeaveForFreeCharacterSelect(); return;
-    case 4: LeaveForMatchedBattle(); return;
-    case 5:
-    case 12: LeaveForTrainingSelect(); return;
-    case 6: LeaveForTrainingAgain(); return;
-    case 7: LeaveForRoomBattle(); return;
-    case 11: LeaveForTitle(); return;
-    case 8:
+    using Kind = NetworkMenuExitKind;
+    switch (g_request.Kind()) {
+    case Kind::kStay:
+    case Kind::kNoSceneChange2:
+    case Kind::kNoSceneChange3:
+    case Kind::kNoSceneChange9:
+    case Kind::kNoSceneChange10: return;
+    case Kind::kFreeCharacterSelect: LeaveForFreeCharacterSelect(); return;
+    case Kind::kMatchedBattle: LeaveForMatchedBattle(); return;
+    case Kind::kTrainingSelect:
+    case Kind::kRoomTrainingSelect: LeaveForTrainingSelect(); return;
+    case Kind::kTrainingAgain: LeaveForTrainingAgain(); return;
+    case Kind::kRoomBattle: LeaveForRoomBattle(); return;
+    case Kind::kTitle: LeaveForTitle(); return;
+    case Kind::kReplay:
         // A replay of the online lists: played through the versus screen (source 2); one that
         // cannot be played ends at the title.
         CommonLeaveSteps();
@@ -257,11 +258,9 @@ void ApplyNetworkMenuExitRequest()
         }
         LeaveForTitle();
         return;
-    default:
-        // No other kind exists: such a request ends at the title instead of in a scene that was
-        // never set up.
-        std::fprintf(stderr, "online menu: exit kind %d is unknown, back to the title\n", g_request.kind);
-        LeaveForTitle();
-        return;
     }
+    // No other kind exists: such a request ends at the title instead of in a scene that was never
+    // set up.
+    std::fprintf(stderr, "online menu: exit kind %d is unknown, back to the title\n", g_request.kind);
+    LeaveForTitle();
 }

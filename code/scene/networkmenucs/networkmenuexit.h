@@ -1,30 +1,50 @@
 // Where the online menu goes when it leaves: its states write one exit request, and the scene
 // carries it out when it leaves (the next scene id, the battle set-up of an online match, the
-// volumes). Kinds: 1 character select in free mode (the menu is entered again afterwards), 4 a
-// matched battle, 5 and 12 character select for training while the menus wait, 6 that training
-// again through the versus screen with the set-up it had, 7 the room's online battle, 8 a replay,
-// 11 the title; 0, 2, 3, 9 and 10 change no scene.
+// volumes).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+// Where the online menu goes. The values are the request's stored kind, which the menu's states
+// and its tests set and read as numbers.
+enum class NetworkMenuExitKind : int32_t {
+    kStay = 0,
+    // Character select in free mode; the menu is entered again afterwards.
+    kFreeCharacterSelect = 1,
+    kNoSceneChange2 = 2,
+    kNoSceneChange3 = 3,
+    kMatchedBattle = 4,
+    // Character select for training while the menus wait.
+    kTrainingSelect = 5,
+    // That training again through the versus screen, with the set-up it had.
+    kTrainingAgain = 6,
+    kRoomBattle = 7,
+    kReplay = 8,
+    kNoSceneChange9 = 9,
+    kNoSceneChange10 = 10,
+    kTitle = 11,
+    // Character select for the room's own training; the member comes back into its room.
+    kRoomTrainingSelect = 12,
+};
+
 struct CNetworkMenuExitRequest {
     int32_t kind = 0;
-    intptr_t argument = 0;  // kind 8: the replay record to play
-    int32_t value1 = 0;     // kind 7: the versus screen's two words
+    intptr_t argument = 0;  // a replay: the replay record to play
+    int32_t value1 = 0;     // a room battle: the versus screen's two words
     int32_t value2 = 0;
-    uint8_t flag = 0;       // kind 1: copied into the online return record
+    uint8_t flag = 0;       // free character select: copied into the online return record
 
     void Set(int32_t requestKind)
     {
         *this = CNetworkMenuExitRequest{};
         kind = requestKind;
     }
+    [[nodiscard]] NetworkMenuExitKind Kind() const { return NetworkMenuExitKind(kind); }
 };
 CNetworkMenuExitRequest& GetNetworkMenuExitRequest();
 
-// The record that brings the player back into the online menu after character select (kind 1).
+// The record that brings the player back into the online menu after free character select.
 struct OnlineMenuReturnRecord {
     uint8_t active = 0;
     uint8_t flag = 0;

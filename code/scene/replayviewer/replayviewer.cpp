@@ -221,7 +221,7 @@ void CReplayViewerList::Leave()
 
 bool CReplayViewerList::OnlineReplay() const
 {
-    return !embedded && GetOnlineDisconnectWatch().state != -1;
+    return !embedded && GetOnlineDisconnectWatch().state != ConnectWatchState::kIdle;
 }
 
 void CReplayViewerList::LeaveOrOnlineLeave()
@@ -328,7 +328,7 @@ int32_t CReplayViewerList::Update()
     ++stateFrames;
     // A connection that ends while a replay is handled online loses the online context.
     CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
-    if (g.onlineContext != 0 && !embedded && watch.state == 5) {
+    if (g.onlineContext != 0 && !embedded && watch.state == ConnectWatchState::kFinished) {
         g.onlineContext = 0;
         g.onlineContextLost = 1;
     }

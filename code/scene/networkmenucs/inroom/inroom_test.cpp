@@ -843,7 +843,7 @@ protected:
         return arguments;
     }
     // The matching dialog ends with the result as if the player had answered.
-    static void Answer(int32_t result)
+    static void Answer(MatchingDialogResult result)
     {
         GetMatchingDialog().state = CNetworkMatchingDialog::kFinished;
         GetMatchingDialog().result = result;

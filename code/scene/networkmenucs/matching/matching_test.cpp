@@ -216,6 +216,7 @@ TEST_F(MatchingTest, JoinFailuresByKind)
 TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
 {
     CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
     process.kind = 0;
     process.state = MatchingState::kJoinStep;
@@ -233,6 +234,7 @@ TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
 TEST_F(MatchingTest, NoOpponentDuringAWaitingBattleEndsWithoutADialog)
 {
     CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
     process.kind = 1;
     process.mode = CNetworkMatchingProcess::kModeWaitingBattle;
@@ -392,6 +394,7 @@ TEST_F(MatchingTest, AConnectedSearchFadesTheSearchingNoticeOutBeforeTheMatchSta
     ResetNetworkMenuLoadingScene();
     scene.Request(CNetworkMenuLoadingScene::kRequestSearchingNotice);
     CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
     process.kind = 1;
     process.mode = CNetworkMatchingProcess::kModeAuto;
@@ -433,8 +436,9 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     dialog.StartForRankMatch(0, {});
     dialog.state = CNetworkMatchingDialog::kWaiting;
     dialog.result = dialog.pending = CNetworkMatchingDialog::kResultFirst;
-    dialog.noticeState = 2;
+    dialog.noticeState = MatchingDialogPartState::kShown;
     CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
     process.kind = 1;
     process.state = MatchingState::kJoinStep;

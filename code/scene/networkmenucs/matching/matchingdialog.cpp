@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
 #include "code/padinput/padstate.h"
@@ -59,6 +60,8 @@ uint32_t WithAlpha(uint32_t colour, int32_t alpha)
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, MatchingDialogState state) { return out << int32_t(state); }
 
 void CNetworkMatchingChoiceWindow::Open(int32_t dialogKind)
 {
@@ -242,7 +245,7 @@ void CNetworkMatchingDialog::StartForPlayerMatch(int32_t members)
 
 void CNetworkMatchingDialog::OpenParts()
 {
-    panelState = 1;
+    panelState = MatchingDialogPartState::kOpening;
     panelFrames = 0;
     panelCloseRequest = 0;
     cards.LoadReadyEffects();
@@ -252,27 +255,27 @@ void CNetworkMatchingDialog::OpenParts()
 bool CNetworkMatchingDialog::StepPanel()
 {
     switch (panelState) {
-    case 1:
-        if (++panelFrames >= kPartFrames) panelState = 2;
+    case MatchingDialogPartState::kOpening:
+        if (++panelFrames >= kPartFrames) panelState = MatchingDialogPartState::kShown;
         return true;
-    case 2:
+    case MatchingDialogPartState::kShown:
         if (panelCloseRequest != 0) {
             panelFrames = 0;
-            panelState = 3;
+            panelState = MatchingDialogPartState::kClosing;
             return true;
         }
         cards.UpdateReadyEffects(ready);
         return true;
-    case 3:
-        if (++panelFrames >= kPartFrames) panelState = 4;
-        return panelState != 4;
+    case MatchingDialogPartState::kClosing:
+        if (++panelFrames >= kPartFrames) panelState = MatchingDialogPartState::kClosed;
+        return panelState != MatchingDialogPartState::kClosed;
     default: return false;
     }
 }
 
 void CNetworkMatchingDialog::OpenNotice()
 {
-    noticeState = 1;
+    noticeState = MatchingDialogPartState::kOpening;
     noticeFrames = 0;
     noticeCloseRequest = 0;
     for (CNetworkMenuHelpBar& bar : noticeBars) bar.Reset();
@@ -282,23 +285,23 @@ void CNetworkMatchingDialog::OpenNotice()
 
 bool CNetworkMatchingDialog::StepNotice()
 {
-    if (noticeState >= 1 && noticeState <= 3) {
+    if (noticeState >= MatchingDialogPartState::kOpening && noticeState <= MatchingDialogPartState::kClosing) {
         for (CNetworkMenuHelpBar& bar : noticeBars) bar.Update();
     }
     switch (noticeState) {
-    case 1:
-        if (++noticeFrames >= kPartFrames) noticeState = 2;
+    case MatchingDialogPartState::kOpening:
+        if (++noticeFrames >= kPartFrames) noticeState = MatchingDialogPartState::kShown;
         return true;
-    case 2:
+    case MatchingDialogPartState::kShown:
         if (noticeCloseRequest != 0) {
             noticeFrames = 0;
             noticeBars[1].Close();
-            noticeState = 3;
+            noticeState = MatchingDialogPartState::kClosing;
         }
         return true;
-    case 3:
-        if (++noticeFrames >= kPartFrames) noticeState = 4;
-        return noticeState != 4;
+    case MatchingDialogPartState::kClosing:
+        if (++noticeFrames >= kPartFrames) noticeState = MatchingDialogPartState::kClosed;
+        return noticeState != MatchingDialogPartState::kClosed;
     default: return false;
     }
 }
@@ -397,9 +400,9 @@ int32_t CNetworkMatchingDialog::CardX(int32_t side) const
 int32_t CNetworkMatchingDialog::PanelScale() const
 {
     switch (panelState) {
-    case 1: return panelFrames * 100 / kPartFrames;
-    case 2: return 100;
-    case 3: return 100 - panelFrames * 100 / kPartFrames;
+    case MatchingDialogPartState::kOpening: return panelFrames * 100 / kPartFrames;
+    case MatchingDialogPartState::kShown: return 100;
+    case MatchingDialogPartState::kClosing: return 100 - panelFrames * 100 / kPartFrames;
     default: return 0;
     }
 }
@@ -419,9 +422,11 @@ void CNetworkMatchingDialog::Draw(int32_t layer)
 
 void CNetworkMatchingDialog::DrawNotice(int32_t layer)
 {
-    if (noticeState < 1 || noticeState > 3) return;
+    if (noticeState < MatchingDialogPartState::kOpening || noticeState > MatchingDialogPartState::kClosing) return;
     // The notice slides up from below the screen as it opens and back down as it closes.
-    const int32_t moved = noticeState == 2 ? kPartFrames : noticeState == 1 ? noticeFrames : kPartFrames - noticeFrames;
+    int32_t moved = kPartFrames;
+    if (noticeState == MatchingDialogPartState::kOpening) moved = noticeFrames;
+    else if (noticeState == MatchingDialogPartState::kClosing) moved = kPartFrames - noticeFrames;
     const int32_t slide = kNoticeSlide - kNoticeSlide * moved / kPartFrames;
     noticeBars[0].anchorX = centreX;
     noticeBars[0].anchorY = kNoticeTextY + slide;
@@ -434,7 +439,7 @@ void CNetworkMatchingDialog::DrawNotice(int32_t layer)
 
 void CNetworkMatchingDialog::DrawPanel(int32_t layer)
 {
-    if (panelState < 1 || panelState > 3) return;
+    if (panelState < MatchingDialogPartState::kOpening || panelState > MatchingDialogPartState::kClosing) return;
     CSceneWindowFrame frame;
     frame.x = centreX;
     frame.y = centreY;

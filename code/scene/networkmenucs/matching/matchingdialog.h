@@ -2,23 +2,36 @@
 // pairing and asks whether to take the match. A two-choice window (take it, or not), then a waiting
 // notice after the first choice until the caller proceeds or sends the dialog back to the choice.
 // Callers step it every frame, take its snapshot when drawing, and read the result once it has
-// finished (state 9): 1 first choice, 2 second choice or cancel in a rank match, 3 cancel in a
+// finished: the first choice, the second choice (or a cancel in a rank match), or a cancel in a
 // player match.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/scene/networkmenucs/netmenurecords.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
+// The two-choice window's states and its published decision.
+enum class MatchingChoiceState : int32_t {
+    kIdle = 0,
+    kOpening = 1,
+    kInput = 2,
+    kDecided = 3,
+    kWaiting = 4,
+    kClosing = 5,
+    kClosed = 6,
+};
+enum class MatchingChoice : int32_t { kNone = 1, kFirst = 2, kSecond = 3, kCancel = 4 };
+
 // The two-choice window: opens over 7 frames, takes input, publishes the decision and closes.
 class CNetworkMatchingChoiceWindow {
 public:
-    enum : int32_t { kOpening = 1, kInput = 2, kDecided = 3, kWaiting = 4, kClosing = 5, kClosed = 6 };
-    enum : int32_t { kNone = 1, kFirst = 2, kSecond = 3, kCancel = 4 };
+    using enum MatchingChoiceState;
+    using enum MatchingChoice;
     static constexpr int32_t kMoveFrames = 7;
     static constexpr int32_t kDimStep = 27;
     static constexpr int32_t kDimMax = 189;
@@ -29,10 +42,10 @@ public:
     bool Update(bool secondChoiceEnabled);
     [[nodiscard]] bool IsBusy() const { return state == kOpening || state == kInput || state == kDecided || state == kClosing; }
 
-    int32_t state = 0;
+    MatchingChoiceState state = kIdle;
     int32_t kind = 0;
-    int32_t published = kNone;
-    int32_t pending = kNone;
+    MatchingChoice published = kNone;
+    MatchingChoice pending = kNone;
     uint8_t closeAfterDecision = 0;
     uint8_t closeRequest = 0;
     int32_t cursor = 0;
@@ -77,16 +90,34 @@ public:
     CNetworkReadyEffect readyEffects[2];
 };
 
+// The dialog's states; the match layer's published words carry the number.
+enum class MatchingDialogState : int32_t {
+    kIdle = 0,
+    // The loading animation shows for a frame, then the panel and the choice open.
+    kStarting = 1,
+    kFirstStep = 4,
+    kChoosing = 5,
+    // The first choice was taken: the waiting notice shows until the caller proceeds.
+    kWaiting = 6,
+    kBackToChoice = 7,
+    kClosing = 8,
+    kFinished = 9,
+};
+// Writes the state's number (for test and log messages).
+std::ostream& operator<<(std::ostream& out, MatchingDialogState state);
+enum class MatchingDialogResult : int32_t { kResultNone = 0, kResultFirst = 1, kResultSecond = 2, kResultCancel = 3 };
+// The panel's and the waiting notice's own states.
+enum class MatchingDialogPartState : int32_t { kIdle = 0, kOpening = 1, kShown = 2, kClosing = 3, kClosed = 4 };
+
 // Everything of the dialog that a reset clears by value.
 struct CNetworkMatchingDialogWords {
-    enum : int32_t { kIdle = 0, kStarting = 1, kFirstStep = 4, kChoosing = 5, kWaiting = 6, kBackToChoice = 7,
-                     kClosing = 8, kFinished = 9 };
-    enum : int32_t { kResultNone = 0, kResultFirst = 1, kResultSecond = 2, kResultCancel = 3 };
+    using enum MatchingDialogState;
+    using enum MatchingDialogResult;
 
-    int32_t state = kIdle;
+    MatchingDialogState state = kIdle;
     int32_t kind = 0;
-    int32_t result = kResultNone;
-    int32_t pending = kResultNone;
+    MatchingDialogResult result = kResultNone;
+    MatchingDialogResult pending = kResultNone;
     int32_t centreX = 640;
     int32_t centreY = 360;
     int32_t status[6] = {0, -1, -1, -1, 0, 0};
@@ -97,10 +128,10 @@ struct CNetworkMatchingDialogWords {
     int32_t roomMembers = 0;
     int32_t counters[2] = {};
     CNetworkMatchingChoiceWindow choice;
-    int32_t panelState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed
+    MatchingDialogPartState panelState = MatchingDialogPartState::kIdle;
     uint8_t panelCloseRequest = 0;
     int32_t panelFrames = 0;
-    int32_t noticeState = 0;  // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed
+    MatchingDialogPartState noticeState = MatchingDialogPartState::kIdle;
     uint8_t noticeCloseRequest = 0;
     int32_t noticeFrames = 0;
     // The waiting notice's two bars: the notice itself (message 63) and its key guide (64).

@@ -7,6 +7,7 @@
 
 #include "code/padinput/controllingpad.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "network/match/matchsession.h"
@@ -181,8 +182,8 @@ TEST_F(MatchingDialogTest, EachSidesCardStandsBesideTheCentreAndItsFallbackShows
     }
     EXPECT_EQ(dialog.status[5], 0) << "records that carry no line grade leave it";
 
-    for (int i = 0; i < 30 && dialog.panelState != 2; ++i) Step(0);
-    ASSERT_EQ(dialog.panelState, 2);
+    for (int i = 0; i < 30 && dialog.panelState != MatchingDialogPartState::kShown; ++i) Step(0);
+    ASSERT_EQ(dialog.panelState, MatchingDialogPartState::kShown);
     for (int32_t side = 0; side < 2; ++side) {
         EXPECT_TRUE(dialog.cards.readyEffects[side].loaded);
         EXPECT_EQ(dialog.cards.readyEffects[side].side, side) << "each side plays its own flash";
@@ -257,6 +258,7 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
     CNetworkMatchingDialog& dialog = GetMatchingDialog();
     dialog.Reset();
     CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
     process.kind = 1;
     process.state = MatchingState::kJoinStep;
@@ -268,11 +270,11 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
         EXPECT_EQ(dialog.sides[side].accountId, uint64_t(100 + side));
         EXPECT_STREQ(dialog.cards.sides[side].first.board.name, names[side]);
     }
-    for (int i = 0; i < 30 && dialog.panelState != 2; ++i) {
+    for (int i = 0; i < 30 && dialog.panelState != MatchingDialogPartState::kShown; ++i) {
         process.Update();
         process.Draw();
     }
-    ASSERT_EQ(dialog.panelState, 2);
+    ASSERT_EQ(dialog.panelState, MatchingDialogPartState::kShown);
     process.Draw();
     for (int32_t side = 0; side < 2; ++side) {
         CNetworkPlayerBoardPair& pair = dialog.cards.sides[side];

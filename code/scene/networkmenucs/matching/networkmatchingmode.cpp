@@ -2,6 +2,7 @@
 
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -57,6 +58,12 @@ int32_t CNetworkMatchingMode::ProblemCodeFor(int32_t problemKind)
     }
 }
 
+MatchingMenuParts OnlineMenuMatchingParts()
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    return {&menu.helpBar, &menu.characterPanel, &menu.bgmLoader, &GetNetworkMenuLoadingScene(), &GetMatchingDialog()};
+}
+
 void CNetworkMatchingMode::Open(int32_t matchKind)
 {
     kind = matchKind;
@@ -64,9 +71,8 @@ void CNetworkMatchingMode::Open(int32_t matchKind)
     pendingResult = 1;
     state = kRunning;
     InstallMatchingHooks();
-    CNetworkMenu& menu = GetNetworkMenu();
     process.Reset();
-    process.Open(matchKind, &menu.helpBar, &menu.characterPanel);
+    process.Open(matchKind, OnlineMenuMatchingParts());
 }
 
 bool CNetworkMatchingMode::Update()
@@ -122,6 +128,7 @@ void CNetworkMatchingMode::Reset()
     result = 0;
     pendingResult = 0;
     process.Reset();
+    process.LendMenuParts(OnlineMenuMatchingParts());
     helpBar = nullptr;
     characterPanel = nullptr;
 }

@@ -7,6 +7,9 @@
 
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 
+// The online menu's parts a matching borrows.
+[[nodiscard]] MatchingMenuParts OnlineMenuMatchingParts();
+
 class CNetworkMatchingMode {
 public:
     enum : int32_t { kIdle = 0, kRunning = 1, kEnding = 2, kHandingBack = 3, kFinished = 4 };

@@ -6,7 +6,6 @@
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
-#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
@@ -38,14 +37,6 @@ constexpr int32_t kSearchRunning = 2;
 
 bool IsSequenceRunning() { return SessionClient().sequence.Update(); }
 
-// The transition scene's searching notice: shown while the automatic search runs, closed when the
-// player goes back to the setting menu, faded to black when an opponent has connected.
-CNetworkRankMatchNotice& SearchNotice() { return GetNetworkMenuLoadingScene().rankMatch.notice; }
-bool ShowsSearchNotice() { return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice); }
-void StartSearchNotice()
-{
-    if (!ShowsSearchNotice()) GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestSearchingNotice);
-}
 bool HasSequenceError() { return SessionClient().sequence.state == CSessionSequence::kFailed; }
 
 }  // namespace
@@ -132,11 +123,12 @@ void CNetworkMatchingProcess::Reset()
     opponentAccount = 0;
 }
 
-void CNetworkMatchingProcess::Open(int32_t matchKind, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
+void CNetworkMatchingProcess::Open(int32_t matchKind, const MatchingMenuParts& parts)
 {
     kind = matchKind;
-    helpBar = bar;
-    panel = characterPanel;
+    LendMenuParts(parts);
+    helpBar = parts.helpBar;
+    panel = parts.panel;
     // With online menu music to load, the menu's loader runs first (the menu starts it with the
     // matching); otherwise the setting menu follows the now-loading animation.
     if (GetNetworkMenuMusicWords().slot != 0) {
@@ -157,7 +149,7 @@ CNetworkMenuHelpBar* CNetworkMatchingProcess::TakeHelpBar()
             return taken;
         }
     }
-    return &GetNetworkMenu().helpBar;
+    return menuParts_.helpBar;
 }
 
 CNetworkMyCharacterPanel* CNetworkMatchingProcess::TakePanel()
@@ -170,7 +162,7 @@ CNetworkMyCharacterPanel* CNetworkMatchingProcess::TakePanel()
             return taken;
         }
     }
-    return &GetNetworkMenu().characterPanel;
+    return menuParts_.panel;
 }
 
 void CNetworkMatchingProcess::RequestExit()
@@ -202,7 +194,27 @@ void CNetworkMatchingProcess::StepParts()
 
 void CNetworkMatchingProcess::ResetMatchingDialog()
 {
-    GetMatchingDialog().Reset();
+    menuParts_.dialog->Reset();
+}
+
+CNetworkRankMatchNotice& CNetworkMatchingProcess::SearchNotice() const
+{
+    return menuParts_.loadingScene->rankMatch.notice;
+}
+
+bool CNetworkMatchingProcess::ShowsSearchNotice() const
+{
+    return menuParts_.loadingScene->IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice);
+}
+
+void CNetworkMatchingProcess::StartSearchNotice()
+{
+    if (!ShowsSearchNotice()) menuParts_.loadingScene->Request(CNetworkMenuLoadingScene::kRequestSearchingNotice);
+}
+
+void CNetworkMatchingProcess::StepLoadingSceneOfSearch()
+{
+    if (mode == kModeAuto) menuParts_.loadingScene->Update();
 }
 
 void CNetworkMatchingProcess::ReopenHelpBar()
@@ -578,7 +590,7 @@ void CNetworkMatchingProcess::ApplyErrorSequenceResult(int32_t action)
 void CNetworkMatchingProcess::UpdateOpponentFound()
 {
     MatchSession& s = GetMatchSession();
-    CNetworkMatchingDialog& dialog = GetMatchingDialog();
+    CNetworkMatchingDialog& dialog = *menuParts_.dialog;
     const bool asked = s.state == kMatchSetup && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 1;
     if (!asked && !dialog.IsOpen()) return;
     dialog.localSide = s.stream.localSide == 1 ? 1 : 0;
@@ -675,7 +687,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
 {
     UpdateOpponentFound();
     if (!CheckRoomStatus()) return;
-    if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
+    StepLoadingSceneOfSearch();
     if (joinState >= kJoinCancelled) {
         FinishJoinState();
         return;
@@ -719,7 +731,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
 void CNetworkMatchingProcess::StepSessionSequence(bool created)
 {
     UpdateNetworkDialog();
-    if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
+    StepLoadingSceneOfSearch();
     if (mode == kModeRoomList && !CheckRoomStatus()) return;
     if (mode == kModeAuto && CheckMatchingCancel()) return;
     if (IsSequenceRunning()) return;
@@ -757,7 +769,7 @@ void CNetworkMatchingProcess::PublishMatchingWords() const
     words.screen = static_cast<int32_t>(state);
     words.result = result;
     words.errorDialog = endReason != 0 ? GetEndDialogNumber() : 0;
-    words.dialogState = GetMatchingDialog().state;
+    words.dialogState = int32_t(menuParts_.dialog->state);
     if (IsWaitingBattleRunning() && state == MatchingState::kFinished) {
         if (result == kResultJoined) words.backgroundReport = 1;
         else if (result == kResultError) words.backgroundReport = -1;
@@ -770,7 +782,7 @@ bool CNetworkMatchingProcess::StepState()
     case MatchingState::kIdle: return true;
     case MatchingState::kLoadingMusic: {
         StepParts();
-        CNetworkMenuBgmLoader& loader = GetNetworkMenu().bgmLoader;
+        CNetworkMenuBgmLoader& loader = *menuParts_.musicLoader;
         if (loader.Update()) return true;
         loader.Reset();
         SetNowLoadingPriority(kLoadingPriority);
@@ -817,7 +829,7 @@ bool CNetworkMatchingProcess::StepState()
     case MatchingState::kBackToSettingMenu:
         StepParts();
         UpdateNetworkDialog();
-        if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
+        StepLoadingSceneOfSearch();
         if (mode == kModeRoomList && !roomProcess.IsFinished()) {
             roomProcess.Update();
             if (!roomProcess.IsFinished()) return true;
@@ -851,7 +863,7 @@ bool CNetworkMatchingProcess::StepState()
             ReturnToConfigMenu();
             return true;
         }
-        if (mode == kModeAuto) GetNetworkMenuLoadingScene().Update();
+        StepLoadingSceneOfSearch();
         if (!errorSequence.Update()) ApplyErrorSequenceResult(errorSequence.result);
         return true;
     case MatchingState::kEndDialog: UpdateEndDialog(); return true;
@@ -892,7 +904,7 @@ void CNetworkMatchingProcess::Draw()
         return;
     default:
         if (mode == kModeRoomList) roomProcess.Draw();
-        if (state == MatchingState::kJoinStep && GetMatchingDialog().IsOpen()) GetMatchingDialog().Draw(kMatchingDialogLayer);
+        if (state == MatchingState::kJoinStep && menuParts_.dialog->IsOpen()) menuParts_.dialog->Draw(kMatchingDialogLayer);
         if (state == MatchingState::kEndDialog && helpBar != nullptr) helpBar->Draw();
         if (state != MatchingState::kJoinStep || joinState == kJoinSearching || joinState == kJoinMatched) DrawNetworkDialog();
         return;

@@ -12,8 +12,23 @@
 #include "code/scene/networkmenucs/matching/networkerrorsequence.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 
+class CNetworkMatchingDialog;
+class CNetworkRankMatchNotice;
+class CNetworkMenuBgmLoader;
 class CNetworkMenuHelpBar;
+class CNetworkMenuLoadingScene;
 class CNetworkMyCharacterPanel;
+
+// What the online menu lends a matching while it runs: its help bar and character panel (where the
+// matching takes them back from when no part of its own holds them), its music loader, its
+// transition scene (the automatic search's notice) and the matching dialog both players confirm in.
+struct MatchingMenuParts {
+    CNetworkMenuHelpBar* helpBar = nullptr;
+    CNetworkMyCharacterPanel* panel = nullptr;
+    CNetworkMenuBgmLoader* musicLoader = nullptr;
+    CNetworkMenuLoadingScene* loadingScene = nullptr;
+    CNetworkMatchingDialog* dialog = nullptr;
+};
 
 // The join step's reasons for a failed join or search.
 enum : int32_t {
@@ -107,7 +122,9 @@ public:
     enum : int32_t { kResultLeft = 0, kResultJoined = 1, kResultWaitingBattle = 2, kResultError = 3 };
 
     void Reset();
-    void Open(int32_t matchKind, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
+    // Lends the menu's parts (Open does); they stay lent until lent again, a reset keeps them.
+    void LendMenuParts(const MatchingMenuParts& parts) { menuParts_ = parts; }
+    void Open(int32_t matchKind, const MatchingMenuParts& parts);
     // One frame; false once the process has finished (and in the last frame of the waiting
     // battle's hand-over).
     bool Update();
@@ -115,7 +132,7 @@ public:
     void RequestExit();
     bool ResumeAfterWaitingBattle();
     [[nodiscard]] bool MustWaitBeforeHandOver() const;
-    // The help bar and panel, taken from the first place that holds them.
+    // The help bar and panel, taken from the first place that holds them, else the menu's.
     CNetworkMenuHelpBar* TakeHelpBar();
     CNetworkMyCharacterPanel* TakePanel();
     // The error sequence at the end of a failed matching.
@@ -176,6 +193,15 @@ private:
     void StepAfterJoin();
     void ResetMatchingDialog();
     void ReopenHelpBar();
+    // The transition scene's searching notice: shown while the automatic search runs, closed when
+    // the player goes back to the setting menu, faded to black when an opponent has connected.
+    [[nodiscard]] CNetworkRankMatchNotice& SearchNotice() const;
+    [[nodiscard]] bool ShowsSearchNotice() const;
+    void StartSearchNotice();
+    // The transition scene runs behind the automatic search only.
+    void StepLoadingSceneOfSearch();
     bool StepState();
     void PublishMatchingWords() const;
+
+    MatchingMenuParts menuParts_;
 };

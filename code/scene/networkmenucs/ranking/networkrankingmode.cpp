@@ -63,7 +63,7 @@ bool IsRankingHoldStep(int32_t n)
 
 void CNetworkRankingSearch::Reset()
 {
-    state = 0;
+    state = State::kIdle;
     screenKind = 0;
     failed = notFound = false;
     foundRank = 0;
@@ -73,18 +73,19 @@ void CNetworkRankingSearch::Reset()
 void CNetworkRankingMode::Reset()
 {
     CloseRequests();
-    if (search.state == 1) ReleaseLeaderboardSlot(kSearchSlot);
+    if (search.state == CNetworkRankingSearch::State::kRequestRunning) ReleaseLeaderboardSlot(kSearchSlot);
     search.Reset();
     altRows = false;
     replayBoard.Reset();
     boardQuery.Reset();
     drawDelay = 0;
-    group = state = 0;
+    group = state = kIdle;
     result = 0;
     frameCounter = cursor = topRow = kind = board = 0;
     upHold = downHold = pageUpHold = pageDownHold = boardHold = 0;
     kindSwitchPending = boardSwitchPending = kindDelay = boardDelay = 0;
-    ownState = ownKind = ownBoard = 0;
+    ownState = RankingPageState::kEmpty;
+    ownKind = ownBoard = 0;
     ownQuery.Release();
     needJumpFetch = false;
     listBoard = -1;
@@ -105,7 +106,7 @@ void CNetworkRankingMode::Open(int32_t listGroup, CNetworkMenuHelpBar* bar)
     list.Open(group == 0 ? 0 : 1);
     list.SetHelpBar(bar);
     list.OpenHelpBar();
-    state = 1;
+    state = kOpening;
 }
 
 int32_t CNetworkRankingMode::CurrentBoard() const
@@ -174,13 +175,13 @@ int32_t CNetworkRankingMode::StartList(int32_t mode, int32_t slot)
         ShowLoadError();
         return 2;
     }
-    slotState[size_t(slot)] = 1;
-    state = 2;
+    slotState[size_t(slot)] = RankingPageState::kFetching;
+    state = kFirstPageLoading;
     listBoard = CurrentBoard();
     CNetworkRankingPageData& store = GetRankingPageData();
     store.Reset();
     store.displayedKind = kind;
-    store.listStatus = 2;
+    store.listStatus = RankingListStatus::kSwitching;
     return 1;
 }
 
@@ -201,55 +202,56 @@ bool CNetworkRankingMode::Update()
 {
     CPadState pad;
     switch (state) {
-    case 0: return true;
-    case 1:
+    case kIdle: return true;
+    case kOpening:
         GetNetworkRankingListProcess().Update();
-        if (GetNetworkRankingListProcess().state != 2) return true;
+        if (GetNetworkRankingListProcess().state != RankingListState::kOpen) return true;
         StartList(kRankingRangeView, currentSlot);
         StartOwnEntryFetch();
         return true;
-    case 2:
+    case kFirstPageLoading:
         UpdateOwnEntry();
         ReadOnlineMenuPad(pad);
         if (!CheckLeave(true, pad)) return true;
         UpdateSwitchInput(pad);
-        if (state == 2) UpdateFirstPage();
+        if (state == kFirstPageLoading) UpdateFirstPage();
         return true;
-    case 3:
+    case kBrowsing:
         GetNetworkRankingListProcess().Update();
         UpdateBrowse();
         return true;
-    case 4:
+    case kLoadError:
         UpdateNetworkDialog();
         if (CloseNetworkNoticeAfter(kLoadErrorFrames)) return true;
         CloseRequests();
         result = 0;
-        state = 11;
+        state = kFinished;
         return false;
-    case 5: UpdateReplayBoard(); return true;
-    case 6: {
+    case kEntryOpen: UpdateReplayBoard(); return true;
+    case kClosingForReplay: {
         CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
         list.Update();
-        if (list.state == 6) state = 7;
+        if (list.state == RankingListState::kClosedOnRequest) state = kReplayToWatch;
         return true;
     }
-    case 7: return true;
-    case 8:
+    case kReplayToWatch: return true;
+    case kOwnRankSearch:
         GetNetworkRankingListProcess().Update();
         UpdateOwnRankSearch();
         return true;
-    case 10: {
+    case kClosing: {
         CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
         list.Update();
         if (!list.finished) return true;
         list.Reset();
         CloseRequests();
         result = 1;
-        state = 11;
+        state = kFinished;
         return false;
     }
-    default: return false;
+    case kFinished: return false;
     }
+    return false;
 }
 
 void CNetworkRankingMode::UpdateFirstPage()
@@ -258,7 +260,7 @@ void CNetworkRankingMode::UpdateFirstPage()
     frameCounter = (frameCounter + 1) % 60;
     const int32_t finished = FinishSlot(currentSlot);
     if (finished < 0) return;
-    slotState[size_t(currentSlot)] = 0;
+    slotState[size_t(currentSlot)] = RankingPageState::kEmpty;
     if (finished == 0) {
         ShowLoadError();
         return;
@@ -267,13 +269,13 @@ void CNetworkRankingMode::UpdateFirstPage()
         StartList(listMode, currentSlot);
         return;
     }
-    slotState[size_t(currentSlot)] = 2;
+    slotState[size_t(currentSlot)] = RankingPageState::kLoaded;
     needJumpFetch = false;
     CNpCppWebApiLeaderboardsGetRanking* request = pageSlots[size_t(currentSlot)].Request();
     total = listMode == kRankingRangeView ? request->ReportedCount() : request->RowsFilled();
     total = std::max(total, 0);
     GetRankingPageData().displayedTotal = total;
-    state = 3;
+    state = kBrowsing;
 }
 
 void CNetworkRankingMode::UpdateBrowse()
@@ -282,15 +284,15 @@ void CNetworkRankingMode::UpdateBrowse()
     UpdateOwnEntry();
     bool stale = false;
     for (int32_t slot = 0; slot < 3; ++slot) {
-        if (slotState[size_t(slot)] != 1) continue;
+        if (slotState[size_t(slot)] != RankingPageState::kFetching) continue;
         const int32_t finished = FinishSlot(slot);
         if (finished < 0) continue;
-        slotState[size_t(slot)] = 0;
+        slotState[size_t(slot)] = RankingPageState::kEmpty;
         if (finished == 0) {
             ShowLoadError();
             return;
         }
-        slotState[size_t(slot)] = 2;
+        slotState[size_t(slot)] = RankingPageState::kLoaded;
         if (CurrentBoard() == listBoard) {
             needJumpFetch = false;
             GetRankingPageData().displayedTotal = total;
@@ -398,7 +400,7 @@ void CNetworkRankingMode::UpdateIdleFetch()
     if (needJumpFetch) {
         if (AnyPageLoading() || SlotOfRank(top) >= 0) return;
         ResetPageSlots(listMode);
-        slotState[size_t(currentSlot)] = 1;
+        slotState[size_t(currentSlot)] = RankingPageState::kFetching;
         RequestPage(currentSlot, cursor - 12, kTopListPageRows);
         needJumpFetch = false;
         return;
@@ -407,18 +409,18 @@ void CNetworkRankingMode::UpdateIdleFetch()
     const CNetworkRankingRequestSlot& current = pageSlots[size_t(currentSlot)];
     const int32_t start = current.FirstRank();
     // The page before the current one, when the window reaches above it.
-    if (top < start && slotState[size_t(prevSlot)] == 0 && start - 1 >= 1) {
+    if (top < start && slotState[size_t(prevSlot)] == RankingPageState::kEmpty && start - 1 >= 1) {
         const int32_t count = std::min(start - 1, kTopListPageRows);
-        slotState[size_t(prevSlot)] = 1;
+        slotState[size_t(prevSlot)] = RankingPageState::kFetching;
         RequestPage(prevSlot, start - count, count);
         return;
     }
     // The page after it, when the window reaches its last rank.
     const int32_t reach = group == 1 ? 10 : 9;
-    if (topRow + reach >= start + current.EntryCount() - 1 && slotState[size_t(nextSlot)] == 0) {
+    if (topRow + reach >= start + current.EntryCount() - 1 && slotState[size_t(nextSlot)] == RankingPageState::kEmpty) {
         const int32_t count = std::min(total - current.EntryCount() - start + 2, kTopListPageRows);
         if (count > 0) {
-            slotState[size_t(nextSlot)] = 1;
+            slotState[size_t(nextSlot)] = RankingPageState::kFetching;
             RequestPage(nextSlot, start + current.EntryCount(), count);
             return;
         }
@@ -430,20 +432,20 @@ void CNetworkRankingMode::UpdateIdleFetch()
     if (total <= 0) return;
     // The roles follow the window: the page it has moved into becomes the current one and the
     // page it left is emptied for the next prefetch.
-    if (slotState[size_t(prevSlot)] == 2 && pageSlots[size_t(prevSlot)].LastRank() >= top) {
+    if (slotState[size_t(prevSlot)] == RankingPageState::kLoaded && pageSlots[size_t(prevSlot)].LastRank() >= top) {
         const int32_t oldCurrent = currentSlot, oldNext = nextSlot;
         currentSlot = prevSlot;
         nextSlot = oldCurrent;
         prevSlot = oldNext;
-        slotState[size_t(prevSlot)] = 0;
+        slotState[size_t(prevSlot)] = RankingPageState::kEmpty;
         pageSlots[size_t(prevSlot)].SetUp(kTopListPageRows, listMode);
     }
-    if (slotState[size_t(nextSlot)] == 2 && top >= pageSlots[size_t(nextSlot)].FirstRank()) {
+    if (slotState[size_t(nextSlot)] == RankingPageState::kLoaded && top >= pageSlots[size_t(nextSlot)].FirstRank()) {
         const int32_t oldCurrent = currentSlot, oldPrev = prevSlot;
         currentSlot = nextSlot;
         prevSlot = oldCurrent;
         nextSlot = oldPrev;
-        slotState[size_t(nextSlot)] = 0;
+        slotState[size_t(nextSlot)] = RankingPageState::kEmpty;
         pageSlots[size_t(nextSlot)].SetUp(kTopListPageRows, listMode);
     }
 }
@@ -451,7 +453,7 @@ void CNetworkRankingMode::UpdateIdleFetch()
 bool CNetworkRankingMode::CheckLeave(bool cancelAllowed, const CPadState& pad)
 {
     if (!IsLobbyJoinRequestPending() && !(cancelAllowed && pad.IsCancelPressed())) return true;
-    if (state == 2) CloseRequests();
+    if (state == kFirstPageLoading) CloseRequests();
     PlayCancelSe();
     BeginClose();
     return false;
@@ -460,7 +462,7 @@ bool CNetworkRankingMode::CheckLeave(bool cancelAllowed, const CPadState& pad)
 void CNetworkRankingMode::BeginClose()
 {
     GetNetworkRankingListProcess().RequestClose();
-    state = 10;
+    state = kClosing;
 }
 
 void CNetworkRankingMode::ShowLoadError()
@@ -468,23 +470,23 @@ void CNetworkRankingMode::ShowLoadError()
     CloseRequests();
     for (CNetworkRankingRequestSlot& page : pageSlots) page.Release();
     ShowNetworkDialog(group == 0 ? 65 : 112, 0, 0);
-    state = 4;
+    state = kLoadError;
 }
 
 // Only the requests this mode started are dropped: the leaderboard table's other users keep theirs.
 void CNetworkRankingMode::CloseRequests()
 {
     for (int32_t slot = 0; slot < 3; ++slot) {
-        if (slotState[size_t(slot)] != 1) continue;
+        if (slotState[size_t(slot)] != RankingPageState::kFetching) continue;
         if (CNpCppWebApiBase* request = GetLeaderboardSlotRequest(slot)) request->Abort();
         ReleaseLeaderboardSlot(slot);
     }
     slotState = {};
-    if (ownState == 1) {
+    if (ownState == RankingPageState::kFetching) {
         if (CNpCppWebApiBase* request = GetLeaderboardSlotRequest(kOwnEntrySlot)) request->Abort();
         ReleaseLeaderboardSlot(kOwnEntrySlot);
     }
-    ownState = 0;
+    ownState = RankingPageState::kEmpty;
 }
 
 void CNetworkRankingMode::Draw()
@@ -494,49 +496,50 @@ void CNetworkRankingMode::Draw()
         return;
     }
     CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
-    if (state == 3) PrepareVisibleRows();
+    if (state == kBrowsing) PrepareVisibleRows();
     list.SetListPosition(topRow, std::max(total, 0));
     list.visual.cursorRow = cursor - topRow;
     list.visual.category = kind;
     list.visual.character = GetRankingPageData().displayedCharacter;
     list.filtered = listMode == kRankingSingleSlotView;
     list.Draw();
-    if (state >= 5 && state <= 7) replayBoard.Draw(kReplayBoardLayer);
-    if (state == 8 && search.state == 1) DrawSharedNowLoading();
-    if (state == 4 || (state == 8 && (search.state == 1 || search.state == 2))) DrawNetworkDialog();
+    if (state == kEntryOpen || state == kClosingForReplay || state == kReplayToWatch) replayBoard.Draw(kReplayBoardLayer);
+    if (state == kOwnRankSearch && search.state == CNetworkRankingSearch::State::kRequestRunning) DrawSharedNowLoading();
+    if (state == kLoadError || (state == kOwnRankSearch && (search.state == CNetworkRankingSearch::State::kRequestRunning || search.state == CNetworkRankingSearch::State::kNotFoundDialog))) DrawNetworkDialog();
 }
 
 void CNetworkRankingMode::PrepareVisibleRows()
 {
     CNetworkRankingPageData& store = GetRankingPageData();
-    store.listStatus = 0;
+    store.listStatus = RankingListStatus::kNone;
     store.aroundUser = listMode == kRankingSingleSlotView;
     store.altRows = altRows;
     if (kindSwitchPending != 0 || boardSwitchPending != 0 || (AnyPageLoading() && CurrentBoard() != listBoard)) {
-        store.listStatus = 2;
+        store.listStatus = RankingListStatus::kSwitching;
         return;
     }
     if (total <= 0) {
-        store.listStatus = slotState[size_t(currentSlot)] == 1 ? 3 : 7;
+        store.listStatus = slotState[size_t(currentSlot)] == RankingPageState::kFetching
+                               ? RankingListStatus::kFirstPageLoading
+                               : RankingListStatus::kEmpty;
         return;
     }
     store.ClearRows();
     store.columnKind = GetRankingColumnKind(group, kind);
     store.displayedKind = kind;
     const uint64_t own = GetNetwork().OwnAccountId();
-    int32_t status = 0;
+    RankingListStatus status = RankingListStatus::kShown;
     for (int32_t rank = topRow + 1; rank <= topRow + kRankingListDrawnRows && rank <= total; ++rank) {
         const int32_t slot = SlotOfRank(rank);
-        const int32_t fetch = slot >= 0 ? slotState[size_t(slot)] : -1;
-        if (fetch < 0) {
+        if (slot < 0) {
             store.AddMissingRow(rank);
-            status = 6;
-        } else if (fetch == 0) {
+            status = RankingListStatus::kRowsMissing;
+        } else if (slotState[size_t(slot)] == RankingPageState::kEmpty) {
             store.AddPendingRow(rank);
-            status = 5;
-        } else if (fetch == 1) {
+            status = RankingListStatus::kRowsPending;
+        } else if (slotState[size_t(slot)] == RankingPageState::kFetching) {
             store.AddLoadingRow(rank);
-            status = 4;
+            status = RankingListStatus::kRowsLoading;
         } else {
             CNpMemberParam entry;
             const CNetworkRankingRequestSlot& page = pageSlots[size_t(slot)];
@@ -546,15 +549,15 @@ void CNetworkRankingMode::PrepareVisibleRows()
             }
         }
     }
-    store.listStatus = status != 0 ? status : 8;
+    store.listStatus = status;
 }
 
 // ---- kind and board switches ----
 
 bool CNetworkRankingMode::BeginSwitch()
 {
-    if (state != 2 && AnyPageLoading()) return true;
-    if (state != 2) ResetPageSlots(listMode);
+    if (state != kFirstPageLoading && AnyPageLoading()) return true;
+    if (state != kFirstPageLoading) ResetPageSlots(listMode);
     cursor = topRow = 0;
     GetRankingPageData().fetchStatus = 4;
     return false;
@@ -584,7 +587,7 @@ bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
     }
     if (kindSwitchPending != 0) {
         kindDelay = std::min(kindDelay + 1, kSwitchDelay);
-        if (kindDelay >= kSwitchDelay && ownState != 1 && StartList(listMode, currentSlot) != 0) {
+        if (kindDelay >= kSwitchDelay && ownState != RankingPageState::kFetching && StartList(listMode, currentSlot) != 0) {
             kindSwitchPending = kindDelay = 0;
         }
         return false;
@@ -605,7 +608,7 @@ bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
     }
     if (boardSwitchPending != 0) {
         boardDelay = std::min(boardDelay + 1, kSwitchDelay);
-        if (boardDelay >= kSwitchDelay && ownState != 1 && StartList(listMode, currentSlot) != 0) {
+        if (boardDelay >= kSwitchDelay && ownState != RankingPageState::kFetching && StartList(listMode, currentSlot) != 0) {
             boardSwitchPending = boardDelay = 0;
         }
         return false;
@@ -617,7 +620,7 @@ bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
 
 void CNetworkRankingMode::StartOwnEntryFetch()
 {
-    if (ownState != 0 || kindSwitchPending != 0 || boardSwitchPending != 0) return;
+    if (ownState != RankingPageState::kEmpty || kindSwitchPending != 0 || boardSwitchPending != 0) return;
     ownQuery.SetUp(1, CNetworkRankingRequestSlot::kUsers);
     ownQuery.SetSingleUser(GetNetwork().OwnAccountId(), 0);
     ownQuery.SetBoard(CurrentBoard());
@@ -630,7 +633,7 @@ void CNetworkRankingMode::StartOwnEntryFetch()
         ShowLoadError();
         return;
     }
-    ownState = 1;
+    ownState = RankingPageState::kFetching;
     store.fetchStatus = 4;
     for (int32_t columnKind = 0; columnKind < kRankingRowKinds; ++columnKind) {
         store.SetOwnRow(columnKind, CRankingRow());
@@ -640,7 +643,7 @@ void CNetworkRankingMode::StartOwnEntryFetch()
 void CNetworkRankingMode::UpdateOwnEntry()
 {
     StartOwnEntryFetch();
-    if (ownState == 1) {
+    if (ownState == RankingPageState::kFetching) {
         const int32_t finished = FinishSlot(kOwnEntrySlot);
         if (finished < 0) return;
         if (finished == 1) {
@@ -648,17 +651,17 @@ void CNetworkRankingMode::UpdateOwnEntry()
         } else {
             // A failed fetch is shown as such and not repeated for this board.
             GetRankingPageData().fetchStatus = 9;
-            ownState = 2;
+            ownState = RankingPageState::kLoaded;
         }
     }
-    if (ownState == 2 && boardLists.Board(group, ownKind, ownBoard) != CurrentBoard()) ownState = 0;
+    if (ownState == RankingPageState::kLoaded && boardLists.Board(group, ownKind, ownBoard) != CurrentBoard()) ownState = RankingPageState::kEmpty;
 }
 
 void CNetworkRankingMode::ReadOwnEntry()
 {
     CNetworkRankingPageData& store = GetRankingPageData();
     CNpMemberParam entry;
-    ownState = 2;
+    ownState = RankingPageState::kLoaded;
     if (!GetRankingResultEntry(ownQuery.Request(), 0, entry) || entry.account.valid == 0) {
         store.fetchStatus = 7;
         return;
@@ -683,12 +686,12 @@ void CNetworkRankingMode::StartOwnRankSearch()
     if (StartRequestIn(kSearchSlot, search.query)) {
         SetNowLoadingPriority(kSearchNowLoadingPriority);
         ShowNetworkDialog(search.screenKind == 0 ? 70 : 181, 0, 0);
-        search.state = 1;
+        search.state = CNetworkRankingSearch::State::kRequestRunning;
     } else {
         search.failed = true;
-        search.state = 3;
+        search.state = CNetworkRankingSearch::State::kDone;
     }
-    state = 8;
+    state = kOwnRankSearch;
 }
 
 void CNetworkRankingMode::StepSearch()
@@ -703,25 +706,25 @@ void CNetworkRankingMode::StepSearch()
     CNpMemberParam entry;
     if (finished != 1) {
         search.failed = true;
-        search.state = 3;
+        search.state = CNetworkRankingSearch::State::kDone;
     } else if (GetRankingResultEntry(search.query.Request(), 0, entry) && entry.account.valid != 0) {
         search.foundRank = entry.rank1;
-        search.state = 3;
+        search.state = CNetworkRankingSearch::State::kDone;
     } else {
         search.notFound = true;
         ShowNetworkDialog(search.screenKind == 0 ? 71 : 182, 0, 0);
-        search.state = 2;
+        search.state = CNetworkRankingSearch::State::kNotFoundDialog;
     }
 }
 
 void CNetworkRankingMode::UpdateOwnRankSearch()
 {
     switch (search.state) {
-    case 1: StepSearch(); return;
-    case 2:
+    case CNetworkRankingSearch::State::kRequestRunning: StepSearch(); return;
+    case CNetworkRankingSearch::State::kNotFoundDialog:
         if (UpdateNetworkDialog() && CloseNetworkNoticeAfter(kSearchDialogFrames)) return;
         CloseNetworkDialog();
-        search.state = 3;
+        search.state = CNetworkRankingSearch::State::kDone;
         return;
     default: break;
     }
@@ -733,7 +736,7 @@ void CNetworkRankingMode::UpdateOwnRankSearch()
         ShowLoadError();
         return;
     }
-    state = 3;
+    state = kBrowsing;
     if (!notFound) JumpToRank(rank, GetNetwork().OwnAccountId());
 }
 
@@ -750,13 +753,13 @@ void CNetworkRankingMode::JumpToRank(int32_t rank, uint64_t account)
     }
     // The pages are reloaded around the cursor: the page holding it and the one after.
     ResetPageSlots(listMode);
-    slotState[size_t(currentSlot)] = 1;
-    slotState[size_t(nextSlot)] = 1;
+    slotState[size_t(currentSlot)] = RankingPageState::kFetching;
+    slotState[size_t(nextSlot)] = RankingPageState::kFetching;
     int32_t b = cursor - ((cursor + 1) % kTopListRowsForReload) + 2;
     if (b - kTopListRowsForReload < 1) b += kTopListRowsForReload;
     const int32_t n = b + 25 >= topRow + VisibleRows() ? b : b + kTopListRowsForReload;
     RequestPage(currentSlot, n - kTopListRowsForReload, kTopListRowsForReload);
-    if (state == 4) return;
+    if (state == kLoadError) return;
     RequestPage(nextSlot, n, kTopListRowsForReload);
 }
 
@@ -772,7 +775,7 @@ void CNetworkRankingMode::OpenSelectedEntry()
     } else {
         for (const int32_t candidate : {prevSlot, currentSlot, nextSlot}) {
             const CNetworkRankingRequestSlot& page = pageSlots[size_t(candidate)];
-            if (slotState[size_t(candidate)] == 2 && rank >= page.FirstRank() && rank <= page.LastRank()) {
+            if (slotState[size_t(candidate)] == RankingPageState::kLoaded && rank >= page.FirstRank() && rank <= page.LastRank()) {
                 slot = candidate;
                 index = rank - page.FirstRank();
                 break;
@@ -796,7 +799,7 @@ void CNetworkRankingMode::OpenSelectedEntry()
     const bool askForReplay = withReplay && list.mode == 1;
     replayBoard.OpenForUser(entry.account.id, replayKind, kReplayFromLargeData, withReplay ? &boardQuery : nullptr,
                             withReplay, !askForReplay, askForReplay);
-    state = 5;
+    state = kEntryOpen;
 }
 
 void CNetworkRankingMode::UpdateReplayBoard()
@@ -812,13 +815,13 @@ void CNetworkRankingMode::UpdateReplayBoard()
         CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
         list.visual.closing = true;
         list.closeRequest = true;
-        state = 6;
+        state = kClosingForReplay;
         return;
     }
     if (replayBoard.state == CReplayBoard::kClosed || replayBoard.state == 0) {
         GetNetworkRankingListProcess().OpenHelpBar();
         needJumpFetch = false;
-        state = 3;
+        state = kBrowsing;
     }
 }
 
@@ -828,5 +831,5 @@ void CNetworkRankingMode::ReturnFromReplay()
     // The list screen closed for the replay: it opens again behind the board.
     GetNetworkRankingListProcess().Open(group == 0 ? 0 : 1);
     replayBoard.ReturnFromPlayback();
-    state = 5;
+    state = kEntryOpen;
 }

@@ -21,8 +21,8 @@ class CPadState;
 // The search for the player's own rank (button 0): one request for the player's entry of the
 // board; its serial rank is where the list jumps.
 struct CNetworkRankingSearch {
-    // 0 idle, 1 request running, 2 not-found dialog, 3 done.
-    int32_t state = 0;
+    enum class State : int32_t { kIdle = 0, kRequestRunning = 1, kNotFoundDialog = 2, kDone = 3 };
+    State state = State::kIdle;
     // The list screen's mode: 0 rankings, 1 replay lists (which dialogs it shows).
     int32_t screenKind = 0;
     bool failed = false;
@@ -46,7 +46,7 @@ public:
     // The help bar is the menu's, lent for as long as the mode runs.
     void Open(int32_t listGroup, CNetworkMenuHelpBar* bar = nullptr);
     void Reset();
-    // One frame; false once the mode has finished (state 11).
+    // One frame; false once the mode has finished.
     bool Update();
     void Draw();
     // Back from watching a replay of the list: the replay board shows its dialog again, or the
@@ -65,11 +65,25 @@ public:
     // the player); the top list reloads its pages around it.
     void JumpToRank(int32_t rank, uint64_t account);
 
+    // The mode's states. The online menu reads kReplayToWatch by its number.
+    enum State : int32_t {
+        kIdle = 0,
+        kOpening = 1,
+        kFirstPageLoading = 2,
+        kBrowsing = 3,
+        kLoadError = 4,
+        // An entry of the list is open in the replay board.
+        kEntryOpen = 5,
+        // The list screen closes for the replay chosen on the board.
+        kClosingForReplay = 6,
+        kReplayToWatch = 7,
+        kOwnRankSearch = 8,
+        kClosing = 10,
+        kFinished = 11,
+    };
+
     int32_t group = 0;
-    // 0 idle, 1 opening, 2 first page loading, 3 browsing, 4 load error, 5 an entry open in the
-    // replay board, 6 the list closing for a replay, 7 a replay is to be watched, 8 own-rank
-    // search, 9 a notice after the board, 10 closing, 11 finished.
-    int32_t state = 0;
+    State state = kIdle;
     // On finishing: 0 after a load error, 1 after a normal close.
     uint8_t result = 0;
     int32_t frameCounter = 0;
@@ -79,8 +93,7 @@ public:
     int32_t board = 0;
     std::array<CNetworkRankingRequestSlot, 3> pageSlots;
     int32_t prevSlot = 0, currentSlot = 1, nextSlot = 2;
-    // Per page buffer: 0 empty, 1 request running, 2 loaded.
-    std::array<int32_t, 3> slotState{};
+    std::array<RankingPageState, 3> slotState{};
     // 1 the list from the top, 3 the list around the player.
     int32_t listMode = 0;
     int32_t listBoard = -1;
@@ -90,8 +103,7 @@ public:
     int32_t kindSwitchPending = 0, boardSwitchPending = 0;
     int32_t kindDelay = 0, boardDelay = 0;
     CNetworkRankingRequestSlot ownQuery;
-    // 0 not fetched, 1 request running, 2 fetched.
-    int32_t ownState = 0;
+    RankingPageState ownState = RankingPageState::kEmpty;
     int32_t ownKind = 0, ownBoard = 0;
     int32_t upHold = 0, downHold = 0, boardHold = 0;
     int32_t pageUpHold = 0, pageDownHold = 0;

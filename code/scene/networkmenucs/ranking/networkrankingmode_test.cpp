@@ -73,17 +73,17 @@ protected:
         RankingTextTest::TearDown();
     }
     // The glyphs one draw of the open list adds over the header and scroll bar alone.
-    size_t RowGlyphs(int32_t pageState)
+    size_t RowGlyphs(RankingListStatus status)
     {
         CNetworkRankingListProcess list;
         list.Open(0);
-        for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
-        EXPECT_EQ(list.state, 2);
-        GetRankingPageData().listStatus = 3;
+        for (int i = 0; i < 20 && list.state == RankingListState::kOpening; ++i) list.Update();
+        EXPECT_EQ(list.state, RankingListState::kOpen);
+        GetRankingPageData().listStatus = RankingListStatus::kFirstPageLoading;
         sink.quads.clear();
         list.Draw();
         const size_t frame = sink.quads.size();
-        GetRankingPageData().listStatus = pageState;
+        GetRankingPageData().listStatus = status;
         sink.quads.clear();
         list.Draw();
         return sink.quads.size() - frame;
@@ -96,10 +96,10 @@ TEST_F(RankingListProcessTest, APageDrawsTenRowsAtMostOrTheEmptyText)
     store.columnKind = 0;
     store.displayedKind = 0;
     for (int32_t i = 0; i < 32; ++i) store.AddLoadingRow(-1);
-    EXPECT_EQ(RowGlyphs(4), 10u * 3u) << "ten rows of \"r67\", no ranks";
+    EXPECT_EQ(RowGlyphs(RankingListStatus::kRowsLoading), 10u * 3u) << "ten rows of \"r67\", no ranks";
 
     store.ClearRows();
-    const size_t empty = RowGlyphs(8);
+    const size_t empty = RowGlyphs(RankingListStatus::kShown);
     ASSERT_EQ(empty, 3u) << "\"r66\"";
     // The text's glyphs.
     int32_t left = 1280, right = 0;
@@ -117,21 +117,21 @@ TEST_F(RankingListProcessTest, ACancelWaitsUntilTheScreenIsOpen)
     CNetworkRankingListProcess list;
     list.Open(1);
     list.closeRequest = true;
-    EXPECT_EQ(list.state, 1);
+    EXPECT_EQ(list.state, RankingListState::kOpening);
     int frames = 0;
-    for (; frames < 20 && list.state == 1; ++frames) list.Update();
-    EXPECT_EQ(list.state, 2) << "the request is taken once the screen is shown";
+    for (; frames < 20 && list.state == RankingListState::kOpening; ++frames) list.Update();
+    EXPECT_EQ(list.state, RankingListState::kOpen) << "the request is taken once the screen is shown";
     EXPECT_GE(frames, 7) << "the parts fade in first";
     list.Update();
-    EXPECT_EQ(list.state, 5);
+    EXPECT_EQ(list.state, RankingListState::kClosingOnRequest);
     // The screen fades to black before the cancel is reported.
-    for (int i = 0; i < 20 && list.state == 5; ++i) list.Update();
-    EXPECT_EQ(list.state, 6);
+    for (int i = 0; i < 20 && list.state == RankingListState::kClosingOnRequest; ++i) list.Update();
+    EXPECT_EQ(list.state, RankingListState::kClosedOnRequest);
     EXPECT_TRUE(list.finished);
     EXPECT_EQ(list.finishedResult, 3);
 
     list.Open(0);
-    for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
+    for (int i = 0; i < 20 && list.state == RankingListState::kOpening; ++i) list.Update();
     list.RequestClose();
     for (int i = 0; i < 20 && !list.finished; ++i) list.Update();
     EXPECT_TRUE(list.finished);

@@ -201,21 +201,21 @@ int32_t CNetworkRankingRequestSlot::LastRank() const
 }
 
 int32_t FindRankingSlotOfRank(const std::array<CNetworkRankingRequestSlot, 3>& slots,
-                              const std::array<int32_t, 3>& fetchStates, int32_t rank, int32_t viewMode,
+                              const std::array<RankingPageState, 3>& fetchStates, int32_t rank, int32_t viewMode,
                               int32_t fixedSlot)
 {
     if (viewMode == kRankingSingleSlotView) return fixedSlot;
     int32_t found = -1;
     for (size_t i = 0; i < slots.size(); ++i) {
-        if (fetchStates[i] != 1 && fetchStates[i] != 2) continue;
+        if (fetchStates[i] == RankingPageState::kEmpty) continue;
         if (slots[i].FirstRank() <= rank && slots[i].LastRank() >= rank) found = int32_t(i);
     }
     return found;
 }
 
-bool IsAnyRankingSlotFetching(const std::array<int32_t, 3>& fetchStates)
+bool IsAnyRankingSlotFetching(const std::array<RankingPageState, 3>& fetchStates)
 {
-    return std::find(fetchStates.begin(), fetchStates.end(), 1) != fetchStates.end();
+    return std::find(fetchStates.begin(), fetchStates.end(), RankingPageState::kFetching) != fetchStates.end();
 }
 
 // ---- results ----

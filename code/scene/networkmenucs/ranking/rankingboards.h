@@ -104,14 +104,17 @@ private:
     std::vector<int32_t> userValues_;
 };
 
+// Where a page buffer (or the player's own entry) stands.
+enum class RankingPageState : int32_t { kEmpty = 0, kFetching = 1, kLoaded = 2 };
+
 // The slot holding a rank: in the single-slot view (view mode 3) that view's slot; otherwise the
-// last of the slots fetching or fetched (state 1 or 2) whose window holds the rank; -1 for none.
+// last of the slots fetching or loaded whose window holds the rank; -1 for none.
 constexpr int32_t kRankingSingleSlotView = 3;
 constexpr int32_t kRankingRangeView = 1;
 [[nodiscard]] int32_t FindRankingSlotOfRank(const std::array<CNetworkRankingRequestSlot, 3>& slots,
-                                            const std::array<int32_t, 3>& fetchStates, int32_t rank, int32_t viewMode,
+                                            const std::array<RankingPageState, 3>& fetchStates, int32_t rank, int32_t viewMode,
                                             int32_t fixedSlot);
-[[nodiscard]] bool IsAnyRankingSlotFetching(const std::array<int32_t, 3>& fetchStates);
+[[nodiscard]] bool IsAnyRankingSlotFetching(const std::array<RankingPageState, 3>& fetchStates);
 
 // ---- results (read after the request has finished) ----
 [[nodiscard]] int32_t GetRankingResultCount(CNpCppWebApiLeaderboardsGetRanking* request);

@@ -83,14 +83,15 @@ TEST(RankingBoards, SlotWindowsAndPaging)
     // Kind 3 covers ranks 1 to its capacity, whatever the local user's rank.
     EXPECT_EQ(slots[0].FirstRank(), 1);
     EXPECT_EQ(slots[0].LastRank(), 50);
-    const std::array<int32_t, 3> states{2, 1, 0};
+    using Page = RankingPageState;
+    const std::array<Page, 3> states{Page::kLoaded, Page::kFetching, Page::kEmpty};
     EXPECT_EQ(FindRankingSlotOfRank(slots, states, 45, 1, -1), 1) << "the last passing slot wins";
     EXPECT_EQ(FindRankingSlotOfRank(slots, states, 50, 1, -1), 0);
     EXPECT_EQ(FindRankingSlotOfRank(slots, states, 51, 1, -1), -1);
-    EXPECT_EQ(FindRankingSlotOfRank(slots, {0, 0, 0}, 30, 1, -1), -1) << "idle slots hold nothing";
+    EXPECT_EQ(FindRankingSlotOfRank(slots, {Page::kEmpty, Page::kEmpty, Page::kEmpty}, 30, 1, -1), -1) << "idle slots hold nothing";
     EXPECT_EQ(FindRankingSlotOfRank(slots, states, 51, kRankingSingleSlotView, 2), 2);
     EXPECT_TRUE(IsAnyRankingSlotFetching(states));
-    EXPECT_FALSE(IsAnyRankingSlotFetching({2, 0, 2}));
+    EXPECT_FALSE(IsAnyRankingSlotFetching({Page::kLoaded, Page::kEmpty, Page::kLoaded}));
     CNetworkRankingRequestSlot none;
     EXPECT_EQ(none.FirstRank(), 0);
     EXPECT_EQ(none.LastRank(), -1);

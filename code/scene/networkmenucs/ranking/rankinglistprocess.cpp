@@ -70,7 +70,7 @@ CNetworkRankingListProcess& GetNetworkRankingListProcess()
 void CNetworkRankingListProcess::Reset()
 {
     mode = 0;
-    state = 0;
+    state = RankingListState::kIdle;
     finished = false;
     finishedResult = 0;
     result = 0;
@@ -96,7 +96,7 @@ void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t ch
     placement.Reset();
     placement.extent = LargestWidth(columns_.Layout().Widths());
     visual.Open(listMode, kind, character, row);
-    state = 1;
+    state = RankingListState::kOpening;
 }
 
 void CNetworkRankingListProcess::OpenHelpBar()
@@ -115,7 +115,7 @@ void CNetworkRankingListProcess::RequestClose()
     result = 1;
     CloseHelpBar();
     visual.Close();
-    state = 3;
+    state = RankingListState::kClosing;
 }
 
 void CNetworkRankingListProcess::SetListPosition(int32_t first, int32_t total)
@@ -128,36 +128,38 @@ void CNetworkRankingListProcess::Update()
 {
     if (helpBar != nullptr) helpBar->Update();
     switch (state) {
-    case 1:
+    case RankingListState::kOpening:
         visual.Update();
-        if (visual.state == 2) state = 2;
+        if (visual.state == 2) state = RankingListState::kOpen;
         return;
-    case 2:
+    case RankingListState::kOpen:
         if (closeRequest) {
             result = 3;
             visual.closing = true;
-            state = 5;
+            state = RankingListState::kClosingOnRequest;
             return;
         }
         visual.Update();
         return;
-    case 3:
-    case 5:
+    case RankingListState::kClosing:
+    case RankingListState::kClosingOnRequest: {
         visual.Update();
-        if (visual.state == (state == 3 ? 4 : 6)) {
-            state = state == 3 ? 4 : 6;
-            finishedResult = result;
-            finished = true;
-        }
+        const bool onRequest = state == RankingListState::kClosingOnRequest;
+        // The visual's own closed states: 4 after a close, 6 after a close request.
+        if (visual.state != (onRequest ? 6 : 4)) return;
+        state = onRequest ? RankingListState::kClosedOnRequest : RankingListState::kClosed;
+        finishedResult = result;
+        finished = true;
         return;
+    }
     default: return;
     }
 }
 
 void CNetworkRankingListProcess::Draw()
 {
-    if (state >= 1 && state <= 6) visual.Draw();
-    if (state == 2 || state == 5) DrawList();
+    if (state != RankingListState::kIdle) visual.Draw();
+    if (state == RankingListState::kOpen || state == RankingListState::kClosingOnRequest) DrawList();
     if (helpBar != nullptr) helpBar->Draw();
 }
 
@@ -214,10 +216,10 @@ void CNetworkRankingListProcess::DrawList()
     const int32_t layout = store.columnKind;
     const int32_t count = store.RowCount(layout);
     DrawHeaderRow();
-    const int32_t pageState = store.listStatus;
-    if (pageState < 3 || pageState > 8) return;
-    if (pageState != 3) {
-        if (pageState == 7 || count == 0) {
+    const RankingListStatus status = store.listStatus;
+    if (status < RankingListStatus::kFirstPageLoading) return;
+    if (status != RankingListStatus::kFirstPageLoading) {
+        if (status == RankingListStatus::kEmpty || count == 0) {
             SetNetworkMenuTextSize(18);
             DrawNetworkMenuTextCentered(640, 350, ListRankingText(66), kListTextLayer);
             SetNetworkMenuTextScale(100, 100);

@@ -22,6 +22,19 @@ constexpr int32_t kRankingHelpMessages[6] = {36, 39, 35, 38, 37, 40};
 // The help message of the list's header for a ranking kind (mode 0) or the replay lists (mode 1).
 [[nodiscard]] int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered);
 
+// The list screen's states.
+enum class RankingListState : int32_t {
+    kIdle = 0,
+    kOpening = 1,
+    kOpen = 2,
+    // Closing for its owner (result 1), then closed.
+    kClosing = 3,
+    kClosed = 4,
+    // Closing at the owner's close request (result 3), then closed.
+    kClosingOnRequest = 5,
+    kClosedOnRequest = 6,
+};
+
 class CNetworkRankingListProcess {
 public:
     CNetworkRankingListProcess() { Reset(); }
@@ -45,7 +58,7 @@ public:
     void SetListPosition(int32_t first, int32_t total);
 
     int32_t mode = 0;
-    int32_t state = 0;
+    RankingListState state = RankingListState::kIdle;
     bool finished = false;
     int32_t finishedResult = 0;
     int32_t result = 0;

@@ -28,7 +28,7 @@ protected:
         store.Reset();
         store.columnKind = 1;
         store.displayedKind = 1;
-        store.listStatus = 4;
+        store.listStatus = RankingListStatus::kRowsLoading;
         CRankingRow row;
         row.kind = kRankingRowFilled;
         row.rank = 1;
@@ -37,7 +37,7 @@ protected:
         store.AddRankingRow(1, row);
         CNetworkRankingListProcess list;
         list.Open(0, 1);
-        list.state = 2;
+        list.state = RankingListState::kOpen;
         sink.quads.clear();
         list.Draw();
         return sink.quads.size();

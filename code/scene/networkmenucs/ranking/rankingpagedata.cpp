@@ -1,8 +1,11 @@
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "librariesandsdks/dxtools/files/eventlog.h"
+
+std::ostream& operator<<(std::ostream& out, RankingListStatus status) { return out << int32_t(status); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
 #include "network/profile/networkprofile.h"
@@ -16,6 +17,22 @@ constexpr int32_t kRankingRowTableRows = 32;
 constexpr int32_t kRankingRowKinds = 6;
 constexpr int32_t kReplayRowKind = 6;
 constexpr int32_t kRankingNameBytes = 64;
+
+// What the list shows, as the ranking mode last prepared it: nothing yet, a kind or board switch
+// under way, the first page loading, rows of which some are loading, pending or missing, an empty
+// list, or every row shown.
+enum class RankingListStatus : int32_t {
+    kNone = 0,
+    kSwitching = 2,
+    kFirstPageLoading = 3,
+    kRowsLoading = 4,
+    kRowsPending = 5,
+    kRowsMissing = 6,
+    kEmpty = 7,
+    kShown = 8,
+};
+// Writes the status's number (for test messages).
+std::ostream& operator<<(std::ostream& out, RankingListStatus status);
 
 // Row kinds: message rows for ranks waiting for their page, being read or missing, and entries.
 enum : int32_t { kRankingRowEmpty = 0, kRankingRowPending = 1, kRankingRowLoading = 2, kRankingRowMissing = 3,
@@ -85,7 +102,7 @@ public:
     void ResetProfile() { profile_.Reset(); }
 
     int32_t columnKind = 0;
-    int32_t listStatus = 0;
+    RankingListStatus listStatus = RankingListStatus::kNone;
     int32_t fetchStatus = 0;
     int32_t displayedTotal = 0;
     // The ranking kind shown (0-6); the message rows are laid out by it.

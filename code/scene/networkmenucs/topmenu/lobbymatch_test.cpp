@@ -125,18 +125,18 @@ protected:
 TEST_F(LobbyMatchProcessTest, BackingOutPublishesTheOldCodeAndWaitsForTheOwner)
 {
     Open();
-    ASSERT_EQ(process.state, 3) << "the root menu";
+    ASSERT_EQ(process.state, LobbyMenuState::kRootMenu) << "the root menu";
     EXPECT_EQ(bar.messageId, 1) << "the root menu's guide";
     process.code = process.pendingCode = 7;  // what an earlier choice left
     Press(host::kPadB, step);
-    EXPECT_EQ(process.state, 8);
+    EXPECT_EQ(process.state, LobbyMenuState::kPublished);
     EXPECT_EQ(process.resultReady, 1);
-    EXPECT_EQ(process.outcome, 2);
+    EXPECT_EQ(process.outcome, LobbyMenuOutcome::kBackedOut);
     EXPECT_EQ(process.code, 7) << "the code stays when the player backs out";
     for (int i = 0; i < 20; ++i) Tick(0, step);
-    EXPECT_EQ(process.state, 8) << "until acknowledged";
+    EXPECT_EQ(process.state, LobbyMenuState::kPublished) << "until acknowledged";
     process.acknowledged = 1;
-    ASSERT_TRUE(Run(step, [&] { return process.state == 10; }));
+    ASSERT_TRUE(Run(step, [&] { return process.state == LobbyMenuState::kClosed; }));
     EXPECT_TRUE(process.visual.IsFinished());
 }
 
@@ -156,13 +156,13 @@ TEST_F(LobbyMatchProcessTest, EntriesGiveTheirCodesEntrySevenAtOnce)
         EXPECT_EQ(process.resultReady != 0, c.atOnce) << "entry " << c.downs;
         EXPECT_EQ(process.pendingCode, c.code);
         if (c.atOnce) {
-            EXPECT_EQ(process.state, 8);
+            EXPECT_EQ(process.state, LobbyMenuState::kPublished);
             EXPECT_EQ(process.code, 10);
             continue;
         }
         ASSERT_TRUE(Run(step, [&] { return process.resultReady != 0; })) << "entry " << c.downs;
         EXPECT_TRUE(process.visual.IsFinished()) << "published once the visual has closed";
-        EXPECT_EQ(process.outcome, 1);
+        EXPECT_EQ(process.outcome, LobbyMenuOutcome::kTaken);
         EXPECT_EQ(process.code, c.code);
     }
 }
@@ -174,7 +174,7 @@ TEST_F(LobbyMatchProcessTest, EntryTwoOpensTheSubMenuWhoseEntriesCreateOrSearch)
         Press(host::kPadDown, step);
         Press(host::kPadDown, step);
         Press(host::kPadA, step);
-        ASSERT_EQ(process.state, 4);
+        ASSERT_EQ(process.state, LobbyMenuState::kSubMenu);
         EXPECT_EQ(bar.messageId, 2) << "the sub-menu's guide";
         if (subEntry == 1) Press(host::kPadDown, step);
         Press(host::kPadA, step);
@@ -187,7 +187,7 @@ TEST_F(LobbyMatchProcessTest, EntryTwoOpensTheSubMenuWhoseEntriesCreateOrSearch)
     Press(host::kPadDown, step);
     Press(host::kPadA, step);
     Press(host::kPadB, step);
-    EXPECT_EQ(process.state, 3);
+    EXPECT_EQ(process.state, LobbyMenuState::kRootMenu);
     EXPECT_EQ(process.RootEntry(), 2);
     EXPECT_EQ(process.resultReady, 0);
 }
@@ -204,13 +204,13 @@ TEST_F(LobbyMatchProcessTest, PreselectionsAreTakenWithoutAPressUnlessRefused)
     GetLobbyMatchRequest().availability = -1;
     Open();
     Tick(0, step);
-    EXPECT_EQ(process.state, 5);
+    EXPECT_EQ(process.state, LobbyMenuState::kRefusalDialog);
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 190);
     ASSERT_TRUE(Answer(2, step));
-    ASSERT_TRUE(Run(step, [&] { return process.state != 5; }));
-    EXPECT_EQ(process.state, 3) << "back to the root menu";
+    ASSERT_TRUE(Run(step, [&] { return process.state != LobbyMenuState::kRefusalDialog; }));
+    EXPECT_EQ(process.state, LobbyMenuState::kRootMenu) << "back to the root menu";
     for (int i = 0; i < 10; ++i) Tick(0, step);
-    EXPECT_EQ(process.state, 3) << "the refused preselection is not taken again";
+    EXPECT_EQ(process.state, LobbyMenuState::kRootMenu) << "the refused preselection is not taken again";
     EXPECT_EQ(process.resultReady, 0) << "nothing published";
 
     // A press on entry 1 or 2 is refused the same way.
@@ -223,7 +223,7 @@ TEST_F(LobbyMatchProcessTest, StartInSubMenuLandsInTheSubMenu)
 {
     Open(1);
     Tick(0, step);
-    EXPECT_EQ(process.state, 4);
+    EXPECT_EQ(process.state, LobbyMenuState::kSubMenu);
     EXPECT_EQ(process.RootEntry(), 2);
     EXPECT_EQ(process.startInSubMenu, 0);
     EXPECT_EQ(bar.messageId, 2);
@@ -233,7 +233,7 @@ TEST_F(LobbyMatchProcessTest, StartInSubMenuLandsInTheSubMenu)
     GetLobbyMatchRequest().roomTarget = 1;
     Open();
     Tick(0, step);
-    EXPECT_EQ(process.state, 4);
+    EXPECT_EQ(process.state, LobbyMenuState::kSubMenu);
     EXPECT_EQ(process.SubEntry(), 1);
 }
 
@@ -244,7 +244,7 @@ protected:
         wrapper.Reset();
         wrapper.Enter(0, &bar, &panel);
         Tick(0, step);
-        ASSERT_EQ(wrapper.mode.process.state, 3);
+        ASSERT_EQ(wrapper.mode.process.state, LobbyMenuState::kRootMenu);
     }
     CLobbyMatchModeWrapper wrapper;
     bool busy = true;
@@ -261,12 +261,12 @@ TEST_F(LobbyMatchModeTest, LeaveQuestionDeclinedReopensTheMenuAcceptedLeaves)
         } else {
             Press(host::kPadB, step);
         }
-        ASSERT_EQ(wrapper.mode.state, 6) << viaEntry7;
+        ASSERT_EQ(wrapper.mode.state, LobbyModeState::kLeaveQuestion) << viaEntry7;
         EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 105);
         ASSERT_TRUE(Answer(2, step));
-        ASSERT_TRUE(Run(step, [&] { return wrapper.mode.state != 6; }));
-        EXPECT_EQ(wrapper.mode.state, 1);
-        EXPECT_EQ(wrapper.mode.process.state, 3) << "the menu runs again";
+        ASSERT_TRUE(Run(step, [&] { return wrapper.mode.state != LobbyModeState::kLeaveQuestion; }));
+        EXPECT_EQ(wrapper.mode.state, LobbyModeState::kMenu);
+        EXPECT_EQ(wrapper.mode.process.state, LobbyMenuState::kRootMenu) << "the menu runs again";
         EXPECT_EQ(wrapper.mode.process.resultReady, 0);
         EXPECT_TRUE(busy);
     }
@@ -286,9 +286,9 @@ TEST_F(LobbyMatchModeTest, ResultsFollowTheProcessCodes)
                          Case{8, 11}, Case{9, 12}}) {
         Enter();
         CLobbyMatchProcess& p = wrapper.mode.process;
-        p.state = 10;
+        p.state = LobbyMenuState::kClosed;
         p.resultReady = 1;
-        p.outcome = 1;
+        p.outcome = LobbyMenuOutcome::kTaken;
         p.code = c.code;
         ASSERT_TRUE(Run(step, [&] { return !busy; }));
         EXPECT_EQ(wrapper.result, c.result) << "code " << c.code;
@@ -314,7 +314,7 @@ TEST_F(LobbyMatchModeTest, ProblemsAndInvitationsEndTheMenuInOrder)
         Enter();
         // The leave question is open when the problem comes: it is closed before the result.
         Press(host::kPadB, step);
-        ASSERT_EQ(wrapper.mode.state, 6);
+        ASSERT_EQ(wrapper.mode.state, LobbyModeState::kLeaveQuestion);
         c.cause();
         ASSERT_TRUE(Run(step, [&] { return !busy; }));
         EXPECT_EQ(wrapper.result, c.result);
@@ -334,11 +334,11 @@ TEST_F(LobbyMatchModeTest, AFailedProfileSaveAsksToRetryAndOtherwiseLeaves)
     wrapper.Reset();
     wrapper.Enter(0, &bar, &panel);
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0) << "read and cleared";
-    ASSERT_EQ(wrapper.mode.state, 8);
+    ASSERT_EQ(wrapper.mode.state, LobbyModeState::kSaveError);
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 165);
     ASSERT_TRUE(Answer(1, step));  // yes: try again
     ASSERT_TRUE(Run(step, [&] { return IsNetworkDialogFullyOpen(); }));
-    EXPECT_EQ(wrapper.mode.state, 8) << "the retry failed the same way";
+    EXPECT_EQ(wrapper.mode.state, LobbyModeState::kSaveError) << "the retry failed the same way";
     ASSERT_TRUE(Answer(2, step));  // no: leave the online service
     ASSERT_TRUE(Run(step, [&] { return !busy; }));
     EXPECT_EQ(wrapper.result, 13);
@@ -348,19 +348,19 @@ TEST_F(LobbyMatchModeTest, TheReplayBoardOpensWithButtonZeroAndClosesBackToTheMe
 {
     Enter();
     Press(host::kPadX, step);
-    ASSERT_EQ(wrapper.mode.state, 2);
+    ASSERT_EQ(wrapper.mode.state, LobbyModeState::kReplayBoard);
     // The own profile's panel takes input once it has opened, and closes before the menu returns.
     ASSERT_TRUE(Run(step, [&] { return wrapper.mode.replayBoard.panel.state == 4; }));
     Press(host::kPadB, step);
-    ASSERT_TRUE(Run(step, [&] { return wrapper.mode.state == 1; }));
-    EXPECT_EQ(wrapper.mode.process.state, 3);
+    ASSERT_TRUE(Run(step, [&] { return wrapper.mode.state == LobbyModeState::kMenu; }));
+    EXPECT_EQ(wrapper.mode.process.state, LobbyMenuState::kRootMenu);
     EXPECT_TRUE(busy);
 
     // A replay chosen: the result waits for the menu's fade.
     Press(host::kPadX, step);
     wrapper.mode.replayBoard.watchRequested = 1;
     Tick(0, step);
-    ASSERT_EQ(wrapper.mode.state, 3);
+    ASSERT_EQ(wrapper.mode.state, LobbyModeState::kReplayFadeOut);
     Tick(0, step);
     EXPECT_TRUE(busy) << "not before the visual has faded";
     ASSERT_TRUE(Run(step, [&] { return !busy; }));
@@ -372,7 +372,7 @@ TEST_F(LobbyMatchModeTest, TheReplayBoardFormDrawsNothingOnItsFirstFrame)
 {
     wrapper.Reset();
     wrapper.EnterReplayBoard(&bar, &panel);
-    EXPECT_EQ(wrapper.mode.state, 2);
+    EXPECT_EQ(wrapper.mode.state, LobbyModeState::kReplayBoard);
     EXPECT_EQ(wrapper.mode.drawDelay, 1);
     wrapper.Draw();
     EXPECT_EQ(wrapper.mode.drawDelay, 0);

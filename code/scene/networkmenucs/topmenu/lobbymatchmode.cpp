@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/topmenu/lobbymatchmode.h"
 
+#include <ostream>
+
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenumodeswitch.h"
@@ -40,9 +42,11 @@ bool Pressed(const CPadState& pad, int button)
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, LobbyModeState state) { return out << int32_t(state); }
+
 void CLobbyMatchMode::Reset()
 {
-    state = 0;
+    state = LobbyModeState::kIdle;
     exitKind = pendingExitKind = 0;
     closing = 0;
     process.Reset();
@@ -65,8 +69,8 @@ void CLobbyMatchMode::Enter(int32_t startInSub, CNetworkMenuHelpBar* helpBar, CN
     if (saveProfile) {
         StartProfileSave();
     } else {
-        process.visual.CloseDialog(process.state == 4);
-        state = 1;
+        process.visual.CloseDialog(process.state == LobbyMenuState::kSubMenu);
+        state = LobbyModeState::kMenu;
     }
     RequestIllustrationOfPlayer();
 }
@@ -90,7 +94,7 @@ void CLobbyMatchMode::EnterReplayBoard(CNetworkMenuHelpBar* helpBar, CNetworkMyC
         replayBoard.OpenAt(CReplayBoard::kList);
     }
     replayBoard.watchRequested = 0;
-    state = 2;
+    state = LobbyModeState::kReplayBoard;
 }
 
 // The menu shows the player's own character as its illustration.
@@ -103,27 +107,29 @@ void CLobbyMatchMode::RequestIllustrationOfPlayer()
 bool CLobbyMatchMode::Update()
 {
     switch (state) {
-    case 1: UpdateMenu(); break;
-    case 2: UpdateReplayBoard(); break;
-    case 3:
+    case LobbyModeState::kMenu: UpdateMenu(); break;
+    case LobbyModeState::kReplayBoard: UpdateReplayBoard(); break;
+    case LobbyModeState::kReplayFadeOut:
         process.StepOwnerParts();
         replayBoard.Update();
-        if (process.visual.IsFinished()) state = 4;
+        if (process.visual.IsFinished()) state = LobbyModeState::kReplayChosen;
         break;
-    case 5: UpdateBgmWindow(); break;
-    case 6: UpdateLeaveQuestion(); break;
-    case 7: UpdateProfileSave(); break;
-    case 8: UpdateSaveError(); break;
-    case 9:
+    case LobbyModeState::kBgmWindow: UpdateBgmWindow(); break;
+    case LobbyModeState::kLeaveQuestion: UpdateLeaveQuestion(); break;
+    case LobbyModeState::kSavingProfile: UpdateProfileSave(); break;
+    case LobbyModeState::kSaveError: UpdateSaveError(); break;
+    case LobbyModeState::kClosing:
         process.Update();
         if (process.PartsClosed()) {
             exitKind = pendingExitKind;
-            state = 10;
+            state = LobbyModeState::kEnded;
         }
         break;
-    default: break;
+    case LobbyModeState::kIdle:
+    case LobbyModeState::kReplayChosen:
+    case LobbyModeState::kEnded: break;
     }
-    return state != 10;
+    return state != LobbyModeState::kEnded;
 }
 
 void CLobbyMatchMode::UpdateMenu()
@@ -135,30 +141,30 @@ void CLobbyMatchMode::UpdateMenu()
     CPadState pad;
     ReadOnlineMenuPad(pad);
     CNetworkMenuHelpBar* bar = process.helpBar;
-    if (process.state == 3 && Pressed(pad, kReplayBoardButton)) {
+    if (process.state == LobbyMenuState::kRootMenu && Pressed(pad, kReplayBoardButton)) {
         if (bar != nullptr) bar->Close();
         PlayDecideSe();
         replayBoard.Open();
-        state = 2;
+        state = LobbyModeState::kReplayBoard;
         return;
     }
-    if (process.state == 3 && Pressed(pad, kBgmWindowButton)) {
+    if (process.state == LobbyMenuState::kRootMenu && Pressed(pad, kBgmWindowButton)) {
         if (bar != nullptr) bar->Close();
         PlayDecideSe();
         bgmWindow.Open(0);
-        state = 5;
+        state = LobbyModeState::kBgmWindow;
         return;
     }
     process.Update();
     if (process.resultReady == 0) return;
-    if (process.outcome == 2) {
+    if (process.outcome == LobbyMenuOutcome::kBackedOut) {
         AskLeave();
         return;
     }
     const int32_t item = process.code;
     if (item >= 1 && item <= 9) {
         pendingExitKind = exitKind = item + 1;
-        state = 10;
+        state = LobbyModeState::kEnded;
     } else if (item == 10) {
         if (bar != nullptr) bar->Close();
         AskLeave();
@@ -179,7 +185,7 @@ void CLobbyMatchMode::UpdateReplayBoard()
         // The menu fades out before the replay is handed over.
         process.visual.replayChosen = 1;
         process.visual.RequestFadeOut();
-        state = 3;
+        state = LobbyModeState::kReplayFadeOut;
         return;
     }
     if (replayBoard.state == CReplayBoard::kClosed) BackToMenu();
@@ -226,7 +232,7 @@ void CLobbyMatchMode::UpdateLeaveQuestion()
     process.ReopenMenu();
     exitKind = 1;
     process.visual.CloseDialog(false);
-    state = 1;
+    state = LobbyModeState::kMenu;
 }
 
 void CLobbyMatchMode::UpdateProfileSave()
@@ -237,7 +243,7 @@ void CLobbyMatchMode::UpdateProfileSave()
     if (GetCloudSlotResult(kProfileSlot) < 0) {
         ReleaseCloudSlot(kProfileSlot);
         ShowNetworkDialog(kSaveErrorDialog, kSaveDialogLayer, 0);
-        state = 8;
+        state = LobbyModeState::kSaveError;
         return;
     }
     // The save notice stays until it has been shown long enough to be read.
@@ -249,7 +255,7 @@ void CLobbyMatchMode::UpdateProfileSave()
     if (GetNetworkLocalCharaSelection().entryChara != before) RequestIllustrationOfPlayer();
     exitKind = 1;
     process.visual.CloseDialog(false);
-    state = 1;
+    state = LobbyModeState::kMenu;
 }
 
 void CLobbyMatchMode::UpdateSaveError()
@@ -271,33 +277,33 @@ void CLobbyMatchMode::BackToMenu()
 {
     exitKind = 1;
     process.visual.CloseDialog(false);
-    process.visual.ShowGuide(process.state == 4);
-    state = 1;
+    process.visual.ShowGuide(process.state == LobbyMenuState::kSubMenu);
+    state = LobbyModeState::kMenu;
 }
 
 void CLobbyMatchMode::CloseAndEnd()
 {
     process.RequestCloseParts();
-    state = 9;
+    state = LobbyModeState::kClosing;
 }
 
 void CLobbyMatchMode::StartProfileSave()
 {
     if (UploadProfileToCloud(kProfileSlot)) {
         ShowNetworkDialog(kSaveDialog, kSaveDialogLayer, 0);
-        state = 7;
+        state = LobbyModeState::kSavingProfile;
         return;
     }
     ReleaseCloudSlot(kProfileSlot);
     ShowNetworkDialog(kSaveErrorDialog, kSaveDialogLayer, 0);
-    state = 8;
+    state = LobbyModeState::kSaveError;
 }
 
 void CLobbyMatchMode::AskLeave()
 {
     ShowNetworkDialog(kLeaveDialog, kLeaveDialogLayer, 0);
     process.visual.leaveAsked = 1;
-    state = 6;
+    state = LobbyModeState::kLeaveQuestion;
 }
 
 void CLobbyMatchMode::Draw()
@@ -308,20 +314,20 @@ void CLobbyMatchMode::Draw()
     }
     process.Draw();
     switch (state) {
-    case 2:
-    case 3:
-    case 4: replayBoard.Draw(kReplayBoardPriority); break;
-    case 5: bgmWindow.Draw(); break;
-    case 6:
-    case 7:
-    case 8: DrawNetworkDialog(); break;
+    case LobbyModeState::kReplayBoard:
+    case LobbyModeState::kReplayFadeOut:
+    case LobbyModeState::kReplayChosen: replayBoard.Draw(kReplayBoardPriority); break;
+    case LobbyModeState::kBgmWindow: bgmWindow.Draw(); break;
+    case LobbyModeState::kLeaveQuestion:
+    case LobbyModeState::kSavingProfile:
+    case LobbyModeState::kSaveError: DrawNetworkDialog(); break;
     default: break;
     }
 }
 
 void CLobbyMatchModeWrapper::Reset()
 {
-    state = 0;
+    state = LobbyWrapperState::kIdle;
     result = pendingResult = 0;
     modeWord = 0;
     blackScreen = 0;
@@ -346,7 +352,7 @@ void CLobbyMatchModeWrapper::Enter(int32_t startInSub, CNetworkMenuHelpBar* bar,
     helpBar = bar;
     panel = characterPanel;
     mode.Enter(startInSub, bar, characterPanel);
-    state = 1;
+    state = LobbyWrapperState::kRunning;
 }
 
 void CLobbyMatchModeWrapper::EnterReplayBoard(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
@@ -355,18 +361,21 @@ void CLobbyMatchModeWrapper::EnterReplayBoard(CNetworkMenuHelpBar* bar, CNetwork
     helpBar = bar;
     panel = characterPanel;
     mode.EnterReplayBoard(bar, characterPanel);
-    state = 1;
+    state = LobbyWrapperState::kRunning;
 }
 
 bool CLobbyMatchModeWrapper::Update()
 {
     switch (state) {
-    case 1: return UpdateRunning();
-    case 2:
+    case LobbyWrapperState::kRunning: return UpdateRunning();
+    case LobbyWrapperState::kEnding:
         mode.Update();
-        if (mode.state == 10 || (mode.process.state != 1 && (mode.closing == 0 || !mode.Update()))) HandOver();
+        if (mode.state == LobbyModeState::kEnded ||
+            (mode.process.state != LobbyMenuState::kLoadingMusic && (mode.closing == 0 || !mode.Update()))) {
+            HandOver();
+        }
         return true;
-    case 3:
+    case LobbyWrapperState::kHandingOver:
         if (helpBar != nullptr) helpBar->Update();
         if (panel != nullptr) panel->Update();
         if (bgmWait != 0) {
@@ -374,10 +383,12 @@ bool CLobbyMatchModeWrapper::Update()
             if (PollBgmPreviewLoad()) return true;
         }
         result = pendingResult;
-        state = 4;
+        state = LobbyWrapperState::kDone;
         return false;
-    default: return false;
+    case LobbyWrapperState::kIdle:
+    case LobbyWrapperState::kDone: return false;
     }
+    return false;
 }
 
 bool CLobbyMatchModeWrapper::UpdateRunning()
@@ -396,16 +407,16 @@ bool CLobbyMatchModeWrapper::UpdateRunning()
     if (problem != 0) {
         pendingResult = problem;
         mode.closing = 1;
-        state = 2;
+        state = LobbyWrapperState::kEnding;
         return true;
     }
     mode.Update();
-    if (mode.state == 4) {
+    if (mode.state == LobbyModeState::kReplayChosen) {
         pendingResult = 2;
         HandOver();
         return true;
     }
-    if (mode.state != 10) return true;
+    if (mode.state != LobbyModeState::kEnded) return true;
     const int32_t kind = mode.exitKind;
     if (kind >= 2 && kind <= 6) {
         pendingResult = kind + 1;
@@ -436,7 +447,7 @@ void CLobbyMatchModeWrapper::HandOver()
     // unfolds and then fold the header the next screen opens.
     CNetworkMenuHeader::Get().FoldSubMenu();
     SetNowLoadingPriority(900);
-    state = 3;
+    state = LobbyWrapperState::kHandingOver;
 }
 
 void CLobbyMatchModeWrapper::Draw()
@@ -445,7 +456,9 @@ void CLobbyMatchModeWrapper::Draw()
     // A search going on in the background shows its banner over the menu.
     UpdateSearchingBanner();
     DrawSearchingBanner();
-    if (state >= 3 && helpBar != nullptr) helpBar->Draw();
+    if ((state == LobbyWrapperState::kHandingOver || state == LobbyWrapperState::kDone) && helpBar != nullptr) {
+        helpBar->Draw();
+    }
     if (bgmWait != 0) DrawSharedNowLoading();
     if (blackScreen != 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kBlackLayer, true);
 }

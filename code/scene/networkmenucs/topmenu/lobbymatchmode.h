@@ -12,17 +12,45 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/scene/networkmenucs/networkbgmselectwindow.h"
 #include "code/scene/networkmenucs/resources/cards/replayboard.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchprocess.h"
 
+// The top menu mode's states.
+enum class LobbyModeState : int32_t {
+    kIdle = 0,
+    kMenu = 1,
+    kReplayBoard = 2,
+    // A replay was chosen on the board: the menu fades out before it is handed over.
+    kReplayFadeOut = 3,
+    kReplayChosen = 4,
+    kBgmWindow = 5,
+    kLeaveQuestion = 6,
+    kSavingProfile = 7,
+    kSaveError = 8,
+    // The menu's parts close, then the mode ends with its exit kind.
+    kClosing = 9,
+    kEnded = 10,
+};
+// Writes the state's number (for test messages).
+std::ostream& operator<<(std::ostream& out, LobbyModeState state);
+
+// The wrapper's states.
+enum class LobbyWrapperState : int32_t {
+    kIdle = 0,
+    kRunning = 1,
+    // A connection problem or an invitation: the mode closes in order.
+    kEnding = 2,
+    // The help bar and the panel go back; a BGM preview still loading is waited for.
+    kHandingOver = 3,
+    kDone = 4,
+};
+
 class CLobbyMatchMode {
 public:
-    // 1 menu, 2 replay board, 3 waiting for the visual after a replay was chosen, 4 replay chosen,
-    // 5 BGM select window, 6 leave question, 7 saving the profile, 8 save error, 9 closing,
-    // 10 ended.
-    int32_t state = 0;
+    LobbyModeState state = LobbyModeState::kIdle;
     // 1 none; 2-11 the process's codes 1-10 plus one; 12 leave the online service.
     int32_t exitKind = 0;
     int32_t pendingExitKind = 0;
@@ -66,8 +94,7 @@ private:
 
 class CLobbyMatchModeWrapper {
 public:
-    // 1 running, 2 ending on request, 3 handing over, 4 done.
-    int32_t state = 0;
+    LobbyWrapperState state = LobbyWrapperState::kIdle;
     int32_t result = 0;
     int32_t pendingResult = 0;
     // 1 opened, 2 opened again on the return from another screen.

@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/topmenu/lobbymatchprocess.h"
 
+#include <ostream>
+
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
@@ -11,6 +13,10 @@
 namespace {
 
 constexpr int32_t kSubMenuEntry = 2;
+// Character select: its screen keeps the character panel, so only the visual closes.
+constexpr int32_t kCharacterSelectEntry = 3;
+// Leave the online service: published at once, the owner asks the leave question over the menu.
+constexpr int32_t kLeaveEntry = 7;
 constexpr int32_t kDialogLayer = 400;
 constexpr int32_t kStartInSubPasses = 600;
 
@@ -29,6 +35,8 @@ constexpr RootEntryRule kRootEntries[CLobbyMatchProcess::kEntries] = {
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, LobbyMenuState state) { return out << int32_t(state); }
+
 CLobbyMatchRequest& GetLobbyMatchRequest()
 {
     static CLobbyMatchRequest request;
@@ -43,10 +51,10 @@ LobbyMatchMarks& GetLobbyMatchMarks()
 
 void CLobbyMatchProcess::Reset()
 {
-    state = 0;
+    state = LobbyMenuState::kIdle;
     startInSubMenu = 0;
     resultReady = 0;
-    outcome = pendingOutcome = 0;
+    outcome = pendingOutcome = LobbyMenuOutcome::kNone;
     code = pendingCode = 0;
     acknowledged = 0;
     firstCloseByte = secondCloseByte = closePanel = 0;
@@ -92,17 +100,17 @@ void CLobbyMatchProcess::RequestCloseParts()
     SetCloseBytes(1, 1, 1);
     CloseVisual();
     acknowledged = 0;
-    state = 9;
+    state = LobbyMenuState::kClosing;
 }
 
 void CLobbyMatchProcess::ReopenMenu()
 {
     resultReady = 0;
-    outcome = pendingOutcome = 0;
+    outcome = pendingOutcome = LobbyMenuOutcome::kNone;
     acknowledged = 0;
     visual.leaveAsked = 0;
     ReturnToRoot();
-    visual.ShowGuide(state == 4);
+    visual.ShowGuide(state == LobbyMenuState::kSubMenu);
 }
 
 // The menu music opens on its loader first when a mode changed it; the menu waits behind the
@@ -111,7 +119,7 @@ void CLobbyMatchProcess::StartMenu()
 {
     if (GetNetworkMenuMusicWords().slot != 0) {
         musicLoader.Start();
-        state = 1;
+        state = LobbyMenuState::kLoadingMusic;
         return;
     }
     SetUpMenu();
@@ -142,7 +150,7 @@ void CLobbyMatchProcess::SetUpMenu()
     const bool subShown = pendingPreselection >= 3 || startInSubMenu != 0;
     visual.Setup(helpBar, RootEntry(), SubEntry(), subShown);
     if (panel != nullptr) panel->Reopen();
-    state = 2;
+    state = LobbyMenuState::kSetUp;
     if (startInSubMenu != 0) {
         rootCursor.SetCursor(kSubMenuEntry);
         ReturnToRoot();
@@ -155,13 +163,13 @@ void CLobbyMatchProcess::ReturnToRoot()
     // The scroll and key repeat start afresh; the entry stays.
     rootCursor.InitKeepPosition();
     rootCursor.inputMode = 1;
-    state = 3;
+    state = LobbyMenuState::kRootMenu;
     if (startInSubMenu == 0) return;
-    for (int32_t i = 0; i < kStartInSubPasses && state == 3; ++i) StepRoot();
-    if (state != 3) return;
+    for (int32_t i = 0; i < kStartInSubPasses && state == LobbyMenuState::kRootMenu; ++i) StepRoot();
+    if (state != LobbyMenuState::kRootMenu) return;
     startInSubMenu = 0;
     subCursor.InitWithMode(1);
-    state = 4;
+    state = LobbyMenuState::kSubMenu;
     visual.subMenuShown = 1;
     visual.ShowGuide(true);
 }
@@ -170,35 +178,37 @@ void CLobbyMatchProcess::Update()
 {
     if (panel != nullptr) panel->Update();
     switch (state) {
-    case 1:
+    case LobbyMenuState::kLoadingMusic:
         musicLoader.Update();
         if (musicLoader.state == 2) SetUpMenu();
         return;
-    case 2: ReturnToRoot(); return;
-    case 3: StepRoot(); return;
-    case 4: StepSubMenu(); return;
-    case 5: StepDialog(); return;
-    case 8:
+    case LobbyMenuState::kSetUp: ReturnToRoot(); return;
+    case LobbyMenuState::kRootMenu: StepRoot(); return;
+    case LobbyMenuState::kSubMenu: StepSubMenu(); return;
+    case LobbyMenuState::kRefusalDialog: StepDialog(); return;
+    case LobbyMenuState::kPublished:
         StepParts();
         if (acknowledged == 0) return;
         acknowledged = 0;
         resultReady = 0;
         CloseVisual();
-        state = 9;
+        state = LobbyMenuState::kClosing;
         return;
-    case 9:
+    case LobbyMenuState::kClosing:
         StepParts();
         if (!visual.IsFinished() || (closePanel != 0 && !PanelIdle())) return;
-        state = 10;
+        state = LobbyMenuState::kClosed;
         Publish();
         return;
-    case 11:
+    case LobbyMenuState::kClosingKeepingPanel:
         StepParts();
         if (!visual.IsFinished()) return;
-        state = 12;
+        state = LobbyMenuState::kClosedKeepingPanel;
         Publish();
         return;
-    default: return;
+    case LobbyMenuState::kIdle:
+    case LobbyMenuState::kClosed:
+    case LobbyMenuState::kClosedKeepingPanel: return;
     }
 }
 
@@ -208,7 +218,7 @@ bool CLobbyMatchProcess::TakeAcknowledge()
     if (acknowledged == 0) return false;
     acknowledged = 0;
     CloseVisual();
-    state = 9;
+    state = LobbyMenuState::kClosing;
     return true;
 }
 
@@ -225,10 +235,10 @@ void CLobbyMatchProcess::StepRoot()
     if ((readInput && pad.IsConfirm(1)) || pendingPreselection != 0) {
         TakeEntry(RootEntry(), pendingPreselection != 0);
     } else if (readInput && pad.IsCancelPressed()) {
-        pendingOutcome = 2;
+        pendingOutcome = LobbyMenuOutcome::kBackedOut;
         SetCloseBytes(1, 1, 1);
         Publish();
-        state = 8;
+        state = LobbyMenuState::kPublished;
         PlayCancelSe();
     }
 }
@@ -241,7 +251,7 @@ void CLobbyMatchProcess::TakeEntry(int32_t entry, bool preselected)
     pendingPreselection = 0;
     if (rule.unavailableDialog != 0 && GetLobbyMatchRequest().availability < 0) {
         ShowNetworkDialog(rule.unavailableDialog, kDialogLayer, 0);
-        state = 5;
+        state = LobbyMenuState::kRefusalDialog;
         PlayDecideSe();
         return;
     }
@@ -250,26 +260,26 @@ void CLobbyMatchProcess::TakeEntry(int32_t entry, bool preselected)
         // A preselection keeps the sub-cursor it set.
         if (!preselected) subCursor.InitWithMode(1);
         visual.subMenuShown = 1;
-        state = 4;
+        state = LobbyMenuState::kSubMenu;
         visual.ShowGuide(true);
         return;
     }
-    pendingOutcome = 1;
+    pendingOutcome = LobbyMenuOutcome::kTaken;
     pendingCode = rule.code;
     SetCloseBytes(rule.firstClose, rule.secondClose, rule.closePanel);
     if (entry == 0 || entry == 1) GetLobbyMatchMarks().roomSearchPending = 0;
     switch (entry) {
-    case 7:
+    case kLeaveEntry:
         Publish();
-        state = 8;
+        state = LobbyMenuState::kPublished;
         return;
-    case 3:
+    case kCharacterSelectEntry:
         visual.RequestClose(0, 0);
-        state = 11;
+        state = LobbyMenuState::kClosingKeepingPanel;
         return;
     default:
         CloseVisual();
-        state = 9;
+        state = LobbyMenuState::kClosing;
         return;
     }
 }
@@ -287,12 +297,12 @@ void CLobbyMatchProcess::StepSubMenu()
         visual.ShowGuide(false);
         PlayCancelSe();
     } else if (pad.IsConfirm(1)) {
-        pendingOutcome = 1;
+        pendingOutcome = LobbyMenuOutcome::kTaken;
         pendingCode = SubEntry() == 0 ? 4 : 3;
         GetLobbyMatchMarks().roomSearchPending = 0;
         SetCloseBytes(0, 0, 0);
         CloseVisual();
-        state = 9;
+        state = LobbyMenuState::kClosing;
         PlayDecideSe();
     }
 }
@@ -307,16 +317,16 @@ void CLobbyMatchProcess::StepDialog()
         ReturnToRoot();
         return;
     }
-    pendingOutcome = 1;
+    pendingOutcome = LobbyMenuOutcome::kTaken;
     pendingCode = 6;
     SetCloseBytes(0, 0, 0);
     visual.RequestClose(0, 0);
-    state = 11;
+    state = LobbyMenuState::kClosingKeepingPanel;
 }
 
 void CLobbyMatchProcess::StepParts()
 {
-    visual.Update(RootEntry(), state == 4 ? SubEntry() : -1);
+    visual.Update(RootEntry(), state == LobbyMenuState::kSubMenu ? SubEntry() : -1);
 }
 
 void CLobbyMatchProcess::SetCloseBytes(uint8_t first, uint8_t second, uint8_t panelByte)
@@ -349,12 +359,12 @@ bool CLobbyMatchProcess::PanelIdle() const
 void CLobbyMatchProcess::Draw()
 {
     switch (state) {
-    case 1: musicLoader.Draw(); return;
-    case 5:
+    case LobbyMenuState::kLoadingMusic: musicLoader.Draw(); return;
+    case LobbyMenuState::kRefusalDialog:
         visual.Draw(GetLobbyMatchRequest().availability < 0);
         DrawNetworkDialog();
         return;
-    case 10: return;
+    case LobbyMenuState::kClosed: return;
     default: visual.Draw(GetLobbyMatchRequest().availability < 0); return;
     }
 }
