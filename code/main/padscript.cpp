@@ -20,6 +20,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "host/events.h"
 #include "network/room/networkroom.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void ObserveRoom(CPadScript::Observed& observed)
     observed[CPadScript::Word::kPlayers] = room.Order().Count();
     const int32_t seat = room.Order().OrderPosition(room.LocalIndex());
     observed[CPadScript::Word::kReady] = (seat == 0 || seat == 1) && room.Order().SlotReady(seat) ? 1 : 0;
+    observed[CPadScript::Word::kEndCode] = GetNetworkLayerStatus().battleEndCode;
 }
 
 // The online menu's words.
@@ -159,6 +161,7 @@ const char* CPadScript::WordName(Word word)
     case Word::kRoom: return "room";
     case Word::kPlayers: return "players";
     case Word::kReady: return "ready";
+    case Word::kEndCode: return "endcode";
     case Word::kNone:
     case Word::kCount: break;
     }

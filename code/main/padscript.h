@@ -22,6 +22,8 @@
 //   room         the room's state (19 waiting in the room); a state below 0 never matches
 //   players      the players seated in the room's play order
 //   ready        1 while this copy's seat in the room is ready for the battle
+//   endcode      the network layer's battle end code (0 while no network failure or leave ended
+//                the online battle)
 // The line "close" closes the window the way a player does. Each line reached and each change of a
 // word is written to standard error.
 #pragma once
@@ -57,6 +59,7 @@ public:
         kRoom,
         kPlayers,
         kReady,
+        kEndCode,
         kCount
     };
     // The word's name in a script.

@@ -386,12 +386,7 @@ until scene=1                            # the versus screen while the battle lo
 until endmenu=1 8:LEFT 1:X 3:-           # fights back until the battle ends
 )" + kBackInTheRoomAndClose;
 
-// Disabled until its battle holds on a loaded machine: at a load of 45-57 on 8 cores both
-// programs ran at 1.5-4 frames a second and, in three runs of three, the member's battle broke off
-// with the player match failed (once seen as the "opponent left" notice) and the owner's battle was
-// stopped with the member's seat emptied, so neither reached the end menu. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(PlayedRoomBattle, DISABLED_TwoProgramsMeetInARoomPlayItsBattleToTheEndAndQuitInTheRoom)
+TEST_F(PlayedRoomBattle, TwoProgramsMeetInARoomPlayItsBattleToTheEndAndQuitInTheRoom)
 {
     ASSERT_NO_FATAL_FAILURE(MakeWholeSampleData());
     ASSERT_NO_FATAL_FAILURE(StartService());

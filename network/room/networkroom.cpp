@@ -48,7 +48,7 @@ void CRoomMemberConnection::Reset()
     activityA = activityB = activityC = activityD = 0;
     startByte = 0;
     connectedOnce = 0;
-    keepAliveCountdown_ = kKeepAliveInterval;
+    keepAlive_.Reset();
     keepAliveTimeout_ = kKeepAliveTimeout;
 }
 
@@ -130,13 +130,22 @@ bool CRoomMemberConnection::Poll()
     return true;
 }
 
-bool CRoomMemberConnection::KeepAliveTick()
+bool CKeepAliveSchedule::Tick(int64_t nowMicroseconds)
+{
+    if (lastSent_ == kUnset) lastSent_ = nowMicroseconds;
+    if (countdown_ != 0 && nowMicroseconds - lastSent_ < kMaxGapMicroseconds) {
+        --countdown_;
+        return false;
+    }
+    countdown_ = kIntervalFrames;
+    lastSent_ = nowMicroseconds;
+    return true;
+}
+
+bool CRoomMemberConnection::KeepAliveTick(int64_t nowMicroseconds)
 {
     if (timedOut) return true;
-    if (keepAliveCountdown_ != 0) {
-        --keepAliveCountdown_;
-    } else {
-        keepAliveCountdown_ = kKeepAliveInterval;
+    if (keepAlive_.Tick(nowMicroseconds)) {
         PacketBuffer packet;
         WriteKeepAliveHeader(packet);
         packet.PutU16(0);

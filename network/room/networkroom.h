@@ -67,11 +67,30 @@ struct CRoomMemberProfile {
 // Copies a member name: at most 63 bytes up to the source's first zero, then zeros to the end.
 void CopyMemberName(char (&to)[64], const char* from);
 
+// When a room row sends its keep-alive: on the 61st frame since the last one, and at the latest
+// two seconds after it. The receiver gives up after 480 of its own frames without a packet, eight
+// seconds at 60 frames a second; a copy that runs far below 60 frames a second (a loaded machine)
+// would otherwise send only every 61 slow frames and look gone to a receiver that runs at full
+// rate, although it is still there.
+class CKeepAliveSchedule {
+public:
+    static constexpr int32_t kIntervalFrames = 60;
+    static constexpr int64_t kMaxGapMicroseconds = 2000000;
+
+    void Reset() { countdown_ = kIntervalFrames, lastSent_ = kUnset; }
+    // One frame at the clock's time: true when the keep-alive goes out in this frame.
+    bool Tick(int64_t nowMicroseconds);
+
+private:
+    static constexpr int64_t kUnset = -1;
+    int32_t countdown_ = kIntervalFrames;
+    int64_t lastSent_ = kUnset;  // the first tick starts the clock
+};
+
 // One member row of the room.
 class CRoomMemberConnection {
 public:
     enum : int32_t { kFree = -1, kConnected = 0, kConnecting = 1, kLost = 2 };
-    static constexpr int32_t kKeepAliveInterval = 60;
     static constexpr int32_t kKeepAliveTimeout = 480;
 
     CRoomMemberConnection() = default;
@@ -90,7 +109,9 @@ public:
     bool BindLocal();
     [[nodiscard]] bool IsLost() const;
     bool Poll();
-    bool KeepAliveTick();
+    // A frame of the keep-alive: sends one when it is due (CKeepAliveSchedule) and counts the
+    // timeout down; true once it ran out.
+    bool KeepAliveTick(int64_t nowMicroseconds);
     // A packet from the member arrived: its keep-alive timeout starts again.
     void RefreshTimeout() { keepAliveTimeout_ = kKeepAliveTimeout; }
 
@@ -136,7 +157,7 @@ private:
     uint16_t sessionIndex_ = 0;
     std::unique_ptr<CReliableChannel> ownChannel_;
     CRoomMemberConnection* loopback_ = nullptr;
-    int32_t keepAliveCountdown_ = kKeepAliveInterval;
+    CKeepAliveSchedule keepAlive_;
     int32_t keepAliveTimeout_ = kKeepAliveTimeout;
 };
 

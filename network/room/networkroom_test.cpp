@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
@@ -35,6 +36,35 @@ CRoomMatchOrder OrderWith(const std::vector<uint16_t>& members)
     CRoomMatchOrder order;
     for (uint16_t m : members) order.AddToPlayOrder(m);
     return order;
+}
+
+// A row's keep-alives by the sender's frame rate: at 60 frames a second every 61st frame as
+// always; a sender that runs slowly still sends at least every two seconds, so that a receiver
+// running at 60 frames a second (480 frames, eight seconds, before it gives up) never takes it for
+// gone.
+TEST(RoomKeepAlive, GoesOutEvery61stFrameAndAtLeastEveryTwoSeconds)
+{
+    struct Case {
+        int64_t frameMicroseconds;
+        std::vector<int32_t> sendingFrames;  // up to the last one, and no others
+    } cases[] = {
+        {16667, {60, 121, 182}},                   // 60 frames a second
+        {500000, {4, 8, 12, 16, 20, 24, 28, 32}},  // 2 frames a second: every two seconds
+        {3000000, {1, 2, 3, 4}},                    // a frame each three seconds: every frame
+    };
+    for (const Case& c : cases) {
+        CKeepAliveSchedule schedule;
+        std::vector<int32_t> sent;
+        for (int32_t frame = 0; frame <= c.sendingFrames.back(); ++frame)
+            if (schedule.Tick(1000000 + frame * c.frameMicroseconds)) sent.push_back(frame);
+        EXPECT_EQ(sent, c.sendingFrames) << c.frameMicroseconds;
+    }
+    // A reset starts both the frame count and the clock again.
+    CKeepAliveSchedule schedule;
+    EXPECT_FALSE(schedule.Tick(0));
+    schedule.Reset();
+    EXPECT_FALSE(schedule.Tick(5000000));
+    EXPECT_FALSE(schedule.Tick(5000001));
 }
 
 TEST(RoomMatchOrder, LostPlayerIsReplacedAndRemoved)

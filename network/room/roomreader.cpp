@@ -12,6 +12,7 @@
 #include "network/match/peerhandshake.h"
 #include "network/rollback/rollbackrelay.h"
 #include "network/room/sessionsequence.h"
+#include "network/transport/waitcounter.h"
 #include "network/transport/messagecatalogue.h"
 #include "network/transport/netframe.h"
 #include "network/transport/ratelimitedlog.h"
@@ -201,11 +202,12 @@ void CNetworkRoom::RemoveLostMembers()
 void CNetworkRoom::CheckRoomConnections()
 {
     if (localIndex_ >= kRoomRows || !rows_[localIndex_].InUse()) return;
+    const int64_t now = PerformanceMicroseconds();
     if (IsOwner()) {
         for (int32_t r = 0; r < kRoomRows; ++r) {
             CRoomMemberConnection& row = rows_[size_t(r)];
             if (r == localIndex_ || !row.InUse() || row.timedOut) continue;
-            if (!row.KeepAliveTick()) continue;
+            if (!row.KeepAliveTick(now)) continue;
             // The session layer is told of the member that stopped answering; the row itself is
             // lost at its next poll.
             g_roomReaderLog.Write(__LINE__, "member %d stopped answering", r);
@@ -216,7 +218,7 @@ void CNetworkRoom::CheckRoomConnections()
     }
     if (ownerIndex_ >= kRoomRows) return;
     CRoomMemberConnection& owner = rows_[ownerIndex_];
-    if (!owner.InUse() || owner.timedOut || !owner.KeepAliveTick()) return;
+    if (!owner.InUse() || owner.timedOut || !owner.KeepAliveTick(now)) return;
     if (IsRoomInLobbyPhase(*this)) {
         state_ = -2;
         errorCode_ = kErrorOwnerLost;
