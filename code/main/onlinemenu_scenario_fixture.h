@@ -46,8 +46,10 @@ protected:
     }
     void SetUp() override
     {
-        BootScenarioTest::SetUp();
+        // The player is signed in to the storefront before the program starts, as on a machine
+        // where the storefront runs the game: start-up reads the player's name from it.
         binding_.emplace(user_.context);
+        BootScenarioTest::SetUp();
     }
     void TearDown() override
     {
