@@ -29,6 +29,10 @@ const std::map<int, Row>& NetDialogRows()
         {10, {"eDlgType_Ok", "KEY_TEXT_OK", "Could not connect to the online service.", ""}},
         {12, {"eDlgType_Ok", "KEY_TEXT_OK", "Your online data could not be read.", ""}},
         {13, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Connecting to the room...", ""}},
+        // The player match's waits: the cancel button stops each of them.
+        {26, {"eDlgType_NoMenu", "KEY_TEXT_SEARCH_NO_HIT", "Searching for rooms...", ""}},
+        {28, {"eDlgType_NoMenu", "KEY_TEXT_CANCEL", "Creating your room...", ""}},
+        {29, {"eDlgType_NoMenu", "KEY_TEXT_CANCEL", "Joining the room...", ""}},
         {45, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "The match was stopped: a fighter has left the room.", ""}},
         {48, {"eDlgType_Ok", "KEY_TEXT_OK", "Your opponent has left the match.", "Leaving the room."}},
         {66, {"eDlgType_Ok", "KEY_TEXT_OK", "The connection to the other player was lost.", "Returning to the title screen."}},
@@ -37,6 +41,9 @@ const std::map<int, Row>& NetDialogRows()
         {69, {"eDlgType_Ok", "KEY_TEXT_OK", "The connection to the online service was lost.", "Returning to the title screen."}},
         {70, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Looking for your rank...", ""}},
         {71, {"eDlgType_Ok", "KEY_TEXT_OK", "You are not on this ranking yet.", ""}},
+        // Leaving a room from its menu: the owner's room closes with it.
+        {72, {"eDlgType_YesNo", "KEY_TEXT_OK", "Close your room and leave it?", ""}},
+        {73, {"eDlgType_YesNo", "KEY_TEXT_OK", "Leave this room?", ""}},
         {80, {"eDlgType_Ok", "KEY_TEXT_OK", "An invitation is waiting.", "Press a button on the pad you play with."}},
         {87, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Signing in...", ""}},
         {88, {"eDlgType_Ok", "KEY_TEXT_OK", "This account cannot use online play.", ""}},

@@ -46,8 +46,10 @@ protected:
     }
     void SetUp() override
     {
-        BootScenarioTest::SetUp();
+        // The player is signed in to the storefront before the program starts, as on a machine
+        // where the storefront runs the game: start-up reads the player's name from it.
         binding_.emplace(user_.context);
+        BootScenarioTest::SetUp();
     }
     void TearDown() override
     {
@@ -295,8 +297,9 @@ protected:
         EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
         const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
         EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
-        // The entry character settled after the profile upload may change the background first.
-        EXPECT_TRUE(RunUntil([] { return CNetworkMenuBgSwitcher::Get().state == 1; }, 120))
+        // The entry character settled after the profile upload may change the background first:
+        // its picture loads on a loader thread, so the wait lasts up to the test's one limit.
+        EXPECT_TRUE(RunUntilLoaded([] { return CNetworkMenuBgSwitcher::Get().state == 1; }))
             << "background switcher " << CNetworkMenuBgSwitcher::Get().state;
         EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
         const CNetworkMenuHelpBar& bar = Menu().helpBar;

@@ -62,10 +62,10 @@ protected:
         EXPECT_EQ(record.members[localRow].local, 1);
         EXPECT_EQ(record.members[localRow].grade, 6) << "the own row's line grade";
         EXPECT_EQ(record.members[1 - localRow].local, 0);
-        ASSERT_TRUE(RunUntil([&] { return Screen().Layout().Floor().Member(1 - localRow).shown; }, 600))
+        ASSERT_TRUE(RunUntilLoaded([&] { return Screen().Layout().Floor().Member(1 - localRow).shown; }))
             << "the other member stands on the floor";
         EXPECT_TRUE(Screen().Layout().Floor().Member(localRow).shown);
-        EXPECT_TRUE(RunUntil([&] { return versusSeen_; }, 600)) << "the versus flash for the seated pair";
+        EXPECT_TRUE(RunUntilLoaded([&] { return versusSeen_; })) << "the versus flash for the seated pair";
         EXPECT_TRUE(RunUntil([&] { return Screen().Layout().VersusEffectVisible(); }, 60))
             << "the versus mark loops while both fighter places are taken";
         EXPECT_EQ(Screen().Layout().MemberWindow().Row(1 - localRow).kind, RoomMemberRowRecord::kMember)
@@ -105,7 +105,7 @@ protected:
         EXPECT_EQ(row.ownerName, ownerName);
         EXPECT_EQ(row.members, 1);
         EXPECT_EQ(CNetworkRoomListRow::MemberText(row.members, row.memberLimit), "1/" + std::to_string(row.memberLimit));
-        ASSERT_TRUE(RunUntil([&] { return results.rooms[0].pingValue > 0; }, 1200)) << "the owner's line is measured";
+        ASSERT_TRUE(RunUntilLoaded([&] { return results.rooms[0].pingValue > 0; })) << "the owner's line is measured";
         // The owner's two changed rules came with the room; the panel lists the room-size order it
         // changed (rule 5, on row 4).
         EXPECT_EQ(row.rules[0], 2) << "row 3 at option 2";
@@ -121,7 +121,7 @@ protected:
         const RoomFloorPoint expected[2] = {{784, 575}, {1136, 575}};
         for (int32_t place = 0; place < 2; ++place) {
             const CRoomFloorCharacter& fighter = floor.Fighter(place);
-            ASSERT_TRUE(RunUntil([&] { return fighter.active; }, 600)) << "fighter place " << place;
+            ASSERT_TRUE(RunUntilLoaded([&] { return fighter.active; })) << "fighter place " << place;
             EXPECT_EQ(int32_t(fighter.position.x), expected[place].x) << place;
             EXPECT_EQ(int32_t(fighter.position.y), expected[place].y) << place;
             EXPECT_TRUE(RunUntil([&] { return Screen().Layout().FighterCard(place).state == CNetworkMemberPanel::kShown; }, 120))
@@ -164,7 +164,7 @@ protected:
     void SeesTheMemberReady()
     {
         const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
-        ASSERT_TRUE(RunUntil([&] { return record.fighters[1].ready == 1; }, 600))
+        ASSERT_TRUE(RunUntilLoaded([&] { return record.fighters[1].ready == 1; }))
             << "fighter seat 1 ready " << record.fighters[1].ready << " room " << GetNetworkRoom().State();
         const CRoomMemberToken& token = Screen().Layout().Floor().Member(1);
         ASSERT_TRUE(RunUntil([&] { return token.ready; }, 60));
@@ -243,14 +243,14 @@ TEST_F(PlayerMatchCopy, DISABLED_Owner)
     // The member leaves: its row empties and its token goes from the floor.
     AwaitMark("Member", "left");
     const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
-    EXPECT_TRUE(RunUntil([&] { return record.members[1].kind != RoomMemberEntry::kMember; }, 1200))
+    EXPECT_TRUE(RunUntilLoaded([&] { return record.members[1].kind != RoomMemberEntry::kMember; }))
         << "the member's row";
-    EXPECT_TRUE(RunUntil([] { return !Screen().Layout().Floor().Member(1).shown; }, 600)) << "the member's token";
+    EXPECT_TRUE(RunUntilLoaded([] { return !Screen().Layout().Floor().Member(1).shown; })) << "the member's token";
 
     // The owner leaves its room (question 72) for the creation menu, then the online menu for the
     // title; the main menu saves what the menus remembered.
     ASSERT_NO_FATAL_FAILURE(LeaveTheRoom(72));
-    ASSERT_TRUE(RunUntil([] { return Controller().State() == CPlayerMatchController::kStateCreateMenu; }, 1200))
+    ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateCreateMenu; }))
         << "player match " << Controller().State();
     for (int f = 0; f < 10; ++f) Step();
     ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }))
@@ -362,7 +362,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
     // The owner's phrase arrives as the owner's line: its name and the phrase it picked, highlighted,
     // and its chime asked of the owner's row.
     AwaitMark("Owner", "posted");
-    ASSERT_TRUE(RunUntil([] { return LastChatLine().memberValid; }, 600)) << "the owner's line";
+    ASSERT_TRUE(RunUntilLoaded([] { return LastChatLine().memberValid; })) << "the owner's line";
     const ChatLogLine& line = LastChatLine();
     EXPECT_EQ(line.memberId, GetPlayerMatchSessionRecord().members[0].accountId);
     EXPECT_STREQ(line.text, GetPlayerMatchSessionRecord().members[0].name.c_str());
@@ -381,7 +381,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
     // The member leaves the room it found by searching: the room fades back to the menu picture and
     // the search menu opens again.
     ASSERT_NO_FATAL_FAILURE(LeaveTheRoom(-1));
-    EXPECT_TRUE(RunUntil([] { return Controller().State() == CPlayerMatchController::kStateSearchMenu; }, 1200))
+    EXPECT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateSearchMenu; }))
         << "player match " << Controller().State();
     Mark("left");
 }

@@ -110,7 +110,7 @@ protected:
             SessionClient().sequence.StartCreate();
             OnlineMenuSessionOpenFlag() = 1;
         });
-        ASSERT_TRUE(RunUntil([this] { return !AsHost([] { return SessionClient().sequence.Update(); }); }, 3000));
+        ASSERT_TRUE(RunUntilLoaded([this] { return !AsHost([] { return SessionClient().sequence.Update(); }); }));
         AsHost([] { ASSERT_EQ(SessionClient().sequence.state, CSessionSequence::kDone); });
     }
 
@@ -137,7 +137,7 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
         << "player match " << controller.State();
     EXPECT_EQ(Dialog(), 26);
     // The found rooms open with the other user's room on its first row.
-    ASSERT_TRUE(RunUntil([&] { return GetSearchResultTable().GetCount() > 0; }, 3000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return GetSearchResultTable().GetCount() > 0; }))
         << "player match " << controller.State() << " dialog " << Dialog();
     EXPECT_EQ(controller.State(), CPlayerMatchController::kStateRoomList);
     const CPlayerMatchSearchResultEntry& row = GetSearchResultTable().entries[0];
@@ -156,7 +156,7 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnSearch);
     // The session is joined and the room entered as a member; its owner here is only a session of
     // the hub, so the room stays in its set-up with the message open.
-    ASSERT_TRUE(RunUntil([&] { return controller.State() != CPlayerMatchController::kStateJoining; }, 3000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() != CPlayerMatchController::kStateJoining; }));
     EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
     EXPECT_FALSE(controller.CreatedRoom());
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
@@ -176,11 +176,11 @@ TEST_F(PlayerMatchScenario, AJoinRequestForAnotherUsersLobbyJoinsItsRoom)
     ASSERT_NE(lobby, 0u);
     RequestPendingLobbyJoin(lobby);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateJoining; }, 3000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateJoining; }))
         << "state " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(Dialog(), 29);
     EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnInvitation);
-    ASSERT_TRUE(RunUntil([&] { return controller.State() != CPlayerMatchController::kStateJoining; }, 3000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() != CPlayerMatchController::kStateJoining; }));
     EXPECT_EQ(controller.State(), CPlayerMatchController::kStateEnteringRoom) << "dialog " << Dialog();
     EXPECT_FALSE(controller.CreatedRoom());
 }

@@ -43,8 +43,7 @@ protected:
         const int32_t shown = SettingMenu().list.GetOption(1);
         Press(host::kPadStart);
         EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 1), shown);
-        ASSERT_TRUE(RunUntil([] { return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice); },
-                             600))
+        ASSERT_TRUE(RunUntilLoaded([] { return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice); }))
             << "process " << Menu().matching.process.state << ", dialog " << Dialog();
         EXPECT_EQ(Dialog(), 14) << "the searching notice";
     }

@@ -190,11 +190,11 @@ TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheM
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 
-// With the match session stepped each frame as the game frame steps it, the room search of the
+// With the match session stepped once a frame by the game frame, the room search of the
 // room-list way does not stay in its searching notice: the session owner's wait (360 to 900
 // frames) passes, the search runs, and with no other player the "no rooms" notice follows. The
-// search's storefront requests are answered in wall-clock time, so on a loaded machine they span
-// more frames: the bound only tells an ended search from one that stays.
+// search's storefront requests are answered by the storefront's worker in its own time, so the
+// wait lasts until the notice comes, up to the test's one limit.
 TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobodyHosts)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -204,8 +204,7 @@ TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobody
     Press(host::kPadStart);
     const CNetworkMatchingProcess& process = Menu().matching.process;
     int32_t searchingFrames = 0;
-    for (int f = 0; f < 6000 && Dialog() != 185; ++f) {
-        UpdateMatchSession();
+    while (Dialog() != 185 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
         Step();
         if (process.roomProcess.state == 2) ++searchingFrames;
     }

@@ -58,11 +58,11 @@ protected:
         ASSERT_TRUE(RunUntilLoaded([&] { return record.members[size_t(1 - localRow)].kind == RoomMemberEntry::kMember; },
                                    std::chrono::seconds(60)))
             << "the other member's row";
-        ASSERT_TRUE(RunUntil([&] { return Room().Order().Count() >= 2; }, 600)) << "both in the play order";
+        ASSERT_TRUE(RunUntilLoaded([&] { return Room().Order().Count() >= 2; })) << "both in the play order";
         // The room's help line tells each of the two what it can do: play.
         constexpr int32_t kHelpPlayer = 27;
         const CNetworkMenuHelpBar& line = RoomScreen().Layout().HelpSequence().bar;
-        EXPECT_TRUE(RunUntil([&] { return line.messageId == kHelpPlayer && line.state == 2; }, 600))
+        EXPECT_TRUE(RunUntilLoaded([&] { return line.messageId == kHelpPlayer && line.state == 2; }))
             << "help line " << line.messageId << " state " << line.state;
     }
 
@@ -73,7 +73,7 @@ protected:
         for (int f = 0; f < 10; ++f) Step();
         Press(host::kPadA);
         const int32_t position = Room().Order().OrderPosition(Room().LocalIndex());
-        ASSERT_TRUE(RunUntil([&] { return Room().Order().SlotReady(position); }, 600))
+        ASSERT_TRUE(RunUntilLoaded([&] { return Room().Order().SlotReady(position); }))
             << "own seat ready, room " << Room().State();
         Mark("ready");
         AwaitMark(other, "ready");

@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(RunUntilLoaded([] { return MembersInTable() == 3; }, std::chrono::seconds(60)))
             << "members " << MembersInTable() << " room " << Room().State();
         EXPECT_EQ(Room().LocalIndex(), localRow);
-        ASSERT_TRUE(RunUntil([] { return ThirdOnTheFloor().shown; }, 600)) << "the third member on the floor";
+        ASSERT_TRUE(RunUntilLoaded([] { return ThirdOnTheFloor().shown; })) << "the third member on the floor";
     }
     // On a copy that was in the room first, the third member arrived at its seat with the flash.
     void SawTheThirdArrive() const
@@ -117,7 +117,7 @@ protected:
     // from its seat to its queue place and stopped exactly there.
     void SawTheThirdWalkToItsQueuePlace()
     {
-        ASSERT_TRUE(RunUntil([] { return Room().Order().SitOutPosition(kThirdRow) == kQueuePlace; }, 600))
+        ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().SitOutPosition(kThirdRow) == kQueuePlace; }))
             << "queue position " << Room().Order().SitOutPosition(kThirdRow);
         const RoomFloorPoint place = RoomQueuePosition(kQueuePlace);
         const CRoomMemberToken& third = ThirdOnTheFloor();
@@ -140,8 +140,8 @@ protected:
     // prepared the set-up and took its first step, and the room is still open.
     void SeesTheMatchSetUp()
     {
-        ASSERT_TRUE(RunUntil([] { return Room().Order().AllReady(); }, 600)) << "both players ready";
-        ASSERT_TRUE(RunUntil([] { return Room().SetupPhase() == 3 && Room().SetupStep() >= 2; }, 300))
+        ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().AllReady(); })) << "both players ready";
+        ASSERT_TRUE(RunUntilLoaded([] { return Room().SetupPhase() == 3 && Room().SetupStep() >= 2; }))
             << "set-up phase " << Room().SetupPhase() << " step " << Room().SetupStep();
         EXPECT_EQ(Room().State(), 19);
     }
@@ -165,7 +165,7 @@ protected:
     void WatchesTheMatch()
     {
         CWatchModeSubFunc& watch = GetWatchModeSubFunc();
-        ASSERT_TRUE(RunUntil([&] { return watch.IsSpectating(); }, 600))
+        ASSERT_TRUE(RunUntilLoaded([&] { return watch.IsSpectating(); }))
             << "set up " << int(watch.setUp) << " room " << Room().State() << " position "
             << Room().Order().OrderPosition(Room().LocalIndex());
         EXPECT_EQ(watch.guideShown, 1) << "the guide bar";

@@ -174,7 +174,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     ASSERT_TRUE(profile.PanelOpen()) << "profile " << profile.state;
     EXPECT_EQ(window.state, CNetworkRoomVisual::kMemberMenu);
     EXPECT_EQ(profile.member, 0);
-    ASSERT_TRUE(RunUntil([&] { return profile.panel->state == 4; }, 600)) << "panel " << profile.panel->state;
+    ASSERT_TRUE(RunUntilLoaded([&] { return profile.panel->state == 4; })) << "panel " << profile.panel->state;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 120))
         << "window " << window.state << " panel " << profile.panel->state;
@@ -211,7 +211,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
         for (int f = 0; f < 10; ++f) Step();
     }
     EXPECT_EQ(messages, std::vector<int32_t>{43});
-    EXPECT_TRUE(RunUntil([] { return RoomController().State() == CPlayerMatchController::kStateSearchMenu; }, 1200))
+    EXPECT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateSearchMenu; }))
         << "player match " << RoomController().State();
     Mark("kicked");
 }

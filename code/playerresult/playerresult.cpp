@@ -277,7 +277,7 @@ int32_t CPlayerResult::Setup()
     if (Load()) Verify();
     else Reset();
     RefreshAccountName();
-    SetPlayerName(displayName[0] != 0 ? displayName : "[UNKNOWN]");
+    SetPlayerName(displayName[0] != 0 ? displayName : kUnknownPlayerName);
     for (int32_t c = 0; c < kCharaCount; ++c) SetHalf(EntryAt(c) + rb::kEntryStreak, 0);
     return 1;
 }

@@ -81,6 +81,9 @@ struct PlayerRecordOnlineHooks {
 };
 void SetPlayerRecordOnlineHooks(const PlayerRecordOnlineHooks& hooks);
 
+// The display name of a record that has no name of its own.
+inline constexpr const char* kUnknownPlayerName = "[UNKNOWN]";
+
 class CPlayerResult {
 public:
     static constexpr size_t kBlockSize = 16384;
@@ -94,6 +97,7 @@ public:
     int32_t lastRatingChange = 0;
     int32_t ratingChangeAux = 0;
     std::array<uint8_t, kBlockSize> block{};
+    // The shown name; "[UNKNOWN]" (kUnknownPlayerName) when the record has none of its own.
     char displayName[64] = {};
     int32_t charaListIndex[kCharaCount] = {};
     std::string fileKey;

@@ -11,6 +11,7 @@
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/match/matchrecords.h"
 #include "network/match/networkversion.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ void InstallGameSelectionSources()
         const CPlayerResult& record = GetLocalPlayerResult();
         LocalPlayerCard card;
         card.name.assign(record.displayName, strnlen(record.displayName, sizeof record.displayName));
+        // A record without a name of its own (no account, no name in its file) is shown to peers
+        // under the signed-in player's storefront name, never under the unknown-name stand-in.
+        if (card.name.empty() || card.name == kUnknownPlayerName) card.name = GetOwnPersonaName();
         for (uint32_t k = 0; k < 4; ++k) card.cardValues[k] = record.GetProfileSlot(k);
         for (int k = 0; k < 3; ++k) {
             card.shownKinds[k] = record.GetInfoLineKind(k);
