@@ -91,8 +91,8 @@ TEST_F(InitApplicationModes, StartUpFillsEveryServiceOfTheBattleAndTheScreens)
         {"stage", isDefault(s.stage)},       {"sequencer", isDefault(s.sequencer)},
         {"replay", isDefault(s.replay)},     {"lesson", isDefault(s.lesson)},
         {"online", isDefault(s.online)},     {"system frame", isDefault(s.systemFrame)},
+        {"hit application", isDefault(s.hits)},
         {"stage select links", typeid(GetBgSelectLinks()) == typeid(IBgSelectLinks)},
-        {"hit application", typeid(HitApplicationServices()) == typeid(IHitApplicationServices)},
     };
     for (const auto& slot : slots) EXPECT_FALSE(slot.isDefault) << slot.name;
     EXPECT_EQ(ShutdownApplication(), 1);

@@ -192,7 +192,7 @@ void ConnectProgramBattle()
     ConnectBattleStage(w);
     ConnectBattleSound(w);
     ConnectBattleHud(w);
-    ConnectBattleHits();
+    ConnectBattleHits(w);
     w.ConnectServices(g_battleSceneScene);
     w.ConnectServices(g_systemFrame);
     TRAINING_MENU_SOURCES sources;

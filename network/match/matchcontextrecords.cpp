@@ -1,11 +1,148 @@
-// The match records that belong to the match session context: each is made by its own type on
-// first use and kept by the context of the calling thread. They are reached through the getters their
-// own headers declare; the getters live here so that those units need not include the context.
+// The parts and records that belong to the match session context, reached through the getters
+// their own headers declare. The getters live here, in the context's own unit, so that the parts
+// (the transport, the rollback layer, the session and its handshakes) need not include the
+// context that holds them all: the context stays on top and includes its parts, never the other
+// way round. Every getter answers for the context of the calling thread (MatchSessionContext);
+// the records made on first use are made by their own type.
 #include "network/match/matchflowrecords.h"
 #include "network/match/matchsessioncontext.h"
 #include "network/match/netmatchwords.h"
+#include "network/match/peerhandshake.h"
 #include "network/match/sessionsearch.h"
 #include "network/rollback/deferredachievement.h"
+
+// ---------------------------------------------------------------------------------------------
+// The session, its stream and the locks
+
+MatchSession& GetMatchSession()
+{
+    return MatchSessionContext().session;
+}
+
+MatchStream& GetMatchStream()
+{
+    return MatchSessionContext().stream;
+}
+
+CRandomGenerator& MatchSessionRandom()
+{
+    return MatchSessionContext().random;
+}
+
+std::recursive_mutex& MatchMutex()
+{
+    return MatchSessionContext().matchMutex;
+}
+
+std::recursive_mutex& NetworkMutex()
+{
+    return MatchSessionContext().networkMutex;
+}
+
+void ConstructMatchSession()
+{
+    CMatchSessionContext& context = MatchSessionContext();
+    SetPacketLayerHooks(&context.sessionHooks);
+}
+
+void DestroyMatchSession()
+{
+    CMatchSessionContext& context = MatchSessionContext();
+    if (&GetPacketLayerHooks() == &context.sessionHooks) SetPacketLayerHooks(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The transport
+
+void SetPacketLayerHooks(PacketLayerHooks* hooks)
+{
+    CMatchSessionContext& context = MatchSessionContext();
+    context.packetHooks = hooks ? hooks : &context.noHooks;
+}
+
+PacketLayerHooks& GetPacketLayerHooks()
+{
+    return *MatchSessionContext().packetHooks.load();
+}
+
+int32_t StartMatchTransport()
+{
+    return MatchSessionContext().StartReceiveThread();
+}
+
+void StopNetworkReceiveThread()
+{
+    MatchSessionContext().StopReceiveThread();
+}
+
+bool IsNetworkReceiveThreadRunning()
+{
+    return MatchSessionContext().IsReceiveThreadRunning();
+}
+
+uint64_t EmptyPollSleepCount()
+{
+    return MatchSessionContext().EmptyPollSleepCount();
+}
+
+ReliableChannelSet& GetReliableChannelSet()
+{
+    return MatchSessionContext().channels;
+}
+
+CBlockTransfer& GetBlockTransfer()
+{
+    return MatchSessionContext().blockTransfer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rollback layer
+
+ROLLBACK_GLUE_SESSION& RollbackGlueSession()
+{
+    return MatchSessionContext().rollback;
+}
+
+RollbackPeerTable& GetRollbackPeerTable()
+{
+    return MatchSessionContext().rollbackPeers;
+}
+
+RollbackRelayStore& GetRollbackRelayStore()
+{
+    return MatchSessionContext().relayStore;
+}
+
+RollbackRelayQueue& GetRollbackRelayQueue()
+{
+    return MatchSessionContext().relayQueue;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The handshakes
+
+CMemberHandshake& GetMatchHandshake()
+{
+    return MatchSessionContext().matchHandshake.Get([] { return new CMemberHandshake; });
+}
+
+CMemberHandshake& GetRoomHandshake()
+{
+    return MatchSessionContext().roomHandshake.Get([] { return new CMemberHandshake; });
+}
+
+CRoomHandshakeWatch& GetRoomHandshakeWatch()
+{
+    return MatchSessionContext().roomHandshakeWatch.Get([] { return new CRoomHandshakeWatch; });
+}
+
+ROOM_HANDSHAKE_VIEW& GetRoomHandshakeView()
+{
+    return MatchSessionContext().roomHandshakeView.Get([] { return new ROOM_HANDSHAKE_VIEW; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The match flow's records
 
 CMatchSideSlots& GetMatchSideSlots()
 {

@@ -1,7 +1,7 @@
 #include "network/match/matchnotice.h"
 
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
 #include "network/match/onlineflags.h"
 #include "network/match/onlinematching.h"
 

@@ -14,9 +14,8 @@
 #include "network/transport/connectionclass.h"
 #include "network/match/matchflowrecords.h"
 #include "network/match/matchrecords.h"
-#include "network/match/matchsessioncontext.h"
 #include "network/profile/networkprofile.h"
-#include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
 #include "network/match/onlineflags.h"
 #include "network/match/peerhandshake.h"
 #include "network/transport/reliablechannel.h"
@@ -432,28 +431,6 @@ uint8_t ConnectAnswer(const ReceivedPacket& p, uint64_t account, const uint8_t* 
 }  // namespace
 
 MatchSession::MatchSession(MatchStream& matchStream) : stream(matchStream) {}
-
-void ConstructMatchSession()
-{
-    CMatchSessionContext& context = MatchSessionContext();
-    SetPacketLayerHooks(&context.sessionHooks);
-}
-
-void DestroyMatchSession()
-{
-    CMatchSessionContext& context = MatchSessionContext();
-    if (&GetPacketLayerHooks() == &context.sessionHooks) SetPacketLayerHooks(nullptr);
-}
-
-MatchSession& GetMatchSession()
-{
-    return MatchSessionContext().session;
-}
-
-CRandomGenerator& MatchSessionRandom()
-{
-    return MatchSessionContext().random;
-}
 
 CConnectSessionMemberList& MatchMembers()
 {

@@ -2,7 +2,8 @@
 // reliable channels, the rollback session and its peer table, the relay's store and queue, the
 // block transfer, the packet hooks, the match and network mutexes and the receive thread that
 // feeds them. Whoever runs a match session creates its context; the free functions of the match
-// layer reach the context of the calling thread. A thread reaches the context it is bound to, else
+// layer reach the context of the calling thread through the getters their own headers declare,
+// which live in the context's unit (matchcontextrecords.cpp), so no part includes this header. A thread reaches the context it is bound to, else
 // the program's own, so the program has one and a test binds a context per peer to run two peers
 // in one process. The receive thread a context starts is bound to that context.
 #pragma once

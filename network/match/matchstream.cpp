@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/bytestream.h"
-#include "network/match/matchsessioncontext.h"
 #include "network/transport/ratelimitedlog.h"
 
 namespace {
@@ -11,11 +10,6 @@ namespace {
 CRateLimitedLog g_refusedRecordsLog("MatchStream::AppendStreamRecords");
 
 }  // namespace
-
-std::recursive_mutex& MatchMutex()
-{
-    return MatchSessionContext().matchMutex;
-}
 
 PacketPeer PacketPeerOf(const CConnectSessionMember& member)
 {
@@ -300,9 +294,4 @@ void MatchStream::ClearStreamQueues()
     std::lock_guard lock(windowMutex_);
     sharedQueueCount = 0;
     for (ItemQueue& queue : itemQueues) queue = ItemQueue();
-}
-
-MatchStream& GetMatchStream()
-{
-    return MatchSessionContext().stream;
 }

@@ -1,7 +1,6 @@
 #include "network/match/peerhandshake.h"
 
 #include "network/match/matchsession.h"
-#include "network/match/matchsessioncontext.h"
 #include "network/transport/reliablechannel.h"
 
 namespace {
@@ -101,29 +100,9 @@ bool CRoomHandshakeWatch::Step()
     }
 }
 
-CMemberHandshake& GetMatchHandshake()
-{
-    return MatchSessionContext().matchHandshake.Get([] { return new CMemberHandshake; });
-}
-
 void StartMatchHandshake()
 {
     GetMatchHandshake().Start(0);
-}
-
-CMemberHandshake& GetRoomHandshake()
-{
-    return MatchSessionContext().roomHandshake.Get([] { return new CMemberHandshake; });
-}
-
-CRoomHandshakeWatch& GetRoomHandshakeWatch()
-{
-    return MatchSessionContext().roomHandshakeWatch.Get([] { return new CRoomHandshakeWatch; });
-}
-
-ROOM_HANDSHAKE_VIEW& GetRoomHandshakeView()
-{
-    return MatchSessionContext().roomHandshakeView.Get([] { return new ROOM_HANDSHAKE_VIEW; });
 }
 
 bool IsLocalRoomSpectator()

@@ -11,7 +11,6 @@
 #include "librariesandsdks/ggpo/p2p.h"
 #include "librariesandsdks/ggpo/timesync.h"
 #include "network/match/matchsession.h"
-#include "network/match/matchsessioncontext.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/rollback/rollbackrelay.h"
 #include "platform/storefront/onlinecontext.h"
@@ -51,11 +50,7 @@ GGPOSessionCallbacks g_callbacks;
 ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
 
 // The calling thread's match-session context's rollback session.
-ROLLBACK_GLUE_SESSION& Glue()
-{
-    return MatchSessionContext().rollback;
-}
-
+ROLLBACK_GLUE_SESSION& Glue() { return RollbackGlueSession(); }
 
 // The sound manager back to normal mode at sound frame 0, as before a session.
 void ResetSoundFrames()

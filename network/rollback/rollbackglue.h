@@ -149,3 +149,5 @@ struct ROLLBACK_GLUE_SESSION {
     ROLLBACK_CONNECTION_WAIT playingWait{false};
     ROLLBACK_CONNECTION_WAIT watchingWait{true};
 };
+// The calling thread's match-session context's rollback session (kept by the context).
+ROLLBACK_GLUE_SESSION& RollbackGlueSession();

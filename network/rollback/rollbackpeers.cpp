@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "network/match/matchsession.h"
-#include "network/match/matchsessioncontext.h"
 #include "network/rollback/rollbackrelay.h"
 
 namespace {
@@ -51,11 +50,6 @@ void RollbackPeerTable::Enter(int32_t i, GGPOPlayerType kind, int32_t handle, in
     e.progress = progress;
     e.addressFamily = 2;
     e.portNetworkOrder = ToNetworkOrder(port);
-}
-
-RollbackPeerTable& GetRollbackPeerTable()
-{
-    return MatchSessionContext().rollbackPeers;
 }
 
 bool OnRollbackEvent(const GGPOEvent& e)

@@ -6,16 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "network/match/matchsessioncontext.h"
 
 namespace {
 
 // ---- receiving side ----
-
-RollbackRelayStore& RollbackRelayS()
-{
-    return MatchSessionContext().relayStore;
-}
 
 RollbackRelayStore::Peer* FindStorePeer(RollbackRelayStore& s, uint64_t storeId, bool add)
 {
@@ -50,11 +44,6 @@ bool StoreLocked(RollbackRelayStore::Peer& peer, uint32_t request, const uint8_t
 
 // ---- sending side ----
 
-RollbackRelayQueue& Q()
-{
-    return MatchSessionContext().relayQueue;
-}
-
 RollbackRelayQueue::Peer* FindQueuePeer(RollbackRelayQueue& q, uint64_t storeId, bool create)
 {
     for (RollbackRelayQueue::Peer& p : q.peers) {
@@ -86,7 +75,7 @@ void SendRelayPacket(const RollbackRelayQueue& q, const RollbackRelayQueue::Peer
 
 bool HasRelayStorePeer(uint64_t storeId)
 {
-    RollbackRelayStore& s = RollbackRelayS();
+    RollbackRelayStore& s = GetRollbackRelayStore();
     std::lock_guard lock(s.mutex);
     return FindStorePeer(s, storeId, false) != nullptr;
 }
@@ -94,7 +83,7 @@ bool HasRelayStorePeer(uint64_t storeId)
 bool StoreRelayRequest(uint64_t storeId, uint32_t request, const uint8_t* payload, uint32_t length, uint32_t further,
                        uint32_t message)
 {
-    RollbackRelayStore& s = RollbackRelayS();
+    RollbackRelayStore& s = GetRollbackRelayStore();
     std::lock_guard lock(s.mutex);
     RollbackRelayStore::Peer* peer = FindStorePeer(s, storeId, true);
     return peer && payload && StoreLocked(*peer, request, payload, length, further, message);
@@ -102,7 +91,7 @@ bool StoreRelayRequest(uint64_t storeId, uint32_t request, const uint8_t* payloa
 
 uint32_t GetRelayStoreCurrent(uint64_t storeId)
 {
-    RollbackRelayStore& s = RollbackRelayS();
+    RollbackRelayStore& s = GetRollbackRelayStore();
     std::lock_guard lock(s.mutex);
     const RollbackRelayStore::Peer* peer = FindStorePeer(s, storeId, true);
     return peer ? peer->current : 0;
@@ -110,7 +99,7 @@ uint32_t GetRelayStoreCurrent(uint64_t storeId)
 
 size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request)
 {
-    RollbackRelayStore& s = RollbackRelayS();
+    RollbackRelayStore& s = GetRollbackRelayStore();
     std::lock_guard lock(s.mutex);
     RollbackRelayStore::Peer* peer = FindStorePeer(s, storeId, false);
     if (!peer) return 0;
@@ -120,7 +109,7 @@ size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request)
 
 void AdvanceRelayStore()
 {
-    RollbackRelayStore& s = RollbackRelayS();
+    RollbackRelayStore& s = GetRollbackRelayStore();
     std::lock_guard lock(s.mutex);
     for (RollbackRelayStore::Peer& p : s.peers) {
         for (auto it = p.requests.find(p.current); it != p.requests.end() && it->second.complete;
@@ -134,7 +123,7 @@ void AdvanceRelayStore()
 
 void ClearRelayStore()
 {
-    RollbackRelayStore& s = RollbackRelayS();
+    RollbackRelayStore& s = GetRollbackRelayStore();
     std::lock_guard lock(s.mutex);
     s.peers.clear();
 }
@@ -149,7 +138,7 @@ void HandleGgpoDataRequest(ReceivedPacket& p)
     bool answer = false;
     uint32_t current = 0;
     {
-        RollbackRelayStore& s = RollbackRelayS();
+        RollbackRelayStore& s = GetRollbackRelayStore();
         std::lock_guard lock(s.mutex);
         if (RollbackRelayStore::Peer* peer = FindStorePeer(s, p.sender, true)) {
             answer = StoreLocked(*peer, request, p.Cursor(), length, further, message);
@@ -168,14 +157,14 @@ void HandleGgpoDataRequest(ReceivedPacket& p)
 
 bool FindOrCreateRelayPeer(uint64_t storeId)
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     return FindQueuePeer(q, storeId, true) != nullptr;
 }
 
 RelayPeerWords GetRelayPeerWords(uint64_t storeId)
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     const RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, false);
     if (!peer) return {};
@@ -184,7 +173,7 @@ RelayPeerWords GetRelayPeerWords(uint64_t storeId)
 
 void StopRelayPeerById(uint64_t storeId)
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     if (RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, false)) {
         peer->stopped = true;
@@ -194,7 +183,7 @@ void StopRelayPeerById(uint64_t storeId)
 
 void SetRelayPeerWords(uint64_t storeId, uint32_t acknowledged, uint32_t second)
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     if (RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, true)) {
         peer->acknowledged = acknowledged;
@@ -204,7 +193,7 @@ void SetRelayPeerWords(uint64_t storeId, uint32_t acknowledged, uint32_t second)
 
 void AcknowledgeRelayAnswer(uint64_t storeId, uint32_t request, uint32_t message)
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, true);
     if (!peer || peer->stopped) return;
@@ -223,7 +212,7 @@ void AcknowledgeRelayAnswer(uint64_t storeId, uint32_t request, uint32_t message
 
 void StepRelayQueue()
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     for (RollbackRelayQueue::Peer& peer : q.peers) {
         if (peer.stopped) continue;
@@ -243,7 +232,7 @@ void StepRelayQueue()
 
 void ResetRelayTable()
 {
-    RollbackRelayQueue& q = Q();
+    RollbackRelayQueue& q = GetRollbackRelayQueue();
     std::lock_guard lock(q.mutex);
     q.peers.clear();
 }

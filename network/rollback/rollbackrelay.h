@@ -72,6 +72,10 @@ struct RollbackRelayQueue {
     int32_t packetKind = 0;
 };
 
+// The calling thread's match-session context's two relay records (kept by the context).
+RollbackRelayStore& GetRollbackRelayStore();
+RollbackRelayQueue& GetRollbackRelayQueue();
+
 // Receiving side.
 // False when the peer table is full and the peer is new.
 bool HasRelayStorePeer(uint64_t storeId);

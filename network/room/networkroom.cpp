@@ -4,7 +4,6 @@
 
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
-#include "network/room/sessionclientcontext.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/ratelimitedlog.h"
 
@@ -331,11 +330,6 @@ void CNetworkRoom::StartPlayerEntryExchange()
 CConnectSessionMemberList& CNetworkRoom::SessionMembers()
 {
     return sessionMembers_ ? *sessionMembers_ : MatchMembers();
-}
-
-CNetworkRoom& GetNetworkRoom()
-{
-    return SessionClient().room.Get([] { return new CNetworkRoom; });
 }
 
 void ResetNetworkRoom()

@@ -2,7 +2,6 @@
 
 #include "network/match/matchrecords.h"
 #include "network/match/sessionsearch.h"
-#include "network/room/sessionclientcontext.h"
 #include "platform/sessions/sessionmanager.h"
 #include "platform/storefront/networkhub.h"
 
@@ -106,5 +105,5 @@ bool CSessionAttributeUpdate::AllSettled() const
 
 void UpdateSessionSearchAttributes(bool full, const CRoomSettingDraft& draft, const CPlayerMatchRoomSettings& settings)
 {
-    SessionClient().attributes.Start(full, draft, settings);
+    SessionAttributeUpdate().Start(full, draft, settings);
 }

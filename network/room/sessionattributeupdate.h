@@ -34,4 +34,6 @@ public:
     uint8_t prepared = 0;
 };
 
+// The attribute update of the calling thread's session client (kept by its context, SessionClient()).
+CSessionAttributeUpdate& SessionAttributeUpdate();
 void UpdateSessionSearchAttributes(bool full, const CRoomSettingDraft& draft, const CPlayerMatchRoomSettings& settings);

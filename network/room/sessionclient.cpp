@@ -9,7 +9,7 @@
 #include "network/match/matchsession.h"
 #include "network/match/networkversion.h"
 #include "network/match/sessionsearch.h"
-#include "network/room/sessionclientcontext.h"
+#include "network/room/sessionsequence.h"
 #include "platform/sessions/sessionmanager.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steamsession.h"
@@ -163,7 +163,7 @@ void CJoinSessionRequest::StartJoinPlayerSession()
     if (CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer* request = players.GetJoinRequest()) {
         request->SetLocalUser(1);
         request->SetWord(1);
-        request->SetSessionId(SessionClient().joinTarget.text);
+        request->SetSessionId(SessionJoinTarget().text);
     }
     if (!players.StartJoin()) return Fail(kFailed, kSessionClientPlayerJoinNotStarted, players.Error());
     Enter(kJoiningPlayerSession);
@@ -194,7 +194,7 @@ void OnPlayerSessionDataRead(CPlayerSessionManager* manager, uint32_t)
     // were and ends the join as a failed read.
     if (!GetCurrentRoomSettings().ReadDelta(read->Response(), read->ResponseLength())) {
         LogDataError(__func__, __LINE__, "player session %s: room settings do not decode", manager->SessionId());
-        SessionClient().join.readRejected = true;
+        SessionJoinRequest().readRejected = true;
     }
 }
 
@@ -415,11 +415,3 @@ bool CLeavePlayerSessionRequest::Update()
 }
 
 bool CLeavePlayerSessionRequest::Step() { return StepLeaveRequest(*this); }
-
-// ---------------------------------------------------------------------------------------------
-// The context
-
-CSessionClientContext& SessionClient()
-{
-    return ThreadBoundContext<CSessionClientContext>::Current();
-}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class CSessionManager;
 class CPlayerSessionManager;
@@ -108,6 +109,13 @@ private:
     void LeaveOrFinish();
     void Settle();
 };
+
+// The requests of the calling thread's session client (kept by its context, SessionClient()).
+std::span<CSessionStepRequest, 3> SessionStepRequests();
+CCreateSessionRequest& SessionCreateRequest();
+CJoinSessionRequest& SessionJoinRequest();
+CLeaveGameSessionRequest& SessionLeaveGameRequest();
+CLeavePlayerSessionRequest& SessionLeavePlayerRequest();
 
 // The player-session data callback: the read session becomes the join's target and its body is
 // read as the room settings.

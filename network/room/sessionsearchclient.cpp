@@ -6,7 +6,6 @@
 #include "network/match/matchsession.h"
 #include "network/match/sessionsearch.h"
 #include "network/room/sessionclient.h"
-#include "network/room/sessionclientcontext.h"
 #include "platform/sessions/sessionmanager.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steamsession.h"
@@ -227,8 +226,8 @@ bool GetFoundSessionOwner(int32_t position, CNpAccountId& out)
 
 int32_t GetPlayerMatchIncludeUnavailable() { return GetRoomSettingDraft().search.searchWordD; }
 
-void RequestGameSessionSearch(int32_t tag) { SessionClient().search.Request(tag); }
-void StartGameSessionSearch() { SessionClient().search.Start(); }
-bool UpdateGameSessionSearch() { return SessionClient().search.Update(); }
-bool IsGameSessionSearchBusy() { return SessionClient().search.IsBusy(); }
-void FailGameSessionSearch(int32_t result, int32_t detail) { SessionClient().search.Fail(result, detail); }
+void RequestGameSessionSearch(int32_t tag) { SessionSearch().Request(tag); }
+void StartGameSessionSearch() { SessionSearch().Start(); }
+bool UpdateGameSessionSearch() { return SessionSearch().Update(); }
+bool IsGameSessionSearchBusy() { return SessionSearch().IsBusy(); }
+void FailGameSessionSearch(int32_t result, int32_t detail) { SessionSearch().Fail(result, detail); }

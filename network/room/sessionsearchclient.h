@@ -66,7 +66,9 @@ bool GetFoundSessionOwner(int32_t position, CNpAccountId& out);
 // The player-match search's include-unavailable word (1: full and closed rooms are listed too).
 int32_t GetPlayerMatchIncludeUnavailable();
 
-// The calls of the online menus on the client of the calling thread.
+// The search of the calling thread's session client (kept by its context, SessionClient()), and
+// the calls of the online menus on it.
+CSessionSearchClient& SessionSearch();
 void RequestGameSessionSearch(int32_t tag);
 void StartGameSessionSearch();
 bool UpdateGameSessionSearch();

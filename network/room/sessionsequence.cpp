@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "network/room/sessionclientcontext.h"
+#include "network/room/sessionclient.h"
+#include "network/room/sessionsearchclient.h"
 #include "network/transport/requestworker.h"
 #include "platform/sessions/sessionmanager.h"
 #include "platform/storefront/networkhub.h"
@@ -38,26 +39,26 @@ void CSessionSequence::StartCreate()
 {
     failedStep = failureCode = 0;
     state = kCreateSteps;
-    SessionClient().steps[0].Start();
+    SessionStepRequests()[0].Start();
 }
 
 void CSessionSequence::StartPrepare()
 {
     failedStep = failureCode = 0;
     state = kPrepareSteps;
-    SessionClient().steps[0].Start();
+    SessionStepRequests()[0].Start();
 }
 
 void CSessionSequence::StartJoin(int32_t kind)
 {
     failedStep = failureCode = 0;
-    SessionClient().join.Start(kind);
+    SessionJoinRequest().Start(kind);
     state = kJoining;
 }
 
 bool CSessionSequence::PollStep(int32_t index, int32_t next)
 {
-    CSessionStepRequest& step = SessionClient().steps[index];
+    CSessionStepRequest& step = SessionStepRequests()[index];
     if (step.Update()) return true;
     if (step.result != 0) {
         Fail(index + 1, step.result);
@@ -69,27 +70,28 @@ bool CSessionSequence::PollStep(int32_t index, int32_t next)
 
 bool CSessionSequence::Update()
 {
-    CSessionClientContext& client = SessionClient();
     switch (state) {
     case kCreateSteps:
     case kPrepareSteps: {
         const int32_t next = state == kCreateSteps ? kCreateStep2 : kPrepareStep2;
         if (!PollStep(0, next)) return false;
-        if (state == next) client.steps[1].Start();
+        if (state == next) SessionStepRequests()[1].Start();
         return true;
     }
     case kCreateStep2:
         if (!PollStep(1, kCreating)) return false;
-        if (state == kCreating) client.create.Start();
+        if (state == kCreating) SessionCreateRequest().Start();
         return true;
     case kPrepareStep2:
         if (!PollStep(1, kDone)) return false;
         return state != kDone;
     case kCreating:
     case kJoining: {
-        CSessionRequestRecord& record = state == kCreating ? static_cast<CSessionRequestRecord&>(client.create)
-                                                           : static_cast<CSessionRequestRecord&>(client.join);
-        const bool busy = state == kCreating ? client.create.Update() : client.join.Update();
+        CCreateSessionRequest& create = SessionCreateRequest();
+        CJoinSessionRequest& join = SessionJoinRequest();
+        CSessionRequestRecord& record = state == kCreating ? static_cast<CSessionRequestRecord&>(create)
+                                                           : static_cast<CSessionRequestRecord&>(join);
+        const bool busy = state == kCreating ? create.Update() : join.Update();
         if (busy) return true;
         if (record.result != 0) Fail(state == kCreating ? 4 : 5, record.result);
         else state = kDone;
@@ -104,9 +106,8 @@ bool CSessionSequence::Update()
 void StartSessionTeardown()
 {
     // Each leave starts only from idle: a leave already running is not restarted.
-    CSessionClientContext& client = SessionClient();
-    client.leaveGame.Start();
-    client.leavePlayer.Start();
+    SessionLeaveGameRequest().Start();
+    SessionLeavePlayerRequest().Start();
     CSessionMatch& match = SequenceSessions().Match();
     if (IsMatchRecordBusy(match) || match.HasMatchId()) match.UpdateStatus(4);
 }
@@ -124,9 +125,8 @@ void CSessionSequence::Fail(int32_t step, int32_t code)
 
 bool UpdateSessionLeave()
 {
-    CSessionClientContext& client = SessionClient();
-    bool working = client.leaveGame.Step();
-    working = client.leavePlayer.Step() || working;
+    bool working = SessionLeaveGameRequest().Step();
+    working = SessionLeavePlayerRequest().Step() || working;
     if (IsMatchRecordBusy(SequenceSessions().Match())) return true;
     return working;
 }
@@ -147,14 +147,15 @@ uint8_t& OnlineMenuSessionOpenFlag()
 
 bool IsOnlineSessionBusy()
 {
-    CSessionClientContext& client = SessionClient();
     // Every test polls its record, so asking also moves the records on; the order is the menus'.
-    if (client.steps[0].Update() || client.steps[1].Update() || client.steps[2].Update()) return true;
-    if (client.create.Update() || client.join.Update() || client.create.Update()) return true;
-    if (client.search.Update()) return true;
+    const std::span<CSessionStepRequest, 3> steps = SessionStepRequests();
+    CCreateSessionRequest& create = SessionCreateRequest();
+    if (steps[0].Update() || steps[1].Update() || steps[2].Update()) return true;
+    if (create.Update() || SessionJoinRequest().Update() || create.Update()) return true;
+    if (SessionSearch().Update()) return true;
     if (GetRequestWorkerState() != 0) return true;
     if (UpdateSessionLeave()) return true;
-    if (client.search.Update()) return true;
+    if (SessionSearch().Update()) return true;
     if (GetSignalingP2PPingManager().measurementState == 1) return true;
     if (SequenceSessions().GetJoinedRoomManager().HasActiveMessages()) return true;
     return IsJoinTargetWaiting();
@@ -162,36 +163,35 @@ bool IsOnlineSessionBusy()
 
 void ResetSessionClientRecordsKeepSequence()
 {
-    CSessionClientContext& client = SessionClient();
-    for (CSessionStepRequest& step : client.steps) step.Clear();
-    client.create.Clear();
-    client.join.Clear();
-    client.join.ClearResult();
-    client.leaveGame.Clear();
-    client.leavePlayer.Clear();
+    for (CSessionStepRequest& step : SessionStepRequests()) step.Clear();
+    SessionCreateRequest().Clear();
+    SessionJoinRequest().Clear();
+    SessionJoinRequest().ClearResult();
+    SessionLeaveGameRequest().Clear();
+    SessionLeavePlayerRequest().Clear();
 }
 
 void ResetSessionClientRecords()
 {
     ResetSessionClientRecordsKeepSequence();
-    SessionClient().sequence.Reset();
+    SessionSequence().Reset();
 }
 
 void ResetSessionClientRecordsAndSearch()
 {
     ResetSessionClientRecords();
-    SessionClient().search.ResetResults();
+    SessionSearch().ResetResults();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Join target
 
-void ResetRoomSearchState() { SessionClient().joinTarget = CSessionJoinTarget(); }
+void ResetRoomSearchState() { SessionJoinTarget() = CSessionJoinTarget(); }
 
 void StartJoinTarget(int32_t mode)
 {
     ResetRoomSearchState();
-    CSessionJoinTarget& target = SessionClient().joinTarget;
+    CSessionJoinTarget& target = SessionJoinTarget();
     target.mode = uint8_t(mode);
     if (mode == 1) {
         WritePendingLobbyText(target.text);
@@ -206,7 +206,7 @@ void StartJoinTarget(int32_t mode)
 
 bool UpdateJoinTarget()
 {
-    CSessionJoinTarget& target = SessionClient().joinTarget;
+    CSessionJoinTarget& target = SessionJoinTarget();
     if (target.state != CSessionJoinTarget::kOverlayOpen) return false;
     if (!GetSteamSessionManager().IsOverlayActive()) {
         WritePendingLobbyText(target.text);
@@ -215,8 +215,8 @@ bool UpdateJoinTarget()
     return true;
 }
 
-bool IsJoinTargetReady() { return SessionClient().joinTarget.state == CSessionJoinTarget::kReady; }
-bool IsJoinTargetWaiting() { return SessionClient().joinTarget.state == CSessionJoinTarget::kOverlayOpen; }
+bool IsJoinTargetReady() { return SessionJoinTarget().state == CSessionJoinTarget::kReady; }
+bool IsJoinTargetWaiting() { return SessionJoinTarget().state == CSessionJoinTarget::kOverlayOpen; }
 
 int32_t& NowLoadingMessageNumber()
 {
@@ -235,9 +235,9 @@ void SelectFoundSession(int32_t position)
     SequenceSessions().SetTargetSessionId(found != nullptr ? found->sessionId : nullptr);
 }
 
-int32_t GetSessionSearchFoundFlag() { return SessionClient().search.found; }
-int32_t GetSessionSearchResult() { return SessionClient().search.result; }
-int32_t GetSessionSearchFailKind() { return SessionClient().search.result != 0 ? 6 : 0; }
+int32_t GetSessionSearchFoundFlag() { return SessionSearch().found; }
+int32_t GetSessionSearchResult() { return SessionSearch().result; }
+int32_t GetSessionSearchFailKind() { return SessionSearch().result != 0 ? 6 : 0; }
 
 bool IsFoundSessionExcluded(int32_t position, bool fullTest, bool closedTest)
 {

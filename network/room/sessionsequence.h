@@ -35,6 +35,11 @@ struct CSessionJoinTarget {
     char text[37] = {};
 };
 
+// The sequence and the join target of the calling thread's session client (kept by its context,
+// SessionClient()).
+CSessionSequence& SessionSequence();
+CSessionJoinTarget& SessionJoinTarget();
+
 // Both leave records started and the match record ended when it is busy or registered.
 void StartSessionTeardown();
 bool UpdateSessionLeave();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "network/match/matchsessioncontext.h"
 
 namespace {
 
@@ -253,11 +252,6 @@ BlockTransferStatus CBlockTransfer::Status()
 {
     std::lock_guard lock(mutex_);
     return {sendState_, receiveState_, acknowledged_, received_, receiveTotal_, retries_, sendSerial_, receiveSerial_};
-}
-
-CBlockTransfer& GetBlockTransfer()
-{
-    return MatchSessionContext().blockTransfer;
 }
 
 void SetupBlockSend(const uint8_t* buffer, uint32_t total) { GetBlockTransfer().SetupSend(buffer, total); }

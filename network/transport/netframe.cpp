@@ -6,7 +6,7 @@
 #include "network/match/matchnotice.h"
 #include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
-#include "network/room/sessionclientcontext.h"
+#include "network/room/sessionsearchclient.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
 #include "network/transport/requestworker.h"
@@ -21,10 +21,6 @@
 #include "platform/storefront/steamsession.h"
 
 namespace {
-
-NetworkLayerStatus g_status;
-ConnectionWatch g_watch;
-int32_t g_onlineMode = 0;
 
 // The hub of this context when online play has brought it up; the frame never creates it.
 CNetwork* ActiveHub()
@@ -59,37 +55,16 @@ WatchVerdict CheckMembers(CConnectSessionMemberList& members)
 
 int32_t Latch(const WatchVerdict& verdict)
 {
-    g_watch.latchedError = verdict.error;
-    g_watch.errorDetail = verdict.detail;
+    ConnectionWatch& watch = GetConnectionWatch();
+    watch.latchedError = verdict.error;
+    watch.errorDetail = verdict.detail;
     return verdict.error;
-}
-
-bool IsMatchConnectedWithKnownSide()
-{
-    const OnlineMatchState& match = GetOnlineMatchState();
-    return IsNetworkMatchSet() && (match.localMember == 0 || match.localMember == 1);
 }
 
 }  // namespace
 
-NetworkLayerStatus& GetNetworkLayerStatus() { return g_status; }
-
-void ApplyServerConnectionState(bool connected)
-{
-    const int32_t state = connected ? 3 : 1;
-    if (state == g_status.previousServerState) return;
-    if (state == 3) {
-        g_status.storefrontStatus |= 1u;
-    } else if (g_status.storefrontStatus & 1u) {
-        g_status.storefrontStatus = (g_status.storefrontStatus & ~1u) | 2u;
-    }
-    g_status.previousServerState = state;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Connection watch
-
-ConnectionWatch& GetConnectionWatch() { return g_watch; }
 
 WatchVerdict ClassifyJoinedRoom(const JoinedRoomView& room)
 {
@@ -111,12 +86,13 @@ WatchVerdict ClassifyJoinedRoom(const JoinedRoomView& room)
 
 int32_t PollConnectionWatch()
 {
-    if (!g_watch.enabled) return 0;
-    if (g_watch.latchedError != 0) return g_watch.latchedError;
+    ConnectionWatch& watch = GetConnectionWatch();
+    if (!watch.enabled) return 0;
+    if (watch.latchedError != 0) return watch.latchedError;
     CNetwork* hub = ActiveHub();
     if (hub == nullptr) return 0;
-    if (++g_watch.frameCounter >= 4) {
-        g_watch.frameCounter = 0;
+    if (++watch.frameCounter >= 4) {
+        watch.frameCounter = 0;
         const WatchVerdict members = CheckMembers(hub->Session().Members());
         if (members.error != 0) return Latch(members);
     }
@@ -125,32 +101,8 @@ int32_t PollConnectionWatch()
     return Latch(room);
 }
 
-void StartConnectionWatch()
-{
-    if (g_watch.enabled) return;
-    RestartConnectionWatch();
-}
-
-void RestartConnectionWatch()
-{
-    g_watch = ConnectionWatch{};
-    g_watch.enabled = 1;
-}
-
-void StopConnectionWatch() { g_watch.enabled = 0; }
-
-void ClearConnectionWatch() { g_watch = ConnectionWatch{}; }
-
 // ---------------------------------------------------------------------------------------------
-// Problem kinds and status tests
-
-int32_t GetNetworkProblemKindShort()
-{
-    if (g_status.problemFlag != 0 || g_status.storefrontErrors[0] == 1 || g_status.storefrontErrors[1] == 1) return 3;
-    if (g_status.storefrontStatus & 2u) return 1;
-    if (g_status.secondStatus & 2u) return 2;
-    return 0;
-}
+// Problem kinds
 
 int32_t GetNetworkProblemKind(const JoinedRoomView& room)
 {
@@ -175,50 +127,6 @@ int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room)
     return GetNetworkProblemKind(room);
 }
 
-bool HasStorefrontConnectionError() { return g_status.storefrontErrors[0] != 0; }
-bool IsStorefrontConnectionLost() { return (g_status.storefrontStatus & 2u) != 0; }
-bool IsSecondStatusLost() { return (g_status.secondStatus & 2u) != 0; }
-bool IsBattleEndCodeSet() { return g_status.battleEndCode != 0; }
-
-void MarkMatchPeerProblem(bool inBattleScene)
-{
-    if (inBattleScene && IsMatchConnectedWithKnownSide()) g_status.problemFlag = 1;
-}
-
-void ClearNetworkProblemFlag() { g_status.problemFlag = 0; }
-uint8_t GetNetworkProblemFlag() { return g_status.problemFlag; }
-
-// ---------------------------------------------------------------------------------------------
-// Lobby join
-
-int32_t& OnlineModeWord() { return g_onlineMode; }
-
-// A join waits when the storefront layer asked for one (invitation accepted or a lobby named on
-// the command line) or the online flags carry one.
-bool GetLobbyJoinRequest()
-{
-    if (LobbyJoinRequestPendingWord()) return true;
-    return GetOnlineContext().sessionLayer.Find() != nullptr && IsLobbyJoinRequested();
-}
-
-void DropLobbyJoinRequest()
-{
-    LobbyJoinRequestPendingWord() = false;
-    if (GetOnlineContext().sessionLayer.Find() != nullptr) ClearLobbyJoinRequest();
-}
-
-bool IsLobbyJoinRequestPending()
-{
-    if (!GetLobbyJoinRequest()) return false;
-    if (IsMatchConnectedWithKnownSide() || g_onlineMode == 1) {
-        DropLobbyJoinRequest();
-        return false;
-    }
-    return true;
-}
-
-int32_t GetLobbyJoinStatus() { return GetLobbyJoinRequest() ? 0 : 3; }
-
 // ---------------------------------------------------------------------------------------------
 // The frame
 
@@ -228,10 +136,10 @@ void PerFrameNetworkUpdate()
         // Signaling channels 10/11, the message service and the hub's own status step.
         hub->UpdateNetwork();
         PumpPingTests();
-        if (g_status.serverWatch) ApplyServerConnectionState(hub->IsNetworkReachable());
+        if (GetNetworkLayerStatus().serverWatch) ApplyServerConnectionState(hub->IsNetworkReachable());
         hub->Session().Update();
         // The online menus' search interval and the storefront overlay they may wait on.
-        SessionClient().search.CountDownInterval();
+        SessionSearch().CountDownInterval();
         UpdateJoinTarget();
     }
     StepRequestWorker();
@@ -248,28 +156,19 @@ void PerFrameNetworkUpdate()
 // ---------------------------------------------------------------------------------------------
 // Resets
 
-void ResetMatchTransport()
-{
-    ResetRttProbeRing();
-    StopConnectionWatch();
-    GetMatchChannel().Reset();
-    GetAuxSendChannel().Reset();
-    GetAuxReceiveChannel().Reset();
-    ResetBlockTransfer();
-}
-
 void ResetNetworkSession()
 {
     if (ActiveHub() != nullptr) {
         GetSignalingP2PPingManager().ResetSession();
     }
-    g_status.problemFlag = 0;
-    g_status.battleEndCode = 0;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    status.problemFlag = 0;
+    status.battleEndCode = 0;
     ResetMatchTransport();
     // The room goes back to idle with the session: its rows free, their channels emptied.
     ResetNetworkRoom();
     ResetMatchNotice();
-    g_onlineMode = 0;
+    OnlineModeWord() = 0;
     // No rollback session outlives the online session: its saved frames go back to the glue now,
     // not when the program's statics are destroyed.
     CloseRollbackSession();
@@ -283,29 +182,30 @@ void ResetNetworkSessionAndJoin()
 
 int32_t ResetOnlineServices()
 {
-    g_status.problemFlag = 0;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    status.problemFlag = 0;
     // A new sign-in watches the servers afresh: a connection lost in an earlier online session
     // no longer counts against this one, and the first answer of the watch sets the state again.
-    g_status.storefrontStatus = 0;
-    g_status.previousServerState = -1;
+    status.storefrontStatus = 0;
+    status.previousServerState = -1;
     if (GetStorefrontClient() == nullptr) return -999;
     CNetwork& hub = GetNetwork();
     CSessionManager& session = hub.Session();
     GetSignalingP2PPingManager().Bind(&session.GetSignalingManager(), &session.GetJoinedRoomManager());
     hub.RegisterStatusListener();
-    g_status.serverWatch = 1;
+    status.serverWatch = 1;
     return 0;
 }
 
 void ShutdownNetworkLayer()
 {
     if (ActiveHub() != nullptr) GetSignalingP2PPingManager().ClearAll();
-    g_status.problemFlag = 0;
+    GetNetworkLayerStatus().problemFlag = 0;
     ResetNetworkSession();
     ResetCloudStorage();
     AbortAllLeaderboardRequests();
     StopNetworkReceiveThread();
     StopRequestWorker();
     if (CNetwork* hub = ActiveHub(); hub != nullptr) hub->UnregisterStatusListener();
-    g_status.serverWatch = 0;
+    GetNetworkLayerStatus().serverWatch = 0;
 }

@@ -7,7 +7,6 @@
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/transport/blocktransfer.h"
 #include "network/match/matchrecords.h"
-#include "network/match/matchsessioncontext.h"
 #include "network/transport/ratelimitedlog.h"
 #include "network/rollback/rollbackrelay.h"
 #include "network/transport/reliablechannel.h"
@@ -217,22 +216,6 @@ bool SendPacketToSource(const ReceivedPacket& p, const PacketBuffer& b)
     return SendPacketTo(p.sender, b);
 }
 
-void SetPacketLayerHooks(PacketLayerHooks* hooks)
-{
-    CMatchSessionContext& context = MatchSessionContext();
-    context.packetHooks = hooks ? hooks : &context.noHooks;
-}
-
-PacketLayerHooks& GetPacketLayerHooks()
-{
-    return *MatchSessionContext().packetHooks.load();
-}
-
-std::recursive_mutex& NetworkMutex()
-{
-    return MatchSessionContext().networkMutex;
-}
-
 uint64_t DroppedPacketCount()
 {
     return g_dropped.load();
@@ -303,24 +286,4 @@ void DispatchPacket(ReceivedPacket& p)
         ClearRttNoAnswerCounter();
     }
     if (type != kPacketKeepAlive) hooks.RefreshRoomMember(p.sender);
-}
-
-int32_t StartMatchTransport()
-{
-    return MatchSessionContext().StartReceiveThread();
-}
-
-void StopNetworkReceiveThread()
-{
-    MatchSessionContext().StopReceiveThread();
-}
-
-bool IsNetworkReceiveThreadRunning()
-{
-    return MatchSessionContext().IsReceiveThreadRunning();
-}
-
-uint64_t EmptyPollSleepCount()
-{
-    return MatchSessionContext().EmptyPollSleepCount();
 }

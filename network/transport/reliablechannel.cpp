@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "network/match/matchsessioncontext.h"
 #include "network/transport/ratelimitedlog.h"
 
 namespace {
@@ -11,11 +10,6 @@ namespace {
 enum : uint16_t { kMatchKind = 0, kMemberKind = 1, kAuxKind = 2 };
 
 CRateLimitedLog g_refusedMessageLog("CReliableChannel::Send");
-
-ReliableChannelSet& All()
-{
-    return MatchSessionContext().channels;
-}
 
 }  // namespace
 
@@ -55,7 +49,7 @@ CReliableChannel::CReliableChannel()
 
 void CReliableChannel::InitAllRings()
 {
-    All().InitRings();
+    GetReliableChannelSet().InitRings();
 }
 
 void ReliableChannelSet::InitRings()
@@ -262,27 +256,27 @@ uint16_t CReliableChannel::OldestResendCount()
 
 CReliableChannel& GetMatchChannel()
 {
-    return All().match;
+    return GetReliableChannelSet().match;
 }
 
 CReliableChannel& GetAuxSendChannel()
 {
-    return All().auxSend;
+    return GetReliableChannelSet().auxSend;
 }
 
 CReliableChannel& GetAuxReceiveChannel()
 {
-    return All().auxReceive;
+    return GetReliableChannelSet().auxReceive;
 }
 
 CReliableChannel& GetMemberChannel(int32_t row)
 {
-    return All().members[std::clamp(row, 0, kMemberChannels - 1)];
+    return GetReliableChannelSet().members[std::clamp(row, 0, kMemberChannels - 1)];
 }
 
 void ResendAllChannels()
 {
-    ReliableChannelSet& c = All();
+    ReliableChannelSet& c = GetReliableChannelSet();
     c.match.Resend();
     c.auxSend.Resend();
     c.auxReceive.Resend();
@@ -296,7 +290,7 @@ void HandleReliableFrame(ReceivedPacket& p)
     const bool data = p.Type() == kPacketReliableData;
     if (!data && p.Remaining() != 0) return DropPacket(p, "reliable ack of the wrong length");
     auto offer = [&](CReliableChannel& c) { return data ? c.OnData(p, h) : c.OnAck(p, h); };
-    ReliableChannelSet& c = All();
+    ReliableChannelSet& c = GetReliableChannelSet();
     bool taken = false;
     switch (h.kind) {
     case kMatchKind:

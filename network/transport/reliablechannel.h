@@ -118,7 +118,8 @@ struct ReliableChannelSet {
     void InitRings();
 };
 
-// The current match-session context's channels.
+// The current match-session context's channels (the set is kept by the context).
+ReliableChannelSet& GetReliableChannelSet();
 CReliableChannel& GetMatchChannel();
 CReliableChannel& GetAuxSendChannel();
 CReliableChannel& GetAuxReceiveChannel();

@@ -58,19 +58,7 @@ bool IHitApplicationServices::RequestKo(CHARA_DATA& target, CHARA_DATA&)
     return result == 1 || result == 100;
 }
 
-namespace {
-
-IHitApplicationServices g_defaultHitServices;
-IHitApplicationServices* g_hitServices = &g_defaultHitServices;
-
-} // namespace
-
-IHitApplicationServices& HitApplicationServices() { return *g_hitServices; }
-
-void SetHitApplicationServices(IHitApplicationServices* services)
-{
-    g_hitServices = services ? services : &g_defaultHitServices;
-}
+IHitApplicationServices& HitApplicationServices() { return *Battle().Services().hits; }
 
 // ---- Seizing ----
 

@@ -49,7 +49,8 @@ constexpr int32_t kHitLevelShake = 0;
 // What the hit application asks of the effects, the sound set, the round flow, the cockpit and
 // training. The defaults record what was asked (hit marks, bound effects, sounds, KO requests) so
 // a test sees what the hits did; bound effects start and KO requests go to the round flow, the
-// hit marks and sounds are only recorded until the battle set-up installs its neighbours.
+// hit marks and sounds are only recorded until the battle set-up connects its neighbours
+// (CBattleWorld::ConnectServices).
 class IHitApplicationServices {
 public:
     virtual ~IHitApplicationServices() = default;
@@ -75,9 +76,9 @@ public:
 protected:
     void Record(std::string what);
 };
+// The current battle's hit application neighbours: one of its services (BATTLE_SERVICES::hits),
+// the least forms above until the battle's set-up connects its own.
 IHitApplicationServices& HitApplicationServices();
-// Null restores the least forms.
-void SetHitApplicationServices(IHitApplicationServices* services);
 
 void ResolveHits();
 void ApplyPendingHits(CHARA_DATA& target);

@@ -51,8 +51,8 @@ void CBattleHitLink::SetGaugeShake(int side, int32_t frames)
     if (CBattleCockpit* cockpit = GetBattleCockpit(); cockpit != nullptr && cockpit->active) cockpit->CharaGrp(side).SetShake(frames);
 }
 
-void ConnectBattleHits()
+void ConnectBattleHits(CBattleWorld& battle)
 {
     static CBattleHitLink link;
-    SetHitApplicationServices(&link);
+    battle.ConnectServices(link);
 }

@@ -20,5 +20,7 @@ public:
     void SetGaugeShake(int side, int32_t frames) override;
 };
 
-// Makes the link the hit application's neighbour (the battle's set-up).
-void ConnectBattleHits();
+class CBattleWorld;
+
+// Makes the link the battle's hit application neighbour (the battle's set-up).
+void ConnectBattleHits(CBattleWorld& battle);

@@ -22,6 +22,7 @@
 #include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/effects/btleffectlist.h"
 #include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/hits/btlhitapply.h"
 #include "code/btlfunc/input/btlinput.h"
 #include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/motion/btlknockback.h"
@@ -120,6 +121,7 @@ public:
         if constexpr (std::is_base_of_v<IBattleLessonServices, T>) services_.lesson = &impl;
         if constexpr (std::is_base_of_v<IBattleOnlineServices, T>) services_.online = &impl;
         if constexpr (std::is_base_of_v<IBattleSystemFrameServices, T>) services_.systemFrame = &impl;
+        if constexpr (std::is_base_of_v<IHitApplicationServices, T>) services_.hits = &impl;
     }
     // Every neighbour back to its least form.
     void ResetServices();
@@ -281,7 +283,7 @@ private:
     struct DefaultServices : IBattleCoreServices, IBattleSceneServices, IBattleSoundServices, IBattleHudServices,
                              IBattleStageServices, IBattleSequencerServices, IBattleReplayServices,
                              IBattleLessonServices, IBattleOnlineServices,
-                             IBattleSystemFrameServices {};
+                             IBattleSystemFrameServices, IHitApplicationServices {};
     DefaultServices defaultServices_;
     BATTLE_SERVICES services_;
     CNullBattleScriptHost defaultScripts_;

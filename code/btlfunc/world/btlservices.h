@@ -1,6 +1,7 @@
 // What the battle engine asks of its neighbours, one interface per neighbour: the core (log and
 // end-of-frame work), the scene framework, sound, the HUD, the stage, the battle sequencer, replays,
-// lessons, and the online layers. Every operation has its least working form here: nothing
+// lessons, and the online layers; the hit application's neighbours have their interface beside
+// the hit application. Every operation has its least working form here: nothing
 // happens, queries answer "no". A real neighbour, or a test's recording fake, replaces the one
 // object it provides (BATTLE_SERVICES).
 #pragma once
@@ -9,6 +10,7 @@
 #include <string_view>
 
 class CHARA_DATA;
+class IHitApplicationServices;
 struct ROUND_BOOKING;
 struct LAST_MATCH_RECORD;
 struct RANK_PANEL_SIDE;
@@ -197,6 +199,8 @@ struct BATTLE_SERVICES {
     IBattleLessonServices* lesson = nullptr;
     IBattleOnlineServices* online = nullptr;
     IBattleSystemFrameServices* systemFrame = nullptr;
+    // The hit application's neighbours (code/btlfunc/hits/btlhitapply.h).
+    IHitApplicationServices* hits = nullptr;
 };
 
 // What the battle reads of the scene framework and the play records above it outside a battle
