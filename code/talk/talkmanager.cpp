@@ -797,7 +797,9 @@ void CTalkManager::Draw()
 {
     DrawScreenObjects();
     if (state != Loading && companion_ != nullptr) companion_->Render(shakeX, shakeY);
-    namePlate.DrawText();
+    // The name plate sits on the message window: the back-log and the hidden view, which hide the
+    // window, hide the plate with it.
+    if (state != BackLogView && state != HiddenView) namePlate.DrawText();
     easyMessage.DrawText();
     speakerCg.Draw(0, 0);
     animes.Render();
