@@ -102,7 +102,9 @@ TEST_F(ReplayViewerWatchScenario, AnOnlineReplayConnectsThroughTheWatchAndLeavin
     WaitForDialog(List().infoDialog);
     EXPECT_EQ(List().infoDialog.mode, 2);
     // Both players' cards stand in their places: each side's own card once loaded, else the
-    // side's fallback card.
+    // side's fallback card. The cards load on the board loader's thread, which marks each done
+    // whatever its files held: the check waits for that mark, then a frame places them.
+    ASSERT_TRUE(RunUntilLoaded([] { return IsNetworkPlayerBoardLoaded(275) && IsNetworkPlayerBoardLoaded(276); }));
     Step();
     const CNetworkPlayerBoardCache& cards = GetNetworkPlayerBoardCache();
     for (int32_t side = 0; side < 2; ++side) {

@@ -30,6 +30,7 @@
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
@@ -57,6 +58,11 @@ protected:
         // The main menu's state outlives a scenario: a menu left choosing must not count as loaded.
         CMainMenuCS::Instance().state = 0;
         CharaSelectScenario::SetUp();
+        // The program seeds its random generators from the clock at start-up, and the stage
+        // select's random music draws from them: fixed seeds give the battle the same music, which
+        // the music row moves on from, in every run.
+        SeedMasterRandom(20240601);
+        for (int n = 0; n < kPurposeRandomCount; ++n) SeedPurposeRandom(n, 20240601 + n);
         // Training's settings, recordings and keys are the program's: each run starts afresh.
         GetTrainingSettingStore() = TrainingSettingStore{};
         GetTrainingSetting().SetDefaults();

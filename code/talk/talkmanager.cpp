@@ -624,7 +624,9 @@ void CTalkManager::Draw()
 {
     screen.Draw();
     if (state != Loading && companion_ != nullptr) companion_->Render(screen.shakeX, screen.shakeY);
-    page.namePlate.DrawText();
+    // The name plate sits on the message window: the back-log and the hidden view, which hide the
+    // window, hide the plate with it.
+    if (state != BackLogView && state != HiddenView) page.namePlate.DrawText();
     easyMessage.DrawText();
     screen.speakerCg.Draw(0, 0);
     screen.animes.Render();
