@@ -72,7 +72,7 @@ protected:
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
         Step();
-        ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
         Press(host::kPadA);  // the sample fighter
         for (int run = 0; run < 4; ++run) {
             ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->page == kSinglePageMode && GetSingleMenu()->transition == 6; }, 100));
@@ -89,7 +89,7 @@ protected:
             Press(host::kPadB);
         }
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
-        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
     }
 
     // One run from the mode list's "Arcade" back to the single-player menu, its notice closed.
@@ -97,7 +97,7 @@ protected:
     {
         Press(host::kPadA);  // "Arcade"
         ASSERT_EQ(GetSingleMenu()->page, kSinglePageOption);
-        ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
         for (int f = 0; f < 6; ++f) Step();
         Press(host::kPadStart);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 400));

@@ -57,7 +57,7 @@ protected:
         Press(host::kPadA);
         ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
         Press(host::kPadStart);
-        ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+        ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }));
         if (againstComputer) {
             Step({host::kPadLeft});
             Step();
@@ -71,7 +71,7 @@ protected:
         }
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
         ASSERT_EQ(GetBtlStatus().battleMode, againstComputer ? 2 : 1);
-        ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
         heard_.clear();
     }
     void PressOn(int pad, uint16_t button) { Press(button, pad); }

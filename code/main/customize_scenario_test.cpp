@@ -76,12 +76,12 @@ protected:
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kCustomizeSceneId; }, 200));
         states.clear();
-        ASSERT_TRUE(RunUntil([] { return Scene() != nullptr && Scene()->state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return Scene() != nullptr && Scene()->state == 3; }));
     }
     // Until the page of a kind takes input.
     void WaitForPage(int32_t kind)
     {
-        ASSERT_TRUE(RunUntil([kind] { return Scene()->state == 3 && Scene()->currentKind == kind; }, 5000)) << kind;
+        ASSERT_TRUE(RunUntilLoaded([kind] { return Scene()->state == 3 && Scene()->currentKind == kind; })) << kind;
     }
     // The open question shown in full, a button pressed, the dialog closed.
     void AnswerDialog(uint16_t button)
@@ -98,7 +98,7 @@ protected:
         Press(host::kPadB);  // closes the sub-menu
         Press(host::kPadB);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-        ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+        ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; })) << "the main menu saves";
     }
     std::vector<int32_t> states;
     // A device that keeps the textures the screens create, so the card's pictures exist.
@@ -188,9 +188,9 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     EXPECT_EQ(Scene(), nullptr);
 
     // Entering again restores the cursor.
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return Scene() != nullptr && Scene()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return Scene() != nullptr && Scene()->state == 3; }));
     EXPECT_EQ(TopMenuCursors().item, 2);
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
@@ -420,7 +420,7 @@ TEST_F(CustomizeScenario, PointsFromAnArcadeClearBuyAFrameAndATitleThatOutlastAR
     ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
     const uint32_t earned = GetWalletPoints();
     ASSERT_GE(earned, 900u);
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy(); }));
 
     // "Customise", "Player card", "Plate", "Frame": the silver frame for 300.
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
@@ -571,7 +571,7 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
     EXPECT_EQ(GetNowLoading().animationLayer, 1000) << "the main menu restarts the loading animation with the chooser's number";
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; })) << "the main menu saves";
     GetLocalPlayerResult().block[record_block::kDefaultColour] = 0;
     ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
     EXPECT_EQ(GetCharaDefaultColor(0), 4) << "kept over a restart";
@@ -683,7 +683,7 @@ TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
     ASSERT_NO_FATAL_FAILURE(WaitForPage(0));
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
 
     ASSERT_NO_FATAL_FAILURE(ClearArcadeCourse());
     ASSERT_EQ(GetWalletPoints(), 4400 + pointsEarned_);

@@ -85,10 +85,11 @@ protected:
     }
     void RunUntilRunning(int32_t scene)
     {
-        int i = 0;
+        // The scene's loader runs in its own time; the limit only ends a hang.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
         do {
             RunFrame();
-        } while (++i < 5000 && GetEndSceneLoad(scene).state != 2);
+        } while (std::chrono::steady_clock::now() < until && GetEndSceneLoad(scene).state != 2);
         ASSERT_EQ(GetEndSceneLoad(scene).state, 2) << scene;
     }
     void ExpectTitleAfterRun()

@@ -124,7 +124,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_EQ(GetSceneState().titleEntryMode, 0);
 
     // Left alone, the title starts the attract demonstration (scene 32).
-    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTitleScene().state == 3; }));
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneTitle; }, 1900));
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusVariant);
 
@@ -140,7 +140,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
 
     // The developer list, entered as the title's result 1 does: "VERSUS PLAYER" asks for two pads.
     ChangeScene(kSceneTitle);
-    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTitleScene().state == 3; }));
     SetTitleResult(kTitleDevModeList, 0);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 40));
     Step();
@@ -150,7 +150,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_EQ(GetDevModeList().phase, 1);
     EXPECT_EQ(CPadSelect::Instance().mode, 2);
     // Pad 0 takes the left side, pad 1 the right; both confirm: versus player starts.
-    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 2000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }));
     Step({host::kPadLeft, host::kPadRight});
     Step();
     Step({host::kPadA, 0});

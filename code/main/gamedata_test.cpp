@@ -372,11 +372,12 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     });
     DeleteSteamAchievements();
     ChangeScene(2);
-    int frames = 0;
-    while (GetSceneState().sceneId == 2 && frames < 10000) {
+    // The loader runs in its own time: the frames go on until it is done, and give up only at
+    // a limit that ends a hang.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < until) {
         WakeupSceneFrame();
         EXPECT_NE(GetSteamAchievements(), nullptr) << "made on the wake-up scene's first frame";
-        ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the game thread's frame sleep
     }
     EXPECT_EQ(GetSceneState().sceneId, 10);
@@ -425,7 +426,9 @@ TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
         SetStartupMenuRequest(c.startupRequest);
         GetSceneState() = SceneState{};
         ChangeScene(2);
-        for (int frame = 0; frame < 1000 && GetSceneState().sceneId == 2; ++frame) {
+        // The wake-up's loader runs in its own time; the limit only ends a hang.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < until) {
             WakeupSceneFrame();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

@@ -83,7 +83,7 @@ protected:
         }
         ASSERT_EQ(CMainMenuCS::Instance().cursor, 300 + entry);
         Press(host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+        ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }));
         Step({host::kPadLeft});
         Step();
         Step({host::kPadA});
@@ -95,7 +95,7 @@ protected:
         EnterPracticeEntry(1);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTutorial; }, 400));
         EXPECT_EQ(GetBtlStatus().battleMode, 4);
-        ASSERT_TRUE(RunUntil([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }));
     }
 
     // The menu's first lesson (the cursor's row): the versus loading screen, its battle against
@@ -105,7 +105,7 @@ protected:
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneTutorial; }, 400));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
         CTutorialManager& manager = GetTutorialManager();
         ASSERT_TRUE(RunUntil([&] { return manager.talkReader.active != 0; }, 3000));
         ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 60));
@@ -148,11 +148,11 @@ TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersLessonsOverTheSelect
 {
     EnterPracticeEntry(2);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
-    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
     EXPECT_EQ(GetCharaSelectSide(1).controller, kNoController) << "the lesson's enemy is not chosen here";
     const auto decideUntilLessonMenu = [&] {
         return PressUntil(host::kPadA, [] { return GetCharaSelectWork().state == 5; }, 80) &&
-               RunUntil([] { return GetTutorialLoadScreen().state == 100; }, 5000);
+               RunUntilLoaded([] { return GetTutorialLoadScreen().state == 100; });
     };
     ASSERT_TRUE(decideUntilLessonMenu());
     EXPECT_EQ(GetCharaSelectWork().state, 5);
@@ -174,7 +174,7 @@ TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersLessonsOverTheSelect
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     const CTutorialInfo_Item* lesson = GetTutorialManager().CurrentItem();
     ASSERT_NE(lesson, nullptr);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(Battle().status.battleMode, 5);
     // The versus load started the lesson and set its fighters over the selection.
     EXPECT_EQ(GetPlayerSelect(0).chara, 0);
@@ -198,7 +198,7 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneTutorial; }, 400));
     ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     CBattleWorld& w = Battle();
     EXPECT_EQ(w.status.battleMode, 4);
     EXPECT_EQ(manager.itemIndex, 0);
@@ -475,20 +475,20 @@ TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersMissionsInTheCharact
     }
     ASSERT_EQ(CMainMenuCS::Instance().cursor, 302);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }));
     Step({host::kPadLeft});
     Step();
     Step({host::kPadA});
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
     EXPECT_EQ(GetBtlStatus().battleMode, 5);
-    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
 
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();
     CTutorialMenu& menu = GetTutorialMenu();
     CTutorialManager& manager = GetTutorialManager();
     const auto chooseCharacter = [&] {
         ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetCharaSelectWork().state == 5; }, 20));
-        ASSERT_TRUE(RunUntil([&] { return screen.state == 100 && menu.state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([&] { return screen.state == 100 && menu.state == 3; }));
     };
     chooseCharacter();
     const int32_t chara = GetCharaSelectSide(0).chara;
@@ -511,7 +511,7 @@ TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersMissionsInTheCharact
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
     ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(Battle().status.battleMode, 5);
     EXPECT_EQ(manager.courseKind, kCourseMission);
     EXPECT_EQ(manager.course, GetTutorialCourseRecord(chara));
@@ -530,7 +530,7 @@ TEST_F(LessonScenario, TheSinglePlayerMenusSkillTrainingOpensTheCharactersMissio
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     CSingleMenuCS& single = *GetSingleMenu();
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([&] { return single.page == kSinglePageMode && single.transition == 6; }, 100));
@@ -543,7 +543,7 @@ TEST_F(LessonScenario, TheSinglePlayerMenusSkillTrainingOpensTheCharactersMissio
         Press(host::kPadA, 1);
         ASSERT_EQ(single.page, kSinglePageSkillLoad);
         EXPECT_EQ(screen.style, 2);
-        ASSERT_TRUE(RunUntil([&] { return screen.state == 100 && menu.state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([&] { return screen.state == 100 && menu.state == 3; }));
     };
     openMissions();
     EXPECT_EQ(screen.course, single.chosenChara);
@@ -562,7 +562,7 @@ TEST_F(LessonScenario, TheSinglePlayerMenusSkillTrainingOpensTheCharactersMissio
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 400));
     EXPECT_EQ(GetSceneState().sceneId, 42);
     EXPECT_EQ(SkillTrainingStartFlag(), 1);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(Battle().status.battleMode, 5);
     CTutorialManager& manager = GetTutorialManager();
     EXPECT_EQ(manager.courseKind, kCourseMission);

@@ -111,12 +111,12 @@ protected:
     // the online menu through the title.
     void WatchTheReplay()
     {
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 3000)) << "the versus screen";
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneVersusLoad; })) << "the versus screen";
         ASSERT_TRUE(BattleReplayControl().IsPlaying());
         EXPECT_EQ(GetReplaySource(), 2) << "a replay of the online lists";
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000)) << "the replay ends";
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 5000)) << "back online";
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneOnlineMenu; })) << "back online";
     }
 
     std::vector<uint8_t> blob_;
@@ -165,7 +165,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_EQ(Dialog(), 109);
     ASSERT_TRUE(RunUntil([] { return IsNetworkDialogFullyOpen(); }, 120));
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kInfoDialog; }, 5000)) << board.state;
+    ASSERT_TRUE(RunUntilLoaded([&] { return board.state == CReplayBoard::kInfoDialog; })) << board.state;
     EXPECT_EQ(ranking.boardQuery.length, blob_.size()) << "the whole blob received";
     EXPECT_EQ(board.record.kind, 100);
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 60));
@@ -183,7 +183,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     ASSERT_TRUE(RunUntil([&] { return ranking.state == CNetworkRankingMode::kReplayToWatch; }, 120)) << ranking.state;
     ASSERT_NO_FATAL_FAILURE(WatchTheReplay());
     // The list opens again behind the board, whose dialog shows the replay once more.
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kReplayList && board.state == CReplayBoard::kInfoDialog; }, 3000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kReplayList && board.state == CReplayBoard::kInfoDialog; }))
         << "menu " << Menu().state << ", board " << board.state;
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 120));
     EXPECT_EQ(board.record.kind, 100);
@@ -223,7 +223,7 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kCloudDownload; }, 60)) << board.state;
     EXPECT_EQ(Dialog(), 110);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kInfoDialog; }, 5000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return board.state == CReplayBoard::kInfoDialog; }))
         << board.state << " slot " << IsCloudSlotIssued(0) << " result " << GetCloudSlotResult(0) << " present "
         << IsDownloadPresent() << " dialog " << Dialog();
     EXPECT_EQ(board.downloadBuffer.size(), blob_.size());
@@ -271,7 +271,7 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     EXPECT_TRUE(black) << "the top menu ends black";
     ASSERT_NO_FATAL_FAILURE(WatchTheReplay());
     // The top menu comes back on its board, which shows the replay's dialog again.
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && board.state == CReplayBoard::kInfoDialog; }, 3000))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kTopMenu && board.state == CReplayBoard::kInfoDialog; }))
         << "menu " << Menu().state << ", board " << board.state;
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 120));
     // Back: the profile again; cancel: the board closes (23) and the top menu takes input.

@@ -250,8 +250,7 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     // The preview loader takes the fighter into the side's slot while the page is open.
     ASSERT_TRUE(RunUntilLoaded([&menu] { return menu.colour->PreviewLoaded(); }));
     // The loader thread can still hold the slot for a while on a loaded machine.
-    // (each waited frame sleeps 100 us, so this allows the thread some 20 s of a busy machine).
-    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewShown(); }, 200000))
+    ASSERT_TRUE(RunUntilLoaded([&menu] { return menu.colour->PreviewShown(); }))
         << "the loaded fighter is placed on screen";
     Press(host::kPadLeft, 1);
     EXPECT_EQ(side.color, 46);
@@ -316,7 +315,7 @@ TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     for (int f = 0; f < 5; ++f) Step();
     EXPECT_EQ(GetSingleMenu()->state, 3);
     EXPECT_EQ(PendingPoints(), 50);
@@ -334,12 +333,12 @@ TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->page == kSinglePageMode && GetSingleMenu()->transition == 6; }, 100));
     Press(host::kPadA, 1);
     ASSERT_EQ(GetSingleMenu()->page, kSinglePageOption);
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
     for (int f = 0; f < 6; ++f) Step();
     for (int i = 0; i < 8; ++i) Press(host::kPadDown, 1);
     Press(host::kPadA, 1);
@@ -378,12 +377,12 @@ TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
     EXPECT_EQ(GetTalkManager(), nullptr);
     EXPECT_EQ(GetSceneState().entryParameter, 0x101);
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     menu = GetSingleMenu();
     EXPECT_EQ(menu->page, kSinglePageEpisodes);
     EXPECT_EQ(GetOpenOptionPageKind(), 13);
     // The list takes input once the arcade page under it has loaded.
-    ASSERT_TRUE(RunUntil([menu] { return menu->episodeList.state == 2 && !IsOptionCSLoading(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([menu] { return menu->episodeList.state == 2 && !IsOptionCSLoading(); }));
     EXPECT_EQ(menu->episodeList.CurrentRow(), 0);
     // Cancel closes the list onto the arcade page.
     Press(host::kPadB, 1);
@@ -397,7 +396,7 @@ TEST_F(OptionButtonsScenario, SinglePlayerCancelReturnsToTheMainMenu)
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
     Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
     EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);

@@ -40,7 +40,7 @@ TEST_F(PlayerRecordScenario, AVersusMatchPreparesTheSideRecordAndCountsItsBattle
     EXPECT_EQ(GetSidePlayerResult(1).inUse, 0) << "the computer's side takes no record";
     EXPECT_EQ(counters[0] + counters[1], 0) << "against the computer the select does not count the start";
 
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(counters[CounterOf(chara)], 1) << "the versus screen counts the player's side once";
     EXPECT_EQ(counters[1 - CounterOf(chara)], 0);
 
@@ -67,7 +67,7 @@ TEST_F(PlayerRecordScenario, AnArcadeClearPaysTheWalletWhichTheMainMenuSaves)
     EXPECT_EQ(GetSidePlayerResult(0).guest, 1) << "the run was played as a guest";
 
     // The main menu writes the system data once it has faded in.
-    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    ASSERT_TRUE(RunUntilLoaded([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; })) << "the main menu saves";
     SetPointWallet(0);
     ASSERT_NO_FATAL_FAILURE(ReloadSystemData());
     EXPECT_EQ(GetPointWallet(), pointsEarned_) << "kept over a restart";

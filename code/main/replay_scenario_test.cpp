@@ -189,7 +189,7 @@ void ReplayScenario::PickVersusTwoPlayers()
 
 void ReplayScenario::PlaySaveAndWatch()
 {
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     // From the first round's opening on.
     ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state >= 2; }, 3000));
 
@@ -265,22 +265,22 @@ void ReplayScenario::PlaySaveAndWatch()
     PressOn(0, host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
     ASSERT_EQ(GetSceneState().sceneId, kSceneTitle);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }));
     if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
     // The won match paid points, so the main menu first shows the points notice: a press closes it
     // and the menu saves the changed data before it offers its items.
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3 || CMainMenuCS::Instance().state == 7; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3 || CMainMenuCS::Instance().state == 7; }));
     for (int i = 0; i < 20 && CMainMenuCS::Instance().state == 7; ++i) {
         PressOn(0, host::kPadA);
         for (int frame = 0; frame < 10; ++frame) Step();
     }
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
 
     // The main menu: versus, "Replays"; the viewer reads the collection and lists the replay.
     ASSERT_NO_FATAL_FAILURE(EnterReplayViewerFromMainMenu());
     AnswerCollectionFlow();
-    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     ASSERT_EQ(g.filtered.size(), 1u);
 
@@ -290,7 +290,7 @@ void ReplayScenario::PlaySaveAndWatch()
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
     ASSERT_TRUE(BattleReplayControl().IsPlaying());
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(GetBattleStageIndex(), matchStage) << "the replay's stage";
     MatchPass played;
     // At frame 700 of the first round: decide pauses, left steps back to the mark at 600, right
@@ -351,12 +351,12 @@ void ReplayScenario::PlaySaveAndWatch()
     EXPECT_EQ(played.frames.rbegin()->first.first, recorded.frames.rbegin()->first.first) << "as many rounds";
 
     // The replay over: back through the title to the viewer, at the same place.
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneReplayViewerId; }));
     EXPECT_FALSE(BattleReplayControl().IsPlaying()) << "the control rests in recording again";
     EXPECT_TRUE(BattleReplayControl().IsRecording());
-    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSaveDataReplay().State() == 1; }));
     AnswerCollectionFlow();
-    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
     EXPECT_EQ(g.filtered.size(), 1u);
     EXPECT_EQ(g.selection, 0);
     Press(host::kPadB);

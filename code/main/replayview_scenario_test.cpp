@@ -46,7 +46,7 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplay
 {
     WakeUp();
     ChangeScene(kSceneTitle);
-    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTitleScene().state == 3; }));
     SetTitleResult(kTitleDevModeList, 0);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 400));
     Step();
@@ -88,7 +88,7 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplay
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneReplayVsMenuId; }, 200));
     ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     EXPECT_TRUE(BattleReplayControl().IsPlaying());
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     ASSERT_TRUE(RunUntil([] { return GetReplaySeekControl().frameCounter >= 60; }, 3000)) << "the replay plays";
 
     // Start pauses; the menu's takeover with "2P side" plays again from the mark before, then
@@ -115,7 +115,7 @@ TEST_F(ReplayViewScenario, CancelLeavesTheBrowserForTheTitle)
 {
     WakeUp();
     ChangeScene(kSceneTitle);
-    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTitleScene().state == 3; }));
     SetTitleResult(kTitleDevModeList, 0);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 400));
     Step();

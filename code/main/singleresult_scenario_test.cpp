@@ -34,7 +34,7 @@ protected:
         Press(host::kPadA, 1);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
         Step();
-        ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
     }
 
     // The mode words start as at program start (an earlier replay play-back leaves its mode there).
@@ -170,7 +170,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     EXPECT_EQ(list.effect.GetX(), 0);
     EXPECT_EQ(list.effect.GetY(), SingleModeCursorY(3));
     ASSERT_EQ(menu.page, kSinglePageOption);
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 400));
@@ -242,7 +242,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
     ASSERT_EQ(menu.modeIndex, modeIndex);
     Press(host::kPadA, 1);
     ASSERT_EQ(menu.page, kSinglePageOption);
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
 

@@ -63,7 +63,10 @@ protected:
         bool held = false;
         bool replayUp = false;
         replayAnswers_ = 0;
-        for (int frame = 0; frame < 20000 && GetSceneState().sceneId == 2; ++frame) {
+        // The wake-up's loader and the save flow's reader run in their own time; the limit only
+        // ends a hang.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < until) {
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool takingInput = window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
             const CSceneMessageDlg& replay = SceneDialogOf(GetSaveDataReplay().Window());
