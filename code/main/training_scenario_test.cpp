@@ -58,11 +58,6 @@ protected:
         // The main menu's state outlives a scenario: a menu left choosing must not count as loaded.
         CMainMenuCS::Instance().state = 0;
         CharaSelectScenario::SetUp();
-        // The program seeds its random generators from the clock at start-up, and the stage
-        // select's random music draws from them: fixed seeds give the battle the same music, which
-        // the music row moves on from, in every run.
-        SeedMasterRandom(20240601);
-        for (int n = 0; n < kPurposeRandomCount; ++n) SeedPurposeRandom(n, 20240601 + n);
         // Training's settings, recordings and keys are the program's: each run starts afresh.
         GetTrainingSettingStore() = TrainingSettingStore{};
         GetTrainingSetting().SetDefaults();
@@ -229,11 +224,14 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     const auto& tracks = again.CursorRow()->children;
     const auto current = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t->id == playing; });
     ASSERT_NE(current, tracks.end()) << "the battle's music is in the list";
-    ASSERT_NE(current + 1, tracks.end()) << "the sample list has a track after it";
-    const int32_t next = (*(current + 1))->id;
-    Press(host::kPadRight);
+    ASSERT_GE(tracks.size(), 2u) << "the sample list has another track";
+    // The start-up's random draw may give the battle the list's last track: then left moves to
+    // the one before it.
+    const bool last = current + 1 == tracks.end();
+    const int32_t next = (*(last ? current - 1 : current + 1))->id;
+    Press(last ? host::kPadLeft : host::kPadRight);
     const int32_t chosen = again.CursorRow()->GetValue();
-    EXPECT_EQ(chosen, next) << "the list's next track";
+    EXPECT_EQ(chosen, next) << "the list's neighbouring track";
     EXPECT_NE(chosen, playing);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 100));
