@@ -52,6 +52,18 @@ void SetSideFlags(int32_t left, int32_t right)
     SetPlayerPadExemption(1, right);
 }
 
+// The modes started from here read each side's pad from the input layer's player-to-pad table:
+// a side the selection gave a pad takes it there. It otherwise keeps what an earlier mode left,
+// which after a single-player run whose side entry ended is no pad at all, and the character
+// select then takes no input from the player. A side no pad chose keeps its entry (training's
+// dummy side starts with the second pad and frees it when its menu closes).
+void AssignPlayersFromPadSelection()
+{
+    const CPadSelect& select = CPadSelect::Instance();
+    for (int32_t side = 0; side < 2; ++side)
+        if (select.padOfSide[side] >= 0) AssignPlayerPad(side, select.padOfSide[side], GetPadConnectionCheck().assignmentMode);
+}
+
 void ResetPadSelection()
 {
     CPadSelect& select = CPadSelect::Instance();
@@ -205,6 +217,7 @@ void StepOptionPage(MainMenuWork& work)
             CPadSelect& select = CPadSelect::Instance();
             select.padOfSide[0] = menu.decidingPad;
             select.padOfSide[1] = -1;
+            AssignPlayersFromPadSelection();
             SetSideFlags(0, 1);
             CPadJoinCheck::Instance().Mode() = 1;
             FadeOutAndDecide();
@@ -224,6 +237,7 @@ void StepPadSelect(MainMenuWork& work)
     if (select.result == 1) {
         work.side = select.lastDecidedSide;
         select.ApplyAssignment();
+        AssignPlayersFromPadSelection();
         FadeOutAndDecide();
     } else if (select.result == 2) {
         ResetPadSelection();

@@ -396,6 +396,10 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
 
     GetSceneState() = SceneState{};
     CMainMenuCS::Instance().cursor = 1;
+    // A single-player run on pad 1 whose side entry ended leaves player 0 without a pad; the watch
+    // page gives player 0 the deciding pad 0 again, and player 1, whom no pad chose, keeps pad 1.
+    AssignPlayerPad(0, -1, 0);
+    AssignPlayerPad(1, 1, 0);
     EnterAndWait();
     menu.cursor = 102;
     menu.work->inSubmenu = 1;
@@ -405,7 +409,11 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     RunUntilLeft();
     EXPECT_EQ(GetCpuVsCpuMode().active, 1);
     EXPECT_EQ(GetSceneState().sceneId, 24);
+    EXPECT_EQ(GetPlayerPad(0), 0);
+    EXPECT_EQ(GetPlayerPad(1), 1);
     GetCpuVsCpuMode() = CpuVsCpuMode{};
+    AssignPlayerPad(0, 0, 0);
+    AssignPlayerPad(1, 1, 0);
 }
 
 TEST_F(MainMenuScreen, GainedPointsAreAnnouncedBeforeTheListTakesInput)
