@@ -18,11 +18,15 @@ namespace battletest {
 
 // Releases every pad of the main pad input: a test battle starts with none held, whatever an
 // earlier test pressed (the replay controls and the menus read the pads).
+// Both pad inputs the battle reads (the secondary one through the players' pads) start with no
+// button held, whatever a test before this one left pressed.
 inline void ReleaseAllPads()
 {
-    for (int pad = 0; pad < 4; ++pad) {
-        GetMainPadInput().Block(pad) = PadBlock{};
-        GetMainPadInput().Block(pad).pad = pad;
+    for (CPadInput_Windows* input : {&GetMainPadInput(), &GetSecondaryPadInput()}) {
+        for (int pad = 0; pad < 4; ++pad) {
+            input->Block(pad) = PadBlock{};
+            input->Block(pad).pad = pad;
+        }
     }
 }
 
