@@ -35,6 +35,8 @@ using namespace battletest;
 void BM_RollbackThroughTheGlue(benchmark::State& state)
 {
     SyntheticBattle b;
+    // A versus battle, as an online match sets it up.
+    b.world.status.battleMode = 1;
     for (int i = 0; i < int(state.range(0)); ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
     b.world.charaList.Build();
     b.world.charaList.Compact();
