@@ -189,33 +189,33 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     // line names the fighter, the page is revealed a character a frame on the message's first
     // line, confirm ends its key wait and a 40-frame black fade closes it.
     const CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state != CTalkManager::Begin && talk->state != CTalkManager::Loading; }));
-    ASSERT_EQ(talk->state, CTalkManager::ShowMessage);
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->flow.state != CTalkManager::Begin && talk->flow.state != CTalkManager::Loading; }));
+    ASSERT_EQ(talk->flow.state, CTalkManager::ShowMessage);
     EXPECT_EQ(talk->page.speakerName, "Sample Fighter");
-    EXPECT_EQ(talk->revealTotal, 2300) << "\"The first stage. Ready?\"";
-    const int32_t revealed = talk->revealed;
+    EXPECT_EQ(talk->flow.revealTotal, 2300) << "\"The first stage. Ready?\"";
+    const int32_t revealed = talk->flow.revealed;
     Step();
-    EXPECT_EQ(talk->revealed, revealed + 100);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 40));
+    EXPECT_EQ(talk->flow.revealed, revealed + 100);
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::KeyWait; }, 40));
     EXPECT_EQ(talk->page.messageX, 160) << "the arcade configuration's message position";
     EXPECT_EQ(talk->page.messageY, 540);
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_EQ(GetBattleIntro().state, 11) << "the talk waits for its page";
-    EXPECT_EQ(talk->state, CTalkManager::KeyWait);
+    EXPECT_EQ(talk->flow.state, CTalkManager::KeyWait);
     // Confirm leads to the question: the choice dialog offers two answers; down and confirm take
     // the second, whose page comes from the talk's text table.
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Choice; }, 10));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::Choice; }, 10));
     EXPECT_EQ(talk->choices, (std::vector<std::string>{"Yes", "No"}));
     for (int i = 0; i < 10; ++i) Step();
     Press(host::kPadDown);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 120));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::KeyWait; }, 120));
     EXPECT_EQ(talk->chosenIndex, 1);
     EXPECT_EQ(talk->message.GetLines(), (std::vector<std::string>{"Not yet?", "Too late for that."}));
     // A line of the shared sub-scripts, then back in the talk the companion holds the pause.
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 60));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::KeyWait; }, 60));
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Here it comes!"});
     EXPECT_EQ(talk->script.jumpStack.size(), 2u);
     EXPECT_TRUE(talk->HasCompanionScript());
@@ -223,8 +223,8 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     // it loads behind the now-loading animation into player slot 4 and stands at its place
     // facing left in its neutral talk move.
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Loading; }, 10));
-    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::ScriptWait; }));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::Loading; }, 10));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->flow.state == CTalkManager::ScriptWait; }));
     EXPECT_EQ(GetCurrentStageIndex(), 2);
     const PLAYER_DATA& npc = Battle().Player(4);
     EXPECT_EQ(npc.inUse, 1);
@@ -235,14 +235,14 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(talk->screen.shake.type, 7);
     EXPECT_EQ(talk->screen.window.GetState(), CTalkMessageWindow::Closing);
     int32_t pauseFrames = 0;
-    while (talk->state == CTalkManager::ScriptWait && pauseFrames < 100) {
+    while (talk->flow.state == CTalkManager::ScriptWait && pauseFrames < 100) {
         Step();
         ++pauseFrames;
     }
     EXPECT_GE(pauseFrames, 29) << "the companion counts 30 frames";
     EXPECT_LE(pauseFrames, 32);
     // The return with only the talk's own frame left ends the talk.
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Ending; }, 5));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::Ending; }, 5));
     int32_t fadeFrames = 1;
     while (GetTalkManager() != nullptr && fadeFrames < 100) {
         Step();

@@ -363,7 +363,7 @@ TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 48; }, 100));
     EXPECT_EQ(GetMemoryEpisode().path, "BattleRes/talk/script/chr000/talk_chr000_ep00.txt");
     EXPECT_EQ(EpisodeTalkVariant(), 1);
-    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->flow.state == CTalkManager::KeyWait; }));
     const CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkMode, 1);
     EXPECT_EQ(talk->GetBranchOverrideValue(), 1);

@@ -48,7 +48,7 @@ protected:
     // Waits for the talk's key wait; false when no talk gets there.
     bool RunToKeyWait()
     {
-        return RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; });
+        return RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->flow.state == CTalkManager::KeyWait; });
     }
 };
 
@@ -143,7 +143,7 @@ TEST_F(StoryScenario, StartPausesTheStoryTalkAndItsMessagePageHidesTheWindow)
     ASSERT_TRUE(RunToKeyWait());
     CTalkManager* talk = GetTalkManager();
     Press(host::kPadStart);
-    ASSERT_EQ(talk->state, CTalkManager::PauseMenu);
+    ASSERT_EQ(talk->flow.state, CTalkManager::PauseMenu);
     std::vector<int32_t> actions;
     for (const auto& item : talk->pause.menu.Items()) actions.push_back(item->action);
     EXPECT_EQ(actions, (std::vector<int32_t>{2, 1, 4, 8, 9, 5, 6, 0})) << "story: \"end\", no \"skip\"";
@@ -154,17 +154,17 @@ TEST_F(StoryScenario, StartPausesTheStoryTalkAndItsMessagePageHidesTheWindow)
     };
 
     choose(4);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::MessageOptions; }, 8));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::MessageOptions; }, 8));
     ASSERT_TRUE(RunUntilLoaded([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }));
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(TalkMessageOptionWord(0), 1) << "the window shown";
     Press(host::kPadLeft);
     EXPECT_EQ(TalkMessageOptionWord(0), 0) << "the first row hides it";
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
 
     choose(7);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 12)) << "back to the talk";
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::KeyWait; }, 12)) << "back to the talk";
     EXPECT_EQ(talk->windowHidden, 1) << "taken from the message page";
     Step();
     EXPECT_TRUE(talk->screen.keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks";

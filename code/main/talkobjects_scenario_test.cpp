@@ -78,7 +78,7 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->flow.state == CTalkManager::KeyWait; }));
     // The first page's commands: the screen fades in from black on colour layer 0, the window
     // opens towards the left speaker, the background and the fighter come in.
     EXPECT_TRUE(talk->screen.colourLayers[0].active);
@@ -170,9 +170,9 @@ TEST_F(TalkObjectsScenario, TheBackLogKeyListsThePagesReadOverTheTalk)
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->flow.state == CTalkManager::KeyWait; }));
     Press(host::kPadX);
-    ASSERT_EQ(talk->state, CTalkManager::BackLogView);
+    ASSERT_EQ(talk->flow.state, CTalkManager::BackLogView);
     ASSERT_EQ(talk->backLog.Entries().size(), 1u);
     EXPECT_EQ(talk->backLog.Entries()[0].name, "Sample Fighter");
     EXPECT_EQ(talk->backLog.Entries()[0].lines, std::vector<std::string>{"The first stage. Ready?"});
@@ -181,10 +181,10 @@ TEST_F(TalkObjectsScenario, TheBackLogKeyListsThePagesReadOverTheTalk)
     EXPECT_TRUE(Drawn(796, 0, 0, 1280, 720)) << "the talk dimmed under the list";
     EXPECT_FALSE(DrawnAtLayer(771)) << "no key-wait mark under the list";
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 12));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::KeyWait; }, 12));
     EXPECT_EQ(talk->backLog.GetState(), CTalkBackLog::Closed);
     Press(host::kPadA);
-    EXPECT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Choice; }, 10)) << "the talk goes on";
+    EXPECT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::Choice; }, 10)) << "the talk goes on";
 }
 
 // Start at the first page's key wait opens the pause menu over the talk (eight items in arcade
@@ -196,9 +196,9 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
-    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::KeyWait; }));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->flow.state == CTalkManager::KeyWait; }));
     Press(host::kPadStart);
-    ASSERT_EQ(talk->state, CTalkManager::PauseMenu) << "start no longer ends the talk";
+    ASSERT_EQ(talk->flow.state, CTalkManager::PauseMenu) << "start no longer ends the talk";
     std::vector<int32_t> actions;
     for (const auto& item : talk->pause.menu.Items()) actions.push_back(item->action);
     EXPECT_EQ(actions, (std::vector<int32_t>{7, 2, 1, 8, 9, 5, 6, 0}));
@@ -211,19 +211,19 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     };
 
     choose(1);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::BackLogView; }, 8));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::BackLogView; }, 8));
     EXPECT_EQ(talk->backLog.Entries().size(), 1u);
     ASSERT_TRUE(RunUntil([talk] { return talk->backLog.GetState() == CTalkBackLog::Shown; }, 12));
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 12)) << "back to the menu";
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::PauseMenu; }, 12)) << "back to the menu";
     ASSERT_TRUE(RunUntil([talk] { return talk->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
 
     choose(2);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::HiddenView; }, 8));
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::HiddenView; }, 8));
     for (int i = 0; i < 30; ++i) Step();
-    EXPECT_EQ(talk->state, CTalkManager::HiddenView) << "until a button";
+    EXPECT_EQ(talk->flow.state, CTalkManager::HiddenView) << "until a button";
     Press(host::kPadA);
-    EXPECT_EQ(talk->state, CTalkManager::PauseMenu) << "the menu again, not the talk";
+    EXPECT_EQ(talk->flow.state, CTalkManager::PauseMenu) << "the menu again, not the talk";
     ASSERT_TRUE(RunUntil([talk] { return talk->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
 
     // The sound page: the music row's left lowers the talk's playing music at once.
@@ -231,7 +231,7 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     const uint8_t savedVolume = GetSystemSettingData().GetBgmVolume();
     const int32_t before = talk->sound.bgm[0].stream.categoryVolume;
     choose(3);
-    ASSERT_EQ(talk->state, CTalkManager::SoundOptions);
+    ASSERT_EQ(talk->flow.state, CTalkManager::SoundOptions);
     ASSERT_TRUE(RunUntilLoaded([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }));
     for (int i = 0; i < 10; ++i) Step();
     for (int i = 0; i < 10; ++i) Press(host::kPadLeft);
@@ -239,7 +239,7 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     EXPECT_EQ(talk->sound.bgm[0].stream.categoryVolume, int32_t(GetSystemSettingData().GetBgmVolume()) * 100);
     GetSystemSettingData().MutableBytes()[14] = savedVolume;
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
     EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpen) << "the menu open at once";
 
     // Skip asks first; "no" (where the question starts) keeps the menu, "yes" ends the talk.
@@ -248,13 +248,13 @@ TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
     for (int i = 0; i < 20; ++i) Step();
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([talk] { return !talk->pause.menu.IsDialogOpen(); }, 30));
-    EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+    EXPECT_EQ(talk->flow.state, CTalkManager::PauseMenu);
     Press(host::kPadA);
     ASSERT_TRUE(talk->pause.menu.IsDialogOpen());
     for (int i = 0; i < 20; ++i) Step();
     Press(host::kPadUp);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr || GetTalkManager()->state == CTalkManager::Ending; }, 60));
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr || GetTalkManager()->flow.state == CTalkManager::Ending; }, 60));
     if (GetTalkManager() != nullptr) EXPECT_EQ(GetTalkManager()->skippedByPlayer, 1);
     ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state == 3; }, 200)) << "then the round call";
 }
@@ -270,7 +270,7 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     if (HasFatalFailure()) return;
     // The stage talk skipped from its pause menu (skip, then "yes"), the battle goes on to its
     // round call; later the run is cleared.
-    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager()->state == CTalkManager::KeyWait; }));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager()->flow.state == CTalkManager::KeyWait; }));
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return GetTalkManager()->pause.menu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
     Press(host::kPadA);
@@ -281,15 +281,15 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     CSceneControl::RequestEnding(1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneEndingId; }, 200));
     // The ending talk's pictures and the roll load on the talk's resource thread, in its own time.
-    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }))
-        << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? int32_t(GetTalkManager()->state) : -1);
+    ASSERT_TRUE(RunUntilLoaded([] { return GetTalkManager() != nullptr && GetTalkManager()->flow.state == CTalkManager::KeyWait; }))
+        << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? int32_t(GetTalkManager()->flow.state) : -1);
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x4u) << "talk 90";
     EXPECT_EQ(talk->endKind, TalkEndKind::StaffRoll) << "no ending route: the last pictures follow the roll";
     EXPECT_EQ(talk->sound.endingMusic, 120);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"It is over. Thank you for playing."});
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->state == CTalkManager::StaffRoll; }));
+    ASSERT_TRUE(RunUntilLoaded([talk] { return talk->flow.state == CTalkManager::StaffRoll; }));
     EXPECT_EQ(talk->endingShows.staffRoll.credits.size(), 3u);
     EXPECT_NE(talk->endingShows.staffRoll.eventPicture, nullptr) << "the fighter's ending picture stands on the left";
     EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music waits for the turn";
@@ -300,8 +300,8 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
     EXPECT_LT(talk->endingShows.staffRoll.scrollPosition, top) << "the credits scroll up";
     EXPECT_TRUE(DrawnAtLayer(CTalkStaffRoll::kPriority));
     int32_t frames = 0;
-    while (talk->state == CTalkManager::StaffRoll && frames++ < 2000) Step({host::kPadA});
-    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::LastPictures; }, 100));
+    while (talk->flow.state == CTalkManager::StaffRoll && frames++ < 2000) Step({host::kPadA});
+    ASSERT_TRUE(RunUntil([talk] { return talk->flow.state == CTalkManager::LastPictures; }, 100));
     EXPECT_FALSE(talk->sound.bgm[2].stream.IsPlaying()) << "the music stops for the last pictures";
     ASSERT_TRUE(RunUntil([talk] { return talk->endingShows.lastPictures.index == 1; }, 400)) << "ed_last01 follows ed_last00";
     EXPECT_TRUE(DrawnAtLayer(CTalkEndingLastCG::kPriority));

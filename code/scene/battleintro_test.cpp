@@ -266,7 +266,7 @@ protected:
         for (int frame = 0; frame < limit; ++frame) {
             const CTalkManager* talk = GetTalkManager();
             if (talk == nullptr) return !talkState.has_value();
-            if (talk->state == talkState) return true;
+            if (talk->flow.state == talkState) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             StepBattleIntro(true, false);
         }
@@ -286,7 +286,7 @@ TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
     EXPECT_EQ(StageDrawingSwitch(), 0) << "the stage is hidden until the talk shows it";
     StepBattleIntro(true, false);
     ASSERT_NE(GetTalkManager(), nullptr);
-    EXPECT_EQ(GetTalkManager()->state, CTalkManager::Begin);
+    EXPECT_EQ(GetTalkManager()->flow.state, CTalkManager::Begin);
     // State 8 waits for the fade; then the talk loads, runs and waits for its page.
     EXPECT_GT(RunUntil(11, 40), 0);
     ASSERT_TRUE(StepUntilTalk(CTalkManager::KeyWait));
@@ -321,7 +321,7 @@ TEST_F(IntroTalk, SkippedTalkAskingForAnotherStageReleasesTheLoadedOne)
     g_input = kTalkInputStart;
     StepBattleIntro(true, false);
     g_input = 0;
-    ASSERT_EQ(GetTalkManager()->state, CTalkManager::PauseMenu);
+    ASSERT_EQ(GetTalkManager()->flow.state, CTalkManager::PauseMenu);
     for (int i = 0; i < 5; ++i) StepBattleIntro(true, false);
     g_input = kTalkInputConfirm;
     StepBattleIntro(true, false);
@@ -346,7 +346,7 @@ TEST_F(IntroTalk, LeavingForTheTitleFromThePauseMenuRunsTheEndFadeFirst)
         StepBattleIntro(true, false);
     };
     press(kTalkInputStart);
-    ASSERT_EQ(GetTalkManager()->state, CTalkManager::PauseMenu);
+    ASSERT_EQ(GetTalkManager()->flow.state, CTalkManager::PauseMenu);
     for (int i = 0; i < 5; ++i) StepBattleIntro(true, false);
     // The arcade menu: skip, back-log, hide the window, sound, message, to the title, ...
     for (int i = 0; i < 5; ++i) press(1u << CTalkInput::Down);

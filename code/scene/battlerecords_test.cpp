@@ -81,7 +81,7 @@ TEST(ProgramBattleScene, TalkStateFollowsTheTalkAndAFullReleaseFreesTheTrainingD
     EXPECT_EQ(scene.TalkState(), 0) << "no talk";
     PrepareTalkManager(0);
     ASSERT_NE(GetTalkManager(), nullptr);
-    GetTalkManager()->state = CTalkManager::Loading;
+    GetTalkManager()->flow.state = CTalkManager::Loading;
     EXPECT_EQ(scene.TalkState(), 2);
     EndTalk();
     EXPECT_EQ(scene.TalkState(), 0);

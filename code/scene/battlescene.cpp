@@ -112,7 +112,7 @@ public:
     int TalkState() override
     {
         const CTalkManager* talk = GetTalkManager();
-        return talk != nullptr ? int(talk->state) : 0;
+        return talk != nullptr ? int(talk->flow.state) : 0;
     }
 };
 CProgramBattleScene g_battleSceneScene;

@@ -144,8 +144,8 @@ int32_t TalkSceneProc()
     CTalkManager* talk = GetTalkManager();
     if (g_talk.talkDone == 0 && talk != nullptr) {
         talk->Update();
-        if (talk->state == CTalkManager::kEnded) g_talk.endLevel = 255;
-        if (talk->state == CTalkManager::kFailed) {
+        if (talk->flow.state == CTalkManager::kEnded) g_talk.endLevel = 255;
+        if (talk->flow.state == CTalkManager::kFailed) {
             EndTalkScene(1);
             return 0;
         }

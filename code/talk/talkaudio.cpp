@@ -1,11 +1,11 @@
-// The talk player's sound channels and the waits on them and on the screen objects.
+// The talk player's sound channels.
 #include "code/talk/talkaudio.h"
 
 #include <algorithm>
 
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/talk/talkplayer.h"
+#include "code/talk/talkhosthooks.h"
 #include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -139,30 +139,3 @@ bool CTalkSoundChannels::IsWaitedSoundPlaying(bool voice) const
     return (waitFlags & bit) != 0 && player.stream.IsPlaying();
 }
 
-int32_t CTalkManager::StepSoundWait()
-{
-    const size_t channel = size_t(waitArgument >= 0 && waitArgument < CTalkSoundChannels::kChannels ? waitArgument : 0);
-    bool waiting = false;
-    if (state == BgmWait) {
-        waiting = sound.bgm[channel].stream.IsFading();
-    } else {
-        // Only channel 0 marks its sound to be waited for.
-        waiting = channel == 0 && sound.IsWaitedSoundPlaying(state == VoiceWait);
-    }
-    if (waiting) return 0;
-    state = RunText;
-    return 1;
-}
-
-int32_t CTalkManager::StepObjectWait()
-{
-    bool busy = false;
-    if (TalkObjectWait(waitArgument) == TalkObjectWait::ScreenObjects) {
-        busy = screen.IsMoving() || !battle.IsPatternWaitOver();
-    } else if (TalkObjectWait(waitArgument) == TalkObjectWait::Shake) {
-        busy = screen.IsQuaking();
-    }
-    if (busy) return 0;
-    state = RunText;
-    return 1;
-}

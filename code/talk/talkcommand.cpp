@@ -1,6 +1,6 @@
 // The talk commands that act on the screen objects: characters, background, event and speaker
 // pictures, colour fades, the shake, the message window's system codes, the easy message and the
-// drawing switches. The flow commands are in talkflow.cpp.
+// drawing switches. The flow commands are in talkflowcommands.cpp.
 #include <array>
 #include <cstring>
 #include <span>
@@ -170,7 +170,7 @@ void RunVoicePlay(CTalkManager& talk, CTalkArgumentCursor& args)
     int32_t channel = 0, volume = 0;
     std::string name;
     if (args.ReadInt(channel, true) && args.ReadText(name, true) && args.ReadInt(volume, false)) {
-        talk.sound.PlayVoice(channel, name, volume, talk.state != CTalkManager::BackLogView);
+        talk.sound.PlayVoice(channel, name, volume, talk.flow.state != CTalkManager::BackLogView);
     }
 }
 
@@ -258,7 +258,7 @@ void RunChange(CTalkManager& talk, CTalkArgumentCursor& args)
 void RunForceSending(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 4> v{};
-    if (ReadInts(args, v)) talk.SetAutoMode(v[0] != 0, v[1], v[2], v[3]);
+    if (ReadInts(args, v)) talk.flow.SetAutoMode(v[0] != 0, v[1], v[2], v[3]);
 }
 
 void RunSystem(CTalkManager& talk, CTalkArgumentCursor& args)
@@ -544,7 +544,7 @@ void CTalkManager::RunSystemCode(const char* text)
         screen.window.Clear();
         StopAllSounds(1);
         sound.ClearPageSound();
-        state = RunText;
+        flow.state = RunText;
         return;
     default:
         if (code >= 1000 && code <= 1007) {

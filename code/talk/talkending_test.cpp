@@ -262,8 +262,8 @@ protected:
     {
         CTalkManager* talk = GetTalkManager();
         int32_t frames = 0;
-        while (talk->state != state && frames < limit) {
-            if (talk->state == CTalkManager::Loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (talk->flow.state != state && frames < limit) {
+            if (talk->flow.state == CTalkManager::Loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             g_endingInput = input;
             UpdateTalkAndCheckEnd();
             ++frames;
@@ -275,13 +275,13 @@ protected:
     {
         std::vector<TalkFlowState> seen;
         CTalkManager* talk = GetTalkManager();
-        for (int32_t frame = 0; frame < 20000 && talk->state != CTalkManager::kEnded; ++frame) {
-            if (talk->state == CTalkManager::Loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const bool show = talk->state == CTalkManager::StaffRoll || talk->state == CTalkManager::LastPictures;
-            if (seen.empty() || seen.back() != talk->state) {
-                if (show || talk->state == CTalkManager::KeyWait) seen.push_back(talk->state);
+        for (int32_t frame = 0; frame < 20000 && talk->flow.state != CTalkManager::kEnded; ++frame) {
+            if (talk->flow.state == CTalkManager::Loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool show = talk->flow.state == CTalkManager::StaffRoll || talk->flow.state == CTalkManager::LastPictures;
+            if (seen.empty() || seen.back() != talk->flow.state) {
+                if (show || talk->flow.state == CTalkManager::KeyWait) seen.push_back(talk->flow.state);
             }
-            g_endingInput = talk->state == CTalkManager::KeyWait ? (frame % 2 == 0 ? kTalkInputConfirm : 0) : input;
+            g_endingInput = talk->flow.state == CTalkManager::KeyWait ? (frame % 2 == 0 ? kTalkInputConfirm : 0) : input;
             UpdateTalkAndCheckEnd();
         }
         return seen;
@@ -299,7 +299,7 @@ TEST_F(TalkEndingRoute, WithoutTheRouteFlagTheRollLeadsToTheLastPictures)
     EXPECT_EQ(talk->endingShows.lengthFactor, 10);
     EXPECT_EQ(talk->endingShows.staffRoll.characterPictureName, "ab_ed001");
     RunUntil(CTalkManager::KeyWait, 0);
-    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
     const std::vector<TalkFlowState> seen = RouteToTheEnd(kTalkInputConfirm);
     EXPECT_EQ(seen, (std::vector<TalkFlowState>{CTalkManager::KeyWait, CTalkManager::StaffRoll, CTalkManager::LastPictures}));
     EXPECT_EQ(talk->followUpPlayed, 0);
@@ -312,7 +312,7 @@ TEST_F(TalkEndingRoute, WithTheRouteFlagTheRollLeadsToTalk95)
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->endKind, TalkEndKind::StaffRollThenFollowUp);
     RunUntil(CTalkManager::KeyWait, 0);
-    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
     g_endingInput = kTalkInputConfirm;
     UpdateTalkAndCheckEnd();
     ASSERT_LT(RunUntil(CTalkManager::StaffRoll, 0), 200);
@@ -333,7 +333,7 @@ TEST_F(TalkEndingRoute, ASkippedEndingStillRollsFromBlack)
     // Skip from the pause menu (its first item in arcade play); the question is taken as yes.
     g_endingInput = kTalkInputStart;
     UpdateTalkAndCheckEnd();
-    ASSERT_EQ(talk->state, CTalkManager::PauseMenu);
+    ASSERT_EQ(talk->flow.state, CTalkManager::PauseMenu);
     RunUntil(TalkFlowState(-1), 0, 5);  // a state never reached: five frames
     g_endingInput = kTalkInputConfirm;
     UpdateTalkAndCheckEnd();

@@ -48,10 +48,10 @@ void CTalkManager::OnTalkEnd()
     case TalkEndKind::LastPictures: StartLastPictures(); break;
     case TalkEndKind::FollowUpTalk: StartFollowUpTalk(); break;
     case TalkEndKind::StaffRollThenFollowUp: GotoStaffRoll(true); break;
-    default: state = kEnded; break;
+    default: flow.state = kEnded; break;
     }
     // The next end of the ending runs its own step again.
-    if (state != kEnded) ending = 0;
+    if (flow.state != kEnded) flow.ending = 0;
 }
 
 void CTalkManager::GotoStaffRoll(bool withLastPictures)
@@ -88,7 +88,7 @@ void CTalkManager::StartStaffRoll()
         extraWait = kEndFadeFrames;
     }
     endingShows.staffRoll.Start(cover, extraWait);
-    state = StaffRoll;
+    flow.state = StaffRoll;
     if (endingShows.staffRoll.credits.empty()) {
         endingShows.staffRoll.Stop();
         OnTalkEnd();
@@ -105,7 +105,7 @@ void CTalkManager::ResetForEnding()
     screenFade = TalkScreenFade{};
     screen.ClearForEnding();
     endingShows.lastPictures.Stop();
-    revealed = 0;
+    flow.revealed = 0;
     message.BeginMessage();
     page.speakerName.clear();
     page.namePlate.Reset();
@@ -116,8 +116,8 @@ void CTalkManager::ResetForEnding()
 int32_t CTalkManager::StepStaffRoll()
 {
     endingShows.StartMusic(true, sound);
-    if (!endingShows.staffRoll.Update(input.IsSet(CTalkInput::ConfirmHeld), skipOn, true)) return 0;
-    EnterEnd();
+    if (!endingShows.staffRoll.Update(input.IsSet(CTalkInput::ConfirmHeld), flow.skipOn, true)) return 0;
+    flow.EnterEnd();
     return 1;
 }
 
@@ -128,7 +128,7 @@ void CTalkManager::StartLastPictures()
     endingShows.staffRoll.Stop();
     endKind = TalkEndKind::LastPicturesShown;
     screenFade.Start(0x000000u, 255, 0, kEndFadeFrames, kEndFadePriority);
-    state = LastPictures;
+    flow.state = LastPictures;
     endingShows.lastPictures.Start();
     if (!endingShows.lastPictures.IsComplete()) OnTalkEnd();
 }
@@ -139,7 +139,7 @@ int32_t CTalkManager::StepLastPictures()
     endingShows.lastPictures.CheckSkip(input);
     endingShows.lastPictures.Update();
     if (endingShows.lastPictures.state != CTalkEndingLastCG::Idle && endingShows.lastPictures.state != CTalkEndingLastCG::Finished) return 0;
-    EnterEnd();
+    flow.EnterEnd();
     return 1;
 }
 
@@ -155,7 +155,7 @@ void CTalkManager::StartFollowUpTalk()
     std::string path;
     if (!BuildTalkScriptPath(route.scriptSet, route.chara, kFollowUpTalk, route.subFolder, path) ||
         SetScriptPath(path.c_str()) == 0) {
-        state = kEnded;
+        flow.state = kEnded;
         return;
     }
     SetTalkKind(path.c_str(), kind);

@@ -1,262 +1,411 @@
-// The flow of a talk: the script buffer with the files appended to it, the jump stack, and the
-// commands that move reading (jumps, sub-scripts, conditions, choices, table texts, companion
-// calls).
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include "code/talk/talkflow.h"
 
-#include "code/loadcharaset/btlcharatbl.h"
-#include "code/talk/talkargs.h"
-#include "code/talk/talkcompanion.h"
+#include <algorithm>
+
 #include "code/talk/talkplayer.h"
-#include "code/talk/talkrecorder.h"
-#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
-// A label's search pattern (colon, quotes, name) fits 256 bytes with its end.
-constexpr size_t kMaxLabelName = 252;
-// The substitution buffer of a table text, its end included.
-constexpr size_t kSubstitutionBytes = 1024;
+constexpr int32_t kEndFadeLayer = 850;
+// The menu sounds of opening a view over the talk or switching skip on, and of switching it off.
+constexpr int32_t kMenuOpenSound = 156, kMenuCloseSound = 143;
+// A frame whose steps keep changing state is cut off here and goes on in the next frame, so that
+// a script that loops without a wait cannot hang the game.
+constexpr int32_t kMaxStepsPerFrame = 4096;
 
-bool NameIs(const char* text, const char* end, const char* name)
+// The frames of a timed wait: 0, -1, -2 and -3 stand for 120, 60, 180 and 240.
+int32_t TimedWaitFrames(int32_t argument)
 {
-    const size_t length = std::strlen(name);
-    return size_t(end - text) >= length && std::memcmp(text, name, length) == 0;
-}
-
-// A label in its searchable form; false (logged) when the name is too long for it.
-bool MakeLabelPattern(const std::string& name, std::string& pattern)
-{
-    if (name.size() > kMaxLabelName) {
-        LogDataError(__func__, __LINE__, "talk: a label name of %zu bytes is too long; the command is dropped",
-                     name.size());
-        return false;
+    switch (argument) {
+    case 0: return 120;
+    case -1: return 60;
+    case -2: return 180;
+    case -3: return 240;
+    default: return argument;
     }
-    pattern = ":\"" + name + "\"";
-    return true;
-}
-
-// The first occurrence of `pattern` in [from, end); null when there is none.
-const char* FindPattern(const char* from, const char* end, const std::string& pattern)
-{
-    if (pattern.empty() || from >= end) return nullptr;
-    const char* found = std::search(from, end, pattern.begin(), pattern.end());
-    return found < end ? found : nullptr;
-}
-
-// At most `limit` bytes of `text`, cut before a two-byte character that would not fit whole.
-std::string CutOnCharacter(const std::string& text, size_t limit)
-{
-    size_t bytes = 0;
-    while (bytes < text.size()) {
-        const size_t length = IsTalkLeadByte(uint8_t(text[bytes])) && bytes + 1 < text.size() ? 2 : 1;
-        if (bytes + length > limit) break;
-        bytes += length;
-    }
-    if (bytes < text.size()) {
-        LogDataError(__func__, __LINE__, "talk: a table text of %zu bytes is cut to %zu", text.size(), bytes);
-    }
-    return text.substr(0, bytes);
-}
-
-// The modes of "@JUMP@" besides a choice's row (0 and up): always to the file, or to the label.
-enum class TalkJumpMode : int32_t { Always = -1, ToLabel = -2 };
-
-// The branches of "@IF_GOTO@": to a label; by whether an opponent was met earlier on the route;
-// by the play time against a number of seconds; by the row of the last two-way choice.
-enum class TalkBranchKind : int32_t { Label = 0, EarlierOpponent = 1, PlayTime = 2, Choice = 3 };
-
-// "@IF_GOTO@": reading goes on right after the selected label, or at the end of the text (which
-// ends the talk) when it is not found. Arguments that cannot all be read leave the rest of the
-// command to be drawn as text.
-const char* RunIfGoto(CTalkManager& talk, CTalkArgumentCursor& args)
-{
-    int32_t number = -1;
-    if (!args.Open() || !args.ReadInt(number, true)) return args.Position();
-    const TalkBranchKind type = TalkBranchKind(number);
-    std::string labelA, labelB, shortName;
-    int32_t seconds = 0, forced = 0;
-    bool read = false;
-    switch (type) {
-    case TalkBranchKind::Label: read = args.ReadText(labelA, false); break;
-    case TalkBranchKind::EarlierOpponent:
-        read = args.ReadText(shortName, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
-               args.ReadInt(forced, false);
-        break;
-    case TalkBranchKind::PlayTime:
-        read = args.ReadInt(seconds, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
-               args.ReadInt(forced, false);
-        break;
-    case TalkBranchKind::Choice: read = args.ReadText(labelA, true) && args.ReadText(labelB, false); break;
-    default: break;
-    }
-    if (!read) return args.Position();
-    std::string patternA, patternB;
-    if (!MakeLabelPattern(labelA, patternA) || (type != TalkBranchKind::Label && !MakeLabelPattern(labelB, patternB))) {
-        return args.AfterClose();
-    }
-    const TalkRouteContext route = CurrentTalkRoute();
-    int32_t index = 0;
-    if (type == TalkBranchKind::EarlierOpponent) {
-        const int32_t chara = GetBtlCharaTable().FindByShortName(shortName.c_str());
-        if (chara < 0) return args.Position();
-        const bool met = std::find(route.earlierOpponents.begin(), route.earlierOpponents.end(), chara) !=
-                         route.earlierOpponents.end();
-        index = (forced == -1 ? met : forced == 1) ? 0 : 1;
-    } else if (type == TalkBranchKind::PlayTime) {
-        index = talk.ResolveBranchOverride(route.playTimeTotal < seconds ? 1 : 0);
-    } else if (type == TalkBranchKind::Choice) {
-        index = talk.chosenIndex;
-        if (index != 0 && index != 1) {
-            LogDataError(__func__, __LINE__, "talk: a two-way branch after a choice of row %d is dropped", index);
-            return args.AfterClose();
-        }
-    }
-    if (type == TalkBranchKind::EarlierOpponent || type == TalkBranchKind::PlayTime) {
-        const int32_t recorded = ChooseTalkBranch(patternA.c_str(), patternB.c_str());
-        if (recorded >= 0) index = recorded;
-    }
-    const std::string& pattern = index == 0 ? patternA : patternB;
-    const char* from = type == TalkBranchKind::PlayTime ? args.AfterClose() : talk.message.GetTextStart();
-    const char* found = FindPattern(from, talk.message.GetTextEnd(), pattern);
-    return found != nullptr ? found + pattern.size() : talk.message.GetTextEnd();
 }
 
 }  // namespace
 
-bool CTalkManager::JumpToTarget()
+void CTalkFlow::Clear()
 {
-    uint32_t offset = 0;
-    const bool taken = script.TakeJump(message.GetTextOffset(), offset);
-    RestartText(offset);
-    return taken;
+    state = Idle;
+    savedState = Idle;
+    ending = 0;
+    revealed = revealTotal = 0;
+    revealStep = 100;
+    waitArgument = 0;
+    holdFrames = minFrames = 0;
+    clearAfterWait = false;
+    autoMode = false;
+    autoWaitWithVoice = autoWaitWithoutVoice = 0;
+    timer = timerEnd = 0;
+    skipOn = false;
+    skipFrames = 0;
+    skipIndicatorShown = false;
+    skipIndicatorOffset = 300;
+    closeAfterKey = false;
+    textFade = 0;
+    textFadeSpeed = 2;
+    choiceResult = -1;
 }
 
-int32_t CTalkManager::Return()
+bool CTalkFlow::StepFrame()
 {
-    uint32_t offset = 0;
-    // The talk's own frame: the talk ends as a skip ends it, the ending music playing on.
-    if (!script.Return(offset)) {
-        SkipToEnd();
-        return 1;
+    bool objectsAdvance = false;
+    for (int32_t steps = 0; steps < kMaxStepsPerFrame; ++steps) {
+        if (RunScriptStep(objectsAdvance) == 0) break;
     }
-    RestartText(offset);
+    return objectsAdvance;
+}
+
+bool CTalkFlow::IsAdvanceRequested()
+{
+    if (!autoMode && talk_.input.Take(CTalkInput::Confirm)) return true;
+    return skipOn && skipFrames % 3 == 0;
+}
+
+void CTalkFlow::HandleInput()
+{
+    CTalkInput& input = talk_.input;
+    if (IsPageWaiting() && input.Take(CTalkInput::Button0)) {
+        skipOn = false;
+        talk_.OpenBackLog(true);
+        CSoundEffect_Manager::Play("normal_se", kMenuOpenSound);
+    }
+    talk_.TakeStartKey();
+    // The back-log and the pause menu read the pad themselves; skip stays as it is under them.
+    const bool viewOpen = state == BackLogView || state == PauseMenu;
+    if (viewOpen) {
+        // no skip keys
+    } else if (skipOn) {
+        if (input.Take(CTalkInput::Confirm) || input.Take(CTalkInput::Cancel) || input.Take(CTalkInput::Button4)) {
+            skipOn = false;
+            CSoundEffect_Manager::Play("normal_se", kMenuCloseSound);
+        }
+    } else if (input.Take(CTalkInput::Button4)) {
+        skipOn = true;
+        skipFrames = 0;
+        skipIndicatorShown = true;
+        skipIndicatorOffset = 300;
+        CSoundEffect_Manager::Play("normal_se", kMenuOpenSound);
+    }
+    if (skipIndicatorShown) {
+        skipIndicatorOffset = skipOn ? std::max(0, skipIndicatorOffset - 30) : skipIndicatorOffset + 30;
+        if (skipIndicatorOffset > 300) skipIndicatorShown = false;
+    }
+    if (skipOn) ++skipFrames;
+}
+
+int32_t CTalkFlow::RunScriptStep(bool& objectsAdvance)
+{
+    objectsAdvance = true;
+    if (talk_.inputLocked == 0) HandleInput();
+    switch (state) {
+    case Begin:
+        talk_.inputLocked = 0;
+        talk_.page.SetupTexture();
+        talk_.page.speakerName.clear();
+        talk_.EnterLoading(TalkLoadTask::Talk);
+        objectsAdvance = false;
+        return 0;
+    case Loading: {
+        const int32_t result = talk_.UpdateLoading();
+        objectsAdvance = result != 0;
+        return result;
+    }
+    case RunText: return RunTextStep();
+    case ShowMessage: ShowMessageStep(); return 0;
+    case ObjectWait: return StepObjectWait();
+    case BgmWait:
+    case VoiceWait:
+    case SeWait: return StepSoundWait();
+    case ScriptWait: return StepScriptWait();
+    case Choice: return StepChoice();
+    case Jumping: talk_.JumpToTarget(); return 1;
+    case Returning: return talk_.Return();
+    case KeyWait: return StepKeyWait();
+    case AfterKeyWait: return StepAfterKeyWait();
+    case TimedWait: return StepTimedWait();
+    case BackLogView:
+        objectsAdvance = false;
+        return talk_.StepBackLog();
+    case PauseMenu:
+        objectsAdvance = false;
+        return talk_.UpdatePauseMenu();
+    case HiddenView:
+        objectsAdvance = false;
+        return talk_.StepHiddenView();
+    case SoundOptions:
+    case MessageOptions:
+        objectsAdvance = false;
+        return talk_.StepOptionPage();
+    case Ending:
+        objectsAdvance = false;
+        return StepEnding();
+    case StaffRoll: return talk_.StepStaffRoll();
+    case LastPictures: return talk_.StepLastPictures();
+    default: objectsAdvance = false; return 0;
+    }
+}
+
+int32_t CTalkFlow::StepTimedWait()
+{
+    // A "\\wk" wait (argument 1) also ends on the player's confirm, showing the window again.
+    if (waitArgument == 1 && IsAdvanceRequested()) {
+        talk_.SetWindowShown(true);
+    } else if (timer < timerEnd) {
+        ++timer;
+        return 0;
+    }
+    state = RunText;
     return 1;
 }
 
-const char* CTalkManager::RunFlowCommand(const char* text, const char* end)
+int32_t CTalkFlow::StepEnding()
 {
-    const auto command = [&](const char* name) {
-        if (!NameIs(text, end, name)) return false;
-        text += std::strlen(name);
-        return true;
-    };
-    CTalkArgumentCursor args(text, end);
-    // The argument list begins right after the name just matched.
-    const auto cursorAfter = [&] { args = CTalkArgumentCursor(text, end); };
+    if (talk_.screenFade.IsRunning()) return 0;
+    talk_.OnTalkEnd();
+    return state == Ended ? 0 : 1;
+}
 
-    if (command("@JUMP@")) {
-        cursorAfter();
-        int32_t mode = 0;
-        std::string file, label;
-        if (args.Open() && args.ReadInt(mode, true) && args.ReadText(file, true)) args.ReadText(label, false);
-        if (TalkJumpMode(mode) == TalkJumpMode::Always || (mode >= 0 && mode == chosenIndex)) {
-            message.SetBreak(TalkBreak_Jump, 0, 0, false);
-            script.PushJumpTarget(file.c_str(), nullptr);
-        } else if (TalkJumpMode(mode) == TalkJumpMode::ToLabel) {
-            std::string pattern;
-            if (MakeLabelPattern(label, pattern)) {
-                message.SetBreak(TalkBreak_Jump, 0, 0, false);
-                script.PushJumpTarget(file.c_str(), label.c_str());
-            }
+int32_t CTalkFlow::RunTextStep()
+{
+    CD3DXTalkMessageDraw& message = talk_.message;
+    message.RunText();
+    talk_.page.Render(message);
+    const int32_t breakCode = message.GetBreakCode();
+    if (breakCode == TalkBreak_KeyWait || breakCode == TalkBreak_KeyWaitKeep) {
+        // A page the player reads is kept in the back-log with the voice it was spoken with.
+        talk_.backLog.AddPage(message.GetLines(), talk_.sound.lastVoice, breakCode == TalkBreak_KeyWait);
+        talk_.sound.lastVoice.Clear();
+    }
+    switch (breakCode) {
+    case TalkBreak_NpcLoad: talk_.EnterLoading(TalkLoadTask::Npc); break;
+    case TalkBreak_StageLoad: talk_.EnterLoading(TalkLoadTask::Stage); break;
+    default:
+        state = ShowMessage;
+        revealTotal = message.GetCharCount() * 100;
+        break;
+    }
+    return 1;
+}
+
+void CTalkFlow::ShowMessageStep()
+{
+    if (talk_.windowHidden != 0) talk_.ShowHiddenMark();
+    if (revealed < revealTotal) {
+        if (IsAdvanceRequested()) {
+            talk_.RevealHiddenWindow();
+            revealed = revealTotal;
+        } else if (talk_.IsInstantText()) {
+            revealed = revealTotal;
+        } else {
+            revealed = std::min(revealed + std::max(revealStep, 1), revealTotal);
+            return;
         }
-        return args.AfterClose();
     }
-    if (command("@GO_SUB@")) {
-        cursorAfter();
-        std::string label;
-        if (args.Open() && args.ReadText(label, false)) {
-            std::string pattern;
-            if (MakeLabelPattern(label, pattern)) {
-                message.SetBreak(TalkBreak_Jump, 0, 0, false);
-                script.PushJumpTarget(nullptr, label.c_str());
-            }
+    ActOnBreak();
+}
+
+void CTalkFlow::ActOnBreak()
+{
+    const CD3DXTalkMessageDraw& message = talk_.message;
+    const int32_t argument1 = message.GetBreakArgument1();
+    const auto channel = [&] { return argument1 >= 0 && argument1 <= 2 ? argument1 : 0; };
+    switch (message.GetBreakCode()) {
+    case TalkBreak_End: {
+        talk_.screen.keyWaitMarkAuto.Hide();
+        // The ending talks go on to the staff roll (the follow-up talk simply ends); the others
+        // close with the end fade.
+        const uint32_t flags = talk_.talkFlags;
+        if (talk_.IsEndingTalk()) {
+            if (talk_.followUpPlayed == 0) talk_.GotoStaffRoll(true);
+            else state = Ended;
+        } else if ((flags & kTalkFlagByPath) != 0 || flags == kTalkFlagTalk00 || flags == kTalkFlagBattleIntro ||
+                   flags == kTalkFlagAfterBattle || flags == kTalkFlagBeforeBattle || flags == kTalkFlagUnstarted) {
+            EnterEnd();
+        } else {
+            state = Ended;
         }
-        return args.AfterClose();
+        return;
     }
-    if (command("@RETURN@")) {
-        cursorAfter();
-        message.SetBreak(TalkBreak_Return, 0, 0, false);
-        return args.AfterClose();
+    case TalkBreak_KeyWait: EnterKeyWait(true); return;
+    case TalkBreak_KeyWaitKeep: EnterKeyWait(false); return;
+    case TalkBreak_ObjectWait:
+        state = ObjectWait;
+        waitArgument = argument1;
+        return;
+    case TalkBreak_BgmWait:
+    case TalkBreak_VoiceWait:
+    case TalkBreak_SeWait:
+        state = message.GetBreakCode() == TalkBreak_BgmWait ? BgmWait
+                : message.GetBreakCode() == TalkBreak_VoiceWait ? VoiceWait : SeWait;
+        waitArgument = channel();
+        return;
+    case TalkBreak_ScriptWait:
+        state = ScriptWait;
+        waitArgument = argument1;
+        return;
+    case TalkBreak_TimedWait:
+        state = TimedWait;
+        timer = 0;
+        timerEnd = TimedWaitFrames(message.GetBreakArgument2());
+        waitArgument = argument1;
+        return;
+    case TalkBreak_Choice: {
+        choiceResult = -1;
+        state = Choice;
+        const TalkHostHooks& hooks = GetTalkHostHooks();
+        if (hooks.choiceOpen != nullptr) hooks.choiceOpen(talk_.choices);
+        return;
     }
-    if (command("@JUNCTION@")) {
-        cursorAfter();
-        choices.clear();
-        int32_t count = 0;
-        if (args.Open() && args.ReadInt(count, true)) {
-            for (int32_t i = 0; i < count; ++i) {
-                std::string choice;
-                if (!args.ReadText(choice, i + 1 < count)) {
-                    // The last text read may be followed by ">" where a "," was asked for.
-                    if (!choice.empty()) choices.push_back(choice);
-                    break;
-                }
-                choices.push_back(choice);
-            }
+    case TalkBreak_Jump: state = Jumping; return;
+    case TalkBreak_Return: state = Returning; return;
+    default: return;
+    }
+}
+
+void CTalkFlow::EnterKeyWait(bool clearAfter)
+{
+    state = KeyWait;
+    minFrames = 0;
+    const bool pageSound = talk_.sound.HasPageSound();
+    if (!autoMode) {
+        if (pageSound) {
+            minFrames = 121;
+            holdFrames = 0;
+        } else {
+            holdFrames = 300;
         }
-        message.SetBreak(TalkBreak_Choice, 0, 0, false);
-        return args.AfterClose();
+    } else {
+        holdFrames = pageSound ? autoWaitWithVoice : autoWaitWithoutVoice;
     }
-    if (command("@IF_GOTO@")) {
-        cursorAfter();
-        return RunIfGoto(*this, args);
+    clearAfterWait = clearAfter;
+    talk_.ShowKeyWaitMark();
+    talk_.screen.keyWaitMark.SetSuppressed(talk_.windowHidden != 0);
+}
+
+int32_t CTalkFlow::StepObjectWait()
+{
+    bool busy = false;
+    if (TalkObjectWait(waitArgument) == TalkObjectWait::ScreenObjects) {
+        busy = talk_.screen.IsMoving() || !talk_.battle.IsPatternWaitOver();
+    } else if (TalkObjectWait(waitArgument) == TalkObjectWait::Shake) {
+        busy = talk_.screen.IsQuaking();
     }
-    if (command("@OVERRIDE_IF_GOTO_BRANCH@")) {
-        cursorAfter();
-        int32_t value = 0;
-        if (args.Open() && args.ReadInt(value, false)) SetBranchOverrideSwitch(value);
-        return args.AfterClose();
+    if (busy) return 0;
+    state = RunText;
+    return 1;
+}
+
+int32_t CTalkFlow::StepSoundWait()
+{
+    CTalkSoundChannels& sound = talk_.sound;
+    const size_t channel = size_t(waitArgument >= 0 && waitArgument < CTalkSoundChannels::kChannels ? waitArgument : 0);
+    bool waiting = false;
+    if (state == BgmWait) {
+        waiting = sound.bgm[channel].stream.IsFading();
+    } else {
+        // Only channel 0 marks its sound to be waited for.
+        waiting = channel == 0 && sound.IsWaitedSoundPlaying(state == VoiceWait);
     }
-    if (command("@TEXT_ID@")) {
-        cursorAfter();
-        int32_t id = 0;
-        const bool read = args.Open() && args.ReadInt(id, false);
-        const char* after = args.AfterClose();
-        if (!read || texts.table.empty() || message.IsTextPushed()) return after;
-        const char* at = text - std::strlen("@TEXT_ID@");
-        const uint32_t block = CD3DXTalkMessageDraw::MeasureMessageBlock(at, end);
-        if (block == 0) return after;
-        const auto row = std::find_if(texts.table.begin(), texts.table.end(),
-                                      [&](const CTalkTexts::TableRow& r) { return r.id == id; });
-        if (row == texts.table.end()) {
-            // An id the table lacks: the block is shown as written.
-            LogDataError(__func__, __LINE__, "talk: text id %d is not in the talk's table", id);
-            return after;
+    if (waiting) return 0;
+    state = RunText;
+    return 1;
+}
+
+int32_t CTalkFlow::StepScriptWait()
+{
+    if (talk_.IsCompanionWaiting(waitArgument)) return 0;
+    state = RunText;
+    return 1;
+}
+
+int32_t CTalkFlow::StepChoice()
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    const int32_t row = hooks.choicePoll != nullptr ? hooks.choicePoll() : 0;
+    if (row < 0) return 0;
+    choiceResult = row;
+    talk_.chosenIndex = row;
+    state = RunText;
+    ResetMessage();
+    return 1;
+}
+
+int32_t CTalkFlow::StepKeyWait()
+{
+    CTalkScreenObjects& screen = talk_.screen;
+    if (minFrames > 0) --minFrames;
+    if (talk_.windowHidden == 0) {
+        screen.keyWaitMark.SetSuppressed(false);
+        if (!screen.keyWaitMark.IsPlaying()) talk_.ShowKeyWaitMark();
+    }
+    if (IsAdvanceRequested()) {
+        talk_.RevealHiddenWindow();
+    } else {
+        // Shown and without auto mode the page waits for the player; hidden or in auto mode it
+        // goes on by itself once the page's voice and sound effect have ended and its hold and
+        // minimum frames are over, so that no voice is cut off.
+        if (!autoMode && talk_.windowHidden == 0) return 0;
+        if (talk_.sound.IsWaitedSoundPlaying(true) || talk_.sound.IsWaitedSoundPlaying(false)) return 0;
+        if (holdFrames > 0) {
+            --holdFrames;
+            return 0;
         }
-        substitution = CutOnCharacter(row->textA + "\n" + row->textB, kSubstitutionBytes - 1);
-        // Reading goes on after the replaced block: n counts from the "@", one byte after the
-        // command's backslash.
-        message.PushText(substitution.data(), uint32_t(substitution.size()),
-                         uint32_t(at - message.GetTextBase()) - 1 + block + 2);
-        return substitution.data();
+        if (minFrames > 0) return 0;
     }
-    if (command("@SQ_CALL@")) {
-        cursorAfter();
-        int32_t n = 0;
-        if (args.Open() && args.ReadInt(n, false) && companion_ != nullptr) companion_->Call(n);
-        return args.AfterClose();
+    state = AfterKeyWait;
+    return 1;
+}
+
+int32_t CTalkFlow::StepAfterKeyWait()
+{
+    if (closeAfterKey && textFade < 100) {
+        textFadeSpeed += 4;
+        textFade = std::min(textFade + textFadeSpeed, 100);
+        if (textFade < 100) return 0;
     }
-    if (command("@SPLIT_SCRIPT_JUMP@")) {
-        cursorAfter();
-        return args.AfterClose();
-    }
-    if (command("@START_JUMP_POS@")) return text;
-    if (command("@TITLE@")) {
-        cursorAfter();
-        std::string first, second;
-        if (args.Open() && args.ReadText(first, true) && args.ReadText(second, false)) return args.AfterClose();
-        return nullptr;
-    }
-    return nullptr;
+    CTalkSoundChannels& sound = talk_.sound;
+    sound.StopVoice(0);
+    sound.StopSe(0);
+    sound.ClearPageSound();
+    talk_.screen.keyWaitMark.Hide();
+    if (clearAfterWait) ResetMessage();
+    closeAfterKey = false;
+    textFade = 0;
+    textFadeSpeed = 2;
+    state = RunText;
+    return 1;
+}
+
+bool CTalkFlow::IsPageWaiting() const
+{
+    const int32_t breakCode = talk_.message.GetBreakCode();
+    if (breakCode == TalkBreak_KeyWait) return state == KeyWait || state == ShowMessage;
+    return breakCode == TalkBreak_Choice && state == Choice;
+}
+
+void CTalkFlow::ResetMessage()
+{
+    revealed = 0;
+    talk_.message.BeginMessage();
+    talk_.page.ClearLines();
+}
+
+void CTalkFlow::EnterEnd()
+{
+    ending = 1;
+    state = Ending;
+    talk_.screenFade.Start(0x000000u, 0, 255, 40, kEndFadeLayer);
+}
+
+void CTalkFlow::SetAutoMode(bool on, int32_t speed, int32_t waitWithVoice, int32_t waitWithoutVoice)
+{
+    autoMode = on;
+    autoWaitWithVoice = waitWithVoice;
+    autoWaitWithoutVoice = waitWithoutVoice;
+    revealStep = std::max(on ? speed : 100, 1);
 }

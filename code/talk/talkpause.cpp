@@ -129,22 +129,22 @@ bool CTalkPauseFlow::StepOptionPage()
 
 // ---- the talk's states around the menu ----------------------------------------------------------------
 
-bool CTalkManager::IsPauseMenuAllowed() const { return IsPageWaiting() && !pause.menu.Items().empty(); }
+bool CTalkManager::IsPauseMenuAllowed() const { return flow.IsPageWaiting() && !pause.menu.Items().empty(); }
 
 void CTalkManager::OpenPauseMenu(bool saveState, bool reopen)
 {
     if (saveState) {
-        savedState = state;
+        flow.savedState = flow.state;
         sound.PauseVoices();
     }
     pause.Open(texts, reopen);
-    state = PauseMenu;
+    flow.state = PauseMenu;
 }
 
 int32_t CTalkManager::UpdatePauseMenu()
 {
     if (!pause.Update(input)) return 0;
-    state = savedState;
+    flow.state = flow.savedState;
     const CTalkModePauseMenu::Item* item = pause.menu.SelectedItem();
     // The message options may have hidden or shown the window meanwhile.
     SyncWindowShown();
@@ -155,7 +155,7 @@ int32_t CTalkManager::UpdatePauseMenu()
         screen.keyWaitMarkAuto.Hide();
         // Back to the talk: the mark shows again with the key wait's next step.
         if (pause.IsSelected(TalkPauseAction::Resume)) screen.keyWaitMark.SetSuppressed(true);
-        if (state == KeyWait && !screen.keyWaitMark.IsPlaying()) ShowKeyWaitMark();
+        if (flow.state == KeyWait && !screen.keyWaitMark.IsPlaying()) ShowKeyWaitMark();
     }
     if (pause.menu.GetResult() != CTalkModePauseMenu::Chosen || item == nullptr) {
         sound.ResumeVoices();
@@ -170,7 +170,7 @@ void CTalkManager::RunPauseAction(TalkPauseAction action)
     switch (action) {
     case TalkPauseAction::Resume: sound.ResumeVoices(); return;
     case TalkPauseAction::HideWindow:
-        state = HiddenView;
+        flow.state = HiddenView;
         screen.ShowOverlays(false);
         pause.EnterHiddenView();
         return;
@@ -188,7 +188,7 @@ void CTalkManager::RunPauseAction(TalkPauseAction action)
     default: sound.ResumeVoices(); return;
     }
     StopAllSounds(0);
-    EnterEnd();
+    flow.EnterEnd();
 }
 
 int32_t CTalkManager::StepHiddenView()
@@ -203,28 +203,28 @@ int32_t CTalkManager::StepHiddenView()
 void CTalkManager::OpenOptionPage(TalkFlowState optionState)
 {
     const bool opened = pause.OpenOptionPage(optionState == SoundOptions ? TalkOptionPage::Sound : TalkOptionPage::Message);
-    state = opened ? optionState : PauseMenu;
+    flow.state = opened ? optionState : PauseMenu;
 }
 
 int32_t CTalkManager::StepOptionPage()
 {
     const bool closed = CTalkPauseFlow::StepOptionPage();
-    if (state == SoundOptions) sound.ApplySoundSettings();
+    if (flow.state == SoundOptions) sound.ApplySoundSettings();
     if (!closed) return 0;
     pause.menu.ShowAtOnce();
-    state = PauseMenu;
+    flow.state = PauseMenu;
     return 1;
 }
 
 void CTalkManager::TakeStartKey()
 {
-    if (pause.menu.IsShown() || state == HiddenView || !input.Take(CTalkInput::Start)) return;
-    if (CurrentTalkRoute().playType != 0 || state == StaffRoll || state == LastPictures) {
-        if (!screenFade.IsRunning() && !loader.IsLoading() && ending == 0) SkipToEnd();
+    if (pause.menu.IsShown() || flow.state == HiddenView || !input.Take(CTalkInput::Start)) return;
+    if (CurrentTalkRoute().playType != 0 || flow.state == StaffRoll || flow.state == LastPictures) {
+        if (!screenFade.IsRunning() && !loader.IsLoading() && flow.ending == 0) SkipToEnd();
         return;
     }
     if (!IsPauseMenuAllowed()) return;
-    skipOn = false;
+    flow.skipOn = false;
     OpenPauseMenu(true, false);
     CSoundEffect_Manager::Play("normal_se", kPauseOpenSound);
 }

@@ -240,8 +240,8 @@ int32_t EnterVersusFromTalk257(int32_t second)
     return 1;
 }
 
-bool IsTalkFailed() { return g_talk != nullptr && g_talk->state == CTalkManager::kFailed; }
-bool IsTalkFinished() { return g_talk != nullptr && g_talk->state == CTalkManager::kEnded; }
+bool IsTalkFailed() { return g_talk != nullptr && g_talk->flow.state == CTalkManager::kFailed; }
+bool IsTalkFinished() { return g_talk != nullptr && g_talk->flow.state == CTalkManager::kEnded; }
 
 bool IsTalkLeaveRequested()
 {
@@ -252,13 +252,13 @@ bool UpdateTalkAndCheckEnd()
 {
     if (g_talk == nullptr) return false;
     g_talk->Update();
-    return g_talk->state == CTalkManager::kEnded;
+    return g_talk->flow.state == CTalkManager::kEnded;
 }
 
 void DrawTalkScene()
 {
-    if (g_talk == nullptr || g_talk->state == CTalkManager::Idle) return;
-    if (g_talk->state == CTalkManager::kFailed) {
+    if (g_talk == nullptr || g_talk->flow.state == CTalkManager::Idle) return;
+    if (g_talk->flow.state == CTalkManager::kFailed) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
         return;
     }

@@ -22,6 +22,7 @@
 #include "code/talk/talkbattlecast.h"
 #include "code/talk/talkchara.h"
 #include "code/talk/talkending.h"
+#include "code/talk/talkflow.h"
 #include "code/talk/talkendingshows.h"
 #include "code/talk/talkhosthooks.h"
 #include "code/talk/talkinput.h"
@@ -71,35 +72,6 @@ constexpr uint32_t kTalkFlagByPath = 0x200;
 // The flags a kind 0-8 gives; any other kind gives those of talk 00.
 uint32_t TalkKindFlags(TalkKind kind);
 
-// The states of a talk; the battle's records keep the number.
-enum class TalkFlowState : int32_t {
-    Idle = 0,
-    Begin = 1,
-    Loading = 2,
-    RunText = 3,
-    ShowMessage = 4,
-    ObjectWait = 5,
-    BgmWait = 6,
-    VoiceWait = 7,
-    SeWait = 8,
-    ScriptWait = 9,
-    KeyWait = 10,
-    AfterKeyWait = 11,
-    TimedWait = 12,
-    Ending = 13,
-    BackLogView = 14,
-    Choice = 15,
-    StaffRoll = 16,
-    LastPictures = 17,
-    Jumping = 18,
-    Returning = 19,
-    PauseMenu = 20,
-    HiddenView = 21,
-    SoundOptions = 22,
-    MessageOptions = 23,
-    Failed = 24,
-    Ended = 25,
-};
 // How a talk goes on after its end fade: the ending talks' shows (1-5), or leaving the talk for
 // the host (6) or the title (7, 8).
 enum class TalkEndKind : int32_t {
@@ -113,9 +85,6 @@ enum class TalkEndKind : int32_t {
     ToTitle = 7,
     ToTitleMenu = 8,
 };
-// What an object wait waits for (its "\\o" argument).
-enum class TalkObjectWait : int32_t { ScreenObjects = 0, Shake = 1 };
-
 class CTalkCompanionScript;
 
 class CTalkManager {
@@ -140,7 +109,8 @@ public:
     // Begins the prepared talk: state 1, the message configuration of the play chosen; loading
     // starts with the next Update.
     void Start();
-    // One frame: input, then the state steps until one reports no further change.
+    // One frame: input, then the flow's steps; the screen objects, the music fades and the
+    // companion script move on when the flow says so.
     void Update();
     // Queues the frame's drawing of the talk.
     void Draw();
@@ -149,16 +119,6 @@ public:
     // BGM channels 0 and 1 (2, the ending music, only with `all`), the voices and sound effects.
     void StopAllSounds(int32_t all) { sound.StopAll(all != 0); }
 
-    // One step of the state machine: 1 when the state changed and the step must run again in the
-    // same frame; `objectsAdvance` tells whether the screen objects move this frame.
-    int32_t RunScriptStep(bool& objectsAdvance);
-    // Confirm pressed (and consumed) without auto mode, or skip's every third frame.
-    bool IsAdvanceRequested();
-    void EnterKeyWait(bool clearAfter);
-    void EnterEnd();
-    void ResetMessage();
-    // Auto mode: pages advance by themselves after the given waits; speed is the reveal step.
-    void SetAutoMode(bool on, int32_t speed, int32_t waitWithVoice, int32_t waitWithoutVoice);
     void EnterLoading(TalkLoadTask task);
 
     // The branch rule of conditional jumps (see the flow commands): the override value the
@@ -184,9 +144,12 @@ public:
     void LoadCompanionScript();
     void UnloadCompanionScript();
     [[nodiscard]] bool HasCompanionScript() const;
+    // True while the companion's "Wait" holds a script wait of the argument; without a companion,
+    // or without its "Wait", the wait ends at once.
+    [[nodiscard]] bool IsCompanionWaiting(int32_t argument);
 
-    TalkFlowState state = Idle;
-    TalkFlowState savedState = Idle;
+    // The state the talk is in and the page it reads, stepped once a frame.
+    CTalkFlow flow{*this};
     uint32_t talkFlags = 0;
     int32_t talkMode = -1;
     // 6-8: the talk leaves for the host or the title (see ApplyTalkExitRequest).
@@ -196,33 +159,11 @@ public:
     // 1 once the screen objects have advanced for the first time.
     uint8_t objectsStarted = 0;
     uint8_t inputLocked = 1;
-    uint8_t ending = 0;
     uint8_t followUpPlayed = 0;
     CTalkInput input;
-    // Characters shown and of the page, times 100, and the step a frame.
-    int32_t revealed = 0;
-    int32_t revealTotal = 0;
-    int32_t revealStep = 100;
-    int32_t waitArgument = 0;
     int32_t windowHidden = 0;
-    int32_t holdFrames = 0;
-    int32_t minFrames = 0;
-    bool clearAfterWait = false;
-    bool autoMode = false;
-    int32_t autoWaitWithVoice = 0;
-    int32_t autoWaitWithoutVoice = 0;
-    int32_t timer = 0;
-    int32_t timerEnd = 0;
-    bool skipOn = false;
-    int32_t skipFrames = 0;
-    bool skipIndicatorShown = false;
-    int32_t skipIndicatorOffset = 300;
-    bool closeAfterKey = false;
-    int32_t textFade = 0;
-    int32_t textFadeSpeed = 2;
-    // Choices of the choice dialog and the row taken.
+    // Choices of the choice dialog.
     std::vector<std::string> choices;
-    int32_t choiceResult = -1;
     // The loads of the talk, one task at a time on the loader thread.
     CTalkLoader loader;
     // Offset the script is read from (-1: the start).
@@ -296,43 +237,18 @@ public:
     CTalkEndingShows endingShows;
     CTalkNotice notice;
 
-private:
-    // The commands and names the interpreter meets, passed on to the talk player.
-    class TextOwner : public ITalkMessageOwner {
-    public:
-        explicit TextOwner(CTalkManager& talk) : talk_(talk) {}
-        void SetSpeakerName(const char* name, int32_t, int32_t) override { talk_.SetSpeakerName(name); }
-        void SetCloseAfterKey() override { talk_.closeAfterKey = true; }
-        const char* RunTalkCommand(const char* text, const char* end) override;
-
-    private:
-        CTalkManager& talk_;
-    };
-
-    void ReadInput();
-    // Skip, skip mode and its indicator, from the frame's input.
-    void HandleInput();
-    // What the loader thread runs for a task.
-    TalkLoadStatus RunLoadTask(TalkLoadTask task);
+    // What the flow runs in the states of the loader, the views over the talk and the ending's
+    // shows: each step answers 1 when the state changed and the flow must step again this frame.
     int32_t UpdateLoading();
-    void FinishLoading();
-    // Reads the text up to its next break.
-    int32_t RunTextStep();
-    // Reveals the page, then acts on the break that ended it.
-    void ShowMessageStep();
-    void ActOnBreak();
-    int32_t StepKeyWait();
-    int32_t StepAfterKeyWait();
-    int32_t StepTimedWait();
-    int32_t StepEnding();
-    // The waits for the screen objects or the shake, a music fade, a voice or a sound effect of a
-    // channel.
-    int32_t StepObjectWait();
-    int32_t StepSoundWait();
-    // Starts reading the script at `offset` at the configuration's message position.
-    void RestartText(uint32_t offset);
-    // Starts reading the script from the start offset.
-    void BeginText();
+    int32_t StepBackLog();
+    int32_t UpdatePauseMenu();
+    int32_t StepHiddenView();
+    int32_t StepOptionPage();
+    int32_t StepStaffRoll();
+    int32_t StepLastPictures();
+    // Start opens the pause menu at a page that waits for the player, or skips the talk where
+    // the play has no pause menu.
+    void TakeStartKey();
     // The key-wait mark at the end of the page's text.
     void ShowKeyWaitMark();
     // The player asked for the text while the window was hidden: the window comes back, the
@@ -340,28 +256,37 @@ private:
     void RevealHiddenWindow();
     // The mark that blinks while the window is hidden.
     void ShowHiddenMark();
-
-    // Where a step of the companion's "Wait" ends the script wait.
-    int32_t StepScriptWait();
-    int32_t StepChoice();
-    // True when the page waits for the player (a key wait or a choice): the back-log may open.
-    [[nodiscard]] bool IsPageWaiting() const;
     // The shared instant-text setting: pages show whole at once.
     [[nodiscard]] bool IsInstantText() const;
-    int32_t StepBackLog();
+
+private:
+    // The commands and names the interpreter meets, passed on to the talk player.
+    class TextOwner : public ITalkMessageOwner {
+    public:
+        explicit TextOwner(CTalkManager& talk) : talk_(talk) {}
+        void SetSpeakerName(const char* name, int32_t, int32_t) override { talk_.SetSpeakerName(name); }
+        void SetCloseAfterKey() override { talk_.flow.closeAfterKey = true; }
+        const char* RunTalkCommand(const char* text, const char* end) override;
+
+    private:
+        CTalkManager& talk_;
+    };
+
+    void ReadInput();
+    // What the loader thread runs for a task.
+    TalkLoadStatus RunLoadTask(TalkLoadTask task);
+    void FinishLoading();
+    // Starts reading the script at `offset` at the configuration's message position.
+    void RestartText(uint32_t offset);
+    // Starts reading the script from the start offset.
+    void BeginText();
     // Everything but the ending music cleared for the roll.
     void ResetForEnding();
-    int32_t StepStaffRoll();
-    int32_t StepLastPictures();
-    void TakeStartKey();
     [[nodiscard]] bool IsPauseMenuAllowed() const;
-    int32_t UpdatePauseMenu();
     // What the chosen item of the closed pause menu does.
     void RunPauseAction(TalkPauseAction action);
-    int32_t StepHiddenView();
     // The options screen with the sound or message page over the talk.
     void OpenOptionPage(TalkFlowState optionState);
-    int32_t StepOptionPage();
 
     std::unique_ptr<CTalkCompanionScript> companion_;
     int32_t branchOverrideValue_ = -1;
@@ -372,13 +297,13 @@ private:
 CTalkManager* GetTalkManager();
 
 
-// 1 when a talk has been prepared for the next scene (the versus screen or the battle intro runs
-// it), and what the host does after it: 0 nothing but the exit request, 1 stay, 2 nothing, 255
-// and 256 the versus screen, 257 the versus screen or the ending, 258 the ending.
 // The eleven talk variables the script commands write; cleared when a talk player is prepared.
 std::array<int32_t, 11>& TalkVariables();
 // Stores one variable; an index outside 0-10 does nothing.
 void SetTalkVariable(int32_t index, int32_t value);
+// 1 when a talk has been prepared for the next scene (the versus screen or the battle intro runs
+// it), and what the host does after it: 0 nothing but the exit request, 1 stay, 2 nothing, 255
+// and 256 the versus screen, 257 the versus screen or the ending, 258 the ending.
 uint8_t& TalkPending();
 int32_t& TalkFollowUpCode();
 // The battle stage a talk asks for; the battle intro sets it to the current stage before the talk

@@ -79,11 +79,11 @@ protected:
     // Steps the loading talk until its loader is done; false when the talk failed.
     bool FinishLoad()
     {
-        for (int i = 0; i < 2000 && GetTalkManager()->state == CTalkManager::Loading; ++i) {
+        for (int i = 0; i < 2000 && GetTalkManager()->flow.state == CTalkManager::Loading; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Step(0);
         }
-        return GetTalkManager()->state != CTalkManager::Loading && !IsTalkFailed();
+        return GetTalkManager()->flow.state != CTalkManager::Loading && !IsTalkFailed();
     }
 
     // One frame of the talk with the given input.
@@ -159,30 +159,30 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     ASSERT_EQ(StartTalk50(0), 1) << "talk 50 of the route's coming battle";
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x2u);
-    EXPECT_EQ(talk->state, CTalkManager::Begin);
+    EXPECT_EQ(talk->flow.state, CTalkManager::Begin);
     EXPECT_EQ(talk->stageDrawing, 1) << "an intro talk shows the battle behind it";
     Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::Loading);
+    EXPECT_EQ(talk->flow.state, CTalkManager::Loading);
     EXPECT_EQ(talk->objectsStarted, 0);
     ASSERT_TRUE(FinishLoad());
     EXPECT_EQ(talk->page.speakerName, "Sample Fighter") << "the speaker line is consumed";
-    EXPECT_EQ(talk->revealTotal, 1000);
+    EXPECT_EQ(talk->flow.revealTotal, 1000);
     EXPECT_EQ(TalkStageRequest(), -1) << "the stage command lies after the first wait";
 
     // A character a frame; a confirm press shows the rest but does not end the key wait too.
-    const int32_t shown = talk->revealed;
+    const int32_t shown = talk->flow.revealed;
     Step(0);
-    EXPECT_EQ(talk->revealed, shown + 100);
+    EXPECT_EQ(talk->flow.revealed, shown + 100);
     Step(kTalkInputConfirm);
-    EXPECT_EQ(talk->revealed, 1000);
-    EXPECT_EQ(talk->state, CTalkManager::KeyWait);
+    EXPECT_EQ(talk->flow.revealed, 1000);
+    EXPECT_EQ(talk->flow.state, CTalkManager::KeyWait);
     for (int i = 0; i < 10; ++i) Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "a shown window waits for the player";
+    EXPECT_EQ(talk->flow.state, CTalkManager::KeyWait) << "a shown window waits for the player";
     Step(kTalkInputConfirm);
     EXPECT_EQ(TalkStageRequest(), 7);
     // A new stage loads behind the talk; a loader thread that is done at once finishes in the
     // same frame.
-    EXPECT_TRUE(talk->state == CTalkManager::Loading || talk->battle.stageLoadPending == 0) << int32_t(talk->state);
+    EXPECT_TRUE(talk->flow.state == CTalkManager::Loading || talk->battle.stageLoadPending == 0) << int32_t(talk->flow.state);
     ASSERT_TRUE(FinishLoad());
     Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
@@ -191,7 +191,7 @@ TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
     Step(kTalkInputConfirm);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"SecondThird"}) << "\\p keeps the page";
     Step(kTalkInputConfirm);
-    EXPECT_EQ(talk->state, CTalkManager::Ending) << "the end escape begins the end fade";
+    EXPECT_EQ(talk->flow.state, CTalkManager::Ending) << "the end escape begins the end fade";
     EXPECT_EQ(talk->screenFade.priority, 850);
     int32_t frames = 0;
     while (!Step(0) && frames < 100) ++frames;
@@ -211,12 +211,12 @@ TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
     ASSERT_TRUE(FinishLoad());
     const auto framesIn = [&](TalkFlowState state) {
         int32_t frames = 0;
-        while (talk->state != state && frames < 1000) {
+        while (talk->flow.state != state && frames < 1000) {
             Step(0);
             ++frames;
         }
         frames = 0;
-        while (talk->state == state && frames < 1000) {
+        while (talk->flow.state == state && frames < 1000) {
             Step(0);
             ++frames;
         }
@@ -224,12 +224,12 @@ TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
     };
     EXPECT_EQ(framesIn(CTalkManager::TimedWait), 61) << "-1 waits 60 frames";
     Step(0);
-    ASSERT_EQ(talk->state, CTalkManager::TimedWait);
-    EXPECT_EQ(talk->timerEnd, 120);
+    ASSERT_EQ(talk->flow.state, CTalkManager::TimedWait);
+    EXPECT_EQ(talk->flow.timerEnd, 120);
     Step(kTalkInputConfirm);
-    EXPECT_NE(talk->state, CTalkManager::TimedWait) << "confirm ends a \\wk wait";
+    EXPECT_NE(talk->flow.state, CTalkManager::TimedWait) << "confirm ends a \\wk wait";
     // The companion script's wait ends at once without one.
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
 
     // A hidden window waits 300 frames by itself.
@@ -238,22 +238,22 @@ TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
     talk->windowHidden = 0;
 
     // Skip mode (button 4) ends a key wait every third frame; start ends the talk with the fade.
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     Step(1u << CTalkInput::Button4);
-    EXPECT_TRUE(talk->skipOn);
-    EXPECT_TRUE(talk->skipIndicatorShown);
+    EXPECT_TRUE(talk->flow.skipOn);
+    EXPECT_TRUE(talk->flow.skipIndicatorShown);
     int32_t frames = 1;
-    while (talk->state == CTalkManager::KeyWait && frames < 10) {
+    while (talk->flow.state == CTalkManager::KeyWait && frames < 10) {
         Step(0);
         ++frames;
     }
     EXPECT_LE(frames, 3);
     Step(kTalkInputConfirm);
-    EXPECT_FALSE(talk->skipOn) << "confirm turns skip off";
+    EXPECT_FALSE(talk->flow.skipOn) << "confirm turns skip off";
     // Outside single play there is no pause menu: start ends the talk with the fade.
     g_route.playType = 1;
     Step(kTalkInputStart);
-    EXPECT_EQ(talk->state, CTalkManager::Ending);
+    EXPECT_EQ(talk->flow.state, CTalkManager::Ending);
 }
 
 TEST_F(TalkPlayer, SkipSwitchedWhileTheTalkLoadsDrawsItsIndicatorFromTextsTheLoaderDoesNotTouch)
@@ -266,15 +266,15 @@ TEST_F(TalkPlayer, SkipSwitchedWhileTheTalkLoadsDrawsItsIndicatorFromTextsTheLoa
     ASSERT_EQ(StartTalk40(0), 1);
     CTalkManager* talk = GetTalkManager();
     Step(0);
-    ASSERT_EQ(talk->state, CTalkManager::Loading);
+    ASSERT_EQ(talk->flow.state, CTalkManager::Loading);
     EXPECT_EQ(talk->texts.backLog[6], "") << "nothing read yet";
-    for (int frame = 0; frame < 20000 && talk->state == CTalkManager::Loading; ++frame) {
+    for (int frame = 0; frame < 20000 && talk->flow.state == CTalkManager::Loading; ++frame) {
         Step(1u << CTalkInput::Button4);
         DrawTalkScene();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_NE(talk->state, CTalkManager::Loading);
-    EXPECT_TRUE(talk->skipIndicatorShown);
+    ASSERT_NE(talk->flow.state, CTalkManager::Loading);
+    EXPECT_TRUE(talk->flow.skipIndicatorShown);
     EXPECT_EQ(talk->texts.backLog[6], "Skipping") << "the texts are taken once the load is over";
     DrawTalkScene();
 }
@@ -338,10 +338,10 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
     CTalkManager* talk = GetTalkManager();
     Step(0);
     ASSERT_TRUE(FinishLoad());
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     const auto openMenu = [&] {
         Step(kTalkInputStart);
-        EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+        EXPECT_EQ(talk->flow.state, CTalkManager::PauseMenu);
         for (int i = 0; i < 5; ++i) Step(0);
         EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpen);
     };
@@ -350,26 +350,26 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
         Step(kTalkInputConfirm);
     };
     openMenu();
-    EXPECT_EQ(talk->savedState, CTalkManager::KeyWait);
+    EXPECT_EQ(talk->flow.savedState, CTalkManager::KeyWait);
     for (int i = 0; i < 30; ++i) Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::PauseMenu) << "the talk waits under the menu";
+    EXPECT_EQ(talk->flow.state, CTalkManager::PauseMenu) << "the talk waits under the menu";
 
     // Hide window: the view holds until a key, then the menu opens anew.
     choose(2);
     for (int i = 0; i < 5; ++i) Step(0);
-    ASSERT_EQ(talk->state, CTalkManager::HiddenView);
+    ASSERT_EQ(talk->flow.state, CTalkManager::HiddenView);
     for (int i = 0; i < 200; ++i) Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::HiddenView);
+    EXPECT_EQ(talk->flow.state, CTalkManager::HiddenView);
     EXPECT_LT(talk->pause.hiddenBlink, 120);
     Step(kTalkInputConfirm);
-    EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+    EXPECT_EQ(talk->flow.state, CTalkManager::PauseMenu);
     EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpening);
     for (int i = 0; i < 5; ++i) Step(0);
 
     // The sound page: its volumes reach the talk's players while it is open; closing it shows the
     // menu open at once.
     choose(3);
-    ASSERT_EQ(talk->state, CTalkManager::SoundOptions);
+    ASSERT_EQ(talk->flow.state, CTalkManager::SoundOptions);
     EXPECT_EQ(g_optionsOpened, 1);
     GetSystemSettingData().MutableBytes()[14] = 40;
     Step(0);
@@ -377,7 +377,7 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
     EXPECT_EQ(GetSaveDataSet().soundSetting.record.bgmVolume, 40u);
     g_optionsClosed = true;
     Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+    EXPECT_EQ(talk->flow.state, CTalkManager::PauseMenu);
     EXPECT_EQ(talk->pause.menu.GetState(), CTalkModePauseMenu::kOpen);
     g_optionsClosed = false;
     GetSystemSettingData().MutableBytes()[14] = 100;
@@ -385,16 +385,16 @@ TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
     // Cancel goes back to the page's wait; confirm reads on.
     Step(1u << CTalkInput::Cancel);
     for (int i = 0; i < 5; ++i) Step(0);
-    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
     Step(kTalkInputConfirm);
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"});
 
     // Skip asks first (no host window: taken as yes) and ends the talk with the fade.
     openMenu();
     choose(0);
     for (int i = 0; i < 5; ++i) Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::Ending);
+    EXPECT_EQ(talk->flow.state, CTalkManager::Ending);
     EXPECT_EQ(talk->skippedByPlayer, 1);
 }
 
@@ -410,7 +410,7 @@ TEST_F(TalkPlayer, PauseMenuEndsTheStoryTalkOrLeavesForTheTitle)
         CTalkManager* talk = GetTalkManager();
         Step(0);
         ASSERT_TRUE(FinishLoad());
-        while (talk->state != CTalkManager::KeyWait) Step(0);
+        while (talk->flow.state != CTalkManager::KeyWait) Step(0);
         Step(kTalkInputStart);
         for (int i = 0; i < 5; ++i) Step(0);
         while (talk->pause.menu.GetCursor() != row) Step(1u << CTalkInput::Down);
@@ -716,7 +716,7 @@ TEST_F(TalkPlayer, ScriptBufferCallsSubScriptsAndJumpsIntoFiles)
 
     const auto nextPage = [&] {
         Step(kTalkInputConfirm);
-        for (int i = 0; i < 5 && talk->state != CTalkManager::KeyWait && talk->state != CTalkManager::Ending; ++i) {
+        for (int i = 0; i < 5 && talk->flow.state != CTalkManager::KeyWait && talk->flow.state != CTalkManager::Ending; ++i) {
             Step(kTalkInputConfirm);
         }
         return talk->message.GetLines();
@@ -741,7 +741,7 @@ TEST_F(TalkPlayer, ScriptBufferCallsSubScriptsAndJumpsIntoFiles)
     EXPECT_EQ(nextPage(), std::vector<std::string>{"Base"});
     Step(kTalkInputConfirm);
     Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::Ending) << "a return with only the talk's frame ends it with the fade";
+    EXPECT_EQ(talk->flow.state, CTalkManager::Ending) << "a return with only the talk's frame ends it with the fade";
 
     // A file that cannot be read whole leaves the buffer as it was.
     const uint32_t size = talk->script.Size();
@@ -780,24 +780,24 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
     ASSERT_TRUE(FinishLoad());
     ASSERT_TRUE(talk->HasCompanionScript());
     EXPECT_EQ(logged("init"), 1);
-    while (talk->state != CTalkManager::ScriptWait && talk->state != CTalkManager::KeyWait) Step(0);
-    ASSERT_EQ(talk->state, CTalkManager::ScriptWait);
+    while (talk->flow.state != CTalkManager::ScriptWait && talk->flow.state != CTalkManager::KeyWait) Step(0);
+    ASSERT_EQ(talk->flow.state, CTalkManager::ScriptWait);
     int32_t frames = 0;
-    while (talk->state == CTalkManager::ScriptWait && frames < 100) {
+    while (talk->flow.state == CTalkManager::ScriptWait && frames < 100) {
         Step(0);
         ++frames;
     }
     EXPECT_GE(logged("frames"), 30) << "Wait 1 holds until the companion's count is reached";
     // The second wait's first "Wait" answers 0: one step, one call, and the wait is over.
-    while (talk->state != CTalkManager::ScriptWait && frames < 200) {
+    while (talk->flow.state != CTalkManager::ScriptWait && frames < 200) {
         Step(0);
         ++frames;
     }
     const int32_t waits = logged("waits");
     Step(0);
-    EXPECT_NE(talk->state, CTalkManager::ScriptWait);
+    EXPECT_NE(talk->flow.state, CTalkManager::ScriptWait);
     EXPECT_EQ(logged("waits"), waits + 1);
-    while (talk->state != CTalkManager::KeyWait && frames < 300) {
+    while (talk->flow.state != CTalkManager::KeyWait && frames < 300) {
         Step(0);
         ++frames;
     }
@@ -865,7 +865,7 @@ TEST_F(TalkPlayerOnScreen, PagesRenderIntoTheMessageTextureWithTheirColours)
     // character of the page.
     EXPECT_EQ(talk->message.GetLines(),
               (std::vector<std::string>{"AB\\@COLOR@<255,0,0,255>CD", "\\@COLOR@<255,0,0,255>EF"}));
-    EXPECT_EQ(talk->revealTotal, 600);
+    EXPECT_EQ(talk->flow.revealTotal, 600);
     const std::vector<int>& widths = talk->page.messageTexture.texture().GetLineWidths();
     ASSERT_EQ(widths.size(), 2u);
     EXPECT_GT(widths[1], 0);
@@ -873,13 +873,13 @@ TEST_F(TalkPlayerOnScreen, PagesRenderIntoTheMessageTextureWithTheirColours)
     EXPECT_EQ(talk->page.messageTexture.GetDrawnCells(), (widths[0] + widths[1] + 11) / 12) << "12-pixel cells";
 
     // The mark waits after the last line's rendered end.
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     ASSERT_NE(talk->screen.keyWaitMark.Anime(), nullptr);
     EXPECT_EQ(talk->screen.keyWaitMark.Anime()->x, talk->page.messageX + widths[1] + 12 - 640);
 
     // A fresh page empties the texture.
     Step(kTalkInputConfirm);
-    while (talk->state == CTalkManager::AfterKeyWait) Step(0);
+    while (talk->flow.state == CTalkManager::AfterKeyWait) Step(0);
     EXPECT_EQ(talk->page.messageTexture.GetDrawnCells(), 0);
 }
 
@@ -888,7 +888,7 @@ TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored
     CTalkManager* talk =
         StartScript("AB\\nCD\\@FONT_SIZE_CHANGE@<>EF\\nGH\\kIJ\\@COLOR@<255,0,0,255>K\\@FONT_SIZE_RESTORE@<>LM\\k");
     ASSERT_NE(talk, nullptr);
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     EXPECT_EQ(talk->message.GetFontRuns(),
               (std::vector<TalkFontRun>{{0, 0, 0, false}, {1, 0, 2, false}, {1, 2, 4, true}, {2, 0, 6, true}}));
     // Glyphs of the configured 24 pixels, then of 36, each with a pixel of spacing: the lines
@@ -911,7 +911,7 @@ TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored
 
     // The large font holds over the next page until it is restored; the colour goes on after it.
     Step(kTalkInputConfirm);
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     EXPECT_EQ(talk->message.GetFontRuns(), (std::vector<TalkFontRun>{{0, 0, 0, true}, {0, 24, 3, false}}));
     EXPECT_EQ(page.GetLineWidths(), (std::vector<int>{3 * 37 + 2 * 25}));
     EXPECT_FALSE(talk->message.IsLargeFont());
@@ -946,7 +946,7 @@ TEST_F(TalkPlayerOnScreen, TheNarrationLayoutDrawsThePageAtItsPlaceOverADimmedSc
         }
         return std::make_tuple(false, -1, -1);
     };
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     EXPECT_TRUE(talk->page.alternateLayout);
     EXPECT_EQ(std::make_pair(talk->page.messageX, talk->page.messageY), std::make_pair(60, 30 + 12 + 5));
     const auto [narrationDimmed, narrationX, narrationY] = drawn();
@@ -954,7 +954,7 @@ TEST_F(TalkPlayerOnScreen, TheNarrationLayoutDrawsThePageAtItsPlaceOverADimmedSc
     EXPECT_EQ(narrationY, 30 + 12 + 5);
 
     Step(kTalkInputConfirm);
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     EXPECT_FALSE(talk->page.alternateLayout);
     const int32_t x = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
     const int32_t y = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
@@ -987,7 +987,7 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
     EXPECT_TRUE(talk->screen.keyWaitMarkAuto.IsPlaying()) << "the hidden mark blinks while the page is revealed";
     EXPECT_EQ(talk->screen.keyWaitMarkAuto.Anime()->x, 580);
     EXPECT_EQ(talk->screen.keyWaitMarkAuto.Anime()->y, 280);
-    while (talk->state != CTalkManager::KeyWait) Step(0);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
     for (int i = 0; i < 5; ++i) Step(0);
     ASSERT_NE(talk->screen.keyWaitMark.Anime(), nullptr);
     EXPECT_EQ(talk->screen.keyWaitMark.Anime()->GetView(), 0) << "the key-wait mark is suppressed while hidden";
@@ -1000,7 +1000,7 @@ TEST_F(TalkPlayerOnScreen, AHiddenWindowBlinksItsMarkUntilThePlayerAsksForTheTex
     EXPECT_EQ(talk->windowHidden, 0);
     EXPECT_FALSE(talk->screen.keyWaitMarkAuto.IsPlaying());
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"GH"});
-    EXPECT_EQ(talk->revealed, talk->revealTotal);
+    EXPECT_EQ(talk->flow.revealed, talk->flow.revealTotal);
     g_messageWords[1] = 0;
 }
 
@@ -1040,11 +1040,11 @@ TEST_F(TalkPlayer, TheStageCommandReleasesTheBattleStageAndLoadsItsOwn)
                  "\\@LOAD_BATTLE_BG@<1>a\\@LOAD_BATTLE_BG@<2>b\\@LOAD_BATTLE_BG@<2>c\\@LOAD_BATTLE_BG@<0>d\\k");
     ASSERT_EQ(StartTalk40(0), 1);
     CTalkManager* talk = GetTalkManager();
-    for (int i = 0; i < 100 && talk->state != CTalkManager::KeyWait; ++i) {
+    for (int i = 0; i < 100 && talk->flow.state != CTalkManager::KeyWait; ++i) {
         ASSERT_TRUE(FinishLoad());
         Step(0);
     }
-    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
     EXPECT_EQ(g_stageReleases, 2) << "the battle's stage and the talk's current one release nothing";
     EXPECT_EQ(g_stageLoads, (std::vector<int32_t>{2, 0}));
@@ -1089,11 +1089,11 @@ TEST_F(TalkPlayer, TalkCharactersLoadIntoBattleSlotsBehindNowLoadingAndStandWher
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(g_npcCalls.size(), 7u) << "preparing the talk empties slots 4-10";
     g_npcCalls.clear();
-    for (int i = 0; i < 100 && talk->state != CTalkManager::KeyWait; ++i) {
+    for (int i = 0; i < 100 && talk->flow.state != CTalkManager::KeyWait; ++i) {
         ASSERT_TRUE(FinishLoad());
         Step(0);
     }
-    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
     EXPECT_TRUE(g_npcLoadedOffThread) << "the files are read on the talk's loader thread";
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
     const std::vector<std::string> expected{
@@ -1125,15 +1125,15 @@ TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
 
     constexpr uint32_t kBackLogKey = 1u << CTalkInput::Button0;
     Step(kTalkInputConfirm);
-    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
     Step(kBackLogKey);
-    ASSERT_EQ(talk->state, CTalkManager::BackLogView);
+    ASSERT_EQ(talk->flow.state, CTalkManager::BackLogView);
     for (int i = 0; i < 10; ++i) Step(kTalkInputStart);
-    EXPECT_EQ(talk->state, CTalkManager::BackLogView) << "start does not end the talk under the view";
+    EXPECT_EQ(talk->flow.state, CTalkManager::BackLogView) << "start does not end the talk under the view";
     EXPECT_EQ(talk->backLog.GetState(), CTalkBackLog::Shown);
     Step(1u << CTalkInput::Cancel);
     for (int i = 0; i < 11; ++i) Step(0);
-    EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "the talk waits where it was";
+    EXPECT_EQ(talk->flow.state, CTalkManager::KeyWait) << "the talk waits where it was";
 
     // A page kept over a wait logs only what follows the wait.
     Step(kTalkInputConfirm);
@@ -1196,14 +1196,14 @@ TEST_F(TalkPlayerVoiced, APageWithAVoiceGoesOnByItselfOnlyOnceTheVoiceHasEnded)
         CTalkManager* talk = GetTalkManager();
         Step(0);
         ASSERT_TRUE(FinishLoad());
-        if (autoMode) talk->SetAutoMode(true, 100, 10, 10);
+        if (autoMode) talk->flow.SetAutoMode(true, 100, 10, 10);
         else talk->windowHidden = 1;
-        for (int i = 0; i < 20 && talk->state != CTalkManager::KeyWait; ++i) Step(0);
-        ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+        for (int i = 0; i < 20 && talk->flow.state != CTalkManager::KeyWait; ++i) Step(0);
+        ASSERT_EQ(talk->flow.state, CTalkManager::KeyWait);
         ASSERT_TRUE(talk->sound.voices[0].stream.IsPlaying());
         // Far past the hold and minimum frames, the voice still speaks and the page waits for it.
         for (int i = 0; i < 400; ++i) Step(0);
-        EXPECT_EQ(talk->state, CTalkManager::KeyWait);
+        EXPECT_EQ(talk->flow.state, CTalkManager::KeyWait);
         EXPECT_TRUE(talk->sound.voices[0].stream.IsPlaying()) << "the voice is not cut off";
         PlayMix(50000);
         ASSERT_FALSE(talk->sound.voices[0].stream.IsPlaying());

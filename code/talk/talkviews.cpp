@@ -40,23 +40,16 @@ void CTalkManager::ShowHiddenMark()
     screen.keyWaitMarkAuto.SetPosition(kHiddenMarkX, kHiddenMarkY);
 }
 
-bool CTalkManager::IsPageWaiting() const
-{
-    const int32_t breakCode = message.GetBreakCode();
-    if (breakCode == TalkBreak_KeyWait) return state == KeyWait || state == ShowMessage;
-    return breakCode == TalkBreak_Choice && state == Choice;
-}
-
 void CTalkManager::OpenBackLog(bool fromKey)
 {
     screen.window.Hide(true);
     screen.keyWaitMark.SetHidden(true);
     if (fromKey) {
-        savedState = state;
+        flow.savedState = flow.state;
         sound.PauseVoices();
     }
     backLog.Open(fromKey);
-    state = BackLogView;
+    flow.state = BackLogView;
 }
 
 int32_t CTalkManager::StepBackLog()
@@ -78,7 +71,7 @@ int32_t CTalkManager::StepBackLog()
         OpenPauseMenu(false, false);
         return 1;
     }
-    state = savedState;
+    flow.state = flow.savedState;
     sound.ResumeVoices();
     return 1;
 }

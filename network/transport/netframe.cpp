@@ -168,7 +168,7 @@ void ResetNetworkSession()
     // The room goes back to idle with the session: its rows free, their channels emptied.
     ResetNetworkRoom();
     ResetMatchNotice();
-    OnlineModeWord() = 0;
+    OnlineModeWord() = kOnlineModeNone;
     // No rollback session outlives the online session: its saved frames go back to the glue now,
     // not when the program's statics are destroyed.
     CloseRollbackSession();

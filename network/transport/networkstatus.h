@@ -61,6 +61,7 @@ void ClearNetworkProblemFlag();
 void DropLobbyJoinRequest();
 [[nodiscard]] int32_t GetLobbyJoinStatus();
 // The online mode of the match being set up: 1 rank match, 2 room match, 0 none.
+enum : int32_t { kOnlineModeNone = 0, kOnlineModeRankMatch = 1, kOnlineModeRoomMatch = 2 };
 int32_t& OnlineModeWord();
 
 // The match transport back to idle: the RTT probe ring, the connection watch, the match and

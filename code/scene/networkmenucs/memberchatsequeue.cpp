@@ -2,10 +2,10 @@
 
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
-void CMemberChatSeQueue::Init() { ClearSlots(1); }
-void CMemberChatSeQueue::Reset() { ClearSlots(0); }
+void CMemberChatSeQueue::Init() { ClearSlots(CMemberChatSeSlot::kWaitingForRequest); }
+void CMemberChatSeQueue::Reset() { ClearSlots(CMemberChatSeSlot::kOff); }
 
-void CMemberChatSeQueue::ClearSlots(int32_t state)
+void CMemberChatSeQueue::ClearSlots(CMemberChatSeSlot::State state)
 {
     for (CMemberChatSeSlot& slot : slots) {
         slot.pending = {};
@@ -42,26 +42,27 @@ void CMemberChatSeQueue::Update()
 
 bool CMemberChatSeQueue::StepSlot(CMemberChatSeSlot& slot)
 {
+    using Slot = CMemberChatSeSlot;
     switch (slot.state) {
-    case 1:
+    case Slot::kWaitingForRequest:
         if (slot.pending.flag != 0) {
             slot.current = slot.pending;
             slot.pending = {};
-            slot.state = 2;
+            slot.state = Slot::kWaitingForLoader;
         }
         return false;
-    case 2:
+    case Slot::kWaitingForLoader:
         if (GetSeLoaderStatus() == 1) return false;
         loader_.Request(slot.current);
-        slot.state = 3;
+        slot.state = Slot::kLoading;
         return false;
-    case 3:
+    case Slot::kLoading:
         if (GetSeLoaderStatus() == 1) return false;
         slot.current = {};
         if (slot.holder) slot.holder->Play();
-        slot.state = 4;
+        slot.state = Slot::kPlayed;
         return true;
-    case 4: slot.state = 1; return false;
+    case Slot::kPlayed: slot.state = Slot::kWaitingForRequest; return false;
     default: return false;
     }
 }

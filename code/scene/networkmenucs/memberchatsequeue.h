@@ -11,9 +11,10 @@
 #include "code/scene/networkmenucs/resources/tables/chatselist.h"
 
 struct CMemberChatSeSlot {
-    // 0 off, 1 waiting for a request, 2 request taken and waiting for the loader, 3 loading,
-    // 4 done (played).
-    int32_t state = 0;
+    // Off; waiting for a request; the request taken and waiting for the loader; loading; done
+    // (played).
+    enum State : int32_t { kOff = 0, kWaitingForRequest = 1, kWaitingForLoader = 2, kLoading = 3, kPlayed = 4 };
+    State state = kOff;
     CNetworkSeLoadThread::SeRequest pending;
     CNetworkSeLoadThread::SeRequest current;
     ChatSeSlot holder;
@@ -42,7 +43,7 @@ public:
     std::array<CMemberChatSeSlot, kSlots> slots;
 
 private:
-    void ClearSlots(int32_t state);
+    void ClearSlots(CMemberChatSeSlot::State state);
     // True when the slot completed its load this frame.
     bool StepSlot(CMemberChatSeSlot& slot);
     CNetworkSeLoadThread& loader_;

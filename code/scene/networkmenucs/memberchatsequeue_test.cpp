@@ -48,28 +48,28 @@ TEST(MemberChatSeQueue, RequestsLoadOneAtATimeAndACompletionMovesTheScanStart)
     queue.Request(3, 1, 30);
     queue.Request(5, 2, 50);
     queue.Update();  // both take their request
-    EXPECT_EQ(queue.slots[3].state, 2);
-    EXPECT_EQ(queue.slots[5].state, 2);
+    EXPECT_EQ(queue.slots[3].state, CMemberChatSeSlot::kWaitingForLoader);
+    EXPECT_EQ(queue.slots[5].state, CMemberChatSeSlot::kWaitingForLoader);
     queue.Update();  // slot 3 comes first in the scan and starts the loader; slot 5 waits
-    EXPECT_EQ(queue.slots[3].state, 3);
-    EXPECT_EQ(queue.slots[5].state, 2);
+    EXPECT_EQ(queue.slots[3].state, CMemberChatSeSlot::kLoading);
+    EXPECT_EQ(queue.slots[5].state, CMemberChatSeSlot::kWaitingForLoader);
     EXPECT_EQ(queue.GetSeLoaderStatus(), 1);
     for (int i = 0; i < 3; ++i) queue.Update();
-    EXPECT_EQ(queue.slots[5].state, 2) << "the loader is busy";
+    EXPECT_EQ(queue.slots[5].state, CMemberChatSeSlot::kWaitingForLoader) << "the loader is busy";
     EXPECT_EQ(queue.cursor, 0);
 
     loader.Finish();
     queue.Update();  // slot 3 completes; the step ends there
-    EXPECT_EQ(queue.slots[3].state, 4);
-    EXPECT_EQ(queue.slots[5].state, 2);
+    EXPECT_EQ(queue.slots[3].state, CMemberChatSeSlot::kPlayed);
+    EXPECT_EQ(queue.slots[5].state, CMemberChatSeSlot::kWaitingForLoader);
     EXPECT_EQ(queue.cursor, 4) << "the next scan starts after the slot that completed";
     queue.Update();  // from slot 4: slot 5 starts its load, slot 3 waits for requests again
-    EXPECT_EQ(queue.slots[5].state, 3);
-    EXPECT_EQ(queue.slots[3].state, 1);
+    EXPECT_EQ(queue.slots[5].state, CMemberChatSeSlot::kLoading);
+    EXPECT_EQ(queue.slots[3].state, CMemberChatSeSlot::kWaitingForRequest);
     EXPECT_EQ(queue.cursor, 0);
     loader.Finish();
     queue.Update();
-    EXPECT_EQ(queue.slots[5].state, 4);
+    EXPECT_EQ(queue.slots[5].state, CMemberChatSeSlot::kPlayed);
     EXPECT_EQ(loader.loadedIds, (std::vector<int32_t>{30, 50}));
 }
 
@@ -89,7 +89,7 @@ TEST(MemberChatSeQueue, RowsAndListsOutsideTheRoomAreIgnoredAndAResetQueueKeepsI
     queue.Reset();
     queue.Request(8, 31, 7);
     queue.Update();
-    EXPECT_EQ(queue.slots[8].state, 0);
+    EXPECT_EQ(queue.slots[8].state, CMemberChatSeSlot::kOff);
     EXPECT_EQ(queue.slots[8].pending.flag, 1);
 }
 

@@ -56,77 +56,16 @@ constexpr int32_t kMenuLoadingLayer = 999;
 // member is back.
 constexpr int32_t kRoomConnected = 8;
 constexpr int32_t kRoomMembersBack = 3;
-// The loading scene's state word once a replay was chosen in the viewer.
-constexpr int32_t kReplayChosenInViewer = 3;
 // The invitation kinds: 1 and 2 open the player match, 3-5 are dropped for the top menu.
 constexpr int32_t kInvitationPlayerMatchFirst = 1;
 constexpr int32_t kInvitationPlayerMatchLast = 2;
 constexpr int32_t kInvitationDroppedLast = 5;
 
-// The top menu's results (CLobbyMatchModeWrapper::result).
-enum class TopMenuResult : int32_t {
-    kReplayChosen = 2,
-    kCasualMatch = 3,
-    kRankMatch = 4,
-    kRoomSearch = 5,
-    kRoomCreation = 6,
-    kPlayerMatchMenu = 7,
-    kCharacterSelect = 8,
-    kReopen = 9,
-    kRankingList = 10,
-    kReplayViewer = 11,
-    kReplayList = 12,
-    kDisconnected = 13,
-    kStorefrontError = 15,
-    kLinkLost = 16,
-    kStorefrontLost = 17,
-    kLobbyInvitation = 18,
-};
-
-// The matching mode's results (CNetworkMatchingMode::result).
-enum class MatchingResult : int32_t {
-    kJoined = 2,
-    // A waiting battle of sub-code 0, 1 or 2: the training select, that training again, the
-    // training select of a room.
-    kWaitingTrainingSelect = 3,
-    kWaitingTrainingAgain = 4,
-    kWaitingRoomTrainingSelect = 5,
-    kLeft = 6,
-    kEndedAfterError = 7,
-    kStorefrontError = 8,
-    kConnectionLost = 9,
-    kSecondLoss = 10,
-};
-
-// The player match mode's steps (CPlayerMatchMode::result).
-enum class PlayerMatchStep : int32_t {
-    kBackToTopMenu = 2,
-    kEndedAfterError = 3,
-    kRoomBattle = 4,
-    kRoomBattleAgain = 5,
-    kRoomResume = 6,
-    kRoomRestart = 7,
-    kTrainingSelect = 8,
-    kTrainingSelectAgain = 9,
-    kCharacterSelect = 10,
-    kStorefrontError = 11,
-    kConnectionLost = 12,
-    kSecondLoss = 13,
-};
-
-// The exit request's kinds the menu sets (see networkmenuexit.h).
-enum class ExitKind : int32_t {
-    kFreeCharacterSelect = 1,
-    kMatchedBattle = 4,
-    kTrainingSelect = 5,
-    kTrainingAgain = 6,
-    kRoomBattle = 7,
-    kReplay = 8,
-    kRoomResume = 9,
-    kRoomRestart = 10,
-    kTitle = 11,
-    kTrainingSelectForRoom = 12,
-};
+// The modes' results, as the modes define them.
+using TopMenuResult = CLobbyMatchModeWrapper::Result;
+using MatchingResult = CNetworkMatchingMode::Result;
+using PlayerMatchStep = CPlayerMatchMode::Step;
+using ExitKind = NetworkMenuExitKind;
 
 CNetworkMenuExitRequest& SetExit(ExitKind kind)
 {
@@ -166,10 +105,6 @@ void BeginOpeningFade()
     SetState(OnlineMenuState::kOpeningFade);
     StartScreenFadeIn(kFadeFrames);
 }
-
-// The online mode words (OnlineModeWord).
-constexpr int32_t kOnlineModeRankMatch = 1;
-constexpr int32_t kOnlineModeRoomMatch = 2;
 
 // A resumed rank match waits for the room's connection, a room match for its members as well.
 bool RoomNotReady()
@@ -318,21 +253,16 @@ void OpenPlayerMatchHeaderOfKind(int32_t kind)
 constexpr int32_t kCasualMatching = 0;
 constexpr int32_t kRankMatching = 1;
 
-// The top menu's mode word once a replay of the player's own profile is played: the menu comes back
-// to the profile's replay board.
-constexpr int32_t kTopMenuBackToReplayBoard = 4;
-// The mode word of a top menu opened again on the return from another screen.
-constexpr int32_t kTopMenuReopened = 2;
-
 NetworkMenuResult StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
     if (m.topMenu.Update()) return NetworkMenuResult::kStay;
-    const auto result = static_cast<TopMenuResult>(m.topMenu.result);
+    const TopMenuResult result = m.topMenu.result;
     switch (result) {
     case TopMenuResult::kReplayChosen:
-        // The replay of the player's own profile: played through the versus screen.
-        m.topMenu.modeWord = kTopMenuBackToReplayBoard;
+        // The replay of the player's own profile: played through the versus screen; the menu
+        // comes back to the profile's replay board.
+        m.topMenu.modeWord = CLobbyMatchModeWrapper::kModeBackToReplayBoard;
         return LeaveForReplay(m.topMenu.mode.replayBoard.PlayRecord());
     case TopMenuResult::kCasualMatch:
     case TopMenuResult::kRankMatch:
@@ -377,6 +307,7 @@ NetworkMenuResult StepTopMenu()
         BeginNetworkMenuLeave(NetworkMenuLeaveReason::kStorefrontLost, NetworkMenuLeaveWait::kNothing);
         return NetworkMenuResult::kStay;
     case TopMenuResult::kLobbyInvitation: BackToTopMenu(); return NetworkMenuResult::kStay;
+    default: break;
     }
     SetState(OnlineMenuState::kFailed);
     return NetworkMenuResult::kFailed;
@@ -384,7 +315,7 @@ NetworkMenuResult StepTopMenu()
 
 void LeaveAfterMatching(NetworkMenuLeaveReason reason)
 {
-    g_menu.matching.result = -1;
+    g_menu.matching.result = MatchingResult::kLeftForProblem;
     ResetNetworkSession();
     EndOnlineSession();
     BeginNetworkMenuLeave(reason, NetworkMenuLeaveWait::kSession);
@@ -400,15 +331,14 @@ NetworkMenuResult StepMatching()
 {
     CNetworkMenu& m = g_menu;
     if (m.matching.Update()) return NetworkMenuResult::kStay;
-    const auto result = static_cast<MatchingResult>(m.matching.result);
-    switch (result) {
+    switch (m.matching.result) {
     case MatchingResult::kJoined: SetExit(ExitKind::kMatchedBattle); return NetworkMenuResult::kToBattle;
     case MatchingResult::kWaitingTrainingSelect:
         SetExit(ExitKind::kTrainingSelect);
         return NetworkMenuResult::kToBattle;
     case MatchingResult::kWaitingTrainingAgain: SetExit(ExitKind::kTrainingAgain); return NetworkMenuResult::kToBattle;
     case MatchingResult::kWaitingRoomTrainingSelect:
-        SetExit(ExitKind::kTrainingSelectForRoom);
+        SetExit(ExitKind::kRoomTrainingSelect);
         return NetworkMenuResult::kToBattle;
     case MatchingResult::kLeft:
         // The illustrations the matching screen moved aside come back with the top menu, and its
@@ -421,6 +351,7 @@ NetworkMenuResult StepMatching()
     case MatchingResult::kStorefrontError: LeaveAfterMatching(NetworkMenuLeaveReason::kStorefrontError); break;
     case MatchingResult::kConnectionLost: LeaveAfterMatching(NetworkMenuLeaveReason::kLinkLost); break;
     case MatchingResult::kSecondLoss: LeaveAfterMatching(NetworkMenuLeaveReason::kStorefrontLost); break;
+    default: break;
     }
     return NetworkMenuResult::kStay;
 }
@@ -429,7 +360,7 @@ NetworkMenuResult StepPlayerMatch()
 {
     CNetworkMenu& m = g_menu;
     if (m.playerMatch.Update()) return NetworkMenuResult::kStay;
-    switch (static_cast<PlayerMatchStep>(m.playerMatch.result)) {
+    switch (m.playerMatch.result) {
     case PlayerMatchStep::kBackToTopMenu:
         // The illustrations the player match moved aside come back with the top menu; a followed
         // invitation opens the player match again and keeps them aside.
@@ -451,7 +382,7 @@ NetworkMenuResult StepPlayerMatch()
     case PlayerMatchStep::kRoomRestart: SetExit(ExitKind::kRoomRestart); return NetworkMenuResult::kToRoomRestarted;
     case PlayerMatchStep::kTrainingSelect:
     case PlayerMatchStep::kTrainingSelectAgain:
-        SetExit(ExitKind::kTrainingSelectForRoom);
+        SetExit(ExitKind::kRoomTrainingSelect);
         return NetworkMenuResult::kToTraining;
     case PlayerMatchStep::kCharacterSelect:
         SetExit(ExitKind::kFreeCharacterSelect).flag = 1;
@@ -459,25 +390,21 @@ NetworkMenuResult StepPlayerMatch()
     case PlayerMatchStep::kStorefrontError: LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kStorefrontError); break;
     case PlayerMatchStep::kConnectionLost: LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kLinkLost); break;
     case PlayerMatchStep::kSecondLoss: LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason::kStorefrontLost); break;
+    default: break;
     }
     return NetworkMenuResult::kStay;
 }
-
-// The ranking state once a replay of the list is to be watched.
-constexpr int32_t kRankingReplayToWatch = 7;
-// The ranking mode's result after a normal close (0 after a load error).
-constexpr int32_t kRankingClosed = 1;
 
 NetworkMenuResult StepRanking()
 {
     CNetworkMenu& m = g_menu;
     if (ProblemCheck(NetworkMenuLeaveWait::kRankingRequests)) return NetworkMenuResult::kStay;
     if (m.ranking.Update()) {
-        if (m.ranking.state != kRankingReplayToWatch) return NetworkMenuResult::kStay;
+        if (m.ranking.state != CNetworkRankingMode::kReplayToWatch) return NetworkMenuResult::kStay;
         return LeaveForReplay(m.ranking.replayBoard.PlayRecord());
     }
     CloseNetworkDialog();
-    if (m.ranking.result == kRankingClosed) BackToTopMenu();
+    if (m.ranking.result == CNetworkRankingMode::kResultClosed) BackToTopMenu();
     else StartDisconnectNotice();
     return NetworkMenuResult::kStay;
 }
@@ -488,8 +415,8 @@ NetworkMenuResult StepReplayViewer()
     CNetworkMenuLoadingScene& scene = GetNetworkMenuLoadingScene();
     scene.Update();
     // A chosen replay is played through the versus screen as the menu leaves.
-    if (scene.dialogWord == CNetworkMenuLoadingScene::kReplayChosen) g_menu.loadingSceneState = kReplayChosenInViewer;
-    if (g_menu.loadingSceneState == kReplayChosenInViewer) return LeaveForReplay(GetSelectedReplayRecord());
+    if (scene.dialogWord == CNetworkMenuLoadingScene::kReplayChosen) g_menu.loadingSceneState = CNetworkMenu::kReplayChosenInViewer;
+    if (g_menu.loadingSceneState == CNetworkMenu::kReplayChosenInViewer) return LeaveForReplay(GetSelectedReplayRecord());
     if (scene.state == CNetworkMenuLoadingScene::kReplayViewer) return NetworkMenuResult::kStay;
     BackToTopMenu();
     return NetworkMenuResult::kStay;
@@ -763,7 +690,7 @@ void EnterNetworkMenuByKind()
         const int32_t group = m.ranking.group == kRankingGroup ? kRankingGroup : kReplayListGroup;
         EnterRankingState(group);
         // Back from a replay of the list: the list and its board take up where they were.
-        if (m.ranking.state == kRankingReplayToWatch) m.ranking.ReturnFromReplay();
+        if (m.ranking.state == CNetworkRankingMode::kReplayToWatch) m.ranking.ReturnFromReplay();
         else m.ranking.Open(group, &m.helpBar);
         return;
     }
@@ -858,12 +785,12 @@ void OpenNetworkTopMenuAfterReturn()
         return;
     }
     SetState(OnlineMenuState::kTopMenu);
-    if (static_cast<TopMenuResult>(m.topMenu.result) == TopMenuResult::kReplayChosen) {
+    if (m.topMenu.result == TopMenuResult::kReplayChosen) {
         m.topMenu.EnterReplayBoard(&m.helpBar, &m.characterPanel);
     } else {
         m.topMenu.Enter(0, &m.helpBar, &m.characterPanel);
     }
-    m.topMenu.modeWord = kTopMenuReopened;
+    m.topMenu.modeWord = CLobbyMatchModeWrapper::kModeReopened;
     SetNowLoadingPriority(kModeLoadingLayer);
 }
 

@@ -16,6 +16,9 @@
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
+    // The loading scene's state word once a replay was chosen in the viewer.
+    static constexpr int32_t kReplayChosenInViewer = 3;
+
     OnlineMenuState state = OnlineMenuState::kIdle;
     uint32_t frameCounter = 0;
     NetworkMenuEntry entryKind = NetworkMenuEntry::kFresh;
@@ -27,7 +30,7 @@ struct CNetworkMenu {
     int32_t invitationKind = 0;
     // The room connection notice was asked to close.
     uint8_t closeRequested = 0;
-    // The loading scene's state word (3: a replay chosen in the viewer) and display mode.
+    // The loading scene's state word (kReplayChosenInViewer) and display mode.
     int32_t loadingSceneState = 0;
     int32_t loadingDisplayMode = 0;
     // The menu's own help bar and the local player's character panel, shown by the top menu.

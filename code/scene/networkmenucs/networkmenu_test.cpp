@@ -320,7 +320,7 @@ TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
     CNetworkMenu& menu = GetNetworkMenu();
     for (const int32_t lastResult : {2, 13}) {
         InitNetworkMenuState();
-        menu.topMenu.result = lastResult;
+        menu.topMenu.result = CLobbyMatchModeWrapper::Result(lastResult);
         menu.entryKind = NetworkMenuEntry::kTopMenuAfterReplay;
         EnterNetworkMenuByKind();
         EXPECT_EQ(menu.state, OnlineMenuState::kTopMenu);
@@ -390,7 +390,7 @@ TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
                          Case{17, 0, S::kLeaveFinishingWork, R::kStorefrontLost}, Case{8, 7, S::kTopMenu, R::kNone}}) {
         InitNetworkMenuState();
         menu.state = OnlineMenuState::kTopMenu;
-        menu.topMenu.result = c.result;
+        menu.topMenu.result = CLobbyMatchModeWrapper::Result(c.result);
         menu.topMenu.state = LobbyWrapperState::kDone;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), c.returned) << c.result;
         EXPECT_EQ(menu.state, c.state) << c.result;
@@ -424,7 +424,7 @@ TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
         header.active = c.headerBefore != 0;
         CNetworkMenuIllustSwitcher::Get().Reset();
         menu.state = OnlineMenuState::kTopMenu;
-        menu.topMenu.result = c.result;
+        menu.topMenu.result = CLobbyMatchModeWrapper::Result(c.result);
         menu.topMenu.state = LobbyWrapperState::kDone;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << c.result;
         EXPECT_EQ(menu.state, c.menuState) << c.result;

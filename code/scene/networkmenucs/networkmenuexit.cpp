@@ -239,8 +239,8 @@ void ApplyNetworkMenuExitRequest()
     case Kind::kStay:
     case Kind::kNoSceneChange2:
     case Kind::kNoSceneChange3:
-    case Kind::kNoSceneChange9:
-    case Kind::kNoSceneChange10: return;
+    case Kind::kRoomResume:
+    case Kind::kRoomRestart: return;
     case Kind::kFreeCharacterSelect: LeaveForFreeCharacterSelect(); return;
     case Kind::kMatchedBattle: LeaveForMatchedBattle(); return;
     case Kind::kTrainingSelect:

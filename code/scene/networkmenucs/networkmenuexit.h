@@ -21,8 +21,9 @@ enum class NetworkMenuExitKind : int32_t {
     kTrainingAgain = 6,
     kRoomBattle = 7,
     kReplay = 8,
-    kNoSceneChange9 = 9,
-    kNoSceneChange10 = 10,
+    // Back into the room, resumed or restarted: the scene stays.
+    kRoomResume = 9,
+    kRoomRestart = 10,
     kTitle = 11,
     // Character select for the room's own training; the member comes back into its room.
     kRoomTrainingSelect = 12,

@@ -91,7 +91,8 @@ bool CNetworkMenuLoadingScene::IsInLayer(int32_t query) const
     const CPlayerMatchMenuContainer& container = GetPlayerMatchMenuContainer();
     switch (query) {
     case kQueryIdle: return state == kIdle;
-    case 1: return false;
+    // The black layer never counts as shown.
+    case kQueryBlack: return false;
     case kQuerySearchingNotice: return state == kRankMatch && rankMatch.state == CNetworkRankMatchProcess::kSearchingNotice;
     case kQueryFoundRooms: return state == kPlayerMatch && container.State() == CPlayerMatchMenuContainer::kSearchResults;
     case kQueryRankingList: return state == kRankingList;

@@ -21,8 +21,8 @@ public:
     enum : int32_t { kRequestIdle = 0, kRequestBlack = 1, kRequestSearchingNotice = 2, kRequestFoundRooms = 3,
                      kRequestRoomScreen = 4, kRequestRoomScreenAgain = 5, kRequestRankingList = 6,
                      kRequestReplayViewer = 7, kRequestReplayLists = 8 };
-    enum : int32_t { kQueryIdle = 0, kQuerySearchingNotice = 2, kQueryFoundRooms = 3, kQueryRoomScreen = 4,
-                     kQueryRankingList = 6 };
+    enum : int32_t { kQueryIdle = 0, kQueryBlack = 1, kQuerySearchingNotice = 2, kQueryFoundRooms = 3,
+                     kQueryRoomScreen = 4, kQueryRankingList = 6 };
     // The dialog word once the replay viewer's list has handed over a chosen entry.
     static constexpr int32_t kReplayChosen = 3;
 

@@ -27,12 +27,25 @@
 
 namespace {
 
+// The scene's phases: before the first entry, the menu running, leaving, left.
+enum class NetworkMenuScenePhase : int32_t { kBeforeEntry = 0, kMenuRunning = 1, kLeaving = 2, kLeft = 3 };
+
+// The steps of a leave: the player boards released, the switchers stopped, the member chat sound
+// loader ended, then the scene leaves.
+enum class NetworkMenuLeaveStep : int32_t {
+    kNone = 0,
+    kReleasingBoards = 1,
+    kStoppingSwitchers = 2,
+    kEndingSoundLoader = 3,
+    kDone = 4,
+};
+
 // The scene's phase record.
 struct CNetworkMenuSceneState {
-    int32_t phase = 0;  // 1 menu running, 2 leaving, 3 left; 0 before the first entry
+    NetworkMenuScenePhase phase = NetworkMenuScenePhase::kBeforeEntry;
     int32_t exitKind = 0;
     int32_t result = 0;
-    int32_t leaveStep = 0;  // 1-4 while leaving
+    NetworkMenuLeaveStep leaveStep = NetworkMenuLeaveStep::kNone;
 };
 
 CNetworkMenuSceneState g_scene;
@@ -59,7 +72,7 @@ int32_t TakeOverInvitation()
 {
     if (GetNetwork().IsStarted() || !GetLobbyJoinRequest()) return 0;
     const OnlineMatchState& match = GetOnlineMatchState();
-    if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == 1) {
+    if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == kOnlineModeRankMatch) {
         DropLobbyJoinRequest();
         return 0;
     }
@@ -94,8 +107,8 @@ void Enter()
     ResetNetworkPlayerBoardCache();
     RequestNetworkMenuBgmOnEntry();
     InitNetworkPlayerBoardSlots();
-    g_scene = CNetworkMenuSceneState{0, 0, 0, 0};
-    g_scene.phase = 1;
+    g_scene = CNetworkMenuSceneState{};
+    g_scene.phase = NetworkMenuScenePhase::kMenuRunning;
     ResetNetworkMenuLoadingScene();
     GetNetworkMenuLoadingScene().state = CNetworkMenuLoadingScene::kEntered;
     // The local entry's availability masks and flags go with it into the rooms and matches.
@@ -145,7 +158,7 @@ void ReleaseNetworkMenuResources(bool keepBoards, int32_t resetKind = 0)
     GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
 }
 
-// Step 2 of the leave: the menu background switcher is stopped, then the illustration switcher
+// The leave's second step: the menu background switcher is stopped, then the illustration switcher
 // (unless a hide is already pending, the hide stops it); true once both have stopped, so that
 // neither loader writes a slot the release is about to free.
 bool StopMenuSwitchers()
@@ -159,24 +172,24 @@ bool StopMenuSwitchers()
 }
 
 // Before the scene leaves: the player boards are released, both switchers stopped, then the
-// member chat sound loader has ended (a battle start skips all three: its leave step is 4 at once).
+// member chat sound loader has ended (a battle start skips all three: its leave is done at once).
 void StepSceneLeave()
 {
     UpdateSharedNowLoading();
     switch (g_scene.leaveStep) {
-    case 1:
+    case NetworkMenuLeaveStep::kReleasingBoards:
         StepNetworkPlayerBoardCache();
-        if (IsNetworkPlayerBoardCacheReleased()) g_scene.leaveStep = 2;
+        if (IsNetworkPlayerBoardCacheReleased()) g_scene.leaveStep = NetworkMenuLeaveStep::kStoppingSwitchers;
         return;
-    case 2:
-        if (StopMenuSwitchers()) g_scene.leaveStep = 3;
+    case NetworkMenuLeaveStep::kStoppingSwitchers:
+        if (StopMenuSwitchers()) g_scene.leaveStep = NetworkMenuLeaveStep::kEndingSoundLoader;
         return;
-    case 3:
-        if (GetNetworkSeLoadThread().IsRunning() == 0) g_scene.leaveStep = 4;
+    case NetworkMenuLeaveStep::kEndingSoundLoader:
+        if (GetNetworkSeLoadThread().IsRunning() == 0) g_scene.leaveStep = NetworkMenuLeaveStep::kDone;
         return;
     default:
         g_scene.exitKind = g_scene.result;
-        g_scene.phase = 3;
+        g_scene.phase = NetworkMenuScenePhase::kLeft;
         return;
     }
 }
@@ -200,7 +213,8 @@ int32_t Leave()
     case NetworkMenuResult::kToRoomResumed:
     case NetworkMenuResult::kToRoomRestarted:
         ReleaseNetworkMenuResources(true);
-        g_scene = CNetworkMenuSceneState{1, 0, 0, 0};
+        g_scene = CNetworkMenuSceneState{};
+        g_scene.phase = NetworkMenuScenePhase::kMenuRunning;
         StartNetworkMenu(kind == NetworkMenuResult::kToRoomResumed ? NetworkMenuEntry::kRoomResumed
                                                                    : NetworkMenuEntry::kRoomRestarted,
                          0, 0);
@@ -226,19 +240,19 @@ NetworkMenuEntry ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& s)
     if (s.roomWatchReturn) return NetworkMenuEntry::kRoomAfterWatchReturn;
     if (s.roomWatching) return NetworkMenuEntry::kRoomAfterWatching;
     if (s.afterMatchRoute == 2) return NetworkMenuEntry::kRoomAfterBattle;
-    if (s.lobbyModeWord == 4) return NetworkMenuEntry::kTopMenuAfterReplay;
-    if (s.rankingState == 7) return NetworkMenuEntry::kRankingAfterReplay;
-    if (s.loadingSceneState == 3) return NetworkMenuEntry::kReplayViewerAfterReplay;
+    if (s.lobbyModeWord == CLobbyMatchModeWrapper::kModeBackToReplayBoard) return NetworkMenuEntry::kTopMenuAfterReplay;
+    if (s.rankingState == CNetworkRankingMode::kReplayToWatch) return NetworkMenuEntry::kRankingAfterReplay;
+    if (s.loadingSceneState == CNetworkMenu::kReplayChosenInViewer) return NetworkMenuEntry::kReplayViewerAfterReplay;
     if (!s.onlineBattle && !s.waitingBattle) return NetworkMenuEntry::kFresh;
-    if (s.matchKind == 1) return NetworkMenuEntry::kAfterMatch;
-    if (s.matchKind == 2) return NetworkMenuEntry::kAfterRoomMatch;
+    if (s.matchKind == kOnlineModeRankMatch) return NetworkMenuEntry::kAfterMatch;
+    if (s.matchKind == kOnlineModeRoomMatch) return NetworkMenuEntry::kAfterRoomMatch;
     return NetworkMenuEntry::kNone;
 }
 
 int32_t NetworkMenuSceneFrame()
 {
     if (GetSceneState().entryParameter != 0) Enter();
-    if (g_scene.phase == 1) {
+    if (g_scene.phase == NetworkMenuScenePhase::kMenuRunning) {
         if (GetNetworkMenu().ready != 0) StepNetworkPlayerBoardCache();
         const int32_t result = UpdateNetworkMenuStateMachine();
         g_scene.result = result;
@@ -246,22 +260,22 @@ int32_t NetworkMenuSceneFrame()
         if (result == static_cast<int32_t>(NetworkMenuResult::kToBattle) ||
             result == static_cast<int32_t>(NetworkMenuResult::kToTraining)) {
             SetNowLoadingPriority(1010);
-            g_scene.leaveStep = 4;
-            g_scene.phase = 2;
+            g_scene.leaveStep = NetworkMenuLeaveStep::kDone;
+            g_scene.phase = NetworkMenuScenePhase::kLeaving;
         } else if (result != 0) {
             SetNowLoadingPriority(1010);
             StopNetworkPlayerBoardLoader();
-            g_scene.leaveStep = 1;
-            g_scene.phase = 2;
+            g_scene.leaveStep = NetworkMenuLeaveStep::kReleasingBoards;
+            g_scene.phase = NetworkMenuScenePhase::kLeaving;
         }
-    } else if (g_scene.phase == 2) {
+    } else if (g_scene.phase == NetworkMenuScenePhase::kLeaving) {
         StepSceneLeave();
     }
-    if (g_scene.phase == 1) {
+    if (g_scene.phase == NetworkMenuScenePhase::kMenuRunning) {
         DrawNetworkMenuScene();
         return 0;
     }
-    if (g_scene.phase == 2) {
+    if (g_scene.phase == NetworkMenuScenePhase::kLeaving) {
         DrawSharedNowLoading();
         return 0;
     }

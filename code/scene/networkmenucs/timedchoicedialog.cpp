@@ -41,7 +41,8 @@ CTimedChoiceDialog::CTimedChoiceDialog()
 
 void CTimedChoiceDialog::Reset()
 {
-    state = answer = result = 0;
+    state = kIdle;
+    answer = result = 0;
     window = CNetworkFadeWindow{};
     window.targetSize = 100;
     window.placeX = 1182;
@@ -62,7 +63,7 @@ void CTimedChoiceDialog::Open()
     cursorAnime.visible = 1;
     cursorLoaded = 1;
     window.Open();
-    state = 1;
+    state = kOpening;
 }
 
 void CTimedChoiceDialog::ReleaseCursorAnime()
@@ -76,33 +77,33 @@ bool CTimedChoiceDialog::Update()
 {
     if (cursorLoaded) cursorAnime.Update();
     switch (state) {
-    case 1:
+    case kOpening:
         window.Update();
-        if (window.state == 2) {
+        if (window.state == CNetworkFadeWindow::kOpen) {
             countdown = kChoosingFrames;
-            state = 2;
+            state = kChoosing;
         }
         break;
-    case 2:
+    case kChoosing:
         window.Update();
         StepChoosing();
         break;
-    case 3:
+    case kTimedOut:
         if (--wait <= 0) {
             window.Close();
-            state = 4;
+            state = kClosing;
         }
         break;
-    case 4:
+    case kClosing:
         window.Update();
-        if (window.state == 0) {
+        if (window.state == CNetworkFadeWindow::kClosed) {
             answer = result;
-            state = 5;
+            state = kDone;
         }
         break;
     default: break;
     }
-    return state != 0 && state != 5;
+    return state != kIdle && state != kDone;
 }
 
 void CTimedChoiceDialog::StepChoosing()
@@ -112,7 +113,7 @@ void CTimedChoiceDialog::StepChoosing()
         result = kSecondChoice;
         wait = kTimedOutWaitFrames;
         PlayTimedChoiceSe(kSeDecide);
-        state = 3;
+        state = kTimedOut;
         return;
     }
     CSceneDlgInput input;
@@ -133,7 +134,7 @@ void CTimedChoiceDialog::StartClosing(int32_t chosen, int32_t sound)
     result = chosen;
     window.Close();
     PlayTimedChoiceSe(sound);
-    state = 4;
+    state = kClosing;
 }
 
 uint32_t CTimedChoiceDialog::CountdownColour() const
@@ -145,13 +146,13 @@ uint32_t CTimedChoiceDialog::CountdownColour() const
 
 void CTimedChoiceDialog::Draw() const
 {
-    if (state < 1 || state > 4) return;
+    if (state == kIdle || state == kDone) return;
     const OnlineMenuTextTable& texts = GetOnlineMenuTexts();
     window.Draw(nullptr, texts.timedChoiceGuide.c_str(), 3, 400, 192);
-    if (state != 2 && state != 3) return;
+    if (state != kChoosing && state != kTimedOut) return;
     const int32_t layer = window.layer + 2;
     DrawTimedChoiceCentred(texts.timedChoiceTitle, kTitleY, kTimedChoiceWhite, layer);
-    const uint32_t choiceColour = state == 2 ? kTimedChoiceWhite : kTimedChoiceGrey;
+    const uint32_t choiceColour = state == kChoosing ? kTimedChoiceWhite : kTimedChoiceGrey;
     DrawTimedChoiceCentred(texts.timedChoiceFirst, kChoiceY, choiceColour, layer);
     DrawTimedChoiceCentred(texts.timedChoiceSecond, kChoiceY + kChoicePitch, choiceColour, layer);
     CSceneDlgCursor& anime = const_cast<CSceneDlgCursor&>(cursorAnime);
@@ -159,7 +160,7 @@ void CTimedChoiceDialog::Draw() const
     anime.y = kChoiceY + kChoicePitch * cursor + TimedChoiceLineHeight() / 2;
     anime.layer = window.layer + 1;
     anime.Render();
-    if (state != 2) return;
+    if (state != kChoosing) return;
     DrawFontText(kCountdownLabelX, kCountdownY, texts.timedChoiceCountdownLabel.c_str(), GetKeyGuideButtonSheet(),
                  kTimedChoiceWhite, layer, 0, 100, 100, -1);
     const std::string number = std::to_string(SecondsShown());

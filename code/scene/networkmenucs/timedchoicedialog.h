@@ -19,7 +19,9 @@ public:
 
     CTimedChoiceDialog();
 
-    int32_t state = 0;  // 0 idle, 1 opening, 2 choosing, 3 timed out (short wait), 4 closing, 5 done
+    // Idle, opening, choosing, timed out (a short wait), closing, done.
+    enum State : int32_t { kIdle = 0, kOpening = 1, kChoosing = 2, kTimedOut = 3, kClosing = 4, kDone = 5 };
+    State state = kIdle;
     int32_t answer = 0;
     int32_t result = 0;
     CNetworkFadeWindow window;
@@ -33,7 +35,7 @@ public:
 
     // Starts a question: cursor on the first choice, answer and result 1, the window fading in.
     void Open();
-    // One frame; false in states 0 and 5.
+    // One frame; false when idle or done.
     bool Update();
     void Draw() const;
     void Reset();

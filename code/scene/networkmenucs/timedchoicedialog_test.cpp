@@ -26,8 +26,8 @@ protected:
     void OpenToChoosing()
     {
         dialog.Open();
-        while (dialog.state == 1) dialog.Update();
-        ASSERT_EQ(dialog.state, 2);
+        while (dialog.state == CTimedChoiceDialog::kOpening) dialog.Update();
+        ASSERT_EQ(dialog.state, CTimedChoiceDialog::kChoosing);
     }
     // Runs until the dialog is done; the frames it took.
     int32_t RunToEnd()
@@ -62,16 +62,16 @@ TEST_F(TimedChoice, LeftAloneItAnswersTheSecondChoiceAfterItsWait)
     EXPECT_EQ(dialog.countdown, 900);
     EXPECT_EQ(dialog.window.layer, 930);
     for (int i = 0; i < 899; ++i) dialog.Update();
-    EXPECT_EQ(dialog.state, 2);
+    EXPECT_EQ(dialog.state, CTimedChoiceDialog::kChoosing);
     dialog.Update();
-    EXPECT_EQ(dialog.state, 3) << "timed out";
+    EXPECT_EQ(dialog.state, CTimedChoiceDialog::kTimedOut) << "timed out";
     EXPECT_EQ(dialog.cursor, 1);
     for (int i = 0; i < 119; ++i) dialog.Update();
-    EXPECT_EQ(dialog.state, 3);
+    EXPECT_EQ(dialog.state, CTimedChoiceDialog::kTimedOut);
     dialog.Update();
-    EXPECT_EQ(dialog.state, 4);
+    EXPECT_EQ(dialog.state, CTimedChoiceDialog::kClosing);
     RunToEnd();
-    EXPECT_EQ(dialog.state, 5);
+    EXPECT_EQ(dialog.state, CTimedChoiceDialog::kDone);
     EXPECT_EQ(dialog.answer, CTimedChoiceDialog::kSecondChoice);
 }
 
@@ -96,7 +96,7 @@ TEST_F(TimedChoice, TheCursorWrapsAndEachWayOfAnsweringGivesItsAnswer)
         dialog.cursor = c.cursor;
         (c.confirm ? g_script.confirm : g_script.cancel) = 1;
         dialog.Update();
-        EXPECT_EQ(dialog.state, 4) << c.cursor << c.confirm;
+        EXPECT_EQ(dialog.state, CTimedChoiceDialog::kClosing) << c.cursor << c.confirm;
         RunToEnd();
         EXPECT_EQ(dialog.answer, c.answer) << c.cursor << c.confirm;
     }

@@ -21,35 +21,35 @@ int32_t CNetworkFadeWindow::Step() const
 
 void CNetworkFadeWindow::Open()
 {
-    if (state != 0) return;
-    state = 1;
+    if (state != kClosed) return;
+    state = kOpening;
     size = 0;
     alpha = 0.0f;
 }
 
 void CNetworkFadeWindow::Close()
 {
-    if (state == 0) return;
-    state = 3;
+    if (state == kClosed) return;
+    state = kClosing;
     alpha = 1.0f;
 }
 
 void CNetworkFadeWindow::Update()
 {
-    if (state == 1) {
+    if (state == kOpening) {
         size += Step();
         alpha += 0.1f;
         if (size >= targetSize) {
-            state = 2;
+            state = kOpen;
             size = targetSize;
             alpha = 1.0f;
         }
-    } else if (state == 3) {
+    } else if (state == kClosing) {
         size -= Step();
         alpha -= 0.1f;
         if (size < 0) {
             size = 0;
-            state = 0;
+            state = kClosed;
             alpha = 0.0f;
         }
     }
@@ -57,7 +57,7 @@ void CNetworkFadeWindow::Update()
 
 void CNetworkFadeWindow::Draw(const char* title, const char* text, int32_t style, int32_t width, int32_t height) const
 {
-    if (state == 0) return;
+    if (state == kClosed) return;
     const uint32_t colour = uint32_t(int32_t(alpha * 255.0f)) << 24 | 0xFFFFFFu;
     CSceneWindowFrame frame;
     frame.x = kFadeWindowCentreX;
@@ -68,13 +68,13 @@ void CNetworkFadeWindow::Draw(const char* title, const char* text, int32_t style
     frame.scale = 1.0f;
     const int32_t grown = int32_t(float(targetSize) * alpha);
     switch (style) {
-    case 0:
+    case kGuideWindow:
         frame.width = kFadeWindowScreenWidth;
         frame.height = targetSize;
         frame.text = text;
         frame.DrawGuideWindow();
         break;
-    case 1:
+    case kBand:
         if (text != nullptr) {
             const int32_t textWidth = GetNetworkMenuTextWidth(text);
             DrawNetworkMenuText(1184 - textWidth, 356 + grown / 2, text, layer);
@@ -82,17 +82,17 @@ void CNetworkFadeWindow::Draw(const char* title, const char* text, int32_t style
         DrawNinePatchWindow(kFadeWindowCentreX - kFadeWindowScreenWidth / 2, kFadeWindowCentreY - grown / 2,
                             kFadeWindowScreenWidth, grown, colour, layer);
         break;
-    case 2:
-    case 3:
+    case kTitledWindow:
+    case kTitledWithKeyGuide:
         frame.width = width;
         frame.height = height;
-        if (style == 2) frame.text = text;
+        if (style == kTitledWindow) frame.text = text;
         frame.scale = alpha;
         DrawTitledWindowEx(frame);
-        if (style == 3 && text != nullptr)
+        if (style == kTitledWithKeyGuide && text != nullptr)
             DrawKeyGuideBar(kFadeWindowScreenWidth, kFadeWindowBarY, 1, text, colour, layer, 0);
         break;
-    case 4:
+    case kCaptionBox:
         frame.width = 800;
         frame.height = targetSize;
         frame.y = kFadeWindowCentreY - targetSize / 2;

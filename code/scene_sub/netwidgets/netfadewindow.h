@@ -16,14 +16,17 @@ public:
     int32_t y = 310;
     int32_t layer = 500;
     float alpha = 0.0f;
-    // 0 closed, 1 opening, 2 open, 3 closing.
-    int32_t state = 0;
+    enum State : int32_t { kClosed = 0, kOpening = 1, kOpen = 2, kClosing = 3 };
+    // The owners read the state as its number.
+    int32_t state = kClosed;
 
     void Open();
     void Close();
     void Update();
-    // Styles: 0 guide window, 1 band, 2 titled window with the text in its frame, 3 the same with
-    // the text as a key-guide bar, 4 box with a caption; width and height serve styles 2 and 3.
+    // The frame styles: guide window, band, titled window with the text in its frame, the same with
+    // the text as a key-guide bar, box with a caption. The owners pass the style's number.
+    enum Style : int32_t { kGuideWindow = 0, kBand = 1, kTitledWindow = 2, kTitledWithKeyGuide = 3, kCaptionBox = 4 };
+    // Width and height serve the titled styles.
     void Draw(const char* title, const char* text, int32_t style, int32_t width, int32_t height) const;
 
 private:

@@ -99,7 +99,7 @@ void CNetworkMenuIllustSwitcher::Reset()
 void CNetworkMenuIllustSwitcher::ResetAndWatch()
 {
     Reset();
-    state = 1;
+    state = kWatching;
 }
 
 void CNetworkMenuIllustSwitcher::ShowLoadedIllusts() const
@@ -118,7 +118,7 @@ void CNetworkMenuIllustSwitcher::StartSwitch()
     newSlot = FindFreeNetworkIllustSlot();
     // With no free slot the thread starts without a target and loads nothing.
     StartNetworkIllustLoad(newSlot, selection.current);
-    state = 2;
+    state = kLoading;
 }
 
 void CNetworkMenuIllustSwitcher::UpdateWatching()
@@ -126,7 +126,7 @@ void CNetworkMenuIllustSwitcher::UpdateWatching()
     if (hideRequest) {
         hideRequest = false;
         if (!hideSubFlag) {
-            state = 5;
+            state = kStopped;
             return;
         }
         RequestLeaveAllIllusts();
@@ -155,7 +155,7 @@ void CNetworkMenuIllustSwitcher::UpdateLoading()
     if (thread.IsRunning() != 0) return;
     thread.Join();
     if (oldSlot != nullptr) oldSlot->RequestLeave();
-    state = 3;
+    state = kSwapping;
 }
 
 void CNetworkMenuIllustSwitcher::UpdateSwapping()
@@ -171,7 +171,7 @@ void CNetworkMenuIllustSwitcher::UpdateSwapping()
         newSlot->visible = true;
         newSlot->RequestEnter();
     }
-    state = 4;
+    state = kShowing;
 }
 
 void CNetworkMenuIllustSwitcher::UpdateShowing()
@@ -179,24 +179,24 @@ void CNetworkMenuIllustSwitcher::UpdateShowing()
     UpdateNetworkIllusts();
     if (newSlot == nullptr || newSlot->phase == 2) {
         newSlot = nullptr;
-        state = 1;
+        state = kWatching;
     }
 }
 
 bool CNetworkMenuIllustSwitcher::Update()
 {
     switch (state) {
-    case 1: UpdateWatching(); break;
-    case 2: UpdateLoading(); break;
-    case 3: UpdateSwapping(); break;
-    case 4: UpdateShowing(); break;
+    case kWatching: UpdateWatching(); break;
+    case kLoading: UpdateLoading(); break;
+    case kSwapping: UpdateSwapping(); break;
+    case kShowing: UpdateShowing(); break;
     default: break;
     }
-    return state >= 1 && state <= 4;
+    return state >= kWatching && state <= kShowing;
 }
 
 void CNetworkMenuIllustSwitcher::Draw(const CNetworkIllustNameplate& nameplate) const
 {
-    if (state < 1 || state > 4) return;
+    if (state < kWatching || state > kShowing) return;
     DrawNetworkCharaIllusts(nameplate);
 }

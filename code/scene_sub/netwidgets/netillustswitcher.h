@@ -42,8 +42,8 @@ void RestartIllustAnims();
 
 class CNetworkMenuIllustSwitcher {
 public:
-    // 0 off, 1 watching, 2 loading, 3 swapping, 4 showing, 5 stopped.
-    int32_t state = 0;
+    enum State : int32_t { kOff = 0, kWatching = 1, kLoading = 2, kSwapping = 3, kShowing = 4, kStopped = 5 };
+    int32_t state = kOff;
     bool hideRequest = false;
     // With the hide request: hide the shown illustrations and keep watching; without: stop.
     bool hideSubFlag = false;

@@ -303,7 +303,7 @@ CNetworkMenuBgSwitcher& CNetworkMenuBgSwitcher::Get()
 
 void CNetworkMenuBgSwitcher::Reset()
 {
-    state = 0;
+    state = kIdle;
     stopRequest = false;
     newSlot = oldSlot = nullptr;
     fade.Clear();
@@ -313,13 +313,13 @@ void CNetworkMenuBgSwitcher::Start()
 {
     Reset();
     fade.Start(0.0f, 255.0f, kFadeFrames, 0.0f);
-    state = 1;
+    state = kWatching;
 }
 
 void CNetworkMenuBgSwitcher::UpdateWatching()
 {
     if (stopRequest) {
-        state = 5;
+        state = kStopped;
         return;
     }
     UpdateNetworkMenuBackgrounds();
@@ -329,7 +329,7 @@ void CNetworkMenuBgSwitcher::UpdateWatching()
     oldSlot = FindLoadedNetworkMenuBackground();
     newSlot = FindFreeNetworkMenuBackground();
     StartMenuBackgroundLoad(newSlot, wanted);
-    state = 2;
+    state = kLoading;
 }
 
 void CNetworkMenuBgSwitcher::UpdateLoading()
@@ -340,7 +340,7 @@ void CNetworkMenuBgSwitcher::UpdateLoading()
     if (thread.IsRunning() != 0) return;
     thread.Join();
     fade.Restart();
-    state = 3;
+    state = kDarkening;
 }
 
 void CNetworkMenuBgSwitcher::SwapSlots()
@@ -357,33 +357,33 @@ void CNetworkMenuBgSwitcher::UpdateDarkening()
     if (!fade.IsDone()) return;
     SwapSlots();
     fade.StartReturn();
-    state = 4;
+    state = kBrightening;
 }
 
 void CNetworkMenuBgSwitcher::UpdateBrightening()
 {
     UpdateNetworkMenuBackgrounds();
     fade.Update();
-    if (fade.IsDone()) state = 1;
+    if (fade.IsDone()) state = kWatching;
 }
 
 bool CNetworkMenuBgSwitcher::Update()
 {
     switch (state) {
-    case 1: UpdateWatching(); break;
-    case 2: UpdateLoading(); break;
-    case 3: UpdateDarkening(); break;
-    case 4: UpdateBrightening(); break;
+    case kWatching: UpdateWatching(); break;
+    case kLoading: UpdateLoading(); break;
+    case kDarkening: UpdateDarkening(); break;
+    case kBrightening: UpdateBrightening(); break;
     default: break;
     }
-    return state >= 1 && state <= 4;
+    return state >= kWatching && state <= kBrightening;
 }
 
 void CNetworkMenuBgSwitcher::Draw()
 {
-    if (state < 1 || state > 4) return;
+    if (state < kWatching || state > kBrightening) return;
     DrawNetworkMenuBackgrounds();
-    if (state != 3 && state != 4) return;
+    if (state != kDarkening && state != kBrightening) return;
     const uint32_t colour = uint32_t(OverlayAlpha()) << 24;
     const uint32_t corners[4] = {colour, colour, colour, colour};
     DrawColorRect(GetDefaultDrawList(), 0, 0, 1280, 720, corners, kOverlayLayer, true);

@@ -89,8 +89,8 @@ void StartMenuBackgroundLoad(CNetworkMenuBgSlot* slot, int32_t n);
 
 class CNetworkMenuBgSwitcher {
 public:
-    // 0 idle, 1 watching, 2 loading, 3 darkening, 4 brightening, 5 stopped.
-    int32_t state = 0;
+    enum State : int32_t { kIdle = 0, kWatching = 1, kLoading = 2, kDarkening = 3, kBrightening = 4, kStopped = 5 };
+    int32_t state = kIdle;
     bool stopRequest = false;
     // The black overlay's alpha.
     CPosMover fade;

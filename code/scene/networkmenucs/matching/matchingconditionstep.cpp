@@ -124,7 +124,7 @@ bool CMatchingConditionStep::Update()
         } else if (IsLobbyJoinRequestPending()) {
             // An invitation while already in a match is dropped; the menu keeps running.
             const OnlineMatchState& match = GetOnlineMatchState();
-            if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == 1) {
+            if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == kOnlineModeRankMatch) {
                 DropLobbyJoinRequest();
             } else {
                 EndWith(kResultInvitation, kEndingInvitation);

@@ -2,6 +2,7 @@
 
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuleave.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -31,30 +32,30 @@ void InstallMatchingHooks()
 
 }  // namespace
 
-int32_t CNetworkMatchingMode::ResultCodeFor(int32_t processResult, int32_t subCode)
+CNetworkMatchingMode::Result CNetworkMatchingMode::ResultCodeFor(int32_t processResult, int32_t subCode)
 {
     switch (processResult) {
-    case CNetworkMatchingProcess::kResultLeft: return 6;
-    case CNetworkMatchingProcess::kResultJoined: return 2;
+    case CNetworkMatchingProcess::kResultLeft: return kLeft;
+    case CNetworkMatchingProcess::kResultJoined: return kJoined;
     case CNetworkMatchingProcess::kResultWaitingBattle:
-        if (subCode >= 0 && subCode <= 2) return 3 + subCode;
+        if (subCode >= 0 && subCode <= 2) return Result(kWaitingTrainingSelect + subCode);
         break;
-    case CNetworkMatchingProcess::kResultError: return 7;
+    case CNetworkMatchingProcess::kResultError: return kEndedAfterError;
     default: break;
     }
     // A result the menu does not know would leave it waiting for ever: it ends as after an error.
     LogDataError("CNetworkMatchingMode::Update", __LINE__, "matching ended with result %d (%d); handled as an error",
                  int(processResult), int(subCode));
-    return 7;
+    return kEndedAfterError;
 }
 
-int32_t CNetworkMatchingMode::ProblemCodeFor(int32_t problemKind)
+CNetworkMatchingMode::Result CNetworkMatchingMode::ProblemCodeFor(int32_t problemKind)
 {
-    switch (problemKind) {
-    case 3: return 8;
-    case 1: return 9;
-    case 2: return 10;
-    default: return 0;
+    switch (static_cast<NetworkProblem>(problemKind)) {
+    case NetworkProblem::kStorefrontError: return kStorefrontError;
+    case NetworkProblem::kConnectionLost: return kConnectionLost;
+    case NetworkProblem::kSecondLoss: return kSecondLoss;
+    default: return kNoResult;
     }
 }
 
@@ -67,8 +68,8 @@ MatchingMenuParts OnlineMenuMatchingParts()
 void CNetworkMatchingMode::Open(int32_t matchKind)
 {
     kind = matchKind;
-    result = 1;
-    pendingResult = 1;
+    result = kMatchRunning;
+    pendingResult = kMatchRunning;
     state = kRunning;
     InstallMatchingHooks();
     process.Reset();
@@ -79,8 +80,8 @@ bool CNetworkMatchingMode::Update()
 {
     switch (state) {
     case kRunning: {
-        const int32_t problem = ProblemCodeFor(GetNetworkProblemKindShort());
-        if (problem != 0) {
+        const Result problem = ProblemCodeFor(GetNetworkProblemKindShort());
+        if (problem != kNoResult) {
             pendingResult = problem;
             process.RequestExit();
             state = kEnding;
@@ -125,8 +126,8 @@ void CNetworkMatchingMode::Draw()
 void CNetworkMatchingMode::Reset()
 {
     state = kIdle;
-    result = 0;
-    pendingResult = 0;
+    result = kNoResult;
+    pendingResult = kNoResult;
     process.Reset();
     process.LendMenuParts(OnlineMenuMatchingParts());
     helpBar = nullptr;

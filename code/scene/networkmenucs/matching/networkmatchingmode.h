@@ -13,6 +13,24 @@
 class CNetworkMatchingMode {
 public:
     enum : int32_t { kIdle = 0, kRunning = 1, kEnding = 2, kHandingBack = 3, kFinished = 4 };
+    // The mode's results, which the online menu acts on: joined; a waiting battle of sub-code 0,
+    // 1 or 2 (the training select, that training again, the training select of a room); left;
+    // ended after an error; a connection problem. The online menu marks a matching it left for a
+    // problem with kLeftForProblem.
+    enum Result : int32_t {
+        kLeftForProblem = -1,
+        kNoResult = 0,
+        kMatchRunning = 1,
+        kJoined = 2,
+        kWaitingTrainingSelect = 3,
+        kWaitingTrainingAgain = 4,
+        kWaitingRoomTrainingSelect = 5,
+        kLeft = 6,
+        kEndedAfterError = 7,
+        kStorefrontError = 8,
+        kConnectionLost = 9,
+        kSecondLoss = 10,
+    };
 
     // Starts the matching of a kind (0 or 1) with the online menu's help bar and panel.
     void Open(int32_t matchKind);
@@ -21,16 +39,17 @@ public:
     void Draw();
     void Reset();
     [[nodiscard]] int32_t GetResult() const { return result; }
-    // The online menu's code for a process result and sub-code: 2 joined; 3-5 a waiting battle
-    // with sub-codes 0-2; 6 left; 7 ended after an error (also for an unknown result).
-    [[nodiscard]] static int32_t ResultCodeFor(int32_t processResult, int32_t subCode);
-    // The code for a network problem kind (3, 1, 2 give 8, 9, 10), 0 for none.
-    [[nodiscard]] static int32_t ProblemCodeFor(int32_t problemKind);
+    // The online menu's code for a process result and sub-code: joined; a waiting battle with
+    // sub-codes 0-2; left; ended after an error (also for an unknown result).
+    [[nodiscard]] static Result ResultCodeFor(int32_t processResult, int32_t subCode);
+    // The code for a network problem kind (storefront error, connection lost, second loss), none
+    // for none.
+    [[nodiscard]] static Result ProblemCodeFor(int32_t problemKind);
 
     int32_t kind = 0;
     int32_t state = kIdle;
-    int32_t result = 0;
-    int32_t pendingResult = 0;
+    Result result = kNoResult;
+    Result pendingResult = kNoResult;
     CNetworkMatchingProcess process;
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* characterPanel = nullptr;

@@ -229,7 +229,7 @@ void CNetworkMatchingProcess::SetMatchKind()
     MatchSession& s = GetMatchSession();
     s.onlineMode = 1;
     s.matchKind = kind == 1 ? 1 : 2;
-    OnlineModeWord() = 1;
+    OnlineModeWord() = kOnlineModeRankMatch;
 }
 
 void CNetworkMatchingProcess::MakeOwnerRequest()

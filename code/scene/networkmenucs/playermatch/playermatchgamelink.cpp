@@ -8,6 +8,7 @@
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/networkmenuleave.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
@@ -286,11 +287,11 @@ public:
 
     int32_t ErrorStep() override
     {
-        switch (GetNetworkProblemKindShort()) {
-        case 3: return 11;
-        case 1: return 12;
-        case 2: return 13;
-        default: return 0;
+        switch (static_cast<NetworkProblem>(GetNetworkProblemKindShort())) {
+        case NetworkProblem::kStorefrontError: return CPlayerMatchMode::kStorefrontError;
+        case NetworkProblem::kConnectionLost: return CPlayerMatchMode::kConnectionLost;
+        case NetworkProblem::kSecondLoss: return CPlayerMatchMode::kSecondLoss;
+        default: return CPlayerMatchMode::kNoStep;
         }
     }
     bool SingleRoomVisit() override { return false; }

@@ -62,7 +62,8 @@ public:
     virtual int32_t LobbyJoinState() = 0;
     virtual int32_t LobbyJoinError() = 0;
 
-    // The scene's error step (11, 12, 13) when the online services failed, else 0.
+    // The mode's error step (CPlayerMatchMode::kStorefrontError, kConnectionLost, kSecondLoss)
+    // when the online services failed, else kNoStep.
     virtual int32_t ErrorStep() = 0;
     // The online menu was entered for a single room visit.
     virtual bool SingleRoomVisit() = 0;

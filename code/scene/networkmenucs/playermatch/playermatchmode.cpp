@@ -7,23 +7,21 @@
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
-namespace {
-
-enum : int32_t { kModeIdle = 0, kModeRunning = 1, kModeHandingBack = 3, kModeFinished = 4 };
-
-}  // namespace
-
-int32_t CPlayerMatchMode::StepOfExitCode(int32_t exitCode)
+CPlayerMatchMode::Step CPlayerMatchMode::StepOfExitCode(int32_t exitCode)
 {
-    static constexpr std::array<int32_t, 10> kSteps{0, 2, 3, 4, 5, 6, 7, 8, 10, 9};
-    return exitCode >= 1 && exitCode <= 9 ? kSteps[std::size_t(exitCode)] : 0;
+    // Exit codes 1-9 in order; code 8 asks for character select, code 9 the training select again.
+    static constexpr std::array<Step, 10> kSteps{kNoStep,          kBackToTopMenu, kEndedAfterError,
+                                                 kRoomBattle,      kRoomBattleAgain, kRoomResume,
+                                                 kRoomRestart,     kTrainingSelect, kCharacterSelect,
+                                                 kTrainingSelectAgain};
+    return exitCode >= 1 && exitCode <= 9 ? kSteps[std::size_t(exitCode)] : kNoStep;
 }
 
 void CPlayerMatchMode::BeginStart(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
                                   CPlayerMatchLink* link)
 {
     link_ = link != nullptr ? link : &GamePlayerMatchLink();
-    result = pendingStep = 1;
+    result = pendingStep = kStepRunning;
     state = kModeRunning;
     helpBar = nullptr;
     panel = nullptr;
@@ -97,7 +95,7 @@ void CPlayerMatchMode::ResumeWithProblem(int32_t problem, CNetworkMenuHelpBar* b
     controller_.ResumeWithProblem(*link_, problem);
 }
 
-void CPlayerMatchMode::HandBack(int32_t step)
+void CPlayerMatchMode::HandBack(Step step)
 {
     pendingStep = step;
     // The mode keeps what it had where the controller held nothing.
@@ -111,13 +109,13 @@ bool CPlayerMatchMode::Update()
     switch (state) {
     case kModeRunning: {
         const int32_t errorStep = link_->ErrorStep();
-        if (errorStep != 0) {
-            HandBack(errorStep);
+        if (errorStep != kNoStep) {
+            HandBack(Step(errorStep));
             return true;
         }
         if (controller_.Update()) return true;
-        const int32_t step = StepOfExitCode(controller_.ExitCode());
-        if (step != 0) HandBack(step);
+        const Step step = StepOfExitCode(controller_.ExitCode());
+        if (step != kNoStep) HandBack(step);
         return true;
     }
     case kModeHandingBack:
@@ -133,8 +131,8 @@ bool CPlayerMatchMode::Update()
 void CPlayerMatchMode::Reset()
 {
     state = kModeIdle;
-    result = 0;
-    pendingStep = 0;
+    result = kNoStep;
+    pendingStep = kNoStep;
     helpBar = nullptr;
     panel = nullptr;
     controller_.Reset();

@@ -14,9 +14,31 @@ class CPlayerMatchLink;
 
 class CPlayerMatchMode {
 public:
-    // The controller's exit code 1-9 as the online menu's step (2-10); the error steps 11-13
-    // come from the services.
-    [[nodiscard]] static int32_t StepOfExitCode(int32_t exitCode);
+    // The mode's states.
+    enum : int32_t { kModeIdle = 0, kModeRunning = 1, kModeHandingBack = 3, kModeFinished = 4 };
+    // The step the online menu takes once the player match ends: back to the top menu; ended
+    // after an error; a room battle (again); into the room resumed or restarted; the training
+    // select (again); character select; and, from the services, a connection problem.
+    enum Step : int32_t {
+        kNoStep = 0,
+        kStepRunning = 1,
+        kBackToTopMenu = 2,
+        kEndedAfterError = 3,
+        kRoomBattle = 4,
+        kRoomBattleAgain = 5,
+        kRoomResume = 6,
+        kRoomRestart = 7,
+        kTrainingSelect = 8,
+        kTrainingSelectAgain = 9,
+        kCharacterSelect = 10,
+        kStorefrontError = 11,
+        kConnectionLost = 12,
+        kSecondLoss = 13,
+    };
+
+    // The controller's exit code 1-9 as the online menu's step; the error steps come from the
+    // services.
+    [[nodiscard]] static Step StepOfExitCode(int32_t exitCode);
 
     // Starts the player match: entry kind 0 with the root choice (0 search, 1 create, 2 the
     // storefront overlay), 1 the pending lobby join; `link` null uses the game's.
@@ -42,18 +64,17 @@ public:
     bool Update();
     void Draw() const
     {
-        if (state == 1) controller_.Draw();
+        if (state == kModeRunning) controller_.Draw();
     }
     void Reset();
 
     [[nodiscard]] const CPlayerMatchController& Controller() const { return controller_; }
     CPlayerMatchController& Controller() { return controller_; }
 
-    // 0 idle, 1 running, 3 handing back, 4 finished.
-    int32_t state = 0;
-    // The step the online menu takes next (2-13), set when the mode finishes.
-    int32_t result = 0;
-    int32_t pendingStep = 0;
+    int32_t state = kModeIdle;
+    // The step the online menu takes next, set when the mode finishes.
+    Step result = kNoStep;
+    Step pendingStep = kNoStep;
     // The help bar and panel once handed back (null while the controller holds them).
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* panel = nullptr;
@@ -61,7 +82,7 @@ public:
 private:
     // Every start: the mode runs, the controller holds the lent parts.
     void BeginStart(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* panel, CPlayerMatchLink* link);
-    void HandBack(int32_t step);
+    void HandBack(Step step);
 
     CPlayerMatchController controller_;
     CPlayerMatchLink* link_ = nullptr;

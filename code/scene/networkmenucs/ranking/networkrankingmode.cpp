@@ -80,7 +80,7 @@ void CNetworkRankingMode::Reset()
     boardQuery.Reset();
     drawDelay = 0;
     group = state = kIdle;
-    result = 0;
+    result = kResultLoadError;
     frameCounter = cursor = topRow = kind = board = 0;
     upHold = downHold = pageUpHold = pageDownHold = boardHold = 0;
     kindSwitchPending = boardSwitchPending = kindDelay = boardDelay = 0;
@@ -224,7 +224,7 @@ bool CNetworkRankingMode::Update()
         UpdateNetworkDialog();
         if (CloseNetworkNoticeAfter(kLoadErrorFrames)) return true;
         CloseRequests();
-        result = 0;
+        result = kResultLoadError;
         state = kFinished;
         return false;
     case kEntryOpen: UpdateReplayBoard(); return true;
@@ -245,7 +245,7 @@ bool CNetworkRankingMode::Update()
         if (!list.finished) return true;
         list.Reset();
         CloseRequests();
-        result = 1;
+        result = kResultClosed;
         state = kFinished;
         return false;
     }

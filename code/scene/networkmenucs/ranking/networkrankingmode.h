@@ -65,7 +65,8 @@ public:
     // the player); the top list reloads its pages around it.
     void JumpToRank(int32_t rank, uint64_t account);
 
-    // The mode's states. The online menu reads kReplayToWatch by its number.
+    // The mode's states. The online menu reads kReplayToWatch and, on entry, finds the list it
+    // left for a replay by it.
     enum State : int32_t {
         kIdle = 0,
         kOpening = 1,
@@ -84,8 +85,9 @@ public:
 
     int32_t group = 0;
     State state = kIdle;
-    // On finishing: 0 after a load error, 1 after a normal close.
-    uint8_t result = 0;
+    // On finishing: a load error or a normal close.
+    static constexpr uint8_t kResultLoadError = 0, kResultClosed = 1;
+    uint8_t result = kResultLoadError;
     int32_t frameCounter = 0;
     int32_t cursor = 0;
     int32_t topRow = 0;

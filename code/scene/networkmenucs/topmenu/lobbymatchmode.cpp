@@ -4,6 +4,7 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuleave.h"
 #include "code/scene/networkmenucs/networkmenumodeswitch.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
@@ -328,8 +329,8 @@ void CLobbyMatchMode::Draw()
 void CLobbyMatchModeWrapper::Reset()
 {
     state = LobbyWrapperState::kIdle;
-    result = pendingResult = 0;
-    modeWord = 0;
+    result = pendingResult = kNoResult;
+    modeWord = kModeClosed;
     blackScreen = 0;
     helpBar = nullptr;
     panel = nullptr;
@@ -341,8 +342,8 @@ void CLobbyMatchModeWrapper::Begin()
 {
     blackScreen = 0;
     bgmWait = 0;
-    result = pendingResult = 1;
-    modeWord = 1;
+    result = pendingResult = kRunning;
+    modeWord = kModeOpened;
 }
 
 void CLobbyMatchModeWrapper::Enter(int32_t startInSub, CNetworkMenuHelpBar* bar,
@@ -394,17 +395,17 @@ bool CLobbyMatchModeWrapper::Update()
 bool CLobbyMatchModeWrapper::UpdateRunning()
 {
     // A lost connection ends the mode with its reason: storefront error, link lost, storefront lost.
-    int32_t problem = 0;
-    switch (GetNetworkProblemKindShort()) {
-    case 3: problem = 15; break;
-    case 1: problem = 16; break;
-    case 2: problem = 17; break;
+    Result problem = kNoResult;
+    switch (static_cast<NetworkProblem>(GetNetworkProblemKindShort())) {
+    case NetworkProblem::kStorefrontError: problem = kStorefrontError; break;
+    case NetworkProblem::kConnectionLost: problem = kLinkLost; break;
+    case NetworkProblem::kSecondLoss: problem = kStorefrontLost; break;
     default: break;
     }
     // An invitation while the player is in no session ends the menu to follow it; one that
     // arrives during a match is dropped by the network layer and never pending here.
-    if (problem == 0 && IsLobbyJoinRequestPending()) problem = 18;
-    if (problem != 0) {
+    if (problem == kNoResult && IsLobbyJoinRequestPending()) problem = kLobbyInvitation;
+    if (problem != kNoResult) {
         pendingResult = problem;
         mode.closing = 1;
         state = LobbyWrapperState::kEnding;
@@ -412,23 +413,24 @@ bool CLobbyMatchModeWrapper::UpdateRunning()
     }
     mode.Update();
     if (mode.state == LobbyModeState::kReplayChosen) {
-        pendingResult = 2;
+        pendingResult = kReplayChosen;
         HandOver();
         return true;
     }
     if (mode.state != LobbyModeState::kEnded) return true;
     const int32_t kind = mode.exitKind;
+    // The entries' exit kinds map onto the results in their order.
     if (kind >= 2 && kind <= 6) {
-        pendingResult = kind + 1;
+        pendingResult = Result(kCasualMatch + (kind - 2));
     } else if (kind == 7) {
-        pendingResult = 8;
+        pendingResult = kCharacterSelect;
         blackScreen = 1;
     } else if (kind >= 8 && kind <= 10) {
-        pendingResult = kind + 2;
+        pendingResult = Result(kRankingList + (kind - 8));
     } else if (kind == 12) {
-        pendingResult = 13;
+        pendingResult = kDisconnected;
     } else {
-        pendingResult = 14;
+        pendingResult = kOtherExit;
     }
     HandOver();
     return true;

@@ -3,12 +3,7 @@
 // profile save. `CLobbyMatchMode` turns the player's choice into an exit kind; the wrapper runs it
 // for the online menu's state machine, watches the connection and pending invitations, maps the
 // exit kind to the result the state machine acts on and hands the help bar and the character panel
-// back when it ends.
-//
-// Wrapper results: 2 a replay chosen on the board; 3-7 entries taken with codes 1-5; 8 code 6
-// (character select, the screen turns black); 10-12 codes 7-9; 13 leave the online service;
-// 14 any other exit; 15-17 a connection problem (storefront error, link lost, storefront lost);
-// 18 a lobby invitation while in no session.
+// back when it ends (see CLobbyMatchModeWrapper::Result).
 #pragma once
 
 #include <cstdint>
@@ -94,11 +89,40 @@ private:
 
 class CLobbyMatchModeWrapper {
 public:
+    // The wrapper's results, which the online menu acts on: a replay chosen on the board; the
+    // entries taken with exit kinds 2-6 (3-7); character select for exit kind 7, the screen
+    // turning black; exit kinds 8-10 (10-12); leaving the online service; any other exit; a
+    // connection problem; a lobby invitation while in no session. The numbers are those the
+    // menu's records and tests keep.
+    enum Result : int32_t {
+        kNoResult = 0,
+        kRunning = 1,
+        kReplayChosen = 2,
+        kCasualMatch = 3,
+        kRankMatch = 4,
+        kRoomSearch = 5,
+        kRoomCreation = 6,
+        kPlayerMatchMenu = 7,
+        kCharacterSelect = 8,
+        kReopen = 9,
+        kRankingList = 10,
+        kReplayViewer = 11,
+        kReplayList = 12,
+        kDisconnected = 13,
+        kOtherExit = 14,
+        kStorefrontError = 15,
+        kLinkLost = 16,
+        kStorefrontLost = 17,
+        kLobbyInvitation = 18,
+    };
+    // The mode word: opened, opened again on the return from another screen, or back to the
+    // replay board after a replay of the player's own profile.
+    enum ModeWord : int32_t { kModeClosed = 0, kModeOpened = 1, kModeReopened = 2, kModeBackToReplayBoard = 4 };
+
     LobbyWrapperState state = LobbyWrapperState::kIdle;
-    int32_t result = 0;
-    int32_t pendingResult = 0;
-    // 1 opened, 2 opened again on the return from another screen.
-    int32_t modeWord = 0;
+    Result result = kNoResult;
+    Result pendingResult = kNoResult;
+    int32_t modeWord = kModeClosed;
     // The mode left for character select: the screen stays black until the scene changes.
     uint8_t blackScreen = 0;
     CLobbyMatchMode mode;
