@@ -34,24 +34,6 @@ bool EntryExists(const std::string& hostPath)
     return lstat(hostPath.c_str(), &st) == 0;
 }
 
-// True when the regular file at `hostPath` holds exactly `bytes` (a link or a folder never does).
-bool FileHoldsBytes(const std::string& hostPath, std::span<const uint8_t> bytes)
-{
-    struct stat st {};
-    if (lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != bytes.size()) return false;
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    std::vector<uint8_t> held(bytes.size());
-    size_t done = 0;
-    while (done < held.size()) {
-        const ssize_t n = read(fd, held.data() + done, held.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    close(fd);
-    return done == held.size() && std::equal(held.begin(), held.end(), bytes.begin());
-}
-
 std::optional<HostTarget> LocateTarget(std::string_view path, std::string* error)
 {
     auto parts = SplitDataPath(path);
@@ -158,7 +140,10 @@ std::optional<std::string> KeepDamagedCopy(std::string_view path, std::span<cons
         const std::string kept = target->gameFolder.empty() ? name : target->gameFolder + "/" + name;
         // The file stays in place and is read again at every start: a copy of these very bytes
         // kept before is the one copy, and no further one is written.
-        if (FileHoldsBytes(target->folder + "/" + name, bytes)) return kept;
+        if (HostFileHoldsBytes(target->folder + "/" + name,
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+            return kept;
+        }
         if (EntryExists(target->folder + "/" + name)) continue;
         if (!ReplaceFileAtomically(kept, bytes)) return std::nullopt;
         return kept;

@@ -1,6 +1,7 @@
 #include "host/atomicfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,26 @@ TEST_F(AtomicFile, ReplacesTheFileWhole)
     EXPECT_FALSE(fs::exists(root_ / "save/a.dat.tmp"));
     EXPECT_TRUE(host::ReplaceFileAtomically("SAVE\\b.dat", Bytes("made")));  // case-insensitive folder
     EXPECT_EQ(Read("save/b.dat"), "made");
+}
+
+// A file that already holds the bytes is not written again (the same file stays, with no new file
+// beside it); one byte of difference, or a file of another length, replaces it.
+TEST_F(AtomicFile, AFileHoldingTheBytesIsLeftAsItIs)
+{
+    const auto inode = [&](const char* name) {
+        struct stat st {};
+        return stat((root_ / name).c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    Put("save/a.dat", "same bytes");
+    const ino_t before = inode("save/a.dat");
+    EXPECT_TRUE(host::ReplaceFileAtomically("save/a.dat", Bytes("same bytes")));
+    EXPECT_EQ(inode("save/a.dat"), before);
+    EXPECT_FALSE(fs::exists(root_ / "save/a.dat.tmp"));
+    for (const char* other : {"same bytez", "same byte", "same bytes!"}) {
+        EXPECT_TRUE(host::ReplaceFileAtomically("save/a.dat", Bytes(other)));
+        EXPECT_EQ(Read("save/a.dat"), other);
+    }
+    EXPECT_NE(inode("save/a.dat"), before);
 }
 
 TEST_F(AtomicFile, AFailureBeforeTheRenameKeepsTheOldFile)

@@ -245,6 +245,24 @@ bool IsSymbolicLink(std::string_view path)
     return target && lstat(target->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool HostFileHoldsBytes(const std::string& hostPath, std::string_view bytes)
+{
+    struct stat st {};
+    if (lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) != bytes.size()) return false;
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    std::vector<char> held(bytes.size());
+    size_t done = 0;
+    while (done < held.size()) {
+        const ssize_t n = read(fd, held.data() + done, held.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    return done == held.size() && std::equal(held.begin(), held.end(), bytes.begin());
+}
+
 ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes)
 {
     const auto target = ResolveForCreate(path);
@@ -269,6 +287,7 @@ ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes)
     const std::string temporary = *target + ".tmp";
     struct stat leftover {};
     if (lstat(temporary.c_str(), &leftover) == 0 && !S_ISDIR(leftover.st_mode)) unlink(temporary.c_str());
+    if (replaced == ReplaceResult::Replaced && HostFileHoldsBytes(*target, bytes)) return replaced;
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return ReplaceResult::Failed;
     bool ok = fchmod(fd, mode) == 0;

@@ -51,8 +51,14 @@ enum class ReplaceResult {
 };
 // Replaces the file at a game path by `bytes` in one step: a new file beside it is written,
 // flushed and renamed over it, so the path holds either the old text or the new one, never a
-// part. Keeps the old file's permission bits.
+// part. Keeps the old file's permission bits. A writable regular file that already holds exactly
+// these bytes is left as it is (Replaced): the program writes its configuration and every save
+// block back at exit, mostly unchanged, and each flush to the disk costs the shut-down time.
 ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes);
+
+// True when the regular file at the host path `hostPath` holds exactly `bytes` (a link or a folder
+// never does).
+bool HostFileHoldsBytes(const std::string& hostPath, std::string_view bytes);
 
 // Renames a file (or a link) to a game path that does not exist yet; false when that name is
 // taken or the rename fails.

@@ -144,7 +144,9 @@ int LoadFbxShader()
     s.effect = plx::GfxEffect::Create(device, BuildModelShaderDesc());
     s.loaded = s.effect ? 1 : 0;
     if (!s.loaded) return 0;
-    device->CompileEffect(s.effect);
+    // Its programs are compiled when a model first draws with it (the device compiles an effect
+    // the first time a pass of it is set), not here: start-up loads the shader before the first
+    // frame, which draws no model.
     for (int t = 0; t < CFbxExpShader::kTechniqueCount; ++t)
         s.techniques[t] = CFbxExpShader::kTechniqueNames[t] ? s.effect->GetTechniqueByName(CFbxExpShader::kTechniqueNames[t]) : 0;
     for (int p = 0; p < CFbxExpShader::kParamCount; ++p) s.params[p] = s.effect->GetParameterByName(CFbxExpShader::kParamNames[p]);

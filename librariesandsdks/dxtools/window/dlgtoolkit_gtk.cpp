@@ -2,14 +2,100 @@
 // is a widget placed at its template position, and a child dialog (a page) is a container placed
 // inside its parent's. Changes made by the program are copied to the widgets with their signals
 // held back; changes made by the player are copied to the window's state and sent as messages.
+//
+// The toolkit's libraries are opened when the first dialog opens, not when the program starts:
+// GTK brings some thirty libraries of its own, and loading them took a large part of the game's
+// start-up although the game opens a dialog only on a fatal error. The casts between widget types
+// are therefore plain casts (the toolkit's checked casts would need its type functions linked in);
+// every widget cast here is one this file made.
+#define G_DISABLE_CAST_CHECKS
 #include <gtk/gtk.h>
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <map>
 
 #include "librariesandsdks/dxtools/window/dlgtoolkit.h"
 #include "librariesandsdks/dxtools/window/dlgwindow.h"
 
 namespace {
+
+// The toolkit functions this file calls, by their library names.
+#define ZV_GTK_FUNCTIONS(X)                                                                          \
+    X(g_signal_connect_data) X(g_source_remove) X(g_timeout_add_full) X(g_type_check_instance_is_a)  \
+    X(gtk_bin_get_child) X(gtk_box_new) X(gtk_button_clicked) X(gtk_button_get_type)                 \
+    X(gtk_button_new_with_label) X(gtk_button_set_label) X(gtk_check_button_new_with_label)          \
+    X(gtk_combo_box_get_active) X(gtk_combo_box_get_model) X(gtk_combo_box_set_active)               \
+    X(gtk_combo_box_text_append_text) X(gtk_combo_box_text_new) X(gtk_combo_box_text_remove_all)     \
+    X(gtk_container_add) X(gtk_dialog_run) X(gtk_entry_get_text) X(gtk_entry_new)                    \
+    X(gtk_entry_set_text) X(gtk_events_pending) X(gtk_fixed_move) X(gtk_fixed_new) X(gtk_fixed_put)  \
+    X(gtk_init_check) X(gtk_label_new) X(gtk_label_set_text) X(gtk_label_set_xalign)                 \
+    X(gtk_main_iteration_do) X(gtk_message_dialog_new) X(gtk_notebook_append_page)                   \
+    X(gtk_notebook_get_n_pages) X(gtk_notebook_new) X(gtk_notebook_set_current_page)                 \
+    X(gtk_radio_button_get_group) X(gtk_radio_button_new_with_label) X(gtk_scrolled_window_new)      \
+    X(gtk_text_buffer_set_text) X(gtk_text_view_get_buffer) X(gtk_text_view_new)                     \
+    X(gtk_text_view_set_editable) X(gtk_text_view_set_monospace) X(gtk_toggle_button_get_active)     \
+    X(gtk_toggle_button_set_active) X(gtk_tree_model_iter_n_children) X(gtk_widget_destroy)          \
+    X(gtk_widget_grab_focus) X(gtk_widget_set_sensitive) X(gtk_widget_set_size_request)              \
+    X(gtk_widget_set_visible) X(gtk_widget_show) X(gtk_widget_show_all) X(gtk_window_new)            \
+    X(gtk_window_set_position) X(gtk_window_set_resizable) X(gtk_window_set_title)
+
+struct GtkFunctions {
+#define ZV_GTK_POINTER(name) decltype(&::name) name = nullptr;
+    ZV_GTK_FUNCTIONS(ZV_GTK_POINTER)
+#undef ZV_GTK_POINTER
+};
+
+struct LoadedGtk {
+    GtkFunctions functions;
+    bool ok = false;
+    std::string error;
+};
+
+// The toolkit library of the major version the dialogs were built against; it brings the object
+// and main-loop libraries, and a look-up through its handle searches those too. Its symbols are
+// made global so that the modules the toolkit loads itself (input methods, themes) find them.
+LoadedGtk LoadGtk()
+{
+    LoadedGtk loaded;
+    const std::string name = "libgtk-" + std::to_string(GTK_MAJOR_VERSION) + ".so.0";
+    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        loaded.error = "the dialog toolkit " + name + " does not load: " + (reason ? reason : "");
+        return loaded;
+    }
+#define ZV_GTK_LOOKUP(function)                                                                     \
+    loaded.functions.function = reinterpret_cast<decltype(&::function)>(dlsym(library, #function)); \
+    if (loaded.functions.function == nullptr) {                                                     \
+        loaded.error = "the dialog toolkit lacks " #function;                                       \
+        return loaded;                                                                              \
+    }
+    ZV_GTK_FUNCTIONS(ZV_GTK_LOOKUP)
+#undef ZV_GTK_LOOKUP
+    loaded.ok = true;
+    return loaded;
+}
+
+// Opened once, on the first call; the library stays open until the program ends.
+const LoadedGtk& LoadedToolkit()
+{
+    static const LoadedGtk loaded = LoadGtk();
+    return loaded;
+}
+
+// The toolkit's functions; only called once OpenToolkitDisplay has succeeded, since every view and
+// message box belongs to a dialog opened after it.
+const GtkFunctions& Gtk()
+{
+    return LoadedToolkit().functions;
+}
+
+void ConnectSignal(GtkWidget* widget, const char* signal, GCallback callback, gpointer data)
+{
+    Gtk().g_signal_connect_data(widget, signal, callback, data, nullptr, GConnectFlags(0));
+}
 
 class CGtkDlgView;
 
@@ -63,49 +149,49 @@ struct TimerBinding {
 
 CGtkDlgView::CGtkDlgView(CDlgWindow& window) : window_(window)
 {
-    fixed_ = gtk_fixed_new();
+    fixed_ = Gtk().gtk_fixed_new();
     const CDlgWindow::Rect rect = window.GetRect();
-    gtk_widget_set_size_request(fixed_, rect.width, rect.height);
+    Gtk().gtk_widget_set_size_request(fixed_, rect.width, rect.height);
     if (window.GetParent() == nullptr) {
-        topLevel_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_resizable(GTK_WINDOW(topLevel_), FALSE);
-        gtk_window_set_position(GTK_WINDOW(topLevel_), GTK_WIN_POS_CENTER);
-        gtk_window_set_title(GTK_WINDOW(topLevel_), window.GetCaption().c_str());
-        gtk_container_add(GTK_CONTAINER(topLevel_), fixed_);
-        g_signal_connect(topLevel_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+        topLevel_ = Gtk().gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        Gtk().gtk_window_set_resizable(GTK_WINDOW(topLevel_), FALSE);
+        Gtk().gtk_window_set_position(GTK_WINDOW(topLevel_), GTK_WIN_POS_CENTER);
+        Gtk().gtk_window_set_title(GTK_WINDOW(topLevel_), window.GetCaption().c_str());
+        Gtk().gtk_container_add(GTK_CONTAINER(topLevel_), fixed_);
+        ConnectSignal(topLevel_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                              static_cast<CGtkDlgView*>(self)->OnClose();
                              return TRUE;
                          }),
                          this);
     } else if (auto* parentView = dynamic_cast<CGtkDlgView*>(window.GetParent()->GetView())) {
-        gtk_fixed_put(GTK_FIXED(parentView->Container()), fixed_, rect.x, rect.y);
+        Gtk().gtk_fixed_put(GTK_FIXED(parentView->Container()), fixed_, rect.x, rect.y);
     }
     std::map<int32_t, GSList*> radioGroups;
     for (const DlgControl& control : window.GetControls()) {
         GtkWidget* widget = MakeWidget(control, radioGroups);
-        gtk_widget_set_size_request(widget, control.width, control.height);
-        gtk_fixed_put(GTK_FIXED(fixed_), widget, control.x, control.y);
+        Gtk().gtk_widget_set_size_request(widget, control.width, control.height);
+        Gtk().gtk_fixed_put(GTK_FIXED(fixed_), widget, control.x, control.y);
         widgets_[control.id] = widget;
         ControlChanged(control);
     }
-    gtk_widget_show_all(fixed_);
+    Gtk().gtk_widget_show_all(fixed_);
     WindowChanged();
 }
 
 CGtkDlgView::~CGtkDlgView()
 {
-    for (const auto& [timer, source] : timers_) g_source_remove(source);
+    for (const auto& [timer, source] : timers_) Gtk().g_source_remove(source);
     if (topLevel_ != nullptr) {
-        gtk_widget_destroy(topLevel_);
+        Gtk().gtk_widget_destroy(topLevel_);
     } else {
-        gtk_widget_destroy(fixed_);
+        Gtk().gtk_widget_destroy(fixed_);
     }
 }
 
 void CGtkDlgView::Connect(GtkWidget* widget, const char* signal, GCallback callback, int32_t id)
 {
     bindings_.push_back(std::make_unique<GtkControlBinding>(GtkControlBinding{this, id}));
-    g_signal_connect(widget, signal, callback, bindings_.back().get());
+    ConnectSignal(widget, signal, callback, bindings_.back().get());
 }
 
 GtkWidget* CGtkDlgView::MakeWidget(const DlgControl& control, std::map<int32_t, GSList*>& radioGroups)
@@ -114,7 +200,7 @@ GtkWidget* CGtkDlgView::MakeWidget(const DlgControl& control, std::map<int32_t, 
     GtkWidget* focusWidget = nullptr;
     switch (control.kind) {
     case DlgControlKind::kButton:
-        widget = gtk_button_new_with_label(control.text.c_str());
+        widget = Gtk().gtk_button_new_with_label(control.text.c_str());
         Connect(widget, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
                     auto* b = static_cast<GtkControlBinding*>(data);
                     b->view->OnClicked(b->id);
@@ -122,16 +208,16 @@ GtkWidget* CGtkDlgView::MakeWidget(const DlgControl& control, std::map<int32_t, 
                 control.id);
         break;
     case DlgControlKind::kCheckBox:
-        widget = gtk_check_button_new_with_label(control.text.c_str());
+        widget = Gtk().gtk_check_button_new_with_label(control.text.c_str());
         break;
     case DlgControlKind::kRadio: {
         GSList*& group = radioGroups[control.group];
-        widget = gtk_radio_button_new_with_label(group, control.text.c_str());
-        group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget));
+        widget = Gtk().gtk_radio_button_new_with_label(group, control.text.c_str());
+        group = Gtk().gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget));
         break;
     }
     case DlgControlKind::kComboBox:
-        widget = gtk_combo_box_text_new();
+        widget = Gtk().gtk_combo_box_text_new();
         Connect(widget, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer data) {
                     auto* b = static_cast<GtkControlBinding*>(data);
                     b->view->OnComboChanged(b->id);
@@ -139,7 +225,7 @@ GtkWidget* CGtkDlgView::MakeWidget(const DlgControl& control, std::map<int32_t, 
                 control.id);
         break;
     case DlgControlKind::kEdit:
-        widget = gtk_entry_new();
+        widget = Gtk().gtk_entry_new();
         Connect(widget, "changed", G_CALLBACK(+[](GtkEditable*, gpointer data) {
                     auto* b = static_cast<GtkControlBinding*>(data);
                     b->view->OnEntryChanged(b->id);
@@ -147,20 +233,20 @@ GtkWidget* CGtkDlgView::MakeWidget(const DlgControl& control, std::map<int32_t, 
                 control.id);
         break;
     case DlgControlKind::kReportText: {
-        widget = gtk_scrolled_window_new(nullptr, nullptr);
-        GtkWidget* text = gtk_text_view_new();
-        gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
-        gtk_text_view_set_monospace(GTK_TEXT_VIEW(text), TRUE);
-        gtk_container_add(GTK_CONTAINER(widget), text);
+        widget = Gtk().gtk_scrolled_window_new(nullptr, nullptr);
+        GtkWidget* text = Gtk().gtk_text_view_new();
+        Gtk().gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
+        Gtk().gtk_text_view_set_monospace(GTK_TEXT_VIEW(text), TRUE);
+        Gtk().gtk_container_add(GTK_CONTAINER(widget), text);
         focusWidget = text;
         break;
     }
     case DlgControlKind::kLabel:
-        widget = gtk_label_new(control.text.c_str());
-        gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
+        widget = Gtk().gtk_label_new(control.text.c_str());
+        Gtk().gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
         break;
     case DlgControlKind::kTab:
-        widget = gtk_notebook_new();
+        widget = Gtk().gtk_notebook_new();
         Connect(widget, "switch-page", G_CALLBACK(+[](GtkNotebook*, GtkWidget*, guint page, gpointer data) {
                     auto* b = static_cast<GtkControlBinding*>(data);
                     b->view->OnTabSwitched(b->id, int32_t(page));
@@ -192,47 +278,47 @@ void CGtkDlgView::ControlChanged(const DlgControl& control)
     if (found == widgets_.end()) return;
     GtkWidget* widget = found->second;
     ++syncing_;
-    gtk_widget_set_sensitive(widget, control.enabled);
+    Gtk().gtk_widget_set_sensitive(widget, control.enabled);
     switch (control.kind) {
     case DlgControlKind::kButton:
-        gtk_button_set_label(GTK_BUTTON(widget), control.text.c_str());
+        Gtk().gtk_button_set_label(GTK_BUTTON(widget), control.text.c_str());
         break;
     case DlgControlKind::kCheckBox:
     case DlgControlKind::kRadio:
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), control.checked);
+        Gtk().gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), control.checked);
         break;
     case DlgControlKind::kComboBox: {
         GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(widget);
-        GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
-        if (gtk_tree_model_iter_n_children(model, nullptr) != int(control.items.size())) {
-            gtk_combo_box_text_remove_all(combo);
-            for (const std::string& item : control.items) gtk_combo_box_text_append_text(combo, item.c_str());
+        GtkTreeModel* model = Gtk().gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+        if (Gtk().gtk_tree_model_iter_n_children(model, nullptr) != int(control.items.size())) {
+            Gtk().gtk_combo_box_text_remove_all(combo);
+            for (const std::string& item : control.items) Gtk().gtk_combo_box_text_append_text(combo, item.c_str());
         }
-        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control.selection);
+        Gtk().gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control.selection);
         break;
     }
     case DlgControlKind::kEdit:
-        if (control.text != gtk_entry_get_text(GTK_ENTRY(widget))) {
-            gtk_entry_set_text(GTK_ENTRY(widget), control.text.c_str());
+        if (control.text != Gtk().gtk_entry_get_text(GTK_ENTRY(widget))) {
+            Gtk().gtk_entry_set_text(GTK_ENTRY(widget), control.text.c_str());
         }
         break;
     case DlgControlKind::kReportText: {
-        GtkWidget* text = gtk_bin_get_child(GTK_BIN(widget));
-        gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text)), control.text.c_str(), -1);
+        GtkWidget* text = Gtk().gtk_bin_get_child(GTK_BIN(widget));
+        Gtk().gtk_text_buffer_set_text(Gtk().gtk_text_view_get_buffer(GTK_TEXT_VIEW(text)), control.text.c_str(), -1);
         break;
     }
     case DlgControlKind::kLabel:
-        gtk_label_set_text(GTK_LABEL(widget), control.text.c_str());
+        Gtk().gtk_label_set_text(GTK_LABEL(widget), control.text.c_str());
         break;
     case DlgControlKind::kTab: {
         GtkNotebook* notebook = GTK_NOTEBOOK(widget);
-        while (gtk_notebook_get_n_pages(notebook) < int(control.items.size())) {
-            const std::string& name = control.items[size_t(gtk_notebook_get_n_pages(notebook))];
-            GtkWidget* empty = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-            gtk_widget_show(empty);
-            gtk_notebook_append_page(notebook, empty, gtk_label_new(name.c_str()));
+        while (Gtk().gtk_notebook_get_n_pages(notebook) < int(control.items.size())) {
+            const std::string& name = control.items[size_t(Gtk().gtk_notebook_get_n_pages(notebook))];
+            GtkWidget* empty = Gtk().gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+            Gtk().gtk_widget_show(empty);
+            Gtk().gtk_notebook_append_page(notebook, empty, Gtk().gtk_label_new(name.c_str()));
         }
-        if (control.selection >= 0) gtk_notebook_set_current_page(notebook, control.selection);
+        if (control.selection >= 0) Gtk().gtk_notebook_set_current_page(notebook, control.selection);
         break;
     }
     }
@@ -243,32 +329,32 @@ void CGtkDlgView::WindowChanged()
 {
     const CDlgWindow::Rect rect = window_.GetRect();
     if (topLevel_ != nullptr) {
-        gtk_window_set_title(GTK_WINDOW(topLevel_), window_.GetCaption().c_str());
+        Gtk().gtk_window_set_title(GTK_WINDOW(topLevel_), window_.GetCaption().c_str());
         return;
     }
     if (auto* parentView = dynamic_cast<CGtkDlgView*>(window_.GetParent()->GetView())) {
-        gtk_fixed_move(GTK_FIXED(parentView->Container()), fixed_, rect.x, rect.y);
+        Gtk().gtk_fixed_move(GTK_FIXED(parentView->Container()), fixed_, rect.x, rect.y);
     }
-    gtk_widget_set_size_request(fixed_, rect.width, rect.height);
-    gtk_widget_set_visible(fixed_, window_.IsVisible());
+    Gtk().gtk_widget_set_size_request(fixed_, rect.width, rect.height);
+    Gtk().gtk_widget_set_visible(fixed_, window_.IsVisible());
 }
 
 void CGtkDlgView::FocusChanged(int32_t control)
 {
     const auto found = focusWidgets_.find(control);
-    if (found != focusWidgets_.end()) gtk_widget_grab_focus(found->second);
+    if (found != focusWidgets_.end()) Gtk().gtk_widget_grab_focus(found->second);
 }
 
 void CGtkDlgView::TimerChanged(uint32_t timer, uint32_t milliseconds, bool running)
 {
     const auto found = timers_.find(timer);
     if (found != timers_.end()) {
-        g_source_remove(found->second);
+        Gtk().g_source_remove(found->second);
         timers_.erase(found);
     }
     if (!running) return;
     auto* binding = new TimerBinding{this, timer};
-    timers_[timer] = g_timeout_add_full(
+    timers_[timer] = Gtk().g_timeout_add_full(
         G_PRIORITY_DEFAULT, milliseconds,
         +[](gpointer data) -> gboolean {
             auto* b = static_cast<TimerBinding*>(data);
@@ -281,7 +367,7 @@ void CGtkDlgView::TimerChanged(uint32_t timer, uint32_t milliseconds, bool runni
 void CGtkDlgView::Click(int32_t control)
 {
     const auto found = widgets_.find(control);
-    if (found != widgets_.end() && GTK_IS_BUTTON(found->second)) gtk_button_clicked(GTK_BUTTON(found->second));
+    if (found != widgets_.end() && Gtk().g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(found->second), Gtk().gtk_button_get_type())) Gtk().gtk_button_clicked(GTK_BUTTON(found->second));
 }
 
 void CGtkDlgView::OnClicked(int32_t id)
@@ -294,7 +380,7 @@ void CGtkDlgView::OnToggled(int32_t id)
     if (syncing_ != 0) return;
     GtkWidget* widget = widgets_[id];
     DlgControl* control = window_.ControlForView(id);
-    const bool active = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
+    const bool active = Gtk().gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget));
     control->checked = active;
     // A radio that the group cleared sends nothing; the one pressed does.
     if (control->kind == DlgControlKind::kRadio && !active) return;
@@ -304,14 +390,14 @@ void CGtkDlgView::OnToggled(int32_t id)
 void CGtkDlgView::OnComboChanged(int32_t id)
 {
     if (syncing_ != 0) return;
-    window_.ControlForView(id)->selection = gtk_combo_box_get_active(GTK_COMBO_BOX(widgets_[id]));
+    window_.ControlForView(id)->selection = Gtk().gtk_combo_box_get_active(GTK_COMBO_BOX(widgets_[id]));
     window_.Send(host::WM_COMMAND, MakeCommandParam(id, CBN_SELCHANGE), 0);
 }
 
 void CGtkDlgView::OnEntryChanged(int32_t id)
 {
     if (syncing_ != 0) return;
-    window_.ControlForView(id)->text = gtk_entry_get_text(GTK_ENTRY(widgets_[id]));
+    window_.ControlForView(id)->text = Gtk().gtk_entry_get_text(GTK_ENTRY(widgets_[id]));
 }
 
 void CGtkDlgView::OnTabSwitched(int32_t id, int32_t page)
@@ -345,7 +431,13 @@ void CGtkDlgView::OnClose()
 
 bool OpenToolkitDisplay()
 {
-    return gtk_init_check(nullptr, nullptr) != FALSE;
+    const LoadedGtk& toolkit = LoadedToolkit();
+    if (!toolkit.ok) {
+        std::fprintf(stderr, "%s\n", toolkit.error.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    return Gtk().gtk_init_check(nullptr, nullptr) != FALSE;
 }
 
 std::unique_ptr<CDlgView> CreateToolkitView(CDlgWindow& window)
@@ -356,21 +448,21 @@ std::unique_ptr<CDlgView> CreateToolkitView(CDlgWindow& window)
 void RunToolkitDialog(CDlgWindow& dialog, void (*shown)(CDlgWindow*))
 {
     auto* view = static_cast<CGtkDlgView*>(dialog.GetView());
-    gtk_widget_show_all(view->TopLevel());
+    Gtk().gtk_widget_show_all(view->TopLevel());
     // Pages the procedure hid stay hidden: show_all made every widget visible.
     for (const std::unique_ptr<CDlgWindow>& child : dialog.GetChildren()) child->Show(child->IsVisible());
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    while (Gtk().gtk_events_pending()) Gtk().gtk_main_iteration_do(FALSE);
     if (shown != nullptr) shown(&dialog);
-    while (!dialog.HasEnded()) gtk_main_iteration_do(TRUE);
+    while (!dialog.HasEnded()) Gtk().gtk_main_iteration_do(TRUE);
 }
 
 void ShowToolkitMessageBox(CDlgWindow* owner, const std::string& text, const std::string& caption)
 {
     auto* view = owner != nullptr ? dynamic_cast<CGtkDlgView*>(owner->GetView()) : nullptr;
     GtkWindow* parent = view != nullptr && view->TopLevel() != nullptr ? GTK_WINDOW(view->TopLevel()) : nullptr;
-    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+    GtkWidget* box = Gtk().gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
                                             text.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
-    gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
+    Gtk().gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+    Gtk().gtk_dialog_run(GTK_DIALOG(box));
+    Gtk().gtk_widget_destroy(box);
 }
