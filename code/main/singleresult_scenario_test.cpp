@@ -288,12 +288,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
     EXPECT_NE(GetSceneState().sceneId, resultScene);
 }
 
-INSTANTIATE_TEST_SUITE_P(SingleMenu, ChallengeRunScenario, ::testing::Values(std::make_pair(1, kAcResultScore)));
-// The time attack is run by hand (--gtest_also_run_disabled_tests) until its fight is fixed by its
-// presses: since the scenarios run the program's start-up, which seeds the generators from the
-// clock, the walk-in-and-punch run sometimes ends after its first stage (about one run in three),
-// and a fixed seed for the battle's generator still gives another fight after the score attack.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SingleMenuTimeAttack, ChallengeRunScenario,
-                         ::testing::Values(std::make_pair(2, kAcResultTime)));
+INSTANTIATE_TEST_SUITE_P(SingleMenu, ChallengeRunScenario,
+                         ::testing::Values(std::make_pair(1, kAcResultScore), std::make_pair(2, kAcResultTime)));
 
 }  // namespace
