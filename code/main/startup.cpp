@@ -76,6 +76,7 @@
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/networkroom.h"
 #include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
 #include "platform/cloud/leaderboards.h"
 #include "platform/storefront/npaccount.h"
 
@@ -212,6 +213,11 @@ int32_t InitApplication()
     GetSaveDataSet().AttachSoundBlock();
 
     InitPadConfigs();
+    // Both sides of the credit overlay start idle. A side's notice left running (leaving a run's
+    // result screen starts one) would otherwise count on into the next start and, when it runs
+    // out, end that side's entry: its pad released and its player info cleared in the middle of
+    // whatever the player does then.
+    GetAppCredit().ResetSides();
 
     InstallPlayerRecordSources();
     SetupSystemPlayerRecord();
@@ -249,7 +255,9 @@ int32_t InitApplication()
         ResetRttProbeRing();
         ConnectOnlineBattleServices();
         // A score upload stops at once when the network layer has seen the storefront connection
-        // lost.
+        // lost. The layer's status starts as nothing seen: a loss an earlier start saw is not this
+        // start's, and would end every score upload made before the next sign-in.
+        GetNetworkLayerStatus() = NetworkLayerStatus{};
         SetLeaderboardConnectionLostQuery(IsStorefrontConnectionLost);
         // The network version peers compare when they search and join rooms.
         LoadNetworkVersion();
