@@ -255,9 +255,7 @@ int32_t InitApplication()
         ResetRttProbeRing();
         ConnectOnlineBattleServices();
         // A score upload stops at once when the network layer has seen the storefront connection
-        // lost. The layer's status starts as nothing seen: a loss an earlier start saw is not this
-        // start's, and would end every score upload made before the next sign-in.
-        GetNetworkLayerStatus() = NetworkLayerStatus{};
+        // lost.
         SetLeaderboardConnectionLostQuery(IsStorefrontConnectionLost);
         // The network version peers compare when they search and join rooms.
         LoadNetworkVersion();
@@ -337,6 +335,9 @@ int32_t ShutdownApplication()
     // Every online activity ends before the program does: threads, requests and the rollback
     // session.
     ShutdownNetworkLayer();
+    // A connection lost in this run is not the next run's: left set, it would end every score
+    // upload made before the next sign-in.
+    GetNetworkLayerStatus() = NetworkLayerStatus{};
     DestroyMatchSession();
     ReleaseReplayViewerList();
     GetNetworkMenuResourceData().Release(0, 0);

@@ -106,14 +106,16 @@ TEST_F(InitApplicationModes, StartUpFillsEveryServiceOfTheBattleAndTheScreens)
 // score upload before the next sign-in.
 TEST_F(InitApplicationModes, ASecondStartFindsTheCreditSidesIdleAndNoConnectionLost)
 {
+    ASSERT_EQ(InitApplication(), 1);
     GetAppCredit().StartSideNotice(0);
     // The servers' watch saw the connection go after it was made.
     GetNetworkLayerStatus().storefrontStatus = 2u;
     ASSERT_TRUE(IsStorefrontConnectionLost());
+    EXPECT_EQ(ShutdownApplication(), 1);
+    EXPECT_FALSE(IsStorefrontConnectionLost());
     ASSERT_EQ(InitApplication(), 1);
     EXPECT_FALSE(GetAppCredit().IsAnySideActive());
     EXPECT_EQ(GetAppCredit().Side(0).timer, 0);
-    EXPECT_FALSE(IsStorefrontConnectionLost());
     EXPECT_EQ(ShutdownApplication(), 1);
 }
 
