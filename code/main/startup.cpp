@@ -76,6 +76,7 @@
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/networkroom.h"
 #include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
 #include "platform/cloud/leaderboards.h"
 #include "platform/storefront/npaccount.h"
 
@@ -212,6 +213,11 @@ int32_t InitApplication()
     GetSaveDataSet().AttachSoundBlock();
 
     InitPadConfigs();
+    // Both sides of the credit overlay start idle. A side's notice left running (leaving a run's
+    // result screen starts one) would otherwise count on into the next start and, when it runs
+    // out, end that side's entry: its pad released and its player info cleared in the middle of
+    // whatever the player does then.
+    GetAppCredit().ResetSides();
 
     InstallPlayerRecordSources();
     SetupSystemPlayerRecord();
@@ -329,6 +335,9 @@ int32_t ShutdownApplication()
     // Every online activity ends before the program does: threads, requests and the rollback
     // session.
     ShutdownNetworkLayer();
+    // A connection lost in this run is not the next run's: left set, it would end every score
+    // upload made before the next sign-in.
+    GetNetworkLayerStatus() = NetworkLayerStatus{};
     DestroyMatchSession();
     ReleaseReplayViewerList();
     GetNetworkMenuResourceData().Release(0, 0);

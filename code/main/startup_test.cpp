@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "code/btlfunc/hits/btlhitapply.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/main/apprunstate.h"
 #include "code/main/gamethread.h"
@@ -11,6 +12,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/rollbackglue.h"
+#include "network/transport/networkstatus.h"
 #include "platform/cloud/leaderboards.h"
 #include "host/file.h"
 #include "librariesandsdks/gamelibrary/sound.h"
@@ -95,6 +97,25 @@ TEST_F(InitApplicationModes, StartUpFillsEveryServiceOfTheBattleAndTheScreens)
         {"stage select links", typeid(GetBgSelectLinks()) == typeid(IBgSelectLinks)},
     };
     for (const auto& slot : slots) EXPECT_FALSE(slot.isDefault) << slot.name;
+    EXPECT_EQ(ShutdownApplication(), 1);
+}
+
+// What a run leaves in the process does not reach the next start: a side notice left counting
+// (leaving a single-player result starts one) would end that side's entry, its pad released, in
+// the middle of the next run; a connection lost in an earlier online session would end every
+// score upload before the next sign-in.
+TEST_F(InitApplicationModes, ASecondStartFindsTheCreditSidesIdleAndNoConnectionLost)
+{
+    ASSERT_EQ(InitApplication(), 1);
+    GetAppCredit().StartSideNotice(0);
+    // The servers' watch saw the connection go after it was made.
+    GetNetworkLayerStatus().storefrontStatus = 2u;
+    ASSERT_TRUE(IsStorefrontConnectionLost());
+    EXPECT_EQ(ShutdownApplication(), 1);
+    EXPECT_FALSE(IsStorefrontConnectionLost());
+    ASSERT_EQ(InitApplication(), 1);
+    EXPECT_FALSE(GetAppCredit().IsAnySideActive());
+    EXPECT_EQ(GetAppCredit().Side(0).timer, 0);
     EXPECT_EQ(ShutdownApplication(), 1);
 }
 
