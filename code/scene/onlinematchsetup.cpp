@@ -20,6 +20,9 @@
 
 namespace {
 
+// The music words that name no track: the automatic music and none.
+constexpr int32_t kMusicAutomatic = -1, kMusicMute = -2;
+
 // The fighters of a character: itself, or the two members of a tag character.
 std::array<int32_t, 2> FightersOf(int32_t chara)
 {
@@ -126,8 +129,11 @@ bool RepairOnlineMatchRecord(ONLINE_MATCH_RECORD& record)
         record[2][0] = FirstVersusStage();
         whole = false;
     }
-    if (record[2][1] < 0) {
-        record[2][1] = 0;
+    // A music word is a track, 0 for a random one, -1 for the automatic music (the one a player's
+    // entry holds until a track is chosen) or -2 for none; below that it names nothing and becomes
+    // the automatic music. It never becomes 0: a random track is drawn by each peer on its own.
+    if (record[2][1] < kMusicMute) {
+        record[2][1] = kMusicAutomatic;
         whole = false;
     }
     return whole;

@@ -29,8 +29,8 @@ void ApplyRoomMatchSetup(const ONLINE_MATCH_RECORD& record);
 // seed, so both peers draw the same numbers, and the network battle flag is set.
 void PrepareOnlineBattleSides(int32_t localPad);
 // Checks a record from the peers against this machine's tables: a character outside the table
-// becomes 0, a stage that cannot be fought the first versus stage, a negative music 0 (the
-// stage's own); both peers repair alike. False when something was repaired.
+// becomes 0, a stage that cannot be fought the first versus stage, a music below -2 (none) -1
+// (the automatic music); both peers repair alike. False when something was repaired.
 bool RepairOnlineMatchRecord(ONLINE_MATCH_RECORD& record);
 // The first stage the versus stage panel offers.
 [[nodiscard]] int32_t FirstVersusStage();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/charaselect/charaselect.h"
@@ -75,6 +77,21 @@ TEST(OnlineMatchSetup, TheAgreedFightersStageMusicAndWordsAreTakenOver)
     ResetRoom();
     CharaSelectChosenStage() = 0;
     for (int32_t side = 0; side < 2; ++side) ResetPlayerSelect(side);
+}
+
+// The music word of a peer's record: a track, random, automatic and none pass as they are, so
+// that an automatic music stays automatic on every peer instead of becoming a random track each
+// peer draws for itself; a word below them names nothing and becomes the automatic music.
+TEST(OnlineMatchSetup, TheRepairKeepsEveryMusicWordThatNamesAChoice)
+{
+    const struct {
+        int32_t music, repaired;
+    } cases[] = {{33, 33}, {0, 0}, {-1, -1}, {-2, -2}, {-3, -1}, {INT32_MIN, -1}};
+    for (const auto& c : cases) {
+        ONLINE_MATCH_RECORD record{{{0, 0, 0}, {0, 0, 0}, {1, c.music, 0}, {0, 0, 0}}};
+        RepairOnlineMatchRecord(record);
+        EXPECT_EQ(record[2][1], c.repaired) << c.music;
+    }
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ void CBgSelect::ApplyBgmChoice()
     } else if (n == 0) {
         automaticChosen = 0;
         randomChosen = 1;
-        resolved = PickRandomBgm(links.OnlinePlay() ? 8 : 10);
+        resolved = PickRandomBgm(links.OnlinePlay() ? kOnlineMusicGenerator : 10);
         if (links.BgmDeferred()) {
             resolved = 0;
         }
@@ -376,7 +376,7 @@ int32_t CBgSelect::ResetLists()
 {
     bgmEntries.clear();
     BuildBgmList();
-    const int32_t track = PickRandomBgm(8);
+    const int32_t track = PickRandomBgm(kOnlineMusicGenerator);
     bgmEntries.clear();
     return track;
 }

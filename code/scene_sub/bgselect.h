@@ -95,6 +95,8 @@ public:
     static constexpr int32_t kStageMarks = 64;
     static constexpr int32_t kTrackMarks = 192;
     static constexpr int32_t kFixedBgmEntries = 3;
+    // The generator of an online battle's random track, which both machines keep in step.
+    static constexpr int32_t kOnlineMusicGenerator = 8;
 
     CBgSelect();
     virtual ~CBgSelect();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -38,6 +39,7 @@
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/onlinematchsetup.h"
 #include "code/scene/replayviewer/replayrecords.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
@@ -879,6 +881,26 @@ TEST_F(NetworkMenuBattleExit, ARoomBattleTakesThePlayersEntriesAndOneDrawnChoice
     EXPECT_EQ(GetSideProfile(0).accountId, RoomLoopback::kFirstAccount);
     EXPECT_STREQ(GetSideProfile(0).name, "");
     EXPECT_EQ(GetSideProfile(0).matchCount, 0);
+
+    // Players who chose no track fight to the automatic music: each entry's -1 is a choice, not a
+    // broken word turned into a random track that every peer would draw for itself.
+    SetEntry(room.PlayerEntry(0), 2, 1, 5, -1);
+    SetEntry(room.PlayerEntry(1), 3, 4, 6, -1);
+    GetNetworkMenuExitRequest().Set(7);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetNetworkMenuState().roomBgm, -1);
+    // A random music is drawn alike on every peer, whatever each one's music generator held from
+    // its start-up.
+    SetEntry(room.PlayerEntry(0), 2, 1, 5, 0);
+    SetEntry(room.PlayerEntry(1), 3, 4, 6, 0);
+    std::array<int32_t, 2> nextDraw{};
+    for (int32_t peer = 0; peer < 2; ++peer) {
+        GetPurposeRandom(CBgSelect::kOnlineMusicGenerator).Seed(100 + peer);
+        GetNetworkMenuExitRequest().Set(7);
+        ApplyNetworkMenuExitRequest();
+        nextDraw[size_t(peer)] = GetPurposeRandom(CBgSelect::kOnlineMusicGenerator).Next();
+    }
+    EXPECT_EQ(nextDraw[0], nextDraw[1]);
 
     // A player whose row is gone shows nobody.
     room.Row(1).Reset();

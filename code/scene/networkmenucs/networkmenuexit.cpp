@@ -15,11 +15,13 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene/replayviewer/replayrecords.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/volumes.h"
 #include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 namespace {
 
@@ -164,6 +166,10 @@ void LeaveForRoomBattle()
     Battle().random.Seed(int32_t(room.Order().Serial()));
     const CNetworkEntryRecord& chosen = room.PlayerEntry(Battle().random.Next() & 1);
     record[2] = StageOfEntry(chosen);
+    // A random music is drawn by the music list from its online generator, which each machine
+    // seeded from its own clock at start-up (a battle's rounds bring it in step only later): it
+    // starts from the room's draw, so that every peer fights to the same track as on the same stage.
+    GetPurposeRandom(CBgSelect::kOnlineMusicGenerator).Seed(Battle().random.Next());
     BuildNetworkSelectFlagTables(chosen.availMask1, chosen.availMask2, GetNetworkSelectFlagTables());
     RepairAndLog(record, "the room battle");
     // Every peer fights under the room's current rounds and time, not only an owner that changed
