@@ -192,7 +192,7 @@ public:
     // Each side's points of this battle: damage scores, round bonuses and the scripts' awards. A
     // decided match hands them to the side's play record; a new battle starts them at 0.
     std::array<int64_t, 2> bonusPoints{};
-    static constexpr int64_t kMaxBonusPoints = 999999999;
+    static constexpr int64_t kMaxBonusPoints = kMaxBattleBonusPoints;
     void AddBonusPoints(int32_t side, int64_t points);
     // The round flow, the round timer and the round-win records; the key-check byte of each
     // fighter slot (set when the round is decided, read while the fighters settle); each side's
