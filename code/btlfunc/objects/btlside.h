@@ -29,11 +29,6 @@ struct SIDE_TEAM_INFO {
 };
 SIDE_TEAM_INFO& SideTeamInfo(int side);
 
-// A world rectangle in 1/128 pixel.
-struct WORLD_RECT {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
 // The fighter slot a side fights with now (its team's active member in team play).
 PLAYER_DATA* GetActivePlayerOfSide(int side);
 PLAYER_DATA* GetSideActivePlayer(const CHARA_DATA* object);

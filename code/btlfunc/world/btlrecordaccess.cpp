@@ -4,6 +4,8 @@
 #include "code/btlfunc/world/btlglobals.h"
 
 #include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/effects/btlafterimage.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/input/btlinput.h"
@@ -39,4 +41,19 @@ CBtlAnnounce_Winner& GetBtlAnnounceWinner() { return Battle().announceWinner; }
 void EndBattleFastForward()
 {
     if (CBattleWorld* w = CurrentBattle()) w->g.BattleFastForward = 0;
+}
+
+CHARA_DATA* ResolveObject(ObjectId id)
+{
+    return Battle().Object(id);
+}
+
+PLAYER_DATA* ResolvePlayer(ObjectId id)
+{
+    return Battle().PlayerObject(id);
+}
+
+CBtlCamera& GetBattleCamera()
+{
+    return Battle().camera;
 }
