@@ -16,6 +16,7 @@
 #include "code/scene/tutorial/tutopart.h"
 #include "code/padinput/padstate.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
+#include "code/btlfunc/motion/btlmove.h"
 
 namespace {
 
