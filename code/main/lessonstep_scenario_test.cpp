@@ -15,6 +15,7 @@
 #include "tools/sample_battlescript.h"
 #include "tools/sample_tutorial.h"
 #include "tools/sampledata.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
 
 TEST(LessonSteps, SamplePunchAndFlagStepsHoldDuringAScriptedPunch)
 {

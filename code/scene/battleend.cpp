@@ -20,6 +20,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "code/sqfunccpp/cmdchecktable.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 
 namespace {
 

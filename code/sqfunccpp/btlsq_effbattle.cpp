@@ -42,6 +42,7 @@
 #include "code/sqfunccpp/sqconstants.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 using BtlMvFunc::CCharaPosition;
 using namespace effscript;

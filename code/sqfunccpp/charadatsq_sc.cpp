@@ -40,6 +40,7 @@
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/sqrat/sqrat.h"
+#include "code/btlfunc/objects/btlmovestatusnow.h"
 
 using BtlSqCoreFunc::CCharaData;
 

@@ -23,6 +23,7 @@
 #include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
 
 namespace battletest {
 

@@ -4,16 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlmath.h"
-#include "code/btlfunc/objects/btlroutine.h"
 #include "librariesandsdks/dxtools/graphics/panimath.h"
 
 
 namespace {
-
-// "_Exist_NoCamera".
-constexpr uint32_t kExistNoCamera = 1;
 
 using pani::Mul;
 using pani::Scaling;
@@ -626,51 +621,10 @@ bool CBtlCamera::LoadState(bytes::ByteReader& in)
 
 // ---- the battle's camera ----
 
-CBtlCamera& GetBattleCamera()
-{
-    return Battle().camera;
-}
-
 void SetTalkCameraOffset(int32_t x, int32_t y)
 {
     CBtlCamera_Element& offset = GetBattleCamera().offset;
     offset.x = x * 128;
     offset.y = y * 128;
     offset.third = 0;
-}
-
-int UpdateBattleCamera(bool skipWhenPaused)
-{
-    CBattleWorld& w = Battle();
-    if (skipWhenPaused && (w.g.PauseFlag || w.g.NetworkStop)) return 0;
-    CBtlCamera& cam = GetBattleCamera();
-    cam.ClearPoints();
-    for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
-        if (!o || !o->IsFighter()) continue;
-        const PLAYER_DATA* p = o->GetRootPlayer();
-        if (p && (p->playerFlags & 4)) continue;
-        if (o->existFlags & kExistNoCamera) continue;
-        if (o->held && !(o->held & 32)) continue;
-        cam.AddPoint(chara::WorldX(*o) + o->cameraShiftX, chara::WorldY(*o) + o->cameraShiftY);
-    }
-    return cam.Update();
-}
-
-int32_t GetStageOverrun(const CHARA_DATA& o)
-{
-    const int64_t p = chara::WorldX(o);
-    const int64_t limit = GetBattleCamera().StageLimit();
-    if (p + limit < 0) return int32_t(p + limit);
-    if (p - limit > 0) return int32_t(p - limit);
-    return 0;
-}
-
-int GetStageEdgeSide(const CHARA_DATA& o)
-{
-    const int32_t p = chara::WorldX(o);
-    const int32_t limit = GetBattleCamera().StageLimit();
-    if (p < -limit) return 2;
-    if (p >= limit) return 1;
-    return 0;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "code/btlfunc/objects/btlobject.h"
-#include "code/btlfunc/objects/btlside.h"
 #include "host/gl_d3dtypes.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
@@ -152,13 +151,5 @@ CBtlCamera& GetBattleCamera();
 // camera's offset element (in 1/128 pixels, its depth word cleared), which every matrix rebuild
 // adds to the view; 0, 0 puts the view back on the camera's own place.
 void SetTalkCameraOffset(int32_t x, int32_t y);
-// Gathers the fighters' points and updates the camera; 0 without an update while the battle is
-// paused and skipWhenPaused is set.
-int UpdateBattleCamera(bool skipWhenPaused);
-
-// Stage limits of the current camera: how far an object stands outside them (negative on the
-// left), and 2 left of them, 1 at or right of them, 0 inside.
-int32_t GetStageOverrun(const CHARA_DATA& o);
-int GetStageEdgeSide(const CHARA_DATA& o);
 // The approach rule: one clamped step of value toward target.
 int32_t CameraApproach(int32_t value, int32_t target, int32_t divisor);

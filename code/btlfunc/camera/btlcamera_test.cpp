@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "code/btlfunc/world/btlmath.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 
 namespace comengine {
 

@@ -1,7 +1,6 @@
-// Two data services of each fighter: the character's numbered texts (message texts refer to them
-// as "@C<n>") and the bound effects, which play on a character for some frames after a hit that
+// The bound effects of each fighter, which play on a character for some frames after a hit that
 // starts one (common effects spawned at random points of its boxes, a cycling colour). Also the
-// text encoding of the battle state images.
+// text encoding of the battle state images. The character's numbered texts are in btlpcstring.h.
 #pragma once
 
 #include <array>
@@ -13,36 +12,10 @@
 #include <vector>
 
 #include "base/bytestream.h"
+#include "code/btlfunc/objects/btlpcstring.h"
 
 class CHARA_DATA;
 class ITableSource;
-
-// The numbered texts of one character, from "./data/<Name>/_string.txt" (section "data", keys
-// "000" to "999").
-class CBtlPcString {
-public:
-    static constexpr size_t kMaxText = 511;
-
-    virtual ~CBtlPcString() { Clear(); }
-    // Reads the file of a character of the character table; a missing file, section or short
-    // name leaves the table empty.
-    void Load(uint32_t charaNumber);
-    // The same from a file path (the loader after the name is resolved).
-    void LoadFile(const char* path);
-    void Clear() { texts_.clear(); }
-    std::string Get(int32_t number) const;
-    // "@C<n>" with n >= 0: the text n (empty when missing); any other text: none.
-    std::optional<std::string> Resolve(std::string_view text) const;
-    void Set(int32_t number, std::string_view text);
-    size_t Size() const { return texts_.size(); }
-
-private:
-    std::vector<std::optional<std::string>> texts_;
-};
-
-// The file path of a character's texts: the short name with its first letter upper case. Empty
-// for a name that could leave the data folder.
-std::string CharaStringFilePath(std::string_view shortName);
 
 struct BOUND_EFF_ENTRY {
     int32_t times = 0;

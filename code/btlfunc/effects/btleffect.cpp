@@ -11,6 +11,7 @@
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/hits/btlhit.h"
 
 // ---- the effect list ----
 

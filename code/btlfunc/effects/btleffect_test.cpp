@@ -6,6 +6,7 @@
 #include "code/btlfunc/effects/btleffectcmd.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/image/btlstate.h"
+#include "code/btlfunc/motion/btlmove.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/objects/btlroutine.h"
 
 namespace {
 

@@ -18,9 +18,14 @@
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "network/match/netmatchwords.h"
 
+void BATTLE_HUD_DELETER::operator()(BATTLE_HUD* hud) const
+{
+    delete hud;
+}
+
 BATTLE_HUD& BattleHud(CBattleWorld& w)
 {
-    if (!w.hud) w.hud = std::make_unique<BATTLE_HUD>();
+    if (!w.hud) w.hud.reset(new BATTLE_HUD());
     return *w.hud;
 }
 

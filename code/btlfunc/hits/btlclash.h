@@ -7,6 +7,7 @@
 
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/hits/btlclashquery.h"
 
 // Box kinds of the query: push box, hurt boxes, extra boxes, attack boxes.
 constexpr int kBoxKindPush = 0;
@@ -34,13 +35,5 @@ bool CheckSousai(CHARA_DATA& self);
 bool GetCatchRect(const CHARA_DATA& catcher, WORLD_RECT* out);
 // 1 when a catch happened.
 int CheckAttackCatch(ATK_CATCH_REQUEST& request, CHARA_DATA& catcher);
-// What a character script may ask while the battle calls it to decide a clash or a catch: the
-// event parameter character (the clash candidate while "CheckSousai" runs, the catch candidate while
-// "CheckAttackCatch" runs) and the catch's overlap width; null and 0 outside those calls. Each
-// battle holds its own.
-struct CLASH_SCRIPT_QUERY {
-    CHARA_DATA* paramChara = nullptr;
-    int32_t catchWidth = 0;
-};
 CHARA_DATA* ParamCharaData();
 int32_t CatchCheckWidth();

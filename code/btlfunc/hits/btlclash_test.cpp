@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlhit.h"
 
 namespace {
 

@@ -12,8 +12,7 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "base/bytestream.h"
-
-constexpr int kPendingHitCapacity = 8;
+#include "code/btlfunc/hits/btlhitstate.h"
 
 // Guard flags ("_GuardFlag_") and attack flags ("_AtkFlag_") the detection reads.
 constexpr uint32_t kGuardFlagStand = 0x1;
@@ -45,71 +44,6 @@ constexpr uint8_t kCatchCountsAsStrike = 0x40;
 inline uint32_t AttackGuardFlags(const CJudraAttack& a) { return a.atgd; }
 inline uint32_t AttackFlags(const CJudraAttack& a) { return a.atf1; }
 inline uint8_t AttackCatchByte(const CJudraAttack& a) { return a.atng; }
-
-struct ATTACK_RECT {
-    WORLD_RECT rect;
-    uint8_t attribute = 0;
-};
-
-struct PENDING_HIT {
-    ObjectId attacker = 0;
-    CJudraAttack attack;
-    WORLD_RECT overlap;
-};
-
-// A fighter's hits of this frame, the filter bits of a filtered hit and the catch mark.
-struct PENDING_HITS {
-    int32_t count = 0;
-    std::array<PENDING_HIT, kPendingHitCapacity> hits{};
-    uint32_t filteredHit = 0;
-    uint8_t catchRegistered = 0;
-
-    // False (nothing stored) when all 8 are taken.
-    bool Append(const PENDING_HIT& hit);
-};
-
-// Scratch lists of the hit, catch, clash and touch tests, owned by the battle: a list keeps its
-// storage from frame to frame, so once a battle has run a while its tests allocate nothing. A test
-// borrows a list for its own run and hands it back cleared; a test that runs while another holds a
-// list (a script query during a clash test) borrows another one, or a fresh one when none is free.
-template <class T>
-class CHitScratchList {
-public:
-    using Pool = std::vector<std::vector<T>>;
-    explicit CHitScratchList(Pool& pool) : pool_(pool)
-    {
-        if (!pool_.empty()) {
-            list_ = std::move(pool_.back());
-            pool_.pop_back();
-        }
-    }
-    ~CHitScratchList()
-    {
-        list_.clear();
-        pool_.push_back(std::move(list_));
-    }
-    CHitScratchList(const CHitScratchList&) = delete;
-    CHitScratchList& operator=(const CHitScratchList&) = delete;
-    std::vector<T>& operator*() { return list_; }
-    std::vector<T>* operator->() { return &list_; }
-
-private:
-    Pool& pool_;
-    std::vector<T> list_;
-};
-
-// A fighter a clash test found: the fighter and where the two attacks met.
-struct CLASH_PARTNER {
-    CHARA_DATA* c = nullptr;
-    WORLD_RECT at{};
-};
-
-struct HIT_SCRATCH {
-    CHitScratchList<ATTACK_RECT>::Pool rects;
-    CHitScratchList<CHARA_DATA*>::Pool objects;
-    CHitScratchList<CLASH_PARTNER>::Pool clashPartners;
-    GUARD_THREAT_LIST guardThreats;
-};
 
 // Image: count, filter bits, catch mark, then each hit (attacker, overlap, attack record).
 void SavePendingHits(bytes::ByteWriter& out, const PENDING_HITS& p);

@@ -26,6 +26,7 @@
 #include "code/btlfunc/objects/btlmovestatus.h"
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/objects/btlmovestatusnow.h"
 
 namespace {
 

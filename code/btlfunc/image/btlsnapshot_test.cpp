@@ -13,6 +13,7 @@
 #include "code/btlfunc/motion/btlpush.h"
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 TEST(BattleSnapshot, CameraAndPositionBuffersTravelWithTheBattle)
 {

@@ -10,6 +10,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/image/btlimageio.h"
 #include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 
 namespace {
 

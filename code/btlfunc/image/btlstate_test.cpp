@@ -12,6 +12,7 @@
 #include "code/btlfunc/image/btlimageform_fixture.h"
 #include "code/btlfunc/input/btlinput.h"
 #include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "code/btlfunc/effects/btlcutin.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/image/btlimageio.h"
 #include "code/savedata/savedata.h"
 #include "code/btlfunc/info/btlstatus.h"
@@ -72,7 +71,7 @@ BATTLE_PC_INFO& GetLocalPcInfo()
 void BATTLE_PC_INFO::AddBonusPoints(int64_t points)
 {
     // The stage score holds the same range as the battle's own points.
-    constexpr int64_t kMax = CBattleWorld::kMaxBonusPoints;
+    constexpr int64_t kMax = kMaxBattleBonusPoints;
     const int64_t now = int64_t(std::min<uint64_t>(stageScore, uint64_t(kMax)));
     stageScore = uint64_t(std::clamp<int64_t>(now + points, 0, kMax));
 }
@@ -211,11 +210,6 @@ void BATTLE_PC_INFO::SetSide(int32_t newSide)
     acTraining.ownerSide = newSide;
     tagWord = -1;
     tagWord2 = 0;
-}
-
-BATTLE_PC_INFO& GetPcInfo(int32_t side)
-{
-    return Battle().pcInfo[side == 1 ? 1 : 0];
 }
 
 void InitPcInfoSides()

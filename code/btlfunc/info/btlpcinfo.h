@@ -50,6 +50,8 @@ struct POINT_TOTALS {
 
 // Survival runs keep the opponent of each win, up to this many.
 constexpr int32_t kSurvivalOpponentMax = 999;
+// The most points a side holds, in a battle and in a stage's score.
+constexpr int64_t kMaxBattleBonusPoints = 999999999;
 
 struct BATTLE_PC_INFO {
     static constexpr size_t kStateSize = 1540;

@@ -4,7 +4,6 @@
 
 #include "code/btlfunc/info/btlstatus.h"
 
-#include "code/btlfunc/world/btlglobals.h"
 #include "base/bytestream.h"
 #include "code/padinput/padscreenwords.h"
 
@@ -47,8 +46,6 @@ void VisitImage(Status& s, Io&& word)
 }
 
 } // namespace
-
-BTL_STATUS& GetBtlStatus() { return Battle().status; }
 
 void BTL_STATUS::Reset()
 {

@@ -3,16 +3,15 @@
 #include <algorithm>
 
 #include "base/bytestream.h"
-#include "code/btlfunc/world/btlglobals.h"
 
 int32_t MirrorDirectionCode(int32_t code)
 {
-    return (code >= 0 && code < 10) ? Battle().directionTables.mirror[size_t(code)] : code;
+    return (code >= 0 && code < 10) ? BattleDirectionTables().mirror[size_t(code)] : code;
 }
 
 uint32_t CommandDirectionBit(int code)
 {
-    return (code >= 0 && code < 10) ? Battle().directionTables.commandBits[size_t(code)] : 0;
+    return (code >= 0 && code < 10) ? BattleDirectionTables().commandBits[size_t(code)] : 0;
 }
 
 namespace {
@@ -66,7 +65,7 @@ void CHARA_INPUT::MirrorDirections()
 size_t SaveDirectionTables(uint8_t* out, size_t capacity)
 {
     if (capacity < kDirectionTablesBytes) return 0;
-    const DIRECTION_TABLES& tables = Battle().directionTables;
+    const DIRECTION_TABLES& tables = BattleDirectionTables();
     for (size_t k = 0; k < 10; ++k) {
         bytes::StoreU32BE(out + k * 8, uint32_t(tables.mirror[k]));
         bytes::StoreU32BE(out + k * 8 + 4, uint32_t(tables.reflect[k]));
@@ -77,7 +76,7 @@ size_t SaveDirectionTables(uint8_t* out, size_t capacity)
 size_t LoadDirectionTables(const uint8_t* in, size_t size)
 {
     if (size < kDirectionTablesBytes) return 0;
-    DIRECTION_TABLES& tables = Battle().directionTables;
+    DIRECTION_TABLES& tables = BattleDirectionTables();
     for (size_t k = 0; k < 10; ++k) {
         tables.mirror[k] = int32_t(bytes::LoadU32BE(in + k * 8));
         tables.reflect[k] = int32_t(bytes::LoadU32BE(in + k * 8 + 4));

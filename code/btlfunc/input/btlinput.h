@@ -39,6 +39,8 @@ struct DIRECTION_TABLES {
     std::array<int32_t, 10> reflect = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     std::array<uint32_t, 10> commandBits = {1, 2, 4, 8, 16, 1, 64, 128, 256, 512};
 };
+// The current battle's tables (the battle defines it, in btlrecordaccess.cpp).
+DIRECTION_TABLES& BattleDirectionTables();
 // The current battle's mirror of a numpad code; a code outside 0-9 stays as it is.
 int32_t MirrorDirectionCode(int32_t code);
 

@@ -382,6 +382,12 @@ void LoadRecord(LAST_SKILL_RECORD& r, bytes::ByteReader& in)
 
 } // namespace
 
+void RestartSkillCommands(CBtlSkillCommandList& list)
+{
+    list.spUseWord = 0;
+    for (SKILL_COMMAND_ENTRY& e : list.entries) e.coolDown = 0;
+}
+
 size_t SavePlayerSkillState(const PLAYER_SKILL_STATE& state, bytes::ByteWriter& out)
 {
     SaveRecord(state.last, out);

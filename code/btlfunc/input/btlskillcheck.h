@@ -14,6 +14,7 @@
 #include "code/btlfunc/input/btlskillstate.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/input/cmdmatch.h"
+#include "code/btlfunc/input/btlskillquery.h"
 
 // Entry flags ("flags" of the command table).
 constexpr uint32_t kSkillFlagRoundStart = 0x1;
@@ -62,29 +63,10 @@ public:
                              uint32_t flags = 0);
 };
 
-// The partner matched for a "partnercommand" entry, read by the partner scripts.
-struct SKILL_PARTNER {
-    ObjectId partner = 0;
-    int32_t index = 0;
-};
 // 1 while an entry's condition is asked for a skill chosen by its number (the computer's choice or
 // a direct skill) instead of by command input, else 0.
 int IsDirectCommandCheck();
-// The command that matched last in the current skill scan: its final button word and its index
-// among its entry's commands (both 0 before a match).
-struct SKILL_SUCCESS {
-    int32_t buttons = 0;
-    int32_t position = 0;
-};
 const SKILL_SUCCESS& LastSkillSuccess();
-// What the skill scan leaves for the scripts it calls: the partner, the direct-command flag (set
-// while a condition is asked for a skill chosen by number) and the last matched command. Each
-// battle holds its own.
-struct SKILL_CHECK_QUERY {
-    SKILL_PARTNER partner;
-    bool directCommand = false;
-    SKILL_SUCCESS success;
-};
 
 // A player's command input records as the command checks' scripts read them: 21 words each, the
 // first ten the record's first half (skill, partner index, move-able byte, the five cancel results,

@@ -45,3 +45,6 @@ constexpr size_t kSkillStateImageBytes = 2 * 22 + 4;
 // short image (the state is then unchanged).
 size_t SavePlayerSkillState(const PLAYER_SKILL_STATE& state, bytes::ByteWriter& out);
 size_t LoadPlayerSkillState(PLAYER_SKILL_STATE& state, bytes::ByteReader& in);
+
+// Starts the list's counters again: no entry held back, no special use noted.
+void RestartSkillCommands(CBtlSkillCommandList& list);

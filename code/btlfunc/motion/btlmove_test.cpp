@@ -14,6 +14,7 @@
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 namespace {
 

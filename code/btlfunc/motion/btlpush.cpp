@@ -11,6 +11,7 @@
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 namespace {
 

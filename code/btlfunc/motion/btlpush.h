@@ -12,43 +12,11 @@
 #include "code/btlfunc/world/btlcharalist.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "base/bytestream.h"
+#include "code/btlfunc/motion/btlpushstate.h"
 
-constexpr int32_t kNotRanked = 12;
-// One push candidate per character list entry at most.
-constexpr int kPushCandidateCapacity = kCharaListCapacity;
-
-// The two rank tables by fighter slot; they persist between frames and reset to 12 with the
-// battle status.
-struct BTL_POSITION_BUFFERS {
-    std::array<std::array<int32_t, 12>, 2> rank{};
-
-    BTL_POSITION_BUFFERS() { Reset(); }
-    void Reset();
-    // 2 x 12 big-endian words.
-    void SaveState(bytes::ByteWriter& out) const;
-    bool LoadState(bytes::ByteReader& in);
-};
 BTL_POSITION_BUFFERS& PositionBuffers();
 // o's rank in buffer 0 or 1 (12 when o is not a ranked fighter).
 int32_t PositionBufferRank(const CHARA_DATA& o, int buffer);
-
-// The objects that can push in a push pass (listed, valid, with a frame, solid, with a push box),
-// their push boxes, and the pass's overlap sweep: frame scratch that the battle owns, so a pass
-// allocates nothing once the battle has run a while. Not part of the battle's state.
-struct PUSH_CANDIDATES {
-    std::array<CHARA_DATA*, kPushCandidateCapacity> objects;
-    std::array<WORLD_RECT, kPushCandidateCapacity> rects;
-    std::array<int16_t, kPushCandidateCapacity> byLeft;
-    int count = 0;
-    // The x span each side's push boxes cover together (side, least left, greatest right).
-    struct SIDE_SPAN {
-        uint8_t side = 0;
-        int32_t left = 0, right = 0;
-    };
-    std::vector<SIDE_SPAN> sideSpans;
-    // The overlap sweep's open boxes, by side.
-    std::vector<std::pair<uint8_t, std::vector<int16_t>>> openBySide;
-};
 
 void ResolvePushBoxes();
 void UpdatePositionBuffers(bool roundStart);

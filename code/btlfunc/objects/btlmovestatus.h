@@ -40,9 +40,6 @@ struct MOVE_STATUS {
     static MOVE_STATUS Unpack(const Words& words);
 };
 
-// The object's status now.
-MOVE_STATUS ReadMoveStatus(const CHARA_DATA& o);
-
 // The hit status scripts read, from the object's hit-status word and hit count, in the order
 // Type, PosState, isDown, Count, isFirstUpdate, isCatchFlag, isMoveable.
 using HIT_STATUS_WORDS = std::array<int16_t, 7>;

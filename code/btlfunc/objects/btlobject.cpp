@@ -1,10 +1,8 @@
 #include "code/btlfunc/objects/btlobject.h"
 
 #include "code/btlfunc/objects/battlefinishlist.h"
-#include "code/btlfunc/effects/btlboundeff.h"
+#include "code/btlfunc/objects/btlpcstring.h"
 #include "code/btlfunc/objects/btltalk.h"
-#include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/input/btlskillcheck.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"
 
 namespace {
@@ -15,16 +13,6 @@ void ResetAnimPlayer(CJudraAnimPlayer& player)
 }
 
 } // namespace
-
-CHARA_DATA* ResolveObject(ObjectId id)
-{
-    return Battle().Object(id);
-}
-
-PLAYER_DATA* ResolvePlayer(ObjectId id)
-{
-    return Battle().PlayerObject(id);
-}
 
 CHARA_DATA::CHARA_DATA() : CHARA_DATA(0) {}
 
@@ -266,10 +254,7 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     spCommandFlags.fill(0);
     pp.fill(0);
     // The command list's counters start again: no entry is held back, no special use noted.
-    if (CBtlSkillCommandList* list = skillState.commands.get()) {
-        list->spUseWord = 0;
-        for (SKILL_COMMAND_ENTRY& e : list->entries) e.coolDown = 0;
-    }
+    if (CBtlSkillCommandList* list = skillState.commands.get()) RestartSkillCommands(*list);
     afterImage.Restart();
     if (aura) aura->Reset();
     CHARA_DATA::ResetState(objectClassValue);

@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/effects/btlafterimage.h"
+#include "code/btlfunc/effects/btlafterimagestate.h"
 #include "code/btlfunc/objects/btlcockpit.h"
-#include "code/btlfunc/gauge/pcgauge.h"
+#include "code/btlfunc/gauge/pcgaugebase.h"
 #include "code/btlfunc/input/btlinput.h"
-#include "code/btlfunc/effects/btllineprim.h"
+#include "code/btlfunc/effects/btllineprimstate.h"
 #include "code/btlfunc/objects/btlmovestatus.h"
 #include "code/btlfunc/input/btlskillstate.h"
 #include "code/btlfunc/objects/btlscripthost.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "librariesandsdks/dxtools/formats/jud6files.h"
 #include "librariesandsdks/dxtools/formats/jud6files_player.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
 
 class PLAYER_DATA;
 class CBattleWorld;
@@ -494,6 +495,18 @@ inline int KindOf(const CHARA_DATA& o)
     return o.recordKind;
 }
 
-// Object lookup in the current battle (null for 0 or an unknown id).
+// A world rectangle in 1/128 pixel.
+struct WORLD_RECT {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Object lookup in the current battle (null for 0 or an unknown id); the battle defines them, in
+// btlrecordaccess.cpp.
 CHARA_DATA* ResolveObject(ObjectId id);
 PLAYER_DATA* ResolvePlayer(ObjectId id);
+
+namespace chara {
+// The object's place in the world: its position on its base (1/128 pixel).
+inline int32_t WorldX(const CHARA_DATA& o) { return AddWrap32(o.posX, o.baseX); }
+inline int32_t WorldY(const CHARA_DATA& o) { return AddWrap32(o.posY, o.baseY); }
+} // namespace chara

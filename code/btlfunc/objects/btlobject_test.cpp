@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 
 namespace {
 

@@ -50,8 +50,6 @@ struct DRAW_POINT {
 
 namespace chara {
 
-inline int32_t WorldX(const CHARA_DATA& o) { return AddWrap32(o.posX, o.baseX); }
-inline int32_t WorldY(const CHARA_DATA& o) { return AddWrap32(o.posY, o.baseY); }
 inline bool IsInKnockBack(const CHARA_DATA& o) { return o.knockState.words[kBoundWordVectorState] != 0; }
 
 void RecordHitResult(CHARA_DATA& o, CHARA_DATA* other, int positionState, uint32_t flags);

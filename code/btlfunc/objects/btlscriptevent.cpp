@@ -12,6 +12,7 @@
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"
+#include "code/btlfunc/objects/btlmovestatusnow.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -26,7 +26,7 @@ void ProjectWith(const CHARA_DATA* o, int32_t relative, int32_t ox, int32_t oy, 
         y = oy;
         return;
     }
-    const CBtlCamera& camera = Battle().camera;
+    const CBtlCamera& camera = GetBattleCamera();
     if (relative) {
         const int32_t dx = ox * 128 * (o->facing ? -1 : 1);
         const auto [sx, sy] = camera.WorldToScreen(o->posX + dx, o->posY + oy * 128);

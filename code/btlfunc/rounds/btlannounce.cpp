@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/world/btlglobals.h"
 
 namespace {
 
@@ -568,10 +567,6 @@ size_t CBtlAnnounce::LoadState(bytes::ByteReader& in)
     if (round.LoadState(in) == 0 || fight.LoadState(in) == 0) return 0;
     return in.position() - start;
 }
-
-CBtlAnnounce& GetBtlAnnounce() { return Battle().announce; }
-CBtlAnnounce_Ko& GetBtlAnnounceKo() { return Battle().announceKo; }
-CBtlAnnounce_Winner& GetBtlAnnounceWinner() { return Battle().announceWinner; }
 
 void InitAnnouncersForRound(int32_t tutorialFlag, int32_t& roundIntroState)
 {

@@ -1,7 +1,7 @@
 #include "code/btlfunc/rounds/btllessonmode.h"
 
-#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/info/btlstatus.h"
 
 bool IsLessonBattleMode(int32_t battleMode) { return battleMode == 4 || battleMode == 5; }
 
-bool IsTutorialOrSkillTraining() { return IsLessonBattleMode(Battle().status.battleMode); }
+bool IsTutorialOrSkillTraining() { return IsLessonBattleMode(GetBtlStatus().battleMode); }

@@ -1,13 +1,12 @@
 #include "code/btlfunc/rounds/btlroundintro.h"
 
-#include "code/btlfunc/world/btlglobals.h"
 #include "base/bytestream.h"
 
 void BATTLE_INTRO::Reset(bool fromZero)
 {
     *this = BATTLE_INTRO{};
     fadeValue = fromZero ? 0 : 10000;
-    if (CBattleWorld* w = CurrentBattle()) w->g.BattleFastForward = 0;
+    EndBattleFastForward();
 }
 
 void BATTLE_INTRO::StartFade(bool fromZero, int32_t frames, int32_t kind)

@@ -29,3 +29,7 @@ struct BATTLE_INTRO {
     size_t SaveState(std::span<uint8_t> out) const;
     size_t LoadState(std::span<const uint8_t> in);
 };
+
+// Clears the current battle's fast-forward flag; nothing when no battle is current (the battle
+// defines it, in btlrecordaccess.cpp).
+void EndBattleFastForward();

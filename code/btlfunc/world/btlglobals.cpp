@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/gauge/battlehud.h"
-
 CBattleWorld& battle_detail::ProgramBattle()
 {
     static CBattleWorld programBattle;

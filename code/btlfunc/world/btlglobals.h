@@ -13,56 +13,39 @@
 #include <type_traits>
 #include <vector>
 
+// Only the headers of the records the battle holds: the modules that act on the battle include
+// this header, so a header of theirs here would make each module reach all the others.
 #include "code/btlfunc/camera/battlelight.h"
-#include "network/rollback/rollbackchecksum.h"
-#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/camera/btlcamera.h"
-#include "code/btlfunc/world/btlcharalist.h"
-#include "code/btlfunc/hits/btlclash.h"
-#include "code/btlfunc/effects/btlcutin.h"
+#include "code/btlfunc/com/btlcomstate.h"
+#include "code/btlfunc/effects/btlcutinstate.h"
 #include "code/btlfunc/effects/btleffectlist.h"
-#include "code/btlfunc/hits/btlhit.h"
-#include "code/btlfunc/hits/btlhitapply.h"
-#include "code/btlfunc/input/btlinput.h"
-#include "code/btlfunc/input/btlinputdist.h"
-#include "code/btlfunc/motion/btlknockback.h"
-#include "code/btlfunc/motion/btlmove.h"
-#include "code/btlfunc/objects/btlobject.h"
-#include "code/btlfunc/hits/btlpressure.h"
-#include "code/btlfunc/world/btlprocessstate.h"
-#include "code/btlfunc/motion/btlpush.h"
-#include "code/btlfunc/rounds/btlroundintro.h"
-#include "code/btlfunc/rounds/btlroundflow.h"
-#include "code/btlfunc/rounds/btlroundwin.h"
-#include "code/btlfunc/objects/btlscriptevent.h"
-#include "code/btlfunc/objects/btlscriptwords.h"
-#include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/input/btlskillcheck.h"
-#include "code/btlfunc/world/btlservices.h"
-#include "code/btlfunc/motion/btlstop.h"
-#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/hits/btlclashquery.h"
+#include "code/btlfunc/hits/btlhitservices.h"
+#include "code/btlfunc/hits/btlhitstate.h"
+#include "code/btlfunc/hits/btlpressurestate.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/btlfunc/camera/btlcamera.h"
-#include "code/btlfunc/effects/btlcutin.h"
-#include "code/btlfunc/effects/btleffectlist.h"
-#include "code/btlfunc/hits/btlhit.h"
-#include "code/btlfunc/motion/btlknockback.h"
-#include "code/btlfunc/motion/btlmove.h"
-#include "code/btlfunc/world/btlpausecontrol.h"
-#include "code/btlfunc/objects/btlobject.h"
-#include "code/btlfunc/hits/btlpressure.h"
-#include "code/btlfunc/motion/btlpush.h"
-#include "code/btlfunc/rounds/btlroundflow.h"
-#include "code/btlfunc/rounds/btlroundwin.h"
-#include "code/btlfunc/objects/btlscriptevent.h"
-#include "code/btlfunc/objects/btlscriptwords.h"
-#include "code/btlfunc/world/btlservices.h"
-#include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/motion/btlstop.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/input/btlinputstate.h"
+#include "code/btlfunc/input/btlskillquery.h"
+#include "code/btlfunc/motion/btlpushstate.h"
+#include "code/btlfunc/motion/btlstop.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlscriptwords.h"
+#include "code/btlfunc/objects/btlsidestate.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/rounds/btlroundflowstate.h"
+#include "code/btlfunc/rounds/btlroundintro.h"
+#include "code/btlfunc/rounds/btlroundwin.h"
 #include "code/btlfunc/training/btltimer.h"
+#include "code/btlfunc/world/btlcharalist.h"
+#include "code/btlfunc/world/btlpausecontrol.h"
+#include "code/btlfunc/world/btlprocessstate.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "network/rollback/rollbackchecksum.h"
 
 constexpr int kFighterSlots = 12;
 constexpr int kEffectPoolSize = 2000;
@@ -73,6 +56,11 @@ constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
 constexpr size_t kSnapshotBlockSize = 4u << 20;
 
 struct BATTLE_HUD;
+// Deletes the HUD's battle state where its record is known (battlehud.cpp), so the battle needs
+// only its name.
+struct BATTLE_HUD_DELETER {
+    void operator()(BATTLE_HUD* hud) const;
+};
 
 // The last image of a state-image section that is written from one plain record alone, with a
 // copy of the record's bytes it was written from: while those bytes are the same, the image is
@@ -192,7 +180,7 @@ public:
     // Each side's points of this battle: damage scores, round bonuses and the scripts' awards. A
     // decided match hands them to the side's play record; a new battle starts them at 0.
     std::array<int64_t, 2> bonusPoints{};
-    static constexpr int64_t kMaxBonusPoints = 999999999;
+    static constexpr int64_t kMaxBonusPoints = kMaxBattleBonusPoints;
     void AddBonusPoints(int32_t side, int64_t points);
     // The round flow, the round timer and the round-win records; the key-check byte of each
     // fighter slot (set when the round is decided, read while the fighters settle); each side's
@@ -214,7 +202,7 @@ public:
     int32_t drawnMatchMarker = 0;
 
     // The HUD's battle state (the cockpit); made at its first use.
-    std::unique_ptr<BATTLE_HUD> hud;
+    std::unique_ptr<BATTLE_HUD, BATTLE_HUD_DELETER> hud;
     // The aura records of player indices 0-3.
     std::array<PC_EXTRA_DATA, kAuraRecordCount> auraRecords{};
     // The generator of purely visual randomness (ribbons): not part of the image, so drawing

@@ -28,6 +28,7 @@
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingrules.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
 
 namespace {
 

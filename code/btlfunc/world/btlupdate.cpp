@@ -14,6 +14,7 @@
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"
+#include "code/btlfunc/effects/btllineprim.h"
 
 // ---- character list ----
 

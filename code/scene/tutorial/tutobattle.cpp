@@ -15,6 +15,8 @@
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
 #include "code/padinput/padstate.h"
+#include "code/btlfunc/camera/btlcamerafighters.h"
+#include "code/btlfunc/motion/btlmove.h"
 
 namespace {
 

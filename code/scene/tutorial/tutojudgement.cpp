@@ -7,6 +7,7 @@
 #include "code/btlfunc/com/btlcom.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
+#include "code/btlfunc/hits/btlcombo.h"
 
 // ---- judgement ----
 
