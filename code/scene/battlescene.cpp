@@ -183,11 +183,12 @@ CProgramBattleRecords g_records;
 
 void ConnectProgramBattle()
 {
-    CBattleWorld& w = Battle();
     // The program keeps this one battle for the whole run: it is the current battle from here on,
     // so everything that acts only on a current battle (the computer's controllers, the combo
-    // counter, the cockpit, the stage's pause checks, the script bindings) sees it.
-    SetCurrentBattle(&w);
+    // counter, the cockpit, the stage's pause checks, the script bindings) sees it. A thread with
+    // a battle of its own bound connects that one.
+    BindProgramBattle();
+    CBattleWorld& w = Battle();
     ConnectBattleSequencer(w);
     ConnectBattleStage(w);
     ConnectBattleSound(w);

@@ -272,11 +272,11 @@ int LoadMatchCharacterData(const MATCH_SETUP& setup)
                 repeats.push_back(s);
                 continue;
             }
-            charaThreads.emplace_back([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); });
+            charaThreads.emplace_back(OnStartersBattle([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); }));
         }
-        for (int32_t s = 0; s < kMatchSlots; ++s) soundThreads.emplace_back([s] {
+        for (int32_t s = 0; s < kMatchSlots; ++s) soundThreads.emplace_back(OnStartersBattle([s] {
             if (!IsMatchLoadAborted()) PlayerSE_ReloadList(s);
-        });
+        }));
         for (std::thread& t : charaThreads) t.join();
         std::vector<CJudraData*> loaded;
         for (int32_t s = 0; s < kMatchSlots; ++s) {
@@ -286,7 +286,9 @@ int LoadMatchCharacterData(const MATCH_SETUP& setup)
         }
         RenumberJudraData(loaded);
         charaThreads.clear();
-        for (int32_t s : repeats) charaThreads.emplace_back([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); });
+        for (int32_t s : repeats) {
+            charaThreads.emplace_back(OnStartersBattle([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); }));
+        }
         for (std::thread& t : charaThreads) t.join();
         for (std::thread& t : soundThreads) t.join();
         if (IsMatchLoadAborted()) return 0;

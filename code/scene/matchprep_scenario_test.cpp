@@ -78,10 +78,11 @@ TEST(MatchScenario, SampleFightersArePreparedOnThreadsAndTheFirstRoundOpens)
     BuildMatchSoundLists(setup);
     EXPECT_EQ(GetMatchSlot(0).seListResult, sample);  // the list's result word: the opponent
     int first = -1;
-    std::thread loader([&] { first = LoadMatchCharacterData(setup); });
+    // The loader threads work on the battle of the thread that starts them, as the scene's do.
+    std::thread loader(OnStartersBattle([&] { first = LoadMatchCharacterData(setup); }));
     loader.join();
     ASSERT_EQ(first, 1);
-    std::thread preparer([&] { PrepareMatchCharacters(setup); });
+    std::thread preparer(OnStartersBattle([&] { PrepareMatchCharacters(setup); }));
     preparer.join();
 
     for (int s = 0; s < 2; ++s) {

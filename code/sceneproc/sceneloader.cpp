@@ -1,5 +1,7 @@
 #include "code/sceneproc/sceneloader.h"
 
+#include "code/btlfunc/world/battlebinding.h"
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -49,10 +51,11 @@ int CSceneResourceThread::Start()
     bool created = false;
     if (!g_failNextStart.exchange(false)) {
         try {
-            thread_ = std::thread([this] {
+            // A scene's loader builds the battle its starter runs.
+            thread_ = std::thread(OnStartersBattle([this] {
                 Run();
                 finished_ = true;
-            });
+            }));
             created = true;
         } catch (const std::system_error&) {
             created = false;

@@ -5,11 +5,13 @@
 // way round. Every getter answers for the context of the calling thread (MatchSessionContext);
 // the records made on first use are made by their own type.
 #include "network/match/matchflowrecords.h"
+#include "network/match/matchlayercontrol.h"
 #include "network/match/matchsessioncontext.h"
 #include "network/match/netmatchwords.h"
 #include "network/match/peerhandshake.h"
 #include "network/match/sessionsearch.h"
 #include "network/rollback/deferredachievement.h"
+#include "network/rollback/rollbacksetup.h"
 
 // ---------------------------------------------------------------------------------------------
 // The session, its stream and the locks
@@ -118,6 +120,11 @@ RollbackRelayQueue& GetRollbackRelayQueue()
     return MatchSessionContext().relayQueue;
 }
 
+RollbackRoomView& GetRollbackRoomView()
+{
+    return MatchSessionContext().rollbackRoom.Get([] { return new RollbackRoomView; });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The handshakes
 
@@ -172,4 +179,9 @@ NetMatchWords& GetNetMatchWords()
 CDeferredAchievementQueue& DeferredAchievements()
 {
     return MatchSessionContext().deferredAchievements.Get([] { return new CDeferredAchievementQueue; });
+}
+
+MatchLayerControl& GetMatchLayerControl()
+{
+    return MatchSessionContext().layerControl.Get([] { return new MatchLayerControl; });
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-MatchLayerControl g_control;
 constexpr int64_t kFrameMicroseconds = 16666;
 
 int64_t MicrosecondsUntil(int64_t moment)
@@ -20,23 +19,22 @@ int64_t MicrosecondsUntil(int64_t moment)
 
 }  // namespace
 
-MatchLayerControl& GetMatchLayerControl() { return g_control; }
-
 bool ReachSyncStart()
 {
     int32_t none = MatchLayerControl::kSyncNone;
-    g_control.syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
+    GetMatchLayerControl().syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
     return !WaitSyncStart();
 }
 
 bool WaitSyncStart()
 {
-    switch (g_control.syncStartState.load()) {
+    MatchLayerControl& control = GetMatchLayerControl();
+    switch (control.syncStartState.load()) {
     case MatchLayerControl::kSyncAgreed: {
-        const int64_t remaining = MicrosecondsUntil(g_control.syncStartMoment.load());
+        const int64_t remaining = MicrosecondsUntil(control.syncStartMoment.load());
         if (remaining >= kFrameMicroseconds) return true;
         if (remaining > 0) std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-        g_control.syncStartState = MatchLayerControl::kSyncStarted;
+        control.syncStartState = MatchLayerControl::kSyncStarted;
         return false;
     }
     case MatchLayerControl::kSyncStarted: return false;
@@ -47,6 +45,7 @@ bool WaitSyncStart()
 void AgreeSyncStart(int64_t microseconds)
 {
     const int64_t frequency = host::QueryPerformanceFrequency();
-    g_control.syncStartMoment = host::QueryPerformanceCounter() + microseconds * frequency / 1000000;
-    g_control.syncStartState = MatchLayerControl::kSyncAgreed;
+    MatchLayerControl& control = GetMatchLayerControl();
+    control.syncStartMoment = host::QueryPerformanceCounter() + microseconds * frequency / 1000000;
+    control.syncStartState = MatchLayerControl::kSyncAgreed;
 }

@@ -17,6 +17,7 @@ struct MatchLayerControl {
     // The agreed start moment on the host's performance counter (state 2).
     std::atomic<int64_t> syncStartMoment{0};
 };
+// The calling thread's match session context's (MatchSessionContext).
 MatchLayerControl& GetMatchLayerControl();
 
 // The synchronised start, once a frame while the members wait for it: true while the start is

@@ -33,6 +33,8 @@ struct ROOM_HANDSHAKE_VIEW;
 struct CRankMatchSearchSettings;
 struct CRoomSettingDraft;
 struct NetMatchWords;
+struct MatchLayerControl;
+struct RollbackRoomView;
 class CDeferredAchievementQueue;
 
 class CMatchSessionContext {
@@ -90,6 +92,11 @@ public:
     // battle's frame is final.
     OnlineContextPart<NetMatchWords> words;
     OnlineContextPart<CDeferredAchievementQueue> deferredAchievements;
+    // The words the front end and the match layer share around one battle: the end request, the
+    // battle counter the snapshot saves, the synchronised start.
+    OnlineContextPart<MatchLayerControl> layerControl;
+    // What the rollback session's set-up reads of the room the match is played in.
+    OnlineContextPart<RollbackRoomView> rollbackRoom;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;

@@ -9,23 +9,26 @@
 
 namespace {
 
-RollbackRoomView g_room;
-
 // A room member's endpoint; false when its address cannot be read.
 bool MemberEndpoint(uint16_t member, RollbackEndpointDesc& out)
 {
-    if (member >= g_room.members.size() || !g_room.members[member].readable) return false;
-    const RollbackRoomView::Address& a = g_room.members[member];
+    const RollbackRoomView& room = GetRollbackRoomView();
+    if (member >= room.members.size() || !room.members[member].readable) return false;
+    const RollbackRoomView::Address& a = room.members[member];
     char text[64];
     FormatRollbackAddress(text, a.ipv4);
     SetRollbackEndpoint(out, text, a.port, uint32_t(a.storeId), uint32_t(a.storeId >> 32));
     return true;
 }
 
-int32_t LocalPosition() { return g_room.PositionOf(g_room.localMember); }
+int32_t LocalPosition()
+{
+    const RollbackRoomView& room = GetRollbackRoomView();
+    return room.PositionOf(room.localMember);
+}
 
 // The other player of the room: position 1 for the member at position 0, else position 0.
-uint16_t OtherPlayer() { return g_room.order[LocalPosition() == 0 ? 1 : 0]; }
+uint16_t OtherPlayer() { return GetRollbackRoomView().order[LocalPosition() == 0 ? 1 : 0]; }
 
 }  // namespace
 
@@ -67,7 +70,6 @@ int32_t RollbackRoomView::PositionOf(uint16_t member) const
     return -1;
 }
 
-RollbackRoomView& GetRollbackRoomView() { return g_room; }
 
 bool IsLocalRollbackPlayer()
 {
@@ -125,13 +127,14 @@ void CRollbackSessionSetup::BuildRoom()
     MemberEndpoint(OtherPlayer(), host);
     std::array<RollbackEndpointDesc, kRollbackMaxSpectators> spectators{};
     int32_t count = 0;
-    if (LocalPosition() == 0 && g_room.owner != RollbackRoomView::kNone) {
-        for (size_t position = 2; position < g_room.order.size() && count < kRollbackMaxSpectators; ++position) {
-            const uint16_t member = g_room.order[position];
+    const RollbackRoomView& room = GetRollbackRoomView();
+    if (LocalPosition() == 0 && room.owner != RollbackRoomView::kNone) {
+        for (size_t position = 2; position < room.order.size() && count < kRollbackMaxSpectators; ++position) {
+            const uint16_t member = room.order[position];
             if (member == RollbackRoomView::kNone) break;
             RollbackEndpointDesc endpoint;
             if (!MemberEndpoint(member, endpoint)) break;
-            if (g_room.slotStatus[position] == 3) spectators[size_t(count++)] = endpoint;
+            if (room.slotStatus[position] == 3) spectators[size_t(count++)] = endpoint;
         }
     }
     SetRollbackSessionDesc(desc, LocalPosition(), GetRollbackFrameDelay(), GetMatchSession().stream.localSide, host,

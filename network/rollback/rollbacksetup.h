@@ -46,6 +46,7 @@ void SetRollbackSessionDesc(RollbackSessionDesc& desc, int32_t localPlayer, int3
 // What the set-up reads of the room: its play order (member index per position, 0xFFFF empty) with
 // each position's slot status (3: queued to play), the local member, the owner (0xFFFF none) and
 // each member row's session address. The room protocol fills it; until then it stays empty.
+// The calling thread's match session context keeps it (MatchSessionContext).
 struct RollbackRoomView {
     static constexpr uint16_t kNone = 0xFFFF;
     int32_t count = 0;

@@ -21,10 +21,21 @@ class ThreadBoundContext {
 public:
     static Context& Current()
     {
-        if (t_bound) return *t_bound;
+        if (t_bound) [[likely]]
+            return *t_bound;
+        return Unbound();
+    }
+
+    // The context bound to the calling thread, null when it has none: what a thread it starts binds
+    // to work on its starter's context.
+    static Context* Bound() { return t_bound; }
+
+    // Stops the program, with the check on, when a context other than the program's own is bound on
+    // some thread: the calling thread, which has none bound, would otherwise reach the program's own.
+    static void CheckUnboundReach()
+    {
         if (ownBindings_.load(std::memory_order_relaxed) > 0 && ContextChecksOn())
             FailUnboundContext(Context::kBoundContextName);
-        return Program();
     }
 
     static Context& Program()
@@ -34,14 +45,22 @@ public:
         return program;
     }
 
+    // Binds the program's own context to the calling thread for the rest of the thread's life: for
+    // the thread that reaches it so often that even the out-of-line reach of an unbound thread counts
+    // (the game thread's battle). It is no context of its own, so it is never the check's cause.
+    static void BindProgramForThread() { t_bound = &Program(); }
+
     // Binds a context to the calling thread for the binding's lifetime.
     class Binding {
     public:
-        explicit Binding(Context& context)
-            : previous_(t_bound), own_(&context != programAddress_.load(std::memory_order_relaxed))
+        explicit Binding(Context& context) : Binding(&context) {}
+        // A null context binds nothing: the thread keeps what it had (a thread started by one that
+        // had none bound).
+        explicit Binding(Context* context)
+            : previous_(t_bound), own_(context && context != programAddress_.load(std::memory_order_relaxed))
         {
             if (own_) ownBindings_.fetch_add(1, std::memory_order_relaxed);
-            t_bound = &context;
+            if (context) t_bound = context;
         }
         ~Binding()
         {
@@ -57,6 +76,13 @@ public:
     };
 
 private:
+    // Out of line, so that the bound reach stays one thread-local read wherever it is inlined.
+    [[gnu::noinline]] static Context& Unbound()
+    {
+        CheckUnboundReach();
+        return Program();
+    }
+
     static inline thread_local Context* t_bound = nullptr;
     // Bindings of contexts other than the program's own, live on any thread.
     static inline std::atomic<int> ownBindings_{0};

@@ -30,6 +30,28 @@ TEST(ThreadBoundContext, AThreadReachesItsBindingElseTheProgramsOwn)
     EXPECT_EQ(PeerRecords::Current().value, 1);
 }
 
+TEST(ThreadBoundContext, AThreadBindsWhatItsStarterHadBoundAndNothingForNone)
+{
+    PeerRecord peer{.value = 3};
+    PeerRecords::Binding binding(peer);
+    std::thread([starter = PeerRecords::Bound()] {
+        PeerRecords::Binding inherited(starter);
+        EXPECT_EQ(PeerRecords::Bound(), starter);
+        {
+            // A null binding keeps what the thread had.
+            PeerRecords::Binding none(static_cast<PeerRecord*>(nullptr));
+            EXPECT_EQ(PeerRecords::Current().value, 3);
+        }
+    }).join();
+    std::thread([] {
+        EXPECT_EQ(PeerRecords::Bound(), nullptr);
+        // The program's own, bound for the thread's life, is no peer of its own: reached without
+        // the check while the peer above is bound.
+        PeerRecords::BindProgramForThread();
+        EXPECT_EQ(&PeerRecords::Current(), &PeerRecords::Program());
+    }).join();
+}
+
 TEST(ThreadBoundContextDeathTest, AnUnboundThreadBesideABoundPeerStopsAndNamesTheContext)
 {
     if (!ContextChecksOn()) GTEST_SKIP() << "the check is on in debug builds and with ZV_CONTEXT_CHECKS=1";

@@ -28,7 +28,22 @@ CBattleCockpit::CBattleCockpit()
     parts[7] = std::make_unique<CBCockpit_Info>(this, 0);
 }
 
-CBattleCockpit::~CBattleCockpit() { Release(); }
+namespace {
+// The cockpit's own textures and effect animations.
+void ReleaseCockpitParts(CBattleCockpit& cockpit)
+{
+    cockpit.effects.Finalize();
+    cockpit.effectData.Free();
+    for (D3DTEX_ST*& t : cockpit.textures) {
+        ReleaseTexture(t);
+        t = nullptr;
+    }
+}
+}  // namespace
+
+// Only the cockpit's own parts: the round-state gauge's animations belong to the HUD the cockpit
+// is part of, which ends them itself, and a battle that ends need not be the current battle.
+CBattleCockpit::~CBattleCockpit() { ReleaseCockpitParts(*this); }
 
 D3DTEX_ST* CBattleCockpit::Texture(int32_t slot) const
 {
@@ -139,12 +154,7 @@ void CBattleCockpit::SetTrainingInfoVisible(bool damage0, bool damage1, bool tut
 
 void CBattleCockpit::Release()
 {
-    effects.Finalize();
-    effectData.Free();
-    for (D3DTEX_ST*& t : textures) {
-        ReleaseTexture(t);
-        t = nullptr;
-    }
+    ReleaseCockpitParts(*this);
     ReleaseKxtResources();
 }
 

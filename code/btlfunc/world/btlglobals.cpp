@@ -3,10 +3,16 @@
 
 #include <algorithm>
 
-CBattleWorld& battle_detail::ProgramBattle()
+CBattleWorld* battle_detail::UnboundCurrentBattle()
 {
-    static CBattleWorld programBattle;
-    return programBattle;
+    BattleBinding::CheckUnboundReach();
+    return g_programBattleBound.load(std::memory_order_acquire) ? &BattleBinding::Program() : nullptr;
+}
+
+void BindProgramBattle()
+{
+    if (BattleBinding::Bound() == nullptr) BattleBinding::BindProgramForThread();
+    battle_detail::g_programBattleBound.store(true, std::memory_order_release);
 }
 
 CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
@@ -25,10 +31,7 @@ CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
     ResetServices();
 }
 
-CBattleWorld::~CBattleWorld()
-{
-    if (battle_detail::g_current == this) battle_detail::g_current = nullptr;
-}
+CBattleWorld::~CBattleWorld() = default;
 
 PL_EFFECT* CBattleWorld::AcquireEffect()
 {

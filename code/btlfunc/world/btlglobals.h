@@ -1,11 +1,12 @@
 // The running battle: every object and list a snapshot saves, in one place that a test can
 // create, step, save, load and compare. The game keeps one battle for the whole run; the frame
-// functions act on the current battle (SetCurrentBattle). A record a rollback restores is a member
-// here, reached through its accessor (BattleInput, GetPcInfo, GetBtlCom, ...), so two battles in
-// one process share nothing. The image's sections are in btlworldimage.cpp.
+// functions act on the calling thread's battle (CBattleScope). A record a rollback restores is a
+// member here, reached through its accessor (BattleInput, GetPcInfo, GetBtlCom, ...), so two
+// battles in one process share nothing. The image's sections are in btlworldimage.cpp.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,6 +17,7 @@
 // Only the headers of the records the battle holds: the modules that act on the battle include
 // this header, so a header of theirs here would make each module reach all the others.
 #include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/world/battlebinding.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/com/btlcomstate.h"
 #include "code/btlfunc/effects/btlcutinstate.h"
@@ -73,6 +75,7 @@ struct SECTION_IMAGE_CACHE {
 
 class CBattleWorld {
 public:
+    static constexpr const char* kBoundContextName = "battle world (CBattleScope)";
     CBattleWorld();
     ~CBattleWorld();
     CBattleWorld(const CBattleWorld&) = delete;
@@ -278,22 +281,32 @@ private:
     IBattleScriptHost* scripts_ = &defaultScripts_;
 };
 
-// The battle the frame functions act on. The look-ups below run for every listed object several
-// times a frame, so they are inline; only the first use of the program's own battle is out of line.
-namespace battle_detail {
-inline CBattleWorld* g_current = nullptr;
-// The program's own battle, which exists from its first use to exit.
-CBattleWorld& ProgramBattle();
-} // namespace battle_detail
+// The battle the frame functions act on: the one bound to the calling thread (CBattleScope), else
+// the program's own (BattleBinding), which exists from its first use to exit. The look-ups below
+// run for every listed object several times a frame, so they are inline: a thread with a battle
+// bound reaches it with one thread-local read.
+inline CBattleWorld& Battle() { return BattleBinding::Current(); }
 
-inline CBattleWorld& Battle()
+namespace battle_detail {
+// Set once the program bound its own battle (BindProgramBattle).
+inline std::atomic<bool> g_programBattleBound{false};
+CBattleWorld* UnboundCurrentBattle();
+}  // namespace battle_detail
+
+// The calling thread's battle, or null while there is none: a thread with none bound has the
+// program's own once the program bound it, and none before.
+inline CBattleWorld* CurrentBattle()
 {
-    if (battle_detail::g_current) [[likely]]
-        return *battle_detail::g_current;
-    return battle_detail::ProgramBattle();
+    if (CBattleWorld* bound = BattleBinding::Bound()) [[likely]]
+        return bound;
+    return battle_detail::UnboundCurrentBattle();
 }
-inline CBattleWorld* CurrentBattle() { return battle_detail::g_current; }
-inline void SetCurrentBattle(CBattleWorld* battle) { battle_detail::g_current = battle; }
+
+// Makes the program's own battle the current battle of every thread that has none bound, the
+// calling thread's for the rest of its life: the program keeps this one battle for the whole run.
+// A calling thread that has a battle bound keeps it (a test that runs the program's frame on a
+// battle of its own).
+void BindProgramBattle();
 
 inline CHARA_DATA* CBattleWorld::Object(ObjectId id)
 {
@@ -352,15 +365,3 @@ inline CHARA_DATA* CHARA_LIST::Valid(int index) const
 {
     return Valid(index, Battle());
 }
-
-// Makes a battle current for a scope and restores the previous one.
-class CBattleScope {
-public:
-    explicit CBattleScope(CBattleWorld& battle) : previous_(CurrentBattle()) { SetCurrentBattle(&battle); }
-    ~CBattleScope() { SetCurrentBattle(previous_); }
-    CBattleScope(const CBattleScope&) = delete;
-    CBattleScope& operator=(const CBattleScope&) = delete;
-
-private:
-    CBattleWorld* previous_;
-};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
@@ -70,6 +71,41 @@ TEST(BattleWorldPair, TwoBattlesSteppedInTurnEqualEachSteppedAlone)
             ASSERT_EQ(second.Step(), alone1[size_t(frame)]) << "second battle, frame " << frame;
         }
     }
+}
+
+// The current battle is the calling thread's: a worker that steps a battle of its own leaves the
+// battle of the thread that started it alone, and a loader started on its starter's battle works
+// on that one.
+TEST(BattleWorldPair, EachThreadStepsTheBattleBoundToIt)
+{
+    const auto alone1 = StepAlone(1);
+    PairBattle first(0);
+    const std::vector<uint8_t> firstBefore = imagetest::BattleOwnImage(first.world);
+    std::vector<std::vector<uint8_t>> workerImages;
+    std::thread([&] {
+        PairBattle second(1);
+        for (int frame = 0; frame < kPairFrames; ++frame) workerImages.push_back(second.Step());
+    }).join();
+    EXPECT_EQ(workerImages, alone1);
+    EXPECT_EQ(&Battle(), &first.world);
+    EXPECT_EQ(imagetest::BattleOwnImage(first.world), firstBefore);
+
+    CBattleWorld* loaderBattle = nullptr;
+    std::thread(OnStartersBattle([&] { loaderBattle = CurrentBattle(); })).join();
+    EXPECT_EQ(loaderBattle, &first.world);
+}
+
+TEST(BattleWorldPairDeathTest, AThreadWithNoBattleBoundBesideABattleOfItsOwnStops)
+{
+    if (!ContextChecksOn()) GTEST_SKIP() << "the check is on in debug builds and with ZV_CONTEXT_CHECKS=1";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CBattleWorld world;
+            CBattleScope scope(world);
+            std::thread([] { (void)Battle().g.SequencerState; }).join();
+        },
+        "no battle world \\(CBattleScope\\) bound");
 }
 
 } // namespace
