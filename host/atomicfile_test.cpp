@@ -73,11 +73,16 @@ TEST_F(AtomicFile, AFileHoldingTheBytesIsLeftAsItIs)
     EXPECT_TRUE(host::ReplaceFileAtomically("save/a.dat", Bytes("same bytes")));
     EXPECT_EQ(inode("save/a.dat"), before);
     EXPECT_FALSE(fs::exists(root_ / "save/a.dat.tmp"));
+    // Each replacement is a new file: its inode differs from the one it replaced (a freed inode's
+    // number may come back later, so each is compared with the file just before it).
+    ino_t last = before;
     for (const char* other : {"same bytez", "same byte", "same bytes!"}) {
         EXPECT_TRUE(host::ReplaceFileAtomically("save/a.dat", Bytes(other)));
         EXPECT_EQ(Read("save/a.dat"), other);
+        const ino_t now = inode("save/a.dat");
+        EXPECT_NE(now, last) << "\"" << other << "\" replaces the file";
+        last = now;
     }
-    EXPECT_NE(inode("save/a.dat"), before);
 }
 
 TEST_F(AtomicFile, AFailureBeforeTheRenameKeepsTheOldFile)
