@@ -130,8 +130,8 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     EXPECT_EQ(top.subItemCount[0], 2);
     EXPECT_EQ(top.subItemCount[1], 2);
     EXPECT_EQ(top.subItemCount[2], 0);
-    // The preview card: layout 1 at (744, 144) with the record's parts, pictures from the shared tables.
-    EXPECT_EQ(top.previewCard.layout, 1);
+    // The preview card: the labels layout at (744, 144) with the record's parts, pictures from the shared tables.
+    EXPECT_EQ(top.previewCard.layout, PlayerCardLayout::kFullCardLabels);
     EXPECT_EQ(top.previewCard.frameId, 2);
     EXPECT_EQ(top.previewCard.panelId, 1);
     EXPECT_EQ(top.previewCard.baseId, 0);
@@ -213,7 +213,7 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
     EXPECT_STREQ(plate.itemLabel[0], "Frame");
     EXPECT_STREQ(plate.valueText[0], "Silver frame") << "the name of the part set now";
-    EXPECT_EQ(plate.previewCard.layout, 1);
+    EXPECT_EQ(plate.previewCard.layout, PlayerCardLayout::kFullCardLabels);
     // Up wraps to "Back"; the highlight glides there in four steps and lands in the fifth frame.
     Step({host::kPadUp});
     EXPECT_EQ(plate.cursor, 4);

@@ -199,7 +199,7 @@ protected:
             EXPECT_EQ(list.entries[size_t(entry)].label, ways[entry]);
             EXPECT_TRUE(list.IsSelectable(entry));
             EXPECT_EQ(RootMenu().visual.options[entry].text, ways[entry]);
-            EXPECT_NE(RootMenu().visual.options[entry].state, 0) << "way " << entry << " on screen";
+            EXPECT_NE(RootMenu().visual.options[entry].state, SettingOptionState::kUnset) << "way " << entry << " on screen";
         }
     }
 
@@ -292,8 +292,8 @@ protected:
     // button icons without a text), the character panel shown, the avatars' reflection layer made.
     void ShowsTheTopMenuParts()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == 2; }, 120))
-            << "help bar " << Menu().helpBar.state << ", panel " << Menu().characterPanel.state;
+        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == MyCharacterPanelState::kShown; }, 120))
+            << "help bar " << Menu().helpBar.state << ", panel " << int(Menu().characterPanel.state);
         EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
         const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
         EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
@@ -312,7 +312,7 @@ protected:
         // with the menu's resources.
         const CNetworkEightItemList& icons = Menu().topMenu.mode.process.visual.items;
         EXPECT_EQ(icons.count, 8);
-        EXPECT_TRUE(RunUntil([&] { return icons.state == 2; }, 60)) << "icons " << icons.state;
+        EXPECT_TRUE(RunUntil([&] { return icons.state == IconListState::kShown; }, 60)) << "icons " << int(icons.state);
         EXPECT_TRUE(RankingCursorAnime().IsReady());
         EXPECT_TRUE(MemberCursorAnime().IsReady());
         EXPECT_TRUE(IsSearchingBannerLoaded());

@@ -152,11 +152,12 @@ TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 
-// The layout of the player's card the popup beside the top menu shows once it has slid in.
-int32_t ShownCardLayout()
+// The layout of the player's card the popup beside the top menu shows once it has slid in; none
+// before.
+std::optional<PlayerCardLayout> ShownCardLayout()
 {
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
-    if (popups.current < 0 || popups.panels[popups.current].state != 2) return -1;
+    if (popups.current < 0 || popups.panels[popups.current].state != PopupPanelState::kShown) return std::nullopt;
     return GetNetworkPlayerBoardCache().cards[size_t(PopupCardSlot(popups.current))].layout;
 }
 
@@ -168,10 +169,11 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     CLobbyMatchProcess& process = Menu().topMenu.mode.process;
     EXPECT_EQ(process.RootEntry(), 0);
-    ASSERT_TRUE(RunUntil([] { return ShownCardLayout() == 12; }, 120)) << "the casual-match card slides in";
+    ASSERT_TRUE(RunUntil([] { return ShownCardLayout() == PlayerCardLayout::kCasualMatchPopup; }, 120)) << "the casual-match card slides in";
     // Down moves the cursor and the card follows: 1 the rank-match card, 2 the player-match card,
     // the others the plain card.
-    for (const int32_t layout : {9, 10, 8}) {
+    for (const PlayerCardLayout layout :
+         {PlayerCardLayout::kRankMatchPopup, PlayerCardLayout::kPlayerMatchPopup, PlayerCardLayout::kPlainPopup}) {
         Press(host::kPadDown);
         ASSERT_TRUE(RunUntil([&] { return ShownCardLayout() == layout; }, 120)) << "entry " << process.RootEntry();
         if (process.RootEntry() != 2) continue;
@@ -184,13 +186,14 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
         // its appear and plays its active loop.
         int32_t unfolding = 0;
         ASSERT_TRUE(RunUntil([&] {
-            unfolding += rows.subMenu.entries[1].state == 2 ? 1 : 0;
-            return rows.subMenu.entries[1].state == 3;
+            unfolding += rows.subMenu.entries[1].state == SubMenuEntryState::kUnfolding ? 1 : 0;
+            return rows.subMenu.entries[1].state == SubMenuEntryState::kUnfolded;
         }, 30));
         EXPECT_LE(unfolding, 5);
         EXPECT_EQ(int(rows.subMenu.entries[1].slide.position), 50);
         EXPECT_EQ(int(rows.subMenu.entries[1].fade.position), 255);
-        EXPECT_TRUE(RunUntil([&] { return rows.rows[2].state == 3; }, 30)) << "row state " << rows.rows[2].state;
+        EXPECT_TRUE(RunUntil([&] { return rows.rows[2].state == RowHighlightState::kActive; }, 30))
+            << "row state " << int(rows.rows[2].state);
         const int32_t band = CNetworkMenuHeader::Get().state;
         EXPECT_TRUE(band >= 1 && band <= 3) << "the header's sub-menu band, state " << band;
     }
@@ -219,8 +222,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Step();
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
     EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
-    EXPECT_TRUE(RunUntil([&] { return process.visual.rowList.rows[2].state == 5; }, 30))
-        << "the row turns to its inactive look, state " << process.visual.rowList.rows[2].state;
+    EXPECT_TRUE(RunUntil([&] { return process.visual.rowList.rows[2].state == RowHighlightState::kInactive; }, 30))
+        << "the row turns to its inactive look, state " << int(process.visual.rowList.rows[2].state);
     // The sub-menu's cursor stands at y 190 + 40 x entry and slides to the entry chosen in 5 frames.
     const CPosMover& subCursor = process.visual.rowList.subMenu.cursorY;
     EXPECT_EQ(int(subCursor.position), 190);
@@ -296,7 +299,7 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     CReplayBoard& board = Menu().topMenu.mode.replayBoard;
     Press(host::kPadX);
     CNetworkPlayerInfoPanel& panel = board.panel;
-    ASSERT_TRUE(RunUntil([&] { return panel.state == 4; }, 120)) << "panel " << panel.state;
+    ASSERT_TRUE(RunUntil([&] { return panel.state == PlayerInfoPanelState::kShowingPages; }, 120)) << "panel " << int(panel.state);
     // Page 0: the profile board with the most played character's picture and the match counts.
     EXPECT_EQ(panel.boardData.pictureCharacter, chara);
     EXPECT_EQ(panel.boardData.countA, 12u);
@@ -325,7 +328,7 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     ASSERT_EQ(panel.page, CNetworkPlayerInfoPanel::kActivityPage);
     Press(host::kPadStart);
     ASSERT_EQ(board.state, CReplayBoard::kFilter);
-    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == 2; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == SearchConditionWindowState::kInput; }, 60));
     // Row 2 to the first character, then confirm.
     Press(host::kPadDown);
     Press(host::kPadDown);
@@ -490,8 +493,8 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     ASSERT_TRUE(RunUntilLoaded([&] { return shows(9); }, kStorefrontBound)) << "ranks 9-16";
     // The ranking cursor rests on the highlighted row, the last one shown.
     const CNetworkRankingCursor& rowCursor = GetNetworkRankingListProcess().visual.rankingCursor;
-    EXPECT_TRUE(RunUntil([&] { return rowCursor.state == 2 && rowCursor.Y() == int32_t(CRankingListScreenVisual::RowY(7)); }, 60))
-        << "cursor state " << rowCursor.state << ", y " << rowCursor.Y();
+    EXPECT_TRUE(RunUntil([&] { return rowCursor.state == SlideCursorState::kShown && rowCursor.Y() == int32_t(CRankingListScreenVisual::RowY(7)); }, 60))
+        << "cursor state " << int(rowCursor.state) << ", y " << rowCursor.Y();
     // Down from the last row wraps to the first.
     for (int i = 0; i < 5; ++i) Press(host::kPadDown);
     EXPECT_EQ(ranking.cursor, 0);

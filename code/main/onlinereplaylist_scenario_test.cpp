@@ -150,8 +150,8 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";
     // The replay cursor rests on the first row with one mark for the one entry.
     const CNetworkReplayCursor& rowCursor = GetNetworkRankingListProcess().visual.replayCursor;
-    EXPECT_TRUE(RunUntil([&] { return rowCursor.state == 2 && rowCursor.markCount == 1; }, 60))
-        << "cursor state " << rowCursor.state << ", marks " << rowCursor.markCount;
+    EXPECT_TRUE(RunUntil([&] { return rowCursor.state == SlideCursorState::kShown && rowCursor.markCount == 1; }, 60))
+        << "cursor state " << int(rowCursor.state) << ", marks " << rowCursor.markCount;
     // Select shows the rows' other form.
     Press(host::kPadBack);
     Step();
@@ -208,7 +208,8 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
 
     CReplayBoard& board = Menu().topMenu.mode.replayBoard;
     Press(host::kPadX);
-    ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }, 120)) << "panel " << board.panel.state;
+    ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }, 120))
+        << "panel " << int(board.panel.state);
     ASSERT_EQ(board.state, CReplayBoard::kList);
     EXPECT_TRUE(board.replayAvailable);
     // The window and the card's two section headers show their pictures of the menu's set.
@@ -263,8 +264,8 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     const CLobbyMatchMenuVisual& topMenu = Menu().topMenu.mode.process.visual;
     bool fading = false, black = false;
     ASSERT_TRUE(RunUntil([&] {
-        fading = fading || topMenu.state == 4;
-        black = black || topMenu.state == 5;
+        fading = fading || topMenu.state == MenuVisualState::kFadingOut;
+        black = black || topMenu.state == MenuVisualState::kFaded;
         return black || GetSceneState().sceneId != kSceneOnlineMenu;
     }, 600));
     EXPECT_TRUE(fading) << "the top menu fades";
@@ -277,7 +278,8 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     // Back: the profile again; cancel: the board closes (23) and the top menu takes input.
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }, 120)) << "panel " << board.panel.state;
+    ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }, 120))
+        << "panel " << int(board.panel.state);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
     ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))

@@ -327,9 +327,10 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     ASSERT_TRUE(menu.MemberList().ProfilePanelOpen());
     const CNetworkPlayerInfoPanel& panel = *menu.MemberList().profile.panel;
     // The signed-in owner's profile is in its cloud slot: it downloads and the pages show.
-    ASSERT_TRUE(RunUntil([&] { return panel.state == 4 || panel.state == 5 || panel.state == 6; }, 600))
-        << "panel " << panel.state;
-    EXPECT_EQ(panel.state, 4) << "the downloaded profile decoded";
+    using enum PlayerInfoPanelState;
+    ASSERT_TRUE(RunUntil([&] { return panel.state == kShowingPages || panel.state == kDownloadFailed || panel.state == kDownloadRefused; }, 600))
+        << "panel " << int(panel.state);
+    EXPECT_EQ(panel.state, kShowingPages) << "the downloaded profile decoded";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return !menu.MemberList().ProfilePanelOpen(); }, 60));
     Press(host::kPadB);
@@ -350,7 +351,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(ruleList.entries[0].label, "Connection");
     EXPECT_EQ(rules.Visual().x, 640);
     EXPECT_EQ(rules.Visual().y, 76);
-    EXPECT_EQ(rules.Visual().state, 2) << "the window is shown";
+    EXPECT_EQ(rules.Visual().state, SettingListVisualState::kShown) << "the window is shown";
     const int32_t roomSize = GetCurrentRoomSettings().rules[6];
     const int32_t before = rules.GetItemValue(0);
     EXPECT_EQ(rules.GetRuleValue(0), roomSize) << "row 0 starts on the room's rule";

@@ -171,10 +171,10 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     Press(host::kPadStart);
     const CNetworkRoomSearchProcess& rooms = Menu().matching.process.roomProcess;
     const CNetworkConfigResultListVisual& list = rooms.resultList.visual;
-    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == 3; }, std::chrono::seconds(90)))
-        << "room search " << rooms.state << ", list " << list.state << ", dialog " << Dialog();
+    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == ResultPageState::kSlidingIn; }, std::chrono::seconds(90)))
+        << "room search " << rooms.state << ", list " << int(list.state) << ", dialog " << Dialog();
     EXPECT_NEAR(list.xMover.position, 432.0f, 10.0f) << "the list slides in from x 432";
-    ASSERT_TRUE(RunUntil([&] { return list.state == 4; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return list.state == ResultPageState::kShown; }, 60));
     EXPECT_EQ(list.xMover.position, 480.0f);
     ASSERT_EQ(rooms.resultList.RowCount(), 1) << "the host's room";
     // The page's first row shows the host: the rank cursor's "on" picture (not its "off" one),
@@ -193,11 +193,11 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     // Start asks for a new search: the rows slide out, the searching message shows, and the list
     // slides in again on the rooms found anew.
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([&] { return list.state == 2; }, 60)) << "list " << list.state;
+    ASSERT_TRUE(RunUntil([&] { return list.state == ResultPageState::kWaiting; }, 60)) << "list " << int(list.state);
     EXPECT_EQ(Dialog(), 15);
     EXPECT_EQ(rooms.resultList.closeResultCode, CNetworkConfigResultList::kCodeSearchAgain);
-    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == 4; }, std::chrono::seconds(90)))
-        << "room search " << rooms.state << ", list " << list.state << ", dialog " << Dialog();
+    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == ResultPageState::kShown; }, std::chrono::seconds(90)))
+        << "room search " << rooms.state << ", list " << int(list.state) << ", dialog " << Dialog();
     ASSERT_EQ(rooms.resultList.RowCount(), 1) << "the host's room again";
     EXPECT_EQ(rooms.resultList.state, CNetworkConfigResultList::kInput);
     // Once the host's line is measured the room can be joined.
@@ -206,7 +206,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
         for (int f = 0; f < 8 && rooms.state == 4; ++f) Step();
     }
     bool faded = false;
-    const auto watchFade = [&] { faded = faded || list.state == 8 || list.state == 9; };
+    const auto watchFade = [&] { faded = faded || list.state == ResultPageState::kFadingOut || list.state == ResultPageState::kFaded; };
     ASSERT_NO_FATAL_FAILURE(TakeTheMatch(watchFade));
     EXPECT_TRUE(faded) << "the list fades the screen to black as the match starts";
     Mark("done");

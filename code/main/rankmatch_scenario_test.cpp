@@ -50,7 +50,7 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     EXPECT_EQ(rows.dimmed, 0);
     EXPECT_EQ(RootMenu().visual.options[0].dimmed, 1);
     EXPECT_EQ(RootMenu().visual.options[1].dimmed, 0);
-    EXPECT_EQ(SettingMenu().panel.state, 2);
+    EXPECT_EQ(SettingMenu().panel.state, MenuPanelState::kShown);
     EXPECT_EQ(SettingMenu().panel.row, 0);
     ASSERT_EQ(SettingMenu().list.GetOption(1), 0);
     Press(host::kPadDown);
@@ -74,7 +74,7 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     EXPECT_EQ(Menu().state, OnlineMenuState::kMatching);
     EXPECT_EQ(rows.dimmed, 1) << "the rows dim while the root menu has the input";
     for (const CNetworkSettingMenuOption& way : RootMenu().visual.options) EXPECT_EQ(way.dimmed, 0);
-    EXPECT_EQ(RootMenu().visual.state, 1);
+    EXPECT_EQ(RootMenu().visual.state, MenuVisualState::kShown);
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
 

@@ -162,22 +162,25 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     EXPECT_EQ(profile.member, 0);
     EXPECT_EQ(profile.account.id, GetPlayerMatchSessionRecord().members[0].accountId);
     EXPECT_FALSE(ExtraMenu().MemberList().IsOpen()) << "the profile opens directly, not through the member list";
-    ASSERT_TRUE(RunUntilLoaded([&] { return profile.panel->state == 4 && profile.panel->downloadState == 5; },
+    ASSERT_TRUE(RunUntilLoaded([&] {
+        return profile.panel->state == PlayerInfoPanelState::kShowingPages && profile.panel->downloadState == kProfileReady;
+    },
                                std::chrono::seconds(30)))
-        << "panel " << profile.panel->state << " download " << profile.panel->downloadState;
+        << "panel " << int(profile.panel->state) << " download " << profile.panel->downloadState;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 120))
-        << "window " << window.state << " panel " << profile.panel->state;
+        << "window " << window.state << " panel " << int(profile.panel->state);
     EXPECT_FALSE(profile.IsRunning());
     // Confirm on the owner's row opens the same profile, as the member list's profile row does.
     Press(host::kPadA);
     ASSERT_TRUE(profile.PanelOpen()) << "profile " << profile.state;
     EXPECT_EQ(window.state, CNetworkRoomVisual::kMemberMenu);
     EXPECT_EQ(profile.member, 0);
-    ASSERT_TRUE(RunUntilLoaded([&] { return profile.panel->state == 4; })) << "panel " << profile.panel->state;
+    ASSERT_TRUE(RunUntilLoaded([&] { return profile.panel->state == PlayerInfoPanelState::kShowingPages; }))
+        << "panel " << int(profile.panel->state);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 120))
-        << "window " << window.state << " panel " << profile.panel->state;
+        << "window " << window.state << " panel " << int(profile.panel->state);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return RoomScreen().State() == CPlayerMatchRoomScreenProcess::kInput; }, 60));
     Mark("saw profile");

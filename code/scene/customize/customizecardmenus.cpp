@@ -91,7 +91,7 @@ int32_t CCustomizeCardMenu::Init()
     listTexture = LoadTextureFile("./grpdat/Customize/customize_list00");
     arrowTexture = LoadTextureFile("./grpdat/Customize/submenu_arrow");
     ReadItems();
-    previewCard.layout = 1;
+    previewCard.layout = PlayerCardLayout::kFullCardLabels;
     SetupPreviewCardFromRecord(previewCard);
     previewCard.LoadPartTextures(false);
     BuildAnimations();

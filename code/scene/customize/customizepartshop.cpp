@@ -235,10 +235,10 @@ int32_t CCustomizeMenuPartShop::Init()
     thumbSheet = LoadTextureFile("grpdat/Customize/customize_thumb_icon00");
     CustomizeItemList& items = Items();
     for (uint32_t n = 0; n < items.count; ++n) items.rows[n].thumbnail = thumbSheet;
-    currentCard.layout = 1;
+    currentCard.layout = PlayerCardLayout::kFullCardLabels;
     SetupPreviewCardFromRecord(currentCard);
     currentCard.LoadPartTextures(false);
-    candidateCard.layout = 1;
+    candidateCard.layout = PlayerCardLayout::kFullCardLabels;
     RefreshCard(candidateCard, items.rows[0].id);
     BuildAnimations();
     ready.store(1, std::memory_order_release);

@@ -82,7 +82,7 @@ void CCustomizeMenuPlayerInfo::BuildAnimations()
 int32_t CCustomizeMenuPlayerInfo::Init()
 {
     RebuildList();
-    previewCard.layout = currentCard.layout = 1;
+    previewCard.layout = currentCard.layout = PlayerCardLayout::kFullCardLabels;
     SetupPreviewCardFromRecord(previewCard);
     SetupPreviewCardFromRecord(currentCard);
     currentCard.title[0] = '\0';

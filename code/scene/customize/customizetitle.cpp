@@ -148,7 +148,7 @@ int32_t CCustomizeMenuTitle::Init()
 {
     BuildGroupLists();
     ReadTitleTexts();
-    currentCard.layout = previewCard.layout = 1;
+    currentCard.layout = previewCard.layout = PlayerCardLayout::kFullCardLabels;
     SetupPreviewCardFromRecord(currentCard);
     SetupPreviewCardFromRecord(previewCard);
     previewCard.title[0] = '\0';

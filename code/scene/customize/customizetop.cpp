@@ -179,7 +179,7 @@ int32_t CCustomizeMenuTop::Init()
     // A record without an account shows no name on the preview card.
     CPlayerResult& record = GetLocalPlayerResult();
     record.SetPlayerName("");
-    previewCard.layout = 1;
+    previewCard.layout = PlayerCardLayout::kFullCardLabels;
     SetupPreviewCardFromRecord(previewCard);
     previewCard.LoadPartTextures(false);
     BuildAnimations();

@@ -51,7 +51,7 @@ CNetworkBgmSelectWindow::CNetworkBgmSelectWindow()
 void CNetworkBgmSelectWindow::Reset()
 {
     state_ = kIdle;
-    window_.state = 0;
+    window_.state = CNetworkFadeWindow::kClosed;
     window_.size = 0;
     window_.alpha = 0.0f;
     window_.layer = kResetLayer;
@@ -78,7 +78,7 @@ bool CNetworkBgmSelectWindow::EntryExists(int32_t entry) const
 
 void CNetworkBgmSelectWindow::Open(int32_t mode)
 {
-    if (window_.state != 0) return;
+    if (window_.state != CNetworkFadeWindow::kClosed) return;
     LoadBgmList();
     const int32_t request = GetNetworkMenuMusicWords().request;
     int32_t index = 0;
@@ -115,7 +115,7 @@ bool CNetworkBgmSelectWindow::Update()
     if (cursorLoaded_ != 0) cursor_.Update();
     switch (state_) {
     case kOpening:
-        if (window_.state == 2) state_ = kChoosing;
+        if (window_.state == CNetworkFadeWindow::kOpen) state_ = kChoosing;
         return true;
     case kChoosing:
         UpdateChoosing();
@@ -124,7 +124,7 @@ bool CNetworkBgmSelectWindow::Update()
         UpdatePreview();
         return true;
     case kClosing:
-        if (window_.state == 0) Finish();
+        if (window_.state == CNetworkFadeWindow::kClosed) Finish();
         return true;
     default:
         return false;
@@ -230,7 +230,7 @@ void CNetworkBgmSelectWindow::Cancel()
 void CNetworkBgmSelectWindow::StartClosing()
 {
     state_ = kClosing;
-    if (window_.state != 0) window_.Close();
+    if (window_.state != CNetworkFadeWindow::kClosed) window_.Close();
 }
 
 void CNetworkBgmSelectWindow::RequestClose()
@@ -248,8 +248,8 @@ void CNetworkBgmSelectWindow::Finish()
 void CNetworkBgmSelectWindow::Draw()
 {
     const int32_t modeIndex = mode_ == 0 || mode_ == 1 ? mode_ : -1;
-    window_.Draw(kTitleText, modeIndex >= 0 ? kGuideTexts[modeIndex] : "", 1, 0, 0);
-    if (window_.state != 2) return;
+    window_.Draw(kTitleText, modeIndex >= 0 ? kGuideTexts[modeIndex] : "", CNetworkFadeWindow::kBand, 0, 0);
+    if (window_.state != CNetworkFadeWindow::kOpen) return;
     if (GetBgmLoadThread().IsRunning() != 0) DrawSharedNowLoading();
     const int32_t layer = window_.layer;
     DrawNetworkMenuTextCentered(640, 308 - window_.size / 2, kTitleText, layer + 1);

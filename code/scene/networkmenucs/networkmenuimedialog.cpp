@@ -6,7 +6,7 @@
 
 bool CNetworkMenuImeDialog::Start(const char* text, bool validateText)
 {
-    state = 0;
+    state = ImeDialogState::kIdle;
     result = kNone;
     resultText.clear();
     maxLength = kMaxCharacters;
@@ -17,14 +17,14 @@ bool CNetworkMenuImeDialog::Start(const char* text, bool validateText)
     ime.SetMaxLength(kMaxCharacters);
     ime.Open();
     // The storefront offers no on-screen gamepad keyboard here: every pad types on the keyboard.
-    state = 1;
+    state = ImeDialogState::kEditing;
     result = kRunning;
     return true;
 }
 
 void CNetworkMenuImeDialog::Reset()
 {
-    state = 0;
+    state = ImeDialogState::kIdle;
     result = kNone;
     resultText.clear();
     maxLength = 0;
@@ -33,9 +33,9 @@ void CNetworkMenuImeDialog::Reset()
 
 void CNetworkMenuImeDialog::Update()
 {
-    if (state == 1) {
+    if (state == ImeDialogState::kEditing) {
         StepEditing();
-    } else if (state == 2) {
+    } else if (state == ImeDialogState::kClosingInput) {
         if (ime.IsOpen()) ime.UpdateKeyboardInput();
         if (!ime.IsOpen()) Finish(kDismissed);
     }
@@ -63,13 +63,13 @@ void CNetworkMenuImeDialog::StepEditing()
     case CIme::kCancelled: result = kCancelled; break;
     default: result = kOtherEnd; break;
     }
-    state = 3;
+    state = ImeDialogState::kFinished;
 }
 
 void CNetworkMenuImeDialog::Finish(int32_t finalResult)
 {
     result = finalResult;
-    state = 3;
+    state = ImeDialogState::kFinished;
 }
 
 const char* CNetworkMenuImeDialog::GetText()

@@ -1,6 +1,6 @@
 // The online menus' text entry: the player types a short text (a room name, a search word) and,
 // when asked, the text is checked against the banned-word and phone-number lists before it is
-// accepted. The owning menu starts it, steps it once a frame until its state is 3, and reads the
+// accepted. The owning menu starts it, steps it once a frame until it has finished, and reads the
 // result and the accepted text.
 #pragma once
 
@@ -8,6 +8,14 @@
 #include <string>
 
 #include "platform/devices/ime.h"
+
+enum class ImeDialogState : int32_t {
+    kIdle,
+    kEditing,
+    // The owner closed the entry: it waits for the text input to end.
+    kClosingInput,
+    kFinished,
+};
 
 class CNetworkMenuImeDialog {
 public:
@@ -28,7 +36,7 @@ public:
 
     virtual ~CNetworkMenuImeDialog() = default;
 
-    int32_t state = 0;  // 0 idle, 1 editing, 2 waiting for the text input to end, 3 finished
+    ImeDialogState state = ImeDialogState::kIdle;
     int32_t result = kNone;
     CIme ime;
     std::string resultText;

@@ -68,25 +68,25 @@ TEST_F(ImeDialog, EachEndGivesItsResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(dialog.Start(c.text, c.validate));
-        EXPECT_EQ(dialog.state, 1);
+        EXPECT_EQ(dialog.state, ImeDialogState::kEditing);
         EXPECT_EQ(dialog.result, 1);
         EXPECT_EQ(dialog.maxLength, 16);
         dialog.requireText = c.requireText ? 1 : 0;
         dialog.Update();
-        EXPECT_EQ(dialog.state, 1) << "still editing";
+        EXPECT_EQ(dialog.state, ImeDialogState::kEditing) << "still editing";
         Press(c.key);
-        EXPECT_EQ(dialog.state, 3);
+        EXPECT_EQ(dialog.state, ImeDialogState::kFinished);
         EXPECT_EQ(dialog.result, c.result);
         EXPECT_EQ(dialog.resultText, c.accepted);
         dialog.Reset();
     }
     // Waiting for the text input to end: once it has closed, result 6.
     ASSERT_TRUE(dialog.Start("x", false));
-    dialog.state = 2;
+    dialog.state = ImeDialogState::kClosingInput;
     dialog.Update();
-    EXPECT_EQ(dialog.state, 2);
+    EXPECT_EQ(dialog.state, ImeDialogState::kClosingInput);
     Press(kImeEscapeKey);
-    EXPECT_EQ(dialog.state, 3);
+    EXPECT_EQ(dialog.state, ImeDialogState::kFinished);
     EXPECT_EQ(dialog.result, 6);
 }
 
@@ -97,7 +97,7 @@ TEST_F(ImeDialog, AStartWhileTheInputIsOpenIsRefusedAndTheTextReadsBackTerminate
     EXPECT_EQ(std::string(dialog.GetText()), std::string(255, 'a'));
     dialog.Reset();
     EXPECT_FALSE(dialog.Start("other", true));
-    EXPECT_EQ(dialog.state, 0);
+    EXPECT_EQ(dialog.state, ImeDialogState::kIdle);
     EXPECT_EQ(dialog.result, 0);
     EXPECT_EQ(std::string(dialog.GetText()), std::string(255, 'a')) << "the open input goes on";
 }

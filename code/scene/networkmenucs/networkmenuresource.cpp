@@ -189,6 +189,6 @@ void DrawNetworkMenuBaseLayer()
     CNetworkMenuIllustSwitcher::Get().Draw(nameplate);
     CNetworkMenuHeader::Get().Draw();
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
-    if (popups.state >= 1 && popups.state <= 3) popups.DrawPanels(101);
+    if (popups.IsShowing()) popups.DrawPanels(101);
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
 }

@@ -82,7 +82,7 @@ TEST_F(OptionListTest, EachLayoutKindPlacesItsWindowAndShowsItsRows)
         EXPECT_EQ(window.y, c.y) << "kind " << c.kind;
         EXPECT_EQ(window.Width(), c.wide ? 880 : 840) << "kind " << c.kind << ", " << c.entries << " entries";
         EXPECT_EQ(window.layer, 100);
-        EXPECT_EQ(window.state, 1) << "the window opens with its key guide";
+        EXPECT_EQ(window.state, SettingListVisualState::kOpening) << "the window opens with its key guide";
         EXPECT_FLOAT_EQ(window.scale, 0.7f) << "no entry has options";
     }
     list.Reset();

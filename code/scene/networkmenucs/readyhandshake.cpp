@@ -5,21 +5,21 @@
 
 void CPeerReadyHandshake::Reset()
 {
-    state = 0;
+    state = kIdle;
     HostReady() = GuestReady() = 0;
 }
 
 void CPeerReadyHandshake::Start()
 {
     Reset();
-    state = 1;
+    state = kStarted;
 }
 
 void CPeerReadyHandshake::StepSend(int32_t role)
 {
-    if (state != 1) return;
+    if (state != kStarted) return;
     if (role < 0) {
-        state = 3;
+        state = kDone;
         return;
     }
     if (role == 0) {
@@ -28,16 +28,16 @@ void CPeerReadyHandshake::StepSend(int32_t role)
         SetGuestReady();
         SendGuestReady();
     }
-    state = 2;
+    state = kOwnMarkSet;
 }
 
 bool CPeerReadyHandshake::StepWait(int32_t role)
 {
-    if (state == 1) return true;
-    if (state != 2) return false;
+    if (state == kStarted) return true;
+    if (state != kOwnMarkSet) return false;
     if (HostReady() == 0 || GuestReady() == 0) return true;
     if (role == 0) SendHostGo();
-    state = 3;
+    state = kDone;
     return false;
 }
 

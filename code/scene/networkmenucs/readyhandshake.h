@@ -9,28 +9,36 @@
 
 #include <cstdint>
 
+enum class ReadyHandshakeState : int32_t {
+    kIdle,
+    kStarted,
+    // The own mark is set (and the guest's message sent).
+    kOwnMarkSet,
+    kDone,
+};
+
 class CPeerReadyHandshake {
 public:
+    using enum ReadyHandshakeState;
     virtual ~CPeerReadyHandshake() = default;
 
-    // 0 idle, 1 started, 2 own mark set (and the guest's message sent), 3 done.
-    int32_t state = 0;
+    ReadyHandshakeState state = kIdle;
 
-    // State 0; both marks cleared.
+    // Idle; both marks cleared.
     void Reset();
-    // State 1; both marks cleared.
+    // Started; both marks cleared.
     void Start();
     void SetHostReady() { HostReady() = 1; }
     void SetGuestReady() { GuestReady() = 1; }
-    // Runs only in state 1. Role 0 (host) sets the host mark; role 1 (guest) sets the guest mark
-    // and sends the ready message; state 2. A negative role (no part in the battle) ends the
-    // handshake without sending.
+    // Runs only once started. Role 0 (host) sets the host mark; role 1 (guest) sets the guest mark
+    // and sends the ready message; then the own mark is set. A negative role (no part in the
+    // battle) ends the handshake without sending.
     void StepSend(int32_t role);
-    // True while waiting (state 1, or state 2 with a mark missing). Once both marks are set the
-    // host sends the go message; state 3 and false.
+    // True while waiting (started, or a mark still missing). Once both marks are set the host
+    // sends the go message; done and false.
     bool StepWait(int32_t role);
-    void Finish() { state = 3; }
-    [[nodiscard]] bool IsDone() const { return state == 3; }
+    void Finish() { state = kDone; }
+    [[nodiscard]] bool IsDone() const { return state == kDone; }
 
 protected:
     virtual uint8_t& HostReady() = 0;

@@ -33,7 +33,7 @@ TEST_F(RoomReady, TheGuestAnnouncesAndTheHostAnswersInNetworkByteOrder)
     Enter(1);
     EXPECT_TRUE(h.StepWait(1)) << "started, not yet sent";
     h.StepSend(1);
-    EXPECT_EQ(h.state, 2);
+    EXPECT_EQ(h.state, ReadyHandshakeState::kOwnMarkSet);
     EXPECT_EQ(GetNetworkRoom().Flags().secondToFirst, 1);
     EXPECT_EQ(RoomLoopback::TakeSent(0), (SentMessages{{0x00, 0x97}}));
     EXPECT_TRUE(h.StepWait(1));
@@ -62,7 +62,7 @@ TEST_F(RoomReady, AGuestOutsidePositionOneMarksItselfAndSendsNothing)
     CRoomReadyHandshake& h = RoomReadyHandshake();
     Enter(2);
     h.StepSend(1);
-    EXPECT_EQ(h.state, 2);
+    EXPECT_EQ(h.state, ReadyHandshakeState::kOwnMarkSet);
     EXPECT_EQ(GetNetworkRoom().Flags().secondToFirst, 1);
     for (int32_t member = 0; member < 3; ++member) EXPECT_TRUE(RoomLoopback::TakeSent(member).empty());
     // A host outside position 0 ends once both marks are set, without a go.

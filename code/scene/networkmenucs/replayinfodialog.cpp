@@ -68,14 +68,15 @@ void DrawUploaderLine(const CReplayMatchInfo& record, int32_t y, int32_t layer)
     DrawPlayerNameText(x + labelWidth, y, name, 0xFFFFFFFFu, layer);
 }
 
-// The card layout of a match kind: 0 -> 13, 100 -> 14, 101 -> 15, 103 -> 16.
-int32_t CardLayoutOfKind(uint8_t kind)
+// The card layout of a match kind: the offline replays' for any but the online kinds 100, 101
+// and 103.
+PlayerCardLayout CardLayoutOfKind(uint8_t kind)
 {
     switch (kind) {
-    case 100: return 14;
-    case 101: return 15;
-    case 103: return 16;
-    default: return 13;
+    case 100: return PlayerCardLayout::kRankedReplay;
+    case 101: return PlayerCardLayout::kRoomReplay;
+    case 103: return PlayerCardLayout::kRankedReplayOther;
+    default: return PlayerCardLayout::kOfflineReplay;
     }
 }
 

@@ -194,7 +194,7 @@ TEST_F(ReplayInfoDialogDrawing, EachSidesCardLoadsWhileItsFallbackStandsIn)
     const int32_t cardY = d.PlayersTop() + 32;
     for (size_t side = 0; side < 2; ++side) {
         const CPlayerBoard& requested = cache.cards[275 + side];
-        EXPECT_EQ(requested.layout, 14) << "a rank match's card";
+        EXPECT_EQ(requested.layout, PlayerCardLayout::kRankedReplay) << "a rank match's card";
         const CPlayerBoard& fallback = cache.cards[277 + side];
         EXPECT_EQ(fallback.x, side == 0 ? 103 : 665);
         EXPECT_EQ(fallback.y, cardY);

@@ -92,7 +92,7 @@ void CNetworkAnimSet7::ReleaseAll()
 
 void CNetworkAnimSet7::Clear()
 {
-    state = 0;
+    state = RowHighlightState::kOff;
     loaded_.fill(false);
     activeRequest = inactiveRequest = false;
 }
@@ -103,7 +103,7 @@ void CNetworkAnimSet7::Rewind(Slot slot)
     if (CPaniData_Anime* anime = managers_[size_t(slot)].GetCAnime(kCursorAnime)) anime->Reset();
 }
 
-void CNetworkAnimSet7::Enter(Slot slot, int32_t toState)
+void CNetworkAnimSet7::Enter(Slot slot, RowHighlightState toState)
 {
     Rewind(slot);
     state = toState;
@@ -125,60 +125,69 @@ void CNetworkAnimSet7::Reset()
 {
     activeRequest = inactiveRequest = false;
     Rewind(kIdle);
-    state = 1;
+    state = RowHighlightState::kIdle;
 }
 
 void CNetworkAnimSet7::Update()
 {
     switch (state) {
-    case 1:
+    case RowHighlightState::kIdle:
         Step(kIdle);
-        if (activeRequest) Enter(kAppear, 2);
+        if (activeRequest) Enter(kAppear, RowHighlightState::kAppearing);
         break;
-    case 2:
+    case RowHighlightState::kAppearing:
         // A cleared request leaves before the appear phase steps.
         if (!activeRequest) {
-            Enter(kDisappear, 7);
+            Enter(kDisappear, RowHighlightState::kDisappearing);
             break;
         }
         Step(kAppear);
-        if (Finished(kAppear)) Enter(kActive, 3);
+        if (Finished(kAppear)) Enter(kActive, RowHighlightState::kActive);
         break;
-    case 3:
+    case RowHighlightState::kActive:
         Step(kActive);
         if (!activeRequest)
-            Enter(kDisappear, 7);
+            Enter(kDisappear, RowHighlightState::kDisappearing);
         else if (inactiveRequest)
-            Enter(kToInactive, 4);
+            Enter(kToInactive, RowHighlightState::kTurningInactive);
         break;
-    case 4:
+    case RowHighlightState::kTurningInactive:
         Step(kToInactive);
         // The inactive look is not rewound: it holds its frame.
-        if (Finished(kToInactive)) state = 5;
+        if (Finished(kToInactive)) state = RowHighlightState::kInactive;
         break;
-    case 5:
+    case RowHighlightState::kInactive:
         Step(kInactive);
         if (!activeRequest)
-            Enter(kDisappear, 7);
+            Enter(kDisappear, RowHighlightState::kDisappearing);
         else if (!inactiveRequest)
-            Enter(kFromInactive, 6);
+            Enter(kFromInactive, RowHighlightState::kTurningActive);
         break;
-    case 6:
+    case RowHighlightState::kTurningActive:
         Step(kFromInactive);
-        if (Finished(kFromInactive)) Enter(kActive, 3);
+        if (Finished(kFromInactive)) Enter(kActive, RowHighlightState::kActive);
         break;
-    case 7:
+    case RowHighlightState::kDisappearing:
         Step(kDisappear);
-        if (Finished(kDisappear)) Enter(kIdle, 1);
+        if (Finished(kDisappear)) Enter(kIdle, RowHighlightState::kIdle);
         break;
-    default: break;
+    case RowHighlightState::kOff: break;
     }
 }
 
-CNetworkAnimSet7::Slot CNetworkAnimSet7::SlotOfState(int32_t ofState)
+CNetworkAnimSet7::Slot CNetworkAnimSet7::SlotOfState(RowHighlightState ofState)
 {
-    constexpr Slot kSlots[8] = {kSlotCount, kIdle, kAppear, kActive, kToInactive, kInactive, kFromInactive, kDisappear};
-    return ofState >= 0 && ofState < 8 ? kSlots[ofState] : kSlotCount;
+    switch (ofState) {
+    case RowHighlightState::kIdle: return kIdle;
+    case RowHighlightState::kAppearing: return kAppear;
+    case RowHighlightState::kActive: return kActive;
+    case RowHighlightState::kTurningInactive: return kToInactive;
+    case RowHighlightState::kInactive: return kInactive;
+    case RowHighlightState::kTurningActive: return kFromInactive;
+    case RowHighlightState::kDisappearing: return kDisappear;
+    case RowHighlightState::kOff: break;
+    }
+    return kSlotCount;
 }
 
 void CNetworkAnimSet7::Draw(int32_t x, int32_t y, int32_t layer)

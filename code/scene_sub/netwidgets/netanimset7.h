@@ -11,13 +11,23 @@
 // Places the manager's "Cursor" animation at (x, y) on the layer, visible, and renders the manager.
 void DrawCursorAnime(int32_t x, int32_t y, CPaniData_AnimeManager& manager, int32_t layer);
 
+// What the highlight plays; each state but off plays one of the animation slots.
+enum class RowHighlightState : int32_t {
+    kOff,
+    kIdle,
+    kAppearing,
+    kActive,
+    kTurningInactive,
+    kInactive,
+    kTurningActive,
+    kDisappearing,
+};
+
 class CNetworkAnimSet7 {
 public:
     enum Slot : int32_t { kIdle, kAppear, kActive, kDisappear, kToInactive, kInactive, kFromInactive, kSlotCount };
 
-    // 0 off, 1 idle, 2 appearing, 3 active, 4 turning inactive, 5 inactive, 6 turning active
-    // again, 7 disappearing.
-    int32_t state = 0;
+    RowHighlightState state = RowHighlightState::kOff;
     bool activeRequest = false;
     bool inactiveRequest = false;
 
@@ -39,14 +49,14 @@ public:
     void ReleaseDisappear() { ReleaseSlot(kDisappear); }
     void ReleaseInactive();
     void ReleaseAll();
-    // State 0, nothing loaded, no requests (nothing released).
+    // Off, nothing loaded, no requests (nothing released).
     void Clear();
 
     void SetActive() { activeRequest = true; }
     void ClearActive() { activeRequest = false; }
     void SetInactive() { inactiveRequest = true; }
     void ClearInactive() { inactiveRequest = false; }
-    // No requests, the idle phase rewound, state 1.
+    // No requests, the idle phase rewound, idle.
     void Reset();
     void Update();
     void Draw(int32_t x, int32_t y, int32_t layer);
@@ -58,10 +68,10 @@ private:
     void ReleaseSlot(Slot slot);
     void Rewind(Slot slot);
     // Rewinds the slot and enters the state.
-    void Enter(Slot slot, int32_t toState);
+    void Enter(Slot slot, RowHighlightState toState);
     void Step(Slot slot);
     [[nodiscard]] bool Finished(Slot slot);
-    [[nodiscard]] static Slot SlotOfState(int32_t ofState);
+    [[nodiscard]] static Slot SlotOfState(RowHighlightState ofState);
 
     std::array<CPaniData_AnimeManager, kSlotCount> managers_;
     // The three inactive slots share one flag, set and cleared together.

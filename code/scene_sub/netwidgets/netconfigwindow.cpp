@@ -1,6 +1,7 @@
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
 
 #include <atomic>
+#include <initializer_list>
 
 #include "code/panimanager/pani_frame.h"
 
@@ -94,10 +95,10 @@ void CNetworkWindowLayer::Step()
 
 void CNetworkConfigMenuWindow::Clear()
 {
-    state = 0;
+    state = kCleared;
     closeRequest = false;
     closeSubWindowToo = false;
-    for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t i = 0; i < kLayers; ++i) {
         layers[i].x.Clear();
         layers[i].y.Clear();
         layers[i].alpha.Clear();
@@ -108,7 +109,7 @@ void CNetworkConfigMenuWindow::Clear()
 void CNetworkConfigMenuWindow::Open(int32_t x, int32_t y)
 {
     Clear();
-    for (int32_t i = 0; i < 2; ++i) {
+    for (int32_t i : {kMainLayer, kPanelLayer}) {
         layers[i].priority = kWindowPriority;
         layers[i].StandAt(x, y);
     }
@@ -117,48 +118,48 @@ void CNetworkConfigMenuWindow::Open(int32_t x, int32_t y)
 
 void CNetworkConfigMenuWindow::FadeIn()
 {
-    layers[0].FadeIn();
-    layers[1].FadeIn();
-    state = 1;
+    layers[kMainLayer].FadeIn();
+    layers[kPanelLayer].FadeIn();
+    state = kOpening;
 }
 
 void CNetworkConfigMenuWindow::OpenSubWindow(int32_t x, int32_t y, int32_t priority)
 {
-    layers[0].priority = priority;
-    layers[0].MoveXTo(x);
-    layers[0].MoveYTo(y);
-    layers[2].priority = priority;
-    layers[2].StandAt(x, y);
+    layers[kMainLayer].priority = priority;
+    layers[kMainLayer].MoveXTo(x);
+    layers[kMainLayer].MoveYTo(y);
+    layers[kSubWindowLayer].priority = priority;
+    layers[kSubWindowLayer].StandAt(x, y);
     FadeInSubWindow();
 }
 
 void CNetworkConfigMenuWindow::FadeInSubWindow()
 {
-    layers[2].FadeIn();
-    state = 5;
+    layers[kSubWindowLayer].FadeIn();
+    state = kOpeningSubWindow;
 }
 
 void CNetworkConfigMenuWindow::CloseSubWindow(int32_t x, int32_t y)
 {
-    layers[0].priority = kWindowPriority;
-    layers[0].MoveXTo(x);
-    layers[0].MoveYTo(y);
-    layers[2].FadeOut();
-    layers[1].priority = kWindowPriority;
-    layers[1].StandAt(x, y);
-    state = 4;
+    layers[kMainLayer].priority = kWindowPriority;
+    layers[kMainLayer].MoveXTo(x);
+    layers[kMainLayer].MoveYTo(y);
+    layers[kSubWindowLayer].FadeOut();
+    layers[kPanelLayer].priority = kWindowPriority;
+    layers[kPanelLayer].StandAt(x, y);
+    state = kReturningFromSubWindow;
 }
 
 void CNetworkConfigMenuWindow::MoveX(int32_t x)
 {
-    layers[0].MoveXTo(x);
-    layers[2].MoveXTo(x);
+    layers[kMainLayer].MoveXTo(x);
+    layers[kSubWindowLayer].MoveXTo(x);
 }
 
 void CNetworkConfigMenuWindow::MoveY(int32_t y)
 {
-    layers[0].MoveYTo(y);
-    layers[2].MoveYTo(y);
+    layers[kMainLayer].MoveYTo(y);
+    layers[kSubWindowLayer].MoveYTo(y);
 }
 
 void CNetworkConfigMenuWindow::RequestClose()
@@ -182,42 +183,46 @@ void CNetworkConfigMenuWindow::StepAll()
 
 bool CNetworkConfigMenuWindow::MainLayersSettled() const
 {
-    return layers[0].Arrived() && layers[0].AlphaSettled() && layers[1].Arrived() && layers[1].AlphaSettled() &&
-           layers[2].AlphaSettled();
+    const CNetworkWindowLayer& main = layers[kMainLayer];
+    const CNetworkWindowLayer& panel = layers[kPanelLayer];
+    return main.Arrived() && main.AlphaSettled() && panel.Arrived() && panel.AlphaSettled() &&
+           layers[kSubWindowLayer].AlphaSettled();
 }
 
 bool CNetworkConfigMenuWindow::SubWindowSettled() const
 {
-    return layers[0].Arrived() && layers[0].AlphaSettled() && layers[1].AlphaSettled() && layers[2].Arrived() &&
-           layers[2].AlphaSettled();
+    const CNetworkWindowLayer& main = layers[kMainLayer];
+    const CNetworkWindowLayer& sub = layers[kSubWindowLayer];
+    return main.Arrived() && main.AlphaSettled() && layers[kPanelLayer].AlphaSettled() && sub.Arrived() &&
+           sub.AlphaSettled();
 }
 
 void CNetworkConfigMenuWindow::Update()
 {
     if (!AreConfigWindowAnimesReady()) return;
     switch (state) {
-    case 1:
-    case 4:
+    case kOpening:
+    case kReturningFromSubWindow:
         StepAll();
-        if (MainLayersSettled()) state = 2;
+        if (MainLayersSettled()) state = kShown;
         break;
-    case 2:
-    case 6:
+    case kShown:
+    case kShownWithSubWindow:
         if (!closeRequest) {
             StepAll();
             break;
         }
-        layers[0].FadeOut();
-        if (closeSubWindowToo) layers[2].FadeOut();
-        state = 3;
+        layers[kMainLayer].FadeOut();
+        if (closeSubWindowToo) layers[kSubWindowLayer].FadeOut();
+        state = kClosing;
         break;
-    case 3:
+    case kClosing:
         StepAll();
-        if (MainLayersSettled()) state = 7;
+        if (MainLayersSettled()) state = kClosed;
         break;
-    case 5:
+    case kOpeningSubWindow:
         StepAll();
-        if (SubWindowSettled()) state = 6;
+        if (SubWindowSettled()) state = kShownWithSubWindow;
         break;
     default:
         break;

@@ -1,8 +1,7 @@
 // The window of the online setting menus moves and fades three layers whose position, alpha and
-// priority its owner reads to draw its panels: layer 0 the main window, layer 1 a second panel
-// that opens with it, layer 2 a sub-window that slides out of the main window while a setting is
-// edited. The window's state tells the owner when an opening, a change of layer or a closing has
-// finished.
+// priority its owner reads to draw its panels: the main window, a second panel that opens with it,
+// and a sub-window that slides out of the main window while a setting is edited. The window's
+// state tells the owner when an opening, a change of layer or a closing has finished.
 #pragma once
 
 #include <cstdint>
@@ -36,17 +35,32 @@ struct CNetworkWindowLayer {
     [[nodiscard]] bool AlphaSettled() const { return alpha.state == 0 || alpha.state == 2 || alpha.state == 5; }
 };
 
+enum class ConfigWindowState : int32_t {
+    kCleared,
+    kOpening,
+    kShown,
+    kClosing,
+    kReturningFromSubWindow,
+    kOpeningSubWindow,
+    kShownWithSubWindow,
+    kClosed,
+};
+
 class CNetworkConfigMenuWindow {
 public:
+    using enum ConfigWindowState;
     static constexpr int32_t kWindowPriority = 102;
+    // The layers, by index.
+    static constexpr int32_t kMainLayer = 0;
+    static constexpr int32_t kPanelLayer = 1;
+    static constexpr int32_t kSubWindowLayer = 2;
+    static constexpr int32_t kLayers = 3;
 
-    // 0 cleared, 1 opening, 2 shown, 3 closing, 4 returning from the sub-window, 5 opening the
-    // sub-window, 6 shown with the sub-window, 7 closed.
-    int32_t state = 0;
+    ConfigWindowState state = kCleared;
     bool closeRequest = false;
     bool closeSubWindowToo = false;
-    int32_t scales[3] = {1000, 1000, 1000};
-    CNetworkWindowLayer layers[3];
+    int32_t scales[kLayers] = {1000, 1000, 1000};
+    CNetworkWindowLayer layers[kLayers];
 
     CNetworkConfigMenuWindow() { Clear(); }
 
@@ -56,7 +70,7 @@ public:
     void OpenSubWindow(int32_t x, int32_t y, int32_t priority);
     void FadeInSubWindow();
     void CloseSubWindow(int32_t x, int32_t y);
-    // Layers 0 and 2 to a new x or y in 5 frames.
+    // The main window and the sub-window to a new x or y in 5 frames.
     void MoveX(int32_t x);
     void MoveY(int32_t y);
     void RequestClose();

@@ -4,7 +4,7 @@
 
 namespace {
 
-int UpdatesUntil(CNetworkConfigMenuWindow& window, int32_t state, int limit = 60)
+int UpdatesUntil(CNetworkConfigMenuWindow& window, ConfigWindowState state, int limit = 60)
 {
     for (int n = 1; n <= limit; ++n) {
         window.Update();
@@ -22,20 +22,20 @@ protected:
 
 }  // namespace
 
-TEST_F(ConfigMenuWindowTest, OpensInFourFramesAndClosesLayerZeroOnly)
+TEST_F(ConfigMenuWindowTest, OpensInFourFramesAndClosesTheMainLayerOnly)
 {
     window.Open(300, 200);
-    EXPECT_EQ(window.layers[0].priority, 102);
-    EXPECT_EQ(UpdatesUntil(window, 2), 4);
-    EXPECT_FLOAT_EQ(window.layers[0].x.position, 300.0f);
-    EXPECT_FLOAT_EQ(window.layers[1].alpha.position, 255.0f);
+    EXPECT_EQ(window.layers[CNetworkConfigMenuWindow::kMainLayer].priority, 102);
+    EXPECT_EQ(UpdatesUntil(window, ConfigWindowState::kShown), 4);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kMainLayer].x.position, 300.0f);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kPanelLayer].alpha.position, 255.0f);
 
     window.RequestClose();
     window.Update();
-    EXPECT_EQ(window.state, 3);
-    EXPECT_EQ(UpdatesUntil(window, 7), 4);
-    EXPECT_FLOAT_EQ(window.layers[0].alpha.position, 0.0f);
-    EXPECT_FLOAT_EQ(window.layers[1].alpha.position, 255.0f) << "layer 1 keeps its alpha";
+    EXPECT_EQ(window.state, ConfigWindowState::kClosing);
+    EXPECT_EQ(UpdatesUntil(window, ConfigWindowState::kClosed), 4);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kMainLayer].alpha.position, 0.0f);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kPanelLayer].alpha.position, 255.0f) << "the second panel keeps its alpha";
 }
 
 TEST_F(ConfigMenuWindowTest, SubWindowOpensAndClosesWithItsFlag)
@@ -44,22 +44,22 @@ TEST_F(ConfigMenuWindowTest, SubWindowOpensAndClosesWithItsFlag)
     // A close request while opening acts only once shown.
     window.RequestCloseAll();
     window.OpenSubWindow(500, 200, 110);
-    EXPECT_EQ(window.state, 5);
-    EXPECT_EQ(UpdatesUntil(window, 6), 5) << "layer 0 slides in 5 frames";
-    EXPECT_FLOAT_EQ(window.layers[0].x.position, 500.0f);
-    EXPECT_EQ(window.layers[2].priority, 110);
+    EXPECT_EQ(window.state, ConfigWindowState::kOpeningSubWindow);
+    EXPECT_EQ(UpdatesUntil(window, ConfigWindowState::kShownWithSubWindow), 5) << "the main window slides in 5 frames";
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kMainLayer].x.position, 500.0f);
+    EXPECT_EQ(window.layers[CNetworkConfigMenuWindow::kSubWindowLayer].priority, 110);
     window.Update();
-    EXPECT_EQ(window.state, 3);
-    EXPECT_EQ(UpdatesUntil(window, 7), 4);
-    EXPECT_FLOAT_EQ(window.layers[2].alpha.position, 0.0f);
+    EXPECT_EQ(window.state, ConfigWindowState::kClosing);
+    EXPECT_EQ(UpdatesUntil(window, ConfigWindowState::kClosed), 4);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kSubWindowLayer].alpha.position, 0.0f);
 
     window.Open(300, 200);
-    UpdatesUntil(window, 2);
+    UpdatesUntil(window, ConfigWindowState::kShown);
     window.OpenSubWindow(500, 200, 110);
-    UpdatesUntil(window, 6);
+    UpdatesUntil(window, ConfigWindowState::kShownWithSubWindow);
     window.CloseSubWindow(300, 200);
-    EXPECT_EQ(UpdatesUntil(window, 2), 5);
-    EXPECT_FLOAT_EQ(window.layers[2].alpha.position, 0.0f);
+    EXPECT_EQ(UpdatesUntil(window, ConfigWindowState::kShown), 5);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kSubWindowLayer].alpha.position, 0.0f);
 }
 
 TEST(ConfigMenuWindow, NothingMovesBeforeTheWindowAnimesAreReady)
@@ -68,6 +68,6 @@ TEST(ConfigMenuWindow, NothingMovesBeforeTheWindowAnimesAreReady)
     CNetworkConfigMenuWindow window;
     window.Open(10, 10);
     for (int i = 0; i < 10; ++i) window.Update();
-    EXPECT_EQ(window.state, 1);
-    EXPECT_FLOAT_EQ(window.layers[0].alpha.position, 0.0f);
+    EXPECT_EQ(window.state, ConfigWindowState::kOpening);
+    EXPECT_FLOAT_EQ(window.layers[CNetworkConfigMenuWindow::kMainLayer].alpha.position, 0.0f);
 }

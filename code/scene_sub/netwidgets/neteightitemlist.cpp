@@ -23,12 +23,12 @@ void CNetworkIconListItem::Open(int32_t delay, int32_t atX, int32_t atY, int32_t
     kind = iconKind;
     slide.StartInt(atX - kSlideIn, atX, kMoveFrames, 1.0f);
     fade.StartInt(0, 255, kMoveFrames, 1.0f);
-    state = 1;
+    state = kAppearing;
 }
 
 void CNetworkIconListItem::Clear()
 {
-    state = 0;
+    state = kIdle;
     startDelay = delayCounter = 0;
     x = y = kind = 0;
     closeFlag = selected = false;
@@ -46,44 +46,44 @@ int32_t CNetworkIconListItem::Alpha() const
 void CNetworkIconListItem::Update()
 {
     switch (state) {
-    case 1:
+    case kAppearing:
         if (delayCounter > 0) {
             --delayCounter;
             break;
         }
         slide.Update();
         fade.Update();
-        if (slide.IsDone() && fade.IsDone()) state = 2;
+        if (slide.IsDone() && fade.IsDone()) state = kShown;
         break;
-    case 2:
+    case kShown:
         if (closeFlag) {
             fade.StartReturn();
-            state = 6;
+            state = kDisappearing;
         } else if (selected) {
             pop.StartInt(0, kPopDistance, kPopFrames, 1.0f);
-            state = 3;
+            state = kPoppingOut;
         }
         break;
-    case 3:
+    case kPoppingOut:
         pop.Update();
-        if (pop.IsDone()) state = 4;
+        if (pop.IsDone()) state = kPoppedOut;
         break;
-    case 4:
+    case kPoppedOut:
         if (closeFlag) {
             fade.StartReturn();
-            state = 6;
+            state = kDisappearing;
         } else if (!selected) {
             pop.StartReturn();
-            state = 5;
+            state = kPoppingBack;
         }
         break;
-    case 5:
+    case kPoppingBack:
         pop.Update();
-        if (pop.IsDone()) state = 2;
+        if (pop.IsDone()) state = kShown;
         break;
-    case 6:
+    case kDisappearing:
         fade.Update();
-        if (fade.IsDone()) state = 7;
+        if (fade.IsDone()) state = kGone;
         break;
     default: break;
     }
@@ -94,29 +94,29 @@ void CNetworkEightItemList::Open(int32_t itemCount)
     Clear();
     count = itemCount < 0 ? 0 : itemCount > kItems ? kItems : itemCount;
     for (int32_t i = 0; i < count; ++i) items[size_t(i)].Open(2 * i, kItemX, kItemTop + kItemStep * i, kKindOrder[i]);
-    state = 1;
+    state = kAppearing;
 }
 
 void CNetworkEightItemList::Update()
 {
-    if (state < 1 || state > 3) return;
+    if (!IsRunning()) return;
     for (int32_t i = 0; i < count; ++i) items[size_t(i)].Update();
     bool all = true;
     switch (state) {
-    case 1:
+    case kAppearing:
         for (int32_t i = 0; i < count; ++i) all = all && items[size_t(i)].IsSettled();
-        if (all) state = 2;
+        if (all) state = kShown;
         break;
-    case 2:
+    case kShown:
         if (closeRequest) {
             closeRequest = false;
             for (int32_t i = 0; i < count; ++i) items[size_t(i)].closeFlag = true;
-            state = 3;
+            state = kClosing;
         }
         break;
-    case 3:
-        for (int32_t i = 0; i < count; ++i) all = all && items[size_t(i)].state == 7;
-        if (all) state = 4;
+    case kClosing:
+        for (int32_t i = 0; i < count; ++i) all = all && items[size_t(i)].state == IconListItemState::kGone;
+        if (all) state = kClosed;
         break;
     default: break;
     }
@@ -134,7 +134,7 @@ void CNetworkEightItemList::Deselect(int32_t item)
 
 void CNetworkEightItemList::Clear()
 {
-    state = 0;
+    state = kIdle;
     count = 0;
     closeRequest = false;
     for (CNetworkIconListItem& item : items) item.Clear();
@@ -150,7 +150,6 @@ int32_t CNetworkEightItemList::IconCell(int32_t kind)
 
 bool CNetworkEightItemList::IsItemShown(int32_t item) const
 {
-    if (state < 1 || state > 3 || item < 0 || item >= count) return false;
-    const int32_t s = items[size_t(item)].state;
-    return s >= 1 && s <= 6;
+    if (!IsRunning() || item < 0 || item >= count) return false;
+    return items[size_t(item)].IsVisible();
 }

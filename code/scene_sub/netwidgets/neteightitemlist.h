@@ -8,11 +8,21 @@
 
 #include "code/scene_sub/netwidgets/posmover.h"
 
+enum class IconListItemState : int32_t {
+    kIdle,
+    kAppearing,
+    kShown,
+    kPoppingOut,
+    kPoppedOut,
+    kPoppingBack,
+    kDisappearing,
+    kGone,
+};
+
 class CNetworkIconListItem {
 public:
-    // 0 idle, 1 appearing, 2 shown, 3 popping out, 4 popped out, 5 popping back, 6 disappearing,
-    // 7 gone.
-    int32_t state = 0;
+    using enum IconListItemState;
+    IconListItemState state = kIdle;
     int32_t startDelay = 0;
     int32_t delayCounter = 0;
     int32_t x = 0;
@@ -30,14 +40,18 @@ public:
     void Clear();
     [[nodiscard]] int32_t DrawX() const { return int32_t(slide.position) + int32_t(pop.position); }
     [[nodiscard]] int32_t Alpha() const;
-    [[nodiscard]] bool IsSettled() const { return state == 2 || state == 4; }
+    [[nodiscard]] bool IsSettled() const { return state == kShown || state == kPoppedOut; }
+    // Drawn from the start of its appearance to the end of its fade-out.
+    [[nodiscard]] bool IsVisible() const { return state != kIdle && state != kGone; }
 };
+
+enum class IconListState : int32_t { kIdle, kAppearing, kShown, kClosing, kClosed };
 
 class CNetworkEightItemList {
 public:
+    using enum IconListState;
     static constexpr int32_t kItems = 8;
-    // 0 idle, 1 appearing, 2 shown, 3 closing, 4 closed.
-    int32_t state = 0;
+    IconListState state = kIdle;
     int32_t count = 0;
     bool closeRequest = false;
     std::array<CNetworkIconListItem, kItems> items;
@@ -52,6 +66,9 @@ public:
     void Clear();
     // The icon cell of a kind: 102 + kind, with kinds 5 and 6 swapped; -1 above 7.
     [[nodiscard]] static int32_t IconCell(int32_t kind);
-    // Icons show in list states 1-3 and item states 1-6.
+    // Icons show while the list appears, stays or closes, and while the entry itself is visible.
     [[nodiscard]] bool IsItemShown(int32_t item) const;
+
+private:
+    [[nodiscard]] bool IsRunning() const { return state == kAppearing || state == kShown || state == kClosing; }
 };

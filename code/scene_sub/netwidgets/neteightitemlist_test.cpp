@@ -20,16 +20,16 @@ TEST(NetworkEightItemList, EntriesSlideInOneAfterAnother)
     }
     EXPECT_EQ(firstMoved[1] - firstMoved[0], 2);
     EXPECT_EQ(firstMoved[2] - firstMoved[0], 4);
-    EXPECT_EQ(list.state, 2);
+    EXPECT_EQ(list.state, CNetworkEightItemList::kShown);
     EXPECT_EQ(list.items[0].DrawX(), 130);
 
     list.RequestClose();
     int frames = 0;
-    while (list.state != 4 && frames < 50) {
+    while (list.state != CNetworkEightItemList::kClosed && frames < 50) {
         list.Update();
         ++frames;
     }
-    EXPECT_EQ(list.state, 4);
+    EXPECT_EQ(list.state, CNetworkEightItemList::kClosed);
     EXPECT_FALSE(list.IsItemShown(0)) << "gone icons are not drawn";
 }
 
@@ -39,19 +39,19 @@ TEST(NetworkEightItemList, PopsOnlyWhenShownAndFinishesItsPop)
     list.Open(2);
     list.Select(1);
     list.Update();
-    EXPECT_EQ(list.items[1].state, 1) << "an appearing entry does not pop yet";
-    for (int i = 0; i < 10 && list.items[1].state == 1; ++i) list.Update();
+    EXPECT_EQ(list.items[1].state, CNetworkIconListItem::kAppearing) << "an appearing entry does not pop yet";
+    for (int i = 0; i < 10 && list.items[1].state == CNetworkIconListItem::kAppearing; ++i) list.Update();
     list.Update();
-    EXPECT_EQ(list.items[1].state, 3) << "popping once shown";
+    EXPECT_EQ(list.items[1].state, CNetworkIconListItem::kPoppingOut) << "popping once shown";
     list.Deselect(1);
     list.Update();
-    EXPECT_EQ(list.items[1].state, 3) << "the pop finishes first";
-    for (int i = 0; i < 10 && list.items[1].state == 3; ++i) list.Update();
+    EXPECT_EQ(list.items[1].state, CNetworkIconListItem::kPoppingOut) << "the pop finishes first";
+    for (int i = 0; i < 10 && list.items[1].state == CNetworkIconListItem::kPoppingOut; ++i) list.Update();
     EXPECT_EQ(list.items[1].DrawX(), 145);
     list.Update();
-    EXPECT_EQ(list.items[1].state, 5);
-    for (int i = 0; i < 10 && list.items[1].state == 5; ++i) list.Update();
-    EXPECT_EQ(list.items[1].state, 2);
+    EXPECT_EQ(list.items[1].state, CNetworkIconListItem::kPoppingBack);
+    for (int i = 0; i < 10 && list.items[1].state == CNetworkIconListItem::kPoppingBack; ++i) list.Update();
+    EXPECT_EQ(list.items[1].state, CNetworkIconListItem::kShown);
     EXPECT_EQ(list.items[1].DrawX(), 130);
 }
 

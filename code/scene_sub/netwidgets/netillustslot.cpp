@@ -22,31 +22,31 @@ struct IllustRun {
     int32_t ticks;
 };
 struct IllustPhaseFrames {
-    int32_t phase;
+    IllustPhase phase;
     IllustRun runs[3];
 };
 // Runs with count 0 are unused.
 constexpr IllustPhaseFrames kIllustPhases[] = {
-    {2, {{0, 1, 1}, {0, 0, 0}, {0, 0, 0}}},
-    {3, {{400, 1, kPhaseTicks}, {411, 2, kPhaseTicks}, {0, 0, 0}}},
-    {7, {{301, 2, kPhaseTicks}, {0, 0, 0}, {0, 0, 0}}},
-    {4, {{0, 3, kPhaseTicks}, {100, 1, kPhaseTicks}, {0, 0, 0}}},
-    {5, {{100, 1, kPhaseTicks}, {0, 0, 0}, {0, 0, 0}}},
-    {6, {{100, 1, kPhaseTicks}, {111, 2, kPhaseTicks}, {0, 1, kPhaseTicks}}},
+    {IllustPhase::kFirstExpression, {{0, 1, 1}, {0, 0, 0}, {0, 0, 0}}},
+    {IllustPhase::kEntering, {{400, 1, kPhaseTicks}, {411, 2, kPhaseTicks}, {0, 0, 0}}},
+    {IllustPhase::kLeaving, {{301, 2, kPhaseTicks}, {0, 0, 0}, {0, 0, 0}}},
+    {IllustPhase::kToSecondExpression, {{0, 3, kPhaseTicks}, {100, 1, kPhaseTicks}, {0, 0, 0}}},
+    {IllustPhase::kSecondExpression, {{100, 1, kPhaseTicks}, {0, 0, 0}, {0, 0, 0}}},
+    {IllustPhase::kBackToFirstExpression, {{100, 1, kPhaseTicks}, {111, 2, kPhaseTicks}, {0, 1, kPhaseTicks}}},
 };
 
-// The first of a slot pair in the given load state (0 empty, 2 loaded); null when neither is.
+// The first of a slot pair in the given load state; null when neither is.
 template <typename Slots>
-auto* FirstNetworkSlotInState(Slots& slots, int32_t state)
+auto* FirstNetworkSlotInState(Slots& slots, PictureSlotState state)
 {
     for (auto& slot : slots)
         if (slot.state == state) return &slot;
     return static_cast<typename Slots::value_type*>(nullptr);
 }
 
-bool IsAnimatedPhase(int32_t phase)
+bool IsAnimatedPhase(IllustPhase phase)
 {
-    return phase >= 2 && phase <= 7;
+    return phase != IllustPhase::kHidden;
 }
 
 // The name plate's fonts: text font 4 for the bitmap fonts of code-page types below 9, else 0.
@@ -59,19 +59,24 @@ int32_t NameplateFont()
 
 // ---- illustration slots -------------------------------------------------------------------------
 
-CPaniData_Anime* CNetworkIllustSlot::AnimeOf(int32_t ofPhase)
+CPaniData_AnimeManager& CNetworkIllustSlot::ManagerOf(IllustPhase ofPhase)
+{
+    return managers_[size_t(ofPhase) - size_t(kFirstExpression)];
+}
+
+CPaniData_Anime* CNetworkIllustSlot::AnimeOf(IllustPhase ofPhase)
 {
     if (!IsAnimatedPhase(ofPhase)) return nullptr;
-    return managers_[size_t(ofPhase - 2)].GetCAnime(kIllustAnime);
+    return ManagerOf(ofPhase).GetCAnime(kIllustAnime);
 }
 
 void CNetworkIllustSlot::Load(int32_t chara)
 {
     Free();
-    phase = 1;
+    phase = kHidden;
     enterRequest = leaveRequest = toSecondRequest = backRequest = secondRequest = false;
     visible = false;
-    state = 1;
+    state = kLoading;
     baseLayer = kIllustLayer;
     charaNo = chara;
     char path[64];
@@ -80,36 +85,36 @@ void CNetworkIllustSlot::Load(int32_t chara)
     // A missing file leaves the data empty: the slot still loads and its animations draw nothing.
     data.Load(path);
     for (const IllustPhaseFrames& frames : kIllustPhases) {
-        CPaniData_Anime* anime = AddNamedAnime(managers_[size_t(frames.phase - 2)], &data, kIllustAnime, 0);
+        CPaniData_Anime* anime = AddNamedAnime(ManagerOf(frames.phase), &data, kIllustAnime, 0);
         if (anime == nullptr) continue;
         for (const IllustRun& run : frames.runs)
             if (run.count > 0) AddNumberedFrames(kIllustPattern, *anime, run.first, run.count, run.ticks);
         anime->AddEnd(false);
         anime->SetPrio(kIllustLayer);
     }
-    state = 2;
+    state = kLoaded;
 }
 
 void CNetworkIllustSlot::Free()
 {
-    if (state != 0) {
+    if (state != kEmpty) {
         for (CPaniData_AnimeManager& manager : managers_) manager.Finalize();
         data.Free();
     }
-    state = 0;
+    state = kEmpty;
 }
 
 void CNetworkIllustSlot::Reset()
 {
     Free();
-    phase = 1;
+    phase = kHidden;
     enterRequest = leaveRequest = toSecondRequest = backRequest = secondRequest = false;
     visible = false;
     charaNo = -1;
     baseLayer = 0;
 }
 
-void CNetworkIllustSlot::Enter(int32_t toPhase)
+void CNetworkIllustSlot::Enter(IllustPhase toPhase)
 {
     if (CPaniData_Anime* anime = AnimeOf(toPhase)) anime->Reset();
     phase = toPhase;
@@ -117,7 +122,7 @@ void CNetworkIllustSlot::Enter(int32_t toPhase)
 
 void CNetworkIllustSlot::ShowUnlessBusy()
 {
-    if (phase == 2 || phase == 3 || backRequest) return;
+    if (phase == kFirstExpression || phase == kEntering || backRequest) return;
     Show();
 }
 
@@ -130,10 +135,10 @@ bool CNetworkIllustSlot::PhaseFinished()
 void CNetworkIllustSlot::Update()
 {
     if (!IsLoaded()) return;
-    if (IsAnimatedPhase(phase)) managers_[size_t(phase - 2)].Update();
+    if (IsAnimatedPhase(phase)) ManagerOf(phase).Update();
     // A request the phase does not consume stays set for a later phase.
     switch (phase) {
-    case 1:
+    case kHidden:
         if (enterRequest) {
             StartEnter();
             enterRequest = false;
@@ -142,7 +147,7 @@ void CNetworkIllustSlot::Update()
             secondRequest = false;
         }
         break;
-    case 2:
+    case kFirstExpression:
         if (leaveRequest) {
             StartLeave();
             leaveRequest = false;
@@ -154,33 +159,32 @@ void CNetworkIllustSlot::Update()
             secondRequest = false;
         }
         break;
-    case 3:
-    case 6:
+    case kEntering:
+    case kBackToFirstExpression:
         if (PhaseFinished()) Show();
         break;
-    case 4:
+    case kToSecondExpression:
         if (PhaseFinished()) EnterSecond();
         break;
-    case 5:
+    case kSecondExpression:
         // Leaving from the second expression hides at once, without the leaving animation.
         if (leaveRequest) {
             leaveRequest = false;
-            phase = 1;
+            phase = kHidden;
         } else if (backRequest) {
             StartBack();
             backRequest = false;
         }
         break;
-    case 7:
-        if (PhaseFinished()) phase = 1;
+    case kLeaving:
+        if (PhaseFinished()) phase = kHidden;
         break;
-    default: break;
     }
 }
 
 void CNetworkIllustSlot::RenderPhase()
 {
-    CPaniData_AnimeManager& manager = managers_[size_t(phase - 2)];
+    CPaniData_AnimeManager& manager = ManagerOf(phase);
     if (CPaniData_Anime* anime = manager.GetCAnime(kIllustAnime)) {
         anime->SetView(1);
         anime->SetPosition(kCentreX, kCentreY);
@@ -204,7 +208,7 @@ void CNetworkIllustSlot::Draw(const CNetworkIllustNameplate& nameplate)
 {
     if (!IsLoaded() || !visible || !IsAnimatedPhase(phase)) return;
     RenderPhase();
-    if (phase == 5 && nameplate.show) DrawNameplate(nameplate);
+    if (phase == kSecondExpression && nameplate.show) DrawNameplate(nameplate);
 }
 
 std::array<CNetworkIllustSlot, 2>& GetNetworkIllustSlots()
@@ -229,12 +233,12 @@ void LoadNetworkIllust(int32_t chara)
 
 CNetworkIllustSlot* FindFreeNetworkIllustSlot()
 {
-    return FirstNetworkSlotInState(GetNetworkIllustSlots(), 0);
+    return FirstNetworkSlotInState(GetNetworkIllustSlots(), PictureSlotState::kEmpty);
 }
 
 CNetworkIllustSlot* FindLoadedNetworkIllustSlot()
 {
-    return FirstNetworkSlotInState(GetNetworkIllustSlots(), 2);
+    return FirstNetworkSlotInState(GetNetworkIllustSlots(), PictureSlotState::kLoaded);
 }
 
 namespace {
@@ -284,24 +288,24 @@ void CNetworkMenuBgSlot::Load(int32_t n)
 {
     Free();
     visible = false;
-    state = 1;
+    state = kLoading;
     number = n;
     char path[64];
     FormatMenuBackgroundPath(path, n);
     data.ResetMembers();
     data.Load(path);
     AddMenuBackgroundAnime(manager, &data, kMenuBgSlotLayer);
-    state = 2;
+    state = kLoaded;
 }
 
 void CNetworkMenuBgSlot::Free()
 {
-    if (state != 0) {
+    if (state != kEmpty) {
         manager.Finalize();
         data.Free();
     }
     number = -1;
-    state = 0;
+    state = kEmpty;
     visible = false;
 }
 
@@ -327,12 +331,12 @@ void FreeNetworkMenuBackgrounds()
 
 CNetworkMenuBgSlot* FindFreeNetworkMenuBackground()
 {
-    return FirstNetworkSlotInState(GetNetworkMenuBgSlots(), 0);
+    return FirstNetworkSlotInState(GetNetworkMenuBgSlots(), PictureSlotState::kEmpty);
 }
 
 CNetworkMenuBgSlot* FindLoadedNetworkMenuBackground()
 {
-    return FirstNetworkSlotInState(GetNetworkMenuBgSlots(), 2);
+    return FirstNetworkSlotInState(GetNetworkMenuBgSlots(), PictureSlotState::kLoaded);
 }
 
 void DrawNetworkMenuBackgrounds()

@@ -19,13 +19,27 @@ struct CNetworkIllustNameplate {
     CNetworkPlayerNameInfo name;
 };
 
+// The load state of a picture slot.
+enum class PictureSlotState : int32_t { kEmpty, kLoading, kLoaded };
+
+// What the illustration shows; every phase but the hidden one plays an animation of its own.
+enum class IllustPhase : int32_t {
+    kHidden,
+    kFirstExpression,
+    kEntering,
+    kToSecondExpression,
+    // The second expression, with the name plate.
+    kSecondExpression,
+    kBackToFirstExpression,
+    kLeaving,
+};
+
 class CNetworkIllustSlot {
 public:
-    // 0 empty, 1 loading, 2 loaded.
-    int32_t state = 0;
-    // 1 hidden, 2 first expression, 3 entering, 4 to the second expression, 5 second expression
-    // with the name plate, 6 back to the first, 7 leaving.
-    int32_t phase = 1;
+    using enum PictureSlotState;
+    using enum IllustPhase;
+    PictureSlotState state = kEmpty;
+    IllustPhase phase = kHidden;
     bool enterRequest = false;
     bool leaveRequest = false;
     bool toSecondRequest = false;
@@ -41,19 +55,19 @@ public:
     CNetworkIllustSlot(const CNetworkIllustSlot&) = delete;
     CNetworkIllustSlot& operator=(const CNetworkIllustSlot&) = delete;
 
-    // Frees the slot and loads the character's illustration file, hidden (phase 1).
+    // Frees the slot and loads the character's illustration file, hidden.
     void Load(int32_t chara);
     void Free();
-    // Free, then the reset state: phase 1, requests cleared, no character, base layer 0.
+    // Free, then the reset state: hidden, requests cleared, no character, base layer 0.
     void Reset();
 
-    void Show() { Enter(2); }
-    void StartEnter() { Enter(3); }
-    void StartToSecond() { Enter(4); }
-    void EnterSecond() { Enter(5); }
-    void StartBack() { Enter(6); }
-    void StartLeave() { Enter(7); }
-    void Hide() { phase = 1; }
+    void Show() { Enter(kFirstExpression); }
+    void StartEnter() { Enter(kEntering); }
+    void StartToSecond() { Enter(kToSecondExpression); }
+    void EnterSecond() { Enter(kSecondExpression); }
+    void StartBack() { Enter(kBackToFirstExpression); }
+    void StartLeave() { Enter(kLeaving); }
+    void Hide() { phase = kHidden; }
 
     void RequestEnter() { enterRequest = true; }
     void RequestLeave() { leaveRequest = true; }
@@ -67,19 +81,20 @@ public:
     // Draws by phase; loaded and visible slots only.
     void Draw(const CNetworkIllustNameplate& nameplate);
 
-    [[nodiscard]] bool IsLoaded() const { return state == 2; }
-    // The "Illust" animation of a phase (2-7); null for phase 1 or before a load.
-    [[nodiscard]] CPaniData_Anime* AnimeOf(int32_t ofPhase);
+    [[nodiscard]] bool IsLoaded() const { return state == kLoaded; }
+    // The "Illust" animation of a phase; null for the hidden phase or before a load.
+    [[nodiscard]] CPaniData_Anime* AnimeOf(IllustPhase ofPhase);
 
 private:
     // Restarts the phase's animation and sets the phase.
-    void Enter(int32_t toPhase);
+    void Enter(IllustPhase toPhase);
     [[nodiscard]] bool PhaseFinished();
     void RenderPhase();
     void DrawNameplate(const CNetworkIllustNameplate& nameplate) const;
 
-    // One manager per animated phase, indexed phase - 2.
+    // One manager per animated phase, in the order of the phases.
     std::array<CPaniData_AnimeManager, 6> managers_;
+    [[nodiscard]] CPaniData_AnimeManager& ManagerOf(IllustPhase ofPhase);
 };
 
 std::array<CNetworkIllustSlot, 2>& GetNetworkIllustSlots();
@@ -96,8 +111,8 @@ void RequestSecondAllIllusts();
 
 class CNetworkMenuBgSlot {
 public:
-    // 0 empty, 1 loading, 2 loaded.
-    int32_t state = 0;
+    using enum PictureSlotState;
+    PictureSlotState state = kEmpty;
     bool visible = false;
     CPaniData data;
     CPaniData_AnimeManager manager;
@@ -113,7 +128,7 @@ public:
     // Empty, hidden, no number.
     void Free();
 
-    [[nodiscard]] bool IsLoaded() const { return state == 2; }
+    [[nodiscard]] bool IsLoaded() const { return state == kLoaded; }
 };
 
 std::array<CNetworkMenuBgSlot, 2>& GetNetworkMenuBgSlots();

@@ -162,7 +162,7 @@ void CNetworkMenuIllustSwitcher::UpdateSwapping()
 {
     UpdateNetworkIllusts();
     if (oldSlot != nullptr) {
-        if (oldSlot->phase != 1) return;
+        if (oldSlot->phase != IllustPhase::kHidden) return;
         oldSlot->visible = false;
         oldSlot->Reset();
         oldSlot = nullptr;
@@ -177,7 +177,7 @@ void CNetworkMenuIllustSwitcher::UpdateSwapping()
 void CNetworkMenuIllustSwitcher::UpdateShowing()
 {
     UpdateNetworkIllusts();
-    if (newSlot == nullptr || newSlot->phase == 2) {
+    if (newSlot == nullptr || newSlot->phase == IllustPhase::kFirstExpression) {
         newSlot = nullptr;
         state = kWatching;
     }

@@ -8,7 +8,7 @@
 namespace {
 
 // Runs the slot until its phase leaves `from`; the updates it took (-1 after `limit`).
-int SlotUpdatesWhile(CNetworkIllustSlot& slot, int32_t from, int limit = 200)
+int SlotUpdatesWhile(CNetworkIllustSlot& slot, IllustPhase from, int limit = 200)
 {
     for (int n = 1; n <= limit; ++n) {
         slot.Update();
@@ -55,31 +55,31 @@ TEST_F(NetworkIllustTest, PhasesEnterShowSecondAndLeave)
     CNetworkIllustSlot& s = slot(0);
     ASSERT_TRUE(s.IsLoaded());
     EXPECT_TRUE(s.visible);
-    EXPECT_EQ(s.phase, 1);
+    EXPECT_EQ(s.phase, IllustPhase::kHidden);
     EXPECT_EQ(s.baseLayer, 90);
     s.RequestEnter();
     s.Update();
-    EXPECT_EQ(s.phase, 3);
+    EXPECT_EQ(s.phase, IllustPhase::kEntering);
     // Entering: three frames of 8 ticks, then the first expression.
-    const int entering = SlotUpdatesWhile(s, 3);
+    const int entering = SlotUpdatesWhile(s, IllustPhase::kEntering);
     EXPECT_GE(entering, 24);
     EXPECT_LE(entering, 26);
-    EXPECT_EQ(s.phase, 2);
+    EXPECT_EQ(s.phase, IllustPhase::kFirstExpression);
     s.RequestToSecond();
     s.Update();
-    EXPECT_EQ(s.phase, 4);
-    SlotUpdatesWhile(s, 4);
-    EXPECT_EQ(s.phase, 5);
+    EXPECT_EQ(s.phase, IllustPhase::kToSecondExpression);
+    SlotUpdatesWhile(s, IllustPhase::kToSecondExpression);
+    EXPECT_EQ(s.phase, IllustPhase::kSecondExpression);
     s.RequestBack();
     s.Update();
-    EXPECT_EQ(s.phase, 6);
-    SlotUpdatesWhile(s, 6);
-    EXPECT_EQ(s.phase, 2);
+    EXPECT_EQ(s.phase, IllustPhase::kBackToFirstExpression);
+    SlotUpdatesWhile(s, IllustPhase::kBackToFirstExpression);
+    EXPECT_EQ(s.phase, IllustPhase::kFirstExpression);
     s.RequestLeave();
     s.Update();
-    EXPECT_EQ(s.phase, 7);
-    SlotUpdatesWhile(s, 7);
-    EXPECT_EQ(s.phase, 1);
+    EXPECT_EQ(s.phase, IllustPhase::kLeaving);
+    SlotUpdatesWhile(s, IllustPhase::kLeaving);
+    EXPECT_EQ(s.phase, IllustPhase::kHidden);
 }
 
 TEST_F(NetworkIllustTest, UntakenRequestsStayAndSecondExpressionHidesAtOnce)
@@ -90,13 +90,13 @@ TEST_F(NetworkIllustTest, UntakenRequestsStayAndSecondExpressionHidesAtOnce)
     s.RequestLeave();
     s.RequestToSecond();
     s.Update();
-    EXPECT_EQ(s.phase, 7) << "leave wins in the first expression";
+    EXPECT_EQ(s.phase, IllustPhase::kLeaving) << "leave wins in the first expression";
     EXPECT_TRUE(s.toSecondRequest) << "the other request waits for a later phase";
 
     s.EnterSecond();
     s.RequestLeave();
     s.Update();
-    EXPECT_EQ(s.phase, 1) << "no leaving animation from the second expression";
+    EXPECT_EQ(s.phase, IllustPhase::kHidden) << "no leaving animation from the second expression";
     EXPECT_FALSE(s.leaveRequest);
 }
 
@@ -106,7 +106,7 @@ TEST_F(NetworkIllustTest, LoadingTwiceUsesTheFirstSlotAgain)
     LoadNetworkIllust(1);
     EXPECT_EQ(slot(0).charaNo, 1);
     EXPECT_TRUE(slot(0).IsLoaded());
-    EXPECT_EQ(slot(1).state, 0);
+    EXPECT_EQ(slot(1).state, PictureSlotState::kEmpty);
 }
 
 TEST_F(NetworkIllustTest, RequestOfTheCurrentCharacterNeedsForce)
@@ -135,16 +135,16 @@ TEST_F(NetworkIllustTest, SwitchLoadsTheFreeSlotHidesTheOldThenShowsTheNew)
     ASSERT_EQ(switcher().state, 3);
     EXPECT_EQ(slot(1).charaNo, 0);
     EXPECT_FALSE(slot(1).visible) << "the new illustration waits while the old one leaves";
-    EXPECT_EQ(slot(0).phase, 2);
+    EXPECT_EQ(slot(0).phase, IllustPhase::kFirstExpression);
     switcher().Update();
-    EXPECT_EQ(slot(0).phase, 7);
+    EXPECT_EQ(slot(0).phase, IllustPhase::kLeaving);
     SwitcherUpdatesWhile(3);
     ASSERT_EQ(switcher().state, 4);
-    EXPECT_EQ(slot(0).state, 0) << "the old slot is released before the new one shows";
+    EXPECT_EQ(slot(0).state, PictureSlotState::kEmpty) << "the old slot is released before the new one shows";
     EXPECT_TRUE(slot(1).visible);
     SwitcherUpdatesWhile(4);
     EXPECT_EQ(switcher().state, 1);
-    EXPECT_EQ(slot(1).phase, 2);
+    EXPECT_EQ(slot(1).phase, IllustPhase::kFirstExpression);
 }
 
 TEST_F(NetworkIllustTest, HideWithTheSubFlagLeavesAndWatchesWithoutItStops)

@@ -172,7 +172,7 @@ TEST_F(NetworkMenuBgSwitcherTest, ChangeLoadsHiddenThenFadesToBlackSwapsAndFades
     EXPECT_EQ(switcher().state, 4);
     EXPECT_EQ(switcher().OverlayAlpha(), 255);
     EXPECT_TRUE(incoming->visible);
-    EXPECT_EQ(shown->state, 0);
+    EXPECT_EQ(shown->state, PictureSlotState::kEmpty);
     EXPECT_EQ(shown->number, -1);
     EXPECT_EQ(UpdatesWhile(4), 12);
     EXPECT_EQ(switcher().state, 1);
@@ -202,6 +202,6 @@ TEST_F(NetworkMenuBgSwitcherTest, WithoutAFreeSlotTheOldPictureJustGoes)
     EXPECT_EQ(switcher().newSlot, nullptr);
     UpdatesWhile(2);
     UpdatesWhile(3);
-    EXPECT_EQ(GetNetworkMenuBgSlots()[0].state, 0);
+    EXPECT_EQ(GetNetworkMenuBgSlots()[0].state, PictureSlotState::kEmpty);
     EXPECT_EQ(GetNetworkMenuBgSlots()[1].number, 4) << "only the first loaded slot is the old one";
 }

@@ -12,11 +12,6 @@ NetworkPopupCardCache& CardCache()
     return cache;
 }
 
-bool InMotion(int32_t state)
-{
-    return state >= 1 && state <= 3;
-}
-
 }  // namespace
 
 void SetNetworkPopupCardCache(const NetworkPopupCardCache& cache)
@@ -24,19 +19,20 @@ void SetNetworkPopupCardCache(const NetworkPopupCardCache& cache)
     CardCache() = cache;
 }
 
-int32_t PopupIndexOfKind(int32_t kind)
+int32_t PopupOfMenuEntry(int32_t entry)
 {
-    switch (kind) {
-    case 0: return 3;
-    case 1: return 1;
-    case 2: return 2;
-    default: return 0;
+    switch (entry) {
+    case 0: return kCasualMatchPopup;
+    case 1: return kRankMatchPopup;
+    case 2: return kPlayerMatchPopup;
+    default: return kPlainCardPopup;
     }
 }
 
 int32_t PopupCardSlot(int32_t index)
 {
-    return index == 0 || index == 2 || index == 3 ? index : 1;
+    const bool ownSlot = index == kPlainCardPopup || index == kPlayerMatchPopup || index == kCasualMatchPopup;
+    return ownSlot ? index : kRankMatchPopup;
 }
 
 int32_t PopupFallbackSlot(int32_t index)
@@ -48,7 +44,7 @@ int32_t PopupFallbackSlot(int32_t index)
 
 void CNetworkMenuPopupPanel::Clear()
 {
-    state = 0;
+    state = kIdle;
     cardSlot = 0;
     fallbackSlot = 4;
     x = y = 0;
@@ -62,13 +58,13 @@ void CNetworkMenuPopupPanel::Close()
     // Both movers go back from their targets: 100 pixels to the right while fading out.
     xMover.StartReturn();
     alphaMover.StartReturn();
-    state = 3;
+    state = kSlidingOut;
 }
 
 void CNetworkMenuPopupPanel::Step()
 {
     switch (state) {
-    case 1:
+    case kSlidingIn:
         if (closeRequest) {
             closeRequest = false;
             Close();
@@ -76,9 +72,9 @@ void CNetworkMenuPopupPanel::Step()
         }
         xMover.Update();
         alphaMover.Update();
-        if (xMover.state == 2 && alphaMover.state == 2) state = 2;
+        if (xMover.state == 2 && alphaMover.state == 2) state = kShown;
         break;
-    case 2:
+    case kShown:
         if (finalClose) {
             Close();
         } else if (closeRequest) {
@@ -86,10 +82,10 @@ void CNetworkMenuPopupPanel::Step()
             Close();
         }
         break;
-    case 3:
+    case kSlidingOut:
         xMover.Update();
         alphaMover.Update();
-        if (xMover.state == 5 && alphaMover.state == 5) state = 4;
+        if (xMover.state == 5 && alphaMover.state == 5) state = kGone;
         break;
     default:
         break;
@@ -99,7 +95,7 @@ void CNetworkMenuPopupPanel::Step()
 void CNetworkMenuPopupPanel::Draw(int32_t layer) const
 {
     const NetworkPopupCardCache& cache = CardCache();
-    if (!InMotion(state) || cache.draw == nullptr) return;
+    if (!InMotion() || cache.draw == nullptr) return;
     const bool loaded = cache.isLoaded != nullptr && cache.isLoaded(cardSlot);
     const int32_t slot = loaded ? cardSlot : fallbackSlot;
     if (slot < 0 || slot >= kCardCacheSlots) return;
@@ -115,7 +111,7 @@ void CNetworkMenuPopupSet::ClearPanels()
 
 void CNetworkMenuPopupSet::Reset()
 {
-    state = 0;
+    state = kIdle;
     ClearPanels();
     next = -1;
     switchRequest = false;
@@ -129,7 +125,7 @@ void CNetworkMenuPopupSet::OpenPanel(int32_t index, int32_t atX, int32_t atY, in
     CNetworkMenuPopupPanel& panel = panels[index];
     panel.xMover.Clear();
     panel.alphaMover.Clear();
-    panel.state = 0;
+    panel.state = PopupPanelState::kIdle;
     panel.closeRequest = panel.finalClose = false;
     panel.x = atX;
     panel.y = atY;
@@ -138,23 +134,23 @@ void CNetworkMenuPopupSet::OpenPanel(int32_t index, int32_t atX, int32_t atY, in
     if (CardCache().resetAnimation != nullptr) CardCache().resetAnimation(fallback);
     panel.xMover.StartInt(atX + kPopupSlideDistance, atX, kPopupSlideFrames, 0.9f);
     panel.alphaMover.Start(0.0f, 255.0f, kPopupSlideFrames, 1.0f);
-    panel.state = 1;
+    panel.state = PopupPanelState::kSlidingIn;
 }
 
-void CNetworkMenuPopupSet::Open(int32_t kind)
+void CNetworkMenuPopupSet::Open(int32_t menuEntry)
 {
     ClearPanels();
     Reset();
     x = kPopupX;
     y = kPopupY;
-    current = PopupIndexOfKind(kind);
+    current = PopupOfMenuEntry(menuEntry);
     OpenPanel(current, x, y, PopupCardSlot(current), PopupFallbackSlot(current));
-    state = 1;
+    state = kOpening;
 }
 
-void CNetworkMenuPopupSet::RequestSwitch(int32_t kind)
+void CNetworkMenuPopupSet::RequestSwitch(int32_t menuEntry)
 {
-    const int32_t index = PopupIndexOfKind(kind);
+    const int32_t index = PopupOfMenuEntry(menuEntry);
     if (index == current) return;
     next = index;
     switchRequest = true;
@@ -163,29 +159,29 @@ void CNetworkMenuPopupSet::RequestSwitch(int32_t kind)
 void CNetworkMenuPopupSet::Update()
 {
     switch (state) {
-    case 1:
-        if (panels[current].state == 2) state = 2;
+    case kOpening:
+        if (panels[current].state == PopupPanelState::kShown) state = kShown;
         break;
-    case 2:
+    case kShown:
         if (closeAllRequest) {
             panels[current].finalClose = true;
             closing = current;
-            state = 3;
+            state = kSlidingOut;
         } else if (switchRequest) {
             panels[current].closeRequest = true;
             closing = current;
             current = next;
             switchRequest = false;
-            state = 3;
+            state = kSlidingOut;
         }
         break;
-    case 3:
-        if (InMotion(panels[closing].state)) break;
+    case kSlidingOut:
+        if (panels[closing].InMotion()) break;
         if (closeAllRequest) {
-            state = 4;
+            state = kClosed;
         } else {
             OpenPanel(current, x, y, PopupCardSlot(current), PopupFallbackSlot(current));
-            state = 1;
+            state = kOpening;
         }
         break;
     default:
@@ -201,7 +197,7 @@ void CNetworkMenuPopupSet::StepPanels()
 
 void CNetworkMenuPopupSet::Draw(int32_t layer) const
 {
-    if (state >= 1 && state <= 3) DrawPanels(layer);
+    if (IsShowing()) DrawPanels(layer);
 }
 
 void CNetworkMenuPopupSet::DrawPanels(int32_t layer) const

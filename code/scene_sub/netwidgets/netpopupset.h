@@ -18,14 +18,25 @@ struct NetworkPopupCardCache {
 };
 void SetNetworkPopupCardCache(const NetworkPopupCardCache& cache);
 
-// Popup kind to popup index, and a popup's card and fallback slots.
-[[nodiscard]] int32_t PopupIndexOfKind(int32_t kind);
+// The four popups, one card each: the plain card and the cards of the casual-match, rank-match
+// and player-match entries of the top menu.
+enum NetworkCardPopup : int32_t {
+    kPlainCardPopup = 0,
+    kRankMatchPopup = 1,
+    kPlayerMatchPopup = 2,
+    kCasualMatchPopup = 3,
+};
+
+// The popup of a top-menu entry, and a popup's card and fallback slots.
+[[nodiscard]] int32_t PopupOfMenuEntry(int32_t entry);
 [[nodiscard]] int32_t PopupCardSlot(int32_t index);
 [[nodiscard]] int32_t PopupFallbackSlot(int32_t index);
 
+enum class PopupPanelState : int32_t { kIdle, kSlidingIn, kShown, kSlidingOut, kGone };
+
 struct CNetworkMenuPopupPanel {
-    // 0 idle, 1 sliding in, 2 shown, 3 sliding out, 4 gone.
-    int32_t state = 0;
+    using enum PopupPanelState;
+    PopupPanelState state = kIdle;
     int32_t cardSlot = 0;
     int32_t fallbackSlot = 4;
     int32_t x = 0;
@@ -39,6 +50,16 @@ struct CNetworkMenuPopupPanel {
     void Close();
     void Step();
     void Draw(int32_t layer) const;
+    [[nodiscard]] bool InMotion() const { return state == kSlidingIn || state == kShown || state == kSlidingOut; }
+};
+
+enum class PopupSetState : int32_t {
+    kIdle,
+    kOpening,
+    kShown,
+    // The shown popup slides out before the next opens or the set closes.
+    kSlidingOut,
+    kClosed,
 };
 
 class CNetworkMenuPopupSet {
@@ -46,9 +67,8 @@ public:
     static constexpr int32_t kPopupX = 755;
     static constexpr int32_t kPopupY = 415;
 
-    // 0 idle, 1 opening the current popup, 2 shown, 3 waiting for the previous popup to slide
-    // out, 4 closed.
-    int32_t state = 0;
+    using enum PopupSetState;
+    PopupSetState state = kIdle;
     int32_t current = -1;
     CNetworkMenuPopupPanel panels[4];
     int32_t next = -1;
@@ -62,12 +82,15 @@ public:
 
     void ClearPanels();
     void Reset();
-    void Open(int32_t kind);
-    // A switch to another kind waits until the shown popup has slid out.
-    void RequestSwitch(int32_t kind);
+    // Opens the popup of a top-menu entry.
+    void Open(int32_t menuEntry);
+    // A switch to another entry's popup waits until the shown popup has slid out.
+    void RequestSwitch(int32_t menuEntry);
     void RequestClose() { closeAllRequest = true; }
     void Update();
     void Draw(int32_t layer) const;
+    [[nodiscard]] bool IsShowing() const { return state == kOpening || state == kShown || state == kSlidingOut; }
+    [[nodiscard]] bool IsClosed() const { return state == kIdle || state == kClosed; }
     void DrawPanels(int32_t layer) const;
     void OpenPanel(int32_t index, int32_t atX, int32_t atY, int32_t card, int32_t fallback);
     void StepPanels();

@@ -272,7 +272,7 @@ void CNetworkRoomVisual::Update(const std::array<bool, kRows>& occupied, const C
         memberCursor.Update();
         slideMover.Update();
         // A cursor whose frames never loaded is not shown and counts as closed.
-        const bool cursorClosed = memberCursor.state == 4 || !MemberCursorAnime().IsReady();
+        const bool cursorClosed = memberCursor.state == SlideCursorState::kClosed || !MemberCursorAnime().IsReady();
         if (cursorClosed && slideMover.IsDone()) {
             visible = false;
             StartSlideIn();

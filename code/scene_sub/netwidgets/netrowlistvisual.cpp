@@ -30,38 +30,38 @@ void CNetworkSubMenuEntry::Init(CPaniData* data)
         }
     }
     openRequest = false;
-    state = 1;
+    state = kFolded;
 }
 
 void CNetworkSubMenuEntry::Update()
 {
     switch (state) {
-    case 1:
+    case kFolded:
         if (!openRequest) return;
         slide.Start(0.0f, kUnfoldDistance, kUnfoldFrames, 1.0f);
         fade.Start(0.0f, 255.0f, kUnfoldFrames, 1.0f);
-        state = 2;
+        state = kUnfolding;
         return;
-    case 2:
+    case kUnfolding:
         if (loaded) manager.Update();
         slide.Update();
         fade.Update();
-        if (slide.IsDone() && fade.IsDone()) state = 3;
+        if (slide.IsDone() && fade.IsDone()) state = kUnfolded;
         return;
-    case 3:
+    case kUnfolded:
         if (loaded) manager.Update();
         if (openRequest) return;
         slide.StartReturn();
         fade.StartReturn();
-        state = 4;
+        state = kFolding;
         return;
-    case 4:
+    case kFolding:
         if (loaded) manager.Update();
         slide.Update();
         fade.Update();
-        if (slide.IsDone() && fade.IsDone()) state = 1;
+        if (slide.IsDone() && fade.IsDone()) state = kFolded;
         return;
-    default: return;
+    case kUnset: return;
     }
 }
 
@@ -96,7 +96,7 @@ void CNetworkSubMenu::Draw(int32_t baseY, int32_t layer, D3DTEX_ST* strip)
 {
     for (int32_t i = 0; i < kEntries; ++i) {
         CNetworkSubMenuEntry& entry = entries[size_t(i)];
-        if (entry.state < 2 || entry.state > 4) continue;
+        if (!entry.IsShown()) continue;
         const int32_t entryX = int32_t(entry.slide.position) + kEntryX;
         const int32_t entryY = baseY + CNetworkRowListVisual::kRowStep * i;
         const uint32_t alpha = uint32_t(entry.fade.position < 0.0f ? 0.0f : entry.fade.position) & 0xFFu;
@@ -133,7 +133,7 @@ void CNetworkSubMenu::Release()
     cursor.Clear();
     for (CNetworkSubMenuEntry& entry : entries) {
         entry.Release();
-        entry.state = 0;
+        entry.state = SubMenuEntryState::kUnset;
     }
 }
 

@@ -14,10 +14,12 @@
 
 struct D3DTEX_ST;
 
+enum class SubMenuEntryState : int32_t { kUnset, kFolded, kUnfolding, kUnfolded, kFolding };
+
 class CNetworkSubMenuEntry {
 public:
-    // 0 unset, 1 closed, 2 opening, 3 open, 4 closing.
-    int32_t state = 0;
+    using enum SubMenuEntryState;
+    SubMenuEntryState state = kUnset;
     bool openRequest = false;
     CPaniData_AnimeManager manager;
     bool loaded = false;
@@ -29,10 +31,11 @@ public:
     CNetworkSubMenuEntry(const CNetworkSubMenuEntry&) = delete;
     CNetworkSubMenuEntry& operator=(const CNetworkSubMenuEntry&) = delete;
 
-    // Builds its background frame from the cursor data (none without data) and closes.
+    // Builds its background frame from the cursor data (none without data), folded.
     void Init(CPaniData* data);
     void Update();
     void Release();
+    [[nodiscard]] bool IsShown() const { return state == kUnfolding || state == kUnfolded || state == kFolding; }
 };
 
 class CNetworkSubMenu {
@@ -42,7 +45,7 @@ public:
     CPosMover cursorY;
     CNetworkAnimSet7 cursor;
 
-    // Entries closed, the cursor built and standing at base + 40 x sub (no motion).
+    // Entries folded, the cursor built and standing at base + 40 x sub (no motion).
     void Init(CPaniData* data, int32_t sub, int32_t baseY);
     void Update();
     // The entries with their label rows of the list strip (none without it), then the cursor.
@@ -68,7 +71,7 @@ public:
     int32_t subIndex = -1;
 
     void Load(CPaniData* data);
-    // Rows at (x, y + 40 i), none selected; the sub-menu closed with its cursor on sub.
+    // Rows at (x, y + 40 i), none selected; the sub-menu folded with its cursor on sub.
     void Open(CPaniData* data, int32_t atX, int32_t atY, int32_t sub);
     void Select(int32_t row);
     // Once a frame: the row and the sub-entry the menu highlights (-1 none).

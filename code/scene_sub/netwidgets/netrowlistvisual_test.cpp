@@ -35,18 +35,18 @@ TEST_F(RowListVisualTest, RowTwoUnfoldsItsEntriesInFiveFramesAndAnotherRowFoldsT
 {
     list.SelectWithSub(2, -1);
     const CNetworkSubMenuEntry& entry = list.subMenu.entries[1];
-    EXPECT_EQ(entry.state, 2);
+    EXPECT_EQ(entry.state, SubMenuEntryState::kUnfolding);
     for (int frame = 0; frame < 5; ++frame) list.SelectWithSub(2, -1);
-    EXPECT_EQ(entry.state, 3);
+    EXPECT_EQ(entry.state, SubMenuEntryState::kUnfolded);
     EXPECT_FLOAT_EQ(entry.slide.position, 50.0f);
     EXPECT_FLOAT_EQ(entry.fade.position, 255.0f);
 
     CNetworkMenuHeader::Get().active = true;  // its band shown
     list.SelectWithSub(4, -1);
     EXPECT_TRUE(CNetworkMenuHeader::Get().closeRequest) << "leaving row 2 folds the header's band";
-    EXPECT_EQ(entry.state, 4);
+    EXPECT_EQ(entry.state, SubMenuEntryState::kFolding);
     for (int frame = 0; frame < 6; ++frame) list.SelectWithSub(4, -1);
-    EXPECT_EQ(entry.state, 1);
+    EXPECT_EQ(entry.state, SubMenuEntryState::kFolded);
     EXPECT_FLOAT_EQ(entry.slide.position, 0.0f);
 }
 

@@ -155,39 +155,39 @@ uint32_t CNetworkSlideCursorBase::AlphaColour() const
 
 void CNetworkSlideCursorBase::OpenAt(int32_t x, int32_t y)
 {
-    state = 0;
+    state = kUnset;
     layer = 0;
     closeRequest = false;
     StandAt(xMover, x);
     StandAt(yMover, y);
     alphaMover.Clear();
     alphaMover.StartInt(0, 255, kFadeFrames, 1.0f);
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkSlideCursorBase::StepLife(CNetworkCursorAnimeSet& set)
 {
     if (!set.IsReady()) return;
     switch (state) {
-    case 1:
+    case kOpening:
         alphaMover.Update();
         set.manager.Update();
-        if (alphaMover.IsDone()) state = 2;
+        if (alphaMover.IsDone()) state = kShown;
         break;
-    case 2:
+    case kShown:
         if (closeRequest) {
             alphaMover.StartReturn();
-            state = 3;
+            state = kClosing;
             break;
         }
         xMover.Update();
         yMover.Update();
         set.manager.Update();
         break;
-    case 3:
+    case kClosing:
         alphaMover.Update();
         set.manager.Update();
-        if (alphaMover.IsDone()) state = 4;
+        if (alphaMover.IsDone()) state = kClosed;
         break;
     default: break;
     }
@@ -264,7 +264,7 @@ void CNetworkMemberCursor::Open(int32_t atX, int32_t atY)
     for (CNetworkMemberCursorRow& row : rows) row.Clear();
     MemberCursorAnime().Empty();
     rowsGeneration_ = MemberCursorAnime().Generation();
-    state = 0;
+    state = kUnset;
     layer = 0;
     closeRequest = false;
     ShowRow(atY);

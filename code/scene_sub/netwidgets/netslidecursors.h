@@ -50,11 +50,13 @@ void ReleaseReplayCursorAnime();
 void SetMemberCursorAnimeData(CPaniData* data);
 void ReleaseMemberCursorAnime();
 
-// The four-state life shared by the three cursors: 0 unset, 1 opening, 2 shown, 3 closing,
-// 4 closed.
+// The life shared by the three cursors.
+enum class SlideCursorState : int32_t { kUnset, kOpening, kShown, kClosing, kClosed };
+
 class CNetworkSlideCursorBase {
 public:
-    int32_t state = 0;
+    using enum SlideCursorState;
+    SlideCursorState state = kUnset;
     int32_t layer = 0;
     bool closeRequest = false;
     CPosMover xMover;
@@ -62,14 +64,15 @@ public:
     CPosMover alphaMover;
 
     void RequestClose() { closeRequest = true; }
-    [[nodiscard]] bool IsShown() const { return state >= 1 && state <= 3; }
+    // Drawn from the start of its fade-in to the end of its fade-out.
+    [[nodiscard]] bool IsShown() const { return state == kOpening || state == kShown || state == kClosing; }
     [[nodiscard]] int32_t X() const { return int32_t(xMover.position); }
     [[nodiscard]] int32_t Y() const { return int32_t(yMover.position); }
     [[nodiscard]] uint32_t AlphaColour() const;
 
 protected:
     // State, layer and request cleared, the movers at rest at (x, y), the alpha starting its 7-frame
-    // fade in; state 1.
+    // fade in.
     void OpenAt(int32_t x, int32_t y);
     // One frame of the life cycle, stepping the kind's manager; nothing while it is not ready.
     void StepLife(CNetworkCursorAnimeSet& set);

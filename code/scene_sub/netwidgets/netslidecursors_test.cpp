@@ -20,7 +20,7 @@ protected:
     }
     // Updates until the cursor leaves the state; the updates taken (-1 after the limit).
     template <class Cursor>
-    static int UpdatesWhile(Cursor& cursor, int32_t from, int limit = 100)
+    static int UpdatesWhile(Cursor& cursor, SlideCursorState from, int limit = 100)
     {
         for (int n = 1; n <= limit; ++n) {
             cursor.Update();
@@ -44,7 +44,7 @@ TEST_F(NetworkSlideCursorTest, RankingCursorFadesInSlidesAndFadesOut)
     EXPECT_EQ(cursor.X(), 640);
     EXPECT_EQ(cursor.Y(), 200);
     EXPECT_EQ(cursor.layer, 108);
-    EXPECT_EQ(UpdatesWhile(cursor, 1), 7) << "the fade in takes 7 frames";
+    EXPECT_EQ(UpdatesWhile(cursor, SlideCursorState::kOpening), 7) << "the fade in takes 7 frames";
     EXPECT_EQ(cursor.AlphaColour() >> 24, 255u);
 
     cursor.MoveTo(270);
@@ -58,10 +58,10 @@ TEST_F(NetworkSlideCursorTest, RankingCursorFadesInSlidesAndFadesOut)
 
     cursor.RequestClose();
     cursor.Update();
-    EXPECT_EQ(cursor.state, 3);
-    EXPECT_EQ(UpdatesWhile(cursor, 3), 7);
-    EXPECT_EQ(cursor.state, 4);
-    EXPECT_EQ(UpdatesWhile(cursor, 4, 20), -1) << "a closed cursor stays closed";
+    EXPECT_EQ(cursor.state, SlideCursorState::kClosing);
+    EXPECT_EQ(UpdatesWhile(cursor, SlideCursorState::kClosing), 7);
+    EXPECT_EQ(cursor.state, SlideCursorState::kClosed);
+    EXPECT_EQ(UpdatesWhile(cursor, SlideCursorState::kClosed, 20), -1) << "a closed cursor stays closed";
 }
 
 TEST_F(NetworkSlideCursorTest, NothingMovesOrDrawsBeforeTheManagerIsReady)
@@ -70,7 +70,7 @@ TEST_F(NetworkSlideCursorTest, NothingMovesOrDrawsBeforeTheManagerIsReady)
     CNetworkRankingCursor cursor;
     cursor.Open(100);
     for (int i = 0; i < 20; ++i) cursor.Update();
-    EXPECT_EQ(cursor.state, 1);
+    EXPECT_EQ(cursor.state, SlideCursorState::kOpening);
     LoadRankingCursorAnime(&data);
     CPaniData_Anime& anime = Anime(RankingCursorAnime(), "Cursor");
     anime.SetPosition(-1, -1);

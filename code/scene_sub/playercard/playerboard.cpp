@@ -50,9 +50,10 @@ void DrawBoardText(CBMFont* font, int32_t x, int32_t y, int32_t align, const cha
     else font->DrawText(sink, x, y, text, colour, layer);
 }
 
-bool BoardLayoutHasPictures(int32_t layout)
+bool BoardLayoutHasPictures(PlayerCardLayout layout)
 {
-    return layout == 0 || layout == 1 || (layout >= 7 && layout <= 17);
+    return layout != PlayerCardLayout::kNameAndRecord && layout != PlayerCardLayout::kEmpty &&
+           layout != PlayerCardLayout::kListRow;
 }
 
 // One printf conversion class a kind passes: an int, a double or a text.
@@ -237,19 +238,20 @@ void CPlayerBoard::Clear()
     userId = 0;
 }
 
-CPlayerBoard::Part CPlayerBoard::PartAt(int32_t index)
+CPlayerBoard::Part CPlayerBoard::PartAt(PlayerBoardLayer layer)
 {
-    switch (index) {
-    case 0: return {frameId, frameTexture, ownFrame, 0};
-    case 1: return {panelId, panelTexture, ownPanel, 1};
-    case 2: return {charaId, charaTexture, ownChara, 2};
-    default: return {baseId, baseTexture, ownBase, 3};
+    switch (layer) {
+    case PlayerBoardLayer::Frame: return {frameId, frameTexture, ownFrame, layer};
+    case PlayerBoardLayer::Panel: return {panelId, panelTexture, ownPanel, layer};
+    case PlayerBoardLayer::Chara: return {charaId, charaTexture, ownChara, layer};
+    case PlayerBoardLayer::Base: break;
     }
+    return {baseId, baseTexture, ownBase, PlayerBoardLayer::Base};
 }
 
 bool CPlayerBoard::ResolvePart(Part part, bool tablesOnly)
 {
-    const auto layer = PlayerBoardLayer(part.layer);
+    const PlayerBoardLayer layer = part.layer;
     const PlayerBoardResourceTable& table = PlayerBoardTableOf(layer);
     while (true) {
         D3DTEX_ST* shared = FindPlayerBoardResourceTexture(table, part.id);
@@ -272,14 +274,14 @@ bool CPlayerBoard::ResolvePart(Part part, bool tablesOnly)
     return true;
 }
 
-bool CPlayerBoard::ResolveFrameTexture(bool tablesOnly) { return ResolvePart(PartAt(0), tablesOnly); }
-bool CPlayerBoard::ResolvePanelTexture(bool tablesOnly) { return ResolvePart(PartAt(1), tablesOnly); }
-bool CPlayerBoard::ResolveCharaTexture(bool tablesOnly) { return ResolvePart(PartAt(2), tablesOnly); }
-bool CPlayerBoard::ResolveBaseTexture(bool tablesOnly) { return ResolvePart(PartAt(3), tablesOnly); }
+bool CPlayerBoard::ResolveFrameTexture(bool tablesOnly) { return ResolvePart(PartAt(PlayerBoardLayer::Frame), tablesOnly); }
+bool CPlayerBoard::ResolvePanelTexture(bool tablesOnly) { return ResolvePart(PartAt(PlayerBoardLayer::Panel), tablesOnly); }
+bool CPlayerBoard::ResolveCharaTexture(bool tablesOnly) { return ResolvePart(PartAt(PlayerBoardLayer::Chara), tablesOnly); }
+bool CPlayerBoard::ResolveBaseTexture(bool tablesOnly) { return ResolvePart(PartAt(PlayerBoardLayer::Base), tablesOnly); }
 
 bool CPlayerBoard::LoadPartTextures(bool tablesOnly)
 {
-    if (layout == 3 || layout == 5 || layout == 6) return true;
+    if (!BoardLayoutHasPictures(layout)) return true;
     // All four are attempted whatever the others give.
     const bool frame = ResolveFrameTexture(tablesOnly);
     const bool panel = ResolvePanelTexture(tablesOnly);
@@ -291,8 +293,9 @@ bool CPlayerBoard::LoadPartTextures(bool tablesOnly)
 void CPlayerBoard::ReleasePartTextures(bool resetIds)
 {
     if (resetIds) frameId = panelId = charaId = baseId = 0;
-    for (int32_t index = 0; index < 4; ++index) {
-        Part part = PartAt(index);
+    using enum PlayerBoardLayer;
+    for (PlayerBoardLayer layer : {Frame, Panel, Chara, Base}) {
+        Part part = PartAt(layer);
         if (part.own == 0) continue;
         if (part.texture != nullptr) ReleaseTexture(part.texture);
         part.texture = nullptr;
@@ -384,42 +387,46 @@ void CPlayerBoard::DrawRecordLines(int32_t textX, int32_t recordY, int32_t point
 
 void CPlayerBoard::Draw()
 {
-    if (layout < 0 || layout > 17 || layout == 2 || layout == 4 || layout == 5) return;
+    using enum PlayerCardLayout;
+    if (layout == kPartsOnly || layout == kEmpty) return;
     if (BoardLayoutHasPictures(layout)) DrawPictures();
     const int32_t nameSlot = GetPlayerCardFontSlot();
     switch (layout) {
-    case 0:
-    case 1:
+    case kFullCard:
+    case kFullCardLabels:
         DrawCentredName(x + 194, y + 50, true);
         DrawBoardText(BoardCurrentFont(), x + 256, y + 135, 1, guild, (uint32_t(alpha & 0xFF) << 24) | kBoardGuildBlue, priority + 1);
-        DrawInfoLines(layout == 0);
+        DrawInfoLines(layout == kFullCard);
         SetBoardFontScale(BoardFontOrCurrent(nameSlot), 100);
         break;
-    case 3:
+    case kNameAndRecord:
         DrawCentredName(x, y + 8, false);
         DrawRecordLines(x, y + 40, y + 70, true);
         break;
-    case 6: DrawListRow(); break;
-    case 7: case 8: case 9:
+    case kListRow: DrawListRow(); break;
+    case kProfileBoard: case kPlainPopup: case kRankMatchPopup:
         DrawStorefrontName(nameSlot, NameColour(true), true);
         DrawInfoLines(true);
         break;
-    case 10: case 11: case 12:
+    case kPlayerMatchPopup: case kMatchingDialog: case kCasualMatchPopup:
         DrawStorefrontName(nameSlot, NameColour(true), true);
         DrawRecordLines(x + 52, y + 88, -1, false);
         break;
-    case 13:
+    case kOfflineReplay:
         DrawStorefrontName(20, NameColour(false), false);
         DrawRecordLines(x + 280, y + 79, y + 103, true);
         break;
-    case 14: case 15: case 16:
+    case kRankedReplay: case kRoomReplay: case kRankedReplayOther:
         DrawStorefrontName(nameSlot, NameColour(true), false);
         DrawInfoLines(true);
         break;
-    default:  // 17
+    case kDialog:
         DrawStorefrontName(nameSlot, NameColour(false), false);
         DrawRecordLines(x + 280, y + 79, y + 103, true);
         DrawInfoLines(true);
+        break;
+    case kPartsOnly:
+    case kEmpty:
         break;
     }
     SetBoardFontScale(BoardCurrentFont(), 100);

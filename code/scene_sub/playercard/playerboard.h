@@ -9,6 +9,41 @@
 #include <string>
 
 struct D3DTEX_ST;
+enum class PlayerBoardLayer : int32_t;
+
+// What a card shows, for the screen that shows it. Every layout but the text-only ones and the
+// empty one draws the four pictures behind its texts.
+enum class PlayerCardLayout : int32_t {
+    // The name, the guild and the three info lines with their values.
+    kFullCard,
+    // The same with the labels of the info lines the local player chose: the customize previews.
+    kFullCardLabels,
+    // Nothing drawn, while the parts still resolve: a ranking row without its card.
+    kPartsOnly,
+    // The name above the match record and point lines, centred, without pictures.
+    kNameAndRecord,
+    // No parts and nothing drawn.
+    kEmpty,
+    // The first info line alone, centred, without pictures: the rows of the online lists.
+    kListRow,
+    // The storefront name (literal, gold when highlighted) and the three info lines.
+    kProfileBoard,
+    kPlainPopup,
+    kRankMatchPopup,
+    // The storefront name (literal, gold when highlighted) and the match record line.
+    kPlayerMatchPopup,
+    kMatchingDialog,
+    kCasualMatchPopup,
+    // The storefront name in the large font, the match record and the point line: an offline
+    // replay's card.
+    kOfflineReplay,
+    // The storefront name and the three info lines: the cards of the online replays.
+    kRankedReplay,
+    kRoomReplay,
+    kRankedReplayOther,
+    // The storefront name, the match record, the point line and the three info lines.
+    kDialog,
+};
 
 class CPlayerBoard {
 public:
@@ -21,9 +56,9 @@ public:
     // guild, line kinds and values, colour, highlight, dim and user. Layout, position, layer,
     // alpha, guild and textures stay; nothing is released.
     void Clear();
-    // Queues the card in its layout; nothing for layouts 2, 4, 5 or outside 0-17.
+    // Queues the card in its layout.
     void Draw();
-    // Layouts 3, 5 and 6 need no pictures (true, nothing changes). Otherwise all four parts are
+    // The layouts without pictures need none (true, nothing changes). Otherwise all four parts are
     // resolved (frame, panel, character, base); true when all four resolved.
     bool LoadPartTextures(bool tablesOnly);
     // Frees the textures the card read itself; with resetIds the part ids become 0 first.
@@ -35,7 +70,7 @@ public:
     bool ResolveCharaTexture(bool tablesOnly);
     bool ResolveBaseTexture(bool tablesOnly);
 
-    int32_t layout = 0;
+    PlayerCardLayout layout = PlayerCardLayout::kFullCard;
     int32_t frameId = 0;
     int32_t panelId = 0;
     int32_t charaId = 0;
@@ -75,10 +110,9 @@ private:
         int32_t& id;
         D3DTEX_ST*& texture;
         uint8_t& own;
-        int32_t layer;
+        PlayerBoardLayer layer;
     };
-    // Frame, panel, character, base.
-    Part PartAt(int32_t index);
+    Part PartAt(PlayerBoardLayer layer);
     bool ResolvePart(Part part, bool tablesOnly);
     void DrawPictures() const;
     void DrawInfoLines(bool withValues);

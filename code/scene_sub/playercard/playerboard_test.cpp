@@ -32,7 +32,7 @@ TEST_F(PlayerBoardTest, PartsResolveFromTheirFilesWithTheIdZeroFallback)
     WritePart("pa_0000");
     WritePart("ba_0000");
     CPlayerBoard card;
-    card.layout = 7;
+    card.layout = PlayerCardLayout::kProfileBoard;
     const auto askFor = [&card] {
         card.frameId = 5;
         card.panelId = 3;
@@ -81,10 +81,11 @@ TEST_F(PlayerBoardTest, PartsResolveFromTheirFilesWithTheIdZeroFallback)
 TEST_F(PlayerBoardTest, RowAndTextLayoutsNeedNoPictures)
 {
     CPlayerBoard card;
-    for (int32_t layout : {3, 5, 6}) {
+    using enum PlayerCardLayout;
+    for (PlayerCardLayout layout : {kNameAndRecord, kEmpty, kListRow}) {
         card.layout = layout;
         card.frameId = 4;
-        EXPECT_TRUE(card.LoadPartTextures(true)) << layout;
+        EXPECT_TRUE(card.LoadPartTextures(true)) << int(layout);
         EXPECT_EQ(card.frameId, 4) << "nothing changes";
         card.Draw();
     }
@@ -196,12 +197,12 @@ TEST_F(PlayerBoardTextTest, LayoutsDrawTheirTextsAndIcons)
 {
     CPlayerBoard card;
     std::snprintf(card.guild, sizeof card.guild, "Guild");
-    card.layout = 9;
+    card.layout = PlayerCardLayout::kRankMatchPopup;
     card.x = 100;
     card.y = 200;
     card.Clear();
     EXPECT_STREQ(card.guild, "Guild") << "Clear keeps the guild";
-    EXPECT_EQ(card.layout, 9);
+    EXPECT_EQ(card.layout, PlayerCardLayout::kRankMatchPopup);
     EXPECT_EQ(card.rankStep, -1);
 
     // rankStep -1: no icon; grade 3 step 2: that icon, left of the name.
@@ -223,8 +224,8 @@ TEST_F(PlayerBoardTextTest, LayoutsDrawTheirTextsAndIcons)
     EXPECT_STREQ(card.lineText[2], "5");
     EXPECT_FALSE(sink.quads.empty());
 
-    // matchCount -1 leaves the record line of layout 10 empty.
-    card.layout = 10;
+    // matchCount -1 leaves the record line of the player match's card empty.
+    card.layout = PlayerCardLayout::kPlayerMatchPopup;
     card.matchCount = -1;
     sink.quads.clear();
     card.Draw();
@@ -235,9 +236,9 @@ TEST_F(PlayerBoardTextTest, LayoutsDrawTheirTextsAndIcons)
     card.Draw();
     EXPECT_EQ(sink.quads.size(), withoutRecord + 3) << "\"4-3\"";
 
-    // Layout 4 draws nothing yet resolves its parts.
+    // A card of parts only draws nothing yet resolves its parts.
     WritePart("fr_0000");
-    card.layout = 4;
+    card.layout = PlayerCardLayout::kPartsOnly;
     card.frameId = 9;
     EXPECT_TRUE(card.LoadPartTextures(false));
     EXPECT_NE(card.frameTexture, nullptr);

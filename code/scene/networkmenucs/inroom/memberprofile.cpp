@@ -9,8 +9,6 @@
 
 namespace {
 
-// The panel's state once it has closed.
-constexpr int32_t kProfilePanelFinished = 8;
 // Opened by a list entry: confirm as well as cancel closes the panel's error view.
 constexpr int32_t kProfilePanelOpenedFromList = 1;
 // A member's record once the room has admitted it.
@@ -90,7 +88,7 @@ bool CRoomMemberProfileDialog::Update()
             OpenMemberProfileOverlay(account.id);
             return true;
         }
-        if (panel->state != kProfilePanelFinished) return true;
+        if (panel->state != PlayerInfoPanelState::kFinished) return true;
         download.Abort();
         panel->ResetState();
         state = kIdle;

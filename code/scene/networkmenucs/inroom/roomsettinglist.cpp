@@ -165,7 +165,7 @@ bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
     switch (state_) {
     case kOpening:
         FollowList();
-        if (visual_.state == 2 && panel_.state == 2) state_ = kActive;
+        if (visual_.state == SettingListVisualState::kShown && panel_.state == MenuPanelState::kShown) state_ = kActive;
         return true;
     case kActive:
         if (abortRequest_) {
@@ -180,7 +180,7 @@ bool CNetworkRoomSettingList::Update(const CPlayerMatchRoomSettings& settings)
     case kClosing:
     case kAborting:
         FollowList();
-        if (visual_.state == 4 && panel_.IsClosed()) {
+        if (visual_.state == SettingListVisualState::kClosed && panel_.IsClosed()) {
             result_ = pending_;
             state_ = kFinished;
         }

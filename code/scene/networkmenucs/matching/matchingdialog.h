@@ -73,7 +73,7 @@ struct CNetworkMatchingSide {
 // pictures drawn until the own card's pictures are read.
 class CNetworkMatchingCardPanel {
 public:
-    static constexpr int32_t kCardLayout = 11;
+    static constexpr PlayerCardLayout kCardLayout = PlayerCardLayout::kMatchingDialog;
 
     // Builds both cards of a side from its card data and asks for their pictures.
     void StartSide(int32_t side, const CNetworkCardData& card);

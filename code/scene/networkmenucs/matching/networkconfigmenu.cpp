@@ -88,7 +88,8 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
         list.Restart(true);
         LinkRange();
         if (visual.state != 1 && visual.state != 2) visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
-        if (panel.state != 1 && panel.state != 2) panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
+        if (panel.state != MenuPanelState::kOpening && panel.state != MenuPanelState::kShown)
+            panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
         state = kOpen;
         return;
     }

@@ -81,7 +81,7 @@ void CNetworkConfigResultList::StartClose(int32_t code)
 {
     CloseHelp();
     // The rows slide out when they are on screen; a page already gone is back at once.
-    if (visual.state == 3 || visual.state == 4) visual.RequestClose();
+    if (visual.state == ResultPageState::kSlidingIn || visual.state == ResultPageState::kShown) visual.RequestClose();
     closeResultCode = code;
     state = kClosingRows;
 }
@@ -196,7 +196,8 @@ int32_t CNetworkConfigResultList::Update()
         } else if (refreshRequest != 0) {
             refreshRequest = 0;
             cursor = top = 0;
-            if (visual.state == 1 || visual.state == 2) visual.RequestShow();
+            const bool offScreen = visual.state == ResultPageState::kEntered || visual.state == ResultPageState::kWaiting;
+            if (offScreen) visual.RequestShow();
             state = kRefreshing;
         } else {
             TakeCloseRequest();
@@ -204,7 +205,7 @@ int32_t CNetworkConfigResultList::Update()
         return kActionNone;
     case kRefreshing:
         visual.Update();
-        if (visual.state == 4) {
+        if (visual.state == ResultPageState::kShown) {
             cursor = top = 0;
             selectedId = -1;
             repeatCounter = heldDirection_ = 0;
@@ -231,7 +232,7 @@ int32_t CNetworkConfigResultList::Update()
         return kActionNone;
     case kClosingRows:
         visual.Update();
-        if (visual.state != 2) return kActionNone;
+        if (visual.state != ResultPageState::kWaiting) return kActionNone;
         CheckPendingRefresh();
         return kActionClosed;
     case kClosing:

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kShown));
         list.RequestRefresh();
         ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kInput));
-        EXPECT_EQ(list.visual.state, 4) << "the rows have slid in";
+        EXPECT_EQ(list.visual.state, ResultPageState::kShown) << "the rows have slid in";
     }
     // A press of one frame and its release.
     int32_t Tap(uint16_t buttons)
@@ -154,7 +154,7 @@ TEST_F(ConfigResultListTest, EntriesTakenDuringAHoldOpenTheListAgain)
     list.RequestLeaveHold();
     Step();
     EXPECT_EQ(list.state, CNetworkConfigResultList::kOpening);
-    EXPECT_EQ(list.visual.state, 1) << "the page opens again";
+    EXPECT_EQ(list.visual.state, ResultPageState::kEntered) << "the page opens again";
     ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kShown));
     EXPECT_EQ(list.pendingRefresh, 0);
 }
@@ -168,13 +168,13 @@ TEST_F(ConfigResultListTest, EachWayOutHandsItsCodeAndEndsOnceThePageHasGone)
         Way way;
         int32_t code;      // the close code handed over as the rows slide out (0: none)
         int32_t endState;  // where the list stays
-        int32_t pageState;
+        ResultPageState pageState;
     } cases[] = {
-        {kCancel, 1, CNetworkConfigResultList::kClosed, 7},
-        {kStart, 2, CNetworkConfigResultList::kShown, 2},
-        {kDecide, 5, CNetworkConfigResultList::kShown, 2},
-        {kOwnerClose, 1, CNetworkConfigResultList::kClosed, 7},
-        {kCloseAfterHold, 0, CNetworkConfigResultList::kClosedAfterHold, 9},
+        {kCancel, 1, CNetworkConfigResultList::kClosed, ResultPageState::kLeft},
+        {kStart, 2, CNetworkConfigResultList::kShown, ResultPageState::kWaiting},
+        {kDecide, 5, CNetworkConfigResultList::kShown, ResultPageState::kWaiting},
+        {kOwnerClose, 1, CNetworkConfigResultList::kClosed, ResultPageState::kLeft},
+        {kCloseAfterHold, 0, CNetworkConfigResultList::kClosedAfterHold, ResultPageState::kFaded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.way));
@@ -275,7 +275,8 @@ TEST_F(ConfigResultListTest, TheRoomSearchHostsSearchesAgainLeavesOrHoldsFromIts
         for (int f = 0; f < 100 && !(room->state == c.roomState && rooms.state == c.listState); ++f) frame(0);
         EXPECT_EQ(room->state, c.roomState);
         EXPECT_EQ(rooms.state, c.listState);
-        EXPECT_EQ(rooms.visual.state, c.way == kLeave ? 7 : 2) << "the rows have left the screen";
+        EXPECT_EQ(rooms.visual.state, c.way == kLeave ? ResultPageState::kLeft : ResultPageState::kWaiting)
+            << "the rows have left the screen";
         if (c.way == kLeave) EXPECT_EQ(room->result, 2);
         if (c.way == kSearchAgain || c.way == kRoomEpisode) EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 15);
         if (c.way == kRoomEpisode) EXPECT_EQ(rooms.RowCount(), 1) << "the list opened again on the rooms";

@@ -536,7 +536,7 @@ void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice
     ReopenHelpBar();
     if (panel == nullptr) panel = TakePanel();
     if (panel->Reopen()) {
-        for (int32_t i = 0; i < 65535 && panel->state == 1; ++i) panel->Update();
+        for (int32_t i = 0; i < 65535 && panel->state == MyCharacterPanelState::kOpening; ++i) panel->Update();
     }
     if (IsWaitingBattleRunning() && errorKind == 0 && !IsNetworkMatchSet()) {
         CloseNetworkDialog();

@@ -25,7 +25,7 @@ void CNetworkRankMatchRootMenu::Reset()
     list.Clear();
     listWindow.Reset();
     visual.Reset();
-    visual.state = 0;
+    visual.state = MenuVisualState::kIdle;
 }
 
 void CNetworkRankMatchRootMenu::Open(bool back)

@@ -83,12 +83,12 @@ public:
     // The list, the panel and the rows' fade have all opened.
     [[nodiscard]] bool IsOpened() const
     {
-        return visual.state == 2 && panel.state == 2 && fadePart.state == CNetworkMenuFadePart::kShown;
+        return visual.state == 2 && panel.state == MenuPanelState::kShown && fadePart.state == CNetworkMenuFadePart::kShown;
     }
     // The list, the panel and the rows' fade have all closed.
     [[nodiscard]] bool IsClosed() const
     {
-        return visual.state == 4 && panel.state == 4 && fadePart.state == CNetworkMenuFadePart::kGone;
+        return visual.state == 4 && panel.state == MenuPanelState::kClosed && fadePart.state == CNetworkMenuFadePart::kGone;
     }
     // From its opening until the rows have faded out after the closing.
     [[nodiscard]] bool IsShown() const

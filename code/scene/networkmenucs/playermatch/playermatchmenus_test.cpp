@@ -169,7 +169,7 @@ TEST_F(PlayerMatchMenus, AConfirmedEmptyRoomNameClearsTheNameEnteredFlag)
     Press(create, host::kPadDown);
     Press(create, host::kPadA);
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kNameEntry);
-    create.TextEntry().state = 3;
+    create.TextEntry().state = ImeDialogState::kFinished;
     create.TextEntry().result = CNetworkMenuImeDialog::kAccepted;
     create.TextEntry().resultText.clear();
     create.Update();
@@ -227,7 +227,7 @@ TEST_F(PlayerMatchMenus, OpeningWaitsForTheListPanelAndFadeAndClosingForAllThree
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
     create.abortFlag = 1;
     create.Update();
-    EXPECT_EQ(create.Look().panel.state, 4) << "hidden at once";
+    EXPECT_EQ(create.Look().panel.state, MenuPanelState::kClosed) << "hidden at once";
     ToFinish(create);
     EXPECT_TRUE(create.IsFinished());
     EXPECT_TRUE(create.Look().IsClosed());
@@ -245,7 +245,7 @@ TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)
     Press(search, host::kPadA);
     ASSERT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kKeywordEntry);
     search.List().Item(2)->options[0] = "RO_";
-    search.TextEntry().state = 3;
+    search.TextEntry().state = ImeDialogState::kFinished;
     search.TextEntry().result = CNetworkMenuImeDialog::kCancelled;
     search.Update();
     EXPECT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kInput);

@@ -65,44 +65,44 @@ void CPlayerMatchRoomFader::Update(CPlayerMatchRoomViewLink& link, bool inRoomRa
         return link.RoomBusy() || link.RoomKind() == 2 || link.RoomKind() == 3 || link.EntryRequired();
     };
     switch (state) {
-    case 1:
+    case kWaitingForRoom:
         if (inRoomRange) {
             requests.activate = 1;
             value.Start(value.position, 255.0f, kFadeFrames, 1.0f);
-            state = 2;
+            state = kShown;
         }
         return;
-    case 2:
+    case kShown:
         if (link.DialogPending()) {
             requests.busy = 1;
             value.StartReturn();
-            state = 4;
+            state = kDialog;
         } else if (blocked() || link.Exclusive()) {
             requests.deactivate = 1;
             value.StartReturn();
-            state = 3;
+            state = kBlocked;
         }
         return;
-    case 3:
+    case kBlocked:
         if (!inRoomRange || link.Exclusive() || blocked()) return;
         requests.activate = 1;
         value.Start(value.position, 255.0f, kFadeFrames, 1.0f);
-        state = 2;
+        state = kShown;
         return;
-    case 4:
+    case kDialog:
         if (link.OverlayOpen()) {
             requests.deactivate = 1;
-            state = 5;
+            state = kOverlay;
         } else if (!link.DialogPending()) {
             requests.resume = 1;
             value.Start(value.position, 255.0f, kFadeFrames, 1.0f);
-            state = 2;
+            state = kShown;
         }
         return;
-    case 5:
+    case kOverlay:
         if (!link.OverlayOpen()) {
             requests.activate = 1;
-            state = 4;
+            state = kDialog;
         }
         return;
     default: return;
@@ -126,7 +126,7 @@ void CPlayerMatchRoomView::Start(CPlayerMatchRoomViewLink& link, int32_t entryKi
         record.chosenValid = 1;
     }
     fader_.Start();
-    for (int32_t row = 0; row < kRoomMemberRows; ++row) slots_[size_t(row)] = SlotStep{1, row};
+    for (int32_t row = 0; row < kRoomMemberRows; ++row) slots_[size_t(row)] = SlotStep{RoomResultStep::kWaitingForResult, row};
     versusArmed_ = true;
     state_ = kWaiting;
 }
@@ -304,20 +304,20 @@ void CPlayerMatchRoomView::StepResult(SlotStep& slot, int32_t seat)
 {
     CPlayerMatchRoomVisual& layout = link_->RoomScreen().Layout();
     switch (slot.state) {
-    case 1: {
+    case RoomResultStep::kWaitingForResult: {
         const int32_t result = link_->TakePendingResult(slot.member);
         if (result != kResultWin && result != kResultLose) return;
         layout.StartResultMark(seat, result == kResultWin);
-        slot.state = 2;
+        slot.state = RoomResultStep::kMarkPlaying;
         return;
     }
-    case 2:
+    case RoomResultStep::kMarkPlaying:
         if (layout.ResultMarksPlaying()) return;
-        slot.state = 3;
+        slot.state = RoomResultStep::kMarkPlayed;
         return;
-    case 3:
+    case RoomResultStep::kMarkPlayed:
         link_->SetResultShown(slot.member);
-        slot.state = 1;
+        slot.state = RoomResultStep::kWaitingForResult;
         return;
     default: return;
     }

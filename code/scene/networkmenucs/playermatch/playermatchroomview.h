@@ -54,14 +54,30 @@ public:
     virtual void ReturnHeader(int32_t entryKind) = 0;
 };
 
+enum class RoomFaderState : int32_t {
+    kIdle,
+    kWaitingForRoom,
+    kShown,
+    // Faded out while the room is busy or exclusive; back once it is free again.
+    kBlocked,
+    // Faded out for a pending dialog, and while the storefront overlay opens over it.
+    kDialog,
+    kOverlay,
+};
+
 class CPlayerMatchRoomFader {
 public:
-    void Start() { state = 1; }
+    using enum RoomFaderState;
+    void Start() { state = kWaitingForRoom; }
     void Update(CPlayerMatchRoomViewLink& link, bool inRoomRange);
 
-    int32_t state = 0;
+    RoomFaderState state = kIdle;
     CPosMover value;
 };
+
+// A member row's result mark after a room battle: waiting for the row's result, the mark playing,
+// the mark shown (the room told).
+enum class RoomResultStep : int32_t { kUnused, kWaitingForResult, kMarkPlaying, kMarkPlayed };
 
 class CPlayerMatchRoomView {
 public:
@@ -80,11 +96,11 @@ public:
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] int32_t EntryKind() const { return entryKind_; }
     [[nodiscard]] const std::array<uint16_t, 2>& VersusPair() const { return versusPair_; }
-    [[nodiscard]] int32_t SlotState(int32_t row) const { return slots_[size_t(row)].state; }
+    [[nodiscard]] RoomResultStep SlotState(int32_t row) const { return slots_[size_t(row)].state; }
 
 private:
     struct SlotStep {
-        int32_t state = 0;
+        RoomResultStep state = RoomResultStep::kUnused;
         int32_t member = 0;
     };
     void StepRunning();

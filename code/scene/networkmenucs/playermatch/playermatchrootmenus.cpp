@@ -50,7 +50,7 @@ void CPlayerMatchRootMenuProcess::Reset()
     twoChoice_.Reset();
     root_ = &threeChoice_;
     tabHeader_.Reset();
-    tabHeader_.state = 0;
+    tabHeader_.state = MenuVisualState::kIdle;
     search_.Reset();
     create_.Reset();
     rootVisual_.Reset();
@@ -116,12 +116,12 @@ void CPlayerMatchRootMenuProcess::OpenVisuals()
 
 bool CPlayerMatchRootMenuProcess::TabHeaderShown() const
 {
-    return tabHeader_.state == 1 && tabHeader_.listState == 2;
+    return tabHeader_.state == MenuVisualState::kShown && tabHeader_.listState == SettingOptionListState::kShown;
 }
 
 bool CPlayerMatchRootMenuProcess::TabHeaderClosed() const
 {
-    return tabHeader_.state == 3 || tabHeader_.state == 5;
+    return tabHeader_.state == MenuVisualState::kClosed || tabHeader_.state == MenuVisualState::kFaded;
 }
 
 void CPlayerMatchRootMenuProcess::StepParts()
@@ -140,8 +140,8 @@ void CPlayerMatchRootMenuProcess::Update()
     case kOpening:
     case kReopening:
         StepParts();
-        if (rootVisual_.state == 2 && TabHeaderShown() && description_.state == 2 && search_.IsSettled() &&
-            create_.IsSettled())
+        if (rootVisual_.state == 2 && TabHeaderShown() && description_.state == MenuPanelState::kShown &&
+            search_.IsSettled() && create_.IsSettled())
             ReturnToRoot(state_ == kReopening);
         return;
     case kRootInput: StepRootInput(); return;
@@ -150,8 +150,8 @@ void CPlayerMatchRootMenuProcess::Update()
     case kCreateOnly: create_.Update(); return;
     case kClosing:
         StepParts();
-        if (rootVisual_.state == 4 && TabHeaderClosed() && description_.state == 4 && search_.IsIdle() &&
-            create_.IsIdle()) {
+        if (rootVisual_.state == 4 && TabHeaderClosed() && description_.state == MenuPanelState::kClosed &&
+            search_.IsIdle() && create_.IsIdle()) {
             PlayerMatchRootMenuResult() = exitKind_ + 1;
             exitCopy_ = exitKind_;
             state_ = kFinished;

@@ -13,10 +13,10 @@ std::string TextWithCaret(const char* typed, int32_t& counter, bool& shown)
 
 void CloseTextEntry(CNetworkMenuImeDialog& entry)
 {
-    if (entry.state == 1) entry.state = 2;
+    if (entry.state == ImeDialogState::kEditing) entry.state = ImeDialogState::kClosingInput;
 }
 
 bool IsTextEntryRunning(const CNetworkMenuImeDialog& entry)
 {
-    return entry.state == 1 || entry.state == 2;
+    return entry.state == ImeDialogState::kEditing || entry.state == ImeDialogState::kClosingInput;
 }

@@ -818,7 +818,7 @@ void CNetworkRankingMode::UpdateReplayBoard()
         state = kClosingForReplay;
         return;
     }
-    if (replayBoard.state == CReplayBoard::kClosed || replayBoard.state == 0) {
+    if (replayBoard.state == CReplayBoard::kClosed || replayBoard.state == CReplayBoard::kIdle) {
         GetNetworkRankingListProcess().OpenHelpBar();
         needJumpFetch = false;
         state = kBrowsing;

@@ -144,8 +144,8 @@ TEST_F(RankingListProcessTest, TheScreenShowsDotsForRankingsOnlyAndFollowsTheRow
     visual.Open(0, 2, 27, 0);
     EXPECT_TRUE(visual.HasPageDots());
     EXPECT_EQ(visual.RowsPerPage(), 8);
-    for (int i = 0; i < 20 && visual.state == 1; ++i) visual.Update();
-    ASSERT_EQ(visual.state, 2);
+    for (int i = 0; i < 20 && visual.state == RankingScreenState::kOpening; ++i) visual.Update();
+    ASSERT_EQ(visual.state, RankingScreenState::kShown);
     // A row change while shown moves the body there in 5 frames.
     visual.cursorRow = 3;
     visual.Update();
@@ -158,8 +158,8 @@ TEST_F(RankingListProcessTest, TheScreenShowsDotsForRankingsOnlyAndFollowsTheRow
     replays.Open(1);
     EXPECT_FALSE(replays.HasPageDots());
     EXPECT_EQ(replays.RowsPerPage(), 9);
-    for (int i = 0; i < 20 && replays.state == 1; ++i) replays.Update();
-    EXPECT_EQ(replays.state, 2) << "ready without page dots";
+    for (int i = 0; i < 20 && replays.state == RankingScreenState::kOpening; ++i) replays.Update();
+    EXPECT_EQ(replays.state, RankingScreenState::kShown) << "ready without page dots";
 }
 
 // The row cursor is the kind's slide cursor: it fades in with the body, slides to a new row in the
@@ -172,26 +172,27 @@ TEST_F(RankingListProcessTest, TheRowCursorOpensSlidesAndClosesWithTheBody)
     CRankingListScreenVisual visual;
     visual.Open(0, 0, 27, 1);
     const CNetworkRankingCursor& cursor = visual.rankingCursor;
-    EXPECT_EQ(cursor.state, 1);
+    EXPECT_EQ(cursor.state, SlideCursorState::kOpening);
     EXPECT_EQ(cursor.X(), 640);
     EXPECT_EQ(cursor.Y(), int32_t(CRankingListScreenVisual::RowY(1)));
     EXPECT_EQ(cursor.layer, 108);
-    EXPECT_EQ(visual.replayCursor.state, 0) << "the rankings use the ranking cursor only";
-    for (int i = 0; i < 20 && visual.state == 1; ++i) visual.Update();
-    ASSERT_EQ(visual.state, 2);
-    EXPECT_EQ(cursor.state, 2);
+    EXPECT_EQ(visual.replayCursor.state, SlideCursorState::kUnset) << "the rankings use the ranking cursor only";
+    for (int i = 0; i < 20 && visual.state == RankingScreenState::kOpening; ++i) visual.Update();
+    ASSERT_EQ(visual.state, RankingScreenState::kShown);
+    EXPECT_EQ(cursor.state, SlideCursorState::kShown);
     visual.cursorRow = 4;
     for (int i = 0; i < 5; ++i) visual.Update();
     EXPECT_EQ(cursor.Y(), int32_t(CRankingListScreenVisual::RowY(4)));
     visual.Close();
-    for (int i = 0; i < 30 && visual.state == 3; ++i) visual.Update();
-    EXPECT_EQ(visual.state, 4);
-    EXPECT_GE(cursor.state, 3) << "the cursor fades out with the screen";
+    for (int i = 0; i < 30 && visual.state == RankingScreenState::kClosing; ++i) visual.Update();
+    EXPECT_EQ(visual.state, RankingScreenState::kClosed);
+    EXPECT_TRUE(cursor.state == SlideCursorState::kClosing || cursor.state == SlideCursorState::kClosed)
+        << "the cursor fades out with the screen";
 
     CRankingListScreenVisual replays;
     replays.Open(1, 0, 27, 2);
-    EXPECT_EQ(replays.replayCursor.state, 1);
-    EXPECT_EQ(replays.rankingCursor.state, 0);
+    EXPECT_EQ(replays.replayCursor.state, SlideCursorState::kOpening);
+    EXPECT_EQ(replays.rankingCursor.state, SlideCursorState::kUnset);
     for (const auto& [entries, marks] : {std::pair{3, 3}, std::pair{0, 0}, std::pair{12, 10}}) {
         replays.DrawCursor(entries);
         EXPECT_EQ(replays.replayCursor.markCount, marks) << entries;

@@ -74,7 +74,7 @@ CNetworkPlayerInfoPanel::CNetworkPlayerInfoPanel()
 
 void CNetworkPlayerInfoPanel::ResetState()
 {
-    state = 0;
+    state = kReset;
     finished = false;
     finishedResult = result = 0;
     profileRequest = false;
@@ -153,7 +153,7 @@ void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkMatchLog* activit
     window.LoadWindow();
     slide.Start(0.0f, 100.0f, kWindowFrames, 1.0f);
     fade.Start(0.0f, 255.0f, kWindowFrames, 1.0f);
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkPlayerInfoPanel::RefreshActivity(const CNetworkMatchLog* activityLog)
@@ -168,12 +168,12 @@ void CNetworkPlayerInfoPanel::RefreshActivity(const CNetworkMatchLog* activityLo
 
 void CNetworkPlayerInfoPanel::Close()
 {
-    if (state == 0 || state >= 7) return;
+    if (state == kReset || state == kClosing || state == kFinished) return;
     slide.StartReturn();
     fade.StartReturn();
     firstLine.Close();
     secondLine.Close();
-    state = 7;
+    state = kClosing;
 }
 
 bool CNetworkPlayerInfoPanel::WindowArrived() const
@@ -188,27 +188,27 @@ void CNetworkPlayerInfoPanel::Update()
     firstLine.Update();
     secondLine.Update();
     switch (state) {
-    case 1:
-        if (WindowArrived()) state = 2;
+    case kOpening:
+        if (WindowArrived()) state = kBuilding;
         return;
-    case 2:
+    case kBuilding:
         // The shown profile: downloading waits, a failed download shows the error view.
         GetRankingPageData().CopyProfileOut(&summary);
         downloadState = summary.downloadState;
-        if (downloadState == kProfileFailed) state = 5;
-        else if (downloadState == kProfileRefused) state = 6;
+        if (downloadState == kProfileFailed) state = kDownloadFailed;
+        else if (downloadState == kProfileRefused) state = kDownloadRefused;
         else if (downloadState == kProfileReady) {
             BuildPages();
-            state = 3;
+            state = kLoadingCard;
         }
         return;
-    case 3:
+    case kLoadingCard:
         ShowPageLines();
-        state = 4;
+        state = kShowingPages;
         return;
-    case 4: UpdatePages(); return;
-    case 5:
-    case 6: {
+    case kShowingPages: UpdatePages(); return;
+    case kDownloadFailed:
+    case kDownloadRefused: {
         CPadState pad;
         ReadOnlineMenuPad(pad);
         const bool closeKey = pad.IsCancelPressed() || (openingKind == 1 && pad.IsConfirm(1)) ||
@@ -219,11 +219,11 @@ void CNetworkPlayerInfoPanel::Update()
         Close();
         return;
     }
-    case 7:
+    case kClosing:
         if (!slide.IsDone() || !fade.IsDone()) return;
         finished = true;
         finishedResult = result;
-        state = 8;
+        state = kFinished;
         return;
     default: return;
     }
@@ -377,17 +377,17 @@ void CNetworkPlayerInfoPanel::DrawWindow()
 
 void CNetworkPlayerInfoPanel::Draw(bool withPage)
 {
-    if (state == 0 || state == 8) return;
+    if (state == kReset || state == kFinished) return;
     DrawWindow();
     firstLine.Draw();
     secondLine.Draw();
     const int32_t textLayer = GetPanelLayer() + 3;
     switch (state) {
-    case 2:
-    case 3:
-        if (downloadState == 2) DrawNetworkMenuTextCentered(640, 351, PanelText(kLoadingText), textLayer);
+    case kBuilding:
+    case kLoadingCard:
+        if (downloadState == kProfileDownloading) DrawNetworkMenuTextCentered(640, 351, PanelText(kLoadingText), textLayer);
         return;
-    case 4:
+    case kShowingPages:
         DrawNetworkMenuText(113, 195, name.c_str(), textLayer);
         if (!comment.empty()) {
             SetNetworkMenuTextColor(kCaptionColour);
@@ -399,8 +399,8 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
             DrawNetworkMenuTextCentered(640, 160, caption.c_str(), textLayer);
         if (withPage) DrawPage();
         return;
-    case 5:
-    case 6: DrawNetworkMenuTextCentered(640, 351, PanelText(kErrorText), textLayer); return;
+    case kDownloadFailed:
+    case kDownloadRefused: DrawNetworkMenuTextCentered(640, 351, PanelText(kErrorText), textLayer); return;
     default: return;
     }
 }
@@ -438,14 +438,14 @@ void CNetworkPlayerInfoPanel::DrawPage()
 {
     const int32_t layer = GetPanelLayer() + 5;
     switch (page) {
-    case 0:
+    case kProfilePage:
         infoCard.baseLayer = GetPanelLayer();
         infoCard.DrawProfileBoard(kBoardLeft, kBoardTop, boardData);
         return;
     case kStatsPage: DrawStatsPage(layer); return;
     case kMatchupPage: DrawMatchupPage(layer); return;
-    case 3:
-    case 4: PageList(page).Draw(kListX, kListTop, layer); return;
+    case kFirstValuesPage:
+    case kSecondValuesPage: PageList(page).Draw(kListX, kListTop, layer); return;
     case kActivityPage: {
         CNetworkLayoutCursor cursor;
         cursor.y = 180;

@@ -23,14 +23,31 @@
 
 class CNetworkMatchLog;
 
+enum class PlayerInfoPanelState : int32_t {
+    kReset,
+    kOpening,
+    // The shown player's profile is fetched; the pages are built once it has come.
+    kBuilding,
+    kLoadingCard,
+    kShowingPages,
+    // The error view: the download failed, or the player's profile is not given out.
+    kDownloadFailed,
+    kDownloadRefused,
+    kClosing,
+    kFinished,
+};
+
 class CNetworkPlayerInfoPanel {
 public:
     static constexpr int32_t kPages = 6;
     // The page whose start button opens the owner's conditions window.
     static constexpr int32_t kActivityPage = 5;
 
+    static constexpr int32_t kProfilePage = 0;
     static constexpr int32_t kStatsPage = 1;
     static constexpr int32_t kMatchupPage = 2;
+    static constexpr int32_t kFirstValuesPage = 3;
+    static constexpr int32_t kSecondValuesPage = 4;
     static constexpr int32_t kRowPitch = 53;
     static constexpr int32_t kListTop = 240;
     static constexpr int32_t kListHeight = 360;
@@ -39,9 +56,8 @@ public:
     // Every field back to its state before the first opening.
     void ResetState();
 
-    // 0 reset, 1 opening, 2 building, 3 card loading, 4 pages, 5 and 6 download failed, 7 closing,
-    // 8 finished.
-    int32_t state = 0;
+    using enum PlayerInfoPanelState;
+    PlayerInfoPanelState state = kReset;
     bool finished = false;
     int32_t finishedResult = 0;
     int32_t result = 0;

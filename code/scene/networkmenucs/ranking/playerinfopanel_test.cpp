@@ -47,7 +47,7 @@ protected:
         GetRankingPageData().ResetProfile();
     }
     void UpdateScreen() override { panel.Update(); }
-    bool RunUntil(int32_t state)
+    bool RunUntil(PlayerInfoPanelState state)
     {
         return OnlineMenuPadTest::RunUntil([&] { return panel.state == state; });
     }
@@ -81,8 +81,8 @@ TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
 {
     std::snprintf(profile.stored.storedName, sizeof profile.stored.storedName, "%s", "Shown");
     OpenOn(kProfileReady);
-    EXPECT_EQ(panel.state, 1);
-    ASSERT_TRUE(RunUntil(4));
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kOpening);
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kShowingPages));
     EXPECT_EQ(panel.name, "Shown");
     Press(host::kPadLeft);
     EXPECT_EQ(panel.page, 5) << "left from the card wraps to the battle activity";
@@ -95,10 +95,10 @@ TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
     // Button 1 asks the owner for the replay and keeps the panel open.
     Press(host::kPadY);
     EXPECT_TRUE(panel.profileRequest);
-    EXPECT_EQ(panel.state, 4);
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kShowingPages);
     Press(host::kPadB);
-    EXPECT_EQ(panel.state, 7);
-    ASSERT_TRUE(RunUntil(8));
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kClosing);
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kFinished));
     EXPECT_TRUE(panel.finished);
     EXPECT_EQ(panel.finishedResult, 1);
 }
@@ -106,20 +106,20 @@ TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
 TEST_F(PlayerInfoPanelTest, AFailedDownloadShowsTheErrorViewUntilItsCloseKey)
 {
     OpenOn(kProfileRefused);
-    ASSERT_TRUE(RunUntil(6));
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kDownloadRefused));
     // Opening kind 2 closes with button 0 or cancel, not with confirm.
     Press(host::kPadA);
-    EXPECT_EQ(panel.state, 6);
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kDownloadRefused);
     Press(host::kPadX);
-    EXPECT_EQ(panel.state, 7);
-    ASSERT_TRUE(RunUntil(8));
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kClosing);
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kFinished));
     EXPECT_EQ(panel.finishedResult, 1);
 }
 
 TEST_F(PlayerInfoPanelTest, WithoutAPlayedCharacterTheStatisticsHoldOnlyTheTotalAndDoNotSort)
 {
     OpenOn(kProfileReady);
-    ASSERT_TRUE(RunUntil(4));
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kShowingPages));
     EXPECT_EQ(panel.statsList.count, 0);
     EXPECT_EQ(panel.statsList.total.character, kProfileTotalIndex);
     ToPage(CNetworkPlayerInfoPanel::kStatsPage);
@@ -139,7 +139,7 @@ TEST_F(PlayerInfoPanelTest, StatisticsSortByTheChosenKeyAndTheMatchupFollowsTheR
     profile.stored.versusStats[0].rating = 50;
     profile.stored.versusStats[3].rating = 80;
     OpenOn(kProfileReady);
-    ASSERT_TRUE(RunUntil(4));
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kShowingPages));
     ASSERT_EQ(panel.statsList.count, 2);
     EXPECT_EQ(panel.statsList.entries[0].character, 3) << "key 0: the larger points first";
     ToPage(CNetworkPlayerInfoPanel::kStatsPage);
@@ -172,7 +172,7 @@ TEST_F(PlayerInfoPanelTest, ShownCountersAreClamped)
     Played(0, 3, 1234567, 5);
     profile.stored.rankPoints = -5;
     OpenOn(kProfileReady);
-    ASSERT_TRUE(RunUntil(4));
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kShowingPages));
     EXPECT_EQ(panel.summary.blocks[0].totalPlayed, 999999u);
     EXPECT_EQ(panel.summary.blocks[0].played[3], 999999u);
     EXPECT_EQ(panel.summary.points, 0);
@@ -182,7 +182,7 @@ TEST_F(PlayerInfoPanelTest, ShownCountersAreClamped)
 TEST_F(PlayerInfoPanelTest, TheActivityPageScrollsWithinItsEndsAndJumps)
 {
     OpenOn(kProfileReady);
-    ASSERT_TRUE(RunUntil(4));
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kShowingPages));
     ToPage(CNetworkPlayerInfoPanel::kActivityPage);
     EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kTop);
     fake->controllers[0] = host::ControllerState{.buttons = host::kPadDown};

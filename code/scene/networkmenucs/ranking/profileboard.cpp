@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kHeaderColour = 0xFFFFE800u;
-constexpr int32_t kCardLayout = 7;
+constexpr PlayerCardLayout kCardLayout = PlayerCardLayout::kProfileBoard;
 
 const char* BoardText(int32_t row)
 {

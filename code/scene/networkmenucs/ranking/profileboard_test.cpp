@@ -113,7 +113,7 @@ TEST(ProfileBoard, TheLinesStackFromTheTopDown)
     EXPECT_EQ(card.cursor.height, 16);
     EXPECT_EQ(card.card.x, 560) << "the shift is kept across draws";
     EXPECT_EQ(card.card.y, 160);
-    EXPECT_EQ(card.card.layout, 7);
+    EXPECT_EQ(card.card.layout, PlayerCardLayout::kProfileBoard);
 }
 
 TEST(ProfileBoard, TheRecordOfAProfile)

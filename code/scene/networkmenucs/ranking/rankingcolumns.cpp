@@ -214,7 +214,7 @@ void CNetworkRankingColumns::DrawRow(int32_t set, int32_t cardMode, const CNetwo
     card.y = (row_ == kRankingFixedRow ? kFixedRowPlateY : centreY) - 11;
     card.priority = kColumnsRowLayer;
     card.alpha = alpha_;
-    card.layout = cardMode == 1 ? 1 : 2;
+    card.layout = cardMode == 1 ? PlayerCardLayout::kFullCardLabels : PlayerCardLayout::kPartsOnly;
     card.redName = 0;
     card.userId = entry.name.userId;
     card.Draw();

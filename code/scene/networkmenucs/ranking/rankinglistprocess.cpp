@@ -130,7 +130,7 @@ void CNetworkRankingListProcess::Update()
     switch (state) {
     case RankingListState::kOpening:
         visual.Update();
-        if (visual.state == 2) state = RankingListState::kOpen;
+        if (visual.state == RankingScreenState::kShown) state = RankingListState::kOpen;
         return;
     case RankingListState::kOpen:
         if (closeRequest) {
@@ -146,7 +146,7 @@ void CNetworkRankingListProcess::Update()
         visual.Update();
         const bool onRequest = state == RankingListState::kClosingOnRequest;
         // The visual's own closed states: 4 after a close, 6 after a close request.
-        if (visual.state != (onRequest ? 6 : 4)) return;
+        if (visual.state != (onRequest ? RankingScreenState::kFaded : RankingScreenState::kClosed)) return;
         state = onRequest ? RankingListState::kClosedOnRequest : RankingListState::kClosed;
         finishedResult = result;
         finished = true;

@@ -60,7 +60,7 @@ void CReplaySearchConditionWindow::BuildCharacters()
 
 void CReplaySearchConditionWindow::Open(const ReplaySearchConditions& given)
 {
-    if (window.state != 0) return;
+    if (window.state != CNetworkFadeWindow::kClosed) return;
     Clear();
     confirmed = false;
     inputLocked = false;
@@ -80,26 +80,26 @@ void CReplaySearchConditionWindow::Open(const ReplaySearchConditions& given)
         if (options[size_t(r)] < 0 || options[size_t(r)] >= OptionCount(r)) options[size_t(r)] = 0;
     }
     opening = options;
-    state = 1;
+    state = kOpening;
 }
 
 bool CReplaySearchConditionWindow::Update()
 {
     window.Update();
     switch (state) {
-    case 1:
-        if (window.state == 2) state = 2;
+    case kOpening:
+        if (window.state == CNetworkFadeWindow::kOpen) state = kInput;
         break;
-    case 2: ReadInput(); break;
-    case 3:
-        if (window.state == 0) {
+    case kInput: ReadInput(); break;
+    case kClosing:
+        if (window.state == CNetworkFadeWindow::kClosed) {
             CollectResult();
-            state = 4;
+            state = kFinished;
         }
         break;
     default: break;
     }
-    return state >= 1 && state <= 3;
+    return state == kOpening || state == kInput || state == kClosing;
 }
 
 void CReplaySearchConditionWindow::ReadInput()
@@ -127,7 +127,7 @@ void CReplaySearchConditionWindow::ReadInput()
         return;
     }
     window.Close();
-    state = 3;
+    state = kClosing;
 }
 
 void CReplaySearchConditionWindow::CollectResult()
@@ -161,11 +161,11 @@ const char* CReplaySearchConditionWindow::OptionText(int32_t r) const
 
 void CReplaySearchConditionWindow::Draw(int32_t layer) const
 {
-    if (state == 0) return;
+    if (state == kClosed) return;
     CNetworkFadeWindow shown = window;
     shown.layer = layer;
-    shown.Draw(ConditionText(kTitleText), "", 1, 0, 0);
-    if (window.state != 2) return;
+    shown.Draw(ConditionText(kTitleText), "", CNetworkFadeWindow::kBand, 0, 0);
+    if (window.state != CNetworkFadeWindow::kOpen) return;
     DrawNetworkMenuText(610, 221, ConditionText(kTitleText), layer + 1);
     for (int32_t r = 0; r < kRows; ++r) {
         const int32_t y = 287 + 32 * r;

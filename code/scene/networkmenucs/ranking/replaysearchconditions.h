@@ -22,12 +22,14 @@ struct ReplaySearchConditions {
     int32_t results = 0;  // 0 all, 1 result 0, 2 results 1 and 2
 };
 
+enum class SearchConditionWindowState : int32_t { kClosed, kOpening, kInput, kClosing, kFinished };
+
 class CReplaySearchConditionWindow {
 public:
+    using enum SearchConditionWindowState;
     static constexpr int32_t kRows = 4;
     static constexpr int32_t kMaxCharacters = 32;
-    // 0 closed, 1 opening, 2 input, 3 closing, 4 finished.
-    int32_t state = 0;
+    SearchConditionWindowState state = kClosed;
     bool confirmed = false;
     bool inputLocked = false;
     int32_t row = 0;

@@ -17,13 +17,13 @@ protected:
     void OpenOn(const ReplaySearchConditions& given)
     {
         window.Open(given);
-        ASSERT_TRUE(RunUntil([&] { return window.state == 2; }));
+        ASSERT_TRUE(RunUntil([&] { return window.state == SearchConditionWindowState::kInput; }));
     }
     // Runs until the window has closed; false when it has not.
     bool Finish()
     {
         for (int i = 0; i < 30 && window.Update(); ++i) Frame();
-        return window.state == 4;
+        return window.state == SearchConditionWindowState::kFinished;
     }
 
     CReplaySearchConditionWindow window;
@@ -85,7 +85,7 @@ TEST_F(SearchConditionsTest, CancelStillGivesTheValuesWithoutTheConfirmation)
     EXPECT_EQ(window.result.oneCharacter, 1);
     // Opening again is refused only while the window is still open.
     window.Open(given);
-    EXPECT_EQ(window.state, 1);
+    EXPECT_EQ(window.state, SearchConditionWindowState::kOpening);
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ TEST_F(LobbyMatchModeTest, TheReplayBoardOpensWithButtonZeroAndClosesBackToTheMe
     Press(host::kPadX, step);
     ASSERT_EQ(wrapper.mode.state, LobbyModeState::kReplayBoard);
     // The own profile's panel takes input once it has opened, and closes before the menu returns.
-    ASSERT_TRUE(Run(step, [&] { return wrapper.mode.replayBoard.panel.state == 4; }));
+    ASSERT_TRUE(Run(step, [&] { return wrapper.mode.replayBoard.panel.state == PlayerInfoPanelState::kShowingPages; }));
     Press(host::kPadB, step);
     ASSERT_TRUE(Run(step, [&] { return wrapper.mode.state == LobbyModeState::kMenu; }));
     EXPECT_EQ(wrapper.mode.process.state, LobbyMenuState::kRootMenu);
@@ -365,7 +365,7 @@ TEST_F(LobbyMatchModeTest, TheReplayBoardOpensWithButtonZeroAndClosesBackToTheMe
     EXPECT_TRUE(busy) << "not before the visual has faded";
     ASSERT_TRUE(Run(step, [&] { return !busy; }));
     EXPECT_EQ(wrapper.result, 2);
-    EXPECT_EQ(wrapper.mode.process.visual.state, 5);
+    EXPECT_EQ(wrapper.mode.process.visual.state, MenuVisualState::kFaded);
 }
 
 TEST_F(LobbyMatchModeTest, TheReplayBoardFormDrawsNothingOnItsFirstFrame)

@@ -65,7 +65,7 @@ void CLobbyMatchProcess::Reset()
     subCursor.InitWithMode(1);
     visual.Clear();
     visual.Reset();
-    visual.state = 0;
+    visual.state = MenuVisualState::kIdle;
     musicLoader.Reset();
 }
 
@@ -353,7 +353,8 @@ void CLobbyMatchProcess::Publish()
 
 bool CLobbyMatchProcess::PanelIdle() const
 {
-    return panel == nullptr || panel->state == 0 || panel->state == 4;
+    using enum MyCharacterPanelState;
+    return panel == nullptr || panel->state == kInactive || panel->state == kClosed;
 }
 
 void CLobbyMatchProcess::Draw()

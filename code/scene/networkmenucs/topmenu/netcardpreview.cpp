@@ -11,11 +11,18 @@
 namespace {
 
 constexpr int32_t kPreviewSlots = 4;
-constexpr int32_t kPopupLayouts[kPreviewSlots] = {8, 9, 10, 12};
+// In the order of the popups: the plain card, the rank match's, the player match's, the casual
+// match's.
+constexpr PlayerCardLayout kPopupLayouts[kPreviewSlots] = {
+    PlayerCardLayout::kPlainPopup,
+    PlayerCardLayout::kRankMatchPopup,
+    PlayerCardLayout::kPlayerMatchPopup,
+    PlayerCardLayout::kCasualMatchPopup,
+};
 
 }  // namespace
 
-int32_t CardPreviewLayoutOfPopup(int32_t popup)
+PlayerCardLayout CardPreviewLayoutOfPopup(int32_t popup)
 {
     return popup >= 0 && popup < kPreviewSlots ? kPopupLayouts[popup] : kPopupLayouts[0];
 }
@@ -43,7 +50,7 @@ CNetworkCardData PlayerCardDataFrom(const CNetworkPlayerProfile& profile)
     return card;
 }
 
-void FillPlayerBoardFrom(CPlayerBoard& card, const CNetworkCardData& data, int32_t layout)
+void FillPlayerBoardFrom(CPlayerBoard& card, const CNetworkCardData& data, PlayerCardLayout layout)
 {
     card.Clear();
     card.layout = layout;

@@ -7,19 +7,20 @@
 
 #include <cstdint>
 
+#include "code/scene_sub/playercard/playerboard.h"
+
 class CNetworkPlayerProfile;
-class CPlayerBoard;
 struct CNetworkCardData;
 
-// The card layout written into the cache slot a popup shows (popup 0-3: 8, 9, 10, 12).
-[[nodiscard]] int32_t CardPreviewLayoutOfPopup(int32_t popup);
+// The card layout written into the cache slot a popup shows.
+[[nodiscard]] PlayerCardLayout CardPreviewLayoutOfPopup(int32_t popup);
 
 // The local player's card as the online screens hand it around: the profile's card parts, its
 // three shown lines and name as the title, the account with the warning flag and the rank.
 [[nodiscard]] CNetworkCardData PlayerCardDataFrom(const CNetworkPlayerProfile& profile);
 // A cleared card in the layout showing the card data: its parts, its name and three lines from the
 // title block, the player's account and the warning colour of the name.
-void FillPlayerBoardFrom(CPlayerBoard& board, const CNetworkCardData& data, int32_t layout);
+void FillPlayerBoardFrom(CPlayerBoard& board, const CNetworkCardData& data, PlayerCardLayout layout);
 // Fills cache slots 0-3 with the local player's card and asks the cache for their pictures.
 void BuildLocalPlayerCards();
 // The same from a given profile (the local one in the game).

@@ -33,9 +33,11 @@ TEST_F(CardPreviewTest, EachKindShowsItsCardLayout)
 {
     struct Case {
         int32_t kind;
-        int32_t layout;
+        PlayerCardLayout layout;
     };
-    for (const Case c : {Case{0, 12}, Case{1, 9}, Case{2, 10}, Case{5, 8}, Case{-1, 8}}) {
+    using enum PlayerCardLayout;
+    for (const Case c : {Case{0, kCasualMatchPopup}, Case{1, kRankMatchPopup}, Case{2, kPlayerMatchPopup},
+                         Case{5, kPlainPopup}, Case{-1, kPlainPopup}}) {
         GetNetworkCardPreview().Open(c.kind);
         const CNetworkMenuPopupSet& set = GetNetworkMenuPopupSet();
         const int32_t slot = PopupCardSlot(set.current);

@@ -233,8 +233,6 @@ constexpr BoardSlotRange kDialogCardSlots{277, 287};
 // The room's last slot (222) keeps its own layout; the rest of the room's and the lists' cards
 // take the list-row layout, and the first two dialog cards the dialog layout with no parts.
 constexpr int32_t kRoomOwnLayoutSlot = 222;
-constexpr int32_t kListRowLayout = 6;
-constexpr int32_t kDialogLayout = 17;
 constexpr BoardSlotRange kDialogLayoutSlots{277, 278};
 } // namespace
 
@@ -250,9 +248,9 @@ void InitNetworkPlayerBoardSlot(int32_t slot)
     CPlayerBoard& card = GetNetworkPlayerBoardCache().cards[size_t(slot)];
     const bool roomRow = kRoomCardSlots.Holds(slot) && slot != kRoomOwnLayoutSlot;
     if (roomRow || kListCardSlots.Holds(slot)) {
-        card.layout = kListRowLayout;
+        card.layout = PlayerCardLayout::kListRow;
     } else if (kDialogLayoutSlots.Holds(slot)) {
-        card.layout = kDialogLayout;
+        card.layout = PlayerCardLayout::kDialog;
         card.frameId = card.panelId = card.charaId = card.baseId = 0;
     }
 }
@@ -425,7 +423,7 @@ void ClearNetworkPlayerBoard(int32_t slot)
     if (InBoardRange(slot)) GetNetworkPlayerBoardCache().cards[size_t(slot)].Clear();
 }
 
-void SetNetworkPlayerBoardLayout(int32_t layout, int32_t slot)
+void SetNetworkPlayerBoardLayout(PlayerCardLayout layout, int32_t slot)
 {
     if (InBoardRange(slot)) GetNetworkPlayerBoardCache().cards[size_t(slot)].layout = layout;
 }

@@ -129,5 +129,5 @@ void ReleaseNetworkPlayerBoard(int32_t slot);
 [[nodiscard]] bool IsNetworkPlayerBoardPartsChanged(int32_t frame, int32_t panel, int32_t chara, int32_t base, int32_t slot);
 void DrawNetworkPlayerBoard(int32_t slot);
 void ClearNetworkPlayerBoard(int32_t slot);
-void SetNetworkPlayerBoardLayout(int32_t layout, int32_t slot);
+void SetNetworkPlayerBoardLayout(PlayerCardLayout layout, int32_t slot);
 void SetNetworkPlayerBoardPart(int32_t part, int32_t id, int32_t slot);

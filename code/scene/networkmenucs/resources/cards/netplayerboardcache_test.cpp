@@ -52,8 +52,8 @@ TEST_F(PlayerBoardCacheTest, RequestsAreServedAtOnceOrByTheLoader)
 {
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
     EXPECT_EQ(cache.slotCount, 144);
-    EXPECT_EQ(cache.cards[150].layout, 6);
-    EXPECT_EQ(cache.cards[277].layout, 17);
+    EXPECT_EQ(cache.cards[150].layout, PlayerCardLayout::kListRow);
+    EXPECT_EQ(cache.cards[277].layout, PlayerCardLayout::kDialog);
 
     RequestNetworkPlayerBoard(150);
     RequestNetworkPlayerBoard(288);
@@ -61,14 +61,14 @@ TEST_F(PlayerBoardCacheTest, RequestsAreServedAtOnceOrByTheLoader)
     EXPECT_TRUE(cache.pending.empty());
 
     // A list-row card needs no pictures: done at once, nothing queued.
-    cache.cards[10].layout = 6;
+    cache.cards[10].layout = PlayerCardLayout::kListRow;
     RequestNetworkPlayerBoard(10);
     EXPECT_EQ(SlotState(10), kBoardDone);
     EXPECT_TRUE(cache.pending.empty());
 
     // A picture card whose parts are in no shared table goes to the loader, which reads the part
     // files (missing here: the parts fall back to id 0 and stay empty) and marks it done anyway.
-    cache.cards[11].layout = 7;
+    cache.cards[11].layout = PlayerCardLayout::kProfileBoard;
     cache.cards[11].frameId = 5;
     cache.cards[11].baseId = 9;
     RequestNetworkPlayerBoard(11);
@@ -86,7 +86,7 @@ TEST_F(PlayerBoardCacheTest, RequestsAreServedAtOnceOrByTheLoader)
 
     // Stopping: the steps stay busy until the loader has ended, then every card lets go of its
     // own textures and the cache is released; a request not handed over is dropped.
-    cache.cards[12].layout = 7;
+    cache.cards[12].layout = PlayerCardLayout::kProfileBoard;
     RequestNetworkPlayerBoard(12);
     StopNetworkPlayerBoardLoader();
     StepNetworkPlayerBoardCache();
@@ -102,7 +102,7 @@ TEST_F(PlayerBoardCacheTest, RequestsAreServedAtOnceOrByTheLoader)
     EXPECT_EQ(cache.cards[11].ownFrame, 0);
 
     // A released cache (and one never set up) ignores the step.
-    cache.cards[13].layout = 7;
+    cache.cards[13].layout = PlayerCardLayout::kProfileBoard;
     RequestNetworkPlayerBoard(13);
     StepNetworkPlayerBoardCache();
     EXPECT_EQ(cache.pending.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(PlayerBoardCacheTest, APartMissingFromTheTablesIsReadFromItsOwnFile)
 
     // Every part listed: done at once with the shared pictures.
     CPlayerBoard& listed = cache.cards[20];
-    listed.layout = 7;
+    listed.layout = PlayerCardLayout::kProfileBoard;
     listed.frameId = 3;
     RequestNetworkPlayerBoard(20);
     EXPECT_EQ(SlotState(20), kBoardDone);
@@ -146,7 +146,7 @@ TEST_F(PlayerBoardCacheTest, APartMissingFromTheTablesIsReadFromItsOwnFile)
 
     // Frame 5 is in no table but has its file: the request goes to the loader with the id kept.
     CPlayerBoard& own = cache.cards[21];
-    own.layout = 7;
+    own.layout = PlayerCardLayout::kProfileBoard;
     own.frameId = 5;
     RequestNetworkPlayerBoard(21);
     EXPECT_EQ(own.frameId, 5) << "the tables-only try forgets no part";
@@ -158,7 +158,7 @@ TEST_F(PlayerBoardCacheTest, APartMissingFromTheTablesIsReadFromItsOwnFile)
 
     // A holder the same way.
     CNetworkPlayerBoardHolder holder;
-    holder.board.layout = 7;
+    holder.board.layout = PlayerCardLayout::kProfileBoard;
     holder.board.frameId = 5;
     holder.Request();
     EXPECT_EQ(holder.board.frameId, 5);
@@ -175,7 +175,7 @@ TEST_F(PlayerBoardCacheTest, TheBulkLoadFillsListedSlotsAndHolders)
 {
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
     CNetworkPlayerBoardHolder holder;
-    holder.board.layout = 9;
+    holder.board.layout = PlayerCardLayout::kRankMatchPopup;
     AddNetworkPlayerBoardHolder(&holder);
     LoadAllNetworkPlayerBoards();
     for (int32_t slot = 0; slot < kNetworkPlayerBoardCount; ++slot)
@@ -203,14 +203,14 @@ TEST_F(PlayerBoardCacheTest, HoldersAndPairs)
 {
     // A holder's row card is done at once; asking again releases it first and marks it done again.
     CNetworkPlayerBoardPair pair;
-    pair.first.board.layout = 6;
+    pair.first.board.layout = PlayerCardLayout::kListRow;
     pair.first.Request();
     EXPECT_EQ(pair.first.state.load(), kBoardDone);
     pair.first.Request();
     EXPECT_EQ(pair.first.state.load(), kBoardDone);
 
     // A picture card goes through the loader as a holder request.
-    pair.second.board.layout = 10;
+    pair.second.board.layout = PlayerCardLayout::kPlayerMatchPopup;
     pair.second.Request();
     for (int frame = 0; frame < 2000 && pair.second.state.load() != kBoardDone; ++frame) {
         StepNetworkPlayerBoardCache();

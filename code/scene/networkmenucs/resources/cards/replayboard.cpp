@@ -72,7 +72,7 @@ void CReplayBoard::Reset()
     ReleaseLargeData();
     if (cloudRunning_) ReleaseCloudSlot(0);
     cloudRunning_ = false;
-    state = 0;
+    state = kIdle;
     active = watchRequested = jumpByte = inactiveByte = pageByte = infoPanelClosed = 0;
     jumpState = kList;
     targetAccount = 0;
@@ -432,7 +432,7 @@ void CReplayBoard::UpdateProfile()
     panel.Update();
     if (closeRequested) {
         panel.Close();
-        if (panel.state == 8 || panel.state == 0) Close();
+        if (panel.state == PlayerInfoPanelState::kFinished || panel.state == PlayerInfoPanelState::kReset) Close();
         return;
     }
     const bool replayChosen = panel.profileRequest;
@@ -441,13 +441,13 @@ void CReplayBoard::UpdateProfile()
         AskForReplay();
         return;
     }
-    if (panel.finished || panel.state == 0) {
+    if (panel.finished || panel.state == PlayerInfoPanelState::kReset) {
         Close();
         return;
     }
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    if (panel.state == 4 && panel.page == CNetworkPlayerInfoPanel::kActivityPage && pad.TestStart(1)) {
+    if (panel.state == PlayerInfoPanelState::kShowingPages && panel.page == CNetworkPlayerInfoPanel::kActivityPage && pad.TestStart(1)) {
         PlayDecideSe();
         filterWindow.Open(filter);
         state = kFilter;
@@ -505,7 +505,7 @@ void CReplayBoard::ReturnFromPlayback()
 
 void CReplayBoard::Draw(int32_t layer)
 {
-    if (state == 0 || state == kClosed || state == kHandedOver) return;
+    if (state == kIdle || state == kClosed || state == kHandedOver) return;
     if (state == kSaving) {
         GetSaveDataReplay().Draw(layer + 30);
         DrawSharedNowLoading();

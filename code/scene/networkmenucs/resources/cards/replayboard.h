@@ -28,6 +28,7 @@ enum : int32_t { kReplayFromCloud = 0, kReplayFromLargeData = 1 };
 class CReplayBoard {
 public:
     // Board states.
+    static constexpr int32_t kIdle = 0;
     static constexpr int32_t kList = 3;  // the profile shown
     static constexpr int32_t kQuestion = 7;
     static constexpr int32_t kCloudDownload = 8;
@@ -57,7 +58,7 @@ public:
     CReplayBoard(const CReplayBoard&) = delete;
     CReplayBoard& operator=(const CReplayBoard&) = delete;
 
-    int32_t state = 0;
+    int32_t state = kIdle;
     uint8_t active = 0;
     // Set when a replay was handed over for playback.
     uint8_t watchRequested = 0;

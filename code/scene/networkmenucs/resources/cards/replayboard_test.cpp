@@ -249,7 +249,7 @@ TEST_F(OwnProfileBoardTest, TheConditionsTakenOnTheActivityPageNarrowTheStatisti
         PushLocal(10, match % 2 == 0 ? 0 : 1);
     }
     EXPECT_FALSE(board.Open()) << "no registered replay";
-    ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }));
     // Start on another page does nothing.
     Press(host::kPadStart);
     EXPECT_EQ(board.state, CReplayBoard::kList);
@@ -257,7 +257,7 @@ TEST_F(OwnProfileBoardTest, TheConditionsTakenOnTheActivityPageNarrowTheStatisti
     ASSERT_EQ(board.panel.page, CNetworkPlayerInfoPanel::kActivityPage);
     Press(host::kPadStart);
     ASSERT_EQ(board.state, CReplayBoard::kFilter);
-    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == SearchConditionWindowState::kInput; }));
     Press(host::kPadRight);  // the last 10
     for (int i = 0; i < 3; ++i) Press(host::kPadDown);
     Press(host::kPadRight);  // result 0
@@ -273,7 +273,7 @@ TEST_F(OwnProfileBoardTest, TheConditionsTakenOnTheActivityPageNarrowTheStatisti
     EXPECT_EQ(numbers.values[6], 0) << "six matches pass";
     // Cancel in the window keeps the filter.
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == SearchConditionWindowState::kInput; }));
     Press(host::kPadLeft);
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }));

@@ -60,7 +60,7 @@ CNetworkMyCharacterPanel::~CNetworkMyCharacterPanel()
 
 void CNetworkMyCharacterPanel::Reset()
 {
-    state = 0;
+    state = kInactive;
     openMark = 0;
     closeRequest = 0;
     shownChara = -1;
@@ -83,7 +83,7 @@ void CNetworkMyCharacterPanel::Open()
     slide.StartInt(kSlideFrom, kSlideFrom, 1, 0.9f);
     slide.StartInt(kSlideFrom, kSlideTo, kMoveFrames, 0.9f);
     fade.StartInt(0, 255, kMoveFrames, 0.9f);
-    state = 1;
+    state = kOpening;
 }
 
 bool CNetworkMyCharacterPanel::ForceReopen()
@@ -97,7 +97,7 @@ bool CNetworkMyCharacterPanel::ForceReopen()
 
 bool CNetworkMyCharacterPanel::Reopen()
 {
-    if (state == 1 || state == 2) {
+    if (state == kOpening || state == kShown) {
         openMark = kOpenMark;
         if (!CaptureSelection()) return false;
     }
@@ -113,12 +113,12 @@ void CNetworkMyCharacterPanel::Close()
 {
     slide.StartReturn();
     fade.StartReturn();
-    state = 3;
+    state = kClosing;
 }
 
-int32_t CNetworkMyCharacterPanel::FinishOpening()
+MyCharacterPanelState CNetworkMyCharacterPanel::FinishOpening()
 {
-    for (int32_t n = 0; n < kMaxUpdates && state != 0 && state != 2; ++n) Update();
+    for (int32_t n = 0; n < kMaxUpdates && state != kInactive && state != kShown; ++n) Update();
     return state;
 }
 
@@ -127,7 +127,7 @@ void CNetworkMyCharacterPanel::UpdateOpening()
     fade.Update();
     slide.Update();
     PanelAnimeSet().manager.Update();
-    if (fade.IsDone()) state = 2;
+    if (fade.IsDone()) state = kShown;
 }
 
 void CNetworkMyCharacterPanel::UpdateShown()
@@ -145,17 +145,18 @@ void CNetworkMyCharacterPanel::UpdateClosing()
     slide.Update();
     fade.Update();
     PanelAnimeSet().manager.Update();
-    if (fade.IsDone()) state = 4;
+    if (fade.IsDone()) state = kClosed;
 }
 
 void CNetworkMyCharacterPanel::Update()
 {
-    if (!IsNetworkMyCharacterPanelAnimeLoaded() || state == 0) return;
+    if (!IsNetworkMyCharacterPanelAnimeLoaded() || state == kInactive) return;
     character.RefreshPending();
     switch (state) {
-    case 1: UpdateOpening(); break;
-    case 2: UpdateShown(); break;
-    case 3: UpdateClosing(); break;
-    default: break;
+    case kOpening: UpdateOpening(); break;
+    case kShown: UpdateShown(); break;
+    case kClosing: UpdateClosing(); break;
+    case kInactive:
+    case kClosed: break;
     }
 }

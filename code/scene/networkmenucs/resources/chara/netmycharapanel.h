@@ -14,10 +14,12 @@ void MarkNetworkMyCharacterPanelAnimeLoaded();
 void ReleaseNetworkMyCharacterPanelAnime();
 [[nodiscard]] bool IsNetworkMyCharacterPanelAnimeLoaded();
 
+enum class MyCharacterPanelState : int32_t { kInactive, kOpening, kShown, kClosing, kClosed };
+
 class CNetworkMyCharacterPanel {
 public:
-    // 0 inactive, 1 opening, 2 shown, 3 closing, 4 closed.
-    int32_t state = 0;
+    using enum MyCharacterPanelState;
+    MyCharacterPanelState state = kInactive;
     int32_t openMark = 0;
     uint8_t closeRequest = 0;
     // The selection as last captured: character number and seven values.
@@ -41,7 +43,8 @@ public:
     void Open();
     void Close();
     void RequestClose() { closeRequest = 1; }
-    int32_t FinishOpening();
+    // Steps an opening panel until it is shown; the state it ends in.
+    MyCharacterPanelState FinishOpening();
     // Copies the online selection; true when any of the eight words changed.
     bool CaptureSelection();
     void Reset();

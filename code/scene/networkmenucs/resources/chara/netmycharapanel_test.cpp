@@ -28,17 +28,17 @@ TEST_F(NetworkMyCharacterPanelTest, EntranceSlidesAndFadesInSevenFramesAndReopen
 {
     EXPECT_TRUE(panel.Reopen());
     EXPECT_EQ(panel.openMark, 101);
-    EXPECT_EQ(panel.FinishOpening(), 2);
+    EXPECT_EQ(panel.FinishOpening(), MyCharacterPanelState::kShown);
     EXPECT_EQ(panel.slide.position, 102.0f);
     EXPECT_EQ(panel.fade.position, 255.0f);
 
     EXPECT_FALSE(panel.Reopen()) << "unchanged selection";
-    EXPECT_EQ(panel.state, 2);
+    EXPECT_EQ(panel.state, MyCharacterPanelState::kShown);
     EXPECT_EQ(panel.slide.position, 102.0f);
 
     GetNetworkLocalCharaSelection().values[4] = 9;
     EXPECT_TRUE(panel.Reopen());
-    EXPECT_EQ(panel.state, 1);
+    EXPECT_EQ(panel.state, MyCharacterPanelState::kOpening);
     EXPECT_EQ(panel.slide.position, 70.0f);
     EXPECT_EQ(panel.fade.position, 0.0f);
 }
@@ -48,17 +48,17 @@ TEST_F(NetworkMyCharacterPanelTest, CloseRequestDuringOpeningIsTakenOnceShown)
     panel.Reopen();
     panel.RequestClose();
     int opening = 0;
-    while (panel.state == 1 && opening < 20) {
+    while (panel.state == MyCharacterPanelState::kOpening && opening < 20) {
         panel.Update();
         ++opening;
     }
     EXPECT_EQ(opening, 7);
     panel.Update();
-    EXPECT_EQ(panel.state, 3);
+    EXPECT_EQ(panel.state, MyCharacterPanelState::kClosing);
     for (int i = 0; i < 7; ++i) panel.Update();
-    EXPECT_EQ(panel.state, 4);
+    EXPECT_EQ(panel.state, MyCharacterPanelState::kClosed);
     EXPECT_EQ(panel.fade.position, 0.0f);
-    EXPECT_EQ(panel.FinishOpening(), 4) << "a closed panel stays closed";
+    EXPECT_EQ(panel.FinishOpening(), MyCharacterPanelState::kClosed) << "a closed panel stays closed";
     EXPECT_TRUE(panel.Reopen()) << "reopening a closed panel always restarts it";
     EXPECT_EQ(panel.closeRequest, 0);
 }
@@ -68,7 +68,7 @@ TEST_F(NetworkMyCharacterPanelTest, NothingMovesWithoutItsAnimationSet)
     ReleaseNetworkMyCharacterPanelAnime();
     panel.Reopen();
     for (int i = 0; i < 10; ++i) panel.Update();
-    EXPECT_EQ(panel.state, 1);
+    EXPECT_EQ(panel.state, MyCharacterPanelState::kOpening);
     EXPECT_EQ(panel.fade.position, 0.0f);
 }
 

@@ -79,20 +79,20 @@ void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, in
     helpWindow.Open(0, row, 0);
     // The player's own card beside the menu, unless it is still shown from before.
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
-    if (popups.state == 0 || popups.state == 4) GetNetworkCardPreview().Open(row);
+    if (popups.IsClosed()) GetNetworkCardPreview().Open(row);
     items.Open(CNetworkEightItemList::kItems);
     ShowGuide(subShown);
-    state = 1;
+    state = kShown;
 }
 
 bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
 {
     switch (state) {
-    case 1:
+    case kShown:
         if (fadeRequest != 0) {
             fadeRequest = 0;
             StartScreenFade(kFadeFrames);
-            state = 4;
+            state = kFadingOut;
             return true;
         }
         if (closeRequest != 0) {
@@ -109,7 +109,7 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
                     helpWindow.ClearText();
                 }
             }
-            state = 2;
+            state = kClosing;
             return true;
         }
         if (guide != nullptr) guide->Update();
@@ -125,37 +125,39 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
         cursorRow = currentRow;
         rowList.SelectWithSub(currentRow, option);
         return true;
-    case 2:
+    case kClosing:
         if (guide != nullptr) guide->Update();
         helpWindow.Update();
         items.Update();
         rowList.SelectWithSub(currentRow, option);
-        if (items.state == 4 && GuideGone()) state = 3;
+        if (items.state == IconListState::kClosed && GuideGone()) state = kClosed;
         return true;
-    case 3:
-    case 5: return true;
-    case 4:
+    case kClosed:
+    case kFaded: return true;
+    case kFadingOut:
         StepScreenFade();
-        if (!IsScreenFading()) state = 5;
+        if (!IsScreenFading()) state = kFaded;
         return true;
-    default: return false;
+    case kIdle: return false;
     }
+    return false;
 }
 
 void CLobbyMatchMenuVisual::Draw(bool greyOut)
 {
     switch (state) {
-    case 1:
-    case 2:
-    case 4:
+    case kShown:
+    case kClosing:
+    case kFadingOut:
         if (guide != nullptr) guide->Draw();
         DrawItemIcons(greyOut);
         rowList.Draw(ListStrip());
         if (guide != nullptr && guide->state == 2) helpWindow.Draw(kHelpWindowLayer);
-        if (state == 4) DrawScreenFade();
+        if (state == kFadingOut) DrawScreenFade();
         break;
-    case 5: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kFadeLayer, true); break;
-    default: break;
+    case kFaded: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kFadeLayer, true); break;
+    case kIdle:
+    case kClosed: break;
     }
 }
 

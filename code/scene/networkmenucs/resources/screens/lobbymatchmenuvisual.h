@@ -2,7 +2,7 @@
 // help window of the highlighted row, the player-card popup of the highlighted row and, when the
 // mode is left for a battle, a full-screen fade. The menu process tells it every frame which row
 // and option are highlighted; the visual decides nothing and reports, through its state, when its
-// closing or fading has finished (3 or 5).
+// closing or fading has finished.
 // The row highlights and the sub-menu of row 2 are drawn by its row list, the rows' mode icons
 // from its item list.
 #pragma once
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/resources/widgets/netinfowindow.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenuvisualstate.h"
 #include "code/scene_sub/netwidgets/neteightitemlist.h"
 #include "code/scene_sub/netwidgets/netrowlistvisual.h"
 
@@ -17,8 +18,8 @@ class CNetworkMenuHelpBar;
 
 class CLobbyMatchMenuVisual {
 public:
-    // 0 idle, 1 shown, 2 closing, 3 closed, 4 fading out, 5 faded (black).
-    int32_t state = 0;
+    using enum MenuVisualState;
+    MenuVisualState state = kIdle;
     // 1: the key-guide bar slides out when the visual closes; other values clear its text at once.
     int32_t guideCloseMode = 0;
     uint8_t closeRequest = 0;
@@ -59,7 +60,7 @@ public:
     // The guide's message: 2 for the sub-menu, 1 for the root menu.
     void ShowGuide(bool alternative);
     void CloseDialog(bool accept);
-    [[nodiscard]] bool IsFinished() const { return state == 3 || state == 5; }
+    [[nodiscard]] bool IsFinished() const { return state == kClosed || state == kFaded; }
 
 private:
     [[nodiscard]] bool GuideGone() const;

@@ -11,7 +11,7 @@
 namespace {
 
 // Frames until the visual's state leaves `from`, at most `limit`.
-int32_t FramesWhile(CLobbyMatchMenuVisual& visual, int32_t from, int32_t limit = 200)
+int32_t FramesWhile(CLobbyMatchMenuVisual& visual, MenuVisualState from, int32_t limit = 200)
 {
     int32_t frames = 0;
     while (visual.state == from && frames < limit) {
@@ -30,14 +30,14 @@ TEST(LobbyMatchMenuVisual, AFadeAndACloseInOneFrameFadeToBlack)
     GetScreenFade() = ScreenFade{};
     CLobbyMatchMenuVisual visual;
     visual.Setup(nullptr, 0, 0, false);
-    ASSERT_EQ(visual.state, 1);
+    ASSERT_EQ(visual.state, MenuVisualState::kShown);
     visual.RequestClose(1, 0);
     visual.RequestFadeOut();
     visual.Update(0, -1);
-    EXPECT_EQ(visual.state, 4);
+    EXPECT_EQ(visual.state, MenuVisualState::kFadingOut);
     EXPECT_EQ(visual.closeRequest, 1);
-    EXPECT_EQ(FramesWhile(visual, 4), 12);
-    EXPECT_EQ(visual.state, 5);
+    EXPECT_EQ(FramesWhile(visual, MenuVisualState::kFadingOut), 12);
+    EXPECT_EQ(visual.state, MenuVisualState::kFaded);
     GetScreenFade() = ScreenFade{};
 }
 
@@ -54,11 +54,11 @@ TEST(LobbyMatchMenuVisual, GuideCloseModeZeroClosesWithTheItemList)
         ASSERT_EQ(guide.FinishOpening(), 2);
         visual.RequestClose(mode, 0);
         visual.Update(0, -1);
-        ASSERT_EQ(visual.state, 2);
+        ASSERT_EQ(visual.state, MenuVisualState::kClosing);
         if (mode == 0) EXPECT_TRUE(guide.text.empty());
-        FramesWhile(visual, 2);
-        EXPECT_EQ(visual.state, 3) << mode;
-        EXPECT_EQ(visual.items.state, 4) << mode;
+        FramesWhile(visual, MenuVisualState::kClosing);
+        EXPECT_EQ(visual.state, MenuVisualState::kClosed) << mode;
+        EXPECT_EQ(visual.items.state, IconListState::kClosed) << mode;
         EXPECT_EQ(guide.state, mode == 1 ? 4 : 2) << mode;
     }
 }

@@ -66,7 +66,7 @@ void CRankingListScreenVisual::Open(int32_t listMode, int32_t listCategory, int3
         headerOpened = header.state == 25;
     }
     StartParts();
-    state = 1;
+    state = kOpening;
 }
 
 void CRankingListScreenVisual::StartParts()
@@ -117,20 +117,20 @@ void CRankingListScreenVisual::Close()
     rankingCursor.RequestClose();
     replayCursor.RequestClose();
     if (headerOpened) CNetworkMenuHeader::Get().RequestClose();
-    state = 3;
+    state = kClosing;
 }
 
 void CRankingListScreenVisual::Update()
 {
     switch (state) {
-    case 1:
+    case kOpening:
         StepParts();
-        if (PartsShown()) state = 2;
+        if (PartsShown()) state = kShown;
         return;
-    case 2:
+    case kShown:
         if (closing) {
             fadeFrames = 0;
-            state = 5;
+            state = kFadingToBlack;
             return;
         }
         if (cursorRow != shownRow_) {
@@ -141,13 +141,13 @@ void CRankingListScreenVisual::Update()
         }
         StepParts();
         return;
-    case 3:
+    case kClosing:
         StepParts();
         // A header that was never built has no animation to wait for.
-        if (PartsClosed() && (!CNetworkMenuHeader::Get().IsBuilt() || IsNetworkMenuHeaderSettled())) state = 4;
+        if (PartsClosed() && (!CNetworkMenuHeader::Get().IsBuilt() || IsNetworkMenuHeaderSettled())) state = kClosed;
         return;
-    case 5:
-        if (++fadeFrames >= kFadeOutFrames) state = 6;
+    case kFadingToBlack:
+        if (++fadeFrames >= kFadeOutFrames) state = kFaded;
         return;
     default: return;
     }
@@ -155,11 +155,11 @@ void CRankingListScreenVisual::Update()
 
 void CRankingListScreenVisual::Draw() const
 {
-    if (state == 5 || state == 6) {
+    if (state == kFadingToBlack || state == kFaded) {
         const uint32_t alpha = uint32_t(std::min(fadeFrames, kFadeOutFrames) * 255 / kFadeOutFrames);
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, alpha << 24, 1000, true);
     }
-    if (state == 0 || state == 4 || state == 6) return;
+    if (state == kIdle || state == kClosed || state == kFaded) return;
     // The title: the board's character, or the text standing for all characters or none.
     const char* title = character == 27 || character == 28
                             ? GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(kAllCharactersText + character - 27)

@@ -11,10 +11,20 @@
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
+enum class RankingScreenState : int32_t {
+    kIdle,
+    kOpening,
+    kShown,
+    kClosing,
+    kClosed,
+    kFadingToBlack,
+    kFaded,
+};
+
 class CRankingListScreenVisual {
 public:
-    // 0 closed, 1 opening, 2 shown, 3 closing, 4 closed after closing, 5 fading to black, 6 faded.
-    int32_t state = 0;
+    using enum RankingScreenState;
+    RankingScreenState state = kIdle;
     int32_t mode = 0;
     // Set by the owner to leave for a replay: the shown screen fades to black.
     bool closing = false;

@@ -47,7 +47,7 @@ NetworkResultPagePlan PlanResultPage(int32_t first, int32_t count)
 
 void CNetworkConfigResultListVisual::Reset()
 {
-    state = 0;
+    state = kIdle;
     entered = showRequest = closeRequest = leaveRequest = leaveValue = fadeRequest = 0;
     kind = 0;
     ownGuideBar.Clear();
@@ -76,14 +76,14 @@ void CNetworkConfigResultListVisual::Open(int32_t listKind, CNetworkMenuHelpBar*
     rows.Load(data);
     guideBar = bar;
     guideInUse = bar != nullptr ? bar : &ownGuideBar;
-    state = 1;
+    state = kEntered;
 }
 
 void CNetworkConfigResultListVisual::StartFade()
 {
     SetScreenFadeLayer(kResultFadeLayer);
     StartScreenFade(kResultFadeFrames);
-    state = 8;
+    state = kFadingOut;
 }
 
 void CNetworkConfigResultListVisual::StepCursors()
@@ -104,50 +104,50 @@ void CNetworkConfigResultListVisual::Update()
 {
     if (guideInUse != nullptr) guideInUse->Update();
     switch (state) {
-    case 1:
+    case kEntered:
         entered = 1;
-        state = 2;
+        state = kWaiting;
         return;
-    case 2:
+    case kWaiting:
         if (showRequest != 0) {
             xMover.StartInt(kResultStartX, kResultShownX, kResultSlideFrames, 0.9f);
             alphaMover.StartInt(0, 255, kResultSlideFrames, 1.0f);
             showRequest = 0;
-            state = 3;
+            state = kSlidingIn;
         } else if (leaveRequest != 0) {
-            state = 6;
+            state = kLeaving;
         } else if (fadeRequest != 0) {
             StartFade();
         }
         return;
-    case 3:
+    case kSlidingIn:
         StepCursors();
-        if (!StepMovers()) state = 4;
+        if (!StepMovers()) state = kShown;
         return;
-    case 4:
+    case kShown:
         StepCursors();
         if (closeRequest != 0) {
             xMover.StartReturn();
             alphaMover.StartReturn();
             if (guideInUse == &ownGuideBar) ownGuideBar.Close();
             closeRequest = 0;
-            state = 5;
+            state = kSlidingOut;
         } else if (fadeRequest != 0) {
             StartFade();
         } else if (leaveRequest != 0) {
-            state = 6;
+            state = kLeaving;
         }
         return;
-    case 5:
+    case kSlidingOut:
         StepCursors();
-        if (!StepMovers()) state = 2;
+        if (!StepMovers()) state = kWaiting;
         return;
-    case 6:
-        if (!StepMovers()) state = 7;
+    case kLeaving:
+        if (!StepMovers()) state = kLeft;
         return;
-    case 8:
+    case kFadingOut:
         StepScreenFade();
-        if (!IsScreenFading()) state = 9;
+        if (!IsScreenFading()) state = kFaded;
         return;
     default: return;
     }
@@ -178,15 +178,15 @@ void CNetworkConfigResultListVisual::CloseGuide()
 void CNetworkConfigResultListVisual::Draw(int32_t cursor, int32_t first, int32_t count, const NetworkResultRowDrawer& drawRow)
 {
     switch (state) {
-    case 3: case 4: case 5:
+    case kSlidingIn: case kShown: case kSlidingOut:
         if (guideInUse != nullptr) guideInUse->Draw();
         DrawPage(cursor, first, count, drawRow);
         return;
-    case 8:
+    case kFadingOut:
         SetScreenFadeLayer(kResultFadeLayer);
         DrawScreenFade();
         return;
-    case 9: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kResultFadeLayer, true); return;
+    case kFaded: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kResultFadeLayer, true); return;
     default:
         if (guideBar != nullptr) guideBar->Draw();
         return;

@@ -26,13 +26,26 @@ struct NetworkResultPagePlan {
 // empty.
 using NetworkResultRowDrawer = std::function<bool(int32_t entry, CNetworkRankRowData& row)>;
 
+enum class ResultPageState : int32_t {
+    kIdle,
+    kEntered,
+    // Off screen, waiting to be shown, left or faded.
+    kWaiting,
+    kSlidingIn,
+    kShown,
+    kSlidingOut,
+    kLeaving,
+    kLeft,
+    kFadingOut,
+    kFaded,
+};
+
 class CNetworkConfigResultListVisual {
 public:
+    using enum ResultPageState;
     static constexpr int32_t kPageRows = 8;
     static constexpr int32_t kMaxEntries = 32;
-    // 0 idle, 1 entered, 2 waiting, 3 sliding in, 4 shown, 5 sliding out, 6 leaving, 7 left,
-    // 8 fading out, 9 faded.
-    int32_t state = 0;
+    ResultPageState state = kIdle;
     uint8_t entered = 0;
     uint8_t showRequest = 0;
     uint8_t closeRequest = 0;
@@ -69,7 +82,7 @@ public:
     void RequestFade() { fadeRequest = 1; }
     void ShowGuide();
     void CloseGuide();
-    [[nodiscard]] bool IsActive() const { return state != 7 && state != 9; }
+    [[nodiscard]] bool IsActive() const { return state != kLeft && state != kFaded; }
     // The y of page row j (-1 is the separator above the page).
     [[nodiscard]] static int32_t SeparatorY(int32_t pageRow) { return 158 + 70 * pageRow; }
 

@@ -20,7 +20,7 @@ void StartPanelFade()
 
 void CNetworkMenuPanelBase::Reset()
 {
-    state = 0;
+    state = kIdle;
     headerMode = 0;
     windowEnabled = 1;
     closeRequest = 0;
@@ -48,7 +48,7 @@ void CNetworkMenuPanelBase::StepShown(int32_t cursorRow, int32_t cursorOption)
     if (closeRequest != 0) {
         if (design_.fadesOnClose) {
             StartPanelFade();
-            state = 5;
+            state = kFading;
         } else {
             SetClosing();
         }
@@ -68,46 +68,46 @@ void CNetworkMenuPanelBase::StepShown(int32_t cursorRow, int32_t cursorOption)
 bool CNetworkMenuPanelBase::Update(int32_t cursorRow, int32_t cursorOption)
 {
     switch (state) {
-    case 1: StepAndShow(); break;
-    case 2: StepShown(cursorRow, cursorOption); break;
-    case 3: StepAndClose(); break;
-    case 5:
+    case kOpening: StepAndShow(); break;
+    case kShown: StepShown(cursorRow, cursorOption); break;
+    case kClosing: StepAndClose(); break;
+    case kFading:
         StepScreenFade();
-        if (!IsScreenFading()) state = 6;
+        if (!IsScreenFading()) state = kFaded;
         break;
     default: break;
     }
-    return state >= 1 && state <= 3;
+    return IsOpen();
 }
 
 void CNetworkMenuPanelBase::Draw()
 {
-    if (state < 1 || state > 3 || windowEnabled == 0 || design_.drawLayer < 0) return;
+    if (!IsOpen() || windowEnabled == 0 || design_.drawLayer < 0) return;
     helpWindow.Draw(design_.drawLayer);
 }
 
 void CNetworkMenuPanelBase::SetClosing()
 {
     helpWindow.SetHidden(true);
-    state = 3;
+    state = kClosing;
 }
 
 void CNetworkMenuPanelBase::SetClosed()
 {
     helpWindow.ClearText();
-    state = 4;
+    state = kClosed;
 }
 
 void CNetworkMenuPanelBase::StepAndShow()
 {
     helpWindow.Update();
-    state = 2;
+    state = kShown;
 }
 
 void CNetworkMenuPanelBase::StepAndClose()
 {
     helpWindow.Update();
-    state = 4;
+    state = kClosed;
 }
 
 void CPlayerMatchCreateMenuPanel::Open(int32_t mode, bool enableWindow, int32_t atRow, int32_t atOption)
@@ -117,7 +117,7 @@ void CPlayerMatchCreateMenuPanel::Open(int32_t mode, bool enableWindow, int32_t 
     windowEnabled = enableWindow ? 1 : 0;
     OpenAt(atRow, atOption, enableWindow);
     if (headerMode == 0) CheckBackground();
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkMenuTitlePanel::Open(int32_t mode, bool enableWindow, int32_t atRow, int32_t atOption)
@@ -130,7 +130,7 @@ void CNetworkMenuTitlePanel::Open(int32_t mode, bool enableWindow, int32_t atRow
         CNetworkMenuHeader::Get().OpenPlayerMatchCreate();
         CheckBackground();
     }
-    state = 1;
+    state = kOpening;
 }
 
 void CPlayerMatchRootMenuPanel::Open(int32_t atRow)
@@ -138,7 +138,7 @@ void CPlayerMatchRootMenuPanel::Open(int32_t atRow)
     Reset();
     OpenAt(atRow, 0, true);
     CheckBackground();
-    state = 1;
+    state = kOpening;
 }
 
 void CPlayerMatchSearchMenuPanel::Open(int32_t atRow, int32_t atOption)
@@ -147,7 +147,7 @@ void CPlayerMatchSearchMenuPanel::Open(int32_t atRow, int32_t atOption)
     OpenAt(atRow, atOption, true);
     CNetworkMenuHeader::Get().OpenPlayerMatchSearch();
     CheckBackground();
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkConfigMenuPanel::Open(int32_t atRow, int32_t atOption)
@@ -155,30 +155,30 @@ void CNetworkConfigMenuPanel::Open(int32_t atRow, int32_t atOption)
     Reset();
     secondCloseRequest = 0;
     OpenAt(atRow, atOption, true);
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkConfigMenuFadePanel::Open(int32_t atRow)
 {
     Reset();
     OpenAt(atRow, 0, true);
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkConfigModeFade::Update()
 {
     switch (state) {
-    case 1: state = 2; return;
-    case 2:
+    case kOpening: state = kShown; return;
+    case kShown:
         if (fadeRequest != 0) {
             StartPanelFade();
-            state = 5;
+            state = kFading;
         }
         return;
-    case 3: state = 4; return;
-    case 5:
+    case kClosing: state = kClosed; return;
+    case kFading:
         StepScreenFade();
-        if (!IsScreenFading()) state = 6;
+        if (!IsScreenFading()) state = kFaded;
         return;
     default: return;
     }
@@ -186,6 +186,6 @@ void CNetworkConfigModeFade::Update()
 
 void CNetworkConfigModeFade::Draw() const
 {
-    if (state == 5) DrawScreenFade();
-    if (state == 6) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kPanelFadeLayer, true);
+    if (state == kFading) DrawScreenFade();
+    if (state == kFaded) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kPanelFadeLayer, true);
 }

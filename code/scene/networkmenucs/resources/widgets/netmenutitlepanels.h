@@ -2,17 +2,19 @@
 // help text of the highlighted row (and option) and follows the owner's cursor; some switch the
 // screen's title header when they open, and the config-list mode's panels end in a full-screen fade.
 // The owner opens the panel with its menu, calls Update every frame with the cursor, draws it and
-// asks it to close. States: 0 idle, 1 opening, 2 shown, 3 closing, 4 closed, and for the fading
-// panels 5 fading, 6 faded.
+// asks it to close; the fading panels fade the screen to black instead of closing.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/resources/widgets/netinfowindow.h"
 
+enum class MenuPanelState : int32_t { kIdle, kOpening, kShown, kClosing, kClosed, kFading, kFaded };
+
 class CNetworkMenuPanelBase {
 public:
-    int32_t state = 0;
+    using enum MenuPanelState;
+    MenuPanelState state = kIdle;
     uint8_t headerMode = 0;
     uint8_t windowEnabled = 1;
     uint8_t closeRequest = 0;
@@ -26,23 +28,25 @@ public:
     virtual ~CNetworkMenuPanelBase() = default;
 
     void Reset();
-    // One frame with the owner's cursor; true in states 1 to 3.
+    // One frame with the owner's cursor; true while opening, shown or closing.
     bool Update(int32_t cursorRow, int32_t cursorOption);
-    // The help window on the panel's layer in states 1 to 3 while the window is in use.
+    // The help window on the panel's layer while opening, shown or closing, when the window is in
+    // use.
     void Draw();
     void RequestClose(uint8_t value = 0)
     {
         closeRequest = 1;
         closeValue = value;
     }
-    void SetOpening() { state = 1; }
-    void SetShown() { state = 2; }
+    void SetOpening() { state = kOpening; }
+    void SetShown() { state = kShown; }
     void SetClosing();
     // Closed at once, its help text dropped.
     void SetClosed();
     void StepAndShow();
     void StepAndClose();
-    [[nodiscard]] bool IsClosed() const { return state == 4 || state == 6; }
+    [[nodiscard]] bool IsClosed() const { return state == kClosed || state == kFaded; }
+    [[nodiscard]] bool IsOpen() const { return state == kOpening || state == kShown || state == kClosing; }
 
 protected:
     struct Design {
@@ -55,8 +59,8 @@ protected:
         int32_t drawLayer;
     };
     explicit CNetworkMenuPanelBase(const Design& panelDesign) : design_(panelDesign) { Reset(); }
-    // Stores the cursor, opens the help window (when in use) and sets state 1; the member's open
-    // action runs between.
+    // Stores the cursor and opens the help window (when in use); the member's open action follows,
+    // then the panel opens.
     void OpenAt(int32_t atRow, int32_t atOption, bool openWindow);
     // The online menu background leaves its deferred return when it shows the menu picture.
     static void CheckBackground();
@@ -119,12 +123,13 @@ public:
 // The config-list mode's fade without a window: on request the screen fades to black and stays.
 class CNetworkConfigModeFade {
 public:
-    int32_t state = 0;
+    using enum MenuPanelState;
+    MenuPanelState state = kIdle;
     uint8_t fadeRequest = 0;
 
     void Reset()
     {
-        state = 0;
+        state = kIdle;
         fadeRequest = 0;
     }
     void RequestFade() { fadeRequest = 1; }

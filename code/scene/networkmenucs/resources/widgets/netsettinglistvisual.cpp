@@ -20,7 +20,7 @@ void CNetworkSettingListVisual::Reset()
     guideBar.Clear();
     guideMessage = 0;
     fade = 0.0f;
-    fadeState = 2;
+    fadeState = kSteady;
     cursor.SetStyle(2);
 }
 
@@ -46,28 +46,28 @@ void CNetworkSettingListVisual::Open(int32_t listStyle, int32_t atX, int32_t atY
     } else {
         labelColumn = compact;
     }
-    fadeState = 0;
+    fadeState = kFadingIn;
     fade = 0.0f;
     guideBar.OpenWithIcon(guideMessage, kSettingListGuideLayer);
-    state = 1;
+    state = kOpening;
 }
 
 void CNetworkSettingListVisual::StepFade()
 {
     // One step a frame, the clamp taking a frame of its own: 11 frames either way.
-    if (fadeState == 0) {
+    if (fadeState == kFadingIn) {
         if (fade <= 1.0f) {
             fade += kSettingListFadeStep;
         } else {
             fade = 1.0f;
-            fadeState = 2;
+            fadeState = kSteady;
         }
-    } else if (fadeState == 1) {
+    } else if (fadeState == kFadingOut) {
         if (fade >= 0.0f) {
             fade -= kSettingListFadeStep;
         } else {
             fade = 0.0f;
-            fadeState = 2;
+            fadeState = kSteady;
         }
     }
 }
@@ -75,21 +75,21 @@ void CNetworkSettingListVisual::StepFade()
 void CNetworkSettingListVisual::Update()
 {
     guideBar.Update();
-    if (state == 1) {
+    if (state == kOpening) {
         StepFade();
         guideBar.Update();
-        if (fadeState == 2 && guideBar.state == 2) state = 2;
-    } else if (state == 3) {
+        if (fadeState == kSteady && guideBar.state == 2) state = kShown;
+    } else if (state == kClosing) {
         StepFade();
-        if (fadeState == 2 && guideBar.state == 4) state = 4;
+        if (fadeState == kSteady && guideBar.state == 4) state = kClosed;
     }
 }
 
 void CNetworkSettingListVisual::Close()
 {
-    fadeState = 1;
+    fadeState = kFadingOut;
     guideBar.Close();
-    state = 3;
+    state = kClosing;
 }
 
 CNetworkSettingListVisual::Place CNetworkSettingListVisual::GetCursorPlace(int32_t row) const
@@ -126,7 +126,7 @@ void CNetworkSettingListVisual::DrawFrame(int32_t rows, const char* title) const
 
 void CNetworkSettingListVisual::DrawRow(int32_t row, const NetworkConfigRowText& text)
 {
-    if (fadeState != 2) return;
+    if (fadeState != kSteady) return;
     if (text.active) cursor.Render();
     const int32_t left = x - Width() / 2;
     NetworkSettingRowLayout layout;

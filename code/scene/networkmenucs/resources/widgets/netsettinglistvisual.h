@@ -12,10 +12,14 @@
 
 struct NetworkConfigRowText;
 
+enum class SettingListVisualState : int32_t { kIdle, kOpening, kShown, kClosing, kClosed };
+enum class SettingListFade : int32_t { kFadingIn, kFadingOut, kSteady };
+
 class CNetworkSettingListVisual {
 public:
-    // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed.
-    int32_t state = 0;
+    using enum SettingListVisualState;
+    using enum SettingListFade;
+    SettingListVisualState state = kIdle;
     // 0 plain, 1 with a label column (wider frame), 2 with the scroll bar 46 pixels further right.
     int32_t style = 0;
     int32_t x = 0;
@@ -32,8 +36,7 @@ public:
     uint8_t labelColumn = 0;
     CNetworkMenuHelpBar guideBar;
     int32_t guideMessage = 0;
-    // 0 fading in, 1 fading out, 2 steady.
-    int32_t fadeState = 2;
+    SettingListFade fadeState = kSteady;
     float fade = 0.0f;
     int32_t leftArrowOffset = 0;
     int32_t rightArrowOffset = 0;

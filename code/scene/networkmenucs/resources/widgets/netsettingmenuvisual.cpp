@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/resources/widgets/netsettingmenuvisual.h"
 
+#include <initializer_list>
+
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/sceneproc/nowloading.h"
@@ -17,8 +19,6 @@ constexpr int32_t kMenuHelpLayer = 111;
 constexpr int32_t kMenuGuideLayer = 110;
 constexpr int32_t kMenuFadeFrames = 12;
 constexpr int32_t kMenuFadeLayer = 1000;
-// The window animator's state once closed.
-constexpr int32_t kMenuWindowClosed = 7;
 
 bool MenuMoverSettled(const CPosMoverBase& mover)
 {
@@ -35,7 +35,7 @@ void CNetworkSettingMenuVisual::Reset()
     guideBar = nullptr;
     helpWindow.Close();
     itemList.Clear();
-    listState = 0;
+    listState = SettingOptionListState::kIdle;
     listCloseRequest = 0;
     optionCount = 0;
     for (CNetworkSettingMenuOption& o : options) o = CNetworkSettingMenuOption{};
@@ -46,7 +46,7 @@ void CNetworkSettingMenuVisual::Clear()
 {
     highlighted = 0;
     itemList.Clear();
-    listState = 0;
+    listState = SettingOptionListState::kIdle;
     optionCount = 0;
     helpWindow.Close();
     window.Clear();
@@ -71,11 +71,11 @@ void CNetworkSettingMenuVisual::Open(int32_t menuKind, CNetworkMenuHelpBar* bar,
         o.id = 2 * i;
         o.xMover.StartInt(kMenuOptionStartX, kMenuOptionX, kMenuSlideFrames, 1.0f);
         o.alphaMover.StartInt(0, 255, kMenuSlideFrames, 1.0f);
-        o.state = 1;
+        o.state = SettingOptionState::kAppearing;
     }
-    listState = 1;
+    listState = SettingOptionListState::kOpening;
     ShowGuide(menuKind);
-    state = 1;
+    state = kShown;
 }
 
 void CNetworkSettingMenuVisual::Reopen(int32_t menuKind, CNetworkMenuHelpBar* bar)
@@ -84,7 +84,7 @@ void CNetworkSettingMenuVisual::Reopen(int32_t menuKind, CNetworkMenuHelpBar* ba
     window.CloseSubWindow(0, HighlightY(highlighted));
     if (guideBar != nullptr) guideBar->Reopen();
     ShowGuide(menuKind);
-    state = 1;
+    state = kShown;
 }
 
 void CNetworkSettingMenuVisual::ShowGuide(int32_t menuKind)
@@ -103,37 +103,39 @@ void CNetworkSettingMenuVisual::StepOptions()
     for (int32_t i = 0; i < optionCount; ++i) {
         CNetworkSettingMenuOption& o = options[i];
         switch (o.state) {
-        case 1:
+        case SettingOptionState::kAppearing:
             o.xMover.Update();
             o.alphaMover.Update();
-            if (MenuMoverSettled(o.xMover) && MenuMoverSettled(o.alphaMover)) o.state = 2;
+            if (MenuMoverSettled(o.xMover) && MenuMoverSettled(o.alphaMover)) o.state = SettingOptionState::kShown;
             break;
-        case 2:
+        case SettingOptionState::kShown:
             if (listCloseRequest != 0) {
                 o.alphaMover.StartReturn();
-                o.state = 3;
+                o.state = SettingOptionState::kDisappearing;
             }
             break;
-        case 3:
+        case SettingOptionState::kDisappearing:
             o.alphaMover.Update();
-            if (MenuMoverSettled(o.alphaMover)) o.state = 4;
+            if (MenuMoverSettled(o.alphaMover)) o.state = SettingOptionState::kGone;
             break;
-        default: break;
+        case SettingOptionState::kUnset:
+        case SettingOptionState::kGone: break;
         }
-        allShown = allShown && o.state == 2;
-        allGone = allGone && o.state == 4;
+        allShown = allShown && o.state == SettingOptionState::kShown;
+        allGone = allGone && o.state == SettingOptionState::kGone;
     }
     switch (listState) {
-    case 1:
-        if (allShown) listState = 2;
+    case SettingOptionListState::kOpening:
+        if (allShown) listState = SettingOptionListState::kShown;
         break;
-    case 2:
-        if (listCloseRequest != 0) listState = 3;
+    case SettingOptionListState::kShown:
+        if (listCloseRequest != 0) listState = SettingOptionListState::kClosing;
         break;
-    case 3:
-        if (allGone) listState = 4;
+    case SettingOptionListState::kClosing:
+        if (allGone) listState = SettingOptionListState::kClosed;
         break;
-    default: break;
+    case SettingOptionListState::kIdle:
+    case SettingOptionListState::kClosed: break;
     }
 }
 
@@ -156,16 +158,16 @@ void CNetworkSettingMenuVisual::CloseParts()
 bool CNetworkSettingMenuVisual::Update(int32_t option)
 {
     switch (state) {
-    case 1:
+    case kShown:
         if (fadeRequest != 0) {
             SetScreenFadeLayer(kMenuFadeLayer);
             StartScreenFade(kMenuFadeFrames);
-            state = 4;
+            state = kFadingOut;
             return true;
         }
         if (closeRequest != 0) {
             CloseParts();
-            state = 2;
+            state = kClosing;
             return true;
         }
         if (guideBar != nullptr) guideBar->Update();
@@ -174,7 +176,7 @@ bool CNetworkSettingMenuVisual::Update(int32_t option)
         StepOptions();
         if (option != highlighted) {
             highlighted = option;
-            for (int32_t part = 0; part < 2; ++part) {
+            for (int32_t part : {CNetworkConfigMenuWindow::kMainLayer, CNetworkConfigMenuWindow::kPanelLayer}) {
                 window.layers[part].x.Start(window.layers[part].x.position, 0.0f, kMenuHighlightFrames, 0.0f);
                 window.layers[part].y.Start(window.layers[part].y.position, float(HighlightY(option)), kMenuHighlightFrames, 0.0f);
             }
@@ -182,31 +184,34 @@ bool CNetworkSettingMenuVisual::Update(int32_t option)
         }
         window.Update();
         return true;
-    case 2: {
+    case kClosing: {
         if (guideBar != nullptr) guideBar->Update();
         helpWindow.Update();
         itemList.Update();
         StepOptions();
         window.Update();
-        const bool partsClosed = listState == 4 && itemList.state == 4 && window.state == kMenuWindowClosed;
+        const bool partsClosed = listState == SettingOptionListState::kClosed &&
+                                 itemList.state == IconListState::kClosed && window.state == ConfigWindowState::kClosed;
         const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == 4;
-        if (partsClosed && guideGone) state = 3;
+        if (partsClosed && guideGone) state = kClosed;
         return true;
     }
-    case 4:
+    case kFadingOut:
         StepScreenFade();
-        if (!IsScreenFading()) state = 5;
+        if (!IsScreenFading()) state = kFaded;
         return true;
-    default: return state != 0 && state != 3 && state != 5;
+    case kIdle:
+    case kClosed:
+    case kFaded: return false;
     }
 }
 
 void CNetworkSettingMenuVisual::DrawOptions()
 {
-    if (listState < 1 || listState > 3) return;
+    if (listState == SettingOptionListState::kIdle || listState == SettingOptionListState::kClosed) return;
     for (int32_t i = 0; i < optionCount; ++i) {
         const CNetworkSettingMenuOption& o = options[i];
-        if (o.state < 1 || o.state > 3) continue;
+        if (!o.IsDrawn()) continue;
         int32_t alpha = int32_t(o.alphaMover.position);
         if (o.dimmed != 0) alpha /= 2;
         SetNetworkMenuTextColor((uint32_t(alpha & 0xFF) << 24) | 0xFFFFFFu);
@@ -218,28 +223,28 @@ void CNetworkSettingMenuVisual::DrawOptions()
 void CNetworkSettingMenuVisual::Draw()
 {
     switch (state) {
-    case 1: case 2: case 4:
+    case kShown: case kClosing: case kFadingOut:
         if (guideBar != nullptr) guideBar->Draw();
         DrawOptions();
-        window.layers[0].priority = kMenuWindowLayer;
+        window.layers[CNetworkConfigMenuWindow::kMainLayer].priority = kMenuWindowLayer;
         if (guideBar != nullptr && guideBar->state == 2) helpWindow.Draw(kMenuHelpLayer);
-        if (state == 4) {
+        if (state == kFadingOut) {
             SetScreenFadeLayer(kMenuFadeLayer);
             DrawScreenFade();
         }
         return;
-    case 3:
+    case kClosed:
         if (guideBar != nullptr) guideBar->Draw();
         return;
-    case 5: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kMenuFadeLayer, true); return;
+    case kFaded: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kMenuFadeLayer, true); return;
     default: return;
     }
 }
 
 void CNetworkSettingMenuVisual::DrawHighlightWindow() const
 {
-    if (state != 1 && state != 2 && state != 4) return;
-    const CNetworkWindowLayer& layer = window.layers[0];
+    if (state != kShown && state != kClosing && state != kFadingOut) return;
+    const CNetworkWindowLayer& layer = window.layers[CNetworkConfigMenuWindow::kMainLayer];
     const int32_t alpha = int32_t(layer.alpha.position);
     if (alpha <= 0) return;
     const uint32_t a = uint32_t(alpha > 255 ? 255 : alpha) * kHighlightMaxAlpha / 255u;

@@ -10,15 +10,19 @@
 #include <string>
 
 #include "code/scene/networkmenucs/resources/widgets/netinfowindow.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenuvisualstate.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
 #include "code/scene_sub/netwidgets/neteightitemlist.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
 class CNetworkMenuHelpBar;
 
+enum class SettingOptionState : int32_t { kUnset, kAppearing, kShown, kDisappearing, kGone };
+enum class SettingOptionListState : int32_t { kIdle, kOpening, kShown, kClosing, kClosed };
+
 struct CNetworkSettingMenuOption {
-    // 1 appearing, 2 shown, 3 disappearing, 4 gone (1-3 drawn).
-    int32_t state = 0;
+    using enum SettingOptionState;
+    SettingOptionState state = kUnset;
     int32_t dimmed = 0;
     int32_t id = 0;
     int32_t x = 0;
@@ -26,19 +30,21 @@ struct CNetworkSettingMenuOption {
     std::string text;
     CPosMover xMover;
     CPosMover alphaMover;
+
+    // Drawn from the start of its appearance to the end of its fade-out.
+    [[nodiscard]] bool IsDrawn() const { return state == kAppearing || state == kShown || state == kDisappearing; }
 };
 
 class CNetworkSettingMenuVisual {
 public:
     static constexpr int32_t kMaxOptions = 8;
-    // 0 idle, 1 shown, 2 closing, 3 closed, 4 fading out, 5 faded (black).
-    int32_t state = 0;
+    using enum MenuVisualState;
+    MenuVisualState state = kIdle;
     int32_t guideCloseMode = 0;
     uint8_t closeRequest = 0;
     uint8_t spareRequest = 0;
     uint8_t fadeRequest = 0;
-    // The option list: 1 opening, 2 shown, 3 closing, 4 closed.
-    int32_t listState = 0;
+    SettingOptionListState listState = SettingOptionListState::kIdle;
     uint8_t listCloseRequest = 0;
     int32_t optionCount = 0;
     CNetworkSettingMenuOption options[kMaxOptions];
@@ -55,13 +61,14 @@ public:
     void Reset();
     void Clear();
     void Open(int32_t menuKind, CNetworkMenuHelpBar* bar, int32_t option, int32_t count, const std::string* texts);
-    // Back to state 1 with the highlight restarted (the menu is in front again).
+    // Shown again with the highlight restarted (the menu is in front again).
     void Reopen(int32_t menuKind, CNetworkMenuHelpBar* bar);
-    // False only in states 0, 3 and 5.
+    // False only while idle, closed or faded.
     bool Update(int32_t option);
     void Draw();
     // The highlight window behind the highlighted option, from the window animator's main layer
-    // (its place, alpha and priority); the owner draws it with the visual, in states 1, 2 and 4.
+    // (its place, alpha and priority); the owner draws it with the visual while shown, closing or
+    // fading out.
     void DrawHighlightWindow() const;
     void DimAllBut(int32_t option);
     void UndimAll();

@@ -98,17 +98,17 @@ TEST(NetworkSettingListVisual, FadesInAndOutInElevenUpdatesAndDrawsRowsOnlyWhenS
     row.value = "3";
     row.arrowMode = 3;
     for (int i = 0; i < 10; ++i) list.Update();
-    EXPECT_EQ(list.fadeState, 0) << "still fading after 10 updates";
+    EXPECT_EQ(list.fadeState, SettingListFade::kFadingIn) << "still fading after 10 updates";
     list.DrawRow(0, row);
     EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "rows draw nothing while fading";
     list.Update();
     EXPECT_EQ(list.fade, 1.0f);
-    EXPECT_EQ(list.fadeState, 2);
+    EXPECT_EQ(list.fadeState, SettingListFade::kSteady);
 
     list.Close();
     for (int i = 0; i < 11; ++i) list.Update();
     EXPECT_EQ(list.fade, 0.0f);
-    EXPECT_EQ(list.fadeState, 2);
+    EXPECT_EQ(list.fadeState, SettingListFade::kSteady);
 }
 
 TEST(NetworkSettingListVisual, ScrollBarSpansTheVisibleRows)
@@ -133,7 +133,7 @@ TEST(NetworkMenuPanels, CursorFollowingAndClosing)
     CNetworkConfigMenuFadePanel rowOnly;
     rowOnly.Open(2);
     rowOnly.Update(2, 0);
-    ASSERT_EQ(rowOnly.state, 2);
+    ASSERT_EQ(rowOnly.state, MenuPanelState::kShown);
     const int32_t rowBefore = rowOnly.helpWindow.itemRow;
     rowOnly.Update(2, 5);
     EXPECT_EQ(rowOnly.option, 0) << "a row-only panel does not follow the option";
@@ -143,11 +143,11 @@ TEST(NetworkMenuPanels, CursorFollowingAndClosing)
     tracking.Open(1, 0);
     tracking.RequestClose();
     tracking.Update(1, 0);
-    EXPECT_EQ(tracking.state, 2) << "a close in state 1 acts on the next frame";
+    EXPECT_EQ(tracking.state, MenuPanelState::kShown) << "a close while opening acts on the next frame";
     tracking.Update(1, 0);
-    EXPECT_EQ(tracking.state, 3);
+    EXPECT_EQ(tracking.state, MenuPanelState::kClosing);
     EXPECT_FALSE(tracking.Update(1, 0));
-    EXPECT_EQ(tracking.state, 4);
+    EXPECT_EQ(tracking.state, MenuPanelState::kClosed);
 
     CNetworkConfigMenuPanel second;
     second.Open(0, 0);
@@ -157,7 +157,7 @@ TEST(NetworkMenuPanels, CursorFollowingAndClosing)
     EXPECT_EQ(second.option, 1);
     second.secondCloseRequest = 1;
     second.Update(3, 1);
-    EXPECT_EQ(second.state, 3) << "either close byte closes the panel";
+    EXPECT_EQ(second.state, MenuPanelState::kClosing) << "either close byte closes the panel";
 }
 
 TEST(NetworkMenuPanels, TitlePanelHeaderModeOneLeavesTheBackgroundAlone)
@@ -169,7 +169,7 @@ TEST(NetworkMenuPanels, TitlePanelHeaderModeOneLeavesTheBackgroundAlone)
         background.closeRequest = true;
         CNetworkMenuTitlePanel panel;
         panel.Open(mode, false, 0, 0);
-        EXPECT_EQ(panel.state, 1);
+        EXPECT_EQ(panel.state, MenuPanelState::kOpening);
         EXPECT_EQ(background.closeRequest, mode == 1) << "header mode " << mode;
     }
     background.closeRequest = false;
@@ -184,20 +184,20 @@ TEST(NetworkMenuPanels, FadingPanelsEndBlack)
     panel.Update(0, 0);
     panel.RequestClose();
     panel.Update(0, 0);
-    EXPECT_EQ(panel.state, 5);
-    for (int i = 0; i < 12 && panel.state == 5; ++i) panel.Update(0, 0);
-    EXPECT_EQ(panel.state, 6);
+    EXPECT_EQ(panel.state, MenuPanelState::kFading);
+    for (int i = 0; i < 12 && panel.state == MenuPanelState::kFading; ++i) panel.Update(0, 0);
+    EXPECT_EQ(panel.state, MenuPanelState::kFaded);
 
     CNetworkConfigModeFade fade;
-    fade.state = 1;
+    fade.state = MenuPanelState::kOpening;
     fade.Update();
     fade.Update();
-    EXPECT_EQ(fade.state, 2) << "no fade without a request";
+    EXPECT_EQ(fade.state, MenuPanelState::kShown) << "no fade without a request";
     fade.RequestFade();
     fade.Update();
-    EXPECT_EQ(fade.state, 5);
-    for (int i = 0; i < 12 && fade.state == 5; ++i) fade.Update();
-    EXPECT_EQ(fade.state, 6);
+    EXPECT_EQ(fade.state, MenuPanelState::kFading);
+    for (int i = 0; i < 12 && fade.state == MenuPanelState::kFading; ++i) fade.Update();
+    EXPECT_EQ(fade.state, MenuPanelState::kFaded);
     ResetDrawList(nullptr);
     fade.Draw();
     const std::vector<QueuedRect> rects = QueuedRects();
@@ -312,22 +312,22 @@ TEST(NetworkConfigResultListVisual, SlidesInLeavesAndFades)
     CNetworkConfigResultListVisual visual;
     visual.Open(1, nullptr);
     visual.Update();
-    EXPECT_EQ(visual.state, 2);
+    EXPECT_EQ(visual.state, ResultPageState::kWaiting);
     EXPECT_EQ(visual.entered, 1);
     visual.RequestShow();
     visual.RequestLeave(0);
     visual.Update();
-    EXPECT_EQ(visual.state, 3) << "in state 2 the show request comes first";
+    EXPECT_EQ(visual.state, ResultPageState::kSlidingIn) << "while waiting the show request comes first";
     EXPECT_EQ(visual.xMover.position, 432.0f);
     int frames = 0;
-    while (visual.state == 3 && frames++ < 30) visual.Update();
-    EXPECT_EQ(visual.state, 4);
+    while (visual.state == ResultPageState::kSlidingIn && frames++ < 30) visual.Update();
+    EXPECT_EQ(visual.state, ResultPageState::kShown);
     EXPECT_EQ(visual.xMover.position, 480.0f);
     EXPECT_EQ(visual.alphaMover.position, 255.0f);
     visual.Update();
-    EXPECT_EQ(visual.state, 6) << "the leave request waits for the page to be shown";
-    while (visual.state == 6 && frames++ < 60) visual.Update();
-    EXPECT_EQ(visual.state, 7);
+    EXPECT_EQ(visual.state, ResultPageState::kLeaving) << "the leave request waits for the page to be shown";
+    while (visual.state == ResultPageState::kLeaving && frames++ < 60) visual.Update();
+    EXPECT_EQ(visual.state, ResultPageState::kLeft);
     EXPECT_FALSE(visual.IsActive());
 
     CNetworkConfigResultListVisual fading;
@@ -335,13 +335,13 @@ TEST(NetworkConfigResultListVisual, SlidesInLeavesAndFades)
     fading.Update();
     fading.RequestShow();
     fading.Update();
-    for (int i = 0; i < 30 && fading.state == 3; ++i) fading.Update();
+    for (int i = 0; i < 30 && fading.state == ResultPageState::kSlidingIn; ++i) fading.Update();
     fading.RequestLeave(0);
     fading.RequestFade();
     fading.Update();
-    EXPECT_EQ(fading.state, 8) << "in state 4 the fade comes before the leave";
-    for (int i = 0; i < 12 && fading.state == 8; ++i) fading.Update();
-    EXPECT_EQ(fading.state, 9);
+    EXPECT_EQ(fading.state, ResultPageState::kFadingOut) << "once shown the fade comes before the leave";
+    for (int i = 0; i < 12 && fading.state == ResultPageState::kFadingOut; ++i) fading.Update();
+    EXPECT_EQ(fading.state, ResultPageState::kFaded);
     ResetDrawList(nullptr);
     fading.Draw(0, 0, 0, nullptr);
     const std::vector<QueuedRect> rects = QueuedRects();
@@ -354,10 +354,10 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
     MarkConfigWindowAnimes();
     CNetworkSettingMenuVisual none;
     none.Open(3, nullptr, 0, 0, nullptr);
-    EXPECT_EQ(none.state, 1);
-    EXPECT_EQ(none.listState, 1);
+    EXPECT_EQ(none.state, MenuVisualState::kShown);
+    EXPECT_EQ(none.listState, SettingOptionListState::kOpening);
     EXPECT_TRUE(none.Update(0));
-    EXPECT_EQ(none.listState, 2) << "an empty list is shown at once";
+    EXPECT_EQ(none.listState, SettingOptionListState::kShown) << "an empty list is shown at once";
 
     const std::string texts[3] = {"Auto", "Rooms", "Wait"};
     CNetworkSettingMenuVisual menu;
@@ -366,15 +366,15 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
     EXPECT_EQ(menu.options[2].xMover.position, 24.0f);
     for (int i = 0; i < 6; ++i) menu.Update(1);
     EXPECT_EQ(menu.options[2].xMover.position, 54.0f);
-    EXPECT_EQ(menu.listState, 2);
-    const float restingY = menu.window.layers[0].y.position;
+    EXPECT_EQ(menu.listState, SettingOptionListState::kShown);
+    const float restingY = menu.window.layers[CNetworkConfigMenuWindow::kMainLayer].y.position;
     EXPECT_EQ(restingY, 128.0f);
-    const int32_t counter = menu.window.layers[0].y.frameCounter;
+    const int32_t counter = menu.window.layers[CNetworkConfigMenuWindow::kMainLayer].y.frameCounter;
     menu.Update(1);
-    EXPECT_EQ(menu.window.layers[0].y.frameCounter, counter) << "the same option does not restart the highlight";
+    EXPECT_EQ(menu.window.layers[CNetworkConfigMenuWindow::kMainLayer].y.frameCounter, counter) << "the same option does not restart the highlight";
     menu.Update(2);
     EXPECT_EQ(menu.highlighted, 2);
-    EXPECT_EQ(menu.window.layers[0].y.target, 176.0f);
+    EXPECT_EQ(menu.window.layers[CNetworkConfigMenuWindow::kMainLayer].y.target, 176.0f);
     EXPECT_EQ(menu.helpWindow.option, 0);
 
     {
@@ -390,10 +390,10 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
     }
     menu.RequestClose(1, 0);
     menu.Update(2);
-    EXPECT_EQ(menu.state, 2);
+    EXPECT_EQ(menu.state, MenuVisualState::kClosing);
     int frames = 0;
-    while (menu.state == 2 && frames++ < 60) menu.Update(2);
-    EXPECT_EQ(menu.state, 3) << "without a guide bar it closes once the lists and the window have closed";
+    while (menu.state == MenuVisualState::kClosing && frames++ < 60) menu.Update(2);
+    EXPECT_EQ(menu.state, MenuVisualState::kClosed) << "without a guide bar it closes once the lists and the window have closed";
     {
         RecordingGraphics graphics;
         menu.DrawHighlightWindow();
