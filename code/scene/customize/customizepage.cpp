@@ -28,6 +28,12 @@ const char* CustomizeText(int32_t row)
 
 int32_t& CustomizeBackgroundNumber() { return g_customizeBackground; }
 
+const char* CustomizeTextOrEmpty(int32_t row)
+{
+    const char* text = CustomizeText(row);
+    return text != nullptr ? text : "";
+}
+
 void ClearCustomizeTexts() { g_customizeTexts.fill(nullptr); }
 
 void SetCustomizeText(int32_t row, const char* text)

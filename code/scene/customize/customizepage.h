@@ -47,6 +47,8 @@ D3DTEX_ST* CustomizeNaviTexture();
 // Rows of "System/str_jp/CustomizeText.csv" (null for a missing or empty row),
 // valid while the scene exists.
 const char* CustomizeText(int32_t row);
+// The same, with an empty text for a missing or empty row.
+const char* CustomizeTextOrEmpty(int32_t row);
 // The table is filled by the scene's resource load: every row cleared, then the rows it read.
 void ClearCustomizeTexts();
 void SetCustomizeText(int32_t row, const char* text);
