@@ -67,6 +67,16 @@ void SetupPreviewCardFromRecord(CPlayerBoard& card)
                      record.GetWins(CPlayerResult::kCharaCount - 1, CPlayerResult::kCharaCount - 1));
 }
 
+void SetupCustomizeCardPair(CPlayerBoard& first, CPlayerBoard& untitled)
+{
+    first.layout = untitled.layout = 1;
+    SetupPreviewCardFromRecord(first);
+    SetupPreviewCardFromRecord(untitled);
+    untitled.title[0] = '\0';
+    first.LoadPartTextures(false);
+    untitled.LoadPartTextures(false);
+}
+
 void DrawPointsText(int32_t right, int32_t y, uint32_t points, uint32_t colour, int32_t layer)
 {
     char digits[32];

@@ -76,12 +76,7 @@ void CCustomizeMenuPlayerInfo::BuildAnimations()
 int32_t CCustomizeMenuPlayerInfo::Init()
 {
     RebuildList();
-    previewCard.layout = currentCard.layout = 1;
-    SetupPreviewCardFromRecord(previewCard);
-    SetupPreviewCardFromRecord(currentCard);
-    currentCard.title[0] = '\0';
-    previewCard.LoadPartTextures(false);
-    currentCard.LoadPartTextures(false);
+    SetupCustomizeCardPair(previewCard, currentCard);
     BuildAnimations();
     ready.store(1, std::memory_order_release);
     return 0;

@@ -142,12 +142,7 @@ int32_t CCustomizeMenuTitle::Init()
 {
     BuildGroupLists();
     ReadTitleTexts();
-    currentCard.layout = previewCard.layout = 1;
-    SetupPreviewCardFromRecord(currentCard);
-    SetupPreviewCardFromRecord(previewCard);
-    previewCard.title[0] = '\0';
-    currentCard.LoadPartTextures(false);
-    previewCard.LoadPartTextures(false);
+    SetupCustomizeCardPair(currentCard, previewCard);
     BuildAnimations();
     RebuildVisibleLists(0);
     ready.store(1, std::memory_order_release);
