@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
-#include "code/scene/battleobjectdraw.h"
-#include "code/scene/matchprep.h"
+#include "code/scene/battle/battleobjectdraw.h"
+#include "code/scene/matchprep/matchprep.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
 

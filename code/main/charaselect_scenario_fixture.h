@@ -5,7 +5,7 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/charaselect/charaselect.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/padselect.h"

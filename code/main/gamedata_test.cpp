@@ -22,7 +22,7 @@
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "code/scene/wakeupthread.h"
+#include "code/scene/frontend/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"

@@ -9,7 +9,7 @@
 #include "code/main/winmain.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/frameoverlay.h"
 #include "code/padinput/inputdevicekind.h"

@@ -5,7 +5,7 @@
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/debugview.h"
 #include "code/talk/talk.h"
 #include "host/events.h"

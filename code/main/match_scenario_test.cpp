@@ -12,7 +12,7 @@
 
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlroutine.h"
-#include "code/scene/battleintro.h"
+#include "code/scene/battle/battleintro.h"
 #include "code/scene/windemo/windemo.h"
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"

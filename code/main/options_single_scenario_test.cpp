@@ -16,7 +16,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/charaselect/cselanim.h"
-#include "code/scene/charaselectlite.h"
+#include "code/scene/charaselect/charaselectlite.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/talk/talkplayer.h"
 #include "code/scene/optioncs/optionhostpages.h"

@@ -5,7 +5,7 @@
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/replay/replaycontrol.h"
-#include "code/scene/pausemenu.h"
+#include "code/scene/battle/pausemenu.h"
 
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/sceneproc/endscenes.h"

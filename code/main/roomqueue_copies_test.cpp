@@ -20,7 +20,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/resources/screens/roomfloor.h"
-#include "code/scene/watchmode.h"
+#include "code/scene/watch/watchmode.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "network/room/networkroom.h"
 

@@ -14,7 +14,7 @@
 #include "code/main/match_scenario_fixture.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene/acresult/acresult.h"
-#include "code/scene/charagrid.h"
+#include "code/scene/charaselect/charagrid.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "code/scene/optioncs/optioncs.h"

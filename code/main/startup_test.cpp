@@ -8,7 +8,7 @@
 #include "code/main/gamethread.h"
 #include "code/main/winmain.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/watchmode_testfixture.h"
+#include "code/scene/watch/watchmode_testfixture.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/rollback/rollbackglue.h"

@@ -26,8 +26,8 @@
 #include <thread>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/scene/frontend.h"
-#include "code/scene/pointawards.h"
+#include "code/scene/frontend/frontend.h"
+#include "code/scene/battle/pointawards.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/padinput/padinput.h"
 #include "code/sceneproc/sceneproc.h"
@@ -38,7 +38,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
 #include "code/loadcharaset/testing/charanames.h"
-#include "code/scene/talkhost.h"
+#include "code/scene/talkscene/talkhost.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene_sub/selecttable.h"
 #include "code/sceneproc/sceneproc.h"
 

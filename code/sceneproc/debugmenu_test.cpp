@@ -6,7 +6,7 @@
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "code/playerresult/playerresult.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 
 TEST(GameModeWords, SinglePlayKeepsItsKindOnlyWhenAsked)
 {

@@ -4,7 +4,7 @@
 
 #include "code/padinput/padinput_testfixture.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

@@ -12,7 +12,7 @@
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"

@@ -6,7 +6,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/replay/replaycontrol.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

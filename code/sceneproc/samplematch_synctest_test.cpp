@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "code/btlfunc/world/btlprocess.h"
-#include "code/scene/battlescene.h"
+#include "code/scene/battle/battlescene.h"
 #include "code/sceneproc/battleonline.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 #include "librariesandsdks/ggpo/p2p.h"

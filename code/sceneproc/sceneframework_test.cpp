@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneinterrupt.h"

@@ -7,7 +7,7 @@
 
 #include "code/savedata/savedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
-#include "code/scene/frontendscenes.h"
+#include "code/scene/frontend/frontendscenes.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/sysgrpfont.h"

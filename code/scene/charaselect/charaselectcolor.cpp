@@ -10,10 +10,10 @@
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/playerresult/unlockavail.h"
-#include "code/scene/charagrid.h"
+#include "code/scene/charaselect/charagrid.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

@@ -7,7 +7,7 @@
 
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/files/inifile.h"
 

@@ -9,7 +9,7 @@
 #include "tools/sample_charaselect.h"
 #include "tools/sampledata.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "tools/sample_battledata.h"
 
 namespace {

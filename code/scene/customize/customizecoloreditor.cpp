@@ -46,12 +46,6 @@ CColorEditPreview& Worker() { return GetColorEditPreview(0); }
 
 const char* EditorText(int32_t i) { return i >= 0 && i < S::kTexts ? GetColorEditorState().texts[size_t(i)] : nullptr; }
 
-const char* MenuText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 int32_t EditedChara() { return ColorEditorCursorChara(); }
@@ -845,15 +839,15 @@ void CCustomizeMenuColorCSel::Draw(uint32_t colour, int32_t /*layer*/)
     char guide[512];
     switch (GetColorEditorState().state) {
     case S::kGrid:
-        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_ON%", MenuText(53), "%OK%", MenuText(54), "%CANCEL%", MenuText(55));
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_ON%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(54), "%CANCEL%", CustomizeTextOrEmpty(55));
         break;
     case S::kList:
-        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s%s", "%DPAD_V%", MenuText(53), "%OK%", MenuText(54), "%CANCEL%", MenuText(55),
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s%s", "%DPAD_V%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(54), "%CANCEL%", CustomizeTextOrEmpty(55),
                       "%L2%", "%R2%", t(17));
         break;
     default:
-        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s%s %s%s %s%s", "%DPAD_V%", MenuText(53), "%OK%", MenuText(54), "%CANCEL%",
-                      MenuText(55), "%L2%", "%R2%", t(17), "%TRIANGLE%", t(18), "%SQUARE%", t(19));
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s%s %s%s %s%s", "%DPAD_V%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(54), "%CANCEL%",
+                      CustomizeTextOrEmpty(55), "%L2%", "%R2%", t(17), "%TRIANGLE%", t(18), "%SQUARE%", t(19));
         break;
     }
     DrawKeyGuideBar(640, 688, 2, guide, colour, 100, GetColorEditorState().frameCount);

@@ -25,12 +25,6 @@ constexpr int32_t kThumbWidth = 96, kThumbHeight = 168;
 constexpr int32_t kTweenFrames = 4;
 constexpr uint32_t kListSquare = 1u << 0, kListTriangle = 1u << 1;
 
-const char* ListText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 bool ColourChoosable(int32_t chara, int32_t colour)
 {
     return colour >= kFirstCustom || IsCharaColorAvailable(uint32_t(chara), uint32_t(colour));
@@ -255,7 +249,7 @@ int32_t CCustomizeMenuColor::HandleInput()
         RebuildItems(ownedOnly == 0);
         CSoundEffect_Manager::PlaySystemSe(kListMoveSe);
     } else if (pad.Test(kListSquare, 1)) {
-        OpenCustomizeDialog(2, ListText(39), nullptr);
+        OpenCustomizeDialog(2, CustomizeTextOrEmpty(39), nullptr);
     }
     return result;
 }
@@ -284,16 +278,16 @@ void CCustomizeMenuColor::Draw(uint32_t colour, int32_t layer)
     const ColorListEntry* entry = EntryOfItem(items.GetSelection());
     if (item != nullptr && entry != nullptr) {
         char line[160];
-        if (item->value >= kFirstCustom) std::snprintf(line, sizeof line, "%s %d", ListText(99), int(item->value - 41));
+        if (item->value >= kFirstCustom) std::snprintf(line, sizeof line, "%s %d", CustomizeTextOrEmpty(99), int(item->value - 41));
         else std::snprintf(line, sizeof line, "%03d %s", int(item->value + 1), entry->name);
         DrawFontText(190, 624, line, GetKeyGuideButtonSheet(), colour, layer + 4, 0, 100, 100, -1);
         const bool isDefault = entry->value == GetCharaDefaultColor(DefaultColorChara());
-        DrawFontText(190, 648, ListText(isDefault ? 51 : 50), GetKeyGuideButtonSheet(), isDefault ? colour : 0xFFFFE800u, layer + 4, 0,
+        DrawFontText(190, 648, CustomizeTextOrEmpty(isDefault ? 51 : 50), GetKeyGuideButtonSheet(), isDefault ? colour : 0xFFFFE800u, layer + 4, 0,
                      100, 100, -1);
     }
     char guide[320];
-    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s", "%DPAD_ON%", ListText(53), "%OK%", ListText(56), "%CANCEL%",
-                  ListText(55), "%SQUARE%", ListText(59), "%TRIANGLE%", ListText(58));
+    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s", "%DPAD_ON%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(56), "%CANCEL%",
+                  CustomizeTextOrEmpty(55), "%SQUARE%", CustomizeTextOrEmpty(59), "%TRIANGLE%", CustomizeTextOrEmpty(58));
     DrawKeyGuideBar(640, 688, 2, guide, colour, layer + 4, 0);
     DrawScrollBar(680, 110, grid.scrollY, 584, items.GetMaxY() - items.GetMinY() + 224, 464, 255, 1, layer + 14);
     if (CustomizeDialogRunning()) {

@@ -19,12 +19,6 @@ constexpr int32_t kChooserMoveSe = 150, kChooserDecideSe = 156, kChooserCancelSe
 constexpr int32_t kChooserColorListKind = 10;
 constexpr int32_t kChooserInputFrame = 60;
 
-const char* ChooserText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 }  // namespace
 
 CCustomizeMenuDefaultColorCSel::CCustomizeMenuDefaultColorCSel() { preview.Clear(); }
@@ -175,10 +169,10 @@ void CCustomizeMenuDefaultColorCSel::Draw(uint32_t colour, int32_t layer)
     }
     preview.Draw();
     char guide[256];
-    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", ChooserText(53), "%OK%", ChooserText(54), "%CANCEL%",
-                  ChooserText(55));
+    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(54), "%CANCEL%",
+                  CustomizeTextOrEmpty(55));
     DrawKeyGuideBar(640, 688, 2, guide, colour, layer, frameCount);
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 100);
-    DrawFontText(190, 584, ChooserText(98), GetKeyGuideButtonSheet(), colour, 100, 0, 100, 100, -1);
+    DrawFontText(190, 584, CustomizeTextOrEmpty(98), GetKeyGuideButtonSheet(), colour, 100, 0, 100, 100, -1);
     SetCustomizeNowLoadingNumber();
 }

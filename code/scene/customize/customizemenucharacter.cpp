@@ -25,12 +25,6 @@ constexpr uint8_t kRandomMenuVoice = 1;
 constexpr uint32_t kMenuCharaTriangle = 1u << 1;
 constexpr const char* kClipNames[2] = {"sys_010_s_0600", "sys_010_s_0900"};
 
-const char* MenuCharaText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 bool SlotInRange(int32_t slot) { return slot >= 0 && slot < kMenuCharaSlots; }
 
 int32_t SwitchedOnCount()
@@ -172,7 +166,7 @@ const CCustomizeMenuMenuCharacter::Item* CCustomizeMenuMenuCharacter::CursorItem
 void CCustomizeMenuMenuCharacter::ShowNotEnoughPoints()
 {
     pendingPurchase = nullptr;
-    OpenCustomizeDialog(2, MenuCharaText(22), nullptr);
+    OpenCustomizeDialog(2, CustomizeTextOrEmpty(22), nullptr);
 }
 
 void CCustomizeMenuMenuCharacter::ConfirmItem(const Item& item)
@@ -199,7 +193,7 @@ void CCustomizeMenuMenuCharacter::ConfirmItem(const Item& item)
         } else {
             pendingPurchase = &item;
             char question[160];
-            std::snprintf(question, sizeof question, "%s\n%s", item.entry->name, MenuCharaText(8));
+            std::snprintf(question, sizeof question, "%s\n%s", item.entry->name, CustomizeTextOrEmpty(8));
             OpenCustomizeDialog(1, question, nullptr);
         }
         CSoundEffect_Manager::PlaySystemSe(kMenuCharaDecideSe);
@@ -295,12 +289,12 @@ void CCustomizeMenuMenuCharacter::Draw(uint32_t colour, int32_t /*layer*/)
     const Item* item = CursorItem();
     if (item != nullptr) {
         char line[160];
-        std::snprintf(line, sizeof line, "%s - %s", MenuCharaText(100), item->entry->name);
+        std::snprintf(line, sizeof line, "%s - %s", CustomizeTextOrEmpty(100), item->entry->name);
         DrawFontText(190, 622, line, sheet, colour, 20, 0, 100, 100, -1);
-        if (IsMenuCharaOn(item->slot)) std::snprintf(line, sizeof line, "%s", MenuCharaText(52));
-        else if (IsMenuCharaUsable(*item->entry)) std::snprintf(line, sizeof line, "%s", MenuCharaText(50));
-        else if (item->kind == 2) std::snprintf(line, sizeof line, "%s", MenuCharaText(105));
-        else std::snprintf(line, sizeof line, "%d %s", int(kPrice), MenuCharaText(47));
+        if (IsMenuCharaOn(item->slot)) std::snprintf(line, sizeof line, "%s", CustomizeTextOrEmpty(52));
+        else if (IsMenuCharaUsable(*item->entry)) std::snprintf(line, sizeof line, "%s", CustomizeTextOrEmpty(50));
+        else if (item->kind == 2) std::snprintf(line, sizeof line, "%s", CustomizeTextOrEmpty(105));
+        else std::snprintf(line, sizeof line, "%d %s", int(kPrice), CustomizeTextOrEmpty(47));
         DrawFontText(190, 650, line, sheet, 0xFFFFFF00u, 20, 0, 100, 100, -1);
     }
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 20);
@@ -334,6 +328,6 @@ void CCustomizeMenuMenuCharacter::Draw(uint32_t colour, int32_t /*layer*/)
         dialog.layer = dialog.secondLayer = 123;
         dialog.Draw();
     } else {
-        DrawKeyGuideBar(640, 688, 2, MenuCharaText(103), colour, 123, frameCount);
+        DrawKeyGuideBar(640, 688, 2, CustomizeTextOrEmpty(103), colour, 123, frameCount);
     }
 }

@@ -48,9 +48,9 @@ void AddCustomizeBackdrops(CPaniData_AnimeManager& manager, CPaniData* data, int
 
 void DrawCustomizeGuideAndWallet(uint32_t colour, int32_t scrollCounter)
 {
-    const auto text = [](int32_t row) { return CustomizeText(row) != nullptr ? CustomizeText(row) : ""; };
     char guide[256];
-    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", text(53), "%OK%", text(54), "%CANCEL%", text(55));
+    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(54),
+                  "%CANCEL%", CustomizeTextOrEmpty(55));
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     const int32_t savedX = font != nullptr ? font->scaleA : 100, savedY = font != nullptr ? font->scaleC : 100;
     if (font != nullptr) font->scaleA = font->scaleC = GuideScalePercent();
@@ -141,6 +141,26 @@ int32_t CustomizeGridMove(const CPadState& pad)
     case 4: return CSelectTable::kLeft;
     case 6: return CSelectTable::kRight;
     default: return 0;
+    }
+}
+
+int32_t CustomizeListMove(const CPadState& pad)
+{
+    switch (DirectionByte(pad.Direction(), 1)) {
+    case 8: return -1;
+    case 2: return 1;
+    case 4: return -12;
+    case 6: return 12;
+    default: return 0;
+    }
+}
+
+void ShowCustomizeRowBoards(CPaniData_AnimeManager& manager, int32_t rows, int32_t filled)
+{
+    for (int32_t i = 0; i < rows; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Back_Board_%d", int(i));
+        if (CPaniData_Anime* board = FindCustomizeAnime(manager, name)) board->SetView(i < filled ? 1 : 0);
     }
 }
 

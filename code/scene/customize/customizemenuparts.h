@@ -55,6 +55,12 @@ void SetCustomizeListKeyRepeat();
 // The grid move a pad's pressed direction asks for (a `CSelectTable` direction), 0 for none.
 class CPadState;
 int32_t CustomizeGridMove(const CPadState& pad);
+// The list move a pad's pressed direction asks for: a row up or down (-1, 1) or a page of twelve
+// rows back or on (-12, 12); 0 for none.
+int32_t CustomizeListMove(const CPadState& pad);
+// The backing boards of a list's `rows` row cursors ("Back_Board_0" on): shown for the first
+// `filled` rows, hidden for the rest.
+void ShowCustomizeRowBoards(CPaniData_AnimeManager& manager, int32_t rows, int32_t filled);
 // Whether up or left (or L1) and down or right (or R1) are held in a merged pad snapshot.
 class CPadState;
 void ReadCustomizeListHeld(const CPadState& pad, uint8_t& up, uint8_t& down);

@@ -28,6 +28,12 @@ const char* CustomizeText(int32_t row)
 
 int32_t& CustomizeBackgroundNumber() { return g_customizeBackground; }
 
+const char* CustomizeTextOrEmpty(int32_t row)
+{
+    const char* text = CustomizeText(row);
+    return text != nullptr ? text : "";
+}
+
 void ClearCustomizeTexts() { g_customizeTexts.fill(nullptr); }
 
 void SetCustomizeText(int32_t row, const char* text)
@@ -59,6 +65,16 @@ void SetupPreviewCardFromRecord(CPlayerBoard& card)
     SetupPreviewCard(card, record.GetProfileSlot(0), record.GetProfileSlot(1), record.GetProfileSlot(2),
                      record.GetProfileSlot(3), record.GetComment(), record.GetTitle(), name, record.GetGuildText(),
                      record.GetWins(CPlayerResult::kCharaCount - 1, CPlayerResult::kCharaCount - 1));
+}
+
+void SetupCustomizeCardPair(CPlayerBoard& first, CPlayerBoard& untitled)
+{
+    first.layout = untitled.layout = PlayerCardLayout::kFullCardLabels;
+    SetupPreviewCardFromRecord(first);
+    SetupPreviewCardFromRecord(untitled);
+    untitled.title[0] = '\0';
+    first.LoadPartTextures(false);
+    untitled.LoadPartTextures(false);
 }
 
 void DrawPointsText(int32_t right, int32_t y, uint32_t points, uint32_t colour, int32_t layer)

@@ -47,6 +47,8 @@ D3DTEX_ST* CustomizeNaviTexture();
 // Rows of "System/str_jp/CustomizeText.csv" (null for a missing or empty row),
 // valid while the scene exists.
 const char* CustomizeText(int32_t row);
+// The same, with an empty text for a missing or empty row.
+const char* CustomizeTextOrEmpty(int32_t row);
 // The table is filled by the scene's resource load: every row cleared, then the rows it read.
 void ClearCustomizeTexts();
 void SetCustomizeText(int32_t row, const char* text);
@@ -60,6 +62,9 @@ void SetupPreviewCard(CPlayerBoard& card, int32_t frameId, int32_t panelId, int3
 // The same from the local player record: its parts, comment, title, display name, guild text (when
 // it shows one) and total wins.
 void SetupPreviewCardFromRecord(CPlayerBoard& card);
+// The two cards of a list page from the local player record, both in the wide layout, `untitled`
+// starting without a title; `first` is set up and loads its part textures first.
+void SetupCustomizeCardPair(CPlayerBoard& first, CPlayerBoard& untitled);
 // "<points with separators> IP" in font 0, ending at `right`.
 void DrawPointsText(int32_t right, int32_t y, uint32_t points, uint32_t colour, int32_t layer);
 uint32_t GetWalletPoints();

@@ -29,13 +29,6 @@ constexpr uint32_t kSquare = 1u << 0, kTriangle = 1u << 1, kR1 = 1u << 4, kL1 = 
 
 CCustomizeMenuPartShop::HeldKeys g_shopHeldKeys[4];
 
-// A text of the customise table, empty when the row is missing.
-const char* ShopText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 bool ShopIdInRange(int32_t id) { return id >= 0 && id < kShopOwnedIds; }
 
 }  // namespace
@@ -142,7 +135,7 @@ void CCustomizeMenuPartShop::RefreshCard(CPlayerBoard& card, int32_t id)
 void CCustomizeMenuPartShop::ShowNotEnoughPoints()
 {
     pendingItem = nullptr;
-    OpenCustomizeDialog(2, ShopText(22), nullptr);
+    OpenCustomizeDialog(2, CustomizeTextOrEmpty(22), nullptr);
 }
 
 std::vector<const CustomizeItemRow*> CCustomizeMenuPartShop::UnownedRows() const
@@ -285,7 +278,7 @@ int32_t CCustomizeMenuPartShop::HandleInput()
             ShowNotEnoughPoints();
         } else {
             pendingItem = &row;
-            OpenCustomizeDialog(1, ShopText(design_.buyRow), nullptr);
+            OpenCustomizeDialog(1, CustomizeTextOrEmpty(design_.buyRow), nullptr);
         }
         CSoundEffect_Manager::PlaySystemSe(kShopDecideSe);
         return -1;
@@ -295,14 +288,7 @@ int32_t CCustomizeMenuPartShop::HandleInput()
             CSoundEffect_Manager::PlaySystemSe(kShopCancelSe);
             return kShopPlateMenuKind;
         }
-        int32_t move = 0;
-        switch (DirectionByte(pad.Direction(), 1)) {
-        case 8: move = -1; break;
-        case 2: move = 1; break;
-        case 4: move = -12; break;
-        case 6: move = 12; break;
-        default: break;
-        }
+        const int32_t move = CustomizeListMove(pad);
         cursorRow += move;
         ClampCursor();
         if (const CustomizeItemRow* now = Highlighted()) {
@@ -322,10 +308,10 @@ int32_t CCustomizeMenuPartShop::HandleInput()
             char digits[32];
             FormatThousands(total, digits, sizeof digits);
             char amount[160];
-            std::snprintf(amount, sizeof amount, "%s %s", digits, ShopText(42));
-            OpenCustomizeDialog(1, ShopText(design_.buyAllRow), amount);
+            std::snprintf(amount, sizeof amount, "%s %s", digits, CustomizeTextOrEmpty(42));
+            OpenCustomizeDialog(1, CustomizeTextOrEmpty(design_.buyAllRow), amount);
         } else {
-            OpenCustomizeDialog(2, ShopText(design_.nothingRow), nullptr);
+            OpenCustomizeDialog(2, CustomizeTextOrEmpty(design_.nothingRow), nullptr);
         }
     } else if (pad.Test(kL1, 1)) {
         SetCategory(category - 1 < 0 ? kindCount : category - 1);
@@ -345,7 +331,7 @@ void CCustomizeMenuPartShop::DrawRows(int32_t length)
     const int32_t scaleA = font->scaleA, scaleC = font->scaleC;
     font->scaleA = font->scaleC = 100;
     if (length == 0) {
-        const char* empty = ShopText(design_.emptyRow);
+        const char* empty = CustomizeTextOrEmpty(design_.emptyRow);
         font->DrawText(static_cast<CDrawList*>(nullptr), 349 - int32_t(font->GetTextWidth(empty)) / 2, 334, empty, 0xFFFFFFFFu,
                        design_.rowLayer);
     }
@@ -354,8 +340,8 @@ void CCustomizeMenuPartShop::DrawRows(int32_t length)
         const int32_t y = 154 + kShopRowStep * r;
         font->DrawText(static_cast<CDrawList*>(nullptr), 88, y, row.name != nullptr ? row.name : "", 0xFFFFFFFFu, design_.rowLayer);
         char price[96];
-        if (IsOwned(row.id)) std::snprintf(price, sizeof price, "%s", ShopText(21));
-        else std::snprintf(price, sizeof price, "%d %s", int(row.price), ShopText(47));
+        if (IsOwned(row.id)) std::snprintf(price, sizeof price, "%s", CustomizeTextOrEmpty(21));
+        else std::snprintf(price, sizeof price, "%d %s", int(row.price), CustomizeTextOrEmpty(47));
         font->DrawTextRightAligned(static_cast<CDrawList*>(nullptr), 612, y, price, 0xFFFFFFFFu, design_.rowLayer);
     }
     font->scaleA = scaleA;
@@ -376,17 +362,13 @@ void CCustomizeMenuPartShop::Draw(uint32_t colour, int32_t layer)
     const int32_t length = int32_t(rows.size());
     if (length != 0) cursorAnimes.Render();
     if (CBMFont* font = GetBMFont(0); font != nullptr && font->loaded()) {
-        const char* name = ShopText(design_.categoryNameRow + category);
+        const char* name = CustomizeTextOrEmpty(design_.categoryNameRow + category);
         font->DrawText(static_cast<CDrawList*>(nullptr), 355 - int32_t(font->GetTextWidth(name)) / 2, 88, name, colour, design_.nameLayer);
     }
     DrawPointsText(1208, 47, GetWalletPoints(), colour, design_.nameLayer);
     if (length != shownBoards) {
         shownBoards = length;
-        for (int32_t i = 0; i < kShopVisibleRows; ++i) {
-            char name[24];
-            std::snprintf(name, sizeof name, "Back_Board_%d", int(i));
-            if (CPaniData_Anime* board = FindCustomizeAnime(cursorAnimes, name)) board->SetView(i < length ? 1 : 0);
-        }
+        ShowCustomizeRowBoards(cursorAnimes, kShopVisibleRows, length);
     }
     DrawRows(length);
     if (D3DTEX_ST* navi = CustomizeNaviTexture(); navi != nullptr)
@@ -404,8 +386,8 @@ void CCustomizeMenuPartShop::Draw(uint32_t colour, int32_t layer)
         return;
     }
     char guide[512];
-    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s %s%s%s", "%DPAD_ON%", ShopText(53), "%OK%", ShopText(56), "%CANCEL%",
-                  ShopText(55), "%SQUARE%", ShopText(59), "%TRIANGLE%", ShopText(58), "%L1%", "%R1%", ShopText(63));
+    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s %s%s%s", "%DPAD_ON%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(56), "%CANCEL%",
+                  CustomizeTextOrEmpty(55), "%SQUARE%", CustomizeTextOrEmpty(59), "%TRIANGLE%", CustomizeTextOrEmpty(58), "%L1%", "%R1%", CustomizeTextOrEmpty(63));
     DrawKeyGuideBar(640, 688, 2, guide, colour, design_.guideLayer, frameCount);
 }
 

@@ -25,12 +25,6 @@ constexpr int32_t kInfoMenuKind = 6;
 constexpr int32_t kInfoRows = 13;
 constexpr uint32_t kInfoTriangle = 1u << 1, kInfoSquare = 1u << 0, kInfoStart = 1u << 8;
 
-const char* InfoText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 int32_t EditedLine()
 {
     const int32_t line = CardInfoMenuCursor();
@@ -82,12 +76,7 @@ void CCustomizeMenuPlayerInfo::BuildAnimations()
 int32_t CCustomizeMenuPlayerInfo::Init()
 {
     RebuildList();
-    previewCard.layout = currentCard.layout = PlayerCardLayout::kFullCardLabels;
-    SetupPreviewCardFromRecord(previewCard);
-    SetupPreviewCardFromRecord(currentCard);
-    currentCard.title[0] = '\0';
-    previewCard.LoadPartTextures(false);
-    currentCard.LoadPartTextures(false);
+    SetupCustomizeCardPair(previewCard, currentCard);
     BuildAnimations();
     ready.store(1, std::memory_order_release);
     return 0;
@@ -118,14 +107,7 @@ int32_t CCustomizeMenuPlayerInfo::HandleInput()
     }
     const int32_t n = int32_t(entries.size());
     if (n > 0) {
-        int32_t step = 0;
-        switch (DirectionByte(pad.Direction(), 1)) {
-        case 8: step = -1; break;
-        case 2: step = 1; break;
-        case 4: step = -12; break;
-        case 6: step = 12; break;
-        default: break;
-        }
+        const int32_t step = CustomizeListMove(pad);
         if (step != 0) {
             cursorRow += step;
             moved = ClampCustomizeListCursor(n, cursorRow, scrollTop, heldUp != 0, heldDown != 0) || moved;
@@ -151,8 +133,8 @@ int32_t CCustomizeMenuPlayerInfo::HandleInput()
         result = kInfoMenuKind;
     } else if (pad.Test(kInfoStart, 1) && !pad.Test(kInfoSquare, 1)) {
         char question[512];
-        std::snprintf(question, sizeof question, "%s%s%s", InfoText(45), InfoText(11), InfoText(46));
-        OpenCustomizeDialog(1, question, InfoText(9));
+        std::snprintf(question, sizeof question, "%s%s%s", CustomizeTextOrEmpty(45), CustomizeTextOrEmpty(11), CustomizeTextOrEmpty(46));
+        OpenCustomizeDialog(1, question, CustomizeTextOrEmpty(9));
     }
     ++frameCount;
     return result;
@@ -212,7 +194,7 @@ void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
         const int32_t scaleA = font->scaleA, scaleC = font->scaleC;
         font->scaleA = font->scaleC = 100;
         if (n == 0) {
-            const char* empty = InfoText(14);
+            const char* empty = CustomizeTextOrEmpty(14);
             font->DrawText(static_cast<CDrawList*>(nullptr), 349 - int32_t(font->GetTextWidth(empty)) / 2, 334, empty, colour, 32);
         }
         for (int32_t k = 0; k < kInfoRows && scrollTop + k < n; ++k) {
@@ -225,11 +207,7 @@ void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
     }
     if (n != shownBoards) {
         shownBoards = n;
-        for (int32_t i = 0; i < kInfoRows; ++i) {
-            char name[24];
-            std::snprintf(name, sizeof name, "Back_Board_%d", int(i));
-            if (CPaniData_Anime* board = FindCustomizeAnime(cursorAnimes, name)) board->SetView(i < n ? 1 : 0);
-        }
+        ShowCustomizeRowBoards(cursorAnimes, kInfoRows, n);
     }
     if (n > kInfoRows) DrawScrollBar(682, 156, scrollTop, kInfoRows, n, 490, 255, frameCount, 33);
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
@@ -239,6 +217,6 @@ void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
         return;
     }
     char guide[384];
-    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", InfoText(53), "%OK%", InfoText(54), "%CANCEL%", InfoText(55));
+    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", CustomizeTextOrEmpty(53), "%OK%", CustomizeTextOrEmpty(54), "%CANCEL%", CustomizeTextOrEmpty(55));
     DrawKeyGuideBar(640, 688, 2, guide, colour, 36, frameCount);
 }

@@ -30,12 +30,6 @@ constexpr int32_t kTitleRows = 13;
 constexpr uint32_t kTitleSquare = 1u << 0, kTitleTriangle = 1u << 1, kTitleR1 = 1u << 4, kTitleL1 = 1u << 5,
                    kTitleStart = 1u << 8;
 
-const char* TitlePageCustomizeText(int32_t row)
-{
-    const char* text = CustomizeText(row);
-    return text != nullptr ? text : "";
-}
-
 bool TitleWordOwned(const TitleWordEntry& entry)
 {
     return entry.titleId >= 0 && GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, uint32_t(entry.titleId)) == 1;
@@ -148,12 +142,7 @@ int32_t CCustomizeMenuTitle::Init()
 {
     BuildGroupLists();
     ReadTitleTexts();
-    currentCard.layout = previewCard.layout = PlayerCardLayout::kFullCardLabels;
-    SetupPreviewCardFromRecord(currentCard);
-    SetupPreviewCardFromRecord(previewCard);
-    previewCard.title[0] = '\0';
-    currentCard.LoadPartTextures(false);
-    previewCard.LoadPartTextures(false);
+    SetupCustomizeCardPair(currentCard, previewCard);
     BuildAnimations();
     RebuildVisibleLists(0);
     ready.store(1, std::memory_order_release);
@@ -193,7 +182,7 @@ void CCustomizeMenuTitle::AddWord(int32_t titleId)
         pendingWord = nullptr;
         askingSetTitle = 0;
         buyAllCost = 0;
-        OpenCustomizeDialog(2, TitlePageCustomizeText(10), nullptr);
+        OpenCustomizeDialog(2, CustomizeTextOrEmpty(10), nullptr);
     } else if (wordCount == uint32_t(kTitleMaxWords)) {
         AskSetTitle();
     }
@@ -209,9 +198,9 @@ void CCustomizeMenuTitle::AskSetTitle()
     if (wordCount > 0)
         std::snprintf(question, sizeof question, "%s%s%s", PageText(37), composition, PageText(38));
     else
-        std::snprintf(question, sizeof question, "%s%s%s", TitlePageCustomizeText(45), TitlePageCustomizeText(11),
-                      TitlePageCustomizeText(46));
-    OpenCustomizeDialog(1, question, TitlePageCustomizeText(9), wordCount > 0 ? 4 : 0);
+        std::snprintf(question, sizeof question, "%s%s%s", CustomizeTextOrEmpty(45), CustomizeTextOrEmpty(11),
+                      CustomizeTextOrEmpty(46));
+    OpenCustomizeDialog(1, question, CustomizeTextOrEmpty(9), wordCount > 0 ? 4 : 0);
 }
 
 void CCustomizeMenuTitle::ShowNotEnoughPoints()
@@ -219,7 +208,7 @@ void CCustomizeMenuTitle::ShowNotEnoughPoints()
     pendingWord = nullptr;
     askingSetTitle = 0;
     buyAllCost = 0;
-    OpenCustomizeDialog(2, TitlePageCustomizeText(22), nullptr);
+    OpenCustomizeDialog(2, CustomizeTextOrEmpty(22), nullptr);
 }
 
 uint32_t CCustomizeMenuTitle::BuyAllCost() const
@@ -254,14 +243,7 @@ int32_t CCustomizeMenuTitle::HandleInput()
         moved = true;
     }
     if (!visibleLists[size_t(group)].empty()) {
-        int32_t step = 0;
-        switch (DirectionByte(pad.Direction(), 1)) {
-        case 8: step = -1; break;
-        case 2: step = 1; break;
-        case 4: step = -12; break;
-        case 6: step = 12; break;
-        default: break;
-        }
+        const int32_t step = CustomizeListMove(pad);
         if (step != 0) moved = MoveCursor(step) || moved;
         ReadCustomizeListHeld(pad, heldUp, heldDown);
     }
@@ -300,7 +282,7 @@ int32_t CCustomizeMenuTitle::HandleInput()
                 buyAllCost = 0;
                 char question[256];
                 std::snprintf(question, sizeof question, "%s%s%s", PageText(37), word->text, PageText(38));
-                OpenCustomizeDialog(1, question, TitlePageCustomizeText(3), 4);
+                OpenCustomizeDialog(1, question, CustomizeTextOrEmpty(3), 4);
             }
             CSoundEffect_Manager::PlaySystemSe(kTitleDecideSe);
         }
@@ -317,12 +299,12 @@ int32_t CCustomizeMenuTitle::HandleInput()
         askingSetTitle = 0;
         buyAllCost = BuyAllCost();
         if (buyAllCost == 0) {
-            OpenCustomizeDialog(2, TitlePageCustomizeText(29), nullptr);
+            OpenCustomizeDialog(2, CustomizeTextOrEmpty(29), nullptr);
         } else {
             char digits[32], amount[96];
             FormatThousands(buyAllCost, digits, sizeof digits);
-            std::snprintf(amount, sizeof amount, "%s %s", digits, TitlePageCustomizeText(42));
-            OpenCustomizeDialog(1, TitlePageCustomizeText(28), amount);
+            std::snprintf(amount, sizeof amount, "%s %s", digits, CustomizeTextOrEmpty(42));
+            OpenCustomizeDialog(1, CustomizeTextOrEmpty(28), amount);
         }
     } else if (pad.Test(kTitleStart, 1)) {
         AskSetTitle();
@@ -408,7 +390,7 @@ void CCustomizeMenuTitle::DrawTitleList(int32_t x, uint32_t colour)
     if (font == nullptr) return;
     const auto& list = visibleLists[size_t(group)];
     if (list.empty()) {
-        const char* empty = TitlePageCustomizeText(14);
+        const char* empty = CustomizeTextOrEmpty(14);
         font->DrawText(static_cast<CDrawList*>(nullptr), 349 - int32_t(font->GetTextWidth(empty)) / 2, 334, empty, colour, 33);
         return;
     }
@@ -418,8 +400,8 @@ void CCustomizeMenuTitle::DrawTitleList(int32_t x, uint32_t colour)
         const int32_t y = 154 + 40 * i;
         font->DrawText(static_cast<CDrawList*>(nullptr), x, y, word.text, colour, 33);
         char price[64];
-        if (TitleWordOwned(word)) std::snprintf(price, sizeof price, "%s", TitlePageCustomizeText(21));
-        else std::snprintf(price, sizeof price, "%d %s", int(kTitleWordPrice), TitlePageCustomizeText(47));
+        if (TitleWordOwned(word)) std::snprintf(price, sizeof price, "%s", CustomizeTextOrEmpty(21));
+        else std::snprintf(price, sizeof price, "%d %s", int(kTitleWordPrice), CustomizeTextOrEmpty(47));
         font->DrawTextRightAligned(static_cast<CDrawList*>(nullptr), x + 524, y, price, colour, 33);
     }
 }
@@ -456,7 +438,7 @@ void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
     if (n > 0) cursorAnimes.Render();
     if (CBMFont* font = TitlePageFont(0)) {
         char header[160];
-        std::snprintf(header, sizeof header, "%s %s", TitlePageCustomizeText(23), PageText(group));
+        std::snprintf(header, sizeof header, "%s %s", CustomizeTextOrEmpty(23), PageText(group));
         font->DrawTextCentered(static_cast<CDrawList*>(nullptr), 355, 88, header, colour, 30);
     }
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 30);
@@ -471,11 +453,7 @@ void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
     DrawTitleList(88, colour);
     if (n != shownBoards) {
         shownBoards = n;
-        for (int32_t i = 0; i < kTitleRows; ++i) {
-            char name[24];
-            std::snprintf(name, sizeof name, "Back_Board_%d", int(i));
-            if (CPaniData_Anime* board = FindCustomizeAnime(cursorAnimes, name)) board->SetView(i < n ? 1 : 0);
-        }
+        ShowCustomizeRowBoards(cursorAnimes, kTitleRows, n);
     }
     if (n > kTitleRows) DrawScrollBar(682, 156, topIndex[size_t(group)], kTitleRows, n, 490, 255, int32_t(frameCount), 34);
     int32_t guideLayer = 37;
@@ -486,10 +464,10 @@ void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
         guideLayer = 38;
     } else {
         char guide[512];
-        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s %s%s%s %s%s", "%DPAD_ON%", TitlePageCustomizeText(53), "%OK%",
-                      TitlePageCustomizeText(56), "%CANCEL%", TitlePageCustomizeText(55), "%TRIANGLE%", TitlePageCustomizeText(58),
-                      "%SQUARE%", TitlePageCustomizeText(59), "%L1%", "%R1%", TitlePageCustomizeText(63), "%START%",
-                      TitlePageCustomizeText(61));
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s %s%s%s %s%s", "%DPAD_ON%", CustomizeTextOrEmpty(53), "%OK%",
+                      CustomizeTextOrEmpty(56), "%CANCEL%", CustomizeTextOrEmpty(55), "%TRIANGLE%", CustomizeTextOrEmpty(58),
+                      "%SQUARE%", CustomizeTextOrEmpty(59), "%L1%", "%R1%", CustomizeTextOrEmpty(63), "%START%",
+                      CustomizeTextOrEmpty(61));
         DrawKeyGuideBar(640, 688, 2, guide, colour, guideLayer, int32_t(frameCount));
     }
     if (navi != nullptr)

@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/ending/endingbook.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"

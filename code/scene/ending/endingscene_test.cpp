@@ -14,7 +14,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/ending/endingbook.h"
 #include "code/scene/ending/endingscene.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"

@@ -8,7 +8,7 @@
 #include "code/playerresult/playerunlocks.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/endmenu/vsrepsavemenu.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"

@@ -10,7 +10,7 @@
 #include "code/savedata/replaysavekeep.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/endmenu/vsrepsavemenu.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/scene/endmenu/replaysaveanswers_testing.h"
 #include "code/scene_sub/savemessagedlg.h"

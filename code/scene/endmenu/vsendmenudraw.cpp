@@ -6,7 +6,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/endmenu/vsendmenu.h"
-#include "code/scene/netbattlesidetexts.h"
+#include "code/scene/roombattle/netbattlesidetexts.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"

@@ -14,7 +14,7 @@
 #include "code/playerresult/pointwallet.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/afterbattlescene.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/gallery/gallerycatalogue.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"

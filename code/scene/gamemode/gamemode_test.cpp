@@ -12,7 +12,7 @@
 #include "code/scene/gamemode/modequeries.h"
 #include "code/scene/gamemode/presetselections.h"
 #include "code/scene/gamemode/statebuffer.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

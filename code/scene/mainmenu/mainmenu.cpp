@@ -5,7 +5,7 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/customize/customizescene.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/padjoincheck.h"

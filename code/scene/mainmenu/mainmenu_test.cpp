@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "code/scene/frontendtables.h"
+#include "code/scene/frontend/frontendtables.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/padselect.h"

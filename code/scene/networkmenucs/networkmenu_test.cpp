@@ -37,7 +37,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
-#include "code/scene/onlinematchsetup.h"
+#include "code/scene/roombattle/onlinematchsetup.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/netcommondialog.h"

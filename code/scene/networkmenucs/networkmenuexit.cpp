@@ -11,7 +11,7 @@
 #include "code/padinput/padstate.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene/networkmenucs/inroom/roomsettingchange.h"
-#include "code/scene/onlinematchsetup.h"
+#include "code/scene/roombattle/onlinematchsetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene/replayviewer/replayrecords.h"

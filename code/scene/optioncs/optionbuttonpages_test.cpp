@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/frontendtables.h"
+#include "code/scene/frontend/frontendtables.h"
 #include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionhostpages.h"

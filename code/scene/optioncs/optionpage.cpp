@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/keyguidetext.h"

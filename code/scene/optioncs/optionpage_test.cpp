@@ -10,7 +10,7 @@
 
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/frontendtables.h"
+#include "code/scene/frontend/frontendtables.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionlicense.h"

@@ -1,6 +1,6 @@
 #include "code/scene/optioncs/optiontexts.h"
 
-#include "code/scene/frontendtables.h"
+#include "code/scene/frontend/frontendtables.h"
 #include "code/toolfunc/csvrowlist.h"
 
 namespace {

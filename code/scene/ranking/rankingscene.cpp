@@ -9,7 +9,7 @@
 #include "code/btlfunc/world/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/recordblocks.h"
-#include "code/scene/bootscene.h"
+#include "code/scene/frontend/bootscene.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/endscenes.h"

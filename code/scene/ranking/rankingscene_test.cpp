@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "code/scene/bootscene.h"
+#include "code/scene/frontend/bootscene.h"
 #include "code/scene/ranking/rankingscene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/padlayer_testfixture.h"

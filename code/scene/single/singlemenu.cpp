@@ -6,9 +6,9 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/unlockavail.h"
-#include "code/scene/charaselectlite.h"
+#include "code/scene/charaselect/charaselectlite.h"
 #include "code/scene/ending/endingbook.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionhostpages.h"
 #include "code/scene/optioncs/padsetcs.h"

@@ -10,9 +10,9 @@
 
 #include "code/playerresult/unlockavail.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/charaselectlite.h"
+#include "code/scene/charaselect/charaselectlite.h"
 #include "code/scene/ending/endingbook.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/single/singlecharavoice.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/single/singlerecords.h"

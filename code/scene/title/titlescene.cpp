@@ -9,7 +9,7 @@
 #include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/startupwords.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/padjoincheck.h"

@@ -11,7 +11,7 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btltagswitch.h"
 #include "code/btlfunc/training/btltrainingmode.h"
-#include "code/scene/battleend.h"
+#include "code/scene/battle/battleend.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
 #include "code/padinput/padstate.h"

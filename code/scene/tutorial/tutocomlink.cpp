@@ -9,7 +9,7 @@
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/scene/charafilenames.h"
+#include "code/scene/matchprep/charafilenames.h"
 #include "code/scene/gamemode/charaqueries.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"

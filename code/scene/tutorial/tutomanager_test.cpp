@@ -19,7 +19,7 @@
 #include "code/savedata/systemsaveimage.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/padinput/padstate.h"
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/missionprogress.h"
 #include "code/scene_sub/bgselect.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "code/scene/frontend.h"
+#include "code/scene/frontend/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"

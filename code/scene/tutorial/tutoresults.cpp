@@ -4,7 +4,7 @@
 
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsaveimage.h"
-#include "code/scene/pointawards.h"
+#include "code/scene/battle/pointawards.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
 

@@ -7,7 +7,7 @@
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
-#include "code/scene/vsroomstart.h"
+#include "code/scene/roombattle/vsroomstart.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/pauseholdgauge.h"

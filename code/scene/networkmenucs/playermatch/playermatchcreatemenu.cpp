@@ -122,7 +122,7 @@ void CPlayerMatchRootCreateMenuProcess::RestoreSettings()
     }
 }
 
-void CPlayerMatchRootCreateMenuProcess::StoreSettings()
+void CPlayerMatchRootCreateMenuProcess::StoreRows()
 {
     CSaveDataNetwork& save = GetSaveDataNetwork();
     for (int32_t i = 0; i < int32_t(kRuleSlots.size()); ++i) {
@@ -134,11 +134,9 @@ void CPlayerMatchRootCreateMenuProcess::StoreSettings()
     StoreSavedText(kSavedComment, comment_);
 }
 
-void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, bool skipFade, const std::string& displayName)
+void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t /*callerValue*/, bool skipFade, const std::string& displayName)
 {
     Reset();
-    mode_ = mode;
-    callerValue_ = callerValue;
     BuildRows();
     menu_.list.Open(kCreateHelpMessage);
     RestoreSettings();
@@ -161,27 +159,15 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, 
     case 1:
         // The room is made with the remembered rows without showing the menu.
         pendingResult_ = 1;
-        StoreSettings();
-        result_ = 1;
-        state_ = kFinished;
+        Finish();
         return;
     default: Reset(); return;
     }
 }
 
-void CPlayerMatchRootCreateMenuProcess::Enter(bool resume)
+void CPlayerMatchRootCreateMenuProcess::BeforeFrame()
 {
-    result_ = pendingResult_ = 0;
-    confirmedByStart = abortFlag = exitRequest_ = 0;
-    menu_.list.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
-    state_ = kWaitingShow;
-}
-
-// The start row stays on top while the rules scroll.
-void CPlayerMatchRootCreateMenuProcess::Show()
-{
-    menu_.list.SelectRow(kRowStart, 1);
-    state_ = kWindowOpening;
+    if (state_ != kIdle) LimitRows();
 }
 
 // Row 9's last option is only offered while the room size row is at its first option.
@@ -192,86 +178,50 @@ void CPlayerMatchRootCreateMenuProcess::LimitRows()
     limited->SetHighest(menu_.list.GetOption(kRowRoomSize) != 0 ? 9 : 10);
 }
 
-bool CPlayerMatchRootCreateMenuProcess::Update()
+bool CPlayerMatchRootCreateMenuProcess::LeaveOnRequest(bool abortClosesNow)
 {
-    if (state_ != kIdle) LimitRows();
-    menu_.look.Update(menu_.list, state_ == kInput);
+    if (abortFlag != 0) {
+        BeginClose(abortClosesNow);
+        return true;
+    }
+    if (exitRequest_ != 0) {
+        pendingResult_ = 2;
+        BeginClose(false);
+        return true;
+    }
+    return false;
+}
+
+void CPlayerMatchRootCreateMenuProcess::StepOwnState()
+{
     switch (state_) {
-    case kOpening:
-        // The menu waits to be shown once it has opened.
-        if (menu_.StepOpening()) state_ = kWaitingShow;
-        break;
-    case kWaitingShow:
-        if (abortFlag != 0) {
-            BeginClose(true);
-        } else if (exitRequest_ != 0) {
-            pendingResult_ = 2;
-            BeginClose(false);
-        }
-        break;
-    case kWindowOpening:
-        menu_.list.StartInput();
-        state_ = kInput;
-        break;
-    case kInput: StepInput(); break;
     case kNameEntry:
     case kCommentEntry:
     case kErrorDialog:
-        if (abortFlag != 0) {
-            BeginClose(state_ != kCommentEntry);
-        } else if (exitRequest_ != 0) {
-            pendingResult_ = 2;
-            BeginClose(false);
-        } else if (state_ != kErrorDialog) {
+        if (LeaveOnRequest(state_ != kCommentEntry)) break;
+        if (state_ != kErrorDialog) {
             PollTextEntry();
         } else if (!UpdateNetworkDialog()) {
             CloseNetworkDialog();
             if (lastDialog_ == kDialogEmptyName || lastDialog_ == kDialogRefusedName) OpenEntry(0);
         }
         break;
-    case kClosing:
-    case kClosingNow: StepClosing(); break;
     case kConfirmed:
-        if (abortFlag != 0) {
+        // Confirmed: the menu closes once the owner aborts it or asks it to leave.
+        if (abortFlag != 0 || exitRequest_ != 0) {
             pendingResult_ = 3;
-            BeginClose(true);
-        } else if (exitRequest_ != 0) {
-            pendingResult_ = 3;
-            BeginClose(false);
+            BeginClose(abortFlag != 0);
         }
         break;
-    case kFinished: return false;
     default: break;
     }
-    return state_ != kFinished && state_ >= kIdle && state_ <= kFinished;
 }
 
-void CPlayerMatchRootCreateMenuProcess::StepInput()
+bool CPlayerMatchRootCreateMenuProcess::DecideRow(int32_t row)
 {
-    if (abortFlag != 0) {
-        BeginClose(true);
-        return;
-    }
-    if (exitRequest_ != 0) {
-        pendingResult_ = 2;
-        BeginClose(false);
-        return;
-    }
-    switch (menu_.StepInput()) {
-    case SettingMenuInput::kNone: return;
-    case SettingMenuInput::kStartPressed: Confirm(); return;
-    case SettingMenuInput::kCancelled:
-        pendingResult_ = 2;
-        BeginClose(false);
-        return;
-    case SettingMenuInput::kRowDecided: break;
-    }
-    switch (menu_.list.CursorItem()) {
-    case kRowStart: Confirm(); return;
-    case kRowName: OpenEntry(0); return;
-    case kRowComment: OpenEntry(1); return;
-    default: menu_.list.Restart(false); return;
-    }
+    if (row != kRowName && row != kRowComment) return false;
+    OpenEntry(row == kRowName ? 0 : 1);
+    return true;
 }
 
 void CPlayerMatchRootCreateMenuProcess::Confirm()
@@ -279,7 +229,7 @@ void CPlayerMatchRootCreateMenuProcess::Confirm()
     confirmedByStart = 1;
     pendingResult_ = 1;
     result_ = 1;
-    StoreSettings();
+    StoreRows();
     state_ = kConfirmed;
 }
 
@@ -320,37 +270,12 @@ void CPlayerMatchRootCreateMenuProcess::PollTextEntry()
     }
     menu_.entry.Reset();
     shown = target;
-    menu_.ResumeInput();
-    state_ = kInput;
-}
-
-void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
-{
-    menu_.BeginClose(immediate);
-    state_ = immediate ? kClosingNow : kClosing;
-}
-
-void CPlayerMatchRootCreateMenuProcess::AbortNow()
-{
-    if (state_ == kIdle || state_ == kFinished) return;
-    menu_.CloseNow();
-    pendingResult_ = 2;
-    StoreSettings();
-    result_ = 2;
-    state_ = kFinished;
-}
-
-void CPlayerMatchRootCreateMenuProcess::StepClosing()
-{
-    if (!menu_.StepClosing()) return;
-    StoreSettings();
-    result_ = pendingResult_;
-    state_ = kFinished;
+    ResumeInput();
 }
 
 void CPlayerMatchRootCreateMenuProcess::DrawMenu()
 {
-    if (state_ >= kOpening && state_ <= kConfirmed) {
+    if (state_ != kIdle && state_ != kFinished) {
         // The name and comment rows show the texts as typed so far.
         ShowRowText(menu_.list, kRowName, nameShown_);
         ShowRowText(menu_.list, kRowComment, commentShown_);

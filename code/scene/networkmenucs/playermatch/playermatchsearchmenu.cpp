@@ -85,7 +85,7 @@ void CPlayerMatchRootSearchMenuProcess::RestoreConditions()
     keyword_ = kept;
 }
 
-void CPlayerMatchRootSearchMenuProcess::StoreConditions()
+void CPlayerMatchRootSearchMenuProcess::StoreRows()
 {
     CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
     answer.state = pendingResult_ >= 1 && pendingResult_ <= 3 ? pendingResult_ + 1 : answer.state;
@@ -103,18 +103,15 @@ void CPlayerMatchRootSearchMenuProcess::StoreConditions()
     uint8_t saved[CSaveDataNetwork::kTextSize] = {};
     CopyWholeCharacters(ShownKeyword().c_str(), reinterpret_cast<char*>(saved), sizeof saved);
     save.SetCurrentText(kSavedKeyword, saved, sizeof saved);
-    result_ = pendingResult_;
 }
 
-void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, bool skipFade)
+void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t /*callerValue*/, bool skipFade)
 {
     Reset();
-    callerValue_ = callerValue;
     BuildRows();
     menu_.list.Open(kSearchHelpMessage);
     GetPlayerMatchSearchMenuResult().state = 1;
     RestoreConditions();
-    if (mode == 2) immediateSearch_ = 1;
     if (mode < 0) return;
     switch (mode) {
     case 0:
@@ -126,100 +123,44 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, 
         return;
     case 2:
         pendingResult_ = 1;
-        StoreConditions();
-        state_ = kFinished;
+        Finish();
         return;
     default: Reset(); return;
     }
 }
 
-void CPlayerMatchRootSearchMenuProcess::Enter(bool resume)
+void CPlayerMatchRootSearchMenuProcess::OnEnter()
 {
-    confirmed_ = abortFlag = exitRequest_ = 0;
-    result_ = pendingResult_ = 0;
     GetPlayerMatchSearchMenuResult() = CPlayerMatchSearchMenuResult{1, {}};
-    menu_.list.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
-    state_ = kWaitingShow;
 }
 
-void CPlayerMatchRootSearchMenuProcess::Show()
+bool CPlayerMatchRootSearchMenuProcess::CloseOnRequest()
 {
-    menu_.list.SelectRow(kRowStart, 0);
-    state_ = kWindowOpening;
+    if (abortFlag == 0 && exitRequest_ == 0) return false;
+    pendingResult_ = 3;
+    BeginClose(false);
+    return true;
 }
 
-bool CPlayerMatchRootSearchMenuProcess::Update()
+void CPlayerMatchRootSearchMenuProcess::StepOwnState()
 {
-    menu_.look.Update(menu_.list, state_ == kInput);
-    switch (state_) {
-    case kOpening:
-        // The menu waits to be shown once it has opened.
-        if (menu_.StepOpening()) state_ = kWaitingShow;
-        break;
-    case kWaitingShow:
-    case kKeywordEntry:
-        if (abortFlag != 0 || exitRequest_ != 0) {
-            pendingResult_ = 3;
-            BeginClose();
-        } else if (state_ == kKeywordEntry) {
-            PollTextEntry();
-        }
-        break;
-    case kWindowOpening: ResumeInput(); break;
-    case kInput: StepInput(); break;
-    case kClosing:
-        if (!menu_.StepClosing()) break;
-        StoreConditions();
-        state_ = kFinished;
-        break;
-    case kFinished: return false;
-    default: break;
-    }
-    return state_ != kFinished;
+    if (state_ == kKeywordEntry && !CloseOnRequest()) PollTextEntry();
 }
 
-void CPlayerMatchRootSearchMenuProcess::StepInput()
+bool CPlayerMatchRootSearchMenuProcess::DecideRow(int32_t row)
 {
-    if (abortFlag != 0 || exitRequest_ != 0) {
-        pendingResult_ = 3;
-        BeginClose();
-        return;
-    }
-    switch (menu_.StepInput()) {
-    case SettingMenuInput::kNone: return;
-    case SettingMenuInput::kStartPressed: Search(); return;
-    case SettingMenuInput::kCancelled:
-        pendingResult_ = 2;
-        confirmed_ = 0;
-        BeginClose();
-        return;
-    case SettingMenuInput::kRowDecided: break;
-    }
-    if (menu_.list.CursorItem() == kRowStart) {
-        Search();
-    } else if (menu_.list.CursorItem() == kRowKeyword) {
-        caretCounter_ = 0;
-        caretShown_ = true;
-        menu_.entry.Start(keyword_.c_str(), false);
-        state_ = kKeywordEntry;
-    } else {
-        menu_.list.Restart(false);
-    }
+    if (row != kRowKeyword) return false;
+    caretCounter_ = 0;
+    caretShown_ = true;
+    menu_.entry.Start(keyword_.c_str(), false);
+    state_ = kKeywordEntry;
+    return true;
 }
 
-// The list takes input again with nothing decided.
-void CPlayerMatchRootSearchMenuProcess::ResumeInput()
-{
-    menu_.list.closeRequest = 0;
-    menu_.ResumeInput();
-    state_ = kInput;
-}
-
-void CPlayerMatchRootSearchMenuProcess::Search()
+void CPlayerMatchRootSearchMenuProcess::Confirm()
 {
     pendingResult_ = 1;
-    confirmed_ = 1;
-    BeginClose();
+    BeginClose(false);
 }
 
 void CPlayerMatchRootSearchMenuProcess::PollTextEntry()
@@ -239,19 +180,4 @@ void CPlayerMatchRootSearchMenuProcess::PollTextEntry()
     SetShownKeyword(keyword_);
     menu_.entry.Reset();
     ResumeInput();
-}
-
-void CPlayerMatchRootSearchMenuProcess::AbortNow()
-{
-    if (state_ == kIdle || state_ == kFinished) return;
-    menu_.CloseNow();
-    pendingResult_ = 3;
-    StoreConditions();
-    state_ = kFinished;
-}
-
-void CPlayerMatchRootSearchMenuProcess::BeginClose()
-{
-    menu_.BeginClose(false);
-    state_ = kClosing;
 }

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "code/scene/networkmenucs/playermatch/playermatchmenulook.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
-#include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsettingmenuprocess.h"
 
 // The search menu's answer: state 1 open, 2 search, 3 back, 4 left on request; the ten values.
 struct CPlayerMatchSearchMenuResult {
@@ -18,28 +17,18 @@ struct CPlayerMatchSearchMenuResult {
 };
 CPlayerMatchSearchMenuResult& GetPlayerMatchSearchMenuResult();
 
-class CPlayerMatchRootSearchMenuProcess final : public CPlayerMatchRootConfigMenuProcessBase {
+class CPlayerMatchRootSearchMenuProcess final : public CPlayerMatchSettingMenuProcess<CPlayerMatchSearchMenuPanel> {
 public:
-    enum : int32_t { kIdle = 0, kOpening = 1, kWaitingShow = 2, kWindowOpening = 3, kInput = 4, kKeywordEntry = 5,
-                     kClosing = 6, kFinished = 8 };
-    enum : int32_t { kRowStart = 0, kRowSwitch = 1, kRowKeyword = 2, kRows = 9 };
+    enum : int32_t { kKeywordEntry = kFirstOwnState };
+    enum : int32_t { kRowSwitch = 1, kRowKeyword = 2, kRows = 9 };
     static constexpr size_t kKeywordCharacters = 32;
 
     // Modes 0 and 1 open the menu; mode 2 searches at once with the remembered conditions.
     void Open(int32_t mode, int32_t callerValue, bool skipFade);
     void Reset();
 
-    void Enter(bool resume) override;
-    void RequestExit() override { exitRequest_ = 1; }
-    bool Update() override;
-    void Show() override;
-    [[nodiscard]] bool IsIdle() const override { return state_ == kIdle || state_ == kFinished; }
-    [[nodiscard]] int32_t GetResult() const override { return result_; }
-    [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
-    // Not in a transition: neither opening, opening its window nor closing.
-    [[nodiscard]] bool IsSettled() const { return state_ != kOpening && state_ != kWindowOpening && state_ != kClosing; }
     // The owner switched away: everything closes at once and the menu finishes as left on request.
-    void AbortNow();
+    void AbortNow() { FinishNow(3); }
     // Once a frame while the owner shows the menu: the list, and the help panel while the list
     // has the input.
     void DrawMenu() { menu_.look.Draw(menu_.list, state_ == kInput); }
@@ -47,31 +36,22 @@ public:
     [[nodiscard]] const std::string& Keyword() const { return keyword_; }
     // The keyword row's text as shown (with the caret while typing).
     [[nodiscard]] std::string ShownKeyword() const;
-    [[nodiscard]] int32_t State() const { return state_; }
-    CNetworkConfigItemList& List() { return menu_.list; }
-    CNetworkMenuImeDialog& TextEntry() { return menu_.entry; }
-    CPlayerMatchMenuLook<CPlayerMatchSearchMenuPanel>& Look() { return menu_.look; }
 
 private:
+    [[nodiscard]] int32_t PinnedRows() const override { return 0; }
+    void OnEnter() override;
+    // An abort and a request to leave both close the menu as left on request.
+    bool CloseOnRequest() override;
+    // The search starts with the conditions as they are.
+    void Confirm() override;
+    bool DecideRow(int32_t row) override;
+    void StepOwnState() override;
+    void StoreRows() override;
+
     void BuildRows();
     void RestoreConditions();
-    void StoreConditions();
-    void StepInput();
     void SetShownKeyword(const std::string& text);
-    void ResumeInput();
-    void Search();
     void PollTextEntry();
-    void BeginClose();
 
-    int32_t state_ = kIdle;
-    int32_t result_ = 0;
-    int32_t pendingResult_ = 0;
-    int32_t callerValue_ = 0;
-    uint8_t confirmed_ = 0;
-    uint8_t exitRequest_ = 0;
-    int32_t immediateSearch_ = 0;
-    int32_t caretCounter_ = 0;
-    bool caretShown_ = true;
-    CPlayerMatchSettingMenu<CPlayerMatchSearchMenuPanel> menu_;
     std::string keyword_;
 };
