@@ -119,7 +119,8 @@ protected:
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
-        while (GetSceneState().sceneId == kSceneBattle && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (GetSceneState().sceneId == kSceneBattle && std::chrono::steady_clock::now() < until) {
             const uint16_t pad = fights ? FightingPad(side, played++) : uint16_t(0);
             Step({pad});
             next = SharedBattleChecksums::TakeConfirmed(next, kComparedFrames, lines);
@@ -131,11 +132,12 @@ protected:
     }
 
     // Back in the room the winner's seat (the first player's, 0) plays its win effect and the
-    // loser's seat its lose effect, each once.
+    // loser's seat its lose effect, each once. The seats' marks wait for the other member's
+    // result to come back into the room, in that copy's own time.
     void SeesTheResultEffects()
     {
         const std::vector<int32_t> win{CNetworkResultEffect::kWin}, lose{CNetworkResultEffect::kLose};
-        EXPECT_TRUE(RunUntil([&] { return !effects_[0].empty() && !effects_[1].empty(); }, 600)) << "no result effects";
+        EXPECT_TRUE(RunUntilLoaded([&] { return !effects_[0].empty() && !effects_[1].empty(); })) << "no result effects";
         for (int f = 0; f < 200; ++f) Step();
         EXPECT_EQ(effects_[0], win) << "seat 0";
         EXPECT_EQ(effects_[1], lose) << "seat 1";
