@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -32,6 +33,7 @@
 #include "network/match/networkversion.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
+#include "tools/sample_stage.h"
 #include "tools/sample_storefront.h"
 
 // The one limit of a copy's role test: each of its waits for other copies and for the game's
@@ -119,8 +121,15 @@ public:
             EXPECT_FALSE(result.timedOut) << copy->role << " did not finish";
             EXPECT_EQ(result.exitCode, 0) << copy->role << " failed (its test output is above)\n"
                                           << result.standardError.substr(0, 4000);
+            logs_[copy->role] = result.standardError;
         }
         copies_.clear();
+    }
+    // What the copy of that role logged (its error output), once it has been waited for.
+    [[nodiscard]] std::string Log(const std::string& role) const
+    {
+        const auto log = logs_.find(role);
+        return log != logs_.end() ? log->second : std::string();
     }
 
 private:
@@ -132,6 +141,7 @@ private:
     std::unique_ptr<host::store::Service> service_;
     bool started_ = false;
     std::vector<std::unique_ptr<Copy>> copies_;
+    std::map<std::string, std::string> logs_;
 };
 
 // One copy's side: the online scenarios' fixture signed in to the meeting's service as the copy's
@@ -139,11 +149,13 @@ private:
 // in the meeting between its runs, as a player's stays on their machine.
 class GameCopyScenario : public OnlineMenuScenarioFixture {
 protected:
-    // The network version the copies compare before they meet.
+    // The network version the copies compare before they meet, and the stages they fight on.
     void AddScenarioSampleData(CSampleDataBuilder& data) override
     {
         OnlineMenuScenarioFixture::AddScenarioSampleData(data);
         AddStorefrontSampleData(data);
+        // The stage list: the stage an online battle names must be one the copies can fight on.
+        AddStageSampleData(data);
     }
     void SetUp() override
     {

@@ -297,6 +297,13 @@ TEST(RoomBattleCopies, BothReadyFightTheRoomBattleAndComeBackToTheRoom)
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Owner", "room owner"));
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Member", "room member"));
     meeting.ExpectEveryCopyPassed();
+    // Both copies have the stages and characters the battle names: nothing was repaired.
+    for (const char* role : {"Owner", "Member"}) {
+        const std::string log = meeting.Log(role);
+        const size_t repaired = log.find("; repaired");
+        const size_t line = repaired == std::string::npos ? 0 : log.rfind('\n', repaired) + 1;
+        EXPECT_EQ(repaired, std::string::npos) << role << " logged: " << log.substr(line, repaired - line);
+    }
 }
 
 // The member quits the game during the battle; the owner is told and leaves the battle.
