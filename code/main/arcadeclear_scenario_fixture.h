@@ -141,7 +141,8 @@ protected:
     // up to the test's one limit.
     void FinishSaveFlow()
     {
-        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < until) {
             UpdateSaveLoadDialog();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }

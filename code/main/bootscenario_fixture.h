@@ -61,7 +61,9 @@
 #include "tools/sampledata.h"
 
 // The one limit of a scenario: its waits for the game's threads last until the state they wait
-// for comes and give up only at this limit, which ends a hang and nothing else.
+// for comes and give up only this long after they began, which ends a hang and nothing else. Each
+// wait has the whole limit: a busy machine that runs the test's own frames slowly does not use
+// up the time a later wait has.
 inline constexpr std::chrono::seconds kScenarioLimit{600};
 
 // The graphics device's test setting for the scenarios: every target drawn at 1/8 of its size in
@@ -77,7 +79,6 @@ protected:
 
     void SetUp() override
     {
-        limit_ = std::chrono::steady_clock::now() + kScenarioLimit;
         ClearToolMode();
         // The wake-up goes to the boot screens only when the configured language is the
         // storefront's; a language chosen in an earlier scenario's options must not carry over.
@@ -164,7 +165,8 @@ protected:
         // A save the run started (the main menu saves changed data by itself) ends before the data
         // folder goes: left half done, its flow and writer thread would carry into the next
         // scenario's start-up load.
-        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < until) {
             UpdateSaveLoadDialog();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -243,9 +245,14 @@ protected:
         }
         return done();
     }
-    // The moment a wait for another thread gives up: the test's one limit, which ends a hang and
-    // nothing else.
-    virtual std::chrono::steady_clock::time_point LoadedWaitUntil() { return limit_; }
+    // How long a wait for another thread lasts at most: the test's one limit, which ends a hang
+    // and nothing else.
+    [[nodiscard]] virtual std::chrono::seconds WaitLimit() const { return kScenarioLimit; }
+    // The moment a wait for another thread that begins now gives up.
+    [[nodiscard]] std::chrono::steady_clock::time_point LoadedWaitUntil() const
+    {
+        return std::chrono::steady_clock::now() + WaitLimit();
+    }
     // Frames until the condition holds, for a condition another thread decides (a loader, the
     // storefront's worker, another copy): the thread runs in its own time, so the wait lasts until
     // the state comes, however many frames a busy machine runs meanwhile, and gives up only at the
@@ -269,7 +276,8 @@ protected:
     {
         bool held = false;
         std::vector<uint16_t> answers = {host::kPadUp, host::kPadA};
-        while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (GetSceneState().sceneId == 2 && std::chrono::steady_clock::now() < until) {
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
             if (AnswerReplayCheck()) continue;
@@ -334,6 +342,20 @@ protected:
         }
         return done();
     }
+    // The same presses for a condition another thread decides (a storefront request, another
+    // copy's answer): they go on until it holds, however many frames that takes, and give up only
+    // at the test's one limit.
+    template <typename Fn>
+    bool PressUntilLoaded(uint16_t button, Fn done)
+    {
+        const auto until = LoadedWaitUntil();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return done();
+            Press(button);
+            for (int f = 0; f < 8 && !done(); ++f) Step();
+        }
+        return true;
+    }
 
     // From the main menu, versus, "Replays" (the fourth item of the versus submenu), until the
     // viewer has read the replay collection.
@@ -365,7 +387,6 @@ protected:
     }
 
     TempDataFolder folder_;
-    std::chrono::steady_clock::time_point limit_{};
     bool cursorChecked_ = false;
     int32_t configuredLanguage_ = 0;
     CDSoundDevice device_;

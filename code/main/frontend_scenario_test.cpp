@@ -190,7 +190,8 @@ TEST_F(FrontEndScenario, BootMarkerAndStartUpMenuChoiceSurviveARestart)
 {
     const auto save = [this] {
         BeginSystemSave();
-        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < until) {
             UpdateSaveLoadDialog();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
@@ -290,7 +291,8 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
     ResetSystemSaveData();
     ASSERT_EQ(settings.GetDifficultyPlusOne(), 3);
     BeginSystemLoad();
-    while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+    const auto until = LoadedWaitUntil();
+    while (IsSaveLoadBusy() && std::chrono::steady_clock::now() < until) {
         UpdateSaveLoadDialog();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

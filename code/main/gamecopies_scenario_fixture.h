@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -32,13 +33,17 @@
 #include "network/match/networkversion.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
+#include "tools/sample_stage.h"
 #include "tools/sample_storefront.h"
 
-// The one limit of a copy's role test: its waits for other copies and for the game's threads
-// last until the mark or the state they wait for comes, or the other copy ended without it, and
-// give up only at this limit, which ends a hang and nothing else. The meeting ends a copy that
-// still runs a minute later.
+// The one limit of a copy's role test: each of its waits for other copies and for the game's
+// threads lasts until the mark or the state it waits for comes, or the other copy ended without
+// it, and gives up only this long after it began, which ends a hang and nothing else.
 inline constexpr std::chrono::seconds kGameCopyLimit{420};
+// The meeting's own guard against a copy that hangs outside any wait (a frame that never
+// returns): it ends a copy still running this long after it started, far longer than a role
+// takes on a busy machine.
+inline constexpr std::chrono::minutes kGameCopyRunLimit{20};
 
 // Waits in wall time, without running a game, until a copy's mark is in the marks folder, the
 // mark that says the copy has ended (when given) is there, or the moment given has passed: true
@@ -101,7 +106,7 @@ public:
                                {"ZV_COPY_MEETING", folder_.string()},
                                {"ZV_COPY_ROLE", role},
                                {"ZV_STORE_USER", user}};
-        options.timeoutMs = int(std::chrono::milliseconds(kGameCopyLimit + std::chrono::seconds(60)).count());
+        options.timeoutMs = int(std::chrono::milliseconds(kGameCopyRunLimit).count());
         copies_.push_back(std::make_unique<Copy>());
         copies_.back()->role = role;
         return copies_.back()->process.Start(options);
@@ -116,8 +121,15 @@ public:
             EXPECT_FALSE(result.timedOut) << copy->role << " did not finish";
             EXPECT_EQ(result.exitCode, 0) << copy->role << " failed (its test output is above)\n"
                                           << result.standardError.substr(0, 4000);
+            logs_[copy->role] = result.standardError;
         }
         copies_.clear();
+    }
+    // What the copy of that role logged (its error output), once it has been waited for.
+    [[nodiscard]] std::string Log(const std::string& role) const
+    {
+        const auto log = logs_.find(role);
+        return log != logs_.end() ? log->second : std::string();
     }
 
 private:
@@ -129,6 +141,7 @@ private:
     std::unique_ptr<host::store::Service> service_;
     bool started_ = false;
     std::vector<std::unique_ptr<Copy>> copies_;
+    std::map<std::string, std::string> logs_;
 };
 
 // One copy's side: the online scenarios' fixture signed in to the meeting's service as the copy's
@@ -136,11 +149,13 @@ private:
 // in the meeting between its runs, as a player's stays on their machine.
 class GameCopyScenario : public OnlineMenuScenarioFixture {
 protected:
-    // The network version the copies compare before they meet.
+    // The network version the copies compare before they meet, and the stages they fight on.
     void AddScenarioSampleData(CSampleDataBuilder& data) override
     {
         OnlineMenuScenarioFixture::AddScenarioSampleData(data);
         AddStorefrontSampleData(data);
+        // The stage list: the stage an online battle names must be one the copies can fight on.
+        AddStageSampleData(data);
     }
     void SetUp() override
     {
@@ -159,8 +174,6 @@ protected:
         ASSERT_NE(user_.context.client, nullptr) << "no storefront service: " << why;
         keptSave_ = meeting_ / "saves" / user / kSaveFolder;
         OnlineMenuScenarioFixture::SetUp();
-        // Every wait for the game's threads or another copy lasts until the copy's one limit.
-        limit_ = std::chrono::steady_clock::now() + kGameCopyLimit;
         // A copy keeps the program's own pace of 60 frames a second: the match session's and the
         // room's waits and retries count frames, and the other copy answers in wall time.
         SetUnpacedFrames(false);
@@ -181,6 +194,8 @@ protected:
             std::filesystem::copy(folder_.path() / kSaveFolder, keptSave_, std::filesystem::copy_options::recursive);
         }
     }
+    // Every wait for the game's threads or another copy lasts up to the copy's one limit.
+    [[nodiscard]] std::chrono::seconds WaitLimit() const override { return kGameCopyLimit; }
     // Leaves a mark for the other copies.
     void Mark(const std::string& word, const std::string& text = {})
     {
@@ -213,7 +228,7 @@ protected:
     std::string WaitForMarkBeforeStart(const std::string& role, const std::string& word)
     {
         const std::filesystem::path path = meeting_ / "marks" / (role + "." + word);
-        const bool left = WaitForMarkFile(path, limit_, meeting_ / "marks" / (role + "." + GameCopyEndedMark()));
+        const bool left = WaitForMarkFile(path, LoadedWaitUntil(), meeting_ / "marks" / (role + "." + GameCopyEndedMark()));
         EXPECT_TRUE(left) << role << " never marked \"" << word << "\"";
         if (!left) return {};
         std::ifstream in(path);
@@ -249,8 +264,10 @@ protected:
                                    std::chrono::seconds(90)))
             << "room screen " << RoomScreen().State() << " view " << RoomController().RoomView().State() << " room "
             << GetNetworkRoom().State() << " dialog " << Dialog();
-        // The room's help line and key guide slide in at the bottom of the room screen.
-        ASSERT_TRUE(RunUntil([] { return RoomScreen().Layout().HelpSequence().state == 3; }, 120))
+        // The room's help line and key guide slide in at the bottom of the room screen. The line
+        // is waited for as the screen is: the screen that runs it follows the room, which the
+        // other copies move in their own time.
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomScreen().Layout().HelpSequence().state == 3; }))
             << "help line " << RoomScreen().Layout().HelpSequence().state;
     }
     // From the top menu: the room search lists the owner's room first; the member picks it and
@@ -283,14 +300,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
         EXPECT_FALSE(RoomController().CreatedRoom());
     }
-    // In the found rooms: the first row is picked once the owner's line is measured, and the room
-    // screen of the joined room takes the input.
+    // In the found rooms: the first row is picked once the owner's line is measured (the owner's
+    // copy answers the measure in its own time), and the room screen of the joined room takes the
+    // input.
     void PickTheFirstFoundRoom()
     {
-        for (int t = 0; t < 200 && RoomController().State() == CPlayerMatchController::kStateRoomList; ++t) {
-            Press(host::kPadA);
-            for (int f = 0; f < 8 && RoomController().State() == CPlayerMatchController::kStateRoomList; ++f) Step();
-        }
+        ASSERT_TRUE(PressUntilLoaded(host::kPadA, [] { return RoomController().State() != CPlayerMatchController::kStateRoomList; }))
+            << "the first found room was never picked";
         ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
         EXPECT_FALSE(RoomController().CreatedRoom());
     }

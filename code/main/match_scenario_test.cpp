@@ -307,7 +307,8 @@ protected:
     void RunToPresentationAndWaitForTheLoader()
     {
         ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
-        while (GetVsLoadThread().IsRunning() && std::chrono::steady_clock::now() < LoadedWaitUntil())
+        const auto until = LoadedWaitUntil();
+        while (GetVsLoadThread().IsRunning() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_FALSE(GetVsLoadThread().IsRunning()) << "the battle's loader did not finish";
     }

@@ -109,7 +109,8 @@ protected:
         // The screen's loader threads run in their own time: the wait lasts until the screen shows,
         // up to the test's one limit.
         double share = LitShare();
-        while (share <= kDrawnShare && std::chrono::steady_clock::now() < LoadedWaitUntil()) share = LitShare();
+        const auto until = LoadedWaitUntil();
+        while (share <= kDrawnShare && std::chrono::steady_clock::now() < until) share = LitShare();
         std::printf("%-28s %5.1f%% of the frame lit\n", screen.c_str(), share * 100);
         EXPECT_GT(share, kDrawnShare) << screen << " leaves the screen black";
     }

@@ -81,7 +81,8 @@ protected:
             record.SetScore(2000 - 10 * i);
             record.SetScoreData(nullptr, 0, details.data(), details.size());
             ASSERT_TRUE(rival.As([&] { return record.Start(1); }));
-            while (record.Poll() && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+            const auto until = LoadedWaitUntil();
+            while (record.Poll() && std::chrono::steady_clock::now() < until) {
                 world_.Frame();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -6,6 +6,7 @@
 // rows; a phrase the owner picks arrives in the member's chat log with its sound.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -92,7 +93,8 @@ protected:
     {
         CPlayerMatchSearchResultProcess& results = GetPlayerMatchMenuContainer().Results();
         const CNetworkRoomInfoPanel& panel = results.infoPanel;
-        ASSERT_TRUE(RunUntil([&] { return panel.state >= CNetworkRoomInfoPanel::kSlidingIn; }, 600))
+        // The panel slides in once the chosen room's details have come from the storefront.
+        ASSERT_TRUE(RunUntilLoaded([&] { return panel.state >= CNetworkRoomInfoPanel::kSlidingIn; }))
             << "results " << results.state << " panel " << panel.state;
         const int32_t firstX = panel.X();
         int frames = 0;
@@ -124,7 +126,8 @@ protected:
             ASSERT_TRUE(RunUntilLoaded([&] { return fighter.active; })) << "fighter place " << place;
             EXPECT_EQ(int32_t(fighter.position.x), expected[place].x) << place;
             EXPECT_EQ(int32_t(fighter.position.y), expected[place].y) << place;
-            EXPECT_TRUE(RunUntil([&] { return Screen().Layout().FighterCard(place).state == CNetworkMemberPanel::kShown; }, 120))
+            // A card fades in once the room has the fighter's name, which the other copy sends.
+            EXPECT_TRUE(RunUntilLoaded([&] { return Screen().Layout().FighterCard(place).state == CNetworkMemberPanel::kShown; }))
                 << "fighter card " << place;
         }
     }
@@ -183,8 +186,11 @@ protected:
         ASSERT_EQ(menu.SelectedSlot(), kLeaveRoomSlot);
         Press(host::kPadA);
         if (question != -1) ASSERT_TRUE(RunUntil([&] { return Dialog() == question; }, 120)) << "dialog " << Dialog();
+        // The room is left once the storefront's worker has left its lobby: the wait lasts until
+        // then, up to the test's one limit.
         bool fadedToMenu = false;
-        for (int t = 0; t < 120 && Controller().State() == CPlayerMatchController::kStateInRoom; ++t) {
+        const auto until = LoadedWaitUntil();
+        while (Controller().State() == CPlayerMatchController::kStateInRoom && std::chrono::steady_clock::now() < until) {
             if (IsNetworkDialogFullyOpen()) Press(host::kPadA);
             for (int f = 0; f < 10; ++f) {
                 Step();
@@ -231,7 +237,9 @@ TEST_F(PlayerMatchCopy, DISABLED_Owner)
     Press(host::kPadDown);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return picker.open == 0; }, 60));
-    ASSERT_TRUE(RunUntil([] { return LastChatLine().memberValid; }, 120)) << "the owner's own line";
+    // The phrase goes out to the room's members, this copy among them, and comes back as a line
+    // through the room's connection in its own time.
+    ASSERT_TRUE(RunUntilLoaded([] { return LastChatLine().memberValid; })) << "the owner's own line";
     EXPECT_EQ(LastChatLine().phraseList, 0);
     EXPECT_EQ(LastChatLine().phraseNumber, kChimePhrase);
     Mark("posted");
@@ -307,8 +315,9 @@ TEST_F(PlayerMatchCopy, DISABLED_Joiner)
     // The owner's game is gone: the room is lost, its message shown and answered.
     AwaitMark("OwnerAgain", "ending");
     std::vector<int32_t> messages;
+    const auto until = LoadedWaitUntil();
     while (Controller().State() == CPlayerMatchController::kStateInRoom || IsNetworkDialogActive()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), LoadedWaitUntil())
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
             << "player match " << Controller().State() << " menu " << Menu().state << " dialog " << Dialog();
         if (IsNetworkDialogActive() && (messages.empty() || messages.back() != Dialog())) messages.push_back(Dialog());
         if (IsNetworkDialogFullyOpen()) Press(host::kPadA);
@@ -338,8 +347,9 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
     }, 120)) << "player match " << Controller().State();
     EXPECT_EQ(Dialog(), 26);
     EXPECT_STREQ(GetRoomSettingDraft().search.keyword, "ROOM");
+    // The search menu comes back once the storefront's worker has ended the cancelled search.
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([] { return Controller().State() == CPlayerMatchController::kStateSearchMenu; }, 600))
+    ASSERT_TRUE(RunUntilLoaded([] { return Controller().State() == CPlayerMatchController::kStateSearchMenu; }))
         << "player match " << Controller().State() << " dialog " << Dialog();
     for (int f = 0; f < 10; ++f) Step();
 
@@ -368,7 +378,8 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
     EXPECT_STREQ(line.text, GetPlayerMatchSessionRecord().members[0].name.c_str());
     EXPECT_EQ(line.phraseList, 0);
     EXPECT_EQ(line.phraseNumber, kChimePhrase);
-    EXPECT_TRUE(RunUntil([&] { return ownerChimeLoaded_; }, 120)) << "the owner's row loaded the chime and played it";
+    // The chime's sound loads on a loader thread before it plays.
+    EXPECT_TRUE(RunUntilLoaded([&] { return ownerChimeLoaded_; })) << "the owner's row loaded the chime and played it";
     Mark("read");
 
     // The member, on the second fighter place, presses confirm: it is ready.

@@ -99,7 +99,8 @@ protected:
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
-        while (next <= kComparedFrames && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (next <= kComparedFrames && std::chrono::steady_clock::now() < until) {
             GGPOSession* session = GetRollbackSession();
             if (session == nullptr || GetSceneState().sceneId != kSceneBattle) break;
             Step({ScriptedPad(side, played++)});
@@ -200,11 +201,9 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
         << "room search " << rooms.state << ", list " << int(list.state) << ", dialog " << Dialog();
     ASSERT_EQ(rooms.resultList.RowCount(), 1) << "the host's room again";
     EXPECT_EQ(rooms.resultList.state, CNetworkConfigResultList::kInput);
-    // Once the host's line is measured the room can be joined.
-    for (int t = 0; t < 200 && rooms.state == 4; ++t) {
-        Press(host::kPadA);
-        for (int f = 0; f < 8 && rooms.state == 4; ++f) Step();
-    }
+    // Once the host's line is measured the room can be joined: the host's copy answers the
+    // measure in its own time.
+    ASSERT_TRUE(PressUntilLoaded(host::kPadA, [&] { return rooms.state != 4; })) << "the host's room was never joined";
     bool faded = false;
     const auto watchFade = [&] { faded = faded || list.state == ResultPageState::kFadingOut || list.state == ResultPageState::kFaded; };
     ASSERT_NO_FATAL_FAILURE(TakeTheMatch(watchFade));

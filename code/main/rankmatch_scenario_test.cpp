@@ -21,10 +21,11 @@ namespace {
 
 class RankMatchScenario : public OnlineMenuScenarioFixture {
 protected:
-    // The matching left by a cancel (code 6): the top menu takes input again.
+    // The matching left by a cancel (code 6): the top menu takes input again once the matching has
+    // stopped what it started on the storefront's worker.
     void ReturnsToTheTopMenu()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }, 600))
+        ASSERT_TRUE(RunUntilLoaded([] { return Menu().state == OnlineMenuState::kTopMenu && Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu; }))
             << "state " << Menu().state << ", setting menu " << SettingMenu().state;
         EXPECT_EQ(Menu().matching.result, 6);
         EXPECT_NE(SettingMenu().Answer(), CNetworkConfigMenu::kAnswerNone) << "the setting menu has closed";
@@ -117,11 +118,7 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     // opens again, the transition scene back on its idle layer. The search reads the cancel button
     // only in its waiting states, which it reaches when the storefront's worker has answered: the
     // presses go on until the notice shows, up to the test's one limit.
-    while (Dialog() != 17 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
-        Press(host::kPadB);
-        for (int f = 0; f < 8 && Dialog() != 17; ++f) Step();
-    }
-    ASSERT_EQ(Dialog(), 17) << "process " << Menu().matching.process.state;
+    ASSERT_TRUE(PressUntilLoaded(host::kPadB, [] { return Dialog() == 17; })) << "process " << Menu().matching.process.state;
     EXPECT_EQ(scene.rankMatch.notice.closeFlag, 1);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(Menu().state, OnlineMenuState::kMatching);
@@ -177,11 +174,9 @@ TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheM
     ASSERT_TRUE(RunUntil([&] { return process.mode == CNetworkMatchingProcess::kModeRoomList && process.roomProcess.IsBusy(); }, 600))
         << "process " << process.state << ", room search " << process.roomProcess.state;
     for (int f = 0; f < 30; ++f) Step();
-    for (int t = 0; t < 60 && RootMenu().state != CNetworkRankMatchRootMenu::kInput; ++t) {
-        Press(host::kPadB);
-        for (int f = 0; f < 8 && RootMenu().state != CNetworkRankMatchRootMenu::kInput; ++f) Step();
-    }
-    ASSERT_EQ(RootMenu().state, CNetworkRankMatchRootMenu::kInput)
+    // The cancel stops the room search on the storefront's worker, which decides when the root
+    // menu opens again.
+    ASSERT_TRUE(PressUntilLoaded(host::kPadB, [] { return RootMenu().state == CNetworkRankMatchRootMenu::kInput; }))
         << "process " << process.state << ", room search " << process.roomProcess.state << ", dialog " << Dialog();
     EXPECT_EQ(process.mode, CNetworkMatchingProcess::kModeAuto);
     Press(host::kPadB);
@@ -204,7 +199,8 @@ TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobody
     Press(host::kPadStart);
     const CNetworkMatchingProcess& process = Menu().matching.process;
     int32_t searchingFrames = 0;
-    while (Dialog() != 185 && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+    const auto until = LoadedWaitUntil();
+    while (Dialog() != 185 && std::chrono::steady_clock::now() < until) {
         Step();
         if (process.roomProcess.state == 2) ++searchingFrames;
     }
@@ -221,14 +217,16 @@ TEST_F(RankMatchScenario, TheServiceGoingAwayWhileSearchingLeavesThroughALeaveDi
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
     ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    // The search starts on the storefront's worker, which decides when.
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] {
+    ASSERT_TRUE(RunUntilLoaded([] {
         return GetNetworkMenuLoadingScene().IsInLayer(CNetworkMenuLoadingScene::kQuerySearchingNotice);
-    }, 600)) << "process " << Menu().matching.process.state;
+    })) << "process " << Menu().matching.process.state;
     // The matching ends with a problem code (8, 9 or 10: leave reasons 2, 1 or 0) and the online
     // menu leaves after the session has ended (wait kind 1).
+    // The lost service shows in the answers of the storefront's worker, in its own time.
     world_.hub.SetServerConnected(false);
-    ASSERT_TRUE(RunUntil([] { return Menu().state != OnlineMenuState::kMatching; }, 3000)) << "process " << Menu().matching.process.state;
+    ASSERT_TRUE(RunUntilLoaded([] { return Menu().state != OnlineMenuState::kMatching; })) << "process " << Menu().matching.process.state;
     EXPECT_EQ(Menu().leave.wait, NetworkMenuLeaveWait::kSession);
     EXPECT_NE(Menu().leave.reason, NetworkMenuLeaveReason::kNone);
     ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());

@@ -119,7 +119,8 @@ protected:
         std::ostringstream lines;
         int32_t next = 0;
         int32_t played = 0;
-        while (GetSceneState().sceneId == kSceneBattle && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (GetSceneState().sceneId == kSceneBattle && std::chrono::steady_clock::now() < until) {
             const uint16_t pad = fights ? FightingPad(side, played++) : uint16_t(0);
             Step({pad});
             next = SharedBattleChecksums::TakeConfirmed(next, kComparedFrames, lines);
@@ -131,11 +132,12 @@ protected:
     }
 
     // Back in the room the winner's seat (the first player's, 0) plays its win effect and the
-    // loser's seat its lose effect, each once.
+    // loser's seat its lose effect, each once. The seats' marks wait for the other member's
+    // result to come back into the room, in that copy's own time.
     void SeesTheResultEffects()
     {
         const std::vector<int32_t> win{CNetworkResultEffect::kWin}, lose{CNetworkResultEffect::kLose};
-        EXPECT_TRUE(RunUntil([&] { return !effects_[0].empty() && !effects_[1].empty(); }, 600)) << "no result effects";
+        EXPECT_TRUE(RunUntilLoaded([&] { return !effects_[0].empty() && !effects_[1].empty(); })) << "no result effects";
         for (int f = 0; f < 200; ++f) Step();
         EXPECT_EQ(effects_[0], win) << "seat 0";
         EXPECT_EQ(effects_[1], lose) << "seat 1";
@@ -295,6 +297,13 @@ TEST(RoomBattleCopies, BothReadyFightTheRoomBattleAndComeBackToTheRoom)
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Owner", "room owner"));
     ASSERT_TRUE(meeting.Start("RoomBattleCopy", "Member", "room member"));
     meeting.ExpectEveryCopyPassed();
+    // Both copies have the stages and characters the battle names: nothing was repaired.
+    for (const char* role : {"Owner", "Member"}) {
+        const std::string log = meeting.Log(role);
+        const size_t repaired = log.find("; repaired");
+        const size_t line = repaired == std::string::npos ? 0 : log.rfind('\n', repaired) + 1;
+        EXPECT_EQ(repaired, std::string::npos) << role << " logged: " << log.substr(line, repaired - line);
+    }
 }
 
 // The member quits the game during the battle; the owner is told and leaves the battle.

@@ -124,10 +124,11 @@ TEST_F(RoomMatchCopy, DISABLED_Third)
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return Dialog() == 73 && IsNetworkDialogFullyOpen(); }, 300))
         << "dialog " << Dialog() << " room " << Room().State();
-    ASSERT_TRUE(RunUntil([&] {
+    // The room is left once the storefront's worker has left its lobby.
+    ASSERT_TRUE(RunUntilLoaded([&] {
         if (Dialog() == 73 && IsNetworkDialogFullyOpen()) Press(host::kPadA);
         return RoomController().State() != CPlayerMatchController::kStateInRoom;
-    }, 1200))
+    }))
         << "room " << Room().State() << " dialog " << Dialog();
     EXPECT_TRUE(Room().State() == -1 || Room().State() == 0) << Room().State();
     Mark("left");

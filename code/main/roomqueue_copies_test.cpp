@@ -154,8 +154,10 @@ protected:
                                    std::chrono::seconds(60)))
             << "found " << results.count;
         EXPECT_EQ(results.rooms[0].roomName, "ROOM C");
+        // The row draws the owner's avatar once the list is up, which waits for the rest of the
+        // search's answers from the storefront's worker.
         const CNetworkAvatar& avatar = results.rowSlots[0].avatar;
-        ASSERT_TRUE(RunUntil([&] { return avatar.setUp; }, 120)) << "the row's avatar is set up";
+        ASSERT_TRUE(RunUntilLoaded([&] { return avatar.setUp; })) << "the row's avatar is set up";
         EXPECT_EQ(avatar.character, results.rooms[0].ownerCharacter);
         EXPECT_TRUE(avatar.figure.set) << "the character's avatar graphics are loaded";
     }
@@ -216,7 +218,9 @@ protected:
         EXPECT_EQ(Tap(host::kPadRightShoulder), std::set<int>{156});
         EXPECT_TRUE(watch.IsReserved()) << "button 4 reserves the replay";
         EXPECT_EQ(std::string(watch.reservation.noticeText), GetOnlineMenuTexts().watchReservedOn);
-        ASSERT_TRUE(RunUntil([&] { return !noticeX_.empty() && noticeX_.back() == 1280; }, 600))
+        // The overlay draws only on the battle's frames, which go on as the fighters' copies send
+        // their inputs: the notice's counters follow their pace, not this copy's frames.
+        ASSERT_TRUE(RunUntilLoaded([&] { return !noticeX_.empty() && noticeX_.back() == 1280; }))
             << "the notice never slid out; last x " << (noticeX_.empty() ? -1 : noticeX_.back());
         const std::vector<int32_t> in{1227, 1175, 1122, 1070, 1017, 965, 912};
         const std::vector<int32_t> out{912, 965, 1017, 1070, 1122, 1175, 1227, 1280};

@@ -206,8 +206,9 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     // Removed by the owner: the room ends with its message, answered, and the member is back in
     // the search menu it found the room from.
     std::vector<int32_t> messages;
+    const auto until = LoadedWaitUntil();
     while (RoomController().State() == CPlayerMatchController::kStateInRoom || IsNetworkDialogActive()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), LoadedWaitUntil())
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
             << "player match " << RoomController().State() << " room " << Room().State() << " dialog " << Dialog();
         if (IsNetworkDialogActive() && (messages.empty() || messages.back() != Dialog())) messages.push_back(Dialog());
         if (IsNetworkDialogFullyOpen()) Press(host::kPadA);

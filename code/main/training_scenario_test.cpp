@@ -96,7 +96,8 @@ protected:
         EnterTrainingSelect();
         // The select's screens load on their own threads and take the presses once loaded: the
         // presses go on until the select is left, up to the test's one limit.
-        while (GetSceneState().sceneId == kSceneCharaSelectId && std::chrono::steady_clock::now() < LoadedWaitUntil()) {
+        const auto until = LoadedWaitUntil();
+        while (GetSceneState().sceneId == kSceneCharaSelectId && std::chrono::steady_clock::now() < until) {
             PressOn(0, host::kPadA);
             for (int i = 0; i < 20; ++i) Step();
             if (GetBgSelect().state == 3) PressOn(0, host::kPadA);
