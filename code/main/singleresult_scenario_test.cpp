@@ -9,9 +9,11 @@
 #include <cstdlib>
 
 #include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/match_scenario_fixture.h"
+#include "code/padinput/padstate.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene/acresult/acresult.h"
 #include "code/scene/charagrid.h"
@@ -222,6 +224,43 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kAcResultSurvival; }, 400));
     EXPECT_EQ(GetSceneState().sceneId, kSceneGameClear);
     EXPECT_EQ(ScriptInt("finalized"), 1) << "the script was finalised before it was released";
+
+    // Leaving the result closed the player's credit line with the short notice: the side's entry
+    // ends 180 frames later, and the game clear, which waits for both sides to be idle, ends then.
+    CAppCredit& credit = GetAppCredit();
+    EXPECT_EQ(credit.Side(0).state, CREDIT_SIDE_RECORD::kShortNoticeState);
+    int notice = 0;
+    while (credit.IsAnySideActive() && notice < 1000) {
+        Step();
+        ++notice;
+    }
+    EXPECT_LE(notice, 180) << "the short notice alone, not the 600-frame notice before it";
+    EXPECT_GT(notice, 150);
+    EXPECT_EQ(GetPlayerPad(0), -1) << "the side's entry ended";
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneGameClear; }, 1200));
+
+    // The player starts the next run at once from the single-player menu the run's end leads to,
+    // survival again, and stands still: the side's line has no timer, so the pad stays the
+    // player's for the whole battle (the old notice would have ended the entry 780 frames in).
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 400)) << "the run's end";
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));
+    CSingleMenuCS& again = *GetSingleMenu();
+    if (again.page == kSinglePageChara) {
+        Press(host::kPadA, 1);
+        ASSERT_TRUE(RunUntil([&again] { return again.page == kSinglePageMode && again.transition == 6; }, 100));
+    }
+    ASSERT_EQ(again.modeIndex, 3) << "the menu keeps the last mode";
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 2000));
+    const int pad = GetPlayerPad(0);
+    EXPECT_EQ(pad, 1) << "the player's pad";
+    for (int frame = 0; frame < 900 && GetSceneState().sceneId == kSceneBattle; ++frame) {
+        Step();
+        ASSERT_EQ(GetPlayerPad(0), pad) << "frame " << frame << " of the next run's battle";
+    }
 }
 
 // Score attack and time attack from the single-player menu: the mode's option page accepted and
