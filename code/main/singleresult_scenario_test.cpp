@@ -2,20 +2,24 @@
 // single-player menu's survival, the light select and the course menu, the first battle won by walking in
 // and punching, the second lost by standing still, then the result screen of the run (its script
 // and sheets from the sample data), ranked by the sample rank table, the record stored, the
-// upload question declined, and the game clear that ends every survival run.
+// upload question declined, and the game clear that ends every survival run; the player's credit
+// line closes with the short notice, and the next run, started at once, keeps the player's pad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/match_scenario_fixture.h"
+#include "code/padinput/padstate.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene/acresult/acresult.h"
 #include "code/scene/charaselect/charagrid.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysmessage.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/singlemenu.h"
@@ -222,6 +226,59 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kAcResultSurvival; }, 400));
     EXPECT_EQ(GetSceneState().sceneId, kSceneGameClear);
     EXPECT_EQ(ScriptInt("finalized"), 1) << "the script was finalised before it was released";
+
+    // Leaving the result closed the player's credit line with the short notice: the side's entry
+    // ends 180 frames later, and the game clear, which waits for both sides to be idle, ends then.
+    CAppCredit& credit = GetAppCredit();
+    EXPECT_EQ(credit.Side(0).state, CREDIT_SIDE_RECORD::kShortNoticeState);
+    int notice = 0;
+    while (credit.IsAnySideActive() && notice < 1000) {
+        Step();
+        ++notice;
+    }
+    EXPECT_LE(notice, 180) << "the short notice alone, not the 600-frame notice before it";
+    EXPECT_GT(notice, 150);
+    EXPECT_EQ(GetPlayerPad(0), -1) << "the side's entry ended";
+    // The screen then ends on the player's press.
+    for (int tries = 0; tries < 20 && GetSceneState().sceneId == kSceneGameClear; ++tries) {
+        Press(host::kPadA, 1);
+        for (int f = 0; f < 8; ++f) Step();
+    }
+    ASSERT_NE(GetSceneState().sceneId, kSceneGameClear);
+
+    // The player starts the next run at once from the single-player menu the run's end leads to,
+    // survival again, and stands still: the side's line has no timer, so the pad stays the
+    // player's for the whole battle (the old notice would have ended the entry 780 frames in).
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 400)) << "the run's end";
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state >= 3; }))
+        << "menu state " << (GetSingleMenu() != nullptr ? GetSingleMenu()->state : -1);
+    if (GetSingleMenu()->state == 5) {
+        // The notice of the points the run paid is closed first.
+        ASSERT_TRUE(RunUntil([] { return GetPointGainDialog().state == 2; }, 200));
+        Press(host::kPadA, 1);
+    }
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->state == 3; }, 200)) << "menu state " << GetSingleMenu()->state;
+    CSingleMenuCS& again = *GetSingleMenu();
+    if (again.page == kSinglePageChara) {
+        Press(host::kPadA, 1);
+        ASSERT_TRUE(RunUntil([&again] { return again.page == kSinglePageMode && again.transition == 6; }, 100));
+    }
+    ASSERT_EQ(again.modeIndex, 3) << "the menu keeps the last mode";
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 2000));
+    const int pad = GetPlayerPad(0);
+    EXPECT_EQ(pad, 1) << "the player's pad";
+    // Left to the computer, the run ends on its result screen.
+    int frames = 0;
+    for (; frames < 200000 && GetSceneState().sceneId != kAcResultSurvival; ++frames) {
+        Step();
+        ASSERT_EQ(GetPlayerPad(0), pad) << "frame " << frames << " of the next run, scene " << GetSceneState().sceneId;
+    }
+    EXPECT_EQ(GetSceneState().sceneId, kAcResultSurvival);
+    EXPECT_GT(frames, 780) << "the run outlasts the notice that used to end the entry";
 }
 
 // Score attack and time attack from the single-player menu: the mode's option page accepted and

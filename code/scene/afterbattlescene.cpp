@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -234,6 +235,8 @@ void EnterAfterBattle()
     if (IsRankMatchBattle()) GetMatchSession().windowHiding = 1;
     // The room hears the battle's result from its first fighter and counts it.
     if (!g_preview.active && IsRoomBattle()) EnterRoomBattleOver(winner);
+    // The side lines a versus series showed are done with, except between two players' matches.
+    if (PlayType() != 1) ClearCreditSideTexts();
     // The music level from the sound settings, as on every entry.
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
@@ -363,6 +366,9 @@ void StepContinue()
         if (pad.TestStart(1)) {
             st.continueDecided = 1;
             ContinueScene_SetDoContinue();
+            // The run goes on: the side's line leaves the continue countdown, whose end would
+            // otherwise end the side's entry in the middle of the next battle.
+            GetAppCredit().SetSideText(side);
             // The play so far is booked as one play of the side, whose play timer starts again.
             StopPlayCategory(side);
             StartPlayTimer(side);
@@ -547,10 +553,12 @@ int32_t AfterBattleUpdate()
     case kAfterBattleStepEndMenu: StepEndMenu(); break;
     case kAfterBattleStepContinue: StepContinue(); break;
     case kAfterBattleStepGameOver:
+        GetAppCredit().CloseSideAtRunEnd(AfterBattleLocalSide());
         CSceneControl::RequestGameOver(0);
         st.fadeAlpha = 255;
         break;
     case kAfterBattleStepGameClear:
+        GetAppCredit().CloseSideAtRunEnd(AfterBattleLocalSide());
         CSceneControl::RequestGameClear(GetLocalPcInfo().chara, 0);
         st.fadeAlpha = 255;
         break;

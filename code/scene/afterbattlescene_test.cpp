@@ -25,6 +25,7 @@
 #include <chrono>
 #include <thread>
 
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene/battle/pointawards.h"
@@ -359,16 +360,21 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         int32_t playType, modeCode, winner;
         int32_t scene;
         uint32_t paid;
+        int32_t creditState;  // the local side's credit line afterwards (the mode start gave it 1)
     };
     const Case cases[] = {
-        {"versus with a winner: the end menu", 2, -1, 1, kEndMenu, 500},
-        {"versus drawn: no demo, the end menu", 1, -1, -1, kEndMenu, 0},
-        {"arcade lost: the continue without its script ends in game over", 0, 0, 1, 18, 0},
-        {"score attack lost: no demo, its result scene, paid by its score", 0, 2, 1, 8, 350},
-        {"arcade drawn: game over at once", 0, 0, -1, 18, 0},
+        {"versus with a winner: the end menu", 2, -1, 1, kEndMenu, 500, 1},
+        {"versus drawn: no demo, the end menu", 1, -1, -1, kEndMenu, 0, 1},
+        {"arcade lost: the continue without its script ends in game over", 0, 0, 1, 18, 0, CAppCredit::kContinueState},
+        {"score attack lost: no demo, its result scene, paid by its score", 0, 2, 1, 8, 350, 1},
+        {"arcade drawn: game over at once, the side's short notice running", 0, 0, -1, 18, 0,
+         CREDIT_SIDE_RECORD::kShortNoticeState},
     };
     for (const Case& c : cases) {
         SetUp();
+        GetAppCredit().ResetSides();
+        GetAppCredit().SetSideText(0);
+        GetAppCredit().Side(0).text = "3 WINS";
         GetBtlStatus().battleMode = c.playType;
         GetBtlStatus().localSide = 0;
         GetBtlStatus().playKind = c.modeCode;
@@ -385,8 +391,11 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
             EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
         }
         EXPECT_EQ(GetPointWallet(), c.paid) << c.name;
+        EXPECT_EQ(GetAppCredit().Side(0).state, c.creditState) << c.name;
+        EXPECT_EQ(GetAppCredit().Side(0).text, c.playType == 1 ? "3 WINS" : "") << c.name << ": kept between two players' matches";
         LeaveWinDemoScene(0, 0, 1);
     }
+    GetAppCredit().ResetSides();
 }
 
 }  // namespace

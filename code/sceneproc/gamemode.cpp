@@ -4,6 +4,7 @@
 
 #include "code/playerresult/playerresult.h"
 #include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
@@ -40,10 +41,21 @@ int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t r
 {
     BTL_STATUS& play = GetBtlStatus();
     play.localSide = side != 0 ? 1 : 0;
+    ClearCreditSideTexts();
     if (battleMode < 0 || battleMode > 6) return 1;
     GetSceneState().sceneFlag = 0;
     ApplyVoiceSeVolume();
     play.battleMode = battleMode;
+    // The playing sides take their custom credit line: both in a versus match and in training,
+    // the local side alone in the one-player modes. The line has no timer, so a side's entry
+    // lasts the whole run, until a result or end screen closes it.
+    CAppCredit& credit = GetAppCredit();
+    if (battleMode >= 1 && battleMode <= 3) {
+        credit.SetSideText(0);
+        credit.SetSideText(1);
+    } else {
+        credit.SetSideText(play.localSide);
+    }
     switch (battleMode) {
     case 0:
         play.playKind = -1;

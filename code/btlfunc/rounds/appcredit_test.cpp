@@ -85,6 +85,72 @@ TEST_F(AppCredit, ANoticeRunsOutIntoTheShortNoticeAndThatEndsTheSideEntry)
     EXPECT_EQ(credit.GetCreditTextKind(0), 1) << "and shows the status line";
 }
 
+// What a mode start (the custom line) and a run's end do to the two sides, and on which frame
+// after it each side's entry ends by itself (its pad given up): 0 already idle, -1 it lasts.
+TEST_F(AppCredit, ModeStartsAndRunEndsMoveTheSidesThroughTheirStates)
+{
+    using Op = void (*)(CAppCredit&);
+    const struct {
+        const char* what;
+        int32_t from0, from1;
+        Op op;
+        int32_t to0, to1;
+        int32_t idleAt0, idleAt1;
+    } cases[] = {
+        {"a mode start gives an idle side its line, which has no timer", 0, 0,
+         [](CAppCredit& c) { c.SetSideText(0); }, 1, 0, -1, 0},
+        {"a run started during the last run's short notice keeps the side's entry", 5, 0,
+         [](CAppCredit& c) { c.SetSideText(0); }, 1, 0, -1, 0},
+        {"a continue taken leaves the countdown for the line", 2, 0,
+         [](CAppCredit& c) { c.SetSideText(0); }, 1, 0, -1, 0},
+        {"a run's end: the short notice at once", 1, 0,
+         [](CAppCredit& c) { c.CloseSideAtRunEnd(0); }, 5, 0, 180, 0},
+        {"a run's end closes the other side's line", 1, 1,
+         [](CAppCredit& c) { c.CloseSideAtRunEnd(0); }, 5, 5, 180, 180},
+        {"a run's end closes the other side's profile notice", 1, 3,
+         [](CAppCredit& c) { c.CloseSideAtRunEnd(1); }, 5, 5, 180, 180},
+        {"a run's end leaves the other side's countdown running", 1, 2,
+         [](CAppCredit& c) { c.CloseSideAtRunEnd(0); }, 5, 2, 180, 780},
+        {"the side notice alone runs its 600 frames first", 1, 0,
+         [](CAppCredit& c) { c.StartSideNotice(0); }, 2, 0, 780, 0},
+    };
+    CAppCredit& credit = GetAppCredit();
+    const auto enter = [&credit](int32_t side, int32_t state) {
+        switch (state) {
+        case 1: credit.SetSideText(side); break;
+        case 2:  // the countdown, without closing the other side
+            credit.Side(side).state = CAppCredit::kContinueState;
+            credit.Side(side).limit = credit.Side(side).timer = CREDIT_SIDE_RECORD::kNoticeFrames;
+            credit.Side(side).timerActive = 1;
+            break;
+        case 3: credit.StartSideProfileNotice(side); break;
+        case 5: credit.StartSideShortNotice(side); break;
+        default: break;
+        }
+    };
+    for (const auto& c : cases) {
+        credit.ResetSides();
+        AssignPlayerPad(0, 0, 0);
+        enter(0, c.from0);
+        enter(1, c.from1);
+        credit.Side(0).text = "the last mode's line";
+        c.op(credit);
+        EXPECT_EQ(credit.Side(0).state, c.to0) << c.what;
+        EXPECT_EQ(credit.Side(1).state, c.to1) << c.what;
+        int32_t idleAt[2] = {credit.Side(0).state == 0 ? 0 : -1, credit.Side(1).state == 0 ? 0 : -1};
+        for (int32_t frame = 1; frame <= 1000 && (idleAt[0] < 0 || idleAt[1] < 0); ++frame) {
+            Step();
+            for (int32_t side : {0, 1})
+                if (idleAt[side] < 0 && credit.Side(side).state == 0) idleAt[side] = frame;
+        }
+        EXPECT_EQ(idleAt[0], c.idleAt0) << c.what;
+        EXPECT_EQ(idleAt[1], c.idleAt1) << c.what;
+        EXPECT_EQ(GetPlayerPad(0), c.idleAt0 < 0 ? 0 : -1) << c.what << ": side 0's pad";
+        EXPECT_TRUE(credit.Side(0).text.empty()) << c.what << ": the last mode's line is gone";
+    }
+    AssignPlayerPad(0, 0, 0);
+}
+
 TEST_F(AppCredit, SideLinesFollowTheTextKindAndTheInsertCoinLineBlinks)
 {
     CAppCredit& credit = GetAppCredit();

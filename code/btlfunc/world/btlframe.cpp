@@ -238,6 +238,12 @@ void CAppCredit::StartSideShortNotice(int32_t side)
     Side(side).StartShortNotice(CREDIT_SIDE_RECORD::kShortNoticeFrames);
 }
 
+void CAppCredit::CloseSideAtRunEnd(int32_t side)
+{
+    StartSideNotice(side);
+    StartSideShortNotice(side);
+}
+
 void CAppCredit::EndSideEntry(int32_t side)
 {
     CREDIT_SIDE_RECORD& r = Side(side);

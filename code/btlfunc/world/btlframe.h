@@ -111,6 +111,12 @@ public:
     // The notice after a side joined: state 2 with a full 600-frame timer.
     void StartSideNotice(int32_t side);
     void StartSideShortNotice(int32_t side);
+    // The end of a side's run (a result screen, the after-battle's game over or game clear, the
+    // ending): the side notice starts, which closes the other side's custom line or profile
+    // notice, and gives way at once to the side's short notice, whose end ends the side's entry.
+    // The end screens wait for both sides to be idle, so neither may be left on a line that has
+    // no timer.
+    void CloseSideAtRunEnd(int32_t side);
     // The side's entry ends: its play request, its match record and its pad are given up; idle.
     void EndSideEntry(int32_t side);
 

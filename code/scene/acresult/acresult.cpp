@@ -63,8 +63,7 @@ std::string WithThousands(uint64_t value)
 
 void LeaveResult(bool cleared)
 {
-    CAppCredit& credit = GetAppCredit();
-    credit.StartSideNotice(LocalSide());
+    GetAppCredit().CloseSideAtRunEnd(LocalSide());
     if (cleared) CSceneControl::RequestGameClear(LocalInfo().chara, 0);
     else CSceneControl::RequestGameOver(0);
 }

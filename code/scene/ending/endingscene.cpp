@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/scene/ending/endingbook.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/gamemode.h"
@@ -94,6 +96,8 @@ int32_t EndingSceneProc()
     }
     if (ending.finished == 0 && scene.entryParameter == 0) return 1;
     if (words.endingNextScene == kEndingToGameOver) {
+        // The end screen waits for the credit sides to be idle: the player's side closes.
+        GetAppCredit().CloseSideAtRunEnd(GetBtlStatus().localSide);
         ChangeScene(kGameOverScene);
     } else {
         words.demoBattle[0] = words.demoBattle[1] = 0;

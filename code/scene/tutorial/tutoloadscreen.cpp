@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/btlbg/stagelist.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/panimanager/pani_frame.h"
@@ -228,6 +229,8 @@ int32_t TutorialSceneProc()
     screen.Draw();
     if (result == 1) {
         PrepareLessonMatch();
+        // Both sides of the lesson take an empty custom credit line.
+        for (int32_t side : {0, 1}) GetAppCredit().SetSideText(side);
         screen.End(false);
         CSceneControl::RequestVersusLoad(0, 0);
     } else if (result != 0) {
