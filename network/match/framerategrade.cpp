@@ -2,6 +2,7 @@
 
 #include "network/profile/networkprofile.h"
 
+// The pacing samples of this machine's frames: one for the program.
 FrameRateSamples& GetFrameRateSamples()
 {
     static FrameRateSamples samples;

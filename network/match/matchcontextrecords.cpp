@@ -6,12 +6,20 @@
 // the records made on first use are made by their own type.
 #include "network/match/matchflowrecords.h"
 #include "network/match/matchlayercontrol.h"
+#include "network/match/matchnotice.h"
+#include "network/match/matchrecords.h"
 #include "network/match/matchsessioncontext.h"
 #include "network/match/netmatchwords.h"
+#include "network/match/networkversion.h"
+#include "network/match/onlineflags.h"
+#include "network/match/onlinematching.h"
 #include "network/match/peerhandshake.h"
+#include "network/match/selectcursor.h"
 #include "network/match/sessionsearch.h"
 #include "network/rollback/deferredachievement.h"
+#include "network/rollback/objnum.h"
 #include "network/rollback/rollbacksetup.h"
+#include "network/transport/waitcounter.h"
 
 // ---------------------------------------------------------------------------------------------
 // The session, its stream and the locks
@@ -184,4 +192,88 @@ CDeferredAchievementQueue& DeferredAchievements()
 MatchLayerControl& GetMatchLayerControl()
 {
     return MatchSessionContext().layerControl.Get([] { return new MatchLayerControl; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The local member, the search and the select screen
+
+CMatchMemberRecord& GetLocalMemberRecord()
+{
+    return MatchSessionContext().localMember.Get([] { return new CMatchMemberRecord; });
+}
+
+void SetAvoidingFlaggedPlayers(bool avoid)
+{
+    MatchSessionContext().avoidFlaggedPlayers = avoid;
+}
+
+bool IsAvoidingFlaggedPlayers()
+{
+    return MatchSessionContext().avoidFlaggedPlayers;
+}
+
+CNetworkTrainingWaitBattleData& GetTrainingWaitBattleData()
+{
+    return MatchSessionContext().trainingWaitBattle.Get([] { return new CNetworkTrainingWaitBattleData; });
+}
+
+CNetworkWantPlayerMatch& GetWantPlayerMatch()
+{
+    return MatchSessionContext().wantPlayerMatch.Get([] { return new CNetworkWantPlayerMatch; });
+}
+
+NetworkMatchingState& GetNetworkMatching()
+{
+    return MatchSessionContext().matching.Get([] { return new NetworkMatchingState; });
+}
+
+MatchNotice& GetMatchNotice()
+{
+    return MatchSessionContext().matchNotice.Get([] { return new MatchNotice; });
+}
+
+std::array<CSelPeerCursor, 2>& SelPeerCursors()
+{
+    return MatchSessionContext().selectCursors.Get([] { return new std::array<CSelPeerCursor, 2>{}; });
+}
+
+SeriesTally& GetSeriesTally()
+{
+    return MatchSessionContext().seriesTally.Get([] { return new SeriesTally; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The match layer's words and the network battle's settings
+
+OnlineMatchState& GetOnlineMatchState()
+{
+    return MatchSessionContext().onlineMatch.Get([] { return new OnlineMatchState; });
+}
+
+NetworkBattleSettings& GetNetworkBattleSettings()
+{
+    return MatchSessionContext().battleSettings.Get([] { return new NetworkBattleSettings; });
+}
+
+void ApplyNetworkBattleSettings()
+{
+    ++MatchSessionContext().battleSettingsApplied;
+}
+
+int32_t GetNetworkBattleSettingsApplied()
+{
+    return MatchSessionContext().battleSettingsApplied;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The battle's object numbers
+
+CObjNumManager& ObjNumManager()
+{
+    return MatchSessionContext().objectNumbers.Get([] { return new CObjNumManager; });
+}
+
+int32_t& ObjectIdCounter()
+{
+    return MatchSessionContext().objectIdCounter;
 }

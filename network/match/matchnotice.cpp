@@ -5,8 +5,9 @@
 #include "network/match/onlineflags.h"
 #include "network/match/onlinematching.h"
 
+// The notice itself is the match session context's (GetMatchNotice, matchcontextrecords.cpp).
 namespace {
-MatchNotice g_notice;
+// The online menus' text table and the scene's hooks: set once by the program for every notice.
 MatchNoticeTexts g_texts;
 MATCH_NOTICE_HOOKS g_hooks;
 
@@ -59,14 +60,15 @@ void StepKeyWait(MatchNoticeKeyWait& k)
 // The search ended: a notice for the ended search, or the notice closes with the menu's error.
 void OnSearchEnded()
 {
+    MatchNotice& notice = GetMatchNotice();
     const int32_t dialog = GetMatchingErrorDialog();
     if (GetNetworkMatching().result != 3) {
         CloseMatchNoticeWithError(dialog);
         return;
     }
-    g_notice.window.OpenMessage(dialog);
-    g_notice.keyWait.noticeShown = 1;
-    g_notice.subState = 0;
+    notice.window.OpenMessage(dialog);
+    notice.keyWait.noticeShown = 1;
+    notice.subState = 0;
     SetMatchNoticeMode(1);
     if (dialog == 20) Sound(143);
 }
@@ -116,7 +118,6 @@ void CNetworkMatchNotice::Step()
     }
 }
 
-MatchNotice& GetMatchNotice() { return g_notice; }
 
 void RefreshNetworkProblemCode()
 {
@@ -128,18 +129,19 @@ void RefreshNetworkProblemCode()
 
 void StepMatchNotice()
 {
-    if (g_notice.state == 0) return;
-    g_notice.window.Step();
-    StepPadLock(g_notice.keyWait);
-    StepKeyWait(g_notice.keyWait);
-    switch (g_notice.state) {
+    MatchNotice& notice = GetMatchNotice();
+    if (notice.state == 0) return;
+    notice.window.Step();
+    StepPadLock(notice.keyWait);
+    StepKeyWait(notice.keyWait);
+    switch (notice.state) {
     case 1: RefreshNetworkProblemCode(); break;
     case 2: {
         RefreshNetworkProblemCode();
         const int32_t report = PollBackgroundMatching();
         if (report == 1) {
             if (g_hooks.startFade) g_hooks.startFade();
-            g_notice.state = 3;
+            notice.state = 3;
         } else if (report == -1) {
             OnSearchEnded();
         }
@@ -148,7 +150,7 @@ void StepMatchNotice()
     case 3:
         if (g_hooks.stepFade == nullptr || !g_hooks.stepFade()) {
             ResetMatchingDialogState();
-            g_notice.state = 4;
+            notice.state = 4;
         }
         break;
     case 6:
@@ -165,19 +167,20 @@ void StepMatchNotice()
 
 bool OpenMatchNotice()
 {
-    switch (g_notice.subState) {
+    MatchNotice& notice = GetMatchNotice();
+    switch (notice.subState) {
     case 0:
-        g_notice.window.OpenWaiting();
+        notice.window.OpenWaiting();
         Sound(153);
         Sound(275);
-        g_notice.keyWait.Start();
-        g_notice.subState = 1;
+        notice.keyWait.Start();
+        notice.subState = 1;
         return false;
     case 1:
         if (!Confirm()) return false;
-        g_notice.window.Hide();
+        notice.window.Hide();
         Sound(151);
-        g_notice.subState = 2;
+        notice.subState = 2;
         return true;
     default: return true;
     }
@@ -185,9 +188,10 @@ bool OpenMatchNotice()
 
 void ResumeMatchNotice()
 {
-    if (g_notice.state == 8) return;
-    if (g_notice.state != 1 && g_notice.state != 6) SetMatchNoticeMode(1);
-    if (g_notice.state == 6) g_notice.state = 1;
+    MatchNotice& notice = GetMatchNotice();
+    if (notice.state == 8) return;
+    if (notice.state != 1 && notice.state != 6) SetMatchNoticeMode(1);
+    if (notice.state == 6) notice.state = 1;
     NetworkMatchingState& matching = GetNetworkMatching();
     if (matching.screen == 22 && matching.result == 2) {
         matching.result = 0;
@@ -196,38 +200,41 @@ void ResumeMatchNotice()
         CloseMatchNoticeWithError(23);
         return;
     }
-    g_notice.state = 2;
-    g_notice.subState = 0;
+    notice.state = 2;
+    notice.subState = 0;
 }
 
 void SetMatchNoticeMode(int32_t mode)
 {
-    if (g_notice.state == 8) return;
-    if (g_notice.state != 6 && g_notice.state != 7) {
+    MatchNotice& notice = GetMatchNotice();
+    if (notice.state == 8) return;
+    if (notice.state != 6 && notice.state != 7) {
         OnlineReturnFlags& flags = GetOnlineReturnFlags();
         flags.noticeMode = 0;
         flags.noticeRequestCount = 0;
         ResetMatchTransport();
         GetNetworkMatching().screen = 18;
     }
-    g_notice.state = mode == 1 ? 6 : 7;
+    notice.state = mode == 1 ? 6 : 7;
 }
 
 void SetMatchNoticeWaiting(uint8_t textChoice, int32_t mode)
 {
-    if (g_notice.state == 8) return;
-    g_notice.textChoice = textChoice;
-    const int32_t current = g_notice.state == 2 || g_notice.state == 6 ? 1 : 0;
+    MatchNotice& notice = GetMatchNotice();
+    if (notice.state == 8) return;
+    notice.textChoice = textChoice;
+    const int32_t current = notice.state == 2 || notice.state == 6 ? 1 : 0;
     if (current != mode) SetMatchNoticeMode(mode);
 }
 
 void CloseMatchNoticeWithError(int32_t dialogNumber)
 {
-    g_notice.state = 8;
-    g_notice.errorNumber = dialogNumber;
-    g_notice.keyWait = MatchNoticeKeyWait{};
+    MatchNotice& notice = GetMatchNotice();
+    notice.state = 8;
+    notice.errorNumber = dialogNumber;
+    notice.keyWait = MatchNoticeKeyWait{};
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     if (status.battleEndCode == 0) status.battleEndCode = 12;
 }
 
-void ResetMatchNotice() { g_notice = MatchNotice{}; }
+void ResetMatchNotice() { GetMatchNotice() = MatchNotice{}; }

@@ -53,9 +53,6 @@ bool ReadBlock(bytes::ByteReader& reader, uint8_t* raw, size_t limit, const char
     return true;
 }
 
-
-bool g_avoidFlagged = false;
-
 }  // namespace
 
 void CPlayerMatchRoomSettings::Reset()
@@ -206,12 +203,6 @@ void CPlayerMatchRoomSettings::WriteSessionData(uint8_t* buffer1, size_t* length
     bytes::SpanWriter nameWriter(std::span<uint8_t>(buffer2, 1024));
     WriteNameBlock(nameWriter);
     *length2 = nameWriter.position();
-}
-
-CPlayerMatchRoomSettings& GetCurrentRoomSettings()
-{
-    static CPlayerMatchRoomSettings settings;
-    return settings;
 }
 
 bool ReadCurrentRoomDelta(const uint8_t* body, size_t size)
@@ -373,12 +364,6 @@ void CMatchMemberRecord::SetExcludedAccount(const CNpAccountId& account)
     excludedAccount = SetAccountIdRecord(account.id, account.word);
 }
 
-CMatchMemberRecord& GetLocalMemberRecord()
-{
-    static CMatchMemberRecord record;
-    return record;
-}
-
 void SetLocalMemberRecord(uint32_t rating, int32_t rank, int32_t subRank, const char* name, uint32_t charaIndex,
                           const CNetworkCharaRecord& colour, int32_t frameRateGrade)
 {
@@ -411,20 +396,10 @@ bool ReadPeerEntry(bytes::ByteReader& reader)
     return GetLocalMemberRecord().peerEntry.Read(reader);
 }
 
-void SetAvoidingFlaggedPlayers(bool avoid)
-{
-    g_avoidFlagged = avoid;
-}
-
 uint64_t LocalUserId()
 {
     host::store::Client* client = GetStorefrontClient();
     return client ? client->GetSteamID() : 0;
-}
-
-bool IsAvoidingFlaggedPlayers()
-{
-    return g_avoidFlagged;
 }
 
 void WriteMatchRequest(bytes::SpanWriter& w)

@@ -1,13 +1,15 @@
 // One match session's state in one object: the session record and its stream, the twelve
 // reliable channels, the rollback session and its peer table, the relay's store and queue, the
 // block transfer, the packet hooks, the match and network mutexes and the receive thread that
-// feeds them. Whoever runs a match session creates its context; the free functions of the match
+// feeds them, and the records of the match flow around it (handshakes, search, select cursors,
+// series tally, the battle's object numbers). Whoever runs a match session creates its context; the free functions of the match
 // layer reach the context of the calling thread through the getters their own headers declare,
 // which live in the context's unit (matchcontextrecords.cpp), so no part includes this header. A thread reaches the context it is bound to, else
 // the program's own, so the program has one and a test binds a context per peer to run two peers
 // in one process. The receive thread a context starts is bound to that context.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -36,6 +38,16 @@ struct NetMatchWords;
 struct MatchLayerControl;
 struct RollbackRoomView;
 class CDeferredAchievementQueue;
+class CMatchMemberRecord;
+class CNetworkTrainingWaitBattleData;
+class CNetworkWantPlayerMatch;
+struct OnlineMatchState;
+struct NetworkBattleSettings;
+struct NetworkMatchingState;
+struct MatchNotice;
+struct CSelPeerCursor;
+class CObjNumManager;
+struct SeriesTally;
 
 class CMatchSessionContext {
 public:
@@ -97,6 +109,28 @@ public:
     OnlineContextPart<MatchLayerControl> layerControl;
     // What the rollback session's set-up reads of the room the match is played in.
     OnlineContextPart<RollbackRoomView> rollbackRoom;
+    // The local member's record the rank match's session data carries, and whether the search
+    // avoids flagged players.
+    OnlineContextPart<CMatchMemberRecord> localMember;
+    std::atomic<bool> avoidFlaggedPlayers{false};
+    // The training wait's battle and the player match the local player asked for.
+    OnlineContextPart<CNetworkTrainingWaitBattleData> trainingWaitBattle;
+    OnlineContextPart<CNetworkWantPlayerMatch> wantPlayerMatch;
+    // The match layer's words the title reads, the settings record of the network battle and how
+    // often it was applied.
+    OnlineContextPart<OnlineMatchState> onlineMatch;
+    OnlineContextPart<NetworkBattleSettings> battleSettings;
+    int32_t battleSettingsApplied = 0;
+    // The background search's state and its notice overlay.
+    OnlineContextPart<NetworkMatchingState> matching;
+    OnlineContextPart<MatchNotice> matchNotice;
+    // What each side's select cursor last reported.
+    OnlineContextPart<std::array<CSelPeerCursor, 2>> selectCursors;
+    // The wins and streaks of the series of games these players play.
+    OnlineContextPart<SeriesTally> seriesTally;
+    // The numbers handed to the battle's dynamic objects and the id counter of new battle objects.
+    OnlineContextPart<CObjNumManager> objectNumbers;
+    int32_t objectIdCounter = 1;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;

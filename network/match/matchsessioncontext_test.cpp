@@ -13,6 +13,18 @@
 
 #include "host/storefront_client.h"
 #include "host/storefront_hub.h"
+#include "network/match/matchnotice.h"
+#include "network/match/matchrecords.h"
+#include "network/match/networkversion.h"
+#include "network/match/onlineflags.h"
+#include "network/match/onlinematching.h"
+#include "network/match/selectcursor.h"
+#include "network/rollback/objnum.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/room/roombattle.h"
+#include "network/room/sessionclientcontext.h"
+#include "network/room/sessionsequence.h"
+#include "network/transport/waitcounter.h"
 #include "network/testing/peerhooks.h"
 #include "platform/storefront/onlinecontext.h"
 
@@ -224,6 +236,69 @@ TEST(TwoMatchSessions, APlayerMatchLinksBothSidesInOneProcess)
     // The program's own session took no part.
     MatchSessionContextBinding program(ThreadBoundContext<CMatchSessionContext>::Program());
     EXPECT_EQ(GetMatchSession().state, kMatchIdle);
+}
+
+// One peer's match session context and session client, bound together for one call.
+struct MatchAndRoomPeer {
+    std::unique_ptr<CMatchSessionContext> match = std::make_unique<CMatchSessionContext>();
+    CSessionClientContext room;
+    template <class Step>
+    auto Run(Step step)
+    {
+        MatchSessionContextBinding matchBinding(*match);
+        SessionClientBinding roomBinding(room);
+        return step();
+    }
+};
+
+// What one peer's match and room keep of their own: each record is changed while the first peer's
+// contexts are bound, and the second peer's, bound in turn, still holds its record as made.
+TEST(TwoMatchSessions, EachPeersMatchAndRoomRecordsAreItsOwn)
+{
+    struct Record {
+        const char* name;
+        void (*change)();
+        bool (*asMade)();
+    };
+    static const uint8_t kCursor[kSelectCursorMessageLength] = {kMsgMatchSelectCursor, 0, 1, 5, 2, 1};
+    const Record records[] = {
+        {"local member", [] { SetLocalMemberRecord(1500, 3, 1, "first", 4, {}, 4); },
+         [] { return GetLocalMemberRecord().rating != 1500; }},
+        {"avoid flagged players", [] { SetAvoidingFlaggedPlayers(true); }, [] { return !IsAvoidingFlaggedPlayers(); }},
+        {"training wait battle", [] { GetTrainingWaitBattleData().flag = 1; }, [] { return GetTrainingWaitBattleData().flag == 0; }},
+        {"wanted player match", [] { GetWantPlayerMatch().member.accountId = 77; },
+         [] { return GetWantPlayerMatch().member.accountId != 77; }},
+        {"online match words", [] { GetOnlineMatchState().localMember = 1; }, [] { return GetOnlineMatchState().localMember == -1; }},
+        {"battle settings", [] {
+             GetNetworkBattleSettings().kind = 3;
+             ApplyNetworkBattleSettings();
+         },
+         [] { return GetNetworkBattleSettings().kind == 0 && GetNetworkBattleSettingsApplied() == 0; }},
+        {"matching", [] { ResumeMatching(); }, [] { return GetNetworkMatching().resumes == 0; }},
+        {"match notice", [] { GetMatchNotice().state = 2; }, [] { return GetMatchNotice().state == 0; }},
+        {"select cursor", [] { ReadSelectCursorMessage(kCursor, kSelectCursorMessageLength); },
+         [] { return GetSelPeerCursor(1).chara == -1; }},
+        {"series tally", [] { RecordSeriesWinner(0); }, [] { return GetSeriesTally().games == 0; }},
+        {"object numbers", [] {
+             ObjNumManager().Take(1, 10, 20);
+             NextObjectId();
+         },
+         [] { return ObjNumManager().InUse().empty() && NextObjectId() == 1; }},
+        {"rollback buffers", [] { RollbackGlueSession().buffers.Give(RollbackGlueSession().buffers.Take()); },
+         [] { return RollbackBuffersMade() == 0; }},
+        {"room settings", [] { GetCurrentRoomSettings().SetRoomName("first"); }, [] { return GetCurrentRoomSettings().name[0] == 0; }},
+        {"room menu words", [] { GetNetworkMenuState().roomMenuMark = 1; }, [] { return GetNetworkMenuState().roomMenuMark == 0; }},
+        {"room battle watch", [] { GetRoomBattleWatch().endSync = 2; }, [] { return GetRoomBattleWatch().endSync == 0; }},
+        {"return words", [] { GetOnlineReturnFlags().roomReturn = 1; }, [] { return GetOnlineReturnFlags().roomReturn == 0; }},
+        {"session open", [] { OnlineMenuSessionOpenFlag() = 1; }, [] { return OnlineMenuSessionOpenFlag() == 0; }},
+        {"loading text", [] { SetNowLoadingMessage(900); }, [] { return NowLoadingMessageNumber() == 0; }},
+    };
+    MatchAndRoomPeer first, second;
+    for (const Record& record : records) {
+        first.Run(record.change);
+        EXPECT_FALSE(first.Run(record.asMade)) << record.name << ": the change did not take";
+        EXPECT_TRUE(second.Run(record.asMade)) << record.name << ": the second peer met the first's";
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "code/toolfunc/wordfilter.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 
+// The version of the program's network data: one file the program ships, the same for every match.
 namespace {
 int32_t g_version = -1;
 std::string g_text;
@@ -41,18 +42,6 @@ void ReleaseNetworkVersion()
 int32_t GetNetworkVersion()
 {
     return g_version;
-}
-
-CNetworkTrainingWaitBattleData& GetTrainingWaitBattleData()
-{
-    static CNetworkTrainingWaitBattleData data;
-    return data;
-}
-
-CNetworkWantPlayerMatch& GetWantPlayerMatch()
-{
-    static CNetworkWantPlayerMatch record;
-    return record;
 }
 
 bool CopyFilteredName(char (&destination)[64], const char* text)

@@ -2,23 +2,13 @@
 
 #include "network/match/matchstream.h"
 
+// The match layer's words, the battle settings and their count are the match session context's
+// (matchcontextrecords.cpp); the return words are the room's session client's
+// (sessionclientcontext.cpp).
 namespace {
-OnlineMatchState g_match;
-OnlineReturnFlags g_return;
+// Set by the storefront's lobby join callback, which names no match: one word for the program.
 bool g_lobbyJoinPending = false;
-NetworkBattleSettings g_settings;
-int32_t g_applied = 0;
 }  // namespace
 
-OnlineMatchState& GetOnlineMatchState() { return g_match; }
 bool IsNetworkMatchSet() { return GetMatchStream().networkBattle != 0; }
-OnlineReturnFlags& GetOnlineReturnFlags() { return g_return; }
 bool& LobbyJoinRequestPendingWord() { return g_lobbyJoinPending; }
-NetworkBattleSettings& GetNetworkBattleSettings() { return g_settings; }
-
-void ApplyNetworkBattleSettings()
-{
-    ++g_applied;
-}
-
-int32_t GetNetworkBattleSettingsApplied() { return g_applied; }

@@ -1,42 +1,48 @@
 #include "network/match/onlinematching.h"
 
+// The search's state is the match session context's (GetNetworkMatching, matchcontextrecords.cpp).
 namespace {
-NetworkMatchingState g_matching;
+// The online menu's matching process installs its steps once for the program.
 NetworkMatchingHooks g_matchingHooks;
 }  // namespace
 
 void SetNetworkMatchingHooks(const NetworkMatchingHooks& hooks) { g_matchingHooks = hooks; }
 
-NetworkMatchingState& GetNetworkMatching() { return g_matching; }
+int32_t PollBackgroundMatching() { return GetNetworkMatching().backgroundReport; }
 
-int32_t PollBackgroundMatching() { return g_matching.backgroundReport; }
-
-int32_t GetMatchingErrorDialog() { return g_matching.errorDialog; }
+int32_t GetMatchingErrorDialog() { return GetNetworkMatching().errorDialog; }
 
 void ResumeMatching()
 {
-    ++g_matching.resumes;
-    g_matching.backgroundReport = 0;
+    NetworkMatchingState& matching = GetNetworkMatching();
+    ++matching.resumes;
+    matching.backgroundReport = 0;
     if (g_matchingHooks.resume) g_matchingHooks.resume();
 }
 
 void PollMatchingSearch()
 {
-    ++g_matching.polls;
+    ++GetNetworkMatching().polls;
     if (g_matchingHooks.stepSearch) g_matchingHooks.stepSearch();
 }
 
 bool IsMatchingDialogBusy()
 {
     if (g_matchingHooks.dialogBusy) return g_matchingHooks.dialogBusy();
-    return g_matching.dialogState != 0 && g_matching.dialogState != 9;
+    const int32_t dialog = GetNetworkMatching().dialogState;
+    return dialog != 0 && dialog != 9;
 }
 
-bool IsMatchingSearchFinished() { return g_matching.result == 2 && g_matching.steps == 0; }
+bool IsMatchingSearchFinished()
+{
+    const NetworkMatchingState& matching = GetNetworkMatching();
+    return matching.result == 2 && matching.steps == 0;
+}
 
 void ResetMatchingDialogState()
 {
-    g_matching.dialogState = 0;
-    g_matching.backgroundReport = 0;
+    NetworkMatchingState& matching = GetNetworkMatching();
+    matching.dialogState = 0;
+    matching.backgroundReport = 0;
     if (g_matchingHooks.resetDialog) g_matchingHooks.resetDialog();
 }

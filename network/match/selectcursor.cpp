@@ -9,18 +9,16 @@ namespace {
 constexpr int32_t kColourCount = 47;
 constexpr uint8_t kNoChara = 255;
 
-std::array<CSelPeerCursor, 2> g_cursors{};
-
 }  // namespace
 
 CSelPeerCursor& GetSelPeerCursor(int32_t side)
 {
-    return g_cursors[size_t(side & 1)];
+    return SelPeerCursors()[size_t(side & 1)];
 }
 
 void ClearSelPeerCursors()
 {
-    g_cursors = {};
+    SelPeerCursors() = {};
 }
 
 std::vector<uint8_t> EncodeSelectCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided)
@@ -34,7 +32,7 @@ bool ReadSelectCursorMessage(const uint8_t* message, int32_t length)
 {
     if (message == nullptr || length < kSelectCursorMessageLength || message[0] != kMsgMatchSelectCursor) return false;
     if (message[2] > 1) return false;
-    CSelPeerCursor& r = g_cursors[message[2]];
+    CSelPeerCursor& r = SelPeerCursors()[message[2]];
     r.chara = message[3] == kNoChara ? -1 : message[3];
     r.colour = message[4] < kColourCount ? message[4] : 0;
     r.decided = message[5] != 0 ? 1 : 0;

@@ -3,6 +3,7 @@
 // the sender of a local side's cursor. The select screen follows the peer side's record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct CSelPeerCursor {
     int32_t remote = 0;  // set by the select screen while it follows the record
 };
 
+// Both sides' records, the match session context's.
+std::array<CSelPeerCursor, 2>& SelPeerCursors();
 CSelPeerCursor& GetSelPeerCursor(int32_t side);
 // Both records back to none (the select screen does it when it opens).
 void ClearSelPeerCursors();

@@ -7,6 +7,7 @@ struct Row {
     bool set = false;
     std::string text;
 };
+// The program's text table for web-API requests, the same for every user.
 Row g_rows[kWebApiTextRows];
 }  // namespace
 

@@ -19,6 +19,7 @@ constexpr size_t kSmallDataBytes = 31744;
 constexpr int32_t kProfileDataId = kCloudProfileDataId;
 constexpr int32_t kSmallDataId = 2;
 
+// The request slots of the signed-in player's cloud storage, which holds the program's profile.
 CWebApiSlotTable g_table;
 
 CNpAccountId LocalTarget()

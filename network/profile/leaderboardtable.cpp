@@ -10,6 +10,7 @@
 
 namespace {
 
+// The request slots of the signed-in player's leaderboard reads and writes.
 CWebApiSlotTable g_leaderboardTableTable;
 
 // Detail blocks are written big-endian into a buffer the size of the details field.

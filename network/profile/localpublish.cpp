@@ -63,6 +63,7 @@ void CopyName(CNetworkPlayerProfile& p, const char (&text)[64])
 
 }  // namespace
 
+// What the game installs once for the program: its tables and save data.
 LocalSelectionSources& GetLocalSelectionSources()
 {
     static LocalSelectionSources sources = LeastSources();

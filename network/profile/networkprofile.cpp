@@ -578,6 +578,8 @@ CNetworkRecentResults* CNetworkPlayerProfile::GetRecentResults(int index)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+// The signed-in player's profile and the two sides' copies: the program's, since the storefront's
+// threads that load and store the profile are bound to no match.
 CNetworkPlayerProfile& Profile(int which)
 {
     static CNetworkPlayerProfile profiles[3];

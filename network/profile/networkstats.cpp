@@ -32,6 +32,8 @@ constexpr int8_t kLossPoints[10][10] = {
     {0, 0, 0, 0, 0, -4, -6, -10, -20, -10},     {0, 0, 0, 0, 0, -2, -4, -6, -10, -20},
 };
 
+// The rank changes of the last match beside the profiles they came from: the program's, as the
+// profiles are.
 RankChangeResult g_rankChange[2];
 int32_t g_remembered[kProfileCharas] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+// The local player's single-player bests, from the program's save data.
 SinglePlayerBests& GetSinglePlayerBests()
 {
     static SinglePlayerBests bests;

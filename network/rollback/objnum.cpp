@@ -68,20 +68,8 @@ CObjNumManager_Element* CObjNumManager::FindByOwner(uint32_t owner) const
     return it == inUse_.end() ? nullptr : *it;
 }
 
-CObjNumManager& ObjNumManager()
-{
-    static CObjNumManager manager;
-    return manager;
-}
-
 void ReleaseAllObjectNumbers() { ObjNumManager().ReleaseGroup(-1); }
 void ReleaseGroupOne() { ObjNumManager().ReleaseGroup(1); }
-
-int32_t& ObjectIdCounter()
-{
-    static int32_t counter = 1;
-    return counter;
-}
 
 int32_t NextObjectId()
 {

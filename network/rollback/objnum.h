@@ -44,6 +44,7 @@ private:
     std::vector<CObjNumManager_Element> elements_;
 };
 
+// The match session context's manager and counter (matchcontextrecords.cpp).
 CObjNumManager& ObjNumManager();
 void ReleaseAllObjectNumbers();
 void ReleaseGroupOne();

@@ -15,38 +15,28 @@
 #include "network/rollback/rollbackrelay.h"
 #include "platform/storefront/onlinecontext.h"
 
+uint8_t* RollbackBufferPool::Take()
+{
+    ++inUse_;
+    if (!idle_.empty()) {
+        uint8_t* b = idle_.back().release();
+        idle_.pop_back();
+        return b;
+    }
+    ++made_;
+    return new uint8_t[kRollbackSnapshotBytes];
+}
+
+void RollbackBufferPool::Give(uint8_t* buffer)
+{
+    if (buffer == nullptr) return;
+    --inUse_;
+    idle_.emplace_back(buffer);
+}
+
 namespace {
 
-// Saved frames go into 1 MiB buffers that are made once and handed back by the free callback,
-// so a running battle allocates nothing per frame.
-struct BufferPool {
-    std::vector<std::unique_ptr<uint8_t[]>> idle;
-    size_t inUse = 0, made = 0;
-
-    uint8_t* Take()
-    {
-        ++inUse;
-        if (!idle.empty()) {
-            uint8_t* b = idle.back().release();
-            idle.pop_back();
-            return b;
-        }
-        ++made;
-        return new uint8_t[kRollbackSnapshotBytes];
-    }
-    void Give(uint8_t* b)
-    {
-        if (b == nullptr) return;
-        --inUse;
-        idle.emplace_back(b);
-    }
-} g_buffers;
-
-// The session's callbacks, made on first use. The pool and the callbacks are made before any
-// match-session context so that they outlive its session: a session still open when the program
-// ends hands its saved frames back through them as it is destroyed.
-GGPOSessionCallbacks g_callbacks;
-
+// The battle's hooks, installed once by the program for every session it runs.
 ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
 
 // The calling thread's match-session context's rollback session.
@@ -82,19 +72,13 @@ SessionTransport StorefrontTransport()
     return t;
 }
 
-GGPOSessionCallbacks& SessionCallbacks()
+bool SaveState(RollbackBufferPool& pool, unsigned char** buffer, int* length, int* checksum, int frame)
 {
-    if (!g_callbacks.save_game_state) g_callbacks = MakeRollbackCallbacks();
-    return g_callbacks;
-}
-
-bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
-{
-    uint8_t* b = g_buffers.Take();
+    uint8_t* b = pool.Take();
     CRollbackChecksum sum(b);
     const size_t written = g_rollbackHooks.saveSnapshot ? g_rollbackHooks.saveSnapshot({b, kRollbackSnapshotBytes}, sum) : 0;
     if (g_rollbackHooks.saveSnapshot != nullptr && written == 0) {
-        g_buffers.Give(b);
+        pool.Give(b);
         return false;  // the battle does not fit a saved frame; the kit carries on without it
     }
     *buffer = b;
@@ -149,13 +133,16 @@ ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return Glue().state; }
 
 GGPOSessionCallbacks MakeRollbackCallbacks()
 {
+    RollbackBufferPool* pool = &Glue().buffers;
     GGPOSessionCallbacks c;
     c.begin_game = [](const char*) { return true; };
-    c.save_game_state = SaveState;
+    c.save_game_state = [pool](unsigned char** buffer, int* length, int* checksum, int frame) {
+        return SaveState(*pool, buffer, length, checksum, frame);
+    };
     c.load_game_state = LoadState;
     c.after_resimulation = AfterResimulation;
     c.log_game_state = [](char*, unsigned char*, int) { return true; };
-    c.free_buffer = [](void* b) { g_buffers.Give(static_cast<uint8_t*>(b)); };
+    c.free_buffer = [pool](void* b) { pool->Give(static_cast<uint8_t*>(b)); };
     c.advance_frame = AdvanceFrame;
     c.on_event = [](GGPOEvent* e) { return e == nullptr || OnRollbackEvent(*e); };
     return c;
@@ -193,7 +180,8 @@ void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32
 
 void StartRollbackSession(uint16_t localPort, std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay)
 {
-    AdoptRollbackSession(std::make_unique<Peer2PeerBackend>(&SessionCallbacks(), "battle", localPort, 2,
+    GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
+    AdoptRollbackSession(std::make_unique<Peer2PeerBackend>(&callbacks, "battle", localPort, 2,
                                                             kRollbackInputBytes, StorefrontTransport()));
     Glue().session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
     Glue().session->SetDisconnectNotifyStart(kRollbackDisconnectNotifyStart);
@@ -203,7 +191,8 @@ void StartRollbackSession(uint16_t localPort, std::span<GGPOPlayer> players, int
 
 void StartRollbackSpectatorSession(uint16_t localPort, const char* hostAddress, uint16_t hostPort, uint64_t hostId)
 {
-    AdoptRollbackSession(std::make_unique<SpectatorBackend>(&SessionCallbacks(), "battle", localPort, 2,
+    GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
+    AdoptRollbackSession(std::make_unique<SpectatorBackend>(&callbacks, "battle", localPort, 2,
                                                             kRollbackInputBytes, hostAddress, hostPort, hostId,
                                                             StorefrontTransport()));
     RollbackPeerTable& t = GetRollbackPeerTable();
@@ -296,8 +285,8 @@ bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)
     return true;
 }
 
-size_t RollbackBuffersInUse() { return g_buffers.inUse; }
-size_t RollbackBuffersMade() { return g_buffers.made; }
+size_t RollbackBuffersInUse() { return Glue().buffers.InUse(); }
+size_t RollbackBuffersMade() { return Glue().buffers.Made(); }
 
 void ROLLBACK_CONNECTION_WAIT::Begin()
 {

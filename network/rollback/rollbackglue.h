@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "librariesandsdks/ggpo/ggponet.h"
 #include "network/rollback/rollbackchecksum.h"
@@ -59,7 +60,8 @@ struct ROLLBACK_GLUE_STATE {
 };
 ROLLBACK_GLUE_STATE& GetRollbackGlueState();
 
-// The kit's callback block bound to this glue.
+// The kit's callback block bound to this glue and to the calling thread's rollback session's
+// buffer pool.
 GGPOSessionCallbacks MakeRollbackCallbacks();
 // Takes over a session made with MakeRollbackCallbacks (a test's sync-test backend, or the
 // peer-to-peer backend of a match): resets the shared state, the peer table for two players.
@@ -138,11 +140,34 @@ struct ROLLBACK_SAVED_CHECKSUM {
     int32_t checksum = 0;
 };
 
+// Saved frames go into 1 MiB buffers that are made once and handed back by the kit's free
+// callback, so a running battle allocates nothing per frame. The pool belongs to one rollback
+// session's holder: the callbacks of a session name the pool they take from and give back to, so a
+// session destroyed on another thread still hands its frames back to its own pool.
+class RollbackBufferPool {
+public:
+    RollbackBufferPool() = default;
+    RollbackBufferPool(const RollbackBufferPool&) = delete;
+    RollbackBufferPool& operator=(const RollbackBufferPool&) = delete;
+
+    uint8_t* Take();
+    // Null gives nothing back.
+    void Give(uint8_t* buffer);
+    [[nodiscard]] size_t InUse() const { return inUse_; }
+    [[nodiscard]] size_t Made() const { return made_; }
+
+private:
+    std::vector<std::unique_ptr<uint8_t[]>> idle_;
+    size_t inUse_ = 0, made_ = 0;
+};
+
 // One match-session context's rollback session: the kit's session, the glue's words, the battle
 // logic frame when the session was taken over, the checksums of the latest saved frames by frame
 // (a re-simulated frame's save replaces the predicted one) and the two connection waits.
 struct ROLLBACK_GLUE_SESSION {
     ROLLBACK_GLUE_STATE state;
+    // Before the session, so that the session hands its saved frames back before the pool goes.
+    RollbackBufferPool buffers;
     std::unique_ptr<GGPOSession> session;
     uint32_t logicBase = 0;
     std::array<ROLLBACK_SAVED_CHECKSUM, 64> savedChecksums{};

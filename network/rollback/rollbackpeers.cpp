@@ -8,6 +8,7 @@
 
 namespace {
 
+// Installed once by the program's battle scene.
 BattleSceneQuery g_battleScene = nullptr;
 
 uint32_t RollbackPeerNowMs()

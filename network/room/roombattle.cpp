@@ -9,24 +9,12 @@
 
 namespace {
 
-NetworkMenuState g_roomMenuState;
-
-// What the battle screens keep of the room between the versus entry and the after-battle exit:
-// the owner the battle began with and the after-battle synchronisation (0 idle, 1 asked, 2
-// waiting for the owner's count, 3 done).
-struct RoomBattleWatch {
-    int32_t battleOwner = -1;
-    int32_t endSync = 0;
-    uint8_t processRequestSent = 0;
-};
-RoomBattleWatch g_battle;
-
 CNetworkRoom& Room() { return GetNetworkRoom(); }
 
 void AskForResultProcessing()
 {
     Room().SendToOwner(128);
-    g_battle.processRequestSent = 1;
+    GetRoomBattleWatch().processRequestSent = 1;
     Room().Flags().resultWait = 1;
 }
 
@@ -77,31 +65,30 @@ void FillRollbackRoomView()
 
 void StepBattleEndSync()
 {
-    if (g_battle.endSync == 1) {
+    RoomBattleWatch& watch = GetRoomBattleWatch();
+    if (watch.endSync == 1) {
         // The first fighter asks the owner to count the battle, unless as the owner it did so on
         // entering the after-battle screens.
-        if (RoomFighterPosition(LocalRoomMember()) == 0 && g_battle.processRequestSent == 0) AskForResultProcessing();
-        g_battle.endSync = 2;
+        if (RoomFighterPosition(LocalRoomMember()) == 0 && watch.processRequestSent == 0) AskForResultProcessing();
+        watch.endSync = 2;
     }
-    if (g_battle.endSync == 2 && !Room().Order().IsSeriesCountPending() && Room().Flags().resultWait == 0) g_battle.endSync = 3;
+    if (watch.endSync == 2 && !Room().Order().IsSeriesCountPending() && Room().Flags().resultWait == 0) watch.endSync = 3;
 }
 
 }  // namespace
 
-NetworkMenuState& GetNetworkMenuState() { return g_roomMenuState; }
-
 void ResetRoom()
 {
     ResetNetworkRoom();
-    g_roomMenuState = NetworkMenuState{};
-    g_battle = RoomBattleWatch{};
+    GetNetworkMenuState() = NetworkMenuState{};
+    GetRoomBattleWatch() = RoomBattleWatch{};
     GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
     GetRollbackRoomView() = RollbackRoomView{};
 }
 
 bool IsInRoom() { return Room().State() > 0; }
 bool IsRoomOwner() { return IsInRoom() && Room().IsOwner(); }
-bool RoomOwnerChanged() { return IsInRoom() && int32_t(Room().OwnerIndex()) != g_battle.battleOwner; }
+bool RoomOwnerChanged() { return IsInRoom() && int32_t(Room().OwnerIndex()) != GetRoomBattleWatch().battleOwner; }
 int32_t LocalRoomMember() { return Room().LocalIndex() < kRoomRows ? Room().LocalIndex() : -1; }
 
 int32_t RoomFighterPosition(int32_t member)
@@ -149,8 +136,7 @@ void UpdateRoom()
 void StartRoomBattle()
 {
     CNetworkRoom& room = Room();
-    g_battle = RoomBattleWatch{};
-    g_battle.battleOwner = int32_t(room.OwnerIndex());
+    GetRoomBattleWatch() = RoomBattleWatch{.battleOwner = int32_t(room.OwnerIndex())};
     room.Order().ClearPlayerValues();
     room.Flags().slotValues = {-1, -1};
     room.Order().ClearSeriesGameCount();
@@ -173,16 +159,18 @@ void EnterRoomBattleOver(int32_t winnerSide)
 
 void StartRoomBattleEndSync()
 {
-    if (g_battle.endSync == 0) g_battle.endSync = 1;
+    RoomBattleWatch& watch = GetRoomBattleWatch();
+    if (watch.endSync == 0) watch.endSync = 1;
 }
 
-bool IsRoomBattleEndSyncDone() { return g_battle.endSync >= 3; }
+bool IsRoomBattleEndSyncDone() { return GetRoomBattleWatch().endSync >= 3; }
 
 bool RoomAcceptsStep()
 {
     const int32_t kind = Room().MatchKind();
     if (kind < 0 || kind > 3) return true;
-    return (g_battle.endSync == 0 || g_battle.endSync >= 3) && Room().Flags().resultWait == 0;
+    const int32_t endSync = GetRoomBattleWatch().endSync;
+    return (endSync == 0 || endSync >= 3) && Room().Flags().resultWait == 0;
 }
 
 int32_t RoomSeriesLimit() { return GetRankIndexLimit(CurrentRoomRule(11)); }
@@ -190,7 +178,8 @@ bool IsRoomSeriesRunning() { return Room().IsSeriesRunning(); }
 
 void ClearRoomBattleLoaded()
 {
-    if (g_roomMenuState.roomMenuMark == 0) g_roomMenuState.inBattleMark = 0;
+    NetworkMenuState& menu = GetNetworkMenuState();
+    if (menu.roomMenuMark == 0) menu.inBattleMark = 0;
 }
 
 int32_t RoomMemberChoice(int32_t position)

@@ -1,7 +1,7 @@
 // The room as the versus screen, the battle's end and the after-battle screens see it: who fights
 // (the play order's slots 0 and 1), who owns the room, the owner's count of each battle and the
 // synchronisation that holds every member's after-battle screens until the owner has counted the
-// battle. Everything here reads and drives the program's room (`GetNetworkRoom`).
+// battle. Everything here reads and drives the calling thread's room (`GetNetworkRoom`).
 #pragma once
 
 #include <array>
@@ -32,6 +32,16 @@ struct NetworkMenuState {
     uint8_t spectatorSave = 0;
 };
 NetworkMenuState& GetNetworkMenuState();
+
+// What the battle screens keep of the room between the versus entry and the after-battle exit:
+// the owner the battle began with and the after-battle synchronisation (0 idle, 1 asked, 2
+// waiting for the owner's count, 3 done).
+struct RoomBattleWatch {
+    int32_t battleOwner = -1;
+    int32_t endSync = 0;
+    uint8_t processRequestSent = 0;
+};
+RoomBattleWatch& GetRoomBattleWatch();
 
 // Leaves the room: the program's room and the menus' words back to idle.
 void ResetRoom();

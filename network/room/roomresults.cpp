@@ -42,6 +42,7 @@ void PlayRoomSound(int32_t id)
     if (GetRoomScreenHooks().playMenuSound) GetRoomScreenHooks().playMenuSound(id);
 }
 
+// Installed once by the program's room screens, whichever room they show.
 RoomScreenHooks& GetRoomScreenHooks()
 {
     static RoomScreenHooks hooks;

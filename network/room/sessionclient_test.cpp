@@ -194,16 +194,19 @@ TEST_F(SessionClientWorld, JoinThroughThePlayerSessionChecksTheDataVersion)
 {
     ClientUser& a = Add("a");
     ClientUser& b = Add("b");
-    // The room carries data version 7; this program's version (no version file) is -1.
-    GetCurrentRoomSettings().dataVersion = 7;
-    GetCurrentRoomSettings().SetRoomName("seven");
-    a.As([] { SessionClient().sequence.StartCreate(); });
+    // a's room carries data version 7; this program's version (no version file) is -1.
+    a.As([] {
+        GetCurrentRoomSettings().dataVersion = 7;
+        GetCurrentRoomSettings().SetRoomName("seven");
+        SessionClient().sequence.StartCreate();
+    });
     ASSERT_TRUE(RunUntilDone(a, [] { return SessionClient().sequence.Update(); }));
     const std::string room = a.As([] {
         EXPECT_EQ(SessionClient().sequence.state, CSessionSequence::kDone);
         return std::string(GetNetwork().Session().GetJoinedRoomManager().SessionId());
     });
-    GetCurrentRoomSettings().Reset();
+    // b's own settings know nothing of a's room before the join reads them.
+    b.As([] { EXPECT_STRNE(GetCurrentRoomSettings().name, "seven"); });
 
     b.As([&] {
         RequestPendingLobbyJoin(std::stoull(room));
@@ -434,8 +437,8 @@ TEST_F(SessionClientWorld, PlayerMatchRoomFoundListedJoinedAndLeft)
     ClientUser& c = Add("c");
     GetRoomSettingDraft().maxMembers = 4;
     GetRoomSettingDraft().search.rankValue = 5;  // b's own rank lies within the room's 0 to 9
-    GetCurrentRoomSettings().rules[12] = 1;
     a.As([] {
+        GetCurrentRoomSettings().rules[12] = 1;
         SessionClient().sequence.StartCreate();
         OnlineMenuSessionOpenFlag() = 1;
     });
@@ -491,8 +494,10 @@ TEST_F(SessionClientWorld, PlayerMatchRoomFoundListedJoinedAndLeft)
     });
 
     // a changes a rule and republishes; b's next search, 300 frames on, sees it.
-    GetCurrentRoomSettings().rules[12] = 2;
-    a.As([] { UpdateSessionSearchAttributes(true, GetRoomSettingDraft(), GetCurrentRoomSettings()); });
+    a.As([] {
+        GetCurrentRoomSettings().rules[12] = 2;
+        UpdateSessionSearchAttributes(true, GetRoomSettingDraft(), GetCurrentRoomSettings());
+    });
     ASSERT_TRUE(RunUntilDone(a, [] { return SessionClient().attributes.Update(); }));
     a.As([] { EXPECT_EQ(SessionClient().attributes.state, CSessionAttributeUpdate::kDone); });
     b.As([] {

@@ -4,7 +4,10 @@
 // Every getter answers for the session client of the calling thread.
 #include "network/room/sessionclientcontext.h"
 
+#include "network/match/matchrecords.h"
+#include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 
 CSessionClientContext& SessionClient()
 {
@@ -59,4 +62,34 @@ CSessionAttributeUpdate& SessionAttributeUpdate()
 CNetworkRoom& GetNetworkRoom()
 {
     return SessionClient().room.Get([] { return new CNetworkRoom; });
+}
+
+CPlayerMatchRoomSettings& GetCurrentRoomSettings()
+{
+    return SessionClient().roomSettings.Get([] { return new CPlayerMatchRoomSettings; });
+}
+
+NetworkMenuState& GetNetworkMenuState()
+{
+    return SessionClient().menuState.Get([] { return new NetworkMenuState; });
+}
+
+RoomBattleWatch& GetRoomBattleWatch()
+{
+    return SessionClient().battleWatch.Get([] { return new RoomBattleWatch; });
+}
+
+OnlineReturnFlags& GetOnlineReturnFlags()
+{
+    return SessionClient().returnFlags.Get([] { return new OnlineReturnFlags; });
+}
+
+uint8_t& OnlineMenuSessionOpenFlag()
+{
+    return SessionClient().sessionOpen;
+}
+
+int32_t& NowLoadingMessageNumber()
+{
+    return SessionClient().nowLoadingMessage;
 }

@@ -10,6 +10,10 @@
 #include "platform/system/threadboundcontext.h"
 
 class CNetworkRoom;
+class CPlayerMatchRoomSettings;
+struct NetworkMenuState;
+struct RoomBattleWatch;
+struct OnlineReturnFlags;
 
 struct CSessionClientContext {
     static constexpr const char* kBoundContextName = "session client (SessionClientBinding)";
@@ -24,6 +28,16 @@ struct CSessionClientContext {
     CSessionAttributeUpdate attributes;
     // The online room this user is in, made by its own unit on first use.
     OnlineContextPart<CNetworkRoom> room;
+    // The settings of the room this user owns or is in, which its session data carries.
+    OnlineContextPart<CPlayerMatchRoomSettings> roomSettings;
+    // The online menus' words the battle screens read, what they keep of the room around its
+    // battle, and the words the title reads when the player leaves the room.
+    OnlineContextPart<NetworkMenuState> menuState;
+    OnlineContextPart<RoomBattleWatch> battleWatch;
+    OnlineContextPart<OnlineReturnFlags> returnFlags;
+    // Set while the online menus hold an open session; the now-loading overlay's text number.
+    uint8_t sessionOpen = 0;
+    int32_t nowLoadingMessage = 0;
 };
 
 // The calling thread's session client: the bound one, else the program's own (ThreadBoundContext).

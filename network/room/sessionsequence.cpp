@@ -139,12 +139,6 @@ void EndOnlineSession()
     OnlineMenuSessionOpenFlag() = 0;
 }
 
-uint8_t& OnlineMenuSessionOpenFlag()
-{
-    static uint8_t open = 0;
-    return open;
-}
-
 bool IsOnlineSessionBusy()
 {
     // Every test polls its record, so asking also moves the records on; the order is the menus'.
@@ -217,12 +211,6 @@ bool UpdateJoinTarget()
 
 bool IsJoinTargetReady() { return SessionJoinTarget().state == CSessionJoinTarget::kReady; }
 bool IsJoinTargetWaiting() { return SessionJoinTarget().state == CSessionJoinTarget::kOverlayOpen; }
-
-int32_t& NowLoadingMessageNumber()
-{
-    static int32_t number = 0;
-    return number;
-}
 
 void SetNowLoadingMessage(int32_t number) { NowLoadingMessageNumber() = number; }
 

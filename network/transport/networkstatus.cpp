@@ -10,6 +10,8 @@
 
 namespace {
 
+// The program's one network layer: its storefront connection words, its watch and its online mode
+// word, which the title and the online menus read whatever match or room is running.
 NetworkLayerStatus g_status;
 ConnectionWatch g_watch;
 int32_t g_onlineMode = 0;

@@ -15,6 +15,7 @@
 
 namespace {
 
+// A diagnostic count of every packet the program dropped, whichever session it was sent to.
 std::atomic<uint64_t> g_dropped{0};
 
 CRateLimitedLog g_dropLog("DropPacket");

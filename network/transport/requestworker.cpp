@@ -20,6 +20,7 @@ struct RequestQueue {
     int32_t state = 0;
 };
 
+// The network layer's one worker and its queue, shared by every request the program makes.
 RequestQueue& Queue()
 {
     static RequestQueue queue;

@@ -49,6 +49,7 @@ struct ProbeState {
     }
 };
 
+// One probe ring for the program: it measures the link to the current peer between battles.
 ProbeState& State()
 {
     static ProbeState state;

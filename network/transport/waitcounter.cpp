@@ -18,6 +18,7 @@ struct CounterSource {
     std::function<int64_t()> read;
 };
 
+// The machine's clock (or a test's in its place): one for the program.
 CounterSource& Source()
 {
     static CounterSource source;
@@ -41,6 +42,7 @@ struct IdleThread {
     }
 };
 
+// The network layer's one idle thread, started and joined by the program's network frame.
 IdleThread& Idle()
 {
     static IdleThread idle;
@@ -185,12 +187,6 @@ bool JoinNetworkIdleThread()
     lock.unlock();
     idle.thread.join();
     return false;
-}
-
-SeriesTally& GetSeriesTally()
-{
-    static SeriesTally tally;
-    return tally;
 }
 
 void RecordSeriesWinner(int32_t winner)

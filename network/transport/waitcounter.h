@@ -49,6 +49,7 @@ struct SeriesTally {
     int32_t bestStreak[2] = {};
     int32_t lastWinner = -1;
 };
+// The match session context's tally (matchcontextrecords.cpp).
 SeriesTally& GetSeriesTally();
 void RecordSeriesWinner(int32_t winner);
 void ClearSeriesTally();
