@@ -197,7 +197,8 @@ struct SCRIPT_OBJECT_WORDS {
 class CInUseByte {
 public:
     CInUseByte() = default;
-    CInUseByte(const CInUseByte&) = delete;
+    // A copy holds the value alone: it is kept in no table.
+    CInUseByte(const CInUseByte& other) : value_(other.value_) {}
     CInUseByte& operator=(const CInUseByte& other) { return *this = other.value_; }
     CInUseByte& operator=(uint8_t value)
     {
