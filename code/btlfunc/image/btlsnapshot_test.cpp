@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/image/btlimagerecords_fixture.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/motion/btlpush.h"
@@ -215,4 +217,51 @@ TEST(BattleSnapshot, AKeptSectionImageFollowsItsRecords)
     std::vector<uint8_t> tooShort(first.size() - 1);
     bytes::SpanWriter out(tooShort);
     EXPECT_FALSE(b.world.SaveImageSection(section, out));
+}
+
+// The pool's table of in-use bytes, which the save and the free-object search read instead of the
+// objects, agrees with every object after each kind of write: spawns, resets, a whole-pool reset,
+// and loads that free objects in use and take free ones (the load decodes into the scratch pool
+// and then swaps the pools, table and all).
+TEST(BattleSnapshot, ThePoolsInUseTableFollowsEveryWrite)
+{
+    battletest::SyntheticBattle b;
+    auto mismatches = [&] {
+        std::vector<int> slots;
+        for (int i = 0; i < kEffectPoolSize; ++i) {
+            if (b.world.EffectInUse(i) != (b.world.Effect(i).inUse != 0)) slots.push_back(i);
+        }
+        return slots;
+    };
+    auto spawn = [&](int n) {
+        for (int i = 0; i < n; ++i) ASSERT_NE(battletest::SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false), nullptr);
+    };
+    spawn(6);
+    b.world.Effect(1).ResetState(255);
+    b.world.Effect(4).ResetState(255);
+    EXPECT_EQ(mismatches(), std::vector<int>{});
+    const std::vector<uint8_t> image = b.world.SaveState();
+
+    // More spawned past the image's last object, two of the image's freed.
+    spawn(4);
+    b.world.Effect(0).ResetState(255);
+    b.world.Effect(2).ResetState(255);
+    ASSERT_TRUE(b.world.Effect(6).inUse);
+    EXPECT_EQ(mismatches(), std::vector<int>{});
+    const std::vector<uint8_t> later = b.world.SaveState();
+
+    for (const std::vector<uint8_t>* target : {&image, &later, &image}) {
+        ASSERT_TRUE(b.world.LoadState(*target));
+        EXPECT_EQ(mismatches(), std::vector<int>{});
+        EXPECT_EQ(b.world.SaveState(), *target);
+    }
+    EXPECT_FALSE(b.world.Effect(6).inUse);
+    EXPECT_TRUE(b.world.Effect(2).inUse);
+    const PL_EFFECT* free = b.world.AcquireEffect();
+    ASSERT_NE(free, nullptr);
+    EXPECT_FALSE(free->inUse) << "the search reads the table of the loaded pool";
+
+    ResetBattleEffects();
+    EXPECT_EQ(mismatches(), std::vector<int>{});
+    EXPECT_FALSE(b.world.EffectInUse(0));
 }

@@ -769,8 +769,10 @@ void VisitOptional(IO& io, Record* record, Visit visit)
 template <class IO>
 void VisitPlayer(IO& io, PLAYER_DATA& p)
 {
-    io.u8(p.inUse);
-    if (!p.inUse) return;
+    uint8_t inUse = p.inUse;
+    io.u8(inUse);
+    if constexpr (IO::kLoad) p.inUse = inUse;
+    if (!inUse) return;
     io.u32(p.playerFlags);
     EachField([&](int32_t& v) { io.i32(v); },
               p.playerWord, p.playerWord2, p.airSkillState, p.airSkillWord, p.shieldTiming);

@@ -286,16 +286,15 @@ const IMAGE_SECTION kSections[] = {
          // one; a run much longer than this would keep the summing from overlapping the writing.
          constexpr size_t kSumEvery = 1024;
          //
-         // Most of the pool is free, so the walk over it is kept to a test per object: the objects
-         // are reached from the pool's first one (the pool is one array), not looked up again after
-         // each write, and a run of free objects is measured from the last object written.
+         // Most of the pool is free, so the walk over it tests the pool's table of in-use bytes,
+         // not the objects: a free object is not touched at all, and a run of free objects is
+         // measured from the last object written.
          s.out.u32be(kGroupedEffectRecords);
          size_t summedTo = s.out.position();
-         const PL_EFFECT* pool = &w.Effect(0);
          int unwritten = 0;  // the first pool object not written yet
          for (int i = 0; i < kEffectPoolSize; ++i) {
-             const PL_EFFECT& e = pool[i];
-             if (!e.inUse) continue;
+             if (!w.EffectInUse(i)) continue;
+             const PL_EFFECT& e = w.Effect(i);
              s.out.zeros(size_t(i - unwritten));
              unwritten = i + 1;
              s.out.u8(e.inUse);
@@ -312,10 +311,14 @@ const IMAGE_SECTION kSections[] = {
          const EffectRecordForm form = ReadEffectRecordForm(in);
          if (form == EffectRecordForm::Unknown) return false;
          for (int i = 0; i < kEffectPoolSize; ++i) {
+             const uint8_t inUse = in.u8();
+             // An object free both here and in the image is not touched: the load writes no field
+             // of a free object but its unique byte, which is read only while the object is in use.
+             if (!inUse && !w.EffectInUse(i)) continue;
              PL_EFFECT& e = w.Effect(i);
-             e.inUse = in.u8();
-             e.unique = e.inUse ? in.u8() : 0;
-             if (!e.inUse) continue;
+             e.inUse = inUse;
+             e.unique = inUse ? in.u8() : 0;
+             if (!inUse) continue;
              const size_t read = form == EffectRecordForm::Grouped ? LoadEffectRecord(e, in) : LoadCharaState(e, in);
              if (read == 0) return false;
          }
@@ -669,8 +672,8 @@ bool CBattleWorld::CommitImageLoad()
     std::swap(effects_, scratch_->effects_);
     for (int i = 0; i < kEffectPoolSize; ++i) {
         // The ribbons and the per-frame marks stay with the live battle.
-        PL_EFFECT& now = effects_[size_t(i)];
-        PL_EFFECT& before = scratch_->effects_[size_t(i)];
+        PL_EFFECT& now = effects_->objects[size_t(i)];
+        PL_EFFECT& before = scratch_->effects_->objects[size_t(i)];
         std::swap(now.ribbon, before.ribbon);
         now.objNumberMark = before.objNumberMark;
         now.scriptSuppressed = before.scriptSuppressed;

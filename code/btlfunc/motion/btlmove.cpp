@@ -457,8 +457,9 @@ void SetOwnedEffectsFacing(CHARA_DATA& owner)
 {
     CBattleWorld& w = Battle();
     for (int i = 0; i < kEffectPoolSize; ++i) {
+        if (!w.EffectInUse(i)) continue;
         PL_EFFECT& e = w.Effect(i);
-        if (!e.inUse || e.owner != owner.id || !(e.objectFlags & kObjFlagParentMuki)) continue;
+        if (e.owner != owner.id || !(e.objectFlags & kObjFlagParentMuki)) continue;
         const uint8_t facing = owner.facing == 255 ? uint8_t(e.facing ? 0 : 1) : owner.facing;
         const bool changed = facing != e.facing;
         e.facing = e.requestedFacing = facing;

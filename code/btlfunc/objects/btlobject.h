@@ -189,6 +189,41 @@ struct SCRIPT_OBJECT_WORDS {
     int32_t superModeValue = 0, limitValue = 0;
 };
 
+// The in-use byte of a fighter or an effect. A pool effect's byte is also kept in its pool's table
+// of in-use bytes, one byte per object side by side, so that a walk over the pool (a save, a
+// search for a free object) reads that small table instead of touching every 2.7 KB object. The
+// byte is read as a plain byte and written only through Set (or an assignment, which calls it),
+// so the table can never differ from the objects.
+class CInUseByte {
+public:
+    CInUseByte() = default;
+    // A copy holds the value alone: it is kept in no table.
+    CInUseByte(const CInUseByte& other) : value_(other.value_) {}
+    CInUseByte& operator=(const CInUseByte& other) { return *this = other.value_; }
+    CInUseByte& operator=(uint8_t value)
+    {
+        Set(value);
+        return *this;
+    }
+    operator uint8_t() const { return value_; }
+
+    void Set(uint8_t value)
+    {
+        value_ = value;
+        if (tableEntry_) *tableEntry_ = value;
+    }
+    // Pool effects: the pool table's entry of this object, made equal to the byte now.
+    void KeepIn(uint8_t& tableEntry)
+    {
+        tableEntry_ = &tableEntry;
+        tableEntry = value_;
+    }
+
+private:
+    uint8_t value_ = 0;
+    uint8_t* tableEntry_ = nullptr;
+};
+
 constexpr int kPatternVariableCount = 20;
 constexpr int kObjectCounterCount = 10;
 constexpr int kPerMoveFlagCount = 19;
@@ -367,7 +402,7 @@ public:
     // The in-use byte of the fighter and the effect (their IsActive): set while the object takes
     // part in the battle. It sits in the common part so that IsLive reads it without asking the
     // record's kind which of the two it is; plain records answer IsActive instead.
-    uint8_t inUse = 0;
+    CInUseByte inUse;
     // The object's ribbon, when a script made one (drawing only: not saved).
     std::unique_ptr<LINE_PRIM_LIST> ribbon;
 };

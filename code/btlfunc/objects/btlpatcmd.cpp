@@ -336,7 +336,7 @@ void PullOrPush(CHARA_DATA& o, const CJudraIfRecord& c)
         if (w.Player(slot).IsActive()) pull(w.Player(slot));
     }
     for (int i = 0; i < kEffectPoolSize; ++i) {
-        if (w.Effect(i).inUse) pull(w.Effect(i));
+        if (w.EffectInUse(i)) pull(w.Effect(i));
     }
 }
 

@@ -15,7 +15,12 @@ void BindProgramBattle()
     battle_detail::g_programBattleBound.store(true, std::memory_order_release);
 }
 
-CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
+EFFECT_POOL::EFFECT_POOL()
+{
+    for (size_t i = 0; i < objects.size(); ++i) objects[i].inUse.KeepIn(inUse[i]);
+}
+
+CBattleWorld::CBattleWorld() : effects_(std::make_unique<EFFECT_POOL>())
 {
     for (int i = 0; i < kObjectCount; ++i) Object(ObjectId(i + 1))->id = ObjectId(i + 1);
     for (int i = 0; i < kFighterSlots; ++i) {
@@ -38,10 +43,9 @@ PL_EFFECT* CBattleWorld::AcquireEffect()
     // Once around the pool from the cursor: with every object in use the search ends empty.
     for (int n = 0; n < kEffectPoolSize; ++n) {
         const int index = (effectCursor + n) % kEffectPoolSize;
-        PL_EFFECT& e = effects_[size_t(index)];
-        if (!e.inUse) {
+        if (!EffectInUse(index)) {
             effectCursor = (index + 1) % kEffectPoolSize;
-            return &e;
+            return &Effect(index);
         }
     }
     return nullptr;

@@ -57,6 +57,17 @@ constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
 // A snapshot block holds the whole battle with all 2,000 effects alive.
 constexpr size_t kSnapshotBlockSize = 4u << 20;
 
+// The effect objects and their table of in-use bytes (see CInUseByte), made and moved together:
+// the objects keep their bytes in this table, so the two never part.
+struct EFFECT_POOL {
+    EFFECT_POOL();
+    EFFECT_POOL(const EFFECT_POOL&) = delete;
+    EFFECT_POOL& operator=(const EFFECT_POOL&) = delete;
+
+    std::array<uint8_t, kEffectPoolSize> inUse{};
+    std::array<PL_EFFECT, kEffectPoolSize> objects;
+};
+
 struct BATTLE_HUD;
 // Deletes the HUD's battle state where its record is known (battlehud.cpp), so the battle needs
 // only its name.
@@ -88,7 +99,10 @@ public:
     PLAYER_DATA* PlayerObject(ObjectId id);
     PLAYER_DATA& Player(int slot) { return players_[size_t(slot)]; }
     PLAYER_DATA& CommonEffectPlayer() { return commonEffect_; }
-    PL_EFFECT& Effect(int index) { return effects_[size_t(index)]; }
+    PL_EFFECT& Effect(int index) { return effects_->objects[size_t(index)]; }
+    // The in-use byte of pool object `index`, read from the pool's table: a walk over the pool
+    // that tests only this touches none of the free objects.
+    bool EffectInUse(int index) const { return effects_->inUse[size_t(index)] != 0; }
 
     // A free effect object from the pool, searched from the cursor once around; null when all
     // 2,000 are in use.
@@ -270,7 +284,7 @@ private:
 
     std::array<PLAYER_DATA, kFighterSlots> players_;
     PLAYER_DATA commonEffect_;
-    std::unique_ptr<PL_EFFECT[]> effects_;
+    std::unique_ptr<EFFECT_POOL> effects_;
     struct DefaultServices : IBattleCoreServices, IBattleSceneServices, IBattleSoundServices, IBattleHudServices,
                              IBattleStageServices, IBattleSequencerServices, IBattleReplayServices,
                              IBattleLessonServices, IBattleOnlineServices,
@@ -314,7 +328,7 @@ inline CHARA_DATA* CBattleWorld::Object(ObjectId id)
     const int index = int(id) - 1;
     if (index < kFighterSlots) return &players_[size_t(index)];
     if (index == kCommonEffectIndex) return &commonEffect_;
-    return &effects_[size_t(index - kFirstEffectIndex)];
+    return &effects_->objects[size_t(index - kFirstEffectIndex)];
 }
 
 inline PLAYER_DATA* CBattleWorld::PlayerObject(ObjectId id)
@@ -334,7 +348,7 @@ inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
     // effects: one unsigned comparison finds them first (ids below the pool wrap past its end).
     const uint32_t effectIndex = id - ObjectId(kFirstEffectIndex + 1);
     if (effectIndex < uint32_t(kEffectPoolSize)) {
-        PL_EFFECT& effect = effects_[effectIndex];
+        PL_EFFECT& effect = effects_->objects[effectIndex];
         return effect.IsActive() ? &effect : nullptr;
     }
     if (id == 0 || id > ObjectId(kFirstEffectIndex)) return nullptr;

@@ -91,8 +91,8 @@ void ReleaseSlotEffects(int32_t slot)
     CBattleWorld& w = Battle();
     const ObjectId player = w.Player(slot).id;
     for (int i = 0; i < kEffectPoolSize; ++i) {
+        if (!w.EffectInUse(i)) continue;
         PL_EFFECT& e = w.Effect(i);
-        if (!e.inUse) continue;
         const ObjectId owner = e.owner ? e.owner : e.id;
         if (owner == player) e.ResetState(255);
     }
