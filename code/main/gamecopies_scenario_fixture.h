@@ -250,7 +250,7 @@ protected:
             << "room screen " << RoomScreen().State() << " view " << RoomController().RoomView().State() << " room "
             << GetNetworkRoom().State() << " dialog " << Dialog();
         // The room's help line and key guide slide in at the bottom of the room screen.
-        ASSERT_TRUE(RunUntil([] { return RoomScreen().Layout().HelpSequence().state == 3; }, 120))
+        ASSERT_TRUE(RunUntil([] { return RoomScreen().Layout().HelpSequence().state == NetworkHelpSequenceState::kRoomMessage; }, 120))
             << "help line " << RoomScreen().Layout().HelpSequence().state;
     }
     // From the top menu: the room search lists the owner's room first; the member picks it and

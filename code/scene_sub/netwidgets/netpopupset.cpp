@@ -76,7 +76,7 @@ void CNetworkMenuPopupPanel::Step()
         }
         xMover.Update();
         alphaMover.Update();
-        if (xMover.state == 2 && alphaMover.state == 2) state = 2;
+        if (xMover.state == PosMoverState::kArrived && alphaMover.state == PosMoverState::kArrived) state = 2;
         break;
     case 2:
         if (finalClose) {
@@ -89,7 +89,7 @@ void CNetworkMenuPopupPanel::Step()
     case 3:
         xMover.Update();
         alphaMover.Update();
-        if (xMover.state == 5 && alphaMover.state == 5) state = 4;
+        if (xMover.state == PosMoverState::kIdle && alphaMover.state == PosMoverState::kIdle) state = 4;
         break;
     default:
         break;

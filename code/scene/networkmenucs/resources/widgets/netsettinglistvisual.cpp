@@ -78,10 +78,10 @@ void CNetworkSettingListVisual::Update()
     if (state == 1) {
         StepFade();
         guideBar.Update();
-        if (fadeState == 2 && guideBar.state == 2) state = 2;
+        if (fadeState == 2 && guideBar.state == NetworkPanelPhase::kShown) state = 2;
     } else if (state == 3) {
         StepFade();
-        if (fadeState == 2 && guideBar.state == 4) state = 4;
+        if (fadeState == 2 && guideBar.state == NetworkPanelPhase::kClosed) state = 4;
     }
 }
 

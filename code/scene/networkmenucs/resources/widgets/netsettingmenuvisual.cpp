@@ -22,7 +22,7 @@ constexpr int32_t kMenuWindowClosed = 7;
 
 bool MenuMoverSettled(const CPosMoverBase& mover)
 {
-    return mover.state == 0 || mover.state == 2 || mover.state == 5;
+    return mover.IsSettled();
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ bool CNetworkSettingMenuVisual::Update(int32_t option)
         StepOptions();
         window.Update();
         const bool partsClosed = listState == 4 && itemList.state == 4 && window.state == kMenuWindowClosed;
-        const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == 4;
+        const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == NetworkPanelPhase::kClosed;
         if (partsClosed && guideGone) state = 3;
         return true;
     }
@@ -222,7 +222,7 @@ void CNetworkSettingMenuVisual::Draw()
         if (guideBar != nullptr) guideBar->Draw();
         DrawOptions();
         window.layers[0].priority = kMenuWindowLayer;
-        if (guideBar != nullptr && guideBar->state == 2) helpWindow.Draw(kMenuHelpLayer);
+        if (guideBar != nullptr && guideBar->state == NetworkPanelPhase::kShown) helpWindow.Draw(kMenuHelpLayer);
         if (state == 4) {
             SetScreenFadeLayer(kMenuFadeLayer);
             DrawScreenFade();
