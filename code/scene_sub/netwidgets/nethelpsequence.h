@@ -13,20 +13,10 @@ using NetworkRoomHelpMessageSource = int32_t (*)();
 void SetNetworkRoomHelpMessageSource(NetworkRoomHelpMessageSource source);
 [[nodiscard]] int32_t NetworkRoomHelpMessageId();
 
+// Idle: started, waiting for an open request.
 enum class NetworkHelpSequenceState : int32_t {
-    kOff = 0,
-    // Started, waiting for an open request.
-    kIdle = 1,
-    kOpening = 2,
-    kRoomMessage = 3,
-    kSwitchingToFollowUp = 4,
-    kFollowUpShown = 5,
-    kClosingFollowUp = 6,
-    kFollowUpClosed = 7,
-    kSwitchingBack = 8,
-    kClosing = 9,
-    kEnding = 10,
-    kEnded = 11,
+    kOff = 0, kIdle = 1, kOpening = 2, kRoomMessage = 3, kSwitchingToFollowUp = 4, kFollowUpShown = 5,
+    kClosingFollowUp = 6, kFollowUpClosed = 7, kSwitchingBack = 8, kClosing = 9, kEnding = 10, kEnded = 11,
 };
 
 std::ostream& operator<<(std::ostream& out, NetworkHelpSequenceState state);
