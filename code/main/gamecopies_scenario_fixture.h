@@ -267,7 +267,7 @@ protected:
         // The room's help line and key guide slide in at the bottom of the room screen. The line
         // is waited for as the screen is: the screen that runs it follows the room, which the
         // other copies move in their own time.
-        ASSERT_TRUE(RunUntilLoaded([] { return RoomScreen().Layout().HelpSequence().state == 3; }))
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomScreen().Layout().HelpSequence().state == NetworkHelpSequenceState::kRoomMessage; }))
             << "help line " << RoomScreen().Layout().HelpSequence().state;
     }
     // From the top menu: the room search lists the owner's room first; the member picks it and

@@ -232,7 +232,7 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(npc.facing, 0);
     EXPECT_EQ(npc.currentMove.name, "TalkMv_Neutral");
     // Before its pause the talk shakes the stage and closes its window.
-    EXPECT_EQ(talk->screen.shake.type, 7);
+    EXPECT_EQ(talk->screen.shake.type, CTalkShake::Type::RandomFade);
     EXPECT_EQ(talk->screen.window.GetState(), CTalkMessageWindow::Closing);
     int32_t pauseFrames = 0;
     while (talk->flow.state == CTalkManager::ScriptWait && pauseFrames < 100) {

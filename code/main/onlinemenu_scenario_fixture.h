@@ -292,7 +292,7 @@ protected:
     // button icons without a text), the character panel shown, the avatars' reflection layer made.
     void ShowsTheTopMenuParts()
     {
-        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == MyCharacterPanelState::kShown; }, 120))
+        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == NetworkPanelPhase::kShown && Menu().characterPanel.state == MyCharacterPanelState::kShown; }, 120))
             << "help bar " << Menu().helpBar.state << ", panel " << int(Menu().characterPanel.state);
         EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
         const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();

@@ -195,8 +195,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
         EXPECT_EQ(int(rows.subMenu.entries[1].fade.position), 255);
         EXPECT_TRUE(RunUntil([&] { return rows.rows[2].state == RowHighlightState::kActive; }, 30))
             << "row state " << int(rows.rows[2].state);
-        const int32_t band = CNetworkMenuHeader::Get().state;
-        EXPECT_TRUE(band >= 1 && band <= 3) << "the header's sub-menu band, state " << band;
+        const NetworkMenuHeaderKind band = CNetworkMenuHeader::Get().state.kind;
+        EXPECT_EQ(band, NetworkMenuHeaderKind::kSubMenu) << "the header's sub-menu band";
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
@@ -209,10 +209,12 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_EQ(Menu().matching.kind, 1);
     // The rank-match header unfolds and stays: the lobby menu's hand-over does not fold it.
     for (int f = 0; f < 60; ++f) Step();
-    EXPECT_EQ(CNetworkMenuHeader::Get().state, 8) << "the rank-match header shown";
+    EXPECT_TRUE(CNetworkMenuHeader::Get().Is(NetworkMenuHeaderKind::kRankMatch, NetworkMenuHeaderStep::kShown))
+        << "the rank-match header shown";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == LobbyMenuState::kRootMenu; }, 600));
-    EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().state == 0; }, 60)) << "the rank-match header folds";
+    EXPECT_TRUE(RunUntil([] { return CNetworkMenuHeader::Get().Shows(NetworkMenuHeaderKind::kNone); }, 60))
+        << "the rank-match header folds";
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);
@@ -248,7 +250,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     ASSERT_TRUE(RunUntil([&] {
         return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateCreateMenu;
     }, 60)) << "the player match opens its room creation menu";
-    EXPECT_TRUE(CNetworkMenuHeader::Get().IsPlayerMatchCreateShown()) << "header state " << CNetworkMenuHeader::Get().state;
+    EXPECT_TRUE(CNetworkMenuHeader::Get().IsPlayerMatchCreateShown()) << "header kind " << int(CNetworkMenuHeader::Get().state.kind);
     // Cancelling the creation menu (it takes keys once its header has unfolded) leads back to the
     // top menu, which opens in its sub-menu.
     ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 60));

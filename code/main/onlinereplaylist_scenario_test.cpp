@@ -143,7 +143,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     // The list screen opened the replay lists' header animation.
     const CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
     EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
-    EXPECT_TRUE(header.state >= 25 && header.state <= 27) << header.state;
+    EXPECT_TRUE(header.Shows(NetworkMenuHeaderKind::kReplayBoard)) << int(header.state.kind);
     const CNetworkRankingPageData& rows = GetRankingPageData();
     ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == RankingListStatus::kShown && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");

@@ -42,12 +42,12 @@ protected:
         if (!GetPlayerMatchMenuContainer().RunsRoomScreen()) return;
         for (int32_t seat = 0; seat < 2; ++seat) {
             const CNetworkResultEffect& mark = RoomScreen().Layout().ResultMark(seat);
-            const int32_t playing = mark.kind == CNetworkResultEffect::kWin ? mark.win.state : mark.lose.state;
-            if (playing == 1 && !effectPlaying_[size_t(seat)]) effects_[size_t(seat)].push_back(mark.kind);
-            effectPlaying_[size_t(seat)] = playing == 1;
+            const bool playing = (mark.kind == NetworkResultKind::kWin ? mark.win.state : mark.lose.state) == NetworkResultPartState::kPlaying;
+            if (playing && !effectPlaying_[size_t(seat)]) effects_[size_t(seat)].push_back(mark.kind);
+            effectPlaying_[size_t(seat)] = playing;
         }
     }
-    std::array<std::vector<int32_t>, 2> effects_;
+    std::array<std::vector<NetworkResultKind>, 2> effects_;
     std::array<bool, 2> effectPlaying_{};
     static CNetworkRoom& Room() { return GetNetworkRoom(); }
 
@@ -62,7 +62,7 @@ protected:
         // The room's help line tells each of the two what it can do: play.
         constexpr int32_t kHelpPlayer = 27;
         const CNetworkMenuHelpBar& line = RoomScreen().Layout().HelpSequence().bar;
-        EXPECT_TRUE(RunUntilLoaded([&] { return line.messageId == kHelpPlayer && line.state == 2; }))
+        EXPECT_TRUE(RunUntilLoaded([&] { return line.messageId == kHelpPlayer && line.state == NetworkPanelPhase::kShown; }))
             << "help line " << line.messageId << " state " << line.state;
     }
 
@@ -136,7 +136,7 @@ protected:
     // result to come back into the room, in that copy's own time.
     void SeesTheResultEffects()
     {
-        const std::vector<int32_t> win{CNetworkResultEffect::kWin}, lose{CNetworkResultEffect::kLose};
+        const std::vector<NetworkResultKind> win{NetworkResultKind::kWin}, lose{NetworkResultKind::kLose};
         EXPECT_TRUE(RunUntilLoaded([&] { return !effects_[0].empty() && !effects_[1].empty(); })) << "no result effects";
         for (int f = 0; f < 200; ++f) Step();
         EXPECT_EQ(effects_[0], win) << "seat 0";

@@ -140,7 +140,7 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     EXPECT_TRUE(moved);
     EXPECT_TRUE(stageMoved) << "the stage view follows the shake";
     Step();
-    EXPECT_EQ(talk->screen.shake.type, 1) << "the quake has ended";
+    EXPECT_EQ(talk->screen.shake.type, CTalkShake::Type::Still) << "the quake has ended";
     EXPECT_EQ(camera.offset.x, 0) << "the stage is back in place";
     EXPECT_EQ(camera.offset.y, 0);
     Step();

@@ -261,7 +261,7 @@ bool CTalkChara::IsActive() const { return HasTexture() && (emotion.IsRunning() 
 bool CTalkChara::ChangeFace(int32_t chara, int32_t face, int32_t delayed, int32_t delay)
 {
     if (!HasTexture()) {
-        picture.position.mode = 0;
+        picture.position.mode = TalkTweenRun::kIdle;
         picture.position.x = picture.position.y = 0;
         emotion = CTalkTurnMotion{};
         picture.colour = {255, 255, 255};
@@ -323,7 +323,7 @@ bool CTalkChara::MoveIn(int32_t code, const CTalkCharaInParam& param)
     emotion = CTalkTurnMotion{};
     int32_t x = picture.position.x, y = picture.position.y, endX = 0, endY = 0;
     if (!GetTalkEntryPath(param.side, code, x, y, endX, endY)) return false;
-    StartMotionEaseOut(0, x, endY, endX, endY, param.cutFlag != 0 ? 255 : 0, 255, TalkFadeTimeFrames(param.timeCode),
+    StartMotionEaseOut(TalkPictureShiftV::kNone, x, endY, endX, endY, param.cutFlag != 0 ? 255 : 0, 255, TalkFadeTimeFrames(param.timeCode),
                        TalkFlipRule(param.flipRule, endX), -1);
     releaseWhenDone = false;
     return true;
@@ -335,7 +335,7 @@ bool CTalkChara::MoveOut(int32_t kind, const CTalkCharaOutParam& param)
     const int32_t x = picture.position.x, y = picture.position.y;
     int32_t endX = 0, endY = 0;
     if (!GetTalkExitTarget(param.side, kind, x, y, endX, endY)) return false;
-    StartMotionEaseIn(0, x, y, endX, endY, 255, param.endAlphaFlag != 0 ? 255 : 0, TalkFadeTimeFrames(param.timeCode),
+    StartMotionEaseIn(TalkPictureShiftV::kNone, x, y, endX, endY, 255, param.endAlphaFlag != 0 ? 255 : 0, TalkFadeTimeFrames(param.timeCode),
                       TalkFlipRule(param.flipRule, endX), -1);
     releaseWhenDone = true;
     return true;

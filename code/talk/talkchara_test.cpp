@@ -42,7 +42,7 @@ TEST_F(TalkPictures, BackgroundsAndEventPicturesFadeOnTheirLayers)
     CTalkEventCG missing;
     EXPECT_FALSE(missing.Load("none", {0, 0, 0}));
     EXPECT_FALSE(missing.HasTexture());
-    missing.picture.position.mode = 1;
+    missing.picture.position.mode = TalkTweenRun::kEased;
     EXPECT_FALSE(missing.IsActive()) << "no texture, however it moves";
     EXPECT_EQ(CTalkCharaCGObject::MakeFacePath(7, 10), "BattleRes/talk/st_face/0007/st_face_0007_010");
 }
@@ -130,7 +130,7 @@ TEST_F(TalkPictures, CharactersChangeFacesEnterHopAndLeave)
     EXPECT_EQ(chara.emotion.offsetY, -40);
     for (int i = 0; i < 12; ++i) chara.Update();
     EXPECT_EQ(chara.emotion.offsetY, 0);
-    EXPECT_EQ(chara.emotion.kind, 0);
+    EXPECT_EQ(chara.emotion.kind, TalkTurnKind::kNone);
 
     EXPECT_FALSE(chara.MoveIn(99, CTalkCharaInParam{})) << "an unknown entry code: the character stays";
     EXPECT_FALSE(chara.MoveOut(9, CTalkCharaOutParam{}));

@@ -123,7 +123,7 @@ TEST_F(TalkCommands, CharactersMakeRoomAtTheFrontAndDimByFocus)
 
     g_commandRoute.side = 1;
     Run("@CHARA_EMOVE@<0,0,3>");
-    EXPECT_EQ(talk.screen.charas[0].emotion.kind, 4) << "kind 3 on side 1 pushes right";
+    EXPECT_EQ(talk.screen.charas[0].emotion.kind, TalkTurnKind::kSwingRight) << "kind 3 on side 1 pushes right";
     Run("@CHARA_MUKI@<0,1>");
     EXPECT_EQ(talk.screen.charas[0].picture.flip, 1);
 }
@@ -175,12 +175,12 @@ TEST_F(TalkCommands, PartnersOfASideTakeFrontAndBackAndCloseUpAfterAnExit)
 TEST_F(TalkCommands, SystemCodesDriveTheWindowAndQuakesTheShake)
 {
     Run("@QUAKE@<2,20,30>");
-    EXPECT_EQ(talk.screen.shake.type, 7);
+    EXPECT_EQ(talk.screen.shake.type, CTalkShake::Type::RandomFade);
     EXPECT_EQ(talk.screen.shake.p[2], 30);
     Run("@QUAKE@<1,10,0,0,0,0,0,0,0,0,0,99,98>");
-    EXPECT_EQ(talk.screen.shake.type, 2) << "parameters beyond ten are ignored";
+    EXPECT_EQ(talk.screen.shake.type, CTalkShake::Type::Box) << "parameters beyond ten are ignored";
     Run("@QUAKE@<0>");
-    EXPECT_EQ(talk.screen.shake.type, 1);
+    EXPECT_EQ(talk.screen.shake.type, CTalkShake::Type::Still);
 
     Run("@FADE_OUT@<1,255,0,0,1>");
     ASSERT_TRUE(talk.screen.colourLayers[1].active);

@@ -138,12 +138,12 @@ public:
     void Close();
     // The held frame; the fade stays.
     void Hold();
-    [[nodiscard]] int32_t GetState() const { return state_; }
+    [[nodiscard]] State GetState() const { return state_; }
 
 private:
     // Frames `first` on of "mes_cinesco" (one for the held frame, else six), end tag, priority.
     void BuildFrames(int32_t first, int32_t count);
 
-    int32_t state_ = Idle;
+    State state_ = Idle;
     int32_t mode_ = 0;
 };

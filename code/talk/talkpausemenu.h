@@ -93,8 +93,8 @@ public:
     void Cancel();
     void Draw(bool withItems) const;
 
-    [[nodiscard]] int32_t GetResult() const { return result_; }
-    [[nodiscard]] int32_t GetState() const { return state_; }
+    [[nodiscard]] Result GetResult() const { return result_; }
+    [[nodiscard]] State GetState() const { return state_; }
     [[nodiscard]] bool IsShown() const { return shown_; }
     [[nodiscard]] bool IsDialogOpen() const { return dialogOpen_; }
     [[nodiscard]] bool IsFinished() const { return finished_; }
@@ -111,8 +111,8 @@ public:
 private:
     [[nodiscard]] Item* Selected();
 
-    int32_t result_ = None;
-    int32_t state_ = kClosed;
+    Result result_ = None;
+    State state_ = kClosed;
     bool shown_ = false;
     bool dialogOpen_ = false;
     bool finished_ = false;

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int32_t kBackgroundPriority = 256;
 constexpr int32_t kSpeakerPriority = 770;
-// Vertical alignment 3: the point is the picture's centre.
-constexpr int32_t kCentred = 3;
+// Shifted down by half its height, the point is the picture's centre.
+constexpr TalkPictureShiftV kCentred = TalkPictureShiftV::kDown;
 
 // Loads a centred picture that fades in from 0 (or shows at once with the cut flag).
 bool LoadCentred(CTalkCharaCGObject& object, const std::string& path, const CTalkPictureFadeParam& param,
@@ -99,27 +99,27 @@ void CTalkCharaCGObject::Clear()
     releaseWhenDone = false;
 }
 
-void CTalkCharaCGObject::StartMotion(bool easeIn, int32_t alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+void CTalkCharaCGObject::StartMotion(bool easeIn, TalkPictureShiftV alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                      int32_t alpha0, int32_t alpha1, int32_t frames, int32_t flipCode,
                                      int32_t priority)
 {
-    picture.alignH = 0;
+    picture.alignH = TalkPictureShiftH::kNone;
     picture.alignV = alignV;
-    const int32_t easing = easeIn ? 3 : 2;
-    picture.position.Start(CTalkPointTween::kEased, easing, x0, y0, x1, y1, frames);
+    const TalkEasing easing = easeIn ? TalkEasing::kQuadraticIn : TalkEasing::kQuadraticOut;
+    picture.position.Start(TalkTweenRun::kEased, easing, x0, y0, x1, y1, frames);
     picture.alpha.Start(easing, alpha0, alpha1, frames);
     SetFlip(flipCode);
     if (priority != -1) picture.priority = priority;
 }
 
-void CTalkCharaCGObject::StartMotionEaseIn(int32_t alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+void CTalkCharaCGObject::StartMotionEaseIn(TalkPictureShiftV alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                            int32_t alpha0, int32_t alpha1, int32_t frames, int32_t flipCode,
                                            int32_t priority)
 {
     StartMotion(true, alignV, x0, y0, x1, y1, alpha0, alpha1, frames, flipCode, priority);
 }
 
-void CTalkCharaCGObject::StartMotionEaseOut(int32_t alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+void CTalkCharaCGObject::StartMotionEaseOut(TalkPictureShiftV alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                             int32_t alpha0, int32_t alpha1, int32_t frames, int32_t flipCode,
                                             int32_t priority)
 {
@@ -134,7 +134,7 @@ void CTalkCharaCGObject::SetFlip(int32_t code)
 void CTalkCharaCGObject::ResetPictureWhenEmpty()
 {
     if (HasTexture()) return;
-    picture.position.mode = 0;
+    picture.position.mode = TalkTweenRun::kIdle;
     picture.position.x = picture.position.y = 0;
     picture.colour = {255, 255, 255};
     picture.multiplier = {256, 256, 256};
@@ -154,11 +154,11 @@ bool CTalkBG::FadeOut(const CTalkPictureFadeParam& param)
 {
     if (!HasTexture()) return false;
     const int32_t frames = TalkFadeTimeFrames(param.timeCode);
-    picture.alignH = 0;
+    picture.alignH = TalkPictureShiftH::kNone;
     picture.alignV = kCentred;
-    picture.position.Start(CTalkPointTween::kEased, 3, picture.position.x, picture.position.y, picture.position.x,
+    picture.position.Start(TalkTweenRun::kEased, TalkEasing::kQuadraticIn, picture.position.x, picture.position.y, picture.position.x,
                            picture.position.y, frames);
-    picture.alpha.Start(3, 255, param.cutFlag != 0 ? 255 : 0, frames);
+    picture.alpha.Start(TalkEasing::kQuadraticIn, 255, param.cutFlag != 0 ? 255 : 0, frames);
     picture.flip = 0;
     releaseWhenDone = true;
     return true;
@@ -188,8 +188,8 @@ void CTalkSpeakerCG::StartMove(bool out, int32_t x0, int32_t y0, int32_t x1, int
 {
     picture.width = width;
     picture.height = height;
-    picture.anchor = 1;
-    StartMotion(out, 0, x0, y0, x1, y1, alpha0, alpha1, frames, flipCode, kSpeakerPriority);
+    picture.anchor = TalkPictureAnchor::kTopLeft;
+    StartMotion(out, TalkPictureShiftV::kNone, x0, y0, x1, y1, alpha0, alpha1, frames, flipCode, kSpeakerPriority);
     // Leaving, the picture is freed when its motion ends.
     if (out) releaseWhenDone = true;
 }

@@ -47,9 +47,9 @@ public:
     bool LoadPicture(const std::string& path);
     // Frees the texture and puts the picture into its initial state: invisible, at (0, 0).
     void Clear();
-    void StartMotionEaseIn(int32_t alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
+    void StartMotionEaseIn(TalkPictureShiftV alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
                            int32_t alpha1, int32_t frames, int32_t flipCode, int32_t priority);
-    void StartMotionEaseOut(int32_t alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
+    void StartMotionEaseOut(TalkPictureShiftV alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
                             int32_t alpha1, int32_t frames, int32_t flipCode, int32_t priority);
     // 0 clears the flip, 1 sets it, other codes keep it.
     void SetFlip(int32_t code);
@@ -62,8 +62,8 @@ public:
     bool releaseWhenDone = false;
 
 protected:
-    // Starts a motion with the ease-in (3) or ease-out (2) curve.
-    void StartMotion(bool easeIn, int32_t alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
+    // Starts a motion with the quadratic ease-in or ease-out curve.
+    void StartMotion(bool easeIn, TalkPictureShiftV alignV, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
                      int32_t alpha1, int32_t frames, int32_t flipCode, int32_t priority);
     // When no picture is held: still, at (0, 0), default colours.
     void ResetPictureWhenEmpty();

@@ -206,7 +206,7 @@ bool CTalkScreenObjects::IsMoving() const
 
 bool CTalkScreenObjects::IsQuaking() const
 {
-    return shake.type >= CTalkShake::TimedBox && shake.type <= CTalkShake::RandomFade;
+    return shake.type >= CTalkShake::Type::TimedBox && shake.type <= CTalkShake::Type::RandomFade;
 }
 
 void CTalkScreenObjects::ClearForEnding()

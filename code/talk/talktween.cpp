@@ -25,15 +25,17 @@ double SineOfDegrees(float degrees) { return std::sin(double(degrees) * std::num
 
 }  // namespace
 
-float TalkEasingFactor(int32_t type, int32_t frame, int32_t count)
+float TalkEasingFactor(TalkEasing easing, int32_t frame, int32_t count)
 {
-    if (type < 1 || type > 5) return 1.0f;
-    return EaseValue(type - 1, float(frame) / float(count));
+    const int32_t number = int32_t(easing);
+    if (number < int32_t(TalkEasing::kLinear) || number > int32_t(TalkEasing::kOutIn)) return 1.0f;
+    // The shared easing table starts with the linear curve.
+    return EaseValue(number - int32_t(TalkEasing::kLinear), float(frame) / float(count));
 }
 
 // ---- tweens -----------------------------------------------------------------------------------------
 
-void CTalkTweenClock::Begin(int32_t runMode, int32_t easingType, int32_t frames)
+void CTalkTweenClock::Begin(TalkTweenRun runMode, TalkEasing easingType, int32_t frames)
 {
     mode = runMode;
     easing = easingType;
@@ -48,9 +50,9 @@ void CTalkTweenClock::Advance()
     factor = TalkEasingFactor(easing, frame, count);
 }
 
-int32_t CTalkValueTween::Start(int32_t easingType, int32_t from, int32_t to, int32_t frames)
+int32_t CTalkValueTween::Start(TalkEasing easingType, int32_t from, int32_t to, int32_t frames)
 {
-    Begin(1, easingType, frames);
+    Begin(TalkTweenRun::kEased, easingType, frames);
     start = from;
     end = to;
     Evaluate();
@@ -59,7 +61,7 @@ int32_t CTalkValueTween::Start(int32_t easingType, int32_t from, int32_t to, int
 
 void CTalkValueTween::Step()
 {
-    if (mode != 1) return;
+    if (mode != TalkTweenRun::kEased) return;
     Advance();
     Evaluate();
 }
@@ -67,16 +69,16 @@ void CTalkValueTween::Step()
 void CTalkValueTween::Evaluate()
 {
     StopAtEnd();
-    current = mode == 0 ? end : TruncateLerp(start, end, factor);
+    current = mode == TalkTweenRun::kIdle ? end : TruncateLerp(start, end, factor);
 }
 
 void CTalkValueTween::Clear()
 {
-    mode = 0;
+    mode = TalkTweenRun::kIdle;
     current = 0;
 }
 
-void CTalkPointTween::Start(int32_t runMode, int32_t easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+void CTalkPointTween::Start(TalkTweenRun runMode, TalkEasing easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                             int32_t frames)
 {
     Begin(runMode, easingType, frames);
@@ -89,7 +91,7 @@ void CTalkPointTween::Start(int32_t runMode, int32_t easingType, int32_t x0, int
 
 void CTalkPointTween::Step()
 {
-    if (mode != kEased && mode != kLinear) return;
+    if (mode == TalkTweenRun::kIdle) return;
     Advance();
     Evaluate();
 }
@@ -97,19 +99,19 @@ void CTalkPointTween::Step()
 void CTalkPointTween::Evaluate()
 {
     StopAtEnd();
-    if (mode == 0) {
+    if (mode == TalkTweenRun::kIdle) {
         x = endX;
         y = endY;
         return;
     }
-    const float f = mode == kLinear ? float(frame) / float(count) : factor;
+    const float f = mode == TalkTweenRun::kLinear ? float(frame) / float(count) : factor;
     x = TruncateLerp(startX, endX, f);
     y = TruncateLerp(startY, endY, f);
 }
 
 void CTalkPointTween::Clear()
 {
-    mode = 0;
+    mode = TalkTweenRun::kIdle;
     x = y = 0;
 }
 
@@ -144,13 +146,14 @@ CTalkPicture::~CTalkPicture() { ReleaseTexture(); }
 void CTalkPicture::Init()
 {
     ReleaseTexture();
-    anchor = 0;
+    anchor = TalkPictureAnchor::kBottomCentre;
     priority = 0;
     flip = 0;
-    alignH = alignV = 0;
-    position.mode = 0;
+    alignH = TalkPictureShiftH::kNone;
+    alignV = TalkPictureShiftV::kNone;
+    position.mode = TalkTweenRun::kIdle;
     position.x = position.y = 0;
-    alpha.mode = 0;
+    alpha.mode = TalkTweenRun::kIdle;
     alpha.current = 0;
     colour = {255, 255, 255};
     multiplier = {256, 256, 256};
@@ -187,8 +190,8 @@ void CTalkPicture::ReleaseTexture()
 void CTalkPicture::Update()
 {
     if (texture == nullptr) return;
-    if (position.mode == CTalkPointTween::kEased || position.mode == CTalkPointTween::kLinear) position.Step();
-    if (alpha.mode == 1) alpha.Step();
+    if (position.IsRunning()) position.Step();
+    if (alpha.mode == TalkTweenRun::kEased) alpha.Step();
 }
 
 uint32_t CTalkPicture::DrawColour() const
@@ -203,14 +206,14 @@ uint32_t CTalkPicture::DrawColour() const
 
 void CTalkPicture::Draw(int32_t ox, int32_t oy) const
 {
-    if (texture == nullptr || (anchor != 0 && anchor != 1)) return;
-    const int32_t h = alignH == 1 ? width / 2 : alignH == 2 ? -width / 2 : 0;
-    const int32_t v = alignV == 3 ? height / 2 : 0;
+    if (texture == nullptr) return;
+    const int32_t h = alignH == TalkPictureShiftH::kRight ? width / 2 : alignH == TalkPictureShiftH::kLeft ? -width / 2 : 0;
+    const int32_t v = alignV == TalkPictureShiftV::kDown ? height / 2 : 0;
     const int32_t w = (flip != 0 ? -width : width) * scale;
     const int32_t hh = height * scale / 100;
     int32_t left = position.x + h + ox;
     int32_t top = position.y + v + oy;
-    if (anchor == 0) {
+    if (anchor == TalkPictureAnchor::kBottomCentre) {
         left -= w / 200;
         top -= hh;
     }
@@ -262,32 +265,68 @@ void CTalkAlphaFade::Reset()
 
 // ---- turn motion ------------------------------------------------------------------------------------
 
+namespace {
+
+// The script's number as a kind; unlisted numbers are no motion.
+TalkTurnKind ListedTurnKind(int32_t number)
+{
+    const bool listed = (number >= int32_t(TalkTurnKind::kSwingUp) && number <= int32_t(TalkTurnKind::kSwingRight)) ||
+                        (number >= int32_t(TalkTurnKind::kWaveUp) && number <= int32_t(TalkTurnKind::kWaveRight));
+    return listed ? TalkTurnKind(number) : TalkTurnKind::kNone;
+}
+
+// A character on the right side turns the other way.
+TalkTurnKind Mirrored(TalkTurnKind kind)
+{
+    switch (kind) {
+    case TalkTurnKind::kSwingLeft: return TalkTurnKind::kSwingRight;
+    case TalkTurnKind::kSwingRight: return TalkTurnKind::kSwingLeft;
+    case TalkTurnKind::kWaveLeft: return TalkTurnKind::kWaveRight;
+    case TalkTurnKind::kWaveRight: return TalkTurnKind::kWaveLeft;
+    default: return kind;
+    }
+}
+
+bool IsWave(TalkTurnKind kind) { return int32_t(kind) >= int32_t(TalkTurnKind::kWaveUp); }
+
+bool IsVertical(TalkTurnKind kind)
+{
+    return kind == TalkTurnKind::kSwingUp || kind == TalkTurnKind::kSwingDown || kind == TalkTurnKind::kWaveUp ||
+           kind == TalkTurnKind::kWaveDown;
+}
+
+// Up and left move towards negative offsets.
+bool IsTowardsNegative(TalkTurnKind kind)
+{
+    return kind == TalkTurnKind::kSwingUp || kind == TalkTurnKind::kSwingLeft || kind == TalkTurnKind::kWaveUp ||
+           kind == TalkTurnKind::kWaveLeft;
+}
+
+}  // namespace
+
 void CTalkTurnMotion::Start(int32_t side, int32_t requested)
 {
     *this = CTalkTurnMotion{};
-    int32_t k = requested;
-    const bool listed = (k >= 1 && k <= 4) || (k >= 11 && k <= 14);
-    if (side == 1 && !listed && k != 0) k = 1;
+    TalkTurnKind k = ListedTurnKind(requested);
     if (side == 1) {
-        if (k == 3 || k == 13) ++k;
-        else if (k == 4 || k == 14) --k;
+        if (k == TalkTurnKind::kNone && requested != 0) k = TalkTurnKind::kSwingUp;
+        k = Mirrored(k);
     }
-    if (!((k >= 1 && k <= 4) || (k >= 11 && k <= 14))) return;
+    if (k == TalkTurnKind::kNone) return;
     kind = k;
-    period = k <= 4 ? 12 : 6;
+    period = IsWave(k) ? 6 : 12;
     endFrame = 24;
     amplitude = 40;
-    direction = (k % 2 == 1) ? -1 : +1;
+    direction = IsTowardsNegative(k) ? -1 : +1;
 }
 
 void CTalkTurnMotion::Update()
 {
-    if (kind == 0) return;
+    if (kind == TalkTurnKind::kNone) return;
     frame = std::min(frame + 1, endFrame);
     const float degrees = float(frame) * 90.0f / float(period);
     const int32_t offset = int32_t(SineOfDegrees(degrees) * amplitude) * direction;
-    const int32_t axisKind = kind > 10 ? kind - 10 : kind;
-    if (axisKind <= 2) offsetY = offset;
+    if (IsVertical(kind)) offsetY = offset;
     else offsetX = offset;
     if (frame >= endFrame) *this = CTalkTurnMotion{};
 }
@@ -296,46 +335,46 @@ void CTalkTurnMotion::Update()
 
 int32_t TalkShakeRandom(int32_t bound) { return GetMasterRandom().NextBelow(bound); }
 
-int32_t CTalkShake::Strength(int32_t t, const Params& q)
+int32_t CTalkShake::Strength(Type t, const Params& q)
 {
     switch (t) {
-    case Still: return INT_MAX;
-    case Box: return q[BoxRangeY] * q[BoxRangeY] + q[BoxRangeX] * q[BoxRangeX];
-    case TimedBox: return (q[BoxRangeY] + q[BoxRangeX]) * q[BoxFramesLeft];
-    case Decaying: return q[DecayAmplitudeX] * q[DecayAmplitudeX] + q[DecayAmplitudeY] * q[DecayAmplitudeY];
-    case SwingFade:
-    case BlinkFade:
-    case RandomFade: return (q[FadeAmplitudeY] + q[FadeAmplitudeX]) * std::abs(q[FadeFrame] - q[FadeFrames]) / 2;
-    case Vertical:
-    case Horizontal: return q[AxisRange] * q[AxisRange];
+    case Type::Still: return INT_MAX;
+    case Type::Box: return q[BoxRangeY] * q[BoxRangeY] + q[BoxRangeX] * q[BoxRangeX];
+    case Type::TimedBox: return (q[BoxRangeY] + q[BoxRangeX]) * q[BoxFramesLeft];
+    case Type::Decaying: return q[DecayAmplitudeX] * q[DecayAmplitudeX] + q[DecayAmplitudeY] * q[DecayAmplitudeY];
+    case Type::SwingFade:
+    case Type::BlinkFade:
+    case Type::RandomFade: return (q[FadeAmplitudeY] + q[FadeAmplitudeX]) * std::abs(q[FadeFrame] - q[FadeFrames]) / 2;
+    case Type::Vertical:
+    case Type::Horizontal: return q[AxisRange] * q[AxisRange];
     default: return 0;
     }
 }
 
-bool CTalkShake::IsWeaker(int32_t newType, int32_t newTime, const Params& q) const
+bool CTalkShake::IsWeaker(Type newType, int32_t newTime, const Params& q) const
 {
     if (newTime < time) return true;
     return newTime == time && Strength(newType, q) < Strength(type, p);
 }
 
-void CTalkShake::Request(int32_t newType, int32_t newTime, const Params& q)
+void CTalkShake::Request(Type newType, int32_t newTime, const Params& q)
 {
     if (IsWeaker(newType, newTime, q)) return;
     switch (newType) {
-    case None:
-    case Still: newTime = 0; break;
-    case Box:
-    case Decaying: std::copy_n(q.begin(), 4, p.begin()); break;
-    case TimedBox: std::copy_n(q.begin(), 5, p.begin()); break;
-    case SwingFade:
-    case BlinkFade:
-    case RandomFade:
+    case Type::None:
+    case Type::Still: newTime = 0; break;
+    case Type::Box:
+    case Type::Decaying: std::copy_n(q.begin(), 4, p.begin()); break;
+    case Type::TimedBox: std::copy_n(q.begin(), 5, p.begin()); break;
+    case Type::SwingFade:
+    case Type::BlinkFade:
+    case Type::RandomFade:
         std::copy_n(q.begin(), 3, p.begin());
         p[FadeFrame] = 0;
-        p[FadeSign] = newType == BlinkFade ? 0 : 1;
+        p[FadeSign] = newType == Type::BlinkFade ? 0 : 1;
         break;
-    case Vertical:
-    case Horizontal: std::copy_n(q.begin(), 2, p.begin()); break;
+    case Type::Vertical:
+    case Type::Horizontal: std::copy_n(q.begin(), 2, p.begin()); break;
     default: break;
     }
     type = newType;
@@ -351,7 +390,7 @@ int32_t CTalkShake::Random(int32_t bound) const
 void CTalkShake::End()
 {
     if (time > kLastingShakeTime) return;
-    type = Still;
+    type = Type::Still;
     time = 0;
 }
 
@@ -360,17 +399,17 @@ double CTalkShake::FadeSine() const { return SineOfDegrees(float(p[FadeFrame]) *
 void CTalkShake::Update()
 {
     switch (type) {
-    case Still: offsetX = offsetY = 0; return;
-    case Box:
+    case Type::Still: offsetX = offsetY = 0; return;
+    case Type::Box:
         offsetX = p[BoxBaseX] + Random(p[BoxRangeX]);
         offsetY = p[BoxBaseY] + Random(p[BoxRangeY]);
         return;
-    case TimedBox:
+    case Type::TimedBox:
         offsetX = p[BoxBaseX] + Random(p[BoxRangeX]);
         offsetY = p[BoxBaseY] + Random(p[BoxRangeY]);
         if (p[BoxFramesLeft]-- == 1) End();
         return;
-    case Decaying: {
+    case Type::Decaying: {
         for (int32_t axis = 0; axis < 2; ++axis) {
             int32_t& amplitude = p[DecayAmplitudeX + size_t(axis)];
             if (amplitude == 0) continue;
@@ -381,9 +420,9 @@ void CTalkShake::Update()
         if (p[DecayAmplitudeX] == 0 && p[DecayAmplitudeY] == 0) End();
         return;
     }
-    case SwingFade:
-    case BlinkFade:
-    case RandomFade: {
+    case Type::SwingFade:
+    case Type::BlinkFade:
+    case Type::RandomFade: {
         // A fading shake without a frame count would never reach its end: it ends at once.
         if (p[FadeFrames] <= 0) {
             offsetX = offsetY = 0;
@@ -393,7 +432,7 @@ void CTalkShake::Update()
         const double s = FadeSine();
         const int32_t ax = int32_t(p[FadeAmplitudeX] - s * p[FadeAmplitudeX]);
         const int32_t ay = int32_t(p[FadeAmplitudeY] - s * p[FadeAmplitudeY]);
-        if (type == RandomFade) {
+        if (type == Type::RandomFade) {
             offsetX = ax != 0 ? Random(ax) * p[FadeSign] : 0;
             offsetY = ay != 0 ? Random(ay) * p[FadeSign] : 0;
         } else {
@@ -403,21 +442,22 @@ void CTalkShake::Update()
         if (++p[FadeFrame] == p[FadeFrames]) End();
         return;
     }
-    case Vertical: offsetY = p[AxisBase] + Random(p[AxisRange]); return;
-    case Horizontal: offsetX = p[AxisBase] + Random(p[AxisRange]); return;
+    case Type::Vertical: offsetY = p[AxisBase] + Random(p[AxisRange]); return;
+    case Type::Horizontal: offsetX = p[AxisBase] + Random(p[AxisRange]); return;
     default: return;
     }
 }
 
 void CTalkShake::Reverse()
 {
-    if (type == SwingFade || type == RandomFade) p[FadeSign] = -p[FadeSign];
-    else if (type == BlinkFade) p[FadeSign] ^= 1;
+    if (type == Type::SwingFade || type == Type::RandomFade) p[FadeSign] = -p[FadeSign];
+    else if (type == Type::BlinkFade) p[FadeSign] ^= 1;
 }
 
 void CTalkShake::Clear()
 {
-    type = time = 0;
+    type = Type::None;
+    time = 0;
     p.fill(0);
     offsetX = offsetY = 0;
 }
@@ -425,25 +465,25 @@ void CTalkShake::Clear()
 void CTalkShake::RequestQuake(int32_t kind, int32_t s, int32_t frames)
 {
     if (time > kLastingShakeTime) return;
-    type = Still;
+    type = Type::Still;
     time = 0;
     Params q{};
     switch (kind) {
     case QuakeBox:
         q[BoxBaseX] = -s / 2, q[BoxRangeX] = s, q[BoxBaseY] = -s / 2, q[BoxRangeY] = s;
-        Request(Box, 1, q);
+        Request(Type::Box, 1, q);
         return;
     case QuakeFading:
         q[FadeAmplitudeX] = s, q[FadeAmplitudeY] = s, q[FadeFrames] = frames, q[FadeFrame] = 0, q[FadeSign] = 1;
-        Request(RandomFade, 1, q);
+        Request(Type::RandomFade, 1, q);
         return;
     case QuakeVertical:
         q[AxisBase] = -s / 2, q[AxisRange] = s;
-        Request(Vertical, 1, q);
+        Request(Type::Vertical, 1, q);
         return;
     case QuakeHorizontal:
         q[AxisBase] = -s / 2, q[AxisRange] = s;
-        Request(Horizontal, 1, q);
+        Request(Type::Horizontal, 1, q);
         return;
     default: return;
     }

@@ -9,43 +9,46 @@
 
 struct D3DTEX_ST;
 
-// Easing types: 1 linear, 2 quadratic out, 3 quadratic in, 4 in-out, 5 out-in; any other type
-// jumps to the end.
-float TalkEasingFactor(int32_t type, int32_t frame, int32_t count);
+// The easing curves, in the order of the shared easing table; any other value jumps to the end.
+enum class TalkEasing : int32_t { kLinear = 1, kQuadraticOut = 2, kQuadraticIn = 3, kInOut = 4, kOutIn = 5 };
+float TalkEasingFactor(TalkEasing easing, int32_t frame, int32_t count);
 
-// The frame clock both tweens run on: the run mode (0 idle), the easing, the frame within the
-// count and the eased factor of that frame.
+// How a tween runs: not at all, along its easing, or evenly by frames whatever the easing.
+enum class TalkTweenRun : int32_t { kIdle = 0, kEased = 1, kLinear = 2 };
+
+// The frame clock both tweens run on: how it runs, the easing, the frame within the count and the
+// eased factor of that frame.
 class CTalkTweenClock {
 public:
-    int32_t mode = 0;
-    int32_t easing = 0;
+    TalkTweenRun mode = TalkTweenRun::kIdle;
+    TalkEasing easing = TalkEasing(0);
     int32_t frame = 1;
     int32_t count = 1;
     float factor = 1.0f;
 
 protected:
     // A count of 0 or less starts on its last frame.
-    void Begin(int32_t runMode, int32_t easingType, int32_t frames);
+    void Begin(TalkTweenRun runMode, TalkEasing easingType, int32_t frames);
     // The next frame, held at the last, and its factor.
     void Advance();
     // Idle once the last frame is reached.
     void StopAtEnd()
     {
-        if (frame >= count) mode = 0;
+        if (frame >= count) mode = TalkTweenRun::kIdle;
     }
 };
 
 class CTalkValueTween : public CTalkTweenClock {
 public:
-    // Quadratic in (easing 3) or out (easing 2); the current value after the start. A count of 0
-    // or less completes at once.
-    int32_t StartEaseIn(int32_t from, int32_t to, int32_t frames) { return Start(3, from, to, frames); }
-    int32_t StartEaseOut(int32_t from, int32_t to, int32_t frames) { return Start(2, from, to, frames); }
-    int32_t Start(int32_t easing, int32_t from, int32_t to, int32_t frames);
+    // Quadratic in or out; the current value after the start. A count of 0 or less completes at
+    // once.
+    int32_t StartEaseIn(int32_t from, int32_t to, int32_t frames) { return Start(TalkEasing::kQuadraticIn, from, to, frames); }
+    int32_t StartEaseOut(int32_t from, int32_t to, int32_t frames) { return Start(TalkEasing::kQuadraticOut, from, to, frames); }
+    int32_t Start(TalkEasing easing, int32_t from, int32_t to, int32_t frames);
     void Step();
     void Evaluate();
     void Clear();
-    [[nodiscard]] bool IsRunning() const { return mode != 0; }
+    [[nodiscard]] bool IsRunning() const { return mode != TalkTweenRun::kIdle; }
 
     int32_t start = 0;
     int32_t end = 0;
@@ -54,31 +57,35 @@ public:
 
 class CTalkPointTween : public CTalkTweenClock {
 public:
-    static constexpr int32_t kEased = 1, kLinear = 2;
     void StartEaseIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
     {
-        Start(kEased, 3, x0, y0, x1, y1, frames);
+        Start(TalkTweenRun::kEased, TalkEasing::kQuadraticIn, x0, y0, x1, y1, frames);
     }
     void StartEaseOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
     {
-        Start(kEased, 2, x0, y0, x1, y1, frames);
+        Start(TalkTweenRun::kEased, TalkEasing::kQuadraticOut, x0, y0, x1, y1, frames);
     }
-    // Evenly by frames, whatever the easing.
     void StartLinear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
     {
-        Start(kLinear, 2, x0, y0, x1, y1, frames);
+        Start(TalkTweenRun::kLinear, TalkEasing::kQuadraticOut, x0, y0, x1, y1, frames);
     }
-    void Start(int32_t runMode, int32_t easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames);
+    void Start(TalkTweenRun runMode, TalkEasing easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames);
     void Step();
     void Evaluate();
     // Idle at (0, 0).
     void Clear();
-    [[nodiscard]] bool IsRunning() const { return mode != 0; }
+    [[nodiscard]] bool IsRunning() const { return mode != TalkTweenRun::kIdle; }
 
     int32_t startX = 0, startY = 0;
     int32_t endX = 0, endY = 0;
     int32_t x = 0, y = 0;
 };
+
+// The point of a talk picture: its bottom centre or its top-left corner.
+enum class TalkPictureAnchor : int32_t { kBottomCentre = 0, kTopLeft = 1 };
+// Shifts of a drawn picture from its point by half its size.
+enum class TalkPictureShiftH : int32_t { kNone = 0, kRight = 1, kLeft = 2 };
+enum class TalkPictureShiftV : int32_t { kNone = 0, kDown = 3 };
 
 // A talk picture: its texture (owned), where it is and how it is drawn.
 class CTalkPicture {
@@ -88,8 +95,8 @@ public:
     CTalkPicture(const CTalkPicture&) = delete;
     CTalkPicture& operator=(const CTalkPicture&) = delete;
 
-    // Frees the texture; tweens idle at (0, 0) with alpha 0, anchor 0, scale 100, no alignment,
-    // no flip, colours 255 and multipliers 256.
+    // Frees the texture; tweens idle at (0, 0) with alpha 0, anchored at the bottom centre, scale
+    // 100, no shift, no flip, colours 255 and multipliers 256.
     void Init();
     // The tweens back to their constructed state, then Init.
     void Reset();
@@ -105,15 +112,14 @@ public:
 
     CTalkPointTween position;
     CTalkValueTween alpha;
-    // 0: the point is the bottom centre; 1: the top-left corner.
-    int32_t anchor = 0;
+    TalkPictureAnchor anchor = TalkPictureAnchor::kBottomCentre;
     D3DTEX_ST* texture = nullptr;
     int32_t width = 0, height = 0;
     int32_t priority = 0;
     int32_t flip = 0;
     int32_t scale = 100;
-    // 1 shifts right by half the width, 2 left; 3 shifts down by half the height.
-    int32_t alignH = 0, alignV = 0;
+    TalkPictureShiftH alignH = TalkPictureShiftH::kNone;
+    TalkPictureShiftV alignV = TalkPictureShiftV::kNone;
     std::array<int32_t, 3> colour{255, 255, 255};
     std::array<int32_t, 3> multiplier{256, 256, 256};
 };
@@ -135,29 +141,41 @@ struct CTalkStepCounter {
 
 // The alpha fade of an animated overlay part: 8 a frame towards 0 or 255.
 struct CTalkAlphaFade {
-    static constexpr int32_t kNone = 0, kOut = 1, kIn = 2;
+    enum class Mode : int32_t { kNone = 0, kOut = 1, kIn = 2 };
+    static constexpr Mode kNone = Mode::kNone, kOut = Mode::kOut, kIn = Mode::kIn;
     // Nothing when the change is immediate.
     void StartOut(bool immediate);
     void StartIn(bool immediate);
     int32_t Step();
     void Reset();
 
-    int32_t mode = kNone;
+    Mode mode = kNone;
     int32_t alpha = 255;
     int32_t step = 0;
 };
 
-// A character's hop or wiggle: kinds 1-4 one swing of 40 pixels out and back over 24 frames
-// (1 up, 2 down, 3 left, 4 right), kinds 11-14 a full wave the same way.
-struct CTalkTurnMotion {
-    // Offsets cleared, then the kind started. On side 1 the horizontal kinds swap and kinds 5-10
-    // and outside 0-14 hop; on side 0 those give no motion, as does every kind outside 1-4 and
-    // 11-14.
-    void Start(int32_t side, int32_t kind);
-    void Update();
-    [[nodiscard]] bool IsRunning() const { return kind != 0; }
+// A character's hop or wiggle, by the talk script's numbers: a swing of 40 pixels out and back
+// over 24 frames, or a full wave the same way.
+enum class TalkTurnKind : int32_t {
+    kNone = 0,
+    kSwingUp = 1,
+    kSwingDown = 2,
+    kSwingLeft = 3,
+    kSwingRight = 4,
+    kWaveUp = 11,
+    kWaveDown = 12,
+    kWaveLeft = 13,
+    kWaveRight = 14,
+};
 
-    int32_t kind = 0;
+struct CTalkTurnMotion {
+    // Offsets cleared, then the script's kind started. On side 1 left and right swap and any
+    // unlisted number but 0 swings up; on side 0 an unlisted number gives no motion.
+    void Start(int32_t side, int32_t requested);
+    void Update();
+    [[nodiscard]] bool IsRunning() const { return kind != TalkTurnKind::kNone; }
+
+    TalkTurnKind kind = TalkTurnKind::kNone;
     int32_t offsetX = 0, offsetY = 0;
     int32_t frame = 0;
     int32_t period = 0;
@@ -175,7 +193,7 @@ public:
     using Params = std::array<int32_t, kParams>;
 
     // What a shake does each frame.
-    enum Type : int32_t {
+    enum class Type : int32_t {
         None = 0,
         // Offsets back to zero; the state an ended shake rests in.
         Still = 1,
@@ -201,9 +219,9 @@ public:
     enum FadeParam : size_t { FadeAmplitudeX = 0, FadeAmplitudeY = 1, FadeFrames = 2, FadeFrame = 3, FadeSign = 4 };
     enum AxisParam : size_t { AxisBase = 0, AxisRange = 1 };
 
-    [[nodiscard]] static int32_t Strength(int32_t type, const Params& p);
-    void Request(int32_t type, int32_t time, const Params& p);
-    [[nodiscard]] bool IsWeaker(int32_t type, int32_t time, const Params& p) const;
+    [[nodiscard]] static int32_t Strength(Type type, const Params& p);
+    void Request(Type type, int32_t time, const Params& p);
+    [[nodiscard]] bool IsWeaker(Type type, int32_t time, const Params& p) const;
     void Update();
     // Once per drawn frame: the swing and random fades turn their sign over, the blink fade toggles it.
     void Reverse();
@@ -211,11 +229,11 @@ public:
     // The kinds of the talk commands' quake: a random shake on both axes, a random shake that dies
     // away over a count, vertical, horizontal. Any other kind ends the shake.
     enum QuakeKind : int32_t { QuakeBox = 1, QuakeFading = 2, QuakeVertical = 3, QuakeHorizontal = 4 };
-    // Ignored under a shake above time 65535.
+    // The script's kind; ignored under a shake above time 65535.
     void RequestQuake(int32_t kind, int32_t strength, int32_t frames);
     void SetRandomSource(RandomSource source) { random_ = source; }
 
-    int32_t type = 0;
+    Type type = Type::None;
     int32_t time = 0;
     Params p{};
     int32_t offsetX = 0, offsetY = 0;

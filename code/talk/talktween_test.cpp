@@ -11,27 +11,27 @@ namespace {
 TEST(TalkTween, PointTweenFollowsItsEasingCurveAndEndsExactly)
 {
     struct Case {
-        int32_t easing;
+        TalkEasing easing;
         std::vector<int32_t> xs;
     };
     const Case cases[] = {
-        {3, {0, 0, 2, 5, 10}},
-        {2, {0, 4, 7, 9, 10}},
-        {1, {0, 2, 5, 7, 10}},
-        // Types outside 1-5 jump to the end at once.
-        {6, {10, 10, 10, 10, 10}},
-        {0, {10, 10, 10, 10, 10}},
+        {TalkEasing::kQuadraticIn, {0, 0, 2, 5, 10}},
+        {TalkEasing::kQuadraticOut, {0, 4, 7, 9, 10}},
+        {TalkEasing::kLinear, {0, 2, 5, 7, 10}},
+        // Values outside the curves jump to the end at once.
+        {TalkEasing(6), {10, 10, 10, 10, 10}},
+        {TalkEasing(0), {10, 10, 10, 10, 10}},
     };
     for (const Case& c : cases) {
         CTalkPointTween tween;
-        tween.Start(CTalkPointTween::kEased, c.easing, 0, 0, 10, 0, 4);
+        tween.Start(TalkTweenRun::kEased, c.easing, 0, 0, 10, 0, 4);
         std::vector<int32_t> xs{tween.x};
         for (int i = 0; i < 4; ++i) {
             tween.Step();
             xs.push_back(tween.x);
         }
-        EXPECT_EQ(xs, c.xs) << "easing " << c.easing;
-        EXPECT_FALSE(tween.IsRunning()) << "easing " << c.easing;
+        EXPECT_EQ(xs, c.xs) << "easing " << int(c.easing);
+        EXPECT_FALSE(tween.IsRunning()) << "easing " << int(c.easing);
     }
 }
 
@@ -116,30 +116,30 @@ CTalkShake::Params ParamsOf(std::initializer_list<int32_t> values)
 TEST(TalkShake, RequestsRankByTimeThenStrength)
 {
     CTalkShake shake;
-    shake.Request(3, 1, ParamsOf({0, 10, 0, 0, 10}));
-    ASSERT_EQ(CTalkShake::Strength(3, shake.p), 100);
-    shake.Request(2, 1, ParamsOf({0, 5, 0, 5}));
-    EXPECT_EQ(shake.type, 3) << "strength 50 at the same time is weaker";
-    shake.Request(2, 2, ParamsOf({0, 5, 0, 5}));
-    EXPECT_EQ(shake.type, 2) << "a later time replaces it";
+    shake.Request(CTalkShake::Type::TimedBox, 1, ParamsOf({0, 10, 0, 0, 10}));
+    ASSERT_EQ(CTalkShake::Strength(CTalkShake::Type::TimedBox, shake.p), 100);
+    shake.Request(CTalkShake::Type::Box, 1, ParamsOf({0, 5, 0, 5}));
+    EXPECT_EQ(shake.type, CTalkShake::Type::TimedBox) << "strength 50 at the same time is weaker";
+    shake.Request(CTalkShake::Type::Box, 2, ParamsOf({0, 5, 0, 5}));
+    EXPECT_EQ(shake.type, CTalkShake::Type::Box) << "a later time replaces it";
     EXPECT_EQ(shake.time, 2);
-    shake.Request(8, 1, ParamsOf({0, 100}));
-    EXPECT_EQ(shake.type, 2) << "an earlier time never replaces";
+    shake.Request(CTalkShake::Type::Vertical, 1, ParamsOf({0, 100}));
+    EXPECT_EQ(shake.type, CTalkShake::Type::Box) << "an earlier time never replaces";
 }
 
 TEST(TalkShake, DampedShakeStaysWithinItsAmplitudeAndEnds)
 {
     CTalkShake shake;
     shake.SetRandomSource([](int32_t bound) { return std::rand() % bound; });
-    shake.Request(4, 1, ParamsOf({2560, 0, 256, 0}));
+    shake.Request(CTalkShake::Type::Decaying, 1, ParamsOf({2560, 0, 256, 0}));
     int32_t frames = 0;
-    while (shake.type == 4 && frames < 100) {
+    while (shake.type == CTalkShake::Type::Decaying && frames < 100) {
         shake.Update();
         EXPECT_LE(std::abs(shake.offsetX), 10);
         ++frames;
     }
     EXPECT_EQ(frames, 10);
-    EXPECT_EQ(shake.type, 1);
+    EXPECT_EQ(shake.type, CTalkShake::Type::Still);
     EXPECT_EQ(shake.time, 0);
 }
 
@@ -147,35 +147,35 @@ TEST(TalkShake, QuakesStartTheirShakesAndAFadingQuakeWithoutCountEndsAtOnce)
 {
     CTalkShake shake;
     shake.SetRandomSource(&HalfOfBound);
-    shake.RequestQuake(2, 20, 4);
-    ASSERT_EQ(shake.type, 7);
-    EXPECT_EQ(shake.p[4], 1);
+    shake.RequestQuake(CTalkShake::QuakeFading, 20, 4);
+    ASSERT_EQ(shake.type, CTalkShake::Type::RandomFade);
+    EXPECT_EQ(shake.p[CTalkShake::FadeSign], 1);
     std::vector<int32_t> xs;
-    while (shake.type == 7 && xs.size() < 10) {
+    while (shake.type == CTalkShake::Type::RandomFade && xs.size() < 10) {
         shake.Update();
         xs.push_back(shake.offsetX);
         shake.Reverse();
     }
     // The amplitude dies away over the four frames while the sign turns each drawn frame.
     EXPECT_EQ(xs, (std::vector<int32_t>{10, -6, 2, 0}));
-    EXPECT_EQ(shake.type, 1);
+    EXPECT_EQ(shake.type, CTalkShake::Type::Still);
 
-    shake.RequestQuake(2, 20, 0);
+    shake.RequestQuake(CTalkShake::QuakeFading, 20, 0);
     shake.Update();
-    EXPECT_EQ(shake.type, 1) << "no frame count: the shake ends at once";
+    EXPECT_EQ(shake.type, CTalkShake::Type::Still) << "no frame count: the shake ends at once";
     EXPECT_EQ(shake.offsetX, 0);
 
-    shake.RequestQuake(1, 10, 0);
-    EXPECT_EQ(shake.type, 2);
+    shake.RequestQuake(CTalkShake::QuakeBox, 10, 0);
+    EXPECT_EQ(shake.type, CTalkShake::Type::Box);
     shake.Update();
     EXPECT_EQ(shake.offsetX, -5 + 5);
     shake.RequestQuake(0, 0, 0);
-    EXPECT_EQ(shake.type, 1) << "kind 0 only ends the shake";
+    EXPECT_EQ(shake.type, CTalkShake::Type::Still) << "kind 0 only ends the shake";
 
-    shake.type = 9;
+    shake.type = CTalkShake::Type::Horizontal;
     shake.time = 70000;
-    shake.RequestQuake(3, 10, 0);
-    EXPECT_EQ(shake.type, 9) << "a shake above time 65535 ignores quakes";
+    shake.RequestQuake(CTalkShake::QuakeVertical, 10, 0);
+    EXPECT_EQ(shake.type, CTalkShake::Type::Horizontal) << "a shake above time 65535 ignores quakes";
 }
 
 }  // namespace

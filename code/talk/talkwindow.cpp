@@ -155,7 +155,7 @@ void CTalkMessageWindow::Hide(bool hidden)
         state_ = Hidden;
     } else if (state_ == Hidden) {
         state_ = savedState_;
-        savedState_ = 0;
+        savedState_ = Idle;
     }
     for (CPaniData_Anime* anime : {window_, sub_, sideAnime_}) {
         if (anime == nullptr) continue;

@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool IsBusy() const;
     void Update();
 
-    [[nodiscard]] int32_t GetState() const { return state_; }
+    [[nodiscard]] State GetState() const { return state_; }
     [[nodiscard]] int32_t GetType() const { return type_; }
     [[nodiscard]] int32_t GetSide() const { return side_; }
     [[nodiscard]] const CTalkAlphaFade& Fade() const { return fade_; }
@@ -54,8 +54,8 @@ private:
     [[nodiscard]] bool IsBound() const { return window_ != nullptr && sub_ != nullptr; }
     void AddEnd(CPaniData_Anime& anime, int32_t priority);
 
-    int32_t state_ = Idle;
-    int32_t savedState_ = 0;
+    State state_ = Idle;
+    State savedState_ = Idle;
     int32_t type_ = kNone, side_ = kNone;
     int32_t previousType_ = kNone, previousSide_ = kNone;
     int32_t mode_ = 0;

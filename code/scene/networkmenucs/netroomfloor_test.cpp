@@ -8,7 +8,7 @@ namespace {
 std::vector<bool> WalkFacings(CRoomMemberToken& token, const CRoomSideEntries& room)
 {
     std::vector<bool> facings;
-    for (int i = 0; i < 200 && token.position.state == 2; ++i) {
+    for (int i = 0; i < 200 && token.position.state == CPointMover::State::kMoving; ++i) {
         token.Update(false, room);
         facings.push_back(token.facingLeft);
     }
@@ -41,7 +41,7 @@ TEST(RoomMemberToken, FacesTheWayItWalksAndRightWhenStopped)
 
     // The same point again is ignored; the mirror point of member 3 is point 7.
     token.GoToPoint(1);
-    EXPECT_EQ(token.position.state, 1);
+    EXPECT_EQ(token.position.state, CPointMover::State::kArrived);
     token.GoToMirror(3);
     EXPECT_EQ(token.state, CRoomMemberToken::kToMirror);
     WalkFacings(token, room);

@@ -103,7 +103,7 @@ void CNetworkRoomInfoPanel::AdvanceWindow()
 
 bool CNetworkRoomInfoPanel::SlideMoving() const
 {
-    return slide.state == 1 || slide.state == 3 || slide.state == 4;
+    return slide.IsMoving();
 }
 
 bool CNetworkRoomInfoPanel::StartLeavingOnRequest()

@@ -409,28 +409,37 @@ TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
     CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
     CPaniData data;
     header.Build(&data);
+    using Kind = NetworkMenuHeaderKind;
+    using Step = NetworkMenuHeaderStep;
     struct Case {
         int32_t result;
-        int32_t headerBefore;
-        int32_t headerAfter;
+        NetworkMenuHeaderState headerBefore;
+        NetworkMenuHeaderState headerAfter;
         OnlineMenuState menuState;
     };
+    constexpr NetworkMenuHeaderState kNone{};
     constexpr OnlineMenuState kMatching = OnlineMenuState::kMatching;
     constexpr OnlineMenuState kPlayerMatch = OnlineMenuState::kPlayerMatch;
-    for (const Case c : {Case{3, 0, 4, kMatching}, Case{3, 5, 5, kMatching}, Case{3, 8, 4, kMatching},
-                         Case{4, 0, 7, kMatching}, Case{4, 9, 9, kMatching}, Case{5, 2, 13, kPlayerMatch},
-                         Case{6, 0, 10, kPlayerMatch}, Case{7, 0, 16, kPlayerMatch}}) {
+    for (const Case c : {Case{3, kNone, {Kind::kCasualMatch, Step::kOpening}, kMatching},
+                         Case{3, {Kind::kCasualMatch, Step::kShown}, {Kind::kCasualMatch, Step::kShown}, kMatching},
+                         Case{3, {Kind::kRankMatch, Step::kShown}, {Kind::kCasualMatch, Step::kOpening}, kMatching},
+                         Case{4, kNone, {Kind::kRankMatch, Step::kOpening}, kMatching},
+                         Case{4, {Kind::kRankMatch, Step::kClosing}, {Kind::kRankMatch, Step::kClosing}, kMatching},
+                         Case{5, {Kind::kSubMenu, Step::kShown}, {Kind::kPlayerMatchSearch, Step::kOpening}, kPlayerMatch},
+                         Case{6, kNone, {Kind::kPlayerMatchCreate, Step::kOpening}, kPlayerMatch},
+                         Case{7, kNone, {Kind::kPlayerMatchMenu, Step::kOpening}, kPlayerMatch}}) {
         InitNetworkMenuState();
         header.Reset();
         header.state = c.headerBefore;
-        header.active = c.headerBefore != 0;
+        header.active = c.headerBefore != kNone;
         CNetworkMenuIllustSwitcher::Get().Reset();
         menu.state = OnlineMenuState::kTopMenu;
         menu.topMenu.result = CLobbyMatchModeWrapper::Result(c.result);
         menu.topMenu.state = LobbyWrapperState::kDone;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << c.result;
         EXPECT_EQ(menu.state, c.menuState) << c.result;
-        EXPECT_EQ(header.state, c.headerAfter) << c.result << " from header state " << c.headerBefore;
+        EXPECT_TRUE(header.state == c.headerAfter)
+            << c.result << " from header kind " << int(c.headerBefore.kind) << " step " << int(c.headerBefore.step);
         EXPECT_TRUE(CNetworkMenuIllustSwitcher::Get().restartRequest) << c.result;
     }
     menu.playerMatch.Reset();

@@ -94,7 +94,7 @@ void CWatchModeReplayReservation::Toggle(const char* onText, const char* offText
 
 void CWatchModeReplayReservation::StepMover()
 {
-    if (mover.state == 2 && ++arrivalCounter == kArrivedFrames) mover.StartReturn();
+    if (mover.state == CDestinationMover::State::kAtEnd && ++arrivalCounter == kArrivedFrames) mover.StartReturn();
     mover.Update();
 }
 

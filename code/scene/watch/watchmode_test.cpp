@@ -225,12 +225,12 @@ TEST_F(WatchMode, TheReservationNoticeSlidesInStaysAndSlidesOutAndASecondPressRe
     CDestinationMover& mover = watch.reservation.mover;
     EXPECT_EQ(mover.position, 1712 - 87);
     for (int frame = 0; frame < 4; ++frame) watch.Update(0);
-    EXPECT_EQ(mover.state, 2);
+    EXPECT_EQ(mover.state, CDestinationMover::State::kAtEnd);
     EXPECT_EQ(mover.position, 1280);
     for (int frame = 0; frame < 179; ++frame) watch.Update(0);
-    EXPECT_EQ(mover.state, 2);
+    EXPECT_EQ(mover.state, CDestinationMover::State::kAtEnd);
     watch.Update(0);
-    EXPECT_EQ(mover.state, 3);
+    EXPECT_EQ(mover.state, CDestinationMover::State::kMovingBack);
 }
 
 TEST_F(WatchMode, WithoutReplaySavingThereIsNoReservationAndTheSavedDefaultSwitchesItOn)

@@ -31,9 +31,16 @@ int32_t PerUsedSlot(const CNetworkActivityStatistics& s, uint32_t total)
     return used == 0 ? 0 : int32_t(int64_t(total) * 10000 / used);
 }
 
-// Row kinds 3-29 that read one total or an extra value; -1 for the computed rows.
-constexpr int32_t kPlainTotalOfKind[30] = {-1, -1, -1, 15, 16, 20, 21, -2, -3, 30, 31, 50, 51, 56, -1,
-                                           61, -1, 66, -1, 90, -1, 100, -1, 95, -1, 110, 111, -1, 122, -1};
+// The first rows of the activity table, which show no number.
+constexpr int32_t kDateRow = 0, kCharacterRow = 1, kResultMarksRow = 2;
+constexpr int32_t kLastRow = 29;
+
+// Row kinds 3-29: the field whose total the row reads, or where else its number comes from.
+constexpr int32_t kComputed = -1, kExtraA = -2, kExtraB = -3;
+constexpr int32_t kPlainTotalOfKind[kLastRow + 1] = {
+    kComputed, kComputed, kComputed, 15,  16,        20,  21,        kExtraA,   kExtraB, 30,
+    31,        50,        51,        56,  kComputed, 61,  kComputed, 66,        kComputed, 90,
+    kComputed, 100,       kComputed, 95,  kComputed, 110, 111,       kComputed, 122,     kComputed};
 
 }  // namespace
 
@@ -45,24 +52,24 @@ int32_t CNetworkActivityStatistics::UsedSlots() const
     return used;
 }
 
-int32_t GetBattleActivityValue(const CNetworkActivityStatistics* statistics, int32_t rowKind, int32_t* value,
+ActivityValueKind GetBattleActivityValue(const CNetworkActivityStatistics* statistics, int32_t rowKind, int32_t* value,
                                int32_t* divisor)
 {
     *value = 0;
     *divisor = 1;
-    if (rowKind == 0) return kActivityDate;
-    if (rowKind == 1) return kActivityCharacter;
-    if (rowKind == 2) return kActivityResultMarks;
-    if (rowKind < 0 || rowKind > 29 || statistics == nullptr) return kActivityNumber;
+    if (rowKind == kDateRow) return ActivityValueKind::kDate;
+    if (rowKind == kCharacterRow) return ActivityValueKind::kCharacter;
+    if (rowKind == kResultMarksRow) return ActivityValueKind::kResultMarks;
+    if (rowKind < 0 || rowKind > kLastRow || statistics == nullptr) return ActivityValueKind::kNumber;
     const CNetworkActivityStatistics& s = *statistics;
     const int32_t plain = kPlainTotalOfKind[rowKind];
     if (plain >= 0) {
         *value = int32_t(Total(s, plain));
-        return kActivityNumber;
+        return ActivityValueKind::kNumber;
     }
-    if (plain == -2 || plain == -3) {
-        *value = int32_t(plain == -2 ? s.extraA : s.extraB);
-        return kActivityNumber;
+    if (plain == kExtraA || plain == kExtraB) {
+        *value = int32_t(plain == kExtraA ? s.extraA : s.extraB);
+        return ActivityValueKind::kNumber;
     }
     *divisor = 10000;
     switch (rowKind) {
@@ -76,7 +83,7 @@ int32_t GetBattleActivityValue(const CNetworkActivityStatistics* statistics, int
     case 29: *value = RatioOf(Total(s, 122), Total(s, 121)); break;
     default: break;
     }
-    return kActivityNumber;
+    return ActivityValueKind::kNumber;
 }
 
 // ---- CNetworkNumberPlaceholder ----
@@ -102,7 +109,7 @@ void CNetworkNumberPlaceholder::FormatNumber(char (&text)[kBufferBytes], int32_t
 void CNetworkNumberPlaceholder::Start(const char* format, int32_t value, int32_t divisor)
 {
     Clear();
-    state_ = kCopy;
+    state_ = State::kCopy;
     value_ = value;
     divisor_ = divisor;
     format_ = format;
@@ -113,9 +120,9 @@ void CNetworkNumberPlaceholder::Start(const char* format, int32_t value, int32_t
 bool CNetworkNumberPlaceholder::Step()
 {
     switch (state_) {
-    case kCopy: {
+    case State::kCopy: {
         if (readPosition_ >= formatEnd_ || outputLength_ >= kBufferBytes - 1) {
-            state_ = kDone;
+            state_ = State::kDone;
             return true;
         }
         const char c = format_[readPosition_++];
@@ -123,15 +130,15 @@ bool CNetworkNumberPlaceholder::Step()
             std::memset(token_, 0, sizeof token_);
             token_[0] = '%';
             tokenLength_ = 1;
-            state_ = kToken;
+            state_ = State::kToken;
         } else {
             Append(c);
         }
         return true;
     }
-    case kToken: {
+    case State::kToken: {
         if (readPosition_ >= formatEnd_ || tokenLength_ > kBufferBytes - 2) {
-            state_ = kDone;
+            state_ = State::kDone;
             return true;
         }
         const char c = format_[readPosition_++];
@@ -140,20 +147,20 @@ bool CNetworkNumberPlaceholder::Step()
         if (tokenLength_ == 5 && std::memcmp(token_, "%NUM%", 5) == 0) {
             FormatNumber(replacement_, value_, divisor_);
             replacementPosition_ = 0;
-            state_ = replacement_[0] != '\0' ? kInsert : kCopy;
+            state_ = replacement_[0] != '\0' ? State::kInsert : State::kCopy;
         } else {
             if (tokenLength_ == 2) Append('%');
-            state_ = kCopy;
+            state_ = State::kCopy;
         }
         return true;
     }
-    case kInsert:
+    case State::kInsert:
         if (readPosition_ >= formatEnd_ || outputLength_ > kBufferBytes - 2) {
-            state_ = kDone;
+            state_ = State::kDone;
             return true;
         }
         Append(replacement_[replacementPosition_++]);
-        if (replacement_[replacementPosition_] == '\0') state_ = kCopy;
+        if (replacement_[replacementPosition_] == '\0') state_ = State::kCopy;
         return true;
     default: return false;
     }

@@ -26,12 +26,14 @@ struct CNetworkActivityStatistics {
     [[nodiscard]] int32_t UsedSlots() const;
 };
 
-// Value kinds of the rows.
-enum : int32_t { kActivityNumber = 0, kActivityDate = 1, kActivityCharacter = 2, kActivityResultMarks = 3 };
+// What a row shows: a number filled into its format, the latest match's date, its character, or
+// the result marks of the latest matches.
+enum class ActivityValueKind : int32_t { kNumber = 0, kDate = 1, kCharacter = 2, kResultMarks = 3 };
 
-// The value kind of row kind k with its value and divisor (1 for counts, 10000 for ratios); a
-// missing block reads 0 for every number; an unknown kind is the number 0.
-int32_t GetBattleActivityValue(const CNetworkActivityStatistics* statistics, int32_t rowKind, int32_t* value,
+// The value kind of row kind k (the row of the activity table) with its value and divisor (1 for
+// counts, 10000 for ratios); a missing block reads 0 for every number; an unknown kind is the
+// number 0.
+ActivityValueKind GetBattleActivityValue(const CNetworkActivityStatistics* statistics, int32_t rowKind, int32_t* value,
                                int32_t* divisor);
 
 // Fills a value format: "%NUM%" becomes the number text, "%%" one percent sign, any other token
@@ -49,13 +51,14 @@ public:
     bool FormatRow(const char* format, char* out, size_t size, int32_t value, int32_t divisor);
 
 private:
-    enum : int32_t { kCopy = 1, kToken = 2, kInsert = 3, kDone = 4 };
+    // Copying the format, reading a %...% token, inserting the number, stopped.
+    enum class State : int32_t { kIdle = 0, kCopy = 1, kToken = 2, kInsert = 3, kDone = 4 };
     void Start(const char* format, int32_t value, int32_t divisor);
     // One step; false once the machine has stopped.
     bool Step();
     void Append(char c) { output_[outputLength_++] = c; }
 
-    int32_t state_ = 0;
+    State state_ = State::kIdle;
     int32_t value_ = 0;
     int32_t divisor_ = 0;
     const char* format_ = nullptr;

@@ -57,7 +57,7 @@ TEST(NetworkActivityValue, RowKindsReadTotalsAndRatios)
     auto stats = std::make_unique<CNetworkActivityStatistics>();
     int32_t value = -1, divisor = -1;
     // Shares and per-slot averages with nothing to divide by read 0.
-    EXPECT_EQ(GetBattleActivityValue(stats.get(), 14, &value, &divisor), kActivityNumber);
+    EXPECT_EQ(GetBattleActivityValue(stats.get(), 14, &value, &divisor), ActivityValueKind::kNumber);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(divisor, 10000);
     GetBattleActivityValue(stats.get(), 20, &value, &divisor);
@@ -77,12 +77,12 @@ TEST(NetworkActivityValue, RowKindsReadTotalsAndRatios)
     } cases[] = {{3, 321, 1}, {8, 9, 1}, {14, 2500, 10000}, {20, 35000, 10000}, {27, 2500, 10000}, {30, 0, 1},
                  {-1, 0, 1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(GetBattleActivityValue(stats.get(), c.kind, &value, &divisor), kActivityNumber) << c.kind;
+        EXPECT_EQ(GetBattleActivityValue(stats.get(), c.kind, &value, &divisor), ActivityValueKind::kNumber) << c.kind;
         EXPECT_EQ(value, c.value) << c.kind;
         EXPECT_EQ(divisor, c.divisor) << c.kind;
     }
-    EXPECT_EQ(GetBattleActivityValue(stats.get(), 0, &value, &divisor), kActivityDate);
-    EXPECT_EQ(GetBattleActivityValue(stats.get(), 2, &value, &divisor), kActivityResultMarks);
+    EXPECT_EQ(GetBattleActivityValue(stats.get(), 0, &value, &divisor), ActivityValueKind::kDate);
+    EXPECT_EQ(GetBattleActivityValue(stats.get(), 2, &value, &divisor), ActivityValueKind::kResultMarks);
     GetBattleActivityValue(nullptr, 3, &value, &divisor);
     EXPECT_EQ(value, 0) << "no block";
 }

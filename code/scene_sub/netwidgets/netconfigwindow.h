@@ -31,8 +31,8 @@ struct CNetworkWindowLayer {
     void FadeIn();
     void FadeOut() { alpha.StartReturn(); }
     void Step();
-    [[nodiscard]] bool Arrived() const { return x.state == 2 && y.state == 2; }
-    [[nodiscard]] bool AlphaSettled() const { return alpha.state == 0 || alpha.state == 2 || alpha.state == 5; }
+    [[nodiscard]] bool Arrived() const { return x.state == PosMoverState::kArrived && y.state == PosMoverState::kArrived; }
+    [[nodiscard]] bool AlphaSettled() const { return alpha.IsSettled(); }
 };
 
 enum class ConfigWindowState : int32_t {

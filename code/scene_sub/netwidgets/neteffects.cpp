@@ -46,31 +46,31 @@ void CNetworkReadyEffect::Load(CPaniData* windowData, int32_t forSide)
         AddEffectAnime(manager, windowData, "network_ef_ready%03d", 0, 3, 4, true);
     loaded = true;
     side = forSide;
-    state = 1;
+    state = State::kArmed;
 }
 
 CPaniData_Anime* CNetworkReadyEffect::SideAnime()
 {
-    if (side != 0 && side != 1) return nullptr;
+    if (!HasSide()) return nullptr;
     return EffectOf(managers[size_t(side)]);
 }
 
 void CNetworkReadyEffect::Update(bool trigger)
 {
     switch (state) {
-    case 1:
+    case State::kArmed:
         if (trigger && !lastTrigger) {
             if (CPaniData_Anime* anime = SideAnime()) {
                 anime->Reset();
                 anime->SetView(1);
             }
-            state = 2;
+            state = State::kPlaying;
         }
         lastTrigger = trigger;
         break;
-    case 2:
-        if (side == 0 || side == 1) managers[size_t(side)].Update();
-        if (IsFinished()) state = 1;
+    case State::kPlaying:
+        if (HasSide()) managers[size_t(side)].Update();
+        if (IsFinished()) state = State::kArmed;
         break;
     default: break;
     }
@@ -78,7 +78,7 @@ void CNetworkReadyEffect::Update(bool trigger)
 
 void CNetworkReadyEffect::Draw(int32_t x, int32_t y, int32_t layer)
 {
-    if (state != 2 || (side != 0 && side != 1)) return;
+    if (state != State::kPlaying || !HasSide()) return;
     ShowEffectAt(managers[size_t(side)], x, y, layer);
 }
 
@@ -91,7 +91,7 @@ bool CNetworkReadyEffect::IsFinished()
 void CNetworkReadyEffect::Release()
 {
     for (CPaniData_AnimeManager& manager : managers) manager.Finalize();
-    state = 0;
+    state = State::kOff;
     side = -1;
     lastTrigger = false;
     loaded = false;

@@ -11,8 +11,9 @@
 
 class CNetworkReadyEffect {
 public:
-    // 0 off, 1 armed, 2 playing.
-    int32_t state = 0;
+    // Armed: loaded and waiting for the trigger to switch on.
+    enum class State : int32_t { kOff = 0, kArmed = 1, kPlaying = 2 };
+    State state = State::kOff;
     // Which of the two managers is stepped and drawn (-1 none).
     int32_t side = -1;
     bool lastTrigger = false;
@@ -36,6 +37,8 @@ public:
     void Release();
 
 private:
+    // The side names one of the two managers.
+    [[nodiscard]] bool HasSide() const { return side == 0 || side == 1; }
     [[nodiscard]] CPaniData_Anime* SideAnime();
 };
 

@@ -17,18 +17,18 @@ TEST(NetworkReadyEffect, PlaysOncePerRisingEdge)
     CPaniData data;
     CNetworkReadyEffect effect;
     effect.Load(&data, 1);
-    EXPECT_EQ(effect.state, 1);
+    EXPECT_EQ(effect.state, CNetworkReadyEffect::State::kArmed);
     int playing = 0;
     for (int frame = 0; frame < 100; ++frame) {
         effect.Update(true);
-        playing += effect.state == 2 ? 1 : 0;
+        playing += effect.state == CNetworkReadyEffect::State::kPlaying ? 1 : 0;
     }
     EXPECT_GE(playing, 12) << "three frames of 4";
     EXPECT_LE(playing, 13);
-    EXPECT_EQ(effect.state, 1);
+    EXPECT_EQ(effect.state, CNetworkReadyEffect::State::kArmed);
     effect.Update(false);
     effect.Update(true);
-    EXPECT_EQ(effect.state, 2) << "a new rising edge plays it again";
+    EXPECT_EQ(effect.state, CNetworkReadyEffect::State::kPlaying) << "a new rising edge plays it again";
 }
 
 TEST(NetworkReadyEffect, ArmedDrawShowsNothing)

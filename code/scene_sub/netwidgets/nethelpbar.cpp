@@ -14,6 +14,8 @@ constexpr int32_t kBarAnchorX = 1280;
 constexpr int32_t kBarStripY = 688;
 constexpr int32_t kIconTextLayer = 210;
 constexpr int32_t kMaxUpdates = 65535;
+// The key-guide placements against the anchor: starting after it, ending before it, centred on it.
+constexpr int32_t kGuideStartsAtAnchor = 0, kGuideEndsAtAnchor = 1, kGuideCentred = 2;
 // The ids whose row is followed by the menu number and the next id's row.
 constexpr int32_t kFormattedIds[] = {15, 17, 20, 27, 29, 31, 33, 59, 64};
 
@@ -70,8 +72,8 @@ CNetworkMenuHelpBar::CNetworkMenuHelpBar()
 
 void CNetworkMenuHelpBar::Reset()
 {
-    state = 0;
-    alignment = 0;
+    state = NetworkPanelPhase::kInactive;
+    alignment = HelpBarAlign::kDefault;
     messageId = 1;
     formattedWidth = 0;
     pendingId = 1;
@@ -133,7 +135,7 @@ void CNetworkMenuHelpBar::StartIcon()
     iconSlide.Open();
 }
 
-void CNetworkMenuHelpBar::Open(int32_t id, int32_t drawLayer, bool slide, uint32_t align)
+void CNetworkMenuHelpBar::Open(int32_t id, int32_t drawLayer, bool slide, HelpBarAlign align)
 {
     if (shown) return;
     SetMessage(id);
@@ -146,7 +148,7 @@ void CNetworkMenuHelpBar::Open(int32_t id, int32_t drawLayer, bool slide, uint32
     textHidden = false;
     icon = false;
     StartAppear();
-    state = 1;
+    state = NetworkPanelPhase::kOpening;
     shown = true;
     ticker = 0;
 }
@@ -154,7 +156,7 @@ void CNetworkMenuHelpBar::Open(int32_t id, int32_t drawLayer, bool slide, uint32
 void CNetworkMenuHelpBar::OpenWithIcon(int32_t id, int32_t drawLayer)
 {
     if (shown) return;
-    Open(id, drawLayer, true, 3);
+    Open(id, drawLayer, true, HelpBarAlign::kRight);
     icon = true;
     StartIcon();
 }
@@ -162,14 +164,14 @@ void CNetworkMenuHelpBar::OpenWithIcon(int32_t id, int32_t drawLayer)
 void CNetworkMenuHelpBar::OpenText(const char* explicitText)
 {
     if (shown) return;
-    Open(0, 0, true, 3);
+    Open(0, 0, true, HelpBarAlign::kRight);
     text = explicitText != nullptr ? explicitText : "";
 }
 
 void CNetworkMenuHelpBar::OpenTextWithIcon(const char* explicitText, const char* caption)
 {
     if (shown) return;
-    Open(0, kIconTextLayer, true, 0);
+    Open(0, kIconTextLayer, true, HelpBarAlign::kDefault);
     text = explicitText != nullptr ? explicitText : "";
     iconCaption = caption != nullptr ? caption : "";
     icon = true;
@@ -182,7 +184,7 @@ void CNetworkMenuHelpBar::ChangeMessage(int32_t id, int32_t drawLayer)
     SetMessage(id);
     layer = drawLayer;
     slideStyle = true;
-    alignment = 3;
+    alignment = HelpBarAlign::kRight;
 }
 
 void CNetworkMenuHelpBar::SetPendingMessage(int32_t id)
@@ -203,20 +205,20 @@ void CNetworkMenuHelpBar::Close()
     appear.StartReturn();
     if (icon) iconSlide.RequestClose();
     ticker = 0;
-    state = 3;
+    state = NetworkPanelPhase::kClosing;
     shown = false;
 }
 
 bool CNetworkMenuHelpBar::Reopen()
 {
     SetTextHidden(false);
-    if (shown || (state != 3 && state != 4)) return false;
+    if (shown || (state != NetworkPanelPhase::kClosing && state != NetworkPanelPhase::kClosed)) return false;
     shown = true;
     pending = false;
     textHidden = false;
     StartAppear();
     if (icon) StartIcon();
-    state = 1;
+    state = NetworkPanelPhase::kOpening;
     return true;
 }
 
@@ -228,12 +230,12 @@ void CNetworkMenuHelpBar::RestartAppear()
 void CNetworkMenuHelpBar::Update()
 {
     switch (state) {
-    case 1:
+    case NetworkPanelPhase::kOpening:
         if (icon) iconSlide.Update();
         appear.Update();
-        if (appear.state == 2 && IconAt(2)) state = 2;
+        if (appear.state == CDestinationMover::State::kAtEnd && IconAt(NetworkPanelPhase::kShown)) state = NetworkPanelPhase::kShown;
         break;
-    case 2:
+    case NetworkPanelPhase::kShown:
         if (pending) {
             Close();
             break;
@@ -241,28 +243,28 @@ void CNetworkMenuHelpBar::Update()
         if (icon) iconSlide.Update();
         ++ticker;
         break;
-    case 3:
+    case NetworkPanelPhase::kClosing:
         if (icon) iconSlide.Update();
         appear.Update();
-        if (appear.state != 4 || !IconAt(4)) break;
+        if (appear.state != CDestinationMover::State::kBackAtStart || !IconAt(NetworkPanelPhase::kClosed)) break;
         if (pending)
             Open(pendingId, layer, slideStyle, alignment);
         else
-            state = 4;
+            state = NetworkPanelPhase::kClosed;
         break;
     default: break;
     }
 }
 
-int32_t CNetworkMenuHelpBar::FinishOpening()
+NetworkPanelPhase CNetworkMenuHelpBar::FinishOpening()
 {
-    for (int32_t n = 0; n < kMaxUpdates && state != 2; ++n) Update();
+    for (int32_t n = 0; n < kMaxUpdates && state != NetworkPanelPhase::kShown; ++n) Update();
     return state;
 }
 
-int32_t CNetworkMenuHelpBar::FinishClosing()
+NetworkPanelPhase CNetworkMenuHelpBar::FinishClosing()
 {
-    for (int32_t n = 0; n < kMaxUpdates && state != 4; ++n) Update();
+    for (int32_t n = 0; n < kMaxUpdates && state != NetworkPanelPhase::kClosed; ++n) Update();
     return state;
 }
 
@@ -283,7 +285,7 @@ CNetworkMenuHelpBar::Placement CNetworkMenuHelpBar::PlaceText(const std::string&
 {
     Placement placement;
     const int32_t x = slideStyle ? appear.position : anchorX;
-    placement.fits = CalcKeyGuideScroll(x, alignment == 1 ? 0 : 1, shownText.c_str(), ticker, 100, 100,
+    placement.fits = CalcKeyGuideScroll(x, alignment == HelpBarAlign::kLeft ? kGuideStartsAtAnchor : kGuideEndsAtAnchor, shownText.c_str(), ticker, 100, 100,
                                         GetKeyGuideBarFont(), &placement.x, &placement.width);
     return placement;
 }
@@ -309,7 +311,9 @@ void CNetworkMenuHelpBar::Draw()
         return;
     }
     if (textHidden || shownText.empty()) return;
-    const int32_t align = alignment == 2 ? 2 : alignment == 3 ? 1 : 0;
+    const int32_t align = alignment == HelpBarAlign::kCentre  ? kGuideCentred
+                          : alignment == HelpBarAlign::kRight ? kGuideEndsAtAnchor
+                                                              : kGuideStartsAtAnchor;
     int32_t x = 0;
     CalcKeyGuideScroll(anchorX, align, shownText.c_str(), ticker, scaleX, scaleY, 0, &x, nullptr);
     DrawFontText(x, anchorY, shownText.c_str(), sheet, colour, layer + 3, 0, scaleX, scaleY, 0);

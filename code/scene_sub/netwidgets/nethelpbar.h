@@ -21,11 +21,14 @@ void SetNetworkKeyGuideRowReader(NetworkKeyGuideRowReader reader);
 // A row of the key-guide table read directly; "" when it is missing.
 [[nodiscard]] const char* GetKeyGuideRowText(int32_t row);
 
+// Where the bar's text lies against its anchor: by default at the right end while sliding and at
+// the left otherwise; left, centred (still bars only) or at the right end.
+enum class HelpBarAlign : uint32_t { kDefault = 0, kLeft = 1, kCentre = 2, kRight = 3 };
+
 class CNetworkMenuHelpBar {
 public:
-    // 0 never opened, 1 appearing, 2 shown, 3 disappearing, 4 closed.
-    int32_t state = 0;
-    uint32_t alignment = 0;
+    NetworkPanelPhase state = NetworkPanelPhase::kInactive;
+    HelpBarAlign alignment = HelpBarAlign::kDefault;
     int32_t messageId = 1;
     int32_t formattedWidth = 0;
     std::string text;
@@ -55,7 +58,7 @@ public:
     void MeasureMessage();
 
     // Each open is ignored while the bar is shown.
-    void Open(int32_t id, int32_t drawLayer, bool slide, uint32_t align);
+    void Open(int32_t id, int32_t drawLayer, bool slide, HelpBarAlign align);
     void OpenWithIcon(int32_t id, int32_t drawLayer);
     void OpenText(const char* explicitText);
     void OpenTextWithIcon(const char* explicitText, const char* caption);
@@ -68,8 +71,9 @@ public:
     void RestartAppear();
 
     void Update();
-    int32_t FinishOpening();
-    int32_t FinishClosing();
+    // Updates until shown (or closed), at most 65535 times; the phase reached.
+    NetworkPanelPhase FinishOpening();
+    NetworkPanelPhase FinishClosing();
     void Draw();
 
     // The text Draw shows now ("" for none).
@@ -86,5 +90,5 @@ private:
     void SetMessage(int32_t id);
     void StartAppear();
     void StartIcon();
-    [[nodiscard]] bool IconAt(int32_t iconState) const { return !icon || iconSlide.state == iconState; }
+    [[nodiscard]] bool IconAt(NetworkPanelPhase iconState) const { return !icon || iconSlide.state == iconState; }
 };

@@ -61,17 +61,17 @@ TEST_F(NetworkMenuHelpBarTest, MessageIdsReadTheirKeyGuideRows)
             EXPECT_STREQ(GetHelpMessageText(c.id), "");
         }
     }
-    bar.Open(4, 110, true, 3);
+    bar.Open(4, 110, true, HelpBarAlign::kRight);
     EXPECT_EQ(bar.SelectText(), "row 5");
     bar.Close();
     bar.FinishClosing();
-    bar.Open(0, 110, true, 3);
+    bar.Open(0, 110, true, HelpBarAlign::kRight);
     EXPECT_EQ(bar.SelectText(), "") << "message 0 shows no text";
 }
 
 TEST_F(NetworkMenuHelpBarTest, FormattedIdsPrintTheMenuNumberBetweenTwoRows)
 {
-    bar.Open(15, 110, true, 3);
+    bar.Open(15, 110, true, HelpBarAlign::kRight);
     EXPECT_NE(bar.formattedWidth, 0);
     EXPECT_EQ(bar.SelectText(), "row 163row 17");
     GetSystemSettingData().SetOption13(1);
@@ -79,28 +79,28 @@ TEST_F(NetworkMenuHelpBarTest, FormattedIdsPrintTheMenuNumberBetweenTwoRows)
     bar.Close();
     bar.FinishClosing();
     GapRows() = true;
-    bar.Open(15, 110, true, 3);
+    bar.Open(15, 110, true, HelpBarAlign::kRight);
     EXPECT_EQ(bar.SelectText(), "1") << "missing rows leave just the number";
 }
 
 TEST_F(NetworkMenuHelpBarTest, OpenWhileShownIsIgnoredAndPendingMessagesReopen)
 {
-    bar.Open(4, 110, true, 3);
-    EXPECT_EQ(bar.FinishOpening(), 2);
-    bar.Open(5, 200, true, 3);
+    bar.Open(4, 110, true, HelpBarAlign::kRight);
+    EXPECT_EQ(bar.FinishOpening(), NetworkPanelPhase::kShown);
+    bar.Open(5, 200, true, HelpBarAlign::kRight);
     EXPECT_EQ(bar.messageId, 4);
     EXPECT_EQ(bar.layer, 110);
 
     bar.SetPendingMessage(6);
     bar.Update();
-    EXPECT_EQ(bar.state, 3);
+    EXPECT_EQ(bar.state, NetworkPanelPhase::kClosing);
     EXPECT_FALSE(bar.shown);
     bar.Update();
-    EXPECT_EQ(bar.state, 1) << "the return move ends and the pending message opens";
+    EXPECT_EQ(bar.state, NetworkPanelPhase::kOpening) << "the return move ends and the pending message opens";
     EXPECT_EQ(bar.messageId, 6);
     EXPECT_FALSE(bar.pending);
     EXPECT_TRUE(bar.shown);
-    EXPECT_EQ(bar.FinishOpening(), 2);
+    EXPECT_EQ(bar.FinishOpening(), NetworkPanelPhase::kShown);
 }
 
 TEST_F(NetworkMenuHelpBarTest, ExplicitTextWinsAndHiddenTextKeepsTheBarOpen)
@@ -113,24 +113,24 @@ TEST_F(NetworkMenuHelpBarTest, ExplicitTextWinsAndHiddenTextKeepsTheBarOpen)
 
     bar.SetTextHidden(true);
     EXPECT_TRUE(bar.shown);
-    bar.Open(5, 110, true, 3);
+    bar.Open(5, 110, true, HelpBarAlign::kRight);
     EXPECT_EQ(bar.messageId, 4) << "a hidden text still counts as shown";
     bar.Close();
-    EXPECT_EQ(bar.state, 3);
+    EXPECT_EQ(bar.state, NetworkPanelPhase::kClosing);
 }
 
 TEST_F(NetworkMenuHelpBarTest, IconBarWaitsForItsAnimationButStillDraws)
 {
     bar.OpenWithIcon(4, 110);
     for (int i = 0; i < 20; ++i) bar.Update();
-    EXPECT_EQ(bar.state, 1) << "the icon slide stands still without its animation";
+    EXPECT_EQ(bar.state, NetworkPanelPhase::kOpening) << "the icon slide stands still without its animation";
     EXPECT_TRUE(bar.shown);
-    EXPECT_EQ(bar.alignment, 3u);
+    EXPECT_EQ(bar.alignment, HelpBarAlign::kRight);
 }
 
 TEST_F(NetworkMenuHelpBarTest, WideTextIsClampedAndScrolls)
 {
-    bar.Open(4, 110, true, 3);
+    bar.Open(4, 110, true, HelpBarAlign::kRight);
     bar.FinishOpening();
     const std::string narrow = "short";
     EXPECT_TRUE(bar.PlaceText(narrow).fits);
@@ -158,31 +158,31 @@ TEST(NetworkHelpSequenceTest, FollowUpRefreshAndEnd)
     EXPECT_EQ(sequence.layer, 561);
     sequence.RequestOpen();
     sequence.Update();
-    EXPECT_EQ(sequence.state, 2);
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kOpening);
     EXPECT_EQ(sequence.bar.messageId, NetworkRoomHelpMessageId());
-    while (sequence.state == 2) sequence.Update();
-    EXPECT_EQ(sequence.state, 3);
+    while (sequence.state == NetworkHelpSequenceState::kOpening) sequence.Update();
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kRoomMessage);
     EXPECT_TRUE(sequence.IsActive());
 
     sequence.RequestFollowUp();
     sequence.Update();
-    EXPECT_EQ(sequence.state, 4);
-    for (int i = 0; i < 10 && sequence.state == 4; ++i) sequence.Update();
-    EXPECT_EQ(sequence.state, 5);
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kSwitchingToFollowUp);
+    for (int i = 0; i < 10 && sequence.state == NetworkHelpSequenceState::kSwitchingToFollowUp; ++i) sequence.Update();
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kFollowUpShown);
     EXPECT_EQ(sequence.bar.messageId, 22);
 
     sequence.RequestRefresh();
     sequence.Update();
-    EXPECT_EQ(sequence.state, 8);
-    for (int i = 0; i < 10 && sequence.state == 8; ++i) sequence.Update();
-    EXPECT_EQ(sequence.state, 3);
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kSwitchingBack);
+    for (int i = 0; i < 10 && sequence.state == NetworkHelpSequenceState::kSwitchingBack; ++i) sequence.Update();
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kRoomMessage);
     EXPECT_EQ(sequence.bar.messageId, NetworkRoomHelpMessageId());
 
     sequence.RequestEnd();
     sequence.Update();
-    EXPECT_EQ(sequence.state, 10);
-    for (int i = 0; i < 10 && sequence.state == 10; ++i) sequence.Update();
-    EXPECT_EQ(sequence.state, 11);
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kEnding);
+    for (int i = 0; i < 10 && sequence.state == NetworkHelpSequenceState::kEnding; ++i) sequence.Update();
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kEnded);
     EXPECT_FALSE(sequence.IsActive());
 }
 
@@ -192,10 +192,10 @@ TEST(NetworkHelpSequenceTest, AlternateFollowUpIs21AndEndIsIgnoredWhileIdle)
     sequence.Start(true);
     sequence.RequestEnd();
     sequence.Update();
-    EXPECT_EQ(sequence.state, 1) << "an end is served in the shown states only";
+    EXPECT_EQ(sequence.state, NetworkHelpSequenceState::kIdle) << "an end is served in the shown states only";
     sequence.RequestOpen();
-    while (sequence.state != 3) sequence.Update();
+    while (sequence.state != NetworkHelpSequenceState::kRoomMessage) sequence.Update();
     sequence.RequestFollowUp();
-    for (int i = 0; i < 10 && sequence.state != 5; ++i) sequence.Update();
+    for (int i = 0; i < 10 && sequence.state != NetworkHelpSequenceState::kFollowUpShown; ++i) sequence.Update();
     EXPECT_EQ(sequence.bar.messageId, 21);
 }

@@ -55,7 +55,7 @@ bool IsNetworkHelpBarIconAnimeLoaded()
 
 void CNetworkHelpBarIcon::Reset()
 {
-    state = 0;
+    state = NetworkPanelPhase::kInactive;
     word = 0;
     closeRequest = false;
     slide.Clear();
@@ -65,32 +65,32 @@ void CNetworkHelpBarIcon::Open()
 {
     Reset();
     slide.StartInt(kHelpIconSlideFrom, 0, kHelpIconFrames, 0.9f);
-    state = 1;
+    state = NetworkPanelPhase::kOpening;
 }
 
 void CNetworkHelpBarIcon::Close()
 {
     slide.StartReturn();
-    state = 3;
+    state = NetworkPanelPhase::kClosing;
 }
 
 void CNetworkHelpBarIcon::Update()
 {
     if (!IsNetworkHelpBarIconAnimeLoaded()) return;
     switch (state) {
-    case 1:
+    case NetworkPanelPhase::kOpening:
         HelpIconAnimeSet().manager.Update();
         slide.Update();
-        if (slide.IsDone()) state = 2;
+        if (slide.IsDone()) state = NetworkPanelPhase::kShown;
         break;
-    case 2:
+    case NetworkPanelPhase::kShown:
         HelpIconAnimeSet().manager.Update();
         if (closeRequest) Close();
         break;
-    case 3:
+    case NetworkPanelPhase::kClosing:
         HelpIconAnimeSet().manager.Update();
         slide.Update();
-        if (slide.IsDone()) state = 4;
+        if (slide.IsDone()) state = NetworkPanelPhase::kClosed;
         break;
     default:
         break;
@@ -111,7 +111,7 @@ D3DTEX_ST* GetNetworkPartsTexture()
 
 void CNetworkPageDots::Reset()
 {
-    state = 0;
+    state = NetworkPanelPhase::kInactive;
     currentPage = 0;
     count = 0;
     closeRequest = false;
@@ -121,7 +121,7 @@ void CNetworkPageDots::Reset()
 void CNetworkPageDots::Open()
 {
     fade.Start(0.0f, 255.0f, kHelpIconFrames, 1.0f);
-    state = 1;
+    state = NetworkPanelPhase::kOpening;
 }
 
 void CNetworkPageDots::ResetAndOpen()
@@ -134,7 +134,7 @@ void CNetworkPageDots::ResetAndOpen()
 void CNetworkPageDots::Close()
 {
     fade.StartReturn();
-    state = 3;
+    state = NetworkPanelPhase::kClosing;
 }
 
 void CNetworkPageDots::CloseIfRequested()
@@ -145,14 +145,14 @@ void CNetworkPageDots::CloseIfRequested()
 void CNetworkPageDots::Update()
 {
     switch (state) {
-    case 1:
+    case NetworkPanelPhase::kOpening:
         fade.Update();
-        if (fade.IsDone()) state = 2;
+        if (fade.IsDone()) state = NetworkPanelPhase::kShown;
         break;
-    case 2: CloseIfRequested(); break;
-    case 3:
+    case NetworkPanelPhase::kShown: CloseIfRequested(); break;
+    case NetworkPanelPhase::kClosing:
         fade.Update();
-        if (fade.IsDone()) state = 4;
+        if (fade.IsDone()) state = NetworkPanelPhase::kClosed;
         break;
     default: break;
     }
@@ -166,7 +166,7 @@ int32_t CNetworkPageDots::Width() const
 void CNetworkPageDots::Draw() const
 {
     D3DTEX_ST* sheet = GetNetworkPartsTexture();
-    if (state < 1 || state > 3 || sheet == nullptr) return;
+    if (!IsNetworkPanelOnScreen(state) || sheet == nullptr) return;
     const int32_t left = 640 - Width() / 2;
     const uint32_t colour = uint32_t(int32_t(fade.position)) << 24 | 0xFFFFFFu;
     for (int32_t i = 0; i < count; ++i) {

@@ -1,10 +1,11 @@
 // Two small open-and-close parts of the online menu screens: the icon that slides in beside the
 // help bar, and the row of page dots at the top centre of the ranking and replay-board lists.
-// Both run the states 0 inactive, 1 opening, 2 shown, 3 closing, 4 closed.
+// Both run the panel phases.
 #pragma once
 
 #include <cstdint>
 
+#include "code/scene_sub/netwidgets/netpanelphase.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
 class CPaniData_AnimeManager;
@@ -18,7 +19,7 @@ void ReleaseNetworkHelpBarIconAnime();
 
 class CNetworkHelpBarIcon {
 public:
-    int32_t state = 0;
+    NetworkPanelPhase state = NetworkPanelPhase::kInactive;
     int32_t word = 0;
     bool closeRequest = false;
     // The icon's x offset: 200 (out of sight) to 0.
@@ -38,7 +39,7 @@ D3DTEX_ST* GetNetworkPartsTexture();
 
 class CNetworkPageDots {
 public:
-    int32_t state = 0;
+    NetworkPanelPhase state = NetworkPanelPhase::kInactive;
     int32_t currentPage = 0;
     int32_t count = 0;
     bool closeRequest = false;
@@ -54,6 +55,6 @@ public:
     void Close();
     void Reset();
     [[nodiscard]] int32_t Width() const;
-    // In the states 1 to 3: the dots centred on x 640 at y 112, the current one lit.
+    // While on the screen: the dots centred on x 640 at y 112, the current one lit.
     void Draw() const;
 };

@@ -12,13 +12,13 @@ TEST(NetworkHelpBarIcon, SlidesInOnlyOnceItsAnimationIsLoaded)
 
     MarkNetworkHelpBarIconAnimeLoaded();
     for (int i = 0; i < 7; ++i) icon.Update();
-    EXPECT_EQ(icon.state, 2);
+    EXPECT_EQ(icon.state, NetworkPanelPhase::kShown);
     EXPECT_FLOAT_EQ(icon.slide.position, 0.0f);
     icon.RequestClose();
     icon.Update();
-    EXPECT_EQ(icon.state, 3);
+    EXPECT_EQ(icon.state, NetworkPanelPhase::kClosing);
     for (int i = 0; i < 7; ++i) icon.Update();
-    EXPECT_EQ(icon.state, 4);
+    EXPECT_EQ(icon.state, NetworkPanelPhase::kClosed);
     EXPECT_FLOAT_EQ(icon.slide.position, 200.0f);
     ReleaseNetworkHelpBarIconAnime();
     EXPECT_FALSE(IsNetworkHelpBarIconAnimeLoaded());
@@ -41,7 +41,7 @@ TEST_F(NetworkPageDotsTest, RowWidthAndTheLitDot)
     dots.ResetAndOpen();
     dots.currentPage = 2;
     for (int i = 0; i < 7; ++i) dots.Update();
-    EXPECT_EQ(dots.state, 2);
+    EXPECT_EQ(dots.state, NetworkPanelPhase::kShown);
     dots.Draw();
     ASSERT_EQ(sink.quads.size(), 7u);
     EXPECT_TRUE(sink.Is(0, Sheet(99), 640 - 62, 112, 16, 16, 48, 128));
@@ -52,7 +52,7 @@ TEST_F(NetworkPageDotsTest, RowWidthAndTheLitDot)
     dots.RequestClose();
     dots.Update();
     for (int i = 0; i < 7; ++i) dots.Update();
-    EXPECT_EQ(dots.state, 4);
+    EXPECT_EQ(dots.state, NetworkPanelPhase::kClosed);
     sink.quads.clear();
     dots.Draw();
     EXPECT_TRUE(sink.quads.empty()) << "closed dots draw nothing";

@@ -1,6 +1,10 @@
 #include "code/scene_sub/netwidgets/nethelpsequence.h"
 
+#include <ostream>
+
 namespace {
+
+using SequenceState = NetworkHelpSequenceState;
 
 constexpr int32_t kSequenceLayer = 561;
 constexpr int32_t kDefaultRoomHelpMessage = 15;
@@ -12,6 +16,8 @@ NetworkRoomHelpMessageSource& RoomHelpSource()
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, NetworkHelpSequenceState state) { return out << int32_t(state); }
 
 void SetNetworkRoomHelpMessageSource(NetworkRoomHelpMessageSource source)
 {
@@ -28,12 +34,12 @@ void CNetworkHelpSequence::Start(bool alternateMessage)
     Reset();
     alternate = alternateMessage;
     layer = kSequenceLayer;
-    state = 1;
+    state = SequenceState::kIdle;
 }
 
 void CNetworkHelpSequence::Reset()
 {
-    state = 0;
+    state = SequenceState::kOff;
     layer = 0;
     bar.Clear();
     alternate = refreshRequest = followUpRequest = openRequest = closeRequest = endRequest = false;
@@ -44,14 +50,14 @@ void CNetworkHelpSequence::UpdateRoomMessage()
     if (followUpRequest) {
         bar.SetPendingMessage(FollowUpMessage());
         followUpRequest = false;
-        state = 4;
+        state = SequenceState::kSwitchingToFollowUp;
     } else if (closeRequest) {
         bar.Close();
         closeRequest = false;
-        state = 9;
+        state = SequenceState::kClosing;
     } else if (endRequest) {
         bar.Close();
-        state = 10;
+        state = SequenceState::kEnding;
     } else {
         bar.Update();
     }
@@ -62,18 +68,18 @@ void CNetworkHelpSequence::UpdateFollowUp()
     if (refreshRequest && closeRequest) {
         bar.Close();
         refreshRequest = closeRequest = false;
-        state = 9;
+        state = SequenceState::kClosing;
     } else if (refreshRequest) {
         bar.SetPendingMessage(NetworkRoomHelpMessageId());
         refreshRequest = false;
-        state = 8;
+        state = SequenceState::kSwitchingBack;
     } else if (closeRequest) {
         bar.Close();
         closeRequest = false;
-        state = 6;
+        state = SequenceState::kClosingFollowUp;
     } else if (endRequest) {
         bar.Close();
-        state = 10;
+        state = SequenceState::kEnding;
     } else {
         bar.Update();
     }
@@ -82,46 +88,46 @@ void CNetworkHelpSequence::UpdateFollowUp()
 void CNetworkHelpSequence::Update()
 {
     switch (state) {
-    case 1:
+    case SequenceState::kIdle:
         if (!openRequest) break;
-        bar.Open(NetworkRoomHelpMessageId(), layer, true, 3);
+        bar.Open(NetworkRoomHelpMessageId(), layer, true, HelpBarAlign::kRight);
         openRequest = false;
-        state = 2;
+        state = SequenceState::kOpening;
         break;
-    case 2:
+    case SequenceState::kOpening:
         bar.Update();
-        if (bar.state == 2) state = 3;
+        if (bar.state == NetworkPanelPhase::kShown) state = SequenceState::kRoomMessage;
         break;
-    case 3: UpdateRoomMessage(); break;
-    case 4:
+    case SequenceState::kRoomMessage: UpdateRoomMessage(); break;
+    case SequenceState::kSwitchingToFollowUp:
         bar.Update();
-        if (!bar.pending) state = 5;
+        if (!bar.pending) state = SequenceState::kFollowUpShown;
         break;
-    case 5: UpdateFollowUp(); break;
-    case 6:
+    case SequenceState::kFollowUpShown: UpdateFollowUp(); break;
+    case SequenceState::kClosingFollowUp:
         bar.Update();
-        if (bar.state == 4) state = 7;
+        if (bar.state == NetworkPanelPhase::kClosed) state = SequenceState::kFollowUpClosed;
         break;
-    case 7:
+    case SequenceState::kFollowUpClosed:
         if (openRequest) {
-            bar.Open(FollowUpMessage(), layer, true, 3);
+            bar.Open(FollowUpMessage(), layer, true, HelpBarAlign::kRight);
             openRequest = false;
-            state = 5;
+            state = SequenceState::kFollowUpShown;
         } else {
             bar.Update();
         }
         break;
-    case 8:
+    case SequenceState::kSwitchingBack:
         bar.Update();
-        if (!bar.pending) state = 3;
+        if (!bar.pending) state = SequenceState::kRoomMessage;
         break;
-    case 9:
+    case SequenceState::kClosing:
         bar.Update();
-        if (bar.state == 4) state = 1;
+        if (bar.state == NetworkPanelPhase::kClosed) state = SequenceState::kIdle;
         break;
-    case 10:
+    case SequenceState::kEnding:
         bar.Update();
-        if (bar.state == 4) state = 11;
+        if (bar.state == NetworkPanelPhase::kClosed) state = SequenceState::kEnded;
         break;
     default: break;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
@@ -12,11 +13,17 @@ using NetworkRoomHelpMessageSource = int32_t (*)();
 void SetNetworkRoomHelpMessageSource(NetworkRoomHelpMessageSource source);
 [[nodiscard]] int32_t NetworkRoomHelpMessageId();
 
+// Idle: started, waiting for an open request.
+enum class NetworkHelpSequenceState : int32_t {
+    kOff = 0, kIdle = 1, kOpening = 2, kRoomMessage = 3, kSwitchingToFollowUp = 4, kFollowUpShown = 5,
+    kClosingFollowUp = 6, kFollowUpClosed = 7, kSwitchingBack = 8, kClosing = 9, kEnding = 10, kEnded = 11,
+};
+
+std::ostream& operator<<(std::ostream& out, NetworkHelpSequenceState state);
+
 class CNetworkHelpSequence {
 public:
-    // 0 off; 1 idle; 2 opening; 3 room message; 4 switching to the follow-up; 5 follow-up shown;
-    // 6 closing the follow-up; 7 follow-up closed; 8 switching back; 9 closing; 10 ending; 11 ended.
-    int32_t state = 0;
+    NetworkHelpSequenceState state = NetworkHelpSequenceState::kOff;
     int32_t layer = 0;
     CNetworkMenuHelpBar bar;
     // True: the follow-up is message 21, false: 22.
@@ -33,7 +40,12 @@ public:
     void Reset();
     void Update();
     void Draw();
-    [[nodiscard]] bool IsActive() const { return state >= 2 && state <= 10; }
+    // The bar is open or moving: neither off, idle nor ended.
+    [[nodiscard]] bool IsActive() const
+    {
+        return state != NetworkHelpSequenceState::kOff && state != NetworkHelpSequenceState::kIdle &&
+               state != NetworkHelpSequenceState::kEnded;
+    }
 
     void RequestOpen() { openRequest = true; }
     void RequestClose() { closeRequest = true; }

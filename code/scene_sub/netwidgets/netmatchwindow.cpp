@@ -52,8 +52,8 @@ int32_t CNetworkMatchWindow::TitleShift(const std::string& titleTag)
 
 void CNetworkMatchWindow::Reset()
 {
-    state = 0;
-    closeMode = 0;
+    state = NetworkPanelPhase::kInactive;
+    closeMode = MatchWindowClose::kAfterDelay;
     mover.Clear();
     shownFrames = 0;
     title.clear();
@@ -75,7 +75,7 @@ void CNetworkMatchWindow::ReleaseResources()
     loaded_ = false;
 }
 
-void CNetworkMatchWindow::Open(int32_t mode, const char* titleTag, const char* line, int32_t drawLayer)
+void CNetworkMatchWindow::Open(MatchWindowClose mode, const char* titleTag, const char* line, int32_t drawLayer)
 {
     ReleaseResources();
     Reset();
@@ -85,7 +85,7 @@ void CNetworkMatchWindow::Open(int32_t mode, const char* titleTag, const char* l
     layer = drawLayer;
     mover.Start(kWindowFromX, kWindowToX, kSlideFrames);
     active = true;
-    state = 1;
+    state = NetworkPanelPhase::kOpening;
     data_.ResetMembers();
     data_.Load("grpdat/Network/new/network00.pat");
     tallFrame_ = AddMatchWindowFrame(manager_, &data_, 0);
@@ -96,40 +96,40 @@ void CNetworkMatchWindow::Open(int32_t mode, const char* titleTag, const char* l
 void CNetworkMatchWindow::StartClose()
 {
     mover.StartReturn();
-    state = 3;
+    state = NetworkPanelPhase::kClosing;
 }
 
 void CNetworkMatchWindow::Finish()
 {
     active = false;
-    state = 4;
+    state = NetworkPanelPhase::kClosed;
 }
 
 bool CNetworkMatchWindow::Update()
 {
     switch (state) {
-    case 1:
+    case NetworkPanelPhase::kOpening:
         mover.Update();
-        if (mover.state == 2) {
+        if (mover.state == CDestinationMover::State::kAtEnd) {
             fullyShown = true;
             shownFrames = 0;
-            state = 2;
+            state = NetworkPanelPhase::kShown;
         }
         break;
-    case 2:
-        if (closeMode == 0) {
+    case NetworkPanelPhase::kShown:
+        if (closeMode == MatchWindowClose::kAfterDelay) {
             if (++shownFrames >= kAutoCloseFrames) StartClose();
-        } else if (closeMode == 1 && closeRequest) {
+        } else if (closeMode == MatchWindowClose::kWhenAsked && closeRequest) {
             StartClose();
         }
         break;
-    case 3:
+    case NetworkPanelPhase::kClosing:
         mover.Update();
-        if (mover.state == 4) Finish();
+        if (mover.state == CDestinationMover::State::kBackAtStart) Finish();
         break;
     default: break;
     }
-    return state >= 1 && state <= 3;
+    return IsNetworkPanelOnScreen(state);
 }
 
 void CNetworkMatchWindow::Draw()

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/netwidgets/netpanelphase.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
 // The windows' two frames: a "Window" animation showing frame 0 (tall, with room for a text line)
@@ -15,14 +16,16 @@ CPaniData_Anime* AddMatchWindowFrame(CPaniData_AnimeManager& manager, CPaniData*
 // Shows one frame with its left edge at x (y 496) on the layer and hides the other.
 void PlaceMatchWindowFrame(CPaniData_Anime* shown, CPaniData_Anime* hiddenFrame, int32_t x, int32_t layer);
 
+// When a shown match window slides out by itself.
+enum class MatchWindowClose : int32_t { kAfterDelay = 0, kWhenAsked = 1, kNever = 2 };
+
 class CNetworkMatchWindow {
 public:
+    // The shown frames of a window that closes after a delay.
     static constexpr int32_t kAutoCloseFrames = 180;
 
-    // 0 idle, 1 sliding in, 2 shown, 3 sliding out, 4 finished.
-    int32_t state = 0;
-    // 0 closes after 180 frames shown, 1 when asked, any other value never by itself.
-    int32_t closeMode = 0;
+    NetworkPanelPhase state = NetworkPanelPhase::kInactive;
+    MatchWindowClose closeMode = MatchWindowClose::kAfterDelay;
     CDestinationMover mover;
     int32_t shownFrames = 0;
     std::string title;
@@ -39,7 +42,7 @@ public:
     CNetworkMatchWindow(const CNetworkMatchWindow&) = delete;
     CNetworkMatchWindow& operator=(const CNetworkMatchWindow&) = delete;
 
-    void Open(int32_t mode, const char* titleTag, const char* line, int32_t drawLayer);
+    void Open(MatchWindowClose mode, const char* titleTag, const char* line, int32_t drawLayer);
     // True while sliding in, shown or sliding out.
     bool Update();
     void Draw();

@@ -23,7 +23,7 @@ private:
 };
 
 // Updates until the state leaves `from`; the updates it took.
-int UpdatesWhile(CNetworkMatchWindow& window, int32_t from, int limit = 1000)
+int UpdatesWhile(CNetworkMatchWindow& window, NetworkPanelPhase from, int limit = 1000)
 {
     for (int n = 1; n <= limit; ++n) {
         window.Update();
@@ -37,20 +37,23 @@ int UpdatesWhile(CNetworkMatchWindow& window, int32_t from, int limit = 1000)
 TEST(NetworkMatchWindowTest, CloseModesTimeAskOrNever)
 {
     const struct {
-        int32_t mode;
+        MatchWindowClose mode;
         bool ask;
         int32_t shownUpdates;  // -1: still shown after 1,000
-    } kCases[] = {{0, false, 180}, {1, false, -1}, {1, true, 1}, {2, true, -1}};
+    } kCases[] = {{MatchWindowClose::kAfterDelay, false, 180},
+                  {MatchWindowClose::kWhenAsked, false, -1},
+                  {MatchWindowClose::kWhenAsked, true, 1},
+                  {MatchWindowClose::kNever, true, -1}};
     for (const auto& c : kCases) {
         CNetworkMatchWindow window;
         window.Open(c.mode, "<Short>", nullptr, 700);
-        EXPECT_EQ(UpdatesWhile(window, 1), 5) << "mode " << c.mode;
-        ASSERT_EQ(window.state, 2);
+        EXPECT_EQ(UpdatesWhile(window, NetworkPanelPhase::kOpening), 5) << "mode " << int(c.mode);
+        ASSERT_EQ(window.state, NetworkPanelPhase::kShown);
         if (c.ask) window.RequestClose();
-        EXPECT_EQ(UpdatesWhile(window, 2), c.shownUpdates) << "mode " << c.mode;
+        EXPECT_EQ(UpdatesWhile(window, NetworkPanelPhase::kShown), c.shownUpdates) << "mode " << int(c.mode);
         if (c.shownUpdates < 0) continue;
-        UpdatesWhile(window, 3);
-        EXPECT_EQ(window.state, 4);
+        UpdatesWhile(window, NetworkPanelPhase::kClosing);
+        EXPECT_EQ(window.state, NetworkPanelPhase::kClosed);
         EXPECT_FALSE(window.active);
     }
 }
@@ -66,7 +69,7 @@ TEST(NetworkMatchWindowTest, TitleMustBeAKnownTagAndLongOnesMoveLeft)
     EXPECT_EQ(CNetworkMatchWindow::TitleShift("<>"), -1);
     EXPECT_EQ(CNetworkMatchWindow::TitleShift("<Short"), -1);
     CNetworkMatchWindow window;
-    window.Open(0, "<Unknown>", "text", 700);
+    window.Open(MatchWindowClose::kAfterDelay, "<Unknown>", "text", 700);
     window.Draw();
     EXPECT_EQ(window.drawCounter, 1);
     EXPECT_TRUE(window.Update()) << "an unknown title still runs its states";

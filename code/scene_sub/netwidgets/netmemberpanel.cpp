@@ -53,7 +53,7 @@ void CNetworkMemberPanel::StartFadeIn()
 
 bool CNetworkMemberPanel::FadeMoving() const
 {
-    return fade.state == 1 || fade.state == 3 || fade.state == 4;
+    return fade.IsMoving();
 }
 
 void CNetworkMemberPanel::Update(const CNetworkPlayerNameInfo& current)

@@ -1,6 +1,7 @@
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 
 #include <array>
+#include <ostream>
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
@@ -8,8 +9,13 @@
 
 namespace {
 
+using HeaderKind = NetworkMenuHeaderKind;
+using HeaderStep = NetworkMenuHeaderStep;
+
+// Set 0 is the plain band under the sub-menu; then three sets (one per step) for each kind.
 constexpr int32_t kHeaderSetCount = 28;
-constexpr int32_t kHoldState = 28;
+constexpr int32_t kStepCount = 3;
+constexpr HeaderStep kSteps[kStepCount] = {HeaderStep::kOpening, HeaderStep::kShown, HeaderStep::kClosing};
 constexpr int32_t kBackgroundLayer = 100;
 constexpr int32_t kTitleLayer = 101;
 constexpr int32_t kHeaderCentreX = 640;
@@ -35,9 +41,19 @@ HeaderSets& Sets()
     return sets;
 }
 
-HeaderSet& Set(int32_t index)
+HeaderSet& BaseSet()
 {
-    return Sets().sets[size_t(index)];
+    return Sets().sets[0];
+}
+
+HeaderSet& Set(HeaderKind kind, HeaderStep step)
+{
+    return Sets().sets[size_t(1 + (int32_t(kind) - int32_t(HeaderKind::kSubMenu)) * kStepCount + int32_t(step))];
+}
+
+HeaderSet& Set(const NetworkMenuHeaderState& state)
+{
+    return Set(state.kind, state.step);
 }
 
 struct FrameRun {
@@ -92,7 +108,7 @@ const std::vector<FrameRun> kFoldBackground = {{100, 1, 8}, {111, 2, 8}};
 const std::vector<FrameRun> kFoldTitle = {{100, 1, 8}, {101, 2, 8}};
 
 struct TitledKind {
-    int32_t openState;
+    HeaderKind kind;
     const char* backgrounds[3];
     const char* titles[3];  // null: no title
     const char* titlePattern;
@@ -106,35 +122,35 @@ constexpr const char* kPlayerMatchBackgrounds[3] = {"Network_Header_OpenPlayerMa
                                                    "Network_Header_ClosePlayerMatch_Menu_Bg"};
 
 const TitledKind kTitledKinds[] = {
-    {4,
+    {HeaderKind::kCasualMatch,
      {"Network_Header_OpenCasualMatch_Bg", "Network_Header_WaitCasualMatch_Bg", "Network_Header_CloseCasualMatch_Bg"},
      {"Network_Header_OpenCasualMatch_Title", "Network_Header_WaitCasualMatch_Title", "Network_Header_CloseCasualMatch_Title"},
      "header_casual%03d",
      kListBg},
-    {7,
+    {HeaderKind::kRankMatch,
      {"Network_Header_OpenRankMatch_Bg", "Network_Header_WaitRankMatch_Bg", "Network_Header_CloseRankMatch_Bg"},
      {"Network_Header_OpenRankMatch_Title", "Network_Header_WaitRankMatch_Title", "Network_Header_CloseRankMatch_Title"},
      "header_rank%03d",
      kListBg},
-    {10,
+    {HeaderKind::kPlayerMatchCreate,
      {kPlayerMatchBackgrounds[0], kPlayerMatchBackgrounds[1], kPlayerMatchBackgrounds[2]},
      {"Network_Header_OpenPlayerMatch_Menu_CreateTitle", "Network_Header_WaitPlayerMatch_Menu_CreateTitle",
       "Network_Header_ClosePlayerMatch_Menu_CreateTitle"},
      "header_play_m%03d",
      kPlayerMatchBg},
-    {13,
+    {HeaderKind::kPlayerMatchSearch,
      {kPlayerMatchBackgrounds[0], kPlayerMatchBackgrounds[1], kPlayerMatchBackgrounds[2]},
      {"Network_Header_OpenPlayerMatch_Menu_SearchTitle", "Network_Header_WaitPlayerMatch_Menu_SearchTitle",
       "Network_Header_ClosePlayerMatch_Menu_SearchTitle"},
      "header_play_s%03d",
      kPlayerMatchBg},
-    {16, {kPlayerMatchBackgrounds[0], kPlayerMatchBackgrounds[1], kPlayerMatchBackgrounds[2]}, {nullptr, nullptr, nullptr}, nullptr, kPlayerMatchBg},
+    {HeaderKind::kPlayerMatchMenu, {kPlayerMatchBackgrounds[0], kPlayerMatchBackgrounds[1], kPlayerMatchBackgrounds[2]}, {nullptr, nullptr, nullptr}, nullptr, kPlayerMatchBg},
 };
 
 // The ranking-like kinds: one background name with an open, wait and close label each, and a
 // title that alone decides when a step has ended.
 struct BoardKind {
-    int32_t openState;
+    HeaderKind kind;
     const char* background;
     const char* labels[3];
     const char* titles[3];
@@ -142,11 +158,11 @@ struct BoardKind {
 };
 
 const BoardKind kBoardKinds[] = {
-    {19, "Network_Header_BG_Ranking", {"OPEN_RANKING", "WAIT_RANKING", "CLOSE_RANKING"},
+    {HeaderKind::kRanking, "Network_Header_BG_Ranking", {"OPEN_RANKING", "WAIT_RANKING", "CLOSE_RANKING"},
      {"Network_Header_OpenRanking", "Network_Header_WaitRanking", "Network_Header_CloseRanking"}, "header_ranking%03d"},
-    {22, "Network_Header_BG_Replay", {"OPEN_REPLAY", "WAIT_REPLAY", "CLOSE_REPLAY"},
+    {HeaderKind::kReplay, "Network_Header_BG_Replay", {"OPEN_REPLAY", "WAIT_REPLAY", "CLOSE_REPLAY"},
      {"Network_Header_OpenReplay", "Network_Header_WaitReplay", "Network_Header_CloseReplay"}, "header_replay%03d"},
-    {25, "Network_Header_BG_ReplayBoard", {"OPEN_REPLAYBOARD", "WAIT_REPLAYBOARD", "CLOSE_REPLAYBOARD"},
+    {HeaderKind::kReplayBoard, "Network_Header_BG_ReplayBoard", {"OPEN_REPLAYBOARD", "WAIT_REPLAYBOARD", "CLOSE_REPLAYBOARD"},
      {"Network_Header_OpenReplayBoard", "Network_Header_WaitReplayBoard", "Network_Header_CloseReplayBoard"},
      "header_board%03d"},
 };
@@ -155,15 +171,15 @@ void BuildTitledKind(CPaniData* data, const TitledKind& kind)
 {
     const std::vector<FrameRun> backgroundRuns[3] = {kUnfold, kStay, kFoldBackground};
     const std::vector<FrameRun> titleRuns[3] = {kUnfold, kStay, kFoldTitle};
-    for (int32_t step = 0; step < 3; ++step) {
-        HeaderSet& set = Set(kind.openState + step);
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        HeaderSet& set = Set(kind.kind, kSteps[step]);
         // Backgrounds unfold and stay on the list band; only the player-match ones fold with
         // their own frames.
-        const char* backgroundPattern = step == 2 ? kind.foldPattern : kListBg;
+        const char* backgroundPattern = kSteps[step] == HeaderStep::kClosing ? kind.foldPattern : kListBg;
         set.background = AddAnime(set, data, kind.backgrounds[step], backgroundPattern, backgroundRuns[step], kBackgroundLayer);
         if (kind.titles[step] != nullptr)
             set.title = AddAnime(set, data, kind.titles[step], kind.titlePattern, titleRuns[step], kTitleLayer);
-        if (step == 1) {
+        if (kSteps[step] == HeaderStep::kShown) {
             Centre(set.background);
             Centre(set.title);
         }
@@ -176,29 +192,44 @@ void BuildBoardKind(CPaniData* data, const BoardKind& kind)
                                                                {{400, 1, 5}},
                                                                {{400, 1, 5}, {411, 2, 5}, {0, 1, 1}}};
     const std::vector<FrameRun> titleRuns[3] = {{{0, 3, 5}}, {{100, 1, 5}}, {{100, 3, 5}}};
-    for (int32_t step = 0; step < 3; ++step) {
-        HeaderSet& set = Set(kind.openState + step);
+    for (int32_t step = 0; step < kStepCount; ++step) {
+        HeaderSet& set = Set(kind.kind, kSteps[step]);
         set.label = kind.labels[step];
         set.background = AddAnime(set, data, kind.background, kListBg, backgroundRuns[step], kBackgroundLayer, set.label);
         set.title = AddAnime(set, data, kind.titles[step], kind.titlePattern, titleRuns[step], kTitleLayer);
-        if (step == 1) {
+        if (kSteps[step] == HeaderStep::kShown) {
             Centre(set.background);
             Centre(set.title);
         }
     }
 }
 
-bool InTransition(int32_t state)
+// The kinds whose unfolding and folding hold the menu back; the player-match menu and replay
+// bands unfold under a screen that does not wait for them.
+bool InTransition(const NetworkMenuHeaderState& state)
 {
-    switch (state) {
-    case 1: case 3: case 4: case 6: case 7: case 9: case 10: case 12: case 13: case 15: case 19: case 21: case 25: case 27:
-        return true;
-    default:
+    switch (state.kind) {
+    case HeaderKind::kNone:
+    case HeaderKind::kHold:
+    case HeaderKind::kPlayerMatchMenu:
+    case HeaderKind::kReplay:
         return false;
+    default:
+        return state.step != HeaderStep::kShown;
     }
 }
 
+bool IsBoardKind(HeaderKind kind)
+{
+    return kind == HeaderKind::kRanking || kind == HeaderKind::kReplay || kind == HeaderKind::kReplayBoard;
+}
+
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const NetworkMenuHeaderState& state)
+{
+    return out << "kind " << int32_t(state.kind) << " step " << int32_t(state.step);
+}
 
 CNetworkMenuHeader& CNetworkMenuHeader::Get()
 {
@@ -219,14 +250,17 @@ void CNetworkMenuHeader::Build(CPaniData* data)
         set.background = set.title = nullptr;
         set.label = nullptr;
     }
-    HeaderSet& base = Set(0);
+    HeaderSet& base = BaseSet();
     base.background = AddAnime(base, data, "Network_Header", kListBg, {{0, 1, 1}}, kBackgroundLayer);
     Centre(base.background);
     constexpr const char* kSubMenu = "submenu_listbg%03d";
-    Set(1).background = AddAnime(Set(1), data, "Network_Header_OpenSubMenu_Bg", kSubMenu, {{1, 2, 8}}, kBackgroundLayer);
-    Set(2).background = AddAnime(Set(2), data, "Network_Header_WaitSubMenu_Bg", kSubMenu, {{100, 1, 8}}, kBackgroundLayer);
-    Centre(Set(2).background);
-    Set(3).background = AddAnime(Set(3), data, "Network_Header_CloseSubMenu_Bg", kSubMenu, {{101, 2, 8}}, kBackgroundLayer);
+    HeaderSet& opening = Set(HeaderKind::kSubMenu, HeaderStep::kOpening);
+    HeaderSet& shown = Set(HeaderKind::kSubMenu, HeaderStep::kShown);
+    HeaderSet& closing = Set(HeaderKind::kSubMenu, HeaderStep::kClosing);
+    opening.background = AddAnime(opening, data, "Network_Header_OpenSubMenu_Bg", kSubMenu, {{1, 2, 8}}, kBackgroundLayer);
+    shown.background = AddAnime(shown, data, "Network_Header_WaitSubMenu_Bg", kSubMenu, {{100, 1, 8}}, kBackgroundLayer);
+    Centre(shown.background);
+    closing.background = AddAnime(closing, data, "Network_Header_CloseSubMenu_Bg", kSubMenu, {{101, 2, 8}}, kBackgroundLayer);
     for (const TitledKind& kind : kTitledKinds) BuildTitledKind(data, kind);
     for (const BoardKind& kind : kBoardKinds) BuildBoardKind(data, kind);
     Sets().built = true;
@@ -242,24 +276,24 @@ void CNetworkMenuHeader::Release()
     Sets().built = false;
 }
 
-void CNetworkMenuHeader::Open(int32_t openState)
+void CNetworkMenuHeader::Open(HeaderKind kind)
 {
     // Opens need the built sets; before the resources are loaded they do nothing.
-    if (!IsBuilt() || (state >= openState && state <= openState + 2)) return;
-    RewindSet(Set(openState));
+    if (!IsBuilt() || Shows(kind)) return;
+    state = {kind, HeaderStep::kOpening};
+    RewindSet(Set(state));
     active = true;
-    state = openState;
 }
 
-void CNetworkMenuHeader::OpenSubMenu() { Open(1); }
-void CNetworkMenuHeader::OpenCasualMatch() { Open(4); }
-void CNetworkMenuHeader::OpenRankMatch() { Open(7); }
-void CNetworkMenuHeader::OpenPlayerMatchCreate() { Open(10); }
-void CNetworkMenuHeader::OpenPlayerMatchSearch() { Open(13); }
-void CNetworkMenuHeader::OpenPlayerMatchMenu() { Open(16); }
-void CNetworkMenuHeader::OpenRanking() { Open(19); }
-void CNetworkMenuHeader::OpenReplay() { Open(22); }
-void CNetworkMenuHeader::OpenReplayBoard() { Open(25); }
+void CNetworkMenuHeader::OpenSubMenu() { Open(HeaderKind::kSubMenu); }
+void CNetworkMenuHeader::OpenCasualMatch() { Open(HeaderKind::kCasualMatch); }
+void CNetworkMenuHeader::OpenRankMatch() { Open(HeaderKind::kRankMatch); }
+void CNetworkMenuHeader::OpenPlayerMatchCreate() { Open(HeaderKind::kPlayerMatchCreate); }
+void CNetworkMenuHeader::OpenPlayerMatchSearch() { Open(HeaderKind::kPlayerMatchSearch); }
+void CNetworkMenuHeader::OpenPlayerMatchMenu() { Open(HeaderKind::kPlayerMatchMenu); }
+void CNetworkMenuHeader::OpenRanking() { Open(HeaderKind::kRanking); }
+void CNetworkMenuHeader::OpenReplay() { Open(HeaderKind::kReplay); }
+void CNetworkMenuHeader::OpenReplayBoard() { Open(HeaderKind::kReplayBoard); }
 
 void CNetworkMenuHeader::RequestClose()
 {
@@ -268,71 +302,71 @@ void CNetworkMenuHeader::RequestClose()
 
 void CNetworkMenuHeader::FoldSubMenu()
 {
-    if (state != 1 && state != 2) return;
+    if (!Shows(HeaderKind::kSubMenu) || state.step == HeaderStep::kClosing) return;
     closeRequest = true;
-    TakeCloseRequest(3);
+    TakeCloseRequest();
 }
 
 void CNetworkMenuHeader::Hold()
 {
     active = true;
-    state = kHoldState;
+    state = {HeaderKind::kHold, HeaderStep::kShown};
 }
 
 void CNetworkMenuHeader::Reset()
 {
-    state = 0;
+    state = {};
     active = false;
     closeRequest = false;
 }
 
 void CNetworkMenuHeader::Hide()
 {
-    state = 0;
+    state = {};
     active = false;
 }
 
-void CNetworkMenuHeader::TakeCloseRequest(int32_t closingState)
+void CNetworkMenuHeader::TakeCloseRequest()
 {
     if (!closeRequest) return;
-    RewindSet(Set(closingState));
-    state = closingState;
+    state.step = HeaderStep::kClosing;
+    RewindSet(Set(state));
     closeRequest = false;
 }
 
 void CNetworkMenuHeader::Finish()
 {
-    state = 0;
+    state = {};
     active = false;
 }
 
 // The kinds whose background and title (when present) must both have ended.
-void CNetworkMenuHeader::UpdateKind(int32_t kindOpenState)
+void CNetworkMenuHeader::UpdateKind()
 {
     HeaderSet& set = Set(state);
     set.manager.Update();
     const bool ended = Ended(set.background) && Ended(set.title);
-    if (state == kindOpenState) {
-        if (ended) state = kindOpenState + 1;
-    } else if (state == kindOpenState + 1) {
-        TakeCloseRequest(kindOpenState + 2);
+    if (state.step == HeaderStep::kOpening) {
+        if (ended) state.step = HeaderStep::kShown;
+    } else if (state.step == HeaderStep::kShown) {
+        TakeCloseRequest();
     } else if (ended) {
         Finish();
     }
 }
 
 // The ranking-like kinds, where only the title decides.
-void CNetworkMenuHeader::UpdateTitledKind(int32_t kindOpenState)
+void CNetworkMenuHeader::UpdateTitledKind()
 {
     HeaderSet& set = Set(state);
     set.manager.Update();
-    if (state == kindOpenState) {
+    if (state.step == HeaderStep::kOpening) {
         if (!Ended(set.title)) return;
-        HeaderSet& wait = Set(kindOpenState + 1);
+        HeaderSet& wait = Set(state.kind, HeaderStep::kShown);
         Rewind(wait.background, wait.label);
-        state = kindOpenState + 1;
-    } else if (state == kindOpenState + 1) {
-        TakeCloseRequest(kindOpenState + 2);
+        state.step = HeaderStep::kShown;
+    } else if (state.step == HeaderStep::kShown) {
+        TakeCloseRequest();
     } else if (Ended(set.title)) {
         Finish();
     }
@@ -341,28 +375,31 @@ void CNetworkMenuHeader::UpdateTitledKind(int32_t kindOpenState)
 void CNetworkMenuHeader::Update()
 {
     if (!IsBuilt()) return;
-    if (state == kHoldState) {
+    switch (state.kind) {
+    case HeaderKind::kHold:
         if (closeRequest) Reset();
         return;
-    }
-    if (state <= 3) {
-        Set(0).manager.Update();
-        if (state == 0) return;
-        UpdateKind(1);
+    case HeaderKind::kNone:
+        BaseSet().manager.Update();
         return;
-    }
-    if (state >= 19 && state <= 27) {
-        UpdateTitledKind(19 + (state - 19) / 3 * 3);
+    case HeaderKind::kSubMenu:
+        // The plain band runs under the sub-menu's own.
+        BaseSet().manager.Update();
+        UpdateKind();
         return;
+    default:
+        if (IsBoardKind(state.kind))
+            UpdateTitledKind();
+        else
+            UpdateKind();
     }
-    if (state >= 4 && state <= 18) UpdateKind(4 + (state - 4) / 3 * 3);
 }
 
 void CNetworkMenuHeader::Draw()
 {
-    if (!IsBuilt() || state < 0 || state >= kHoldState) return;
-    if (state <= 3) Set(0).manager.Render();
-    if (state != 0) Set(state).manager.Render();
+    if (!IsBuilt() || state.kind == HeaderKind::kHold) return;
+    if (state.kind == HeaderKind::kNone || state.kind == HeaderKind::kSubMenu) BaseSet().manager.Render();
+    if (state.kind != HeaderKind::kNone) Set(state).manager.Render();
 }
 
 bool IsNetworkMenuHeaderSettled()

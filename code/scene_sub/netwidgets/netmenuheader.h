@@ -4,15 +4,42 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 class CPaniData;
 
+// The screens the header band serves, in the order of their animation sets.
+enum class NetworkMenuHeaderKind : int32_t {
+    kNone = 0,
+    kSubMenu,
+    kCasualMatch,
+    kRankMatch,
+    kPlayerMatchCreate,
+    kPlayerMatchSearch,
+    kPlayerMatchMenu,
+    kRanking,
+    kReplay,
+    kReplayBoard,
+    // Active with nothing shown until a close request.
+    kHold,
+};
+
+// Each kind unfolds, stays and folds with an animation set of its own.
+enum class NetworkMenuHeaderStep : int32_t { kOpening = 0, kShown = 1, kClosing = 2 };
+
+struct NetworkMenuHeaderState {
+    NetworkMenuHeaderKind kind = NetworkMenuHeaderKind::kNone;
+    NetworkMenuHeaderStep step = NetworkMenuHeaderStep::kOpening;
+
+    bool operator==(const NetworkMenuHeaderState&) const = default;
+};
+
+// Writes the kind and step (test and log messages).
+std::ostream& operator<<(std::ostream& out, const NetworkMenuHeaderState& state);
+
 class CNetworkMenuHeader {
 public:
-    // 0 idle; 1-3 sub-menu; 4-6 casual match; 7-9 rank match; 10-12 player-match create; 13-15
-    // player-match search; 16-18 player-match menu; 19-21 ranking; 22-24 replay; 25-27 replay
-    // board (each kind opening, shown, closing); 28 hold.
-    int32_t state = 0;
+    NetworkMenuHeaderState state;
     bool active = false;
     bool closeRequest = false;
 
@@ -47,15 +74,22 @@ public:
     void Reset();
     void Hide();
 
-    [[nodiscard]] bool IsPlayerMatchCreateShown() const { return state >= 10 && state <= 12; }
-    [[nodiscard]] bool IsPlayerMatchSearchShown() const { return state >= 13 && state <= 15; }
-    [[nodiscard]] bool IsPlayerMatchMenuShown() const { return state >= 16 && state <= 18; }
+    // The kind is opening, shown or closing.
+    [[nodiscard]] bool Shows(NetworkMenuHeaderKind kind) const { return state.kind == kind; }
+    [[nodiscard]] bool Is(NetworkMenuHeaderKind kind, NetworkMenuHeaderStep step) const
+    {
+        return state == NetworkMenuHeaderState{kind, step};
+    }
+    [[nodiscard]] bool IsPlayerMatchCreateShown() const { return Shows(NetworkMenuHeaderKind::kPlayerMatchCreate); }
+    [[nodiscard]] bool IsPlayerMatchSearchShown() const { return Shows(NetworkMenuHeaderKind::kPlayerMatchSearch); }
+    [[nodiscard]] bool IsPlayerMatchMenuShown() const { return Shows(NetworkMenuHeaderKind::kPlayerMatchMenu); }
 
 private:
-    void Open(int32_t openState);
-    void TakeCloseRequest(int32_t closingState);
-    void UpdateKind(int32_t kindOpenState);
-    void UpdateTitledKind(int32_t kindOpenState);
+    void Open(NetworkMenuHeaderKind kind);
+    // Starts the fold of the current kind when a close request waits.
+    void TakeCloseRequest();
+    void UpdateKind();
+    void UpdateTitledKind();
     void Finish();
 };
 

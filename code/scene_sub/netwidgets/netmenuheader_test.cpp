@@ -6,6 +6,13 @@
 
 namespace {
 
+using HeaderKind = NetworkMenuHeaderKind;
+using HeaderStep = NetworkMenuHeaderStep;
+
+constexpr NetworkMenuHeaderState HeaderAt(HeaderKind kind, HeaderStep step) { return {kind, step}; }
+constexpr NetworkMenuHeaderState kHeaderIdle{};
+constexpr NetworkMenuHeaderState kHeaderHeld{HeaderKind::kHold, HeaderStep::kShown};
+
 class NetworkMenuHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -20,7 +27,7 @@ protected:
     }
     static CNetworkMenuHeader& header() { return CNetworkMenuHeader::Get(); }
     // Updates until the state changes (at most `limit` frames); the frames it took.
-    static int UpdatesUntilStateLeaves(int32_t from, int limit = 200)
+    static int UpdatesUntilStateLeaves(NetworkMenuHeaderState from, int limit = 200)
     {
         for (int n = 1; n <= limit; ++n) {
             header().Update();
@@ -37,23 +44,23 @@ protected:
 TEST_F(NetworkMenuHeaderTest, CasualHeaderUnfoldsStaysAndFoldsOnRequest)
 {
     header().OpenCasualMatch();
-    EXPECT_EQ(header().state, 4);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kOpening));
     EXPECT_TRUE(header().active);
     EXPECT_FALSE(IsNetworkMenuHeaderSettled());
     // Four frames of 8 ticks: the background and the title end together.
-    const int opening = UpdatesUntilStateLeaves(4);
+    const int opening = UpdatesUntilStateLeaves(HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kOpening));
     EXPECT_GE(opening, 32);
     EXPECT_LE(opening, 34);
-    EXPECT_EQ(header().state, 5);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kShown));
     EXPECT_TRUE(IsNetworkMenuHeaderSettled());
     for (int i = 0; i < 50; ++i) header().Update();
-    EXPECT_EQ(header().state, 5) << "shown until asked to close";
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kShown)) << "shown until asked to close";
     header().RequestClose();
     header().Update();
-    EXPECT_EQ(header().state, 6);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kClosing));
     EXPECT_FALSE(header().closeRequest);
-    UpdatesUntilStateLeaves(6);
-    EXPECT_EQ(header().state, 0);
+    UpdatesUntilStateLeaves(HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kClosing));
+    EXPECT_EQ(header().state, kHeaderIdle);
     EXPECT_FALSE(header().active);
 }
 
@@ -67,25 +74,25 @@ TEST_F(NetworkMenuHeaderTest, CloseRequestsAndOpensOfTheSameOrAnotherKind)
     header().OpenRankMatch();
     header().Update();
     header().RequestClose();
-    UpdatesUntilStateLeaves(7);
-    EXPECT_EQ(header().state, 8);
+    UpdatesUntilStateLeaves(HeaderAt(HeaderKind::kRankMatch, HeaderStep::kOpening));
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kRankMatch, HeaderStep::kShown));
     header().Update();
-    EXPECT_EQ(header().state, 9);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kRankMatch, HeaderStep::kClosing));
 
     // The same kind again changes nothing; another kind replaces it at once.
     header().OpenRankMatch();
-    EXPECT_EQ(header().state, 9);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kRankMatch, HeaderStep::kClosing));
     header().OpenPlayerMatchSearch();
-    EXPECT_EQ(header().state, 13);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kPlayerMatchSearch, HeaderStep::kOpening));
     EXPECT_TRUE(header().IsPlayerMatchSearchShown());
 
     // Hold: active, nothing until a close request, then idle.
     header().Hold();
     header().Update();
-    EXPECT_EQ(header().state, 28);
+    EXPECT_EQ(header().state, kHeaderHeld);
     header().RequestClose();
     header().Update();
-    EXPECT_EQ(header().state, 0);
+    EXPECT_EQ(header().state, kHeaderIdle);
     EXPECT_FALSE(header().active);
     EXPECT_FALSE(header().closeRequest);
 }
@@ -96,37 +103,77 @@ TEST_F(NetworkMenuHeaderTest, FoldingTheSubMenuBandLeavesNoRequestForTheNextHead
 {
     header().OpenSubMenu();
     header().Update();
-    ASSERT_EQ(header().state, 1);
+    ASSERT_EQ(header().state, HeaderAt(HeaderKind::kSubMenu, HeaderStep::kOpening));
     header().RequestClose();
     header().FoldSubMenu();
-    EXPECT_EQ(header().state, 3);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kSubMenu, HeaderStep::kClosing));
     EXPECT_FALSE(header().closeRequest);
     header().OpenCasualMatch();
-    UpdatesUntilStateLeaves(4);
-    ASSERT_EQ(header().state, 5);
+    UpdatesUntilStateLeaves(HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kOpening));
+    ASSERT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kShown));
     for (int i = 0; i < 50; ++i) header().Update();
-    EXPECT_EQ(header().state, 5) << "the casual header stays shown";
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kShown)) << "the casual header stays shown";
 
     // Another kind's header is not folded.
     header().FoldSubMenu();
-    EXPECT_EQ(header().state, 5);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kCasualMatch, HeaderStep::kShown));
     EXPECT_FALSE(header().closeRequest);
 }
 
 TEST_F(NetworkMenuHeaderTest, RankingWaitsForItsTitleOnly)
 {
     header().OpenRanking();
-    EXPECT_EQ(header().state, 19);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kRanking, HeaderStep::kOpening));
     // The title runs three frames of 5 ticks; the background runs longer (1 + 15 ticks).
-    const int opening = UpdatesUntilStateLeaves(19);
+    const int opening = UpdatesUntilStateLeaves(HeaderAt(HeaderKind::kRanking, HeaderStep::kOpening));
     EXPECT_GE(opening, 15);
     EXPECT_LE(opening, 17);
-    EXPECT_EQ(header().state, 20);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kRanking, HeaderStep::kShown));
     header().RequestClose();
     header().Update();
-    EXPECT_EQ(header().state, 21);
-    UpdatesUntilStateLeaves(21);
-    EXPECT_EQ(header().state, 0);
+    EXPECT_EQ(header().state, HeaderAt(HeaderKind::kRanking, HeaderStep::kClosing));
+    UpdatesUntilStateLeaves(HeaderAt(HeaderKind::kRanking, HeaderStep::kClosing));
+    EXPECT_EQ(header().state, kHeaderIdle);
+}
+
+// Each kind unfolds with its own animation set (four frames of 8 ticks for the list kinds, two for
+// the sub-menu band, the three 5-tick title frames for the board kinds), stays, and folds back to
+// idle. The player-match menu and replay bands never hold the menu back.
+TEST_F(NetworkMenuHeaderTest, EveryKindUnfoldsStaysAndFoldsWithItsOwnSets)
+{
+    const struct {
+        void (CNetworkMenuHeader::*open)();
+        HeaderKind kind;
+        int minOpening, maxOpening;
+        bool holdsTheMenu;
+    } kKinds[] = {
+        {&CNetworkMenuHeader::OpenSubMenu, HeaderKind::kSubMenu, 16, 18, true},
+        {&CNetworkMenuHeader::OpenCasualMatch, HeaderKind::kCasualMatch, 32, 34, true},
+        {&CNetworkMenuHeader::OpenRankMatch, HeaderKind::kRankMatch, 32, 34, true},
+        {&CNetworkMenuHeader::OpenPlayerMatchCreate, HeaderKind::kPlayerMatchCreate, 32, 34, true},
+        {&CNetworkMenuHeader::OpenPlayerMatchSearch, HeaderKind::kPlayerMatchSearch, 32, 34, true},
+        {&CNetworkMenuHeader::OpenPlayerMatchMenu, HeaderKind::kPlayerMatchMenu, 32, 34, false},
+        {&CNetworkMenuHeader::OpenRanking, HeaderKind::kRanking, 15, 17, true},
+        {&CNetworkMenuHeader::OpenReplay, HeaderKind::kReplay, 15, 17, false},
+        {&CNetworkMenuHeader::OpenReplayBoard, HeaderKind::kReplayBoard, 15, 17, true},
+    };
+    for (const auto& k : kKinds) {
+        header().Reset();
+        (header().*k.open)();
+        ASSERT_EQ(header().state, HeaderAt(k.kind, HeaderStep::kOpening)) << int(k.kind);
+        EXPECT_EQ(IsNetworkMenuHeaderSettled(), !k.holdsTheMenu) << int(k.kind);
+        const int opening = UpdatesUntilStateLeaves(HeaderAt(k.kind, HeaderStep::kOpening));
+        EXPECT_GE(opening, k.minOpening) << int(k.kind);
+        EXPECT_LE(opening, k.maxOpening) << int(k.kind);
+        EXPECT_EQ(header().state, HeaderAt(k.kind, HeaderStep::kShown));
+        EXPECT_TRUE(IsNetworkMenuHeaderSettled()) << int(k.kind);
+        header().RequestClose();
+        header().Update();
+        ASSERT_EQ(header().state, HeaderAt(k.kind, HeaderStep::kClosing)) << int(k.kind);
+        EXPECT_EQ(IsNetworkMenuHeaderSettled(), !k.holdsTheMenu) << int(k.kind);
+        EXPECT_GT(UpdatesUntilStateLeaves(HeaderAt(k.kind, HeaderStep::kClosing)), 0) << int(k.kind);
+        EXPECT_EQ(header().state, kHeaderIdle) << int(k.kind);
+    }
 }
 
 TEST(NetworkMenuHeader, DoesNothingBeforeItsSetsAreBuilt)
@@ -135,9 +182,9 @@ TEST(NetworkMenuHeader, DoesNothingBeforeItsSetsAreBuilt)
     header.Release();
     header.Reset();
     header.OpenCasualMatch();
-    EXPECT_EQ(header.state, 0);
+    EXPECT_EQ(header.state, kHeaderIdle);
     EXPECT_FALSE(header.active);
     header.Update();
     header.Draw();
-    EXPECT_EQ(header.state, 0);
+    EXPECT_EQ(header.state, kHeaderIdle);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+bool IsPlainFontKind(int kind) { return kind >= 0 && kind <= int(NetworkMenuFontKind::kLastPlain); }
+
 constexpr int kNetworkMenuFontSlots = 10;
 constexpr const char* kColorTagNames[10] = {"COLOR_F", "COLOR_E", "COLOR_D", "COLOR_C",  "COLOR_B",
                                             "COLOR_A", "COLOR_A+", "COLOR_S", "COLOR_S+", "COLOR_EX"};
@@ -145,20 +147,24 @@ int DrawNetworkMenuTextRun(int x, int y, const char* run, int layer)
         D3DTEX_ST* sheet = GetKeyGuideButtonSheet();
         const int outline = s.textOutline ? 1 : 0;
         switch (s.textAlign) {
-        case 0: DrawFontText(x, y, run, sheet, s.textColour, layer, outline, s.textScaleX, s.textScaleY, font); break;
-        case 1:
+        case NetworkMenuAlign::kLeft:
+            DrawFontText(x, y, run, sheet, s.textColour, layer, outline, s.textScaleX, s.textScaleY, font);
+            break;
+        case NetworkMenuAlign::kCentre:
             DrawFontTextCentred(x, y, run, sheet, s.textColour, layer, outline, s.textScaleX, s.textScaleY, font);
             break;
         // The right-aligned scene drawer measures and draws in font 0 whatever the text font.
-        case 2: DrawFontTextRight(x, y, run, sheet, s.textColour, layer, outline, s.textScaleX, s.textScaleY, 0); break;
-        default: break;
+        case NetworkMenuAlign::kRight:
+            DrawFontTextRight(x, y, run, sheet, s.textColour, layer, outline, s.textScaleX, s.textScaleY, 0);
+            break;
         }
     } else if (CBMFont* bitmap = GetNetworkMenuTextFont()) {
         switch (s.textAlign) {
-        case 0: bitmap->DrawText(s.textDrawList, x, y, run, s.textColour, layer); break;
-        case 1: bitmap->DrawTextCentered(s.textDrawList, x, y, run, s.textColour, layer); break;
-        case 2: bitmap->DrawText(s.textDrawList, x - int(bitmap->GetTextWidth(run)), y, run, s.textColour, layer); break;
-        default: break;
+        case NetworkMenuAlign::kLeft: bitmap->DrawText(s.textDrawList, x, y, run, s.textColour, layer); break;
+        case NetworkMenuAlign::kCentre: bitmap->DrawTextCentered(s.textDrawList, x, y, run, s.textColour, layer); break;
+        case NetworkMenuAlign::kRight:
+            bitmap->DrawText(s.textDrawList, x - int(bitmap->GetTextWidth(run)), y, run, s.textColour, layer);
+            break;
         }
     }
     SetKeyGuideDrawList(nullptr);
@@ -227,25 +233,25 @@ int DrawNetworkMenuTextCondensed(int x, int y, const char* text, int layer)
 int GetNetworkMenuTextWidthByFont(int kind, const char* text)
 {
     const NetworkMenuTextState& s = GetNetworkMenuTextState();
-    switch (kind) {
-    case 2:
-    case 13: return GetNetworkMenuTextWidthCondensed(text);
-    case 3: return GetNetworkMenuNumberWidth(text);
-    case 4: return text != nullptr ? MeasureKeyGuideText(s.messageScaleX, text, s.messageScaleY, 0) : 0;
-    default: return kind >= 0 && kind <= 15 ? GetNetworkMenuTextWidth(text) : 0;
+    switch (NetworkMenuFontKind(kind)) {
+    case NetworkMenuFontKind::kCondensed:
+    case NetworkMenuFontKind::kMeasuredCondensed: return GetNetworkMenuTextWidthCondensed(text);
+    case NetworkMenuFontKind::kNumber: return GetNetworkMenuNumberWidth(text);
+    case NetworkMenuFontKind::kMessage: return text != nullptr ? MeasureKeyGuideText(s.messageScaleX, text, s.messageScaleY, 0) : 0;
+    default: return IsPlainFontKind(kind) ? GetNetworkMenuTextWidth(text) : 0;
     }
 }
 
 int DrawNetworkMenuTextByFont(int kind, int x, int y, const char* text, int layer)
 {
     const NetworkMenuTextState& s = GetNetworkMenuTextState();
-    switch (kind) {
-    case 2: return DrawNetworkMenuTextCondensed(x, y, text, layer);
-    case 3: return DrawNetworkMenuNumberMeasured(x, y, text, layer);
-    case 4:
+    switch (NetworkMenuFontKind(kind)) {
+    case NetworkMenuFontKind::kCondensed: return DrawNetworkMenuTextCondensed(x, y, text, layer);
+    case NetworkMenuFontKind::kNumber: return DrawNetworkMenuNumberMeasured(x, y, text, layer);
+    case NetworkMenuFontKind::kMessage:
         DrawMessageFontText(x, y, text, s.messageColour, layer, s.messageScaleX, s.messageScaleY);
-        return GetNetworkMenuTextWidthByFont(4, text);
-    default: return kind >= 0 && kind <= 15 ? DrawNetworkMenuText(x, y, text, layer) : 0;
+        return GetNetworkMenuTextWidthByFont(kind, text);
+    default: return IsPlainFontKind(kind) ? DrawNetworkMenuText(x, y, text, layer) : 0;
     }
 }
 
@@ -311,19 +317,16 @@ void DrawNetworkMenuNumber(int x, int y, const char* text, int layer)
         // The key-guide drawer keeps the number list afterwards.
         SetKeyGuideDrawList(s.numberDrawList);
         int at = x;
-        if (s.numberAlign == 1) at = x - MeasureKeyGuideText(s.numberScaleX, grouped, s.numberScaleY, index) / 2;
-        if (s.numberAlign == 2) at = x - MeasureKeyGuideText(s.numberScaleX, grouped, s.numberScaleY, 0);
-        if (s.numberAlign >= 0 && s.numberAlign <= 2)
-            DrawFontText(at, y, grouped, GetKeyGuideButtonSheet(), s.numberColour, layer, 0, s.numberScaleX,
-                         s.numberScaleY, index);
+        if (s.numberAlign == NetworkMenuAlign::kCentre) at = x - MeasureKeyGuideText(s.numberScaleX, grouped, s.numberScaleY, index) / 2;
+        if (s.numberAlign == NetworkMenuAlign::kRight) at = x - MeasureKeyGuideText(s.numberScaleX, grouped, s.numberScaleY, 0);
+        DrawFontText(at, y, grouped, GetKeyGuideButtonSheet(), s.numberColour, layer, 0, s.numberScaleX, s.numberScaleY, index);
         return;
     }
     const int width = int(font->GetTextWidth(grouped));
     switch (s.numberAlign) {
-    case 0: font->DrawText(s.numberDrawList, x, y, grouped, s.numberColour, layer); break;
-    case 1: font->DrawText(s.numberDrawList, x - width / 2, y, grouped, s.numberColour, layer); break;
-    case 2: font->DrawText(s.numberDrawList, x - width, y, grouped, s.numberColour, layer); break;
-    default: break;
+    case NetworkMenuAlign::kLeft: font->DrawText(s.numberDrawList, x, y, grouped, s.numberColour, layer); break;
+    case NetworkMenuAlign::kCentre: font->DrawText(s.numberDrawList, x - width / 2, y, grouped, s.numberColour, layer); break;
+    case NetworkMenuAlign::kRight: font->DrawText(s.numberDrawList, x - width, y, grouped, s.numberColour, layer); break;
     }
 }
 
@@ -335,9 +338,9 @@ int DrawNetworkMenuNumberMeasured(int x, int y, const char* text, int layer)
 
 int DrawNetworkMenuNumberCentered(int x, int y, const char* text, int layer)
 {
-    GetNetworkMenuTextState().numberAlign = 1;
+    GetNetworkMenuTextState().numberAlign = NetworkMenuAlign::kCentre;
     const int width = DrawNetworkMenuNumberMeasured(x, y, text, layer);
-    GetNetworkMenuTextState().numberAlign = 0;
+    GetNetworkMenuTextState().numberAlign = NetworkMenuAlign::kLeft;
     return width;
 }
 
@@ -345,9 +348,9 @@ int DrawNetworkMenuIntRight(int x, int y, int value, int layer)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%d", value);
-    GetNetworkMenuTextState().numberAlign = 2;
+    GetNetworkMenuTextState().numberAlign = NetworkMenuAlign::kRight;
     const int width = DrawNetworkMenuNumberMeasured(x, y, text, layer);
-    GetNetworkMenuTextState().numberAlign = 0;
+    GetNetworkMenuTextState().numberAlign = NetworkMenuAlign::kLeft;
     return width;
 }
 
@@ -399,7 +402,11 @@ void SetNetworkMenuNumberSceneDrawer(bool on) { GetNetworkMenuTextState().number
 void SetNetworkMenuTagsOff(bool off) { GetNetworkMenuTextState().tagsOff = off; }
 bool IsNetworkMenuTagsOff() { return GetNetworkMenuTextState().tagsOff; }
 void SetNetworkMenuGrouping(bool on) { GetNetworkMenuTextState().digitGrouping = on; }
-int NormalizeNetworkMenuAlign(int align) { return align == 1 || align == 2 ? align : 0; }
+NetworkMenuAlign NormalizeNetworkMenuAlign(int align)
+{
+    const bool known = align == int(NetworkMenuAlign::kCentre) || align == int(NetworkMenuAlign::kRight);
+    return known ? NetworkMenuAlign(align) : NetworkMenuAlign::kLeft;
+}
 void SetNetworkMenuTextDrawList(CDrawList* list) { GetNetworkMenuTextState().textDrawList = list; }
 void SetNetworkMenuNumberDrawList(CDrawList* list) { GetNetworkMenuTextState().numberDrawList = list; }
 

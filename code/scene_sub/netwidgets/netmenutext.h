@@ -12,6 +12,20 @@
 class CBMFont;
 class CDrawList;
 
+// Where x lies on a drawn text: its left edge, its centre or its right edge.
+enum class NetworkMenuAlign : int32_t { kLeft = 0, kCentre = 1, kRight = 2 };
+
+// The font kinds of the setting rows' data: condensed text, text measured condensed but drawn
+// normally, numbers and the message font; the other kinds up to the last plain one draw plain
+// text, and kinds past it measure 0 and draw nothing.
+enum class NetworkMenuFontKind : int32_t {
+    kCondensed = 2,
+    kNumber = 3,
+    kMessage = 4,
+    kMeasuredCondensed = 13,
+    kLastPlain = 15,
+};
+
 struct NetworkMenuTextState {
     // Font indices into the first ten bitmap font slots; -1 is the language's default font.
     int32_t textFont = 0;
@@ -31,9 +45,8 @@ struct NetworkMenuTextState {
     bool numbersThroughSceneDrawer = false;
     bool tagsOff = false;
     bool digitGrouping = false;
-    // 0 left (x is the left edge), 1 centre, 2 right (x is the right edge).
-    int32_t textAlign = 0;
-    int32_t numberAlign = 0;
+    NetworkMenuAlign textAlign = NetworkMenuAlign::kLeft;
+    NetworkMenuAlign numberAlign = NetworkMenuAlign::kLeft;
     CDrawList* textDrawList = nullptr;
     CDrawList* numberDrawList = nullptr;
     CDrawList* iconDrawList = nullptr;
@@ -57,8 +70,7 @@ int DrawNetworkMenuTextRun(int x, int y, const char* run, int layer);
 // With the letter spacing at -2 instead of 1 while the game runs in language 0.
 int GetNetworkMenuTextWidthCondensed(const char* text);
 int DrawNetworkMenuTextCondensed(int x, int y, const char* text, int layer);
-// By font kind: 2 condensed, 13 measured condensed but drawn normally, 3 number, 4 message font,
-// 0-15 otherwise plain text; kinds above 15 measure 0 and draw nothing.
+// By the data's font kind (a NetworkMenuFontKind number).
 int GetNetworkMenuTextWidthByFont(int kind, const char* text);
 int DrawNetworkMenuTextByFont(int kind, int x, int y, const char* text, int layer);
 
@@ -106,7 +118,8 @@ void SetNetworkMenuNumberSceneDrawer(bool on);
 void SetNetworkMenuTagsOff(bool off);
 bool IsNetworkMenuTagsOff();
 void SetNetworkMenuGrouping(bool on);
-int NormalizeNetworkMenuAlign(int align);
+// A style's alignment number; unknown numbers align left.
+NetworkMenuAlign NormalizeNetworkMenuAlign(int align);
 void SetNetworkMenuTextDrawList(CDrawList* list);
 void SetNetworkMenuNumberDrawList(CDrawList* list);
 void SetNetworkMenuDrawLists(CDrawList* list);

@@ -116,7 +116,7 @@ TEST_F(NetworkMenuTextTest, StylesResetToDefaultsAndSizeBeforeFont)
     odd.alignOn = 1;
     odd.align = 3;
     odd.Apply();
-    EXPECT_EQ(s.textAlign, 0);
+    EXPECT_EQ(s.textAlign, NetworkMenuAlign::kLeft);
 }
 
 TEST_F(NetworkMenuTextTest, CapsRatesAndNameColours)

@@ -72,7 +72,7 @@ void CNetworkMenuPopupPanel::Step()
         }
         xMover.Update();
         alphaMover.Update();
-        if (xMover.state == 2 && alphaMover.state == 2) state = kShown;
+        if (xMover.state == PosMoverState::kArrived && alphaMover.state == PosMoverState::kArrived) state = kShown;
         break;
     case kShown:
         if (finalClose) {
@@ -85,7 +85,7 @@ void CNetworkMenuPopupPanel::Step()
     case kSlidingOut:
         xMover.Update();
         alphaMover.Update();
-        if (xMover.state == 5 && alphaMover.state == 5) state = kGone;
+        if (xMover.state == PosMoverState::kIdle && alphaMover.state == PosMoverState::kIdle) state = kGone;
         break;
     default:
         break;

@@ -132,7 +132,7 @@ void CNetworkResultEffectPart::Restart(bool isWin)
         anime->SetPrio(layer);
         anime->SetView(1);
     }
-    state = 1;
+    state = NetworkResultPartState::kPlaying;
 }
 
 void CNetworkResultEffectPart::Step(bool isWin)
@@ -141,47 +141,47 @@ void CNetworkResultEffectPart::Step(bool isWin)
     if (SlotValid(slot)) set.slots[size_t(slot)].Update();
     // Without its animation the mark has nothing to wait for.
     if (MainOf(set, slot) == nullptr) {
-        state = 2;
+        state = NetworkResultPartState::kFinished;
         return;
     }
-    if (--framesLeft <= 0) state = 2;
+    if (--framesLeft <= 0) state = NetworkResultPartState::kFinished;
 }
 
 // ---- the record ---------------------------------------------------------------------------------
 
-void CNetworkResultEffect::Start(int32_t newKind, int32_t slot, int32_t x)
+void CNetworkResultEffect::Start(NetworkResultKind newKind, int32_t slot, int32_t x)
 {
     Clear();
     kind = newKind;
-    if (kind == kWin) win.StartWin(slot, x);
-    if (kind == kLose) lose.StartLose(slot, x);
+    if (kind == NetworkResultKind::kWin) win.StartWin(slot, x);
+    if (kind == NetworkResultKind::kLose) lose.StartLose(slot, x);
 }
 
 void CNetworkResultEffect::Update()
 {
-    if (kind == kWin && IsNetworkWinEffectLoaded() && (win.state == 1 || win.state == 2)) win.UpdateWin();
-    if (kind == kLose && IsNetworkLoseEffectLoaded() && lose.state == 1) lose.UpdateLose();
+    if (kind == NetworkResultKind::kWin && IsNetworkWinEffectLoaded() && win.state != NetworkResultPartState::kIdle) win.UpdateWin();
+    if (kind == NetworkResultKind::kLose && IsNetworkLoseEffectLoaded() && lose.state == NetworkResultPartState::kPlaying) lose.UpdateLose();
 }
 
 void CNetworkResultEffect::Draw()
 {
-    const bool isWin = kind == kWin;
-    if (!isWin && kind != kLose) return;
+    const bool isWin = kind == NetworkResultKind::kWin;
+    if (!isWin && kind != NetworkResultKind::kLose) return;
     ResultEffectSet& set = SetOf(isWin);
     const CNetworkResultEffectPart& part = isWin ? win : lose;
-    if (!set.loaded.load(std::memory_order_acquire) || (part.state != 1 && part.state != 2)) return;
+    if (!set.loaded.load(std::memory_order_acquire) || part.state == NetworkResultPartState::kIdle) return;
     if (SlotValid(part.slot)) set.slots[size_t(part.slot)].Render();
 }
 
-void CNetworkResultEffect::Hide(int32_t hideKind, int32_t slot)
+void CNetworkResultEffect::Hide(NetworkResultKind hideKind, int32_t slot)
 {
-    if (hideKind != kWin && hideKind != kLose) return;
-    if (CPaniData_Anime* anime = MainOf(SetOf(hideKind == kWin), slot)) anime->SetView(0);
+    if (hideKind == NetworkResultKind::kNone) return;
+    if (CPaniData_Anime* anime = MainOf(SetOf(hideKind == NetworkResultKind::kWin), slot)) anime->SetView(0);
 }
 
 bool CNetworkResultEffect::IsDone() const
 {
-    if (kind == kWin) return win.state == 2;
-    if (kind == kLose) return lose.state == 2;
+    if (kind == NetworkResultKind::kWin) return win.state == NetworkResultPartState::kFinished;
+    if (kind == NetworkResultKind::kLose) return lose.state == NetworkResultPartState::kFinished;
     return true;
 }

@@ -15,11 +15,16 @@ void ReleaseNetworkLoseEffect();
 [[nodiscard]] bool IsNetworkWinEffectLoaded();
 [[nodiscard]] bool IsNetworkLoseEffectLoaded();
 
-// One mark's play: 0 idle, 1 playing, 2 finished (frame 4 is held from then on).
+// Which mark a seat shows.
+enum class NetworkResultKind : int32_t { kNone = 0, kWin = 1, kLose = 2 };
+
+// One mark's play; once finished its frame 4 is held.
+enum class NetworkResultPartState : int32_t { kIdle = 0, kPlaying = 1, kFinished = 2 };
+
 struct CNetworkResultEffectPart {
     static constexpr int32_t kY = 478, kLayer = 62, kFrames = 80;
 
-    int32_t state = 0;
+    NetworkResultPartState state = NetworkResultPartState::kIdle;
     int32_t slot = 0;
     int32_t x = 0;
     int32_t y = 0;
@@ -41,20 +46,18 @@ private:
 
 class CNetworkResultEffect {
 public:
-    enum : int32_t { kNone = 0, kWin = 1, kLose = 2 };
-
-    int32_t kind = kNone;
+    NetworkResultKind kind = NetworkResultKind::kNone;
     CNetworkResultEffectPart win;
     CNetworkResultEffectPart lose;
 
     void Clear() { *this = CNetworkResultEffect(); }
-    // A kind other than win or lose, or a set not loaded, leaves the record cleared but for the kind.
-    void Start(int32_t newKind, int32_t slot, int32_t x);
+    // No kind, or a set not loaded, leaves the record cleared but for the kind.
+    void Start(NetworkResultKind newKind, int32_t slot, int32_t x);
     // The win part goes on stepping once finished (it holds its last frame); the lose part stops.
     void Update();
     void Draw();
     // The kind's "Main" in that slot is hidden.
-    static void Hide(int32_t hideKind, int32_t slot);
-    // The started part has finished; a record of kind 0 counts as done.
+    static void Hide(NetworkResultKind hideKind, int32_t slot);
+    // The started part has finished; a record of no kind counts as done.
     [[nodiscard]] bool IsDone() const;
 };

@@ -26,7 +26,7 @@ void StandAt(CPosMover& mover, int32_t value)
 {
     mover.Clear();
     mover.position = mover.start = mover.target = float(value);
-    mover.state = 5;
+    mover.state = PosMoverState::kIdle;
 }
 
 void SlideTo(CPosMover& mover, int32_t value)

@@ -34,7 +34,7 @@ void ApplyNetworkTextStyle(const CNetworkTextStyle& style)
 void ResetNetworkTextStyle(const CNetworkTextStyle& style)
 {
     NetworkMenuTextState& s = GetNetworkMenuTextState();
-    if (style.alignOn) s.textAlign = s.numberAlign = 0;
+    if (style.alignOn) s.textAlign = s.numberAlign = NetworkMenuAlign::kLeft;
     if (style.colourOn) s.textColour = s.numberColour = 0xFFFFFFFF;
     if (style.outlineColourOn) s.outlineColour = 0xFF000000;
     if (style.scaleOn || style.sizeOn) s.textScaleX = s.textScaleY = s.numberScaleX = s.numberScaleY = 100;

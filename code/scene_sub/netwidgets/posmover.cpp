@@ -1,13 +1,16 @@
 #include "code/scene_sub/netwidgets/posmover.h"
 
 #include <cmath>
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, PosMoverState state) { return out << int32_t(state); }
 
 // ---- CPosMoverBase ------------------------------------------------------------------------------
 
 void CPosMoverBase::Clear()
 {
     const bool keepAnimate = animate;
-    state = 0;
+    state = PosMoverState::kNotStarted;
     position = start = target = speed = initialSpeed = finalSpeed = 0.0f;
     frameCounter = frameCount = 0;
     factor = initialFactor = finalFactor = 0.0f;
@@ -62,7 +65,7 @@ float CPosMoverBase::FindInitialSpeed(float direction)
     }
 }
 
-int32_t CPosMoverBase::Start(float from, float to, int32_t frames, float startFactor)
+PosMoverState CPosMoverBase::Start(float from, float to, int32_t frames, float startFactor)
 {
     Clear();
     target = to;
@@ -71,8 +74,8 @@ int32_t CPosMoverBase::Start(float from, float to, int32_t frames, float startFa
     if (!animate) {
         start = position = to;
         finalFactor = 0.0f;
-        state = 5;
-        return 5;
+        state = PosMoverState::kIdle;
+        return state;
     }
     start = from;
     const float direction = to - from > 0.0f ? 1.0f : -1.0f;
@@ -82,11 +85,11 @@ int32_t CPosMoverBase::Start(float from, float to, int32_t frames, float startFa
     speed = initialSpeed;
     factor = initialFactor;
     frameCounter = 0;
-    state = 1;
-    return 1;
+    state = PosMoverState::kForward;
+    return state;
 }
 
-int32_t CPosMoverBase::StartInt(int32_t from, int32_t to, int32_t frames, float startFactor)
+PosMoverState CPosMoverBase::StartInt(int32_t from, int32_t to, int32_t frames, float startFactor)
 {
     return Start(float(from), float(to), frames, startFactor);
 }
@@ -114,30 +117,30 @@ bool CPosMoverBase::Step(bool forward, bool outward)
 
 void CPosMoverBase::StepForward()
 {
-    if (!Step(true, false)) state = 2;
+    if (!Step(true, false)) state = PosMoverState::kArrived;
 }
 
 void CPosMoverBase::StepReturn()
 {
-    if (!Step(false, false)) state = 5;
+    if (!Step(false, false)) state = PosMoverState::kIdle;
 }
 
 void CPosMoverBase::StepExit()
 {
-    if (!Step(false, true)) state = 5;
+    if (!Step(false, true)) state = PosMoverState::kIdle;
 }
 
 bool CPosMoverBase::Update()
 {
     switch (state) {
-    case 1: StepForward(); return true;
-    case 3: StepReturn(); return true;
-    case 4: StepExit(); return true;
+    case PosMoverState::kForward: StepForward(); return true;
+    case PosMoverState::kReturning: StepReturn(); return true;
+    case PosMoverState::kExiting: StepExit(); return true;
     default: return false;
     }
 }
 
-void CPosMoverBase::BeginMove(float from, float moveSpeed, float moveFactor, int32_t moveState)
+void CPosMoverBase::BeginMove(float from, float moveSpeed, float moveFactor, PosMoverState moveState)
 {
     position = from;
     factor = moveFactor;
@@ -147,16 +150,16 @@ void CPosMoverBase::BeginMove(float from, float moveSpeed, float moveFactor, int
         state = moveState;
     } else {
         speed = 0.0f;
-        state = 5;
+        state = PosMoverState::kIdle;
     }
 }
 
 void CPosMoverBase::Restart() { RestartFrom(start); }
-void CPosMoverBase::RestartFrom(float from) { BeginMove(from, initialSpeed, initialFactor, 1); }
+void CPosMoverBase::RestartFrom(float from) { BeginMove(from, initialSpeed, initialFactor, PosMoverState::kForward); }
 void CPosMoverBase::StartReturn() { StartReturnFrom(target); }
-void CPosMoverBase::StartReturnFrom(float from) { BeginMove(from, finalSpeed, finalFactor, 3); }
+void CPosMoverBase::StartReturnFrom(float from) { BeginMove(from, finalSpeed, finalFactor, PosMoverState::kReturning); }
 void CPosMoverBase::StartExit() { StartExitFrom(target); }
-void CPosMoverBase::StartExitFrom(float from) { BeginMove(from, -finalSpeed, finalFactor, 4); }
+void CPosMoverBase::StartExitFrom(float from) { BeginMove(from, -finalSpeed, finalFactor, PosMoverState::kExiting); }
 
 void CPosMoverBase::RestartFromCurrent(bool keepForward, bool exit)
 {
@@ -175,14 +178,14 @@ void CPosMoverBase::JumpToEnd()
 {
     position = target;
     frameCounter = frameCount;
-    state = 2;
+    state = PosMoverState::kArrived;
 }
 
 void CPosMoverBase::Stop()
 {
     position = 0.0f;
     frameCounter = 0;
-    state = 5;
+    state = PosMoverState::kIdle;
 }
 
 // ---- rule sets ----------------------------------------------------------------------------------
@@ -219,7 +222,7 @@ void CDestinationMover::Start(int32_t from, int32_t to, int32_t frames)
     savedStep = step;
     savedExtraUnits = extraUnits;
     alpha = 0;
-    state = 1;
+    state = State::kMovingToEnd;
 }
 
 void CDestinationMover::StartReturn()
@@ -229,7 +232,7 @@ void CDestinationMover::StartReturn()
     extraUnits = savedExtraUnits;
     alpha = 255;
     frameCounter = 0;
-    state = 3;
+    state = State::kMovingBack;
 }
 
 void CDestinationMover::Step(bool back)
@@ -248,32 +251,32 @@ void CDestinationMover::Step(bool back)
     if (back) {
         position = start;
         alpha = 0;
-        state = 4;
+        state = State::kBackAtStart;
     } else {
         position = end;
         alpha = 255;
-        state = 2;
+        state = State::kAtEnd;
     }
 }
 
 void CDestinationMover::Update()
 {
-    if (state == 1) StepForward();
-    else if (state == 3) StepBack();
+    if (state == State::kMovingToEnd) StepForward();
+    else if (state == State::kMovingBack) StepBack();
 }
 
 // ---- CPointMover --------------------------------------------------------------------------------
 
 void CPointMover::Reset()
 {
-    state = 0;
+    state = State::kIdle;
     decay = 0.9f;
     angle = 0.0f;
 }
 
 void CPointMover::SetPosition(int32_t atX, int32_t atY)
 {
-    state = 1;
+    state = State::kArrived;
     decay = 0.9f;
     angle = 0.0f;
     x = float(atX);
@@ -295,7 +298,7 @@ void CPointMover::Aim(int32_t toX, int32_t toY)
 void CPointMover::MoveTo(int32_t toX, int32_t toY)
 {
     Aim(toX, toY);
-    state = 2;
+    state = State::kMoving;
 }
 
 void CPointMover::Step()
@@ -312,19 +315,19 @@ void CPointMover::Step()
     if (xArrived) x = targetX;
     const bool yArrived = velocityY > 0.0f ? y >= targetY : y <= targetY;
     if (yArrived) y = targetY;
-    if (xArrived && yArrived) state = 1;
+    if (xArrived && yArrived) state = State::kArrived;
 }
 
 void CPointMover::Update()
 {
-    if (state == 2) Step();
+    if (state == State::kMoving) Step();
 }
 
 // ---- CNetworkFadePanel --------------------------------------------------------------------------
 
 void CNetworkFadePanel::Reset()
 {
-    state = 0;
+    state = NetworkPanelPhase::kInactive;
     visible = false;
     alpha.Clear();
     animeLoaded = false;
@@ -334,7 +337,7 @@ void CNetworkFadePanel::Open()
 {
     alpha.Start(0.0f, 255.0f, 7, 1.0f);
     visible = true;
-    state = 1;
+    state = NetworkPanelPhase::kOpening;
 }
 
 void CNetworkFadePanel::ResetAndOpen()
@@ -346,7 +349,7 @@ void CNetworkFadePanel::ResetAndOpen()
 void CNetworkFadePanel::Close()
 {
     alpha.StartReturn();
-    state = 3;
+    state = NetworkPanelPhase::kClosing;
 }
 
 void CNetworkFadePanel::CloseIfRequested()
@@ -357,13 +360,13 @@ void CNetworkFadePanel::CloseIfRequested()
 void CNetworkFadePanel::Hide()
 {
     visible = false;
-    state = 4;
+    state = NetworkPanelPhase::kClosed;
 }
 
 void CNetworkFadePanel::UpdateOpening()
 {
     alpha.Update();
-    if (alpha.IsDone()) state = 2;
+    if (alpha.IsDone()) state = NetworkPanelPhase::kShown;
 }
 
 void CNetworkFadePanel::UpdateClosing()
@@ -371,7 +374,7 @@ void CNetworkFadePanel::UpdateClosing()
     alpha.Update();
     if (alpha.IsDone()) {
         visible = false;
-        state = 4;
+        state = NetworkPanelPhase::kClosed;
     }
 }
 
@@ -379,9 +382,9 @@ void CNetworkFadePanel::Update()
 {
     if (!visible) return;
     switch (state) {
-    case 1: UpdateOpening(); break;
-    case 2: CloseIfRequested(); break;
-    case 3: UpdateClosing(); break;
+    case NetworkPanelPhase::kOpening: UpdateOpening(); break;
+    case NetworkPanelPhase::kShown: CloseIfRequested(); break;
+    case NetworkPanelPhase::kClosing: UpdateClosing(); break;
     default: break;
     }
 }

@@ -12,14 +12,20 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/netwidgets/netpanelphase.h"
+
+// What a CPosMoverBase is doing. Exiting: moving back past the target, as far beyond it as the
+// start lies before it. Idle: a return or exit finished, stopped, or a move set up already
+// finished when not animated.
+enum class PosMoverState : int32_t { kNotStarted = 0, kForward = 1, kArrived = 2, kReturning = 3, kExiting = 4, kIdle = 5 };
+std::ostream& operator<<(std::ostream& out, PosMoverState state);
 
 class CPosMoverBase {
 public:
-    // 0 never started, 1 forward, 2 arrived, 3 moving back to the start, 4 moving past the
-    // target, 5 idle (finished or not animated).
-    int32_t state = 0;
+    PosMoverState state = PosMoverState::kNotStarted;
     float position = 0.0f;
     float start = 0.0f;
     float target = 0.0f;
@@ -31,15 +37,16 @@ public:
     float factor = 0.0f;
     float initialFactor = 0.0f;
     float finalFactor = 0.0f;
-    // False: every move is set up already finished (state 5).
+    // False: every move is set up already finished (idle).
     bool animate = true;
 
     CPosMoverBase() = default;
     virtual ~CPosMoverBase() = default;
 
     void Clear();
-    int32_t Start(float from, float to, int32_t frames, float startFactor);
-    int32_t StartInt(int32_t from, int32_t to, int32_t frames, float startFactor);
+    // The state the move starts in: forward, or idle when not animated.
+    PosMoverState Start(float from, float to, int32_t frames, float startFactor);
+    PosMoverState StartInt(int32_t from, int32_t to, int32_t frames, float startFactor);
     bool Update();
     void StepForward();
     bool Step(bool forward, bool outward);
@@ -54,8 +61,11 @@ public:
     void RestartFromCurrent(bool keepForward, bool exit);
     void JumpToEnd();
     void Stop();
-    void SetState(int32_t value) { state = value; }
-    [[nodiscard]] bool IsDone() const { return state == 2 || state == 5; }
+    void SetState(PosMoverState value) { state = value; }
+    [[nodiscard]] bool IsDone() const { return state == PosMoverState::kArrived || state == PosMoverState::kIdle; }
+    // Not moving: never started, arrived or idle.
+    [[nodiscard]] bool IsSettled() const { return state == PosMoverState::kNotStarted || IsDone(); }
+    [[nodiscard]] bool IsMoving() const { return !IsSettled(); }
     [[nodiscard]] bool HasReached(float at) const;
     float ComputeFinalSpeed(float* outFactor);
     [[nodiscard]] bool ReachesTarget(float firstSpeed);
@@ -77,9 +87,9 @@ protected:
 private:
     static float Sign(float v) { return v > 0.0f ? 1.0f : -1.0f; }
     static float Magnitude(float v) { return v < 0.0f ? -v : v; }
-    // Position, speed, factor and counter of a move that starts now, in the given state (state 5
+    // Position, speed, factor and counter of a move that starts now, in the given state (idle
     // with speed 0 when not animated).
-    void BeginMove(float from, float moveSpeed, float moveFactor, int32_t moveState);
+    void BeginMove(float from, float moveSpeed, float moveFactor, PosMoverState moveState);
     // The frame count, at least 1: a move of 0 frames would never report its end.
     [[nodiscard]] int32_t Frames() const { return frameCount < 1 ? 1 : frameCount; }
 };
@@ -127,8 +137,8 @@ protected:
 // runs both in reverse.
 class CDestinationMover {
 public:
-    // 0 idle, 1 moving to the end, 2 at the end, 3 moving back, 4 back at the start.
-    int32_t state = 0;
+    enum class State : int32_t { kIdle = 0, kMovingToEnd = 1, kAtEnd = 2, kMovingBack = 3, kBackAtStart = 4 };
+    State state = State::kIdle;
     int32_t position = 0;
     int32_t alpha = 0;
     int32_t frameCounter = 0;
@@ -156,8 +166,8 @@ public:
 // A 2-D eased move toward a point.
 class CPointMover {
 public:
-    // 0 idle, 1 arrived, 2 moving.
-    int32_t state = 0;
+    enum class State : int32_t { kIdle = 0, kArrived = 1, kMoving = 2 };
+    State state = State::kIdle;
     float x = 0.0f, y = 0.0f;
     float targetX = 0.0f, targetY = 0.0f;
     float velocityX = 0.0f, velocityY = 0.0f;
@@ -176,8 +186,7 @@ public:
 // alpha (0..255) is the mover's position.
 class CNetworkFadePanel {
 public:
-    // 0 reset, 1 opening, 2 shown, 3 closing, 4 closed.
-    int32_t state = 0;
+    NetworkPanelPhase state = NetworkPanelPhase::kInactive;
     bool visible = false;
     bool closeRequested = false;
     CPowPosMover alpha;

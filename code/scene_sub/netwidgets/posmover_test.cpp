@@ -18,13 +18,13 @@ std::vector<float> RunMover(CPosMoverBase& mover)
 TEST(PosMover, LinearMoveEndsOnTargetAndReportsItsLastFrame)
 {
     CPosMover mover;
-    EXPECT_EQ(mover.Start(0.0f, 100.0f, 4, 1.0f), 1);
+    EXPECT_EQ(mover.Start(0.0f, 100.0f, 4, 1.0f), PosMoverState::kForward);
     EXPECT_NEAR(mover.initialSpeed, 24.948f, 0.001f);
     const std::vector<float> forward = RunMover(mover);
     ASSERT_EQ(forward.size(), 4u);
     EXPECT_NEAR(forward[0], 24.948f, 0.001f);
     EXPECT_FLOAT_EQ(forward[3], 100.0f);
-    EXPECT_EQ(mover.state, 2);
+    EXPECT_EQ(mover.state, PosMoverState::kArrived);
     EXPECT_FALSE(mover.Update());
     EXPECT_TRUE(mover.IsDone());
 }
@@ -46,7 +46,7 @@ TEST(PosMover, ReturnRetracesAndExitMirrorsPastTheTarget)
     // forward positions up to that snap (the bisection's tolerance).
     for (size_t i = 0; i + 1 < back.size(); ++i) EXPECT_NEAR(back[i], forward[5 - i], 0.25f) << i;
     EXPECT_FLOAT_EQ(back.back(), 0.0f);
-    EXPECT_EQ(mover.state, 5);
+    EXPECT_EQ(mover.state, PosMoverState::kIdle);
 
     mover.StartExit();
     const std::vector<float> out = RunMover(mover);
@@ -72,10 +72,10 @@ TEST(PosMover, EdgeStartsAndRuleSets)
     // Not animated: finished at once on the target, and so is every later move.
     CPowPosMover off;
     off.animate = false;
-    EXPECT_EQ(off.Start(0.0f, 10.0f, 5, 0.9f), 5);
+    EXPECT_EQ(off.Start(0.0f, 10.0f, 5, 0.9f), PosMoverState::kIdle);
     EXPECT_FLOAT_EQ(off.position, 10.0f);
     off.StartReturn();
-    EXPECT_EQ(off.state, 5);
+    EXPECT_EQ(off.state, PosMoverState::kIdle);
     EXPECT_FLOAT_EQ(off.speed, 0.0f);
     EXPECT_FLOAT_EQ(off.position, 10.0f);
 
@@ -83,7 +83,7 @@ TEST(PosMover, EdgeStartsAndRuleSets)
     CNetworkMenuCommonMover zero;
     zero.Start(0.0f, 30.0f, 0, 0.9f);
     EXPECT_TRUE(zero.Update());
-    EXPECT_EQ(zero.state, 2);
+    EXPECT_EQ(zero.state, PosMoverState::kArrived);
     EXPECT_FLOAT_EQ(zero.position, 30.0f);
 
     // The sharper rule sets still land exactly on the target.
@@ -100,7 +100,7 @@ TEST(PosMover, RestartFromCurrentNearTheTargetTakesOneFrame)
     mover.position = 99.5f;
     mover.RestartFromCurrent(true, false);
     EXPECT_TRUE(mover.Update());
-    EXPECT_EQ(mover.state, 2);
+    EXPECT_EQ(mover.state, PosMoverState::kArrived);
     EXPECT_FLOAT_EQ(mover.position, 100.0f);
 }
 
@@ -114,7 +114,7 @@ TEST(DestinationMover, StepsAlphaAndTheWayBack)
         EXPECT_EQ(mover.position, position);
         EXPECT_EQ(mover.alpha, alpha);
     }
-    EXPECT_EQ(mover.state, 2);
+    EXPECT_EQ(mover.state, CDestinationMover::State::kAtEnd);
     mover.StartReturn();
     const int back[4][2] = {{7, 192}, {4, 129}, {2, 66}, {0, 0}};
     for (const auto& [position, alpha] : back) {
@@ -122,7 +122,7 @@ TEST(DestinationMover, StepsAlphaAndTheWayBack)
         EXPECT_EQ(mover.position, position);
         EXPECT_EQ(mover.alpha, alpha);
     }
-    EXPECT_EQ(mover.state, 4);
+    EXPECT_EQ(mover.state, CDestinationMover::State::kBackAtStart);
 
     // Shorter than the frame count: stands on the start until the last frame.
     mover.Start(0, 3, 4);
@@ -136,7 +136,7 @@ TEST(DestinationMover, StepsAlphaAndTheWayBack)
     // A count of 0 frames arrives on the first update.
     mover.Start(5, -5, 0);
     mover.Update();
-    EXPECT_EQ(mover.state, 2);
+    EXPECT_EQ(mover.state, CDestinationMover::State::kAtEnd);
     EXPECT_EQ(mover.position, -5);
 }
 
@@ -147,7 +147,7 @@ TEST(PointMover, EasesThenKeepsFivePixelsAFrame)
     mover.MoveTo(100, 0);
     std::vector<float> steps;
     float last = 0.0f;
-    while (mover.state == 2 && steps.size() < 100) {
+    while (mover.state == CPointMover::State::kMoving && steps.size() < 100) {
         mover.Update();
         steps.push_back(mover.x - last);
         last = mover.x;
@@ -157,7 +157,7 @@ TEST(PointMover, EasesThenKeepsFivePixelsAFrame)
     EXPECT_NEAR(steps[1], 9.0f, 1e-4f);
     EXPECT_NEAR(steps[2], 8.1f, 1e-4f);
     EXPECT_FLOAT_EQ(mover.x, 100.0f);
-    EXPECT_EQ(mover.state, 1);
+    EXPECT_EQ(mover.state, CPointMover::State::kArrived);
     // Once the eased step falls below 5 every further step but the snapping last one is 5.
     EXPECT_NEAR(steps[steps.size() - 2], 5.0f, 1e-4f);
     EXPECT_LE(steps.back(), 5.0f + 1e-4f);
@@ -168,15 +168,15 @@ TEST(NetworkFadePanel, OpensShowsAndClosesOnRequest)
     CNetworkFadePanel panel;
     panel.Open();
     for (int i = 0; i < 7; ++i) panel.Update();
-    EXPECT_EQ(panel.state, 2);
+    EXPECT_EQ(panel.state, NetworkPanelPhase::kShown);
     EXPECT_FLOAT_EQ(panel.alpha.position, 255.0f);
     panel.Update();
-    EXPECT_EQ(panel.state, 2);
+    EXPECT_EQ(panel.state, NetworkPanelPhase::kShown);
     panel.RequestClose();
     panel.Update();
-    EXPECT_EQ(panel.state, 3);
+    EXPECT_EQ(panel.state, NetworkPanelPhase::kClosing);
     for (int i = 0; i < 7; ++i) panel.Update();
-    EXPECT_EQ(panel.state, 4);
+    EXPECT_EQ(panel.state, NetworkPanelPhase::kClosed);
     EXPECT_FALSE(panel.visible);
     EXPECT_FLOAT_EQ(panel.alpha.position, 0.0f);
 }

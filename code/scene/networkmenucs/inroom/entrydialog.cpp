@@ -59,7 +59,7 @@ void CPlayerMatchEntryDialog::Reset()
     state = kIdle;
 }
 
-void CPlayerMatchEntryDialog::OpenWindow(int32_t mode, int32_t titleRow, const char* body)
+void CPlayerMatchEntryDialog::OpenWindow(MatchWindowClose mode, int32_t titleRow, const char* body)
 {
     window.Reset();
     window.Open(mode, PlayerMatchText(titleRow), body, layer);
@@ -94,7 +94,7 @@ void CPlayerMatchEntryDialog::Abandon(CNetworkRoom& room, int32_t noticeRow, int
 {
     GetMatchingDialog().Reset();
     SendSeatIfFighter(room, kEntrySeatNone);
-    OpenWindow(0, noticeRow, nullptr);
+    OpenWindow(MatchWindowClose::kAfterDelay, noticeRow, nullptr);
     state = nextState;
 }
 
@@ -187,7 +187,7 @@ void CPlayerMatchEntryDialog::StepMatchup(CNetworkRoom& room, bool cancelAllowed
 void CPlayerMatchEntryDialog::StepClosing(CNetworkRoom& room)
 {
     if (noticeFrames < kClosingDelay) {
-        if (++noticeFrames == kClosingDelay) OpenWindow(1, kEntryClosingText, nullptr);
+        if (++noticeFrames == kClosingDelay) OpenWindow(MatchWindowClose::kWhenAsked, kEntryClosingText, nullptr);
         return;
     }
     const bool shown = window.Update();
@@ -214,7 +214,7 @@ bool CPlayerMatchEntryDialog::Update(CNetworkRoom& room, bool busy)
         if (!MemberConnected(room, first) || !MemberConnected(room, second) || order.SitOutMark(0) || order.SitOutMark(1)) break;
         opponent = seat == 0 ? second : first;
         ownSeat = uint16_t(seat);
-        OpenWindow(1, kEntryTitleText, GetNetworkMenuResourceData().texts.Table(NetworkTextTableId::Key).Text(kEntryBodyKeyText));
+        OpenWindow(MatchWindowClose::kWhenAsked, kEntryTitleText, GetNetworkMenuResourceData().texts.Table(NetworkTextTableId::Key).Text(kEntryBodyKeyText));
         state = kAsking;
         break;
     }
@@ -281,7 +281,7 @@ bool CPlayerMatchEntryDialog::Update(CNetworkRoom& room, bool busy)
 
 void CPlayerMatchEntryDialog::Draw()
 {
-    if (window.active && window.state >= 1 && window.state <= 3) window.Draw();
+    if (window.active && IsNetworkPanelOnScreen(window.state)) window.Draw();
     // The match-up's snapshot: the opponent's ready mark and its sound.
     if (state >= kMatchup && state <= kLoading && GetMatchingDialog().IsOpen()) (void)GetMatchingDialog().TakeSnapshot();
     switch (state) {

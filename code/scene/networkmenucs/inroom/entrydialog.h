@@ -59,6 +59,6 @@ private:
     bool ReadyWait(const CNetworkRoom& room);
     void StepMatchup(CNetworkRoom& room, bool cancelAllowed);
     void StepClosing(CNetworkRoom& room);
-    void OpenWindow(int32_t mode, int32_t titleRow, const char* body);
+    void OpenWindow(MatchWindowClose mode, int32_t titleRow, const char* body);
     void StartNowLoading();
 };

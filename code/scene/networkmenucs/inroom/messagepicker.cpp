@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kPickerOpenHeight = 572;
 constexpr int32_t kPickerMoveFrames = 7;
 constexpr int32_t kPickerHelpMessage = 23;
-constexpr uint32_t kPickerHelpAlignment = 3;
 constexpr int kPickerPageRightButton = 4, kPickerPageLeftButton = 5, kPickerCloseButton = 0;
 // A held page button steps again on held frames 24, 28, 32 and so on.
 constexpr int32_t kPickerRepeatStart = 24, kPickerRepeatEvery = 4;
@@ -67,7 +66,7 @@ void CRoomMessageSelectWindow::Open()
     pageRepeat = 0;
     cursor.InitWithMode(1);
     cursor.SetCursor(0);
-    helpBar.Open(kPickerHelpMessage, layer + 1, true, kPickerHelpAlignment);
+    helpBar.Open(kPickerHelpMessage, layer + 1, true, HelpBarAlign::kRight);
     height.Start(0, kPickerOpenHeight, kPickerMoveFrames);
     open = 1;
     state = kOpening;
@@ -95,12 +94,12 @@ bool CRoomMessageSelectWindow::Update(const CNetworkRoom& room, const NetworkMes
     switch (state) {
     case kOpening:
         StepMovers();
-        if (height.state == 2 && helpBar.state == 2) state = kOpen;
+        if (height.state == CDestinationMover::State::kAtEnd && helpBar.state == NetworkPanelPhase::kShown) state = kOpen;
         break;
     case kOpen: StepInput(room, table); break;
     case kClosing:
         StepMovers();
-        if (height.state == 4 && helpBar.state == 4) {
+        if (height.state == CDestinationMover::State::kBackAtStart && helpBar.state == NetworkPanelPhase::kClosed) {
             open = 0;
             state = kDone;
         }

@@ -30,7 +30,7 @@ void CPlayerMatchGrantOwnerRequest::Open(int32_t requesterIndex)
     layer = kLayer;
     active = 1;
     const CNetworkMenuTexts& texts = GetNetworkMenuResourceData().texts;
-    window.Open(1, texts.Table(NetworkTextTableId::PlayerMatch).Text(kGrantTitleText),
+    window.Open(MatchWindowClose::kWhenAsked, texts.Table(NetworkTextTableId::PlayerMatch).Text(kGrantTitleText),
                 texts.Table(NetworkTextTableId::Key).Text(kGrantBodyKeyText), layer);
     state = kWindow;
 }
@@ -69,6 +69,6 @@ bool CPlayerMatchGrantOwnerRequest::Update(bool inputAllowed)
 
 void CPlayerMatchGrantOwnerRequest::Draw()
 {
-    if (state == kWindow && window.active && window.state >= 1 && window.state <= 3) window.Draw();
+    if (state == kWindow && window.active && IsNetworkPanelOnScreen(window.state)) window.Draw();
     if (state == kQuestion) DrawNetworkDialog();
 }

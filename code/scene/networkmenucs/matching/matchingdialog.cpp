@@ -30,9 +30,8 @@ constexpr int32_t kStatusY = 439, kSecondGradeX = -109, kGradeX = -101, kPingX =
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // A player card's width.
 constexpr int32_t kCardWidth = 512;
-// The key guides: the choice's, the waiting notice's text and its guide; the bars' alignments.
+// The key guides: the choice's, the waiting notice's text and its guide.
 constexpr int32_t kChoiceHelpMessage = 59, kNoticeMessage = 63, kNoticeHelpMessage = 64;
-constexpr uint32_t kCentredBar = 3, kRightBar = 2;
 // The waiting notice's text stands this far below the top of its slide.
 constexpr int32_t kNoticeTextY = 515, kNoticeSlide = 720;
 // The window animations the ready flash is built from; where the flashes play.
@@ -69,7 +68,7 @@ void CNetworkMatchingChoiceWindow::Open(int32_t dialogKind)
     kind = dialogKind;
     published = pending = kNone;
     cursor = 0;
-    helpBar.Open(kChoiceHelpMessage, 0, true, kCentredBar);
+    helpBar.Open(kChoiceHelpMessage, 0, true, HelpBarAlign::kRight);
     state = kOpening;
 }
 
@@ -279,8 +278,8 @@ void CNetworkMatchingDialog::OpenNotice()
     noticeFrames = 0;
     noticeCloseRequest = 0;
     for (CNetworkMenuHelpBar& bar : noticeBars) bar.Reset();
-    noticeBars[0].Open(kNoticeMessage, 0, false, kCentredBar);
-    noticeBars[1].Open(kNoticeHelpMessage, 0, true, kRightBar);
+    noticeBars[0].Open(kNoticeMessage, 0, false, HelpBarAlign::kRight);
+    noticeBars[1].Open(kNoticeHelpMessage, 0, true, HelpBarAlign::kCentre);
 }
 
 bool CNetworkMatchingDialog::StepNotice()

@@ -40,7 +40,7 @@ public:
 private:
     static bool IsMoverResting(const CPosMoverBase& mover)
     {
-        return mover.state == 0 || mover.state == 2 || mover.state == 5;
+        return mover.IsSettled();
     }
 };
 

@@ -220,7 +220,7 @@ void CNetworkMatchingProcess::StepLoadingSceneOfSearch()
 void CNetworkMatchingProcess::ReopenHelpBar()
 {
     if (helpBar == nullptr) helpBar = TakeHelpBar();
-    if (!helpBar->Reopen() && (helpBar->state == 0 || helpBar->state == 4)) helpBar->OpenWithIcon(0, kHelpBarLayer);
+    if (!helpBar->Reopen() && (helpBar->state == NetworkPanelPhase::kInactive || helpBar->state == NetworkPanelPhase::kClosed)) helpBar->OpenWithIcon(0, kHelpBarLayer);
     SetNetworkDialogWindowPriority(helpBar->layer);
 }
 

@@ -395,9 +395,9 @@ TEST(RoomView, EachBattleResultIsShownOnce)
     RunView(view, 1);
     const CNetworkResultEffect& first = link.screen.Layout().ResultMark(0);
     const CNetworkResultEffect& second = link.screen.Layout().ResultMark(1);
-    EXPECT_EQ(first.kind, CNetworkResultEffect::kWin);
+    EXPECT_EQ(first.kind, NetworkResultKind::kWin);
     EXPECT_EQ(first.win.x, 912);
-    EXPECT_EQ(second.kind, CNetworkResultEffect::kLose);
+    EXPECT_EQ(second.kind, NetworkResultKind::kLose);
     EXPECT_EQ(second.lose.x, 1012);
     link.pending[0] = 1;
     RunView(view, 20);

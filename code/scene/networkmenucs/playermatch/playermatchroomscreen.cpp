@@ -50,7 +50,7 @@ void CPlayerMatchRoomScreenProcess::ShowRoomHelp(int32_t messageId)
     // Before it opens, the line takes the room's current text itself; sliding in or shown, it
     // changes to the new text once it is in; a follow-up keeps its own text.
     CNetworkHelpSequence& help = layout_.HelpSequence();
-    if (help.state == 2 || help.state == 3) help.QueueMessage(messageId);
+    if (help.state == NetworkHelpSequenceState::kOpening || help.state == NetworkHelpSequenceState::kRoomMessage) help.QueueMessage(messageId);
 }
 
 bool CPlayerMatchRoomScreenProcess::TakeCloseRequest()
@@ -150,7 +150,7 @@ void CPlayerMatchRoomScreenProcess::Update(const CPlayerMatchSessionRecord& reco
             state_ = kInput;
             // The room is on screen: its help line slides in (once; it stays through the
             // information view).
-            if (layout_.HelpSequence().state == 1) layout_.HelpSequence().RequestOpen();
+            if (layout_.HelpSequence().state == NetworkHelpSequenceState::kIdle) layout_.HelpSequence().RequestOpen();
         }
         return;
     case kInput: UpdateInput(record); return;

@@ -253,7 +253,7 @@ void CPlayerMatchRoomView::EndFighterMotions()
     if (!moving) return;
     for (int32_t seat = 0; seat < 2; ++seat) {
         if (SeatHoldsMember(room, seat) && room.seats[size_t(seat)].state == 1) floor.RequestFighter(seat, 1);
-        CNetworkResultEffect::Hide(CNetworkResultEffect::kWin, seat);
+        CNetworkResultEffect::Hide(NetworkResultKind::kWin, seat);
     }
 }
 

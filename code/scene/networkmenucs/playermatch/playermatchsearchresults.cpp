@@ -187,7 +187,7 @@ void CPlayerMatchSearchResultProcess::WaitForResults(const PlayerMatchListInput&
         slide = 0;
         rowSlide.Start(kResultsRowSlideFrom, 0.0f, kResultsRowSlideFrames, kResultsRowSlideFactor);
         scrollBarMover.Start(kScrollBarMoverFrom, kScrollBarMoverTo, kScrollBarMoverFrames);
-        helpBar.Open(kResultsHelpMessage, kResultsHelpLayer, true, 0);
+        helpBar.Open(kResultsHelpMessage, kResultsHelpLayer, true, HelpBarAlign::kDefault);
         infoPanel.RequestOpen();
         partsStarted = 1;
     }

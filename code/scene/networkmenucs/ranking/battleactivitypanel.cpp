@@ -57,10 +57,10 @@ bool CNetworkActivityValueText::Format(char* buffer, size_t size, int32_t rowKin
 {
     int32_t value = 0;
     int32_t divisor = 1;
-    const int32_t kind = GetBattleActivityValue(statistics_, rowKind, &value, &divisor);
+    const ActivityValueKind kind = GetBattleActivityValue(statistics_, rowKind, &value, &divisor);
     const CNetworkActivityStatistics::Field* fields = statistics_ != nullptr ? statistics_->fields.data() : nullptr;
     switch (kind) {
-    case kActivityDate: {
+    case ActivityValueKind::kDate: {
         if (fields == nullptr) return false;
         // Stored as Pacific time; shown in the machine's local time.
         CRtcTick tick;
@@ -71,10 +71,10 @@ bool CNetworkActivityValueText::Format(char* buffer, size_t size, int32_t rowKin
         std::snprintf(buffer, size, "%d/%d/%d %02d:%02d", tick.year, tick.month, tick.day, tick.hour, tick.minute);
         return true;
     }
-    case kActivityCharacter:
+    case ActivityValueKind::kCharacter:
         CopyText(buffer, size, fields != nullptr ? GetCharacterDisplayName(fields[5].slots[0]) : "");
         return true;
-    case kActivityResultMarks: {
+    case ActivityValueKind::kResultMarks: {
         std::string marks;
         for (int32_t slot = 0; fields != nullptr && slot < 10; ++slot) {
             if (fields[0].slots[size_t(slot)] == 0) continue;
@@ -119,7 +119,7 @@ void CNetworkBattleActivityPanel::Render()
     NetworkMenuTextState& textState = GetNetworkMenuTextState();
     const NetworkMenuTextState saved = textState;
     SetNetworkMenuDrawLists(list);
-    textState.numberAlign = 2;
+    textState.numberAlign = NetworkMenuAlign::kRight;
     CNetworkActivityValueText values(statistics);
     int32_t y = 5;
     for (int32_t row = 0; row < kRows; ++row) {

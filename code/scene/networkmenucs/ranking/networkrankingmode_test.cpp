@@ -150,7 +150,7 @@ TEST_F(RankingListProcessTest, TheScreenShowsDotsForRankingsOnlyAndFollowsTheRow
     visual.cursorRow = 3;
     visual.Update();
     int frames = 1;
-    for (; frames < 20 && visual.bodyY.state != 2; ++frames) visual.Update();
+    for (; frames < 20 && visual.bodyY.state != PosMoverState::kArrived; ++frames) visual.Update();
     EXPECT_EQ(frames, 5);
     EXPECT_NEAR(visual.bodyY.position, CRankingListScreenVisual::RowY(3), 0.5f);
 

@@ -148,8 +148,8 @@ void CNetworkPlayerInfoPanel::Open(int32_t kind, const CNetworkMatchLog* activit
     ResetState();
     openingKind = kind;
     RefreshActivity(activityLog);
-    firstLine.Open(41, GetPanelLayer() + 2, true, 3);
-    secondLine.Open(51, GetPanelLayer() + 2, false, 1);
+    firstLine.Open(41, GetPanelLayer() + 2, true, HelpBarAlign::kRight);
+    secondLine.Open(51, GetPanelLayer() + 2, false, HelpBarAlign::kLeft);
     window.LoadWindow();
     slide.Start(0.0f, 100.0f, kWindowFrames, 1.0f);
     fade.Start(0.0f, 255.0f, kWindowFrames, 1.0f);

@@ -22,7 +22,7 @@ void HoldAt(CPosMoverBase& mover, float value)
 {
     mover.Clear();
     mover.position = mover.start = mover.target = value;
-    mover.state = 5;
+    mover.state = PosMoverState::kIdle;
 }
 
 void DrawCaptionText(int32_t x, int32_t y, const char* text, uint32_t rgb, int32_t alpha, int32_t layer)
@@ -117,7 +117,7 @@ void CNetworkCaptionSwitcher::StartClose()
 
 bool CNetworkCaptionSwitcher::MoversDone() const
 {
-    const auto done = [](const CPosMoverBase& m) { return m.state == 0 || m.IsDone(); };
+    const auto done = [](const CPosMoverBase& m) { return m.IsSettled(); };
     return done(slide_) && done(textFade_) && done(emptyFade_);
 }
 
@@ -137,7 +137,7 @@ void CNetworkCaptionSwitcher::Update()
             break;
         }
         window_.Update();
-        if (window_.state == 2 || window_.state == 4) phase_ = Phase::kIdle;
+        if (window_.state == NetworkPanelPhase::kShown || window_.state == NetworkPanelPhase::kClosed) phase_ = Phase::kIdle;
         break;
     case Phase::kIdle:
         // A switch request is taken before a close request of the same frame.
@@ -192,7 +192,7 @@ void CNetworkCaptionSwitcher::Update()
             break;
         }
         window_.Update();
-        if (window_.state == 4 || window_.state == 2 || !window_.visible) phase_ = Phase::kClosed;
+        if (window_.state == NetworkPanelPhase::kClosed || window_.state == NetworkPanelPhase::kShown || !window_.visible) phase_ = Phase::kClosed;
         break;
     case Phase::kClosed: break;
     }
@@ -206,7 +206,7 @@ void CNetworkCaptionSwitcher::Draw()
         const char* text = TextOf(currentId_);
         if (text != nullptr) DrawText(text, TextAlpha(), SlideOffset());
     }
-    if (hasWindow_ && window_.state >= 1 && window_.state <= 3) {
+    if (hasWindow_ && IsNetworkPanelOnScreen(window_.state)) {
         const int32_t alpha = int32_t(window_.alpha.position) * int32_t(emptyFade_.position) / 255;
         DrawWindow(alpha);
     }

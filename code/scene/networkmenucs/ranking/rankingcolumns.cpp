@@ -231,9 +231,9 @@ void CNetworkRankingColumns::DrawCountColumn(uint32_t count)
 {
     NextColumn(GetRankingIntWidth(999999));
     RankingNumberScope scope;
-    GetNetworkMenuTextState().numberAlign = 1;
+    GetNetworkMenuTextState().numberAlign = NetworkMenuAlign::kCentre;
     DrawCountText(CellCentre(), GetRankingRowTextY(row_), count, kColumnsRowLayer);
-    GetNetworkMenuTextState().numberAlign = 0;
+    GetNetworkMenuTextState().numberAlign = NetworkMenuAlign::kLeft;
 }
 
 void CNetworkRankingColumns::DrawLossColumn(uint32_t matches, uint32_t wins)

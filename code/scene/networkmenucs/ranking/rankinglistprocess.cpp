@@ -102,7 +102,7 @@ void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t ch
 void CNetworkRankingListProcess::OpenHelpBar()
 {
     constexpr int32_t kHelpBarLayer = 113;
-    if (helpBar != nullptr) helpBar->Open(RankingHelpMessage(mode, 0, false), kHelpBarLayer, true, 3);
+    if (helpBar != nullptr) helpBar->Open(RankingHelpMessage(mode, 0, false), kHelpBarLayer, true, HelpBarAlign::kRight);
 }
 
 void CNetworkRankingListProcess::CloseHelpBar()
@@ -170,7 +170,7 @@ void CNetworkRankingListProcess::DrawHeaderRow()
     static constexpr bool kValueRight[7] = {true, false, false, false, true, false, false};
     const int32_t kind = GetRankingPageData().displayedKind;
     if (kind < 0 || kind > (mode == 0 ? 6 : 9)) return;
-    if (helpBar != nullptr && helpBar->state == 2) {
+    if (helpBar != nullptr && helpBar->state == NetworkPanelPhase::kShown) {
         const int32_t message = RankingHelpMessage(mode, kind, filtered);
         if (helpBar->messageId != message) helpBar->ChangeMessage(message, helpBar->layer);
     }

@@ -39,7 +39,7 @@ constexpr uint32_t kGreyedIcon = 0xFF646464u;
 // so the menu does not wait for it.
 bool CLobbyMatchMenuVisual::GuideGone() const
 {
-    return guide == nullptr || guideCloseMode != 1 || guide->state != 3;
+    return guide == nullptr || guideCloseMode != 1 || guide->state != NetworkPanelPhase::kClosing;
 }
 
 void CLobbyMatchMenuVisual::Reset()
@@ -152,7 +152,7 @@ void CLobbyMatchMenuVisual::Draw(bool greyOut)
         if (guide != nullptr) guide->Draw();
         DrawItemIcons(greyOut);
         rowList.Draw(ListStrip());
-        if (guide != nullptr && guide->state == 2) helpWindow.Draw(kHelpWindowLayer);
+        if (guide != nullptr && guide->state == NetworkPanelPhase::kShown) helpWindow.Draw(kHelpWindowLayer);
         if (state == kFadingOut) DrawScreenFade();
         break;
     case kFaded: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kFadeLayer, true); break;

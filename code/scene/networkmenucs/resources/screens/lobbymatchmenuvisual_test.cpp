@@ -51,7 +51,7 @@ TEST(LobbyMatchMenuVisual, GuideCloseModeZeroClosesWithTheItemList)
         visual.Setup(&guide, 0, 0, false);
         // Without the icon's animation the guide stands still: it slides as a plain bar here.
         guide.icon = false;
-        ASSERT_EQ(guide.FinishOpening(), 2);
+        ASSERT_EQ(guide.FinishOpening(), NetworkPanelPhase::kShown);
         visual.RequestClose(mode, 0);
         visual.Update(0, -1);
         ASSERT_EQ(visual.state, MenuVisualState::kClosing);
@@ -59,7 +59,7 @@ TEST(LobbyMatchMenuVisual, GuideCloseModeZeroClosesWithTheItemList)
         FramesWhile(visual, MenuVisualState::kClosing);
         EXPECT_EQ(visual.state, MenuVisualState::kClosed) << mode;
         EXPECT_EQ(visual.items.state, IconListState::kClosed) << mode;
-        EXPECT_EQ(guide.state, mode == 1 ? 4 : 2) << mode;
+        EXPECT_EQ(guide.state, mode == 1 ? NetworkPanelPhase::kClosed : NetworkPanelPhase::kShown) << mode;
     }
 }
 

@@ -136,15 +136,15 @@ void CPlayerMatchRoomVisual::StartBigEffect()
 void CPlayerMatchRoomVisual::StartResultMark(int32_t place, bool win)
 {
     if (place != 0 && place != 1) return;
-    resultMarks_[size_t(place)].Start(win ? CNetworkResultEffect::kWin : CNetworkResultEffect::kLose, place,
+    resultMarks_[size_t(place)].Start(win ? NetworkResultKind::kWin : NetworkResultKind::kLose, place,
                                       kResultMarkX[size_t(place)]);
 }
 
 bool CPlayerMatchRoomVisual::ResultMarksPlaying() const
 {
     for (const CNetworkResultEffect& mark : resultMarks_) {
-        const CNetworkResultEffectPart& part = mark.kind == CNetworkResultEffect::kWin ? mark.win : mark.lose;
-        if (mark.kind != CNetworkResultEffect::kNone && part.state == 1) return true;
+        const CNetworkResultEffectPart& part = mark.kind == NetworkResultKind::kWin ? mark.win : mark.lose;
+        if (mark.kind != NetworkResultKind::kNone && part.state == NetworkResultPartState::kPlaying) return true;
     }
     return false;
 }

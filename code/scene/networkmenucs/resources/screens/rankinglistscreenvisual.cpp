@@ -29,12 +29,12 @@ int32_t AlphaOf(const CPosMoverBase& mover)
 
 bool Shown(const CPosMoverBase& mover)
 {
-    return mover.state == 2;
+    return mover.state == PosMoverState::kArrived;
 }
 
 bool Returned(const CPosMoverBase& mover)
 {
-    return mover.state == 0 || mover.state == 5;
+    return mover.state == PosMoverState::kNotStarted || mover.state == PosMoverState::kIdle;
 }
 
 }  // namespace
@@ -58,12 +58,12 @@ void CRankingListScreenVisual::Open(int32_t listMode, int32_t listCategory, int3
     cursorRow = shownRow_ = row;
     // The header animation opens unless it already shows this screen's header.
     CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
-    if (mode == 0 && (header.state < 19 || header.state > 21)) {
+    if (mode == 0 && !header.Shows(NetworkMenuHeaderKind::kRanking)) {
         header.OpenRanking();
-        headerOpened = header.state == 19;
-    } else if (mode == 1 && (header.state < 25 || header.state > 27)) {
+        headerOpened = header.Is(NetworkMenuHeaderKind::kRanking, NetworkMenuHeaderStep::kOpening);
+    } else if (mode == 1 && !header.Shows(NetworkMenuHeaderKind::kReplayBoard)) {
         header.OpenReplayBoard();
-        headerOpened = header.state == 25;
+        headerOpened = header.Is(NetworkMenuHeaderKind::kReplayBoard, NetworkMenuHeaderStep::kOpening);
     }
     StartParts();
     state = kOpening;

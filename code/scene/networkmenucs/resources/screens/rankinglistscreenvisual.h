@@ -67,7 +67,7 @@ private:
     [[nodiscard]] bool PartsShown() const;
     [[nodiscard]] bool PartsClosed() const;
     // The dots rest: never opened, shown, or gone after closing.
-    [[nodiscard]] bool DotsSettled() const { return pageDots.state == 0 || pageDots.state == 2 || pageDots.state == 4; }
+    [[nodiscard]] bool DotsSettled() const { return pageDots.state != NetworkPanelPhase::kOpening && pageDots.state != NetworkPanelPhase::kClosing; }
     void StepParts();
     int32_t shownRow_ = 0;
 };

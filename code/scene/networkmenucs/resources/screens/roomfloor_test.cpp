@@ -34,11 +34,11 @@ TEST(RoomFloor, AWalkSlowsByANinthNeverBelowFivePixelsAndStopsOnTheSeat)
     floor.Step(ready, CRoomSideEntries{});
     float step = Distance(x, y, floor.Member(3).position.x, floor.Member(3).position.y);
     EXPECT_NEAR(step, 56.6f, 0.1f);
-    for (int f = 0; f < 200 && floor.Member(3).position.state == 2; ++f) {
+    for (int f = 0; f < 200 && floor.Member(3).position.state == CPointMover::State::kMoving; ++f) {
         x = floor.Member(3).position.x, y = floor.Member(3).position.y;
         floor.Step(ready, CRoomSideEntries{});
         const float next = Distance(x, y, floor.Member(3).position.x, floor.Member(3).position.y);
-        if (floor.Member(3).position.state == 2) EXPECT_NEAR(next, std::max(5.0f, step * 0.9f), 0.01f);
+        if (floor.Member(3).position.state == CPointMover::State::kMoving) EXPECT_NEAR(next, std::max(5.0f, step * 0.9f), 0.01f);
         step = next;
     }
     EXPECT_EQ(floor.Member(3).position.x, 640.0f);
@@ -62,7 +62,7 @@ TEST(RoomFloor, AMemberWalkingDownPassesInFrontOfAStandingMember)
     floor.MoveMember(1, 3, -1, 2, false);  // down to y 483
     std::array<bool, kRoomFloorMembers> ready{};
     bool passed = false;
-    for (int f = 0; f < 200 && floor.Member(1).position.state == 2; ++f) {
+    for (int f = 0; f < 200 && floor.Member(1).position.state == CPointMover::State::kMoving; ++f) {
         floor.Step(ready, CRoomSideEntries{});
         const bool inFront = floor.Member(1).position.y > floor.Member(0).position.y;
         EXPECT_EQ(drawnBefore(0, 1), inFront) << "frame " << f << " y " << floor.Member(1).position.y;
@@ -87,7 +87,7 @@ TEST(RoomFloor, QueuedMembersStandFromTheLastSeatBackwards)
     EXPECT_EQ(floor.Member(2).state, CRoomMemberToken::kToPoint);
     EXPECT_EQ(floor.Member(2).pointIndex, 4);
     std::array<bool, kRoomFloorMembers> ready{};
-    for (int f = 0; f < 200 && floor.Member(2).position.state == 2; ++f) floor.Step(ready, CRoomSideEntries{});
+    for (int f = 0; f < 200 && floor.Member(2).position.state == CPointMover::State::kMoving; ++f) floor.Step(ready, CRoomSideEntries{});
     EXPECT_EQ(floor.Member(2).X(), RoomSeatPosition(4).x);
     EXPECT_EQ(floor.Member(2).Y(), RoomSeatPosition(4).y);
 }

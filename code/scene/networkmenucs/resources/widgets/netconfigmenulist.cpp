@@ -110,7 +110,7 @@ void CNetworkConfigMenuList::Open(int32_t menuKind, int32_t spare, int32_t drawL
     for (CNetworkConfigMenuCursor& cursor : rowCursors)
         cursor.Load(data, "match_cursor_na_%03d", "match_cursor_ac_%03d", &wide);
     startCursor.Load(data, "start_cursor_na_%03d", "start_cursor_ac_%03d", &wide);
-    guideBar.Open(guideMessage, layer, true, 3);
+    guideBar.Open(guideMessage, layer, true, HelpBarAlign::kRight);
     state = 1;
 }
 
@@ -151,7 +151,7 @@ void CNetworkConfigMenuList::ShowGuide(int32_t message)
     if (guideBar.shown)
         guideBar.ChangeMessage(message, layer);
     else
-        guideBar.Open(message, layer, true, 3);
+        guideBar.Open(message, layer, true, HelpBarAlign::kRight);
 }
 
 void CNetworkConfigMenuList::DrawCursor(int32_t row, bool active)

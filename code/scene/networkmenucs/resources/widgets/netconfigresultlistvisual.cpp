@@ -26,7 +26,7 @@ CPaniData* ResultCursorAnimations()
 
 bool ResultMoverMoving(const CPosMoverBase& mover)
 {
-    return mover.state == 1 || mover.state == 3 || mover.state == 4;
+    return mover.IsMoving();
 }
 
 }  // namespace

@@ -78,10 +78,10 @@ void CNetworkSettingListVisual::Update()
     if (state == kOpening) {
         StepFade();
         guideBar.Update();
-        if (fadeState == kSteady && guideBar.state == 2) state = kShown;
+        if (fadeState == kSteady && guideBar.state == NetworkPanelPhase::kShown) state = kShown;
     } else if (state == kClosing) {
         StepFade();
-        if (fadeState == kSteady && guideBar.state == 4) state = kClosed;
+        if (fadeState == kSteady && guideBar.state == NetworkPanelPhase::kClosed) state = kClosed;
     }
 }
 

@@ -22,7 +22,7 @@ constexpr int32_t kMenuFadeLayer = 1000;
 
 bool MenuMoverSettled(const CPosMoverBase& mover)
 {
-    return mover.state == 0 || mover.state == 2 || mover.state == 5;
+    return mover.IsSettled();
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ bool CNetworkSettingMenuVisual::Update(int32_t option)
         window.Update();
         const bool partsClosed = listState == SettingOptionListState::kClosed &&
                                  itemList.state == IconListState::kClosed && window.state == ConfigWindowState::kClosed;
-        const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == 4;
+        const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == NetworkPanelPhase::kClosed;
         if (partsClosed && guideGone) state = kClosed;
         return true;
     }
@@ -227,7 +227,7 @@ void CNetworkSettingMenuVisual::Draw()
         if (guideBar != nullptr) guideBar->Draw();
         DrawOptions();
         window.layers[CNetworkConfigMenuWindow::kMainLayer].priority = kMenuWindowLayer;
-        if (guideBar != nullptr && guideBar->state == 2) helpWindow.Draw(kMenuHelpLayer);
+        if (guideBar != nullptr && guideBar->state == NetworkPanelPhase::kShown) helpWindow.Draw(kMenuHelpLayer);
         if (state == kFadingOut) {
             SetScreenFadeLayer(kMenuFadeLayer);
             DrawScreenFade();

@@ -222,7 +222,7 @@ TEST(NetworkConfigMenuList, DimmingCursorsAndGuideSteps)
     EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "no cursor animations loaded: nothing drawn";
 
     CNetworkMenuHelpBar reference;
-    reference.Open(4, 100, true, 3);
+    reference.Open(4, 100, true, HelpBarAlign::kRight);
     list.Update();
     reference.Update();
     reference.Update();
