@@ -1,7 +1,7 @@
 // What the fight asks of the computer opponent and tells it: the hit resolution's guard wish and
 // guard filters, the attack results, the stored reversal the skill check takes, and the air
-// recovery's timing draw. Declarations only, so that the hit, skill and knock-back code builds
-// without the controller, which reads them in turn (btlcom.h).
+// recovery's timing draw. Declarations only: the controller (btlcom.h) defines them and itself
+// reads the hit, skill and knock-back code, which therefore builds without it.
 #pragma once
 
 #include <cstdint>

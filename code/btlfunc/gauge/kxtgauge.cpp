@@ -10,6 +10,8 @@
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/gauge/hudmessages.h"
+#include "code/btlfunc/gauge/cockpit.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/objects/btlside.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/world/btlfightstate.h"
 #include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/hits/btlattackflags.h"
 
 namespace attack {
 
