@@ -17,6 +17,7 @@
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/sqfunccpp/cmdchecktable.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "code/btlfunc/com/btlcomdata.h"
+#include "code/btlfunc/com/btlcomreflexes.h"
 #include "code/btlfunc/com/btlcomstate.h"
 
 // The current battle's twelve controllers, in player slot order; an index outside 0-11 gives null.
 CBtlCom* GetBtlCom(int slot);
-// The controller of a computer-controlled fighter with its reader, else null.
-CBtlComDat_Reader* ComReaderOf(const CHARA_DATA& o);
 void ReleaseAllBtlCom();
 void ResetAllBtlCom();
 // The round set-up: every controller's player and outputs, readers reset; each used player's
@@ -53,23 +52,6 @@ public:
 // stage count and dummy settings stored, then the controller run. False for a fighter without a
 // controller.
 bool RunComputerController(CHARA_DATA& fighter);
-
-// Guard filters of the hit resolution (1: the guard may happen).
-int CheckTrainingDummyGuard(CHARA_DATA& character, uint32_t attackBits, uint32_t extraBits, int guardType);
-int CheckTutorialDummyGuard(CHARA_DATA& character, uint32_t attackBits, uint32_t extraBits);
-// The hit resolution's question for a computer-controlled character: 1 = try to guard.
-int ComWantsGuard(CHARA_DATA& character);
-// The air recovery's timing draw, when a choice exists and no timer runs.
-void RollAirRecoveryTiming(CBtlComDat_Reader& reader);
-
-// What the hit resolution tells the reader after an attack against the character: guarded or
-// hit (the guard roll is asked only when it was not already in a reaction), and the re-roll.
-void NoteComAttackSuffered(CHARA_DATA& target, bool guarded, bool wasInReaction);
-// The character's own attack (or effect object of it) was guarded or hit.
-void NoteComAttackResult(CHARA_DATA& attacker, bool guarded);
-// The reversal: the stored id taken and cleared (0 none); PutBackReversal returns it.
-int32_t TakeComReversal(const CHARA_DATA& o);
-void PutBackComReversal(const CHARA_DATA& o, int32_t id);
 
 // The script interface: the BCom table, its status class and the 77 constants.
 int RegisterComScriptApi(HSQUIRRELVM vm);

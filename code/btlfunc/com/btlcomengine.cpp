@@ -2,14 +2,14 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/hits/btlguard.h"
-#include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
-#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/rounds/btlroundflowstate.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace comengine {
 

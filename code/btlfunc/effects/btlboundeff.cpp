@@ -8,7 +8,7 @@
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/world/btlstopquery.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
 

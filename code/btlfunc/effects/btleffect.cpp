@@ -1,17 +1,13 @@
 #include "code/btlfunc/effects/btleffect.h"
 
+#include <array>
 #include <vector>
 
-#include "code/btlfunc/hits/btlclash.h"
-#include "code/btlfunc/effects/btleffectcmd.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/motion/btlmove.h"
-#include "code/btlfunc/objects/btlpatcmd.h"
+#include "code/btlfunc/objects/btlobjecttree.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/world/btlupdate.h"
-#include "code/btlfunc/hits/btlhit.h"
 
 // ---- the effect list ----
 
@@ -408,107 +404,6 @@ void ResetBattleEffects()
         p.children.shrink_to_fit();
         p.childCount = 0;
     }
-}
-
-// ---- the passes ----
-
-namespace {
-
-// Whether the effect moves now (active, and exempt from or free of a full stop). Asked for every
-// effect in three walks a frame: the effect's own in-use test, not a call through the object, and
-// inline in those walks.
-inline bool EffectMovesNow(const PL_EFFECT& o)
-{
-    if (!o.IsActive()) return false;
-    if (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll)) return true;
-    return !Battle().stopList.IsStopped(kFullStopId, 0);
-}
-
-} // namespace
-
-void RunEffectCollisionPass()
-{
-    CBattleWorld& w = Battle();
-    w.effectList.Compact();
-    CHitScratchList<CHARA_DATA*> listed(w.hitScratch.objects);
-    listed->reserve(size_t(w.charaList.count));
-    for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i, w)) listed->push_back(o);
-    }
-    for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i, w);
-        if (!e || !EffectMovesNow(*e)) continue;
-        RunPatternCommands(*e, 1);
-        // An effect with no catch request running catches nothing (the catch test stops there at once).
-        if (e->hitStop == 0 && e->overrides.catchRequest.frames > 0) CheckAttackCatch(e->overrides.catchRequest, *e);
-        // An effect with no hits left cannot clash (the clash test stops there at once).
-        if (e->hitsLeft != 0) CheckSousai(*e);
-    }
-    const std::span<CHARA_DATA* const> copy(listed->data(), listed->size());
-    for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i, w);
-        // An effect with no hits left neither hits nor catches (both tests stop there at once).
-        if (!e || e->hitsLeft == 0 || !EffectMovesNow(*e)) continue;
-        DetectHits(*e, copy);
-        CHARA_DATA* root = ResolveObject(e->root);
-        if (root && PendingHitCount(*root) == 0) DetectCatchHits(*e, copy);
-    }
-}
-
-void RunEffectPatternCommands()
-{
-    CBattleWorld& w = Battle();
-    for (int i = 0; i < w.effectList.count; ++i) {
-        PL_EFFECT* e = w.effectList.At(i, w);
-        if (e && EffectMovesNow(*e)) RunPatternCommands(*e, 0);
-    }
-}
-
-namespace {
-
-bool Paused()
-{
-    const CBattleWorld& w = Battle();
-    return w.g.NetworkStop || w.g.PauseFlag;
-}
-
-// The objects whose command lists are running, innermost last. A command that starts a frame of an
-// object already running its list (its own, or one that holds it) does not run that list again:
-// otherwise two frames that place each other would recurse without end.
-std::array<ObjectId, 16> g_running{};
-int g_runningDepth = 0;
-
-void RunFrameCommandList(CHARA_DATA& o)
-{
-    if (!IsLive(o) || o.changeKind == 0 || o.held || Paused()) return;
-    if (g_runningDepth >= int(g_running.size())) return;
-    for (int i = 0; i < g_runningDepth; ++i) {
-        if (g_running[size_t(i)] == o.id) return;
-    }
-    g_running[size_t(g_runningDepth++)] = o.id;
-    ClearCommandSoundLatch();
-    for (int i = 0; o.currentFrame && i < o.currentFrame->EffectCount(); ++i) {
-        if (const CJudraEffect* c = o.currentFrame->effectSlots[size_t(i)]) ExecEffectCommand(o, *c);
-    }
-    o.changeKind = 0;
-    --g_runningDepth;
-}
-
-} // namespace
-
-void RunEffectFrameCommands()
-{
-    CBattleWorld& w = Battle();
-    for (int i = 0; i < w.effectList.count; ++i) {
-        // Most effects ran their frame's list when the frame started (that clears the change kind,
-        // and the list then stops at once).
-        if (PL_EFFECT* e = w.effectList.At(i, w); e && e->changeKind != 0) RunFrameCommandList(*e);
-    }
-}
-
-void RunObjectFrameCommands(CHARA_DATA& o)
-{
-    RunFrameCommandList(o);
 }
 
 // ---- PL_EFFECT ----

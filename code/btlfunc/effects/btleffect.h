@@ -1,6 +1,6 @@
 // Effect objects: how an effect comes into being from the pool (the spawn core and its creators),
-// the flag operations, the reset between rounds and the three per-frame passes over the effect
-// list.
+// the flag operations and the reset between rounds. The per-frame passes over the effect list are
+// in btleffectpasses.h.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +62,3 @@ void SetCommonEffectData(const CJudraData* data);
 
 // Every pool object free, the list empty, the fighters' child lists emptied.
 void ResetBattleEffects();
-
-void RunEffectCollisionPass();
-void RunEffectPatternCommands();
-void RunEffectFrameCommands();
-// One object's pending frame commands, at the moment its frame changes.
-void RunObjectFrameCommands(CHARA_DATA& o);

@@ -7,6 +7,7 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/image/btlstate.h"
 #include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/effects/btleffectpasses.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/hits/btlhit.h"
-#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobjecttree.h"
 #include "code/btlfunc/objects/btlobjaction.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/motion/btlpush.h"
 #include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/pcgauge.h"
@@ -17,6 +16,7 @@
 #include "code/btlfunc/training/btlbonustally.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "network/match/netmatchwords.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 void BATTLE_HUD_DELETER::operator()(BATTLE_HUD* hud) const
 {

@@ -63,9 +63,6 @@ void MarkCockpitHit(int side);
 // The side's hit notice (HIT_NOTICE kinds), started the way the battle starts it.
 void StartHitNotice(int side, int32_t kind);
 
-// The round-state gauge's animations, loaded and released with the cockpit.
-void LoadKxtResources();
-void ReleaseKxtResources();
 // The draw step's round-state part: the slide offset and draw counters (every frame with a
 // cockpit), then the bar, the indicators, the marks and the judge dial (an active cockpit in view).
 void PrepareKxtDraw();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/gauge/cockpitpart.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 
@@ -355,12 +355,6 @@ size_t CBattleCockpit::LoadState(bytes::ByteReader& in)
     bytes::ByteReader back(before.data());
     ReadBlock(back);
     return 0;
-}
-
-CBattleCockpit* GetBattleCockpit()
-{
-    CBattleWorld* w = CurrentBattle();
-    return w ? &BattleHud(*w).cockpit : nullptr;
 }
 
 int32_t CockpitModeFor(int32_t battleMode)

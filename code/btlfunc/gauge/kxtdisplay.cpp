@@ -166,3 +166,9 @@ void DrawKxtGauges()
     }
     DrawDial(d, j);
 }
+
+CPaniData_Anime* FindKxtAnimation(CBattleWorld& w, const char* name) { return BattleHud(w).FindKxtAnimation(name); }
+
+void StartKxtAnimation(CBattleWorld& w, const char* name) { BattleHud(w).StartKxtAnimation(name); }
+
+void StepKxtAnimations(CBattleWorld& w, int32_t slideOffset) { BattleHud(w).StepKxtAnimations(slideOffset); }

@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "code/btlfunc/world/btlbattleinfo.h"
-#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/gauge/hudmessages.h"
+#include "code/btlfunc/gauge/cockpit.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string KxtGaugeFormat(const char* pattern, auto... values)
 
 void StartKxtAnimation(const std::string& name)
 {
-    if (CBattleWorld* w = CurrentBattle()) BattleHud(*w).StartKxtAnimation(name.c_str());
+    if (CBattleWorld* w = CurrentBattle()) ::StartKxtAnimation(*w, name.c_str());
 }
 
 bool TimeFlows() { return CurrentBattle() != nullptr && IsBattleTimeFlowing() != 0; }
@@ -33,7 +34,7 @@ bool TimeFlows() { return CurrentBattle() != nullptr && IsBattleTimeFlowing() !=
 // The other side's running combo time (0 when none runs).
 int32_t RunningComboFrames(int side)
 {
-    const COMBO_SUMMARY& s = ComboManager().records[size_t((side ^ 1) & 1)].summary;
+    const COMBO_SUMMARY& s = SideComboSummary(side ^ 1);
     return s.active ? s.comboFrames : 0;
 }
 
@@ -123,7 +124,7 @@ void KXT_GAUGE::FrameStep()
         }
         if (breakState != 0 && --breakTimer <= 0) {
             breakTimer = 0;
-            const bool comboRuns = ComboManager().records[size_t(side & 1)].summary.ended == 0;
+            const bool comboRuns = SideComboSummary(side).ended == 0;
             if (!(breakState == kLocked && comboRuns)) {
                 breakState = breakLength = savedResult = 0;
             }
@@ -277,7 +278,6 @@ void KXT_JUDGE::Link()
     }
 }
 
-KXT_JUDGE& KxtJudge() { return BattleHud(Battle()).kxt; }
 KXT_GAUGE& KxtGauge(int side) { return KxtJudge().gauges[size_t(side & 1)]; }
 
 void ResetRoundStateGauges()
@@ -492,7 +492,7 @@ void UpdateEmpsnMarks()
     CBattleWorld* w = CurrentBattle();
     if (!w) return;
     for (int side = 0; side < 2; ++side) {
-        CPaniData_Anime* a = BattleHud(*w).FindKxtAnimation(KxtGaugeFormat("empsn_%dp000", side).c_str());
+        CPaniData_Anime* a = FindKxtAnimation(*w, KxtGaugeFormat("empsn_%dp000", side).c_str());
         if (a) a->SetView(IsEmpsnMarkShown(side) ? 1 : 0);
     }
 }
@@ -514,7 +514,7 @@ int UpdateKxtGauges(bool force)
     }
     int result = 1;
     if (j.judgeFreeze == 0 && (TimeFlows() || force)) result = KxtJudgeStep();
-    BattleHud(Battle()).StepKxtAnimations(j.slideOffset);
+    StepKxtAnimations(Battle(), j.slideOffset);
     ++j.blinkFrames;
     return result;
 }

@@ -12,6 +12,9 @@
 
 #include "base/bytestream.h"
 
+class CBattleWorld;
+class CPaniData_Anime;
+
 struct KXT_JUDGE;
 
 // The 53 parameter words the HUD copies every frame from the side's active fighter's status data.
@@ -130,6 +133,16 @@ struct KXT_JUDGE {
 // The battle's judge record (of the current battle).
 KXT_JUDGE& KxtJudge();
 KXT_GAUGE& KxtGauge(int side);
+
+// The round-state gauge's effect animations, which the battle's HUD holds: one by name (null when
+// missing), one rewound and shown, and the whole set placed at (640, 680 + slide) and advanced one
+// tick.
+CPaniData_Anime* FindKxtAnimation(CBattleWorld& w, const char* name);
+void StartKxtAnimation(CBattleWorld& w, const char* name);
+void StepKxtAnimations(CBattleWorld& w, int32_t slideOffset);
+// The round-state gauge's animations, loaded and released with the cockpit.
+void LoadKxtResources();
+void ReleaseKxtResources();
 
 
 // Returns 2 when a judge happened, else 1.

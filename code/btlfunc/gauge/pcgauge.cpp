@@ -6,7 +6,6 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
-#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "base/bytestream.h"
 

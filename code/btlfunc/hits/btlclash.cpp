@@ -7,10 +7,10 @@
 #include "code/btlfunc/hits/btlhit.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

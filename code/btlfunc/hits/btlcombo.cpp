@@ -6,12 +6,11 @@
 
 #include "code/btlfunc/world/btlbattleinfo.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 
@@ -497,11 +496,6 @@ void COMBO_DISPLAY::Render() const
     }
     QueueHudSprite({HUD_SPRITE::kNoTexture, side == 0 ? 0 : 989, 233, 292, 4, 0, 0, 0, 0, 0xFF000000u, 0, layer + 1},
                    nullptr);
-}
-
-COMBO_MANAGER& ComboManager()
-{
-    return BattleHud(Battle()).combo;
 }
 
 void LoadComboDisplay()

@@ -7,11 +7,6 @@
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlscripthost.h"
 
-COMBO_SUMMARY& SideComboSummary(const CHARA_DATA& o)
-{
-    return ComboManager().records[size_t(o.side & 1)].summary;
-}
-
 namespace {
 
 int32_t PostureRate(const CHARA_DATA& t)

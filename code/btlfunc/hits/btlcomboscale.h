@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
-#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/hits/btldamage.h"
-
-// The combo summary of the side `o` belongs to.
-COMBO_SUMMARY& SideComboSummary(const CHARA_DATA& o);
 
 // Scales `value` for the record's target and attacker and returns it. The committing call also
 // updates the attacking side's correction state (start correction); the second call of a damage

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "code/btlfunc/world/btlbattleinfo.h"
-#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/hits/btlhitrecord.h"
 #include "code/btlfunc/objects/btlside.h"

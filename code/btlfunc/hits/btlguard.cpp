@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/hits/btlhit.h"
-#include "code/btlfunc/hits/btlhitrecord.h"
+#include "code/btlfunc/hits/btlattackflags.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
-#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/objects/btlside.h"
 
 namespace {
 
+constexpr uint32_t kStatusFlagGuardRev = 0x80000000u;  // "_StatusFlag1_GuardRev"
 constexpr uint32_t kAsFlagGuardStand = 0x10;
 constexpr uint32_t kAsFlagGuardAir = 0x20;
 constexpr uint32_t kAsFlagGuardCrouch = 0x40;
@@ -96,6 +97,18 @@ GUARD_TRAINING_SETTINGS& GuardTrainingSettings()
 {
     static GUARD_TRAINING_SETTINGS settings;
     return settings;
+}
+
+bool IsGuardOpen(const CHARA_DATA& o, bool moveable)
+{
+    const auto& as = o.overrides.asFlags;
+    bool reversed = false;
+    if (as.Active()) {
+        reversed = (as.value & kAsFlagGuardRev) != 0;
+    } else if (o.currentFrame && o.currentFrame->state) {
+        reversed = (o.currentFrame->state->asf1 & kStatusFlagGuardRev) != 0;
+    }
+    return moveable != reversed;
 }
 
 namespace chara {

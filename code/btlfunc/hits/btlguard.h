@@ -18,6 +18,11 @@ constexpr uint32_t kGuardFlagShXStand = 0x80000;
 constexpr uint32_t kGuardFlagShXCrouch = 0x200000;
 // The guard range of a character without its own.
 constexpr int32_t kDefaultGuardRange = 65536;
+// The as-flags override's guard-reverse bit ("_AsFlag_GuardRev").
+constexpr uint32_t kAsFlagGuardRev = 4;
+
+// Whether the object may guard now: move-able, inverted by the guard-reverse flag.
+bool IsGuardOpen(const CHARA_DATA& o, bool moveable);
 
 namespace chara {
 

@@ -8,7 +8,6 @@
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/motion/btlpush.h"
 #include "code/btlfunc/objects/btlroutine.h"
 

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "code/btlfunc/effects/btlboundeff.h"
-#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/hits/btldamage.h"
 #include "code/btlfunc/camera/btldrawprio.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
@@ -15,48 +14,13 @@
 #include "code/btlfunc/hits/btlhit.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/world/btlprocess.h"
-#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/motion/btlvectortable.h"
-#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomreflexes.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-
-// ---- Neighbours' least forms ----
-
-void IHitApplicationServices::Record(std::string what)
-{
-    if (recorded.size() >= 256) recorded.erase(recorded.begin());
-    recorded.push_back(std::move(what));
-}
-
-void IHitApplicationServices::SpawnHitMark(CHARA_DATA& parent, const std::string& name, int32_t x, int32_t y)
-{
-    Record("mark:" + name + ":" + std::to_string(parent.id) + ":" + std::to_string(x) + ":" + std::to_string(y));
-}
-
-int32_t IHitApplicationServices::CountHitMarks(const std::string&) { return 0; }
-
-void IHitApplicationServices::StartBoundEffect(CHARA_DATA& target, int32_t number)
-{
-    Record("boundeffect:" + std::to_string(number) + ":" + std::to_string(target.id));
-    BoundEffStart(target, number);
-}
-
-void IHitApplicationServices::PlaySystemSound(int32_t number) { Record("play:normal_se:" + std::to_string(number)); }
-
-void IHitApplicationServices::StopSystemSound(int32_t number) { Record("stop:normal_se:" + std::to_string(number)); }
-
-bool IHitApplicationServices::RequestKo(CHARA_DATA& target, CHARA_DATA&)
-{
-    Record("ko:" + std::to_string(target.id));
-    // The hit brought health to 0 or below: the round flow's forced knock-out finishes it.
-    if (target.health == 0) target.health = -1;
-    const int result = ForceKnockOut(target, false);
-    return result == 1 || result == 100;
-}
+#include "code/btlfunc/world/btlfightstate.h"
 
 IHitApplicationServices& HitApplicationServices() { return *Battle().Services().hits; }
 

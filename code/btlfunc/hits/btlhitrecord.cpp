@@ -10,6 +10,9 @@
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/hits/btlattackflags.h"
 
 namespace attack {
 
@@ -31,12 +34,6 @@ HIT_TRAINING_SETTINGS& HitTrainingSettings()
 {
     static HIT_TRAINING_SETTINGS settings;
     return settings;
-}
-
-bool IsTrainingBattle()
-{
-    const BTL_STATUS& s = Battle().status;
-    return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3;
 }
 
 bool HasHitReaction(const CHARA_DATA& target, int32_t vector)

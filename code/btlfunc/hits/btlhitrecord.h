@@ -93,8 +93,6 @@ struct HIT_TRAINING_SETTINGS {
     int32_t lessonForceCounter = 0;
 };
 HIT_TRAINING_SETTINGS& HitTrainingSettings();
-// Training: battle mode 3, or mode 0 with play kind 1.
-bool IsTrainingBattle();
 
 struct HIT_RECORD {
     const CJudraAttack* attack = nullptr;

@@ -16,6 +16,7 @@
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/world/btlupdate.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
+#include "code/btlfunc/hits/btlcombo.h"
 
 TEST(BattleSnapshot, CameraAndPositionBuffersTravelWithTheBattle)
 {

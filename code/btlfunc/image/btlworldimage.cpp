@@ -18,6 +18,9 @@
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/btlfunc/effects/btlcutin.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/input/btlskilllist.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/padinput/keyboardbuttons.h"
@@ -14,6 +14,7 @@
 #include "code/replay/dummyrecorder.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 // ---- pad snapshot slots ----
 
@@ -174,14 +175,7 @@ size_t BATTLE_INPUT_STATE::Load(bytes::ByteReader& in)
     return kBytes;
 }
 
-BATTLE_INPUT_STATE& BattleInput() { return Battle().input; }
-
 // ---- algorithms ----
-
-bool IsTrainingBattle(const CBattleWorld& w)
-{
-    return (w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3;
-}
 
 namespace {
 
@@ -486,6 +480,17 @@ int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording)
         return move.skillNumber;
     }
     return 0;
+}
+
+bool RunFighterSkillCheck(CHARA_DATA& fighter)
+{
+    PLAYER_DATA* p = fighter.GetRootPlayer();
+    if (!p || p != &fighter) return false;
+    int fromRecording = 0;
+    const int direct = ReadInputForSkillCheck(fighter, fromRecording);
+    const int32_t before = fighter.moveUniqueId;
+    CheckSkillCommands(*p, direct);
+    return fighter.moveUniqueId != before;
 }
 
 void ReadAndDistributeInput()

@@ -14,12 +14,6 @@
 #include "base/bytestream.h"
 #include "code/btlfunc/input/btlinputstate.h"
 
-BATTLE_INPUT_STATE& BattleInput();
-
-class CBattleWorld;
-// TrainingAC (battle mode 0, play kind 1) or training (battle mode 3).
-bool IsTrainingBattle(const CBattleWorld& w);
-
 void ReadSidePadInputs(int side);
 void ReadPadSnapshot(int side, int& direction, unsigned& buttons);
 void BuildInputWord(unsigned& word, int side, int facing);
@@ -31,6 +25,10 @@ void PushInputHistory(PLAYER_DATA& player, bool replaceShort);
 void RecordOrPlayReplayInput(CHARA_DATA& o, int slot, int& direction, uint32_t& buttons);
 void RecordReplayPair(int side, int facing);
 int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording);
+// The skill check of one fighter as the character update runs it: the direct choice of the
+// training dummy, computer or lesson (ReadInputForSkillCheck), then CheckSkillCommands. True when a
+// move was started.
+bool RunFighterSkillCheck(CHARA_DATA& fighter);
 // The history word of a fighter's main record as seen on the screen (mirrored back when it faces
 // left).
 uint32_t ScreenHistoryWord(const CHARA_DATA& o);

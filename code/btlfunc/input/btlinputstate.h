@@ -103,3 +103,6 @@ struct BATTLE_INPUT_STATE {
 private:
     IBattleInputSources* sources_ = nullptr;
 };
+
+// The running battle's input state.
+BATTLE_INPUT_STATE& BattleInput();

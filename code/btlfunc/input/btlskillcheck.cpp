@@ -4,14 +4,12 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/hits/btlguard.h"
-#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/input/btlinputstate.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomreflexes.h"
 
 namespace {
 
-constexpr uint32_t kStatusFlagGuardRev = 0x80000000u;  // "_StatusFlag1_GuardRev"
-constexpr uint32_t kAsFlagGuardRev = 4;                // "_AsFlag_GuardRev"
 
 bool SkillCheckIsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
 bool SkillCheckIsStandby(const PLAYER_DATA& p) { return (p.playerFlags & 4) != 0; }
@@ -299,18 +297,6 @@ std::array<uint8_t, 5> CancelResults(const CHARA_DATA& o)
 
 // ---- proximity guard ----
 
-bool IsGuardOpen(const CHARA_DATA& o, bool moveable)
-{
-    const auto& as = o.overrides.asFlags;
-    bool reversed = false;
-    if (as.Active()) {
-        reversed = (as.value & kAsFlagGuardRev) != 0;
-    } else if (o.currentFrame && o.currentFrame->state) {
-        reversed = (o.currentFrame->state->asf1 & kStatusFlagGuardRev) != 0;
-    }
-    return moveable != reversed;
-}
-
 int CheckProximityGuard(CHARA_DATA& o)
 {
     if (!o.IsFighter()) return 0;
@@ -404,15 +390,3 @@ size_t LoadPlayerSkillState(PLAYER_SKILL_STATE& state, bytes::ByteReader& in)
     state.framesAtPrevious = in.i32be();
     return kSkillStateImageBytes;
 }
-
-bool RunFighterSkillCheck(CHARA_DATA& fighter)
-{
-    PLAYER_DATA* p = fighter.GetRootPlayer();
-    if (!p || p != &fighter) return false;
-    int fromRecording = 0;
-    const int direct = ReadInputForSkillCheck(fighter, fromRecording);
-    const int32_t before = fighter.moveUniqueId;
-    CheckSkillCommands(*p, direct);
-    return fighter.moveUniqueId != before;
-}
-

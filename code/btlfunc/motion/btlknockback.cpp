@@ -6,11 +6,11 @@
 
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobjecttree.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/input/cmdmatch.h"
-#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomreflexes.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
@@ -137,18 +137,6 @@ int HIT_VECTOR_REQUEST::ReleaseAndApply(CHARA_DATA* holder, CHARA_DATA& held) co
 }
 
 namespace chara {
-
-int32_t FindPatternByName(const CHARA_DATA& o, const std::string& name)
-{
-    if (name.empty()) return -1;
-    const CJudraData* data = o.patternTable ? o.patternTable : o.player.data;
-    if (!data) return -1;
-    for (int n = 0; n < kJudraPatternSlots; ++n) {
-        const CJudraPattern* p = data->Pattern(n);
-        if (p && std::strncmp(p->name, name.c_str(), sizeof p->name) == 0) return n;
-    }
-    return -1;
-}
 
 const BTLVECTORSTEP* RunningStep(const CHARA_DATA& o)
 {

@@ -11,6 +11,7 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/motion/btlvectortable.h"
+#include "code/btlfunc/objects/btlpatterncalls.h"
 
 // The reaction moves' priority.
 constexpr int kBoundMovePriority = 33333;
@@ -57,7 +58,6 @@ namespace chara {
 bool NextVectorStep(CHARA_DATA& o);
 void StartBoundMove(CHARA_DATA& o);
 void StepBoundState(CHARA_DATA& o);
-bool AdvanceVectorOnLanding(CHARA_DATA& o);
 void ForceRecoveryVector(CHARA_DATA& o);
 void StepStuckRelease(CHARA_DATA& o);
 
@@ -65,14 +65,10 @@ void StartKnockBack(CHARA_DATA& o);
 int CanAirRecover(CHARA_DATA& o, bool peek);
 int ChooseRecoveryDirection(CHARA_DATA& o, int32_t& direction, int32_t& kind);
 bool CheckAirRecover(CHARA_DATA& o);
-bool CheckGroundRecover(CHARA_DATA& o);
-void EndKnockBackState(CHARA_DATA& o);
 bool RunningStepHasFlag(const CHARA_DATA& o, uint32_t mask);
 // The running step of o's knock-back vector, null without one.
 const BTLVECTORSTEP* RunningStep(const CHARA_DATA& o);
 // Requests the wall-bound vector: status `vector`, step 0, the wall side; returns step 0's flags.
 uint32_t StartWallBound(CHARA_DATA& o, int32_t vector, bool rightWall);
-// A pattern of o's pattern table by name; -1 when none.
-int32_t FindPatternByName(const CHARA_DATA& o, const std::string& name);
 
 } // namespace chara

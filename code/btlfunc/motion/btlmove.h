@@ -7,19 +7,14 @@
 #include <cstdint>
 
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlobjecttree.h"
+#include "code/btlfunc/objects/btlpatterncalls.h"
 
 // Object flags ("_ObjFlags_"), exist flags ("_Exist_") and process flags read by movement.
-constexpr uint32_t kObjFlagParentMove = 0x4;
 constexpr uint32_t kObjFlagNoGround = 0x40;
-constexpr uint32_t kObjFlagMukiInvert = 0x800;
-constexpr uint32_t kObjFlagParentMuki = 0x1000;
-constexpr uint32_t kObjFlagMukiXPosMove = 0x2000;
 constexpr uint32_t kExistFlagNoCamera = 1;
 constexpr uint32_t kExistFlagNoWall = 2;
 constexpr uint32_t kExistFlagNoKasanariJudra = 256;
-constexpr uint32_t kProcFlagEraseParentNull = 1;
-constexpr uint32_t kProcFlagUnEraseDamageEx = 4;
-constexpr uint32_t kProcFlagEraseParentDelete = 8;
 
 
 // The greatest distance between two fighters (1,400 pixels).
@@ -41,8 +36,6 @@ namespace chara {
 
 // Frame motion, applied when a frame with a motion record is entered.
 void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, const FRAME_SINE* sine);
-// The entered frame's motion record (with its velocity limit and sine record), when it has one.
-void ApplyFrameMotion(CHARA_DATA& o);
 void StartWave(WAVE_RECORD& w, uint8_t mode, int32_t amplitude, int32_t period, float start);
 void StepWave(WAVE_RECORD& w);
 
@@ -53,7 +46,6 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate);
 bool TurnToEnemy(CHARA_DATA& o);
 // TurnToEnemy with the nearest enemy already found (null: none).
 bool TurnToward(CHARA_DATA& o, const CHARA_DATA* enemy);
-void Erase(CHARA_DATA& o);
 
 } // namespace chara
 
@@ -62,12 +54,6 @@ void PropagateFacingToChildren(CHARA_DATA& parent);
 void SetOwnedEffectsFacing(CHARA_DATA& owner);
 
 void FollowParentMove(CHARA_DATA& o);
-void AddChild(CHARA_DATA& parent, CHARA_DATA& child);
-int DetachFromParent(CHARA_DATA& o);
-void ReparentObject(CHARA_DATA& o, CHARA_DATA* newParent);
-void DetachChildren(CHARA_DATA& o);
-void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagMask);
-void VanishByCommand(CHARA_DATA& o);
 
 // Round start, after the round set-up has placed the fighters: the camera is reset and the
 // position buffers are rebuilt from the fighters' positions.

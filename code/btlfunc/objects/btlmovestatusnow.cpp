@@ -1,7 +1,7 @@
 #include "code/btlfunc/objects/btlmovestatusnow.h"
 
 #include "code/btlfunc/objects/btlobject.h"
-#include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/world/btlstopquery.h"
 
 MOVE_STATUS ReadMoveStatus(const CHARA_DATA& o)
 {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "code/btlfunc/camera/btlcamera.h"
-#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/effects/btleffectcmd.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
@@ -12,10 +12,10 @@
 #include "code/btlfunc/hits/btlhit.h"
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/motion/btlpush.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/input/btlskillcheck.h"
-#include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/world/btlstopquery.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
 
 namespace {

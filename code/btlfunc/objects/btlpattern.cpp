@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "code/btlfunc/camera/btldrawprio.h"
-#include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/motion/btlknockback.h"
-#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobjecttree.h"
+#include "code/btlfunc/objects/btlpatterncalls.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"
@@ -394,3 +393,19 @@ void ResolveAllFighterFrames()
         if (p.inUse) ResolveFrame(p);
     }
 }
+
+namespace chara {
+
+int32_t FindPatternByName(const CHARA_DATA& o, const std::string& name)
+{
+    if (name.empty()) return -1;
+    const CJudraData* data = o.patternTable ? o.patternTable : o.player.data;
+    if (!data) return -1;
+    for (int n = 0; n < kJudraPatternSlots; ++n) {
+        const CJudraPattern* p = data->Pattern(n);
+        if (p && std::strncmp(p->name, name.c_str(), sizeof p->name) == 0) return n;
+    }
+    return -1;
+}
+
+} // namespace chara

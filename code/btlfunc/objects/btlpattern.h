@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "code/btlfunc/objects/btlobject.h"
 
@@ -34,6 +35,8 @@ bool IsMoveAble(const CHARA_DATA& o);
 // The position status (0 stand, 1 air, 2 crouch): the running override, else the frame's; -1
 // without a frame status.
 int PositionStatus(const CHARA_DATA& o);
+// A pattern of o's pattern table by name; -1 when none.
+int32_t FindPatternByName(const CHARA_DATA& o, const std::string& name);
 // Whether the current frame has an attack box (inline: asked at every frame start).
 inline bool HasAttackFlags(const CHARA_DATA& o)
 {

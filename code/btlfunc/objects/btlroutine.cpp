@@ -8,7 +8,7 @@
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/objects/btlside.h"
-#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/input/btlskilllist.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/input/cmdmatch.h"
 #include "base/bytestream.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobjecttree.h"
 #include "code/btlfunc/objects/btlmovestatus.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/objects/btlpatterncalls.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"

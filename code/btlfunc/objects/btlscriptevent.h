@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
 #include "code/btlfunc/objects/btlobject.h"
 
 // Words of the move request record this code uses.

@@ -10,6 +10,7 @@
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/squirrelfunc/sqsquirrel.h"
+#include "code/btlfunc/hits/btlcombo.h"
 
 using namespace battletest;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/input/btlinputstate.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"

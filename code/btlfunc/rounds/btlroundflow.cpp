@@ -9,13 +9,13 @@
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/rounds/btlmatchend.h"
 #include "code/btlfunc/objects/btlpattern.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/training/btlbonustally.h"
 #include "base/bytestream.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

@@ -13,13 +13,6 @@
 
 class CHARA_DATA;
 
-// How a round ended.
-constexpr int32_t kWinTypeNone = 0;
-constexpr int32_t kWinTypeNormalKo = 1;
-constexpr int32_t kWinTypeTimeup = 2;
-constexpr int32_t kWinTypeDoubleKo = 3;
-constexpr int32_t kWinTypeMissionEnd = 4;
-
 // Round flow states.
 constexpr int32_t kFlowFighting = 0;
 constexpr int32_t kFlowResultMotions = 2;

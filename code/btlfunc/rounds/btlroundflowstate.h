@@ -6,6 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// How a round ended.
+constexpr int32_t kWinTypeNone = 0;
+constexpr int32_t kWinTypeNormalKo = 1;
+constexpr int32_t kWinTypeTimeup = 2;
+constexpr int32_t kWinTypeDoubleKo = 3;
+constexpr int32_t kWinTypeMissionEnd = 4;
+
 struct ROUND_FLOW_STATE {
     static constexpr size_t kStateSize = 176;
 

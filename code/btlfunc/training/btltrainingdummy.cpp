@@ -16,6 +16,7 @@
 #include "code/savedata/trainingsetting.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/input/btlinputdist.h"
-#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
@@ -13,6 +12,7 @@
 #include "code/replay/dummyrecorder.h"
 #include "code/padinput/padstate.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 namespace {
 

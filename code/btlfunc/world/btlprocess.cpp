@@ -29,74 +29,23 @@
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingrules.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
+#include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/effects/btleffectpasses.h"
 
 namespace {
-
-bool Frozen(const CBattleWorld& w)
-{
-    return w.g.NetworkStop || w.g.PauseFlag;
-}
 
 // The local player's fighting time of the stage, in frames: a time attack's time, which the
 // stage's end books into the play's total.
 void CountLocalBattleFrame(CBattleWorld& w)
 {
     if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.roundFlow.state == 0 &&
-        w.roundFlow.koDelay == 0 && !Frozen(w)) {
+        w.roundFlow.koDelay == 0 && !IsBattleFrozen(w)) {
         int32_t& frames = w.pcInfo[size_t(w.status.localSide & 1)].points.stagePoints;
         frames = int32_t(uint32_t(frames) + 1u);
     }
 }
 
 } // namespace
-
-int IsRoundFlowIdle()
-{
-    const CBattleWorld& w = Battle();
-    return w.roundFlow.state == 0 && w.roundFlow.koDelay == 0;
-}
-
-int IsFightInProgress()
-{
-    return Battle().g.CharaMoveMode == kCharaMoveModeEnable && IsRoundFlowIdle();
-}
-
-int IsBattleTimeFlowing()
-{
-    CBattleWorld& w = Battle();
-    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && w.cutIn.active < 0 && !w.roundTimer.hold;
-}
-
-bool IsBattleFastForwarding()
-{
-    const CBattleWorld& w = Battle();
-    return w.g.BattleFastForward && !Frozen(w);
-}
-
-int32_t RefreshBattleHaltFlags()
-{
-    BATTLE_PROCESS_STATE& g = Battle().g;
-    g.PauseFlag = g.PauseRequest;
-    g.BattleHalted = (g.NetworkStop != 0 || g.PauseFlag != 0) ? 1 : 0;
-    return g.BattleHalted;
-}
-
-FIGHTER_ORDER GetFightersByDrawPriority()
-{
-    CBattleWorld& w = Battle();
-    FIGHTER_ORDER order;
-    // The list's fighter entries, in list order: a frame asks for this order several times, and
-    // the walk need not touch every effect in the list.
-    for (int16_t i : w.charaList.FighterEntries()) {
-        if (order.count >= int(order.fighters.size())) break;
-        CHARA_DATA* o = w.charaList.Valid(i);
-        if (o && o->IsFighter()) order.fighters[size_t(order.count++)] = o;
-    }
-    // Highest draw priority first; fighters of equal priority keep their list order.
-    std::stable_sort(order.fighters.begin(), order.fighters.begin() + order.count,
-                     [](const CHARA_DATA* a, const CHARA_DATA* b) { return a->drawPriority > b->drawPriority; });
-    return order;
-}
 
 void RunPlayerPrePass()
 {
@@ -118,7 +67,7 @@ void RunPlayerFrameCommands()
     CBattleWorld& w = Battle();
     for (int slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
-        if (!p.inUse || p.changeKind == 0 || Frozen(w) || p.held || !p.currentFrame) continue;
+        if (!p.inUse || p.changeKind == 0 || IsBattleFrozen(w) || p.held || !p.currentFrame) continue;
         ClearCommandSoundLatch();
         // The frame record is taken anew after every command: a command may change the frame.
         for (int i = 0; p.currentFrame && i < p.currentFrame->EffectCount(); ++i) {
@@ -246,7 +195,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
 
     if (logic) {
         if (w.g.SequencerState != 0) s.systemFrame->BattleSystemFrame();
-        const int stopLevel = Frozen(w) ? 2 : (w.stopList.IsStopped(kFullStopId, 0) || w.g.SlowMotionSkip) ? 1 : 0;
+        const int stopLevel = IsBattleFrozen(w) ? 2 : (w.stopList.IsStopped(kFullStopId, 0) || w.g.SlowMotionSkip) ? 1 : 0;
         const bool sequencer = w.g.SequencerState != 0;
         ++w.status.stepCount;
         ResolveAllFighterFrames();
@@ -274,7 +223,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic || draw) s.sequencer->SequencerStep(logic, draw);
     if (logic) {
-        const bool run = w.g.SequencerState != 0 && !Frozen(w) && !w.g.SlowMotionSkip;
+        const bool run = w.g.SequencerState != 0 && !IsBattleFrozen(w) && !w.g.SlowMotionSkip;
         RoundFlowFrame(run);
         if (run) {
             UpdateBattleCharacters();
@@ -307,7 +256,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         for (int i = 0; i < w.charaList.count; ++i) {
             CHARA_DATA* o = w.charaList.Valid(i);
             if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
-            if (logic && !Frozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
+            if (logic && !IsBattleFrozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
                 !chara::IsStoppedNow(*o)) {
                 UpdateBoundEffect(*o);
             }
@@ -317,9 +266,9 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic) {
         UpdateComboRecords();
-        if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
+        if (!IsBattleFrozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
         RunTrainingFrameRules();
-        if (!Frozen(w)) RegenSurvivalOpponentGauge();
+        if (!IsBattleFrozen(w)) RegenSurvivalOpponentGauge();
         UpdateBattleHud();
     }
     if (logic || draw) TrainingHudStep(logic, draw && drawingAllowed, drawingAllowed);
@@ -353,7 +302,7 @@ int RunBattleFrame(int logic, int draw, int housekeeping)
     for (int extra = 0;; ++extra) {
         BattleFrameStep(flags);
         w.g.BattleSkipDraw = skipDraw;
-        if (!logic || !w.g.BattleFastForward || Frozen(w)) break;
+        if (!logic || !w.g.BattleFastForward || IsBattleFrozen(w)) break;
         // The sequencer clears the flag when the skipped part is over; a flag nobody clears must
         // not hold the game frame forever.
         if (extra + 1 >= kFastForwardFrameLimit) {
@@ -383,12 +332,12 @@ bool BattleSceneFrame()
     w.g.BattleSkipDraw = 0;
     const CReplaySeekControl& seek = GetReplaySeekControl();
     if ((w.status.battleMode == 1 || w.status.battleMode == 2) && GetReplayControl().IsPlaying() && seek.fastForward &&
-        !seek.slowMotion && !seek.Paused() && w.g.CharaMoveMode != kCharaMoveModeDisable && !Frozen(w) &&
+        !seek.slowMotion && !seek.Paused() && w.g.CharaMoveMode != kCharaMoveModeDisable && !IsBattleFrozen(w) &&
         w.g.SequencerState > 1) {
         w.g.BattleSkipDraw = (seek.frameCounter % 4) != 0 ? 1 : 0;
     }
     const int32_t request = w.g.TrainingSnapshotRequest;
-    const bool blocked = Frozen(w);
+    const bool blocked = IsBattleFrozen(w);
     bool keepPending = false;
     if (request == 1 || (request == 2 && w.g.TrainingSnapshotSaved)) {
         if (blocked && w.g.TrainingSnapshotHold) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlfightstate.h"
 
 struct BATTLE_FRAME_FLAGS {
     uint8_t logic = 0;
@@ -31,10 +32,6 @@ void ReleaseBattle(int fullRelease, int mode);
 void StopBattleSounds(int mode);
 void CloseBattlePauseMenuAndRelease(int mode);
 void StopMusicIfChanged(int mode);
-bool IsBattleFastForwarding();
-// The pause flag takes the pending pause request; the halt flag is set while the battle is paused
-// or stopped by the network. Returns the halt flag.
-int32_t RefreshBattleHaltFlags();
 // Six silent frames of commands and character updates after the round set-up.
 void StepBattleStartFrames();
 
@@ -42,15 +39,3 @@ void StepBattleStartFrames();
 void RunPlayerPrePass();
 void RunFighterCommandPass();
 void RunPlayerFrameCommands();
-
-// The fighters of the character list in drawing-rank order.
-struct FIGHTER_ORDER {
-    std::array<CHARA_DATA*, 12> fighters{};
-    int count = 0;
-};
-FIGHTER_ORDER GetFightersByDrawPriority();
-
-// Time-flow queries.
-int IsBattleTimeFlowing();
-int IsRoundFlowIdle();
-int IsFightInProgress();

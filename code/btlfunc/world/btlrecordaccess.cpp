@@ -6,9 +6,12 @@
 #include "code/btlfunc/camera/battlelight.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/effects/btlafterimage.h"
+#include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/input/btlinputstate.h"
 #include "code/btlfunc/objects/btlscriptwords.h"
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/rounds/btlroundintro.h"
@@ -26,6 +29,8 @@ size_t SaveObjectRenderState(std::span<uint8_t> out) { return Battle().scriptWor
 size_t LoadObjectRenderState(std::span<const uint8_t> in) { return Battle().scriptWords.renderMode.Load(in); }
 
 BTL_STATUS& GetBtlStatus() { return Battle().status; }
+
+BATTLE_INPUT_STATE& BattleInput() { return Battle().input; }
 
 BATTLE_PC_INFO& GetPcInfo(int32_t side)
 {
@@ -57,3 +62,16 @@ CBtlCamera& GetBattleCamera()
 {
     return Battle().camera;
 }
+
+COMBO_SUMMARY& SideComboSummary(int side) { return ComboManager().records[size_t(side & 1)].summary; }
+COMBO_SUMMARY& SideComboSummary(const CHARA_DATA& o) { return SideComboSummary(o.side); }
+
+COMBO_MANAGER& ComboManager() { return BattleHud(Battle()).combo; }
+
+CBattleCockpit* GetBattleCockpit()
+{
+    CBattleWorld* w = CurrentBattle();
+    return w ? &BattleHud(*w).cockpit : nullptr;
+}
+
+KXT_JUDGE& KxtJudge() { return BattleHud(Battle()).kxt; }
