@@ -1,5 +1,7 @@
 #include "code/playerresult/customcolours.h"
 
+#include <cstddef>
+
 namespace {
 bool InTable(int32_t chara, int32_t slot)
 {

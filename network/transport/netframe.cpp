@@ -7,6 +7,7 @@
 #include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsearchclient.h"
+#include "network/room/sessionsequence.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
 #include "network/transport/requestworker.h"
