@@ -346,11 +346,13 @@ bool Service::Start()
         return false;
     }
     s.port = ntohs(address.sin_port);
+    // The loop runs before the port is published: a program that reads the port meets a service
+    // that is whole, its serving thread included.
+    s.loop = std::thread([&s] { s.Serve(); });
     // Only the owner's programs read the port, as they read the token: owner read and write only.
     if (!WritePrivateFile(s.options.folder + "/service.port", std::to_string(s.port) + "\n")) {
         std::fprintf(stderr, "storefront service: cannot write its port\n");
     }
-    s.loop = std::thread([&s] { s.Serve(); });
     return true;
 }
 
