@@ -70,6 +70,10 @@ bool CBattleOnlineLink::HasRollbackSession() { return GetRollbackSession() != nu
 
 uint32_t CBattleOnlineLink::ConfirmedLogicFrame() { return RollbackConfirmedLogicFrame(); }
 
+bool CBattleOnlineLink::IsResimulatedFrame() { return GetRollbackGlueState().runMode == 2; }
+
+void CBattleOnlineLink::StopRollbackSimulation() { ::StopRollbackSimulation(); }
+
 void CBattleOnlineLink::RollbackIdle() { PollRollbackSession(true); }
 
 int32_t CBattleOnlineLink::RollbackFrameStep() { return ::RollbackFrameStep(); }

@@ -42,6 +42,8 @@ public:
     // The rollback session: its presence, its confirmed frame, its idle poll and its frame step.
     bool HasRollbackSession() override;
     uint32_t ConfirmedLogicFrame() override;
+    bool IsResimulatedFrame() override;
+    void StopRollbackSimulation() override;
     void RollbackIdle() override;
     int32_t RollbackFrameStep() override;
     // The local side's pad: start held (any button of its device's start mask). A re-simulated

@@ -211,6 +211,10 @@ public:
                             kBonusFinish = 5;
     // Bookings of decided rounds not yet handed over (side effects: not part of the image).
     std::vector<ROUND_BOOKING> roundBookings;
+    // The logic frame from which the battle-end command has stood (bookkeeping of the dispatch:
+    // not part of the image); kNoBattleEnd while no command stands.
+    static constexpr uint32_t kNoBattleEnd = UINT32_MAX;
+    uint32_t battleEndSince = kNoBattleEnd;
     // What the mode front end sets for the match: the training time option (-2: time over ends
     // the round), a single-match versus series; and the drawn-match marker it reads back (255
     // after a drawn versus match).

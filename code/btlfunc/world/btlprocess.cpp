@@ -45,6 +45,42 @@ void CountLocalBattleFrame(CBattleWorld& w)
     }
 }
 
+// Whether the battle-end command may be dispatched now. A command that stays in the battle (the
+// next round, the end of a replay) runs in the frame the round flow wrote it, as every frame does.
+// In a rollback session a command that leaves the battle waits until the frame from which it has
+// stood is confirmed by both peers, and never leaves from a re-simulated frame: a press predicted
+// for the peer (a skip of the result) can end the battle on one side only, and the side that left
+// would keep its peer waiting for input that never comes. Waiting frames ask too (`inFrame`
+// false): the peer that left first sends nothing more, so the last confirmation can arrive while
+// this side waits for input.
+bool BattleEndMayDispatch(CBattleWorld& w, bool inFrame)
+{
+    const int32_t command = w.g.BattleEndCommand;
+    if (command == 0) {
+        w.battleEndSince = CBattleWorld::kNoBattleEnd;
+        return true;
+    }
+    IBattleOnlineServices& online = *w.Services().online;
+    if (command == 200 || command == 255 || !online.HasRollbackSession()) return true;
+    // A rollback to a frame before the recorded one that still holds the command moves it back.
+    if (w.battleEndSince == CBattleWorld::kNoBattleEnd || w.status.logicFrames < w.battleEndSince)
+        w.battleEndSince = w.status.logicFrames;
+    if (inFrame && online.IsResimulatedFrame()) return false;
+    return w.battleEndSince <= online.ConfirmedLogicFrame();
+}
+
+// The battle-end dispatch of the frame. Once a network battle has left, its session runs no battle
+// frame again (a later re-simulation would load a battle that is gone).
+void DispatchBattleEnd(CBattleWorld& w, bool inFrame)
+{
+    if (!BattleEndMayDispatch(w, inFrame)) return;
+    BATTLE_SERVICES& s = w.Services();
+    const int32_t command = w.g.BattleEndCommand;
+    const bool network = s.online->HasRollbackSession();
+    s.sequencer->BattleEndDispatch();
+    if (network && command != 0 && command != 200 && command != 255) s.online->StopRollbackSimulation();
+}
+
 } // namespace
 
 void RunPlayerPrePass()
@@ -280,7 +316,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic) SortDrawOrder();
     if (draw) s.hud->DrawMatchOverlays();
-    if (logic) s.sequencer->BattleEndDispatch();
+    if (logic) DispatchBattleEnd(w, true);
     if (logic || draw) s.online->SpectatorStep(logic, draw);
     if (draw) s.online->OnlineMenusStep();
     if (flags.housekeeping && s.scene->CheckSceneInterrupt()) {
@@ -372,6 +408,11 @@ bool BattleSceneFrame()
     if (s.online->HasRollbackSession()) s.online->RollbackIdle();
     const int32_t rc = s.online->RollbackFrameStep();
     if (rc == kPeerNotAnswering) {
+        // A peer that has left its battle sends no more input; its end may be confirmed by now.
+        if (w.g.BattleEndCommand != 0) {
+            DispatchBattleEnd(w, false);
+            if (w.g.BattleEndCommand == 0) return true;
+        }
         w.g.NetworkWaitCounter = std::min(1800, w.g.NetworkWaitCounter + 1);
         const int32_t limit = NetworkWaitLimit(s.online->LobbyKind(), s.online->MatchRole(), w.g.PeerSeen != 0);
         if (limit > 0 && w.g.NetworkWaitCounter >= limit && !s.online->NetworkErrorPending()) {

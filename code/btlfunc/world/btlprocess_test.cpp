@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "code/btlfunc/world/battlefixture.h"
@@ -362,6 +363,77 @@ TEST(NetworkBattle, SilentPeerEndsTheSessionWithoutDrawing)
     EXPECT_EQ(b.world.g.PeerSeen, 1);
     net.rc = -1;
     EXPECT_FALSE(BattleSceneFrame());
+}
+
+// In a rollback session a command that leaves the battle waits for the frame from which it has
+// stood to be confirmed, never leaves from a re-simulated frame, and stops the session's battle
+// frames once it has left; a command that stays in the battle (the next round) runs at once. A
+// rollback to a frame without the command forgets where it began.
+TEST(NetworkBattle, ALeavingEndWaitsForItsConfirmedFrame)
+{
+    SyntheticBattle b;
+    struct Net : RecordingServices {
+        uint32_t confirmed = 0;
+        bool resimulated = false;
+        int32_t rc = 0;
+        int stopped = 0;
+        bool IsNetworkBattle() override { return true; }
+        bool HasRollbackSession() override { return true; }
+        uint32_t ConfirmedLogicFrame() override { return confirmed; }
+        bool IsResimulatedFrame() override { return resimulated; }
+        void StopRollbackSimulation() override { ++stopped; }
+        int32_t RollbackFrameStep() override { return rc; }
+        int32_t LobbyKind() override { return 2; }
+    } net;
+    b.world.ConnectServices(net);
+    CBattleWorld& w = b.world;
+    auto dispatched = [&](uint32_t frame, int32_t command) {
+        net.calls.clear();
+        w.status.logicFrames = frame;
+        w.g.BattleEndCommand = command;
+        BattleFrameStep({1, 0, 0});
+        return std::count(net.calls.begin(), net.calls.end(), "BattleEndDispatch") == 1;
+    };
+    EXPECT_TRUE(dispatched(100, 255)) << "the next round runs in its own frame";
+    EXPECT_EQ(net.stopped, 0);
+
+    EXPECT_FALSE(dispatched(100, 1));
+    const uint32_t since = w.battleEndSince;
+    ASSERT_NE(since, CBattleWorld::kNoBattleEnd);
+    net.confirmed = since - 1;
+    EXPECT_FALSE(dispatched(103, 1)) << "its first frame is not confirmed";
+    EXPECT_EQ(w.battleEndSince, since);
+    net.confirmed = since;
+    net.resimulated = true;
+    EXPECT_FALSE(dispatched(103, 1)) << "a re-simulated frame never leaves";
+    // A rollback to frames before the end: the command is gone there, then stands again earlier.
+    dispatched(90, 0);
+    EXPECT_EQ(w.battleEndSince, CBattleWorld::kNoBattleEnd);
+    net.confirmed = 0;
+    EXPECT_FALSE(dispatched(95, 1));
+    const uint32_t earlier = w.battleEndSince;
+    EXPECT_LT(earlier, since);
+    net.resimulated = false;
+    net.confirmed = earlier;
+    EXPECT_TRUE(dispatched(104, 1));
+    EXPECT_EQ(net.stopped, 1) << "no battle frame runs after the battle has left";
+
+    // A side waiting for input that never comes leaves once its end is confirmed.
+    net.rc = kPeerNotAnswering;
+    net.confirmed = 0;
+    w.battleEndSince = CBattleWorld::kNoBattleEnd;
+    w.g.BattleEndCommand = 1;
+    net.calls.clear();
+    BattleFrameStep({1, 0, 0});  // the frame that wrote the command
+    const uint32_t waitSince = w.battleEndSince;
+    net.calls.clear();
+    BattleSceneFrame();
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "BattleEndDispatch"), 0);
+    net.confirmed = waitSince;
+    net.calls.clear();
+    BattleSceneFrame();
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "BattleEndDispatch"), 1);
+    EXPECT_EQ(net.stopped, 2);
 }
 
 } // namespace

@@ -162,6 +162,10 @@ public:
     virtual bool HasRollbackSession() { return false; }
     // The last logic frame both peers confirmed (every frame outside a rollback session).
     virtual uint32_t ConfirmedLogicFrame() { return UINT32_MAX; }
+    // True while the rollback session runs a frame again after loading an earlier one.
+    virtual bool IsResimulatedFrame() { return false; }
+    // The battle has left: the session may still be polled, but no battle frame runs again.
+    virtual void StopRollbackSimulation() {}
     virtual void RollbackIdle() {}  // the session's idle poll, with deferred sound play around it
     virtual int32_t RollbackFrameStep() { return 0; }
     virtual int32_t LobbyKind() { return 0; }  // 1 rank match, 2 player match
