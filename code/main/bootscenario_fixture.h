@@ -256,10 +256,9 @@ protected:
     // Frames until the condition holds, for a condition another thread decides (a loader, the
     // storefront's worker, another copy): the thread runs in its own time, so the wait lasts until
     // the state comes, however many frames a busy machine runs meanwhile, and gives up only at the
-    // test's one limit. A bound a caller names is how long the state is expected to take at most;
-    // it does not end the wait.
+    // test's one limit.
     template <typename Fn>
-    bool RunUntilLoaded(Fn done, std::chrono::seconds /*expected*/ = {})
+    bool RunUntilLoaded(Fn done)
     {
         const auto until = LoadedWaitUntil();
         while (!done()) {

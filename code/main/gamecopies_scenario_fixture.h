@@ -257,11 +257,9 @@ protected:
     // The room screen has faded in and takes the input.
     void RoomScreenTakesInput()
     {
-        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateInRoom; },
-                                   std::chrono::seconds(90)))
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateInRoom; }))
             << "player match " << RoomController().State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
-        ASSERT_TRUE(RunUntilLoaded([] { return RoomScreen().State() == CPlayerMatchRoomScreenProcess::kInput && RoomScreen().Settled(); },
-                                   std::chrono::seconds(90)))
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomScreen().State() == CPlayerMatchRoomScreenProcess::kInput && RoomScreen().Settled(); }))
             << "room screen " << RoomScreen().State() << " view " << RoomController().RoomView().State() << " room "
             << GetNetworkRoom().State() << " dialog " << Dialog();
         // The room's help line and key guide slide in at the bottom of the room screen. The line
@@ -276,7 +274,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(OpenSearchMenu());
         Press(host::kPadStart);
-        ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }))
             << "player match " << RoomController().State() << " dialog " << Dialog();
         EXPECT_EQ(GetSearchResultTable().entries[0].roomName, roomName);
         ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
@@ -289,11 +287,10 @@ protected:
         JoinLobbyFromCommandLine(lobby);
         ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
-        ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }))
             << "menu " << Menu().state << " dialog " << Dialog();
         ASSERT_TRUE(PressUntil(host::kPadA, [] { return Dialog() != 80 || !IsNetworkDialogActive(); }));
-        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateJoining; },
-                                   std::chrono::seconds(90)))
+        ASSERT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateJoining; }))
             << "menu " << Menu().state << " player match " << RoomController().State() << " dialog " << Dialog();
         EXPECT_EQ(Dialog(), 29);
         EXPECT_EQ(RoomController().ReturnKind(), CPlayerMatchController::kReturnInvitation);

@@ -245,7 +245,7 @@ protected:
         Press(host::kPadDown);
         ASSERT_EQ(menu.SelectedSlot(), 2);
         Press(host::kPadA);
-        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == 24; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == 24; }))
             << "room " << GetNetworkRoom().State() << " training " << int(GetNetworkRoom().Flags().inTraining)
             << " player match " << Menu().playerMatch.Controller().State() << " menu " << Menu().state;
     }

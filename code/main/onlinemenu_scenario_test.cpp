@@ -60,8 +60,6 @@ namespace {
 
 class OnlineMenuScenario : public OnlineMenuScenarioFixture {
 protected:
-    // How long a wait for an answer of the storefront's threads may take on a busy machine.
-    static constexpr std::chrono::seconds kStorefrontBound{60};
     // Other players' scores on a ranking board: player i (0-based) records 2000 - 10 i with the
     // details of the overall ranking rows (its name "rival<i + 1>").
     void SeedRankingBoard(int32_t board, int32_t players)
@@ -423,7 +421,7 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
     EXPECT_EQ(Dialog(), 28);
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 7) << "the room size row at its default";
-    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
     EXPECT_TRUE(controller.CreatedRoom());
     EXPECT_TRUE((GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner) != 0);
@@ -455,7 +453,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     CNetworkRankingMode& ranking = Menu().ranking;
     // The board's pages come from the storefront through the ranking request's worker thread: the
     // waits for them are bounded by wall time, not by frames.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kRankingList && ranking.state == CNetworkRankingMode::kBrowsing; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kRankingList && ranking.state == CNetworkRankingMode::kBrowsing; }))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 0);
     EXPECT_EQ(ranking.total, 20);
@@ -474,26 +472,26 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
         }
         return true;
     };
-    ASSERT_TRUE(RunUntilLoaded([&] { return shows(1); }, kStorefrontBound)) << "ranks 1-8";
+    ASSERT_TRUE(RunUntilLoaded([&] { return shows(1); })) << "ranks 1-8";
     // The player's own entry is looked up beside the list: found or known to be missing.
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.ownState == RankingPageState::kLoaded; }, kStorefrontBound));
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.ownState == RankingPageState::kLoaded; }));
     EXPECT_TRUE(rows.fetchStatus == 7 || rows.fetchStatus == 8) << rows.fetchStatus;
     // Right: the next kind, whose one board nobody has played yet; the character is hidden and
     // the list is asked for once the choice has rested.
     Press(host::kPadRight);
     EXPECT_EQ(ranking.kind, 1);
     EXPECT_EQ(rows.displayedCharacter, -1);
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing && ranking.kindSwitchPending == 0 && rows.listStatus == RankingListStatus::kEmpty; }, kStorefrontBound))
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing && ranking.kindSwitchPending == 0 && rows.listStatus == RankingListStatus::kEmpty; }))
         << "the empty list, state " << ranking.state << ", status " << rows.listStatus;
     EXPECT_EQ(ranking.total, 0);
     Press(host::kPadLeft);
     EXPECT_EQ(rows.displayedCharacter, 27) << "the overall board of every character";
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.kindSwitchPending == 0 && shows(1); }, kStorefrontBound)) << "back to ranks 1-8";
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.kindSwitchPending == 0 && shows(1); })) << "back to ranks 1-8";
     // Down to the fifteenth row: the window follows from the eighth on.
     for (int i = 0; i < 15; ++i) Press(host::kPadDown);
     EXPECT_EQ(ranking.cursor, 15);
     EXPECT_EQ(ranking.topRow, 8);
-    ASSERT_TRUE(RunUntilLoaded([&] { return shows(9); }, kStorefrontBound)) << "ranks 9-16";
+    ASSERT_TRUE(RunUntilLoaded([&] { return shows(9); })) << "ranks 9-16";
     // The ranking cursor rests on the highlighted row, the last one shown.
     const CNetworkRankingCursor& rowCursor = GetNetworkRankingListProcess().visual.rankingCursor;
     EXPECT_TRUE(RunUntil([&] { return rowCursor.state == SlideCursorState::kShown && rowCursor.Y() == int32_t(CRankingListScreenVisual::RowY(7)); }, 60))
@@ -508,13 +506,13 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     // over again once the player has closed it.
     Press(host::kPadA);
     EXPECT_EQ(ranking.state, CNetworkRankingMode::kEntryOpen);
-    ASSERT_TRUE(RunUntilLoaded([&] { return GetSteamSessionManager().IsOverlayActive(); }, kStorefrontBound));
+    ASSERT_TRUE(RunUntilLoaded([&] { return GetSteamSessionManager().IsOverlayActive(); }));
     EXPECT_EQ(ranking.replayBoard.state, CReplayBoard::kOverlay);
     char page[40];
     std::snprintf(page, sizeof page, "steamid:%llu", static_cast<unsigned long long>(ranking.replayBoard.targetAccount));
     EXPECT_EQ(user_.context.client->LastOverlayRequest(), page);
     user_.context.client->CloseOverlay();
-    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing; }, kStorefrontBound)) << ranking.state;
+    ASSERT_TRUE(RunUntilLoaded([&] { return ranking.state == CNetworkRankingMode::kBrowsing; })) << ranking.state;
     // Button 0 looks for the player's own rank: found, the list jumps to it; not on the board, a
     // notice says so; either way the list is browsed again.
     Press(host::kPadX);
@@ -523,8 +521,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
         [&] {
             if (Dialog() == 71 && IsNetworkDialogFullyOpen()) Press(host::kPadA);
             return ranking.state == CNetworkRankingMode::kBrowsing;
-        },
-        kStorefrontBound))
+        }))
         << ranking.state;
 
     Press(host::kPadB);

@@ -136,7 +136,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     Press(host::kPadA);
     CNetworkRankingMode& ranking = Menu().ranking;
     // The list comes from the storefront through the ranking request's worker: bounded by wall time.
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kReplayList && ranking.state == CNetworkRankingMode::kBrowsing; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kReplayList && ranking.state == CNetworkRankingMode::kBrowsing; }))
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 1);
     EXPECT_EQ(ranking.total, 1);
@@ -145,7 +145,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_TRUE(GetNetworkRankingListProcess().visual.headerOpened);
     EXPECT_TRUE(header.Shows(NetworkMenuHeaderKind::kReplayBoard)) << int(header.state.kind);
     const CNetworkRankingPageData& rows = GetRankingPageData();
-    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == RankingListStatus::kShown && rows.ReplayRow(0) != nullptr; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunUntilLoaded([&] { return rows.listStatus == RankingListStatus::kShown && rows.ReplayRow(0) != nullptr; }));
     EXPECT_STREQ(rows.ReplayRow(0)->players[0].name, "uploader");
     EXPECT_EQ(Menu().helpBar.messageId, 37) << "the help of the replay lists";
     // The replay cursor rests on the first row with one mark for the one entry.

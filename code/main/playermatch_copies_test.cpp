@@ -56,8 +56,7 @@ protected:
     void SeesBothMembers(int32_t localRow)
     {
         const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
-        ASSERT_TRUE(RunUntilLoaded([&] { return record.members[1 - localRow].kind == RoomMemberEntry::kMember; },
-                                   std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([&] { return record.members[1 - localRow].kind == RoomMemberEntry::kMember; }))
             << "the other member's row";
         EXPECT_EQ(record.members[localRow].kind, RoomMemberEntry::kMember);
         EXPECT_EQ(record.members[localRow].local, 1);
@@ -356,7 +355,7 @@ TEST_F(PlayerMatchCopy, DISABLED_Member)
     // Without a keyword the search finds the owner's room.
     ASSERT_NO_FATAL_FAILURE(TypeKeyword(""));
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSearchResultTable().GetCount() > 0; }))
         << "player match " << Controller().State() << " dialog " << Dialog();
     EXPECT_STREQ(GetRoomSettingDraft().search.keyword, "");
     ASSERT_NO_FATAL_FAILURE(SeesTheOwnersRoomInTheList(ownerName));

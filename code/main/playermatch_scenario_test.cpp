@@ -252,7 +252,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(Dialog(), 28);
     EXPECT_EQ(GetCurrentRoomSettings().rules[0], 2);
     EXPECT_STREQ(GetCurrentRoomSettings().name, "ROOM A");
-    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }))
         << "player match " << controller.State() << " room " << GetNetworkRoom().State();
 
     // The room screen runs in the transition scene and takes the input once it has faded in.
@@ -404,7 +404,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     ASSERT_NO_FATAL_FAILURE(OpenCreateMenu());
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(RunUntilLoaded([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }));
     CPlayerMatchRoomScreenProcess& screen = GetPlayerMatchMenuContainer().RoomScreen();
     ASSERT_TRUE(RunUntil([&] { return screen.State() == CPlayerMatchRoomScreenProcess::kInput && screen.Settled(); }, 600));
 
@@ -420,7 +420,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     // Character select's leave question (cancel, then yes) ends at the title; the main menu's
     // "Online" enters the online menu again, which takes the member back into its room.
     ASSERT_NO_FATAL_FAILURE(BackToOnlineThroughTheMainMenu());
-    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateInRoom; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Menu().state == OnlineMenuState::kPlayerMatch && controller.State() == CPlayerMatchController::kStateInRoom; }))
         << "menu " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(room.Flags().inTraining, 0) << "the return went to the owner";
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);

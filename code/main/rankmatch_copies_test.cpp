@@ -54,8 +54,7 @@ protected:
     {
         CNetworkMatchingDialog& dialog = GetMatchingDialog();
         ASSERT_TRUE(RunUntilLoaded([&] { return dialog.state == CNetworkMatchingDialog::kChoosing &&
-                                                dialog.choice.state == CNetworkMatchingChoiceWindow::kInput; },
-                                   std::chrono::seconds(150)))
+                                                dialog.choice.state == CNetworkMatchingChoiceWindow::kInput; }))
             << "process " << Menu().matching.process.state << ", match " << GetMatchSession().state << ", dialog "
             << dialog.state << ", message " << Dialog();
         Mark("dialog", std::to_string(GetMatchSession().owner));
@@ -67,7 +66,7 @@ protected:
             if (watch) watch();
             opponentReady = opponentReady || dialog.ready[1 - dialog.localSide] != 0;
             return GetSceneState().sceneId != kSceneOnlineMenu;
-        }, std::chrono::seconds(60)))
+        }))
             << "process " << Menu().matching.process.state << ", match " << GetMatchSession().state << ", dialog "
             << dialog.state;
         EXPECT_TRUE(opponentReady) << "the opponent's ready mark";
@@ -90,8 +89,7 @@ protected:
     // session has confirmed the compared frames. The confirmed frames' checksums, one line each.
     std::string PlayTheBattle()
     {
-        EXPECT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr; },
-                                   std::chrono::seconds(90)))
+        EXPECT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr; }))
             << "scene " << GetSceneState().sceneId;
         // The rank match's start asked for its achievement (the versus screen's battle-start check).
         EXPECT_TRUE(IsAchievementDone(24));
@@ -147,11 +145,11 @@ TEST_F(RankMatchCopy, DISABLED_RoomHost)
     ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
     Press(host::kPadStart);
     const CNetworkRoomSearchProcess& rooms = Menu().matching.process.roomProcess;
-    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 185 && IsNetworkDialogFullyOpen(); }, std::chrono::seconds(90)))
+    ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 185 && IsNetworkDialogFullyOpen(); }))
         << "room search " << rooms.state << ", dialog " << Dialog();
     // "Host a room of your own?" answered yes.
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntilLoaded([&] { return rooms.hostWaiting && Menu().matching.process.state == MatchingState::kJoinStep; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return rooms.hostWaiting && Menu().matching.process.state == MatchingState::kJoinStep; }))
         << "room search " << rooms.state << ", process " << Menu().matching.process.state << ", dialog " << Dialog();
     Mark("hosting");
     ASSERT_NO_FATAL_FAILURE(TakeTheMatch());
@@ -172,7 +170,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     Press(host::kPadStart);
     const CNetworkRoomSearchProcess& rooms = Menu().matching.process.roomProcess;
     const CNetworkConfigResultListVisual& list = rooms.resultList.visual;
-    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == ResultPageState::kSlidingIn; }, std::chrono::seconds(90)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == ResultPageState::kSlidingIn; }))
         << "room search " << rooms.state << ", list " << int(list.state) << ", dialog " << Dialog();
     EXPECT_NEAR(list.xMover.position, 432.0f, 10.0f) << "the list slides in from x 432";
     ASSERT_TRUE(RunUntil([&] { return list.state == ResultPageState::kShown; }, 60));
@@ -197,7 +195,7 @@ TEST_F(RankMatchCopy, DISABLED_RoomSeeker)
     ASSERT_TRUE(RunUntil([&] { return list.state == ResultPageState::kWaiting; }, 60)) << "list " << int(list.state);
     EXPECT_EQ(Dialog(), 15);
     EXPECT_EQ(rooms.resultList.closeResultCode, CNetworkConfigResultList::kCodeSearchAgain);
-    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == ResultPageState::kShown; }, std::chrono::seconds(90)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return list.state == ResultPageState::kShown; }))
         << "room search " << rooms.state << ", list " << int(list.state) << ", dialog " << Dialog();
     ASSERT_EQ(rooms.resultList.RowCount(), 1) << "the host's room again";
     EXPECT_EQ(rooms.resultList.state, CNetworkConfigResultList::kInput);

@@ -55,8 +55,7 @@ protected:
     void SeesTheOtherMember(int32_t localRow)
     {
         const CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
-        ASSERT_TRUE(RunUntilLoaded([&] { return record.members[size_t(1 - localRow)].kind == RoomMemberEntry::kMember; },
-                                   std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([&] { return record.members[size_t(1 - localRow)].kind == RoomMemberEntry::kMember; }))
             << "the other member's row";
         ASSERT_TRUE(RunUntilLoaded([&] { return Room().Order().Count() >= 2; })) << "both in the play order";
         // The room's help line tells each of the two what it can do: play.
@@ -90,8 +89,7 @@ protected:
                              std::to_string(lastError) + " match " + std::to_string(GetMatchSession().state) + "]";
                 }
                 return GetSceneState().sceneId != kSceneOnlineMenu;
-            },
-            std::chrono::seconds(90)))
+            }))
             << "room " << Room().State() << " setup phase " << Room().SetupPhase() << " dialog " << Dialog() << trail;
         EXPECT_TRUE(heard_.count(151)) << "the both-ready sound";
         EXPECT_GE(highestState, 21) << "the match connection was made";
@@ -104,8 +102,7 @@ protected:
             [&] {
                 versus = versus || GetSceneState().sceneId == kSceneVersusLoad;
                 return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;
-            },
-            std::chrono::seconds(90)))
+            }))
             << "scene " << GetSceneState().sceneId;
         EXPECT_TRUE(versus) << "the versus screen before the battle";
     }
@@ -161,8 +158,7 @@ protected:
                     menu->windows[size_t(GetMatchStream().localSide)].frame % 20 == 0)
                     Press(host::kPadA);
                 return GetSceneState().sceneId == kSceneOnlineMenu;
-            },
-            std::chrono::seconds(90)))
+            }))
             << "scene " << GetSceneState().sceneId << trail;
         ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
         EXPECT_EQ(Menu().entryKind, NetworkMenuEntry::kAfterRoomMatch) << "the room after its battle";
@@ -171,7 +167,7 @@ protected:
         // The extra menu was closed by the menu's start and draws over the menu's screens.
         EXPECT_EQ(GetRoomInRoomWindows().extraMenu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
         EXPECT_EQ(GetRoomInRoomWindows().extraMenu.FadeState(), 0);
-        EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }, std::chrono::seconds(60)))
+        EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }))
             << "room " << Room().State() << " start pending " << int(Room().Flags().startPending) << " reset wait "
             << int(Room().Flags().resetWait) << " reentry " << int(Room().Flags().reentryWait) << " result wait "
             << int(Room().Flags().resultWait) << " spectate " << int(Room().Flags().spectateRequest) << " marks "

@@ -30,7 +30,7 @@ protected:
     // Every copy sees the full room: three members, the owner on row 0, this copy on its own row.
     void SeesTheFullRoom(int32_t localRow)
     {
-        ASSERT_TRUE(RunUntilLoaded([] { return MembersInTable() == 3; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([] { return MembersInTable() == 3; }))
             << "members " << MembersInTable() << " room " << Room().State() << " capacity " << Room().Capacity()
             << " order " << Room().Order().Count() << " room size rule " << GetCurrentRoomSettings().rules[0];
         EXPECT_EQ(Room().LocalIndex(), localRow);
@@ -54,7 +54,7 @@ TEST_F(RoomMatchCopy, DISABLED_Owner)
 
     // The third member leaves: its row goes from the owner's table, the room goes on.
     AwaitMark("Third", "left");
-    EXPECT_TRUE(RunUntilLoaded([] { return MembersInTable() == 2; }, std::chrono::seconds(60)))
+    EXPECT_TRUE(RunUntilLoaded([] { return MembersInTable() == 2; }))
         << "members " << MembersInTable();
     EXPECT_NE(GetPlayerMatchSessionRecord().members[2].kind, RoomMemberEntry::kMember);
     EXPECT_EQ(Room().Order().OrderPosition(2), -1) << "the play order dropped the third member";
@@ -64,12 +64,12 @@ TEST_F(RoomMatchCopy, DISABLED_Owner)
     // The second member trains: while it is away its row is busy and its seat counts it away; back
     // in the room it is counted again.
     AwaitMark("Second", "training");
-    EXPECT_TRUE(RunUntilLoaded([] { return Room().Row(1).activityA != 0; }, std::chrono::seconds(30)))
+    EXPECT_TRUE(RunUntilLoaded([] { return Room().Row(1).activityA != 0; }))
         << "the second member's training request (119) reached the owner";
     EXPECT_EQ(Room().Order().SlotStatus(Room().Order().OrderPosition(1)), CRoomMatchOrder::kStatusAwayEntry);
     Mark("saw training");
     AwaitMark("Second", "back");
-    EXPECT_TRUE(RunUntilLoaded([] { return Room().Row(1).activityA == 0; }, std::chrono::seconds(30)))
+    EXPECT_TRUE(RunUntilLoaded([] { return Room().Row(1).activityA == 0; }))
         << "the second member's return (122) reached the owner";
     EXPECT_NE(Room().Order().SlotStatus(Room().Order().OrderPosition(1)), CRoomMatchOrder::kStatusAwayEntry);
     Mark("saw back");

@@ -98,7 +98,7 @@ protected:
     }
     void SeesTheFullRoom(int32_t localRow)
     {
-        ASSERT_TRUE(RunUntilLoaded([] { return MembersInTable() == 3; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([] { return MembersInTable() == 3; }))
             << "members " << MembersInTable() << " room " << Room().State();
         EXPECT_EQ(Room().LocalIndex(), localRow);
         ASSERT_TRUE(RunUntilLoaded([] { return ThirdOnTheFloor().shown; })) << "the third member on the floor";
@@ -150,8 +150,7 @@ protected:
     void SeesTheOwnerAvatarInTheFoundRow()
     {
         const CPlayerMatchSearchResultProcess& results = GetPlayerMatchMenuContainer().Results();
-        ASSERT_TRUE(RunUntilLoaded([&] { return results.count > 0 && results.rooms[0].ownerCharacter >= 0; },
-                                   std::chrono::seconds(60)))
+        ASSERT_TRUE(RunUntilLoaded([&] { return results.count > 0 && results.rooms[0].ownerCharacter >= 0; }))
             << "found " << results.count;
         EXPECT_EQ(results.rooms[0].roomName, "ROOM C");
         // The row draws the owner's avatar once the list is up, which waits for the rest of the
@@ -244,8 +243,7 @@ protected:
                     trail += " [room " + std::to_string(lastState) + " scene " + std::to_string(lastScene) + "]";
                 }
                 return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;
-            },
-            std::chrono::seconds(90)))
+            }))
             << trail;
     }
 };

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(RunUntilLoaded([&] {
             return GetPlayerMatchSessionRecord().members[size_t(otherRow)].kind == RoomMemberEntry::kMember &&
                    Room().Profile(uint16_t(otherRow)).infoState == 3;
-        }, std::chrono::seconds(60)))
+        }))
             << "member row " << otherRow << " room " << Room().State();
     }
 };
@@ -86,7 +86,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Owner)
     ASSERT_EQ(list.GetItemValue(kChangedRow), kChangedOption);
     Press(host::kPadStart);
     // The game session's description follows the change under its notice.
-    ASSERT_TRUE(RunUntilLoaded([] { return !ExtraMenu().SettingChangeOpen(); }, std::chrono::seconds(30)))
+    ASSERT_TRUE(RunUntilLoaded([] { return !ExtraMenu().SettingChangeOpen(); }))
         << "dialog " << Dialog() << " change " << ExtraMenu().SettingChange().State();
     EXPECT_EQ(Room().PublishedRevision(), revision + 1);
     EXPECT_EQ(GetCurrentRoomSettings().rules[RoomSettingRowRuleWord(kChangedRow) - 1], kChangedOption);
@@ -123,15 +123,14 @@ TEST_F(RoomWindowsCopy, DISABLED_Owner)
 
     // The member leaves the room; the owner stays in it.
     AwaitMark("Member", "kicked");
-    ASSERT_TRUE(RunUntilLoaded([] { return GetPlayerMatchSessionRecord().members[1].kind != RoomMemberEntry::kMember; },
-                               std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([] { return GetPlayerMatchSessionRecord().members[1].kind != RoomMemberEntry::kMember; }))
         << "the member's row";
     EXPECT_EQ(RoomController().State(), CPlayerMatchController::kStateInRoom);
     Mark("alone");
 
     // The service loses its servers: the player match ends with the lost-connection step (12), and
     // the online menu closes through its leave dialog to the title.
-    ASSERT_TRUE(RunUntilLoaded([] { return Menu().state != OnlineMenuState::kPlayerMatch; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([] { return Menu().state != OnlineMenuState::kPlayerMatch; }))
         << "player match " << RoomController().State() << " dialog " << Dialog();
     EXPECT_EQ(Menu().playerMatch.result, 12);
     ASSERT_NO_FATAL_FAILURE(LeavesThroughTheLeaveDialog());
@@ -164,8 +163,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     EXPECT_FALSE(ExtraMenu().MemberList().IsOpen()) << "the profile opens directly, not through the member list";
     ASSERT_TRUE(RunUntilLoaded([&] {
         return profile.panel->state == PlayerInfoPanelState::kShowingPages && profile.panel->downloadState == kProfileReady;
-    },
-                               std::chrono::seconds(30)))
+    }))
         << "panel " << int(profile.panel->state) << " download " << profile.panel->downloadState;
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return window.state == CNetworkRoomVisual::kInput; }, 120))
@@ -188,7 +186,7 @@ TEST_F(RoomWindowsCopy, DISABLED_Member)
     // The owner's rule change arrives with the owner's revision; the setting window (extra menu)
     // shows the changed rule.
     const int32_t revision = std::stoi(AwaitMark("Owner", "changed rule"));
-    ASSERT_TRUE(RunUntilLoaded([&] { return Room().SettingsSync().appliedRevision == revision; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(RunUntilLoaded([&] { return Room().SettingsSync().appliedRevision == revision; }))
         << "applied " << Room().SettingsSync().appliedRevision << " owner's " << revision;
     const int32_t word = RoomSettingRowRuleWord(kChangedRow);
     EXPECT_EQ(GetCurrentRoomSettings().rules[word - 1], kChangedOption);
@@ -235,7 +233,7 @@ protected:
     {
         for (int f = 0; f < 10; ++f) Step();
         Press(host::kPadA);
-        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId != kSceneOnlineMenu; }, std::chrono::seconds(120)))
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId != kSceneOnlineMenu; }))
             << "room " << Room().State() << " dialog " << Dialog();
     }
 };
@@ -245,7 +243,7 @@ TEST_F(RoomSpectatorCopy, DISABLED_Owner)
     ASSERT_NO_FATAL_FAILURE(CreateRoomFromBoot("ROOM S"));
     Mark("room open", std::to_string(GetSteamSessionManager().CurrentLobby()));
     AwaitMark("Spectator", "in room");
-    ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().Count() == 3; }, std::chrono::seconds(90)))
+    ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().Count() == 3; }))
         << "order " << Room().Order().Count() << " room " << Room().State();
     Mark("all in");
     ASSERT_NO_FATAL_FAILURE(ReadyIntoTheBattle());
@@ -276,7 +274,7 @@ TEST_F(RoomSpectatorCopy, DISABLED_Spectator)
     ASSERT_NO_FATAL_FAILURE(JoinTheLobbyFromBoot(std::stoull(lobby)));
     Mark("in room");
     AwaitMark("Owner", "in battle");
-    ASSERT_TRUE(RunUntilLoaded([] { return Room().State() >= 21 && Room().State() <= 25; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(RunUntilLoaded([] { return Room().State() >= 21 && Room().State() <= 25; }))
         << "room " << Room().State();
     // The extra menu offers the queued member the leave from the seats.
     Press(host::kPadStart);
@@ -293,7 +291,7 @@ TEST_F(RoomSpectatorCopy, DISABLED_Spectator)
     ASSERT_TRUE(RunUntil([] { return !ExtraMenu().LeaveDialogOpen(); }, 120));
     EXPECT_EQ(ExtraMenu().GetResult(), CPlayerMatchExtraMenu::kItemLeaveSeats) << "the first choice leaves";
     EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 15);
-    ASSERT_TRUE(RunUntilLoaded([] { return Room().Flags().spectateRequest == 0; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(RunUntilLoaded([] { return Room().Flags().spectateRequest == 0; }))
         << "the owner's answer to 155";
     Mark("left seats");
     AwaitMark("Owner", "done");

@@ -41,6 +41,9 @@ protected:
         Frame();
         select.Reset(mode);
         ASSERT_EQ(select.Start(), 1);
+        // The pictures load on their own thread, in their own time: wait for its end, so that only
+        // the opening fade's frames are left to step.
+        select.thread.Join();
         for (int i = 0; i < 200 && select.state != CPadSelect::kSelecting; ++i) Run(1);
         ASSERT_EQ(select.state, CPadSelect::kSelecting);
     }
@@ -56,7 +59,7 @@ protected:
 TEST_F(PadSelectTest, ModeTwoWithOnePadEndsOnlyByCancel)
 {
     Plug({0});
-    Begin(2);
+    ASSERT_NO_FATAL_FAILURE(Begin(2));
     Press(0, host::kPadLeft);
     EXPECT_EQ(select.GetChosenSide(0), 0);
     Press(0, host::kPadA);
@@ -76,7 +79,7 @@ TEST_F(PadSelectTest, ModeTwoWithOnePadEndsOnlyByCancel)
 TEST_F(PadSelectTest, ModeOneTakesOnePadAndAssignsIt)
 {
     Plug({0, 1});
-    Begin(1);
+    ASSERT_NO_FATAL_FAILURE(Begin(1));
     EXPECT_EQ(select.presentCount, 2);
     EXPECT_EQ(select.MiddleSlot(1).y, 328 - 150 + 150);
     Press(1, host::kPadLeft);
@@ -95,7 +98,7 @@ TEST_F(PadSelectTest, ModeOneTakesOnePadAndAssignsIt)
 TEST_F(PadSelectTest, UnpluggedPadReturnsToTheMiddle)
 {
     Plug({0, 1});
-    Begin(2);
+    ASSERT_NO_FATAL_FAILURE(Begin(2));
     Press(1, host::kPadRight);
     Press(1, host::kPadA);
     ASSERT_NE(select.sideDecided[1], 0);

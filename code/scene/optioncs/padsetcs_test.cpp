@@ -34,6 +34,9 @@ TEST_F(ButtonSetScreen, PadScreenRunsUntilThePlayerLeavesThenRebuildsEveryPad)
     CPadSetCS screen;
     screen.SetColumnPad(0, 0);
     ASSERT_EQ(screen.Open(), 1);
+    // The cursor animation loads on its own thread, in its own time: wait for its end; the next
+    // frame then sets the page up.
+    screen.thread.Join();
     for (int i = 0; i < 200 && screen.state == CButtonSetScreen::kLoading; ++i) Run(screen, 1);
     ASSERT_EQ(screen.state, CButtonSetScreen::kRunning);
     EXPECT_EQ(screen.Page().GetLayer(), 800);
