@@ -79,8 +79,10 @@ protected:
     // Steps the loading talk until its loader is done; false when the talk failed.
     bool FinishLoad()
     {
-        for (int i = 0; i < 2000 && GetTalkManager()->flow.state == CTalkManager::Loading; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The loader thread takes as long as a busy machine gives it; the limit only ends a hang.
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (GetTalkManager()->flow.state == CTalkManager::Loading && std::chrono::steady_clock::now() < hang) {
+            std::this_thread::yield();
             Step(0);
         }
         return GetTalkManager()->flow.state != CTalkManager::Loading && !IsTalkFailed();

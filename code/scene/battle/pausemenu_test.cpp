@@ -84,10 +84,10 @@ protected:
     {
         OpenBattlePauseMenu(0, request);
         CBtlPauseMenu& m = *GetBattlePauseMenu();
-        for (int i = 0; i < 2000 && m.state == CBtlPauseMenu::kOpening; ++i) {
-            UpdatePauseMenuAndMapResult();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        // The loader thread's mark first, however long a busy machine takes to run it; then the
+        // opening's own frames.
+        while (m.state == CBtlPauseMenu::kOpening && m.loaderFinished.load() == 0) std::this_thread::yield();
+        for (int i = 0; i < 2000 && m.state == CBtlPauseMenu::kOpening; ++i) UpdatePauseMenuAndMapResult();
         return m;
     }
     static void Frame(PauseMenuInput input = {})
