@@ -19,7 +19,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/btlbg/stagelist.h"
 #include "code/sceneproc/sceneproc.h"
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"

@@ -10,7 +10,6 @@
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/replayvsmenu.h"
-#include "code/sceneproc/talkscene.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
@@ -467,6 +466,5 @@ void RegisterEndOfRunScenes()
     SetSceneFrameFunction(kSceneGameClear, &GameClearSceneProc);
     SetSceneFrameFunction(kSceneSecretCharUnlock, &SecretCharUnlockSceneProc);
     SetSceneFrameFunction(kSceneReplayVsMenu, &ReplayVsMenuSceneProc);
-    for (int32_t scene = 26; scene <= 30; ++scene) SetSceneFrameFunction(scene, &TalkSceneProc);
     GetSceneProcHooks().releaseEndScenes = &ReleaseEndScenes;
 }

@@ -1,6 +1,5 @@
 // The end-of-run scenes through the real scene switch: game over, game clear and unlock with
-// fixture scripts in a script VM, the continue screen, the replay VS menu and the talk scenes; the
-// easing helpers.
+// fixture scripts in a script VM, the continue screen and the replay VS menu; the easing helpers.
 #include "code/sceneproc/endscenes.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +18,6 @@
 #include "code/sceneproc/replayvsmenu.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/screentables.h"
-#include "code/sceneproc/talkscene.h"
-#include "code/talk/talkplayer.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -419,22 +416,4 @@ TEST_F(EndScenes, ReplayVsMenuFadesPicksAndLoadsOrReturnsToTheTitle)
         EXPECT_EQ(GetSceneState().entryParameter, c.entry);
         EXPECT_EQ(GetReplayVsMenu().layer, nullptr);
     }
-}
-
-TEST_F(EndScenes, TalkScenesWithoutATalkGoStraightToTheVersusLoad)
-{
-    for (int32_t scene = 26; scene <= 30; ++scene) {
-        GetVsScreenEntryWords() = VsScreenEntryWords{1, 1};
-        ChangeScene(scene);
-        EXPECT_EQ(RunFrame(), 1) << scene;
-        EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad) << scene;
-        EXPECT_EQ(GetSceneState().entryParameter, 1) << scene;
-        EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 0) << scene;
-        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << scene;
-    }
-    TalkFollowUpCode() = kTalkFollowEnding;
-    EXPECT_EQ(GotoAfterTalk(), 0);
-    EXPECT_EQ(GetSceneState().sceneId, 11);
-    EXPECT_EQ(GetSceneRequestWords().endingNextScene, 19);
-    TalkFollowUpCode() = kTalkFollowNone;
 }

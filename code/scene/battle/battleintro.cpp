@@ -11,7 +11,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battle/battleend.h"
 #include "code/scene/talkscene/talkhost.h"
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 #include "code/scene/watch/watchmode.h"
 #include "code/sceneproc/battleonline.h"
 #include "code/sceneproc/playrecords.h"

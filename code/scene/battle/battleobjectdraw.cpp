@@ -18,7 +18,7 @@
 #include "code/loadcharaset/charadataset.h"
 #include "code/sceneproc/matchslots.h"
 #include "code/sceneproc/battlesetup.h"
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 #include "code/scene/battle/battlesprite.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"

@@ -41,7 +41,7 @@
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
-#include "code/talk/storyprogress.h"
+#include "code/scene/story/storyprogress.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"

@@ -10,7 +10,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talkplayer.h"

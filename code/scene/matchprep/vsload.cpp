@@ -32,7 +32,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/replaysetup.h"
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 #include "code/sceneproc/volumes.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

@@ -9,7 +9,7 @@
 #include "code/sceneproc/sceneloader.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "code/talk/storyprogress.h"
+#include "code/scene/story/storyprogress.h"
 #include "code/talk/talkplayer.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"

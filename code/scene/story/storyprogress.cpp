@@ -1,4 +1,4 @@
-#include "code/talk/storyprogress.h"
+#include "code/scene/story/storyprogress.h"
 
 StoryProgress& GetStoryProgress()
 {

@@ -1,11 +1,11 @@
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/scene/story/storyprogress.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "code/talk/storyprogress.h"
 #include "code/talk/talkplayer.h"
 #include "host/clock.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -175,4 +175,9 @@ int32_t TalkSceneProc()
         }
     }
     return 1;
+}
+
+void RegisterTalkScenes()
+{
+    for (int32_t scene = 26; scene <= 30; ++scene) SetSceneFrameFunction(scene, &TalkSceneProc);
 }

@@ -36,6 +36,8 @@ void SetTalkWordC(int32_t value);
 
 // Talk scene frame: 0 when the talk asks to leave the frame loop, else 1.
 int32_t TalkSceneProc();
+// Gives the scene switch the frame of the talk scenes 26 to 30.
+void RegisterTalkScenes();
 // Goes where the follow-up kind leads (ending, versus load); returns 0.
 int32_t GotoAfterTalk();
 int32_t StartTalkForFollowUp();
