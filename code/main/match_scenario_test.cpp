@@ -18,7 +18,7 @@
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/btlbg/stagelist.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene/talkscene/talkscene.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"

@@ -30,7 +30,7 @@
 #include "code/scene/matchprep/vsscreen.h"
 #include "code/scene/talkscene/talkhost.h"
 #include "code/scene/talkscene/talkscene.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene_sub/savemessagedlg.h"
 
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/sceneinterrupt.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
+#include "code/sceneproc/interrupt/sceneinterrupt.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/talk/talkplayer.h"
 
 namespace {
