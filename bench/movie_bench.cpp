@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "code/sceneproc/appmovie.h"
+#include "code/sceneproc/system/appmovie.h"
 #include "host/movie_player.h"
 #include "librariesandsdks/dxtools/sound/dshowtool.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"

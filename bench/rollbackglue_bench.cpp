@@ -9,7 +9,7 @@
 #include "bench/budget.h"
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlprocess.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "network/rollback/rollbackglue.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "code/scene/battle/battlescene.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene/matchprep/vsscreen.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_announce.h"

@@ -19,7 +19,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene_sub/sysmessage.h"
-#include "code/sceneproc/endscenes.h"
+#include "code/sceneproc/modes/endscenes.h"
 #include "tools/sample_acresult.h"
 #include "tools/sample_endscreens.h"
 #include "tools/sample_single.h"

@@ -34,7 +34,7 @@
 #include "code/scene_sub/playercard/boardresources.h"
 #include "code/scene_sub/playercard/customizeitems.h"
 #include "code/scene_sub/playercard/infoitems.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/sample_customize.h"
 

@@ -12,7 +12,7 @@
 #include "code/playerresult/pointwallet.h"
 #include "code/scene/gallery/gallerycatalogue.h"
 #include "code/scene/gallery/galleryscene.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "tools/sample_gallery.h"
 

@@ -8,7 +8,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_replayview.h"
 #include "tools/sample_single.h"

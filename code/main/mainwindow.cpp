@@ -6,7 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/scene/frontend/frontend.h"
-#include "code/sceneproc/debugview.h"
+#include "code/sceneproc/system/debugview.h"
 #include "code/talk/talk.h"
 #include "host/events.h"
 #include "host/msgbox.h"

@@ -27,7 +27,7 @@
 #include "code/scene/title/titlescene.h"
 #include "code/scene/matchprep/matchprep.h"
 #include "code/scene/matchprep/vsscreen.h"
-#include "code/sceneproc/endscenes.h"
+#include "code/sceneproc/modes/endscenes.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/talk/talkplayer.h"

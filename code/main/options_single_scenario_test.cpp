@@ -21,7 +21,7 @@
 #include "code/talk/talkplayer.h"
 #include "code/scene/optioncs/optionhostpages.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/optioncs/optioncontroller.h"

@@ -17,7 +17,7 @@
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/padselect.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "host/events.h"
 #include "network/room/networkroom.h"
 #include "network/transport/netframe.h"

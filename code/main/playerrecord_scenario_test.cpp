@@ -14,7 +14,7 @@
 #include "code/playerresult/profiletables.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

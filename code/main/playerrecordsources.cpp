@@ -8,7 +8,7 @@
 #include "code/playerresult/unlockavail.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/networkmenucs/resources/tables/bgmlist.h"
-#include "code/sceneproc/playrecords.h"
+#include "code/sceneproc/modes/playrecords.h"
 #include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
 

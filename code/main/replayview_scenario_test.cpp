@@ -8,8 +8,8 @@
 #include "code/scene/battle/pausemenu.h"
 
 #include "code/scene/mainmenu/devmodelist.h"
-#include "code/sceneproc/endscenes.h"
-#include "code/sceneproc/replayvsmenu.h"
+#include "code/sceneproc/modes/endscenes.h"
+#include "code/sceneproc/replays/replayvsmenu.h"
 #include "tools/sample_replayview.h"
 
 namespace {

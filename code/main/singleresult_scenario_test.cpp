@@ -11,7 +11,7 @@
 
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/world/btlframe.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/padinput/padstate.h"

@@ -10,7 +10,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/watch/watchmode_testfixture.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/transport/networkstatus.h"
 #include "platform/cloud/leaderboards.h"

@@ -12,7 +12,7 @@
 #include "code/scene/story/storyselect.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionsavewords.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/talk/talkplayer.h"
 #include "tools/sample_story.h"
 

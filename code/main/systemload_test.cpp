@@ -14,7 +14,7 @@
 #include "code/savedata/replaysavedata.h"
 #include "code/savedata/savedata.h"
 #include "code/scene_sub/savemessagedlg.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

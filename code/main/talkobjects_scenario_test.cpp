@@ -14,7 +14,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/ending/endingscene.h"
 #include "code/scene/optioncs/optioncs.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"

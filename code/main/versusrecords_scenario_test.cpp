@@ -10,7 +10,7 @@
 #include "code/main/match_scenario_fixture.h"
 #include "code/main/playerrecordsources.h"
 #include "code/playerresult/playerresult.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

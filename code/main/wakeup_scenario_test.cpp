@@ -8,7 +8,7 @@
 #include "code/btlfunc/info/btlrules.h"
 #include "code/main/bootscenario_fixture.h"
 #include "code/main/playerrecordsources.h"
-#include "code/sceneproc/systemvoice.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "tools/sample_customize.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // keyboard and snapshot state reset to what a fresh program has, and one helper that runs the
 // input part of a frame in the frame's order. The pad library's own tests add the scene and battle
 // words the pad layer reads (padlayer_testfixture.h here); the screens' tests add the scene records
-// that stand behind them (code/sceneproc/padlayer_testfixture.h).
+// that stand behind them (code/sceneproc/framework/padlayer_testfixture.h).
 #pragma once
 
 #include "code/padinput/inputdevicekind.h"

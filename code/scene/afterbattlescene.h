@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "code/scene/afterbattle.h"
-#include "code/sceneproc/volumes.h"
+#include "code/sceneproc/sound/volumes.h"
 
 // Steps of the step machine.
 constexpr int32_t kAfterBattleStepLoad = 0, kAfterBattleStepLoading = 1, kAfterBattleStepEndMenu = 10,

@@ -9,7 +9,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/coloreditpreview.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_battledata.h"

@@ -5,7 +5,7 @@
 
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/battle/commandlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 

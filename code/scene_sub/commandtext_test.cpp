@@ -1,7 +1,7 @@
 #include "code/scene_sub/commandtext.h"
 
 #include "code/scene_sub/screenwidget_testfixture.h"
-#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/battle/commandlist.h"
 
 namespace {
 

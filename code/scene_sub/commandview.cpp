@@ -9,7 +9,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/battle/commandlist.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

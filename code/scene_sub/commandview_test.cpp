@@ -2,8 +2,8 @@
 
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/sceneproc/commandlist.h"
-#include "code/sceneproc/screentables.h"
+#include "code/sceneproc/battle/commandlist.h"
+#include "code/sceneproc/framework/screentables.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_commandlist.h"
 #include "tools/sampledata.h"

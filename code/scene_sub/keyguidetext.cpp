@@ -6,7 +6,7 @@
 #include <string>
 
 #include "code/padinput/keyboardbuttons.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 

@@ -9,7 +9,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/padinput/keyboardbuttons.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 

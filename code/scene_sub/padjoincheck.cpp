@@ -6,7 +6,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "network/rollback/netplay.h"
 
 std::string FormatWithOneNumber(const char* text, int32_t number, bool withNumber)

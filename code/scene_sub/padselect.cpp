@@ -6,7 +6,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/sound.h"

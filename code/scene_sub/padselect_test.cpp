@@ -6,7 +6,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene_sub/selecttable.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "tools/fntwriter.h"

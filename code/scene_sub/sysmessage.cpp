@@ -5,7 +5,7 @@
 
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 

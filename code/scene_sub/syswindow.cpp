@@ -9,7 +9,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/scene_sub/keyguidetext.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

@@ -374,6 +374,26 @@ TEST(RoomListGrade, WithoutSessionsTheListTimesOut)
     EXPECT_EQ(list.GetRowProbeResult(0), 3);
 }
 
+// The connection watch belongs to each user's session client: one user's lost room latches that
+// user's watch only.
+TEST_F(SessionClientWorld, EachUserWatchesItsOwnRoom)
+{
+    ClientUser& a = Add("a");
+    ClientUser& b = Add("b");
+    for (ClientUser* user : {&a, &b}) {
+        user->As([] {
+            GetNetwork().Session().GetJoinedRoomManager().SetStatusWord(1, 0);
+            StartConnectionWatch();
+        });
+    }
+    a.As([] { GetNetwork().Session().GetJoinedRoomManager().SetStatusWord(-2, 7); });
+    EXPECT_EQ(a.As([] { return PollConnectionWatch(); }), kWatchRoomLost);
+    EXPECT_EQ(b.As([] { return PollConnectionWatch(); }), 0);
+    EXPECT_EQ(b.As([] { return GetConnectionWatch().latchedError; }), 0);
+    EXPECT_EQ(a.client.connectionWatch.errorDetail, 7);
+    EXPECT_EQ(b.client.connectionWatch.enabled, 1);
+}
+
 TEST_F(SessionClientWorld, AttributeUpdateOwnerOnlyAndEmptyBlocks)
 {
     ClientUser& a = Add("a");

@@ -39,6 +39,11 @@ CLeavePlayerSessionRequest& SessionLeavePlayerRequest()
     return SessionClient().leavePlayer;
 }
 
+ConnectionWatch& GetConnectionWatch()
+{
+    return SessionClient().connectionWatch;
+}
+
 CSessionSequence& SessionSequence()
 {
     return SessionClient().sequence;

@@ -6,6 +6,7 @@
 #include "network/room/sessionclient.h"
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
+#include "network/transport/networkstatus.h"
 #include "platform/storefront/onlinecontext.h"
 #include "platform/system/threadboundcontext.h"
 
@@ -26,6 +27,8 @@ struct CSessionClientContext {
     CSessionSearchClient search;
     CSessionJoinTarget joinTarget;
     CSessionAttributeUpdate attributes;
+    // The network frame's watch over this user's joined room and its members.
+    ConnectionWatch connectionWatch;
     // The online room this user is in, made by its own unit on first use.
     OnlineContextPart<CNetworkRoom> room;
     // The settings of the room this user owns or is in, which its session data carries.

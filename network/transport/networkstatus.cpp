@@ -10,10 +10,9 @@
 
 namespace {
 
-// The program's one network layer: its storefront connection words, its watch and its online mode
-// word, which the title and the online menus read whatever match or room is running.
+// The program's one network layer: its storefront connection words and its online mode word,
+// which the title and the online menus read whatever match or room is running.
 NetworkLayerStatus g_status;
-ConnectionWatch g_watch;
 int32_t g_onlineMode = 0;
 
 bool IsMatchConnectedWithKnownSide()
@@ -41,23 +40,22 @@ void ApplyServerConnectionState(bool connected)
 // ---------------------------------------------------------------------------------------------
 // Connection watch
 
-ConnectionWatch& GetConnectionWatch() { return g_watch; }
-
 void StartConnectionWatch()
 {
-    if (g_watch.enabled) return;
+    if (GetConnectionWatch().enabled) return;
     RestartConnectionWatch();
 }
 
 void RestartConnectionWatch()
 {
-    g_watch = ConnectionWatch{};
-    g_watch.enabled = 1;
+    ConnectionWatch& watch = GetConnectionWatch();
+    watch = ConnectionWatch{};
+    watch.enabled = 1;
 }
 
-void StopConnectionWatch() { g_watch.enabled = 0; }
+void StopConnectionWatch() { GetConnectionWatch().enabled = 0; }
 
-void ClearConnectionWatch() { g_watch = ConnectionWatch{}; }
+void ClearConnectionWatch() { GetConnectionWatch() = ConnectionWatch{}; }
 
 // ---------------------------------------------------------------------------------------------
 // Problem kind and status tests

@@ -20,7 +20,8 @@ NetworkLayerStatus& GetNetworkLayerStatus();
 // One answer of the server status watch: moves bit 0 to bit 1 only when it was connected before.
 void ApplyServerConnectionState(bool connected);
 
-// The connection watch.
+// The connection watch. Its record belongs to the room's session client context
+// (sessionclientcontext.h), one per user.
 enum : int32_t {
     kWatchMemberError = -1000,
     kWatchRoomFailed = -999,

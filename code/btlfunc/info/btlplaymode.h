@@ -1,6 +1,6 @@
 // The battle's play mode: the mode start's words beside the battle status, the match member table
 // and the predicates of the current battle mode and play kind that the battle, the scenes and the
-// records ask. The mode start itself (StartGameMode) is the scenes' (code/sceneproc/gamemode.h).
+// records ask. The mode start itself (StartGameMode) is the scenes' (code/sceneproc/modes/gamemode.h).
 #pragma once
 
 #include <array>

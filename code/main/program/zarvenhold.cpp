@@ -3,7 +3,7 @@
 
 #include "code/main/apprunstate.h"
 #include "code/main/winmain.h"
-#include "code/sceneproc/debugview.h"
+#include "code/sceneproc/system/debugview.h"
 
 int main(int argc, char** argv)
 {

@@ -6,8 +6,8 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "code/scene/matchprep/matchprep.h"
 #include "code/scene/trainingmenu/trainingcharasettings.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"

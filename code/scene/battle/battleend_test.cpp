@@ -7,7 +7,7 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battle/battleintro.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

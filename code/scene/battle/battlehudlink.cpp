@@ -7,7 +7,7 @@
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/charaselect/playerplate.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "code/btlfunc/world/btlservices.h"
 #include "code/scene/battle/battleend.h"
 #include "code/scene/battle/battleintro.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "host/input_backend.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "code/btlfunc/effects/btllineprim.h"
 #include "code/loadcharaset/tablesource.h"
 #include "code/scene/matchprep/matchprep.h"
-#include "code/sceneproc/talkscene.h"
+#include "code/scene/talkscene/talkscene.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"

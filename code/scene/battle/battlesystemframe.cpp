@@ -25,7 +25,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene_sub/pauseholdgauge.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "base/bytestream.h"
 
 namespace {

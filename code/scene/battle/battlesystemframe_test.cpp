@@ -20,7 +20,7 @@
 #include "code/scene/battle/pausemenu.h"
 #include "code/scene/trainingmenu/trainingmenubind.h"
 #include "code/scene/trainingmenu/trainingmenudriver.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_replayview.h"
 #include "tools/sampledata.h"

@@ -4,7 +4,7 @@
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "network/match/matchstream.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommatchorder.h"

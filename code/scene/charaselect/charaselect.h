@@ -15,7 +15,7 @@
 #include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/charaselect/colorlistpanel.h"
 #include "code/scene/charaselect/playerplate.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 #include "network/room/roomselectstate.h"
 
 class CSel_PAni;

@@ -9,10 +9,10 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/scene/charaselect/charaselect.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneloader.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/loading/sceneloader.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/scene/frontend/frontend.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

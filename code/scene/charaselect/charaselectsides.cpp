@@ -13,7 +13,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend/frontend.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

@@ -10,7 +10,7 @@
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/playercard/playerboard.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "network/match/netmatchwords.h"
 

@@ -5,7 +5,7 @@
 
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/playerresult/playerresult.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

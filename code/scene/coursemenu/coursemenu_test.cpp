@@ -12,8 +12,8 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
-#include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/modes/gamemode.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

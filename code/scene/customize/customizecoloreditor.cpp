@@ -19,7 +19,7 @@
 #include "code/scene_sub/keyicons.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"

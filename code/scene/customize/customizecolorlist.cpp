@@ -10,7 +10,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/graphics/spritetexcache.h"

@@ -9,7 +9,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/selecttable.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"

@@ -15,9 +15,9 @@
 #include "code/scene/ending/endingbook.h"
 #include "code/scene/ending/endingscene.h"
 #include "code/scene/frontend/frontend.h"
-#include "code/sceneproc/endscenes.h"
-#include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/modes/endscenes.h"
+#include "code/sceneproc/modes/gamemode.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padinput.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "code/padinput/padstate.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

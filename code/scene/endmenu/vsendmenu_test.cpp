@@ -11,7 +11,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/endmenu/vsrepsavemenu.h"
 #include "code/scene/frontend/frontend.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/scene/endmenu/replaysaveanswers_testing.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

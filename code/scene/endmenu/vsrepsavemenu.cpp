@@ -14,7 +14,7 @@
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/sysgrpfont/sysstring.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "code/padinput/padstate.h"
 #include "host/file.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"

@@ -4,10 +4,10 @@
 #include "code/scene/battle/samplechara_gl_testfixture.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/systemsaveimage.h"
-#include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/loading/nowloading.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxeffect.h"
 #include "librariesandsdks/dxtools/graphics/effecttechniquetable.h"

@@ -29,7 +29,8 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/matchprep/vsscreen.h"
 #include "code/scene/talkscene/talkhost.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/scene/talkscene/talkscene.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene_sub/savemessagedlg.h"
 
 
@@ -77,6 +78,7 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);
     SetSceneFrameFunction(kSceneWinDemo, &AfterBattleSceneFrame);
     SetSceneFrameFunction(kStorySelectScene, &StorySelectSceneProc);
+    RegisterTalkScenes();
     for (int32_t scene : {kAcResultTime, kAcResultScore, kAcResultSurvival}) SetSceneFrameFunction(scene, &AcResultSceneProc);
     SetSceneFrameFunction(kSceneReplayViewerId, &ReplayViewerProc);
     SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);

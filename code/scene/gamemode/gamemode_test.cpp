@@ -13,7 +13,7 @@
 #include "code/scene/gamemode/presetselections.h"
 #include "code/scene/gamemode/statebuffer.h"
 #include "code/scene/frontend/frontend.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlstatus.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/padselect.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneinterrupt.h"
-#include "code/sceneproc/sceneproc.h"
-#include "code/sceneproc/screentables.h"
+#include "code/sceneproc/interrupt/sceneinterrupt.h"
+#include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/framework/screentables.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 

@@ -1,5 +1,5 @@
 #include "code/scene/matchprep/matchprep.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/modes/gamemode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include "code/scene/matchprep/charafilenames.h"
 #include "code/scene/roombattle/onlinematchsetup.h"
 #include "code/scene/tutorial/tutodefine.h"
-#include "code/sceneproc/battlesetup.h"
+#include "code/sceneproc/battle/battlesetup.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
@@ -27,7 +27,7 @@
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/objects/btltalk.h"
@@ -41,7 +41,7 @@
 #include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene/tutorial/tutocomlink.h"
-#include "code/sceneproc/volumes.h"
+#include "code/sceneproc/sound/volumes.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charastatus.h"
 #include "code/sqfunccpp/scenestatus.h"

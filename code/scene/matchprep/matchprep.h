@@ -17,7 +17,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/charadataset.h"
 #include "code/scene/matchprep/charafilenames.h"
-#include "code/sceneproc/matchslots.h"
+#include "code/sceneproc/battle/matchslots.h"
 
 // The record handed to both passes. Even slots belong to side 0, odd ones to side 1; slots 0 and 1
 // are the fighters, 2 and 3 their tag partners.
@@ -42,7 +42,7 @@ void ClearMatchLoadAbort();
 bool IsMatchLoadAborted();
 
 // ---- per-slot records -------------------------------------------------------------------------------
-// The slots themselves (code/sceneproc/matchslots.h) are filled here.
+// The slots themselves (code/sceneproc/battle/matchslots.h) are filled here.
 class PLAYER_DATA;
 
 // The slot's palettes from "<base>.pal" (the colour becomes the current palette when it is one of

@@ -18,7 +18,7 @@
 #include "code/scene/battle/battleintro.h"
 #include "code/scene/battle/battlesequencer.h"
 #include "code/scene/matchprep/matchprep.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/squirrelfunc/sqsquirrel.h"

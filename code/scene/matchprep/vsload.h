@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "code/scene/matchprep/matchprep.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 // The fighters the loaders load: entries 0 and 1 are the two sides, 2 and 3 the second members of
 // tag characters. The same record the two loading passes read.

@@ -7,7 +7,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/resources/tables/bgmlist.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 
 #include <chrono>
 #include <thread>

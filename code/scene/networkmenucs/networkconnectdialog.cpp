@@ -7,7 +7,7 @@
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/onlineconnectflow.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "network/transport/netframe.h"
 
 namespace {

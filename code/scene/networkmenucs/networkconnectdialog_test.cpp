@@ -17,7 +17,7 @@
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/netframe.h"
 #include "network/transport/packetlayer.h"

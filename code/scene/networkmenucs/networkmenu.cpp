@@ -25,7 +25,7 @@
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"

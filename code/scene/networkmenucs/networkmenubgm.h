@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 // The music words shared with the BGM select window: the request per slot (41 first, -1 random
 // pick, -2 none), the slot last opened, the random-pick byte per slot and the random-pick slot.

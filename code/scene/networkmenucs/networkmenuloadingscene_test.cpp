@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "code/scene/replayviewer/replayviewer.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 
 // One table: the whole file it was parsed from and a text pointer per row into that buffer (null

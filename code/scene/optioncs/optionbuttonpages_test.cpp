@@ -15,7 +15,7 @@
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/padinput/padsetting.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

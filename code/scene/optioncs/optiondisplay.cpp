@@ -1,7 +1,7 @@
 #include "code/scene/optioncs/optiondisplay.h"
 
 #include "code/scene/optioncs/optiontexts.h"
-#include "code/sceneproc/appmovie.h"
+#include "code/sceneproc/system/appmovie.h"
 #include "code/padinput/padstate.h"
 
 namespace {

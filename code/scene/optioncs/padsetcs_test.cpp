@@ -4,7 +4,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/padinput/padsetting.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "code/scene/frontend/bootscene.h"
 #include "code/scene/ranking/rankingscene.h"
-#include "code/sceneproc/endscenes.h"
-#include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/modes/endscenes.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

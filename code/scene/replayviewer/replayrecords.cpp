@@ -9,7 +9,7 @@
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
-#include "code/sceneproc/replaysetup.h"
+#include "code/sceneproc/replays/replaysetup.h"
 #include "base/bytestream.h"
 
 namespace replayrecord {

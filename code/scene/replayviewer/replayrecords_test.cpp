@@ -12,7 +12,7 @@
 #include "code/replay/replaycontrol.h"
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

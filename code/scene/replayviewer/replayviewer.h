@@ -13,7 +13,7 @@
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 constexpr int32_t kSceneReplayViewerId = 46;
 constexpr int32_t kReplayViewerTextCount = 31;

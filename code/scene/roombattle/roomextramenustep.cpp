@@ -4,7 +4,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/battle/battlesystemframe.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "network/room/roombattle.h"
 
 namespace {

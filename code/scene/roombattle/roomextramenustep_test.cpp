@@ -9,8 +9,8 @@
 #include "code/scene/battle/battlesystemframe.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/matchprep/vsscreen.h"
-#include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "network/testing/roomloopback.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 

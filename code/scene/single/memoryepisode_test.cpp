@@ -5,7 +5,7 @@
 #include <string>
 
 #include "code/savedata/systemsavedata.h"
-#include "code/talk/storyprogress.h"
+#include "code/scene/story/storyprogress.h"
 #include "code/talk/talkplayer.h"
 
 namespace {

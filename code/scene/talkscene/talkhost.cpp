@@ -19,9 +19,9 @@
 #include "code/scene/talkscene/talkcharajob.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/sceneproc.h"
-#include "code/sceneproc/volumes.h"
+#include "code/sceneproc/loading/nowloading.h"
+#include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/sound/volumes.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 TalkRouteContext FrontEndTalkRoute()

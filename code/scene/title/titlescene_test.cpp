@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "code/scene_sub/padselect.h"
-#include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"

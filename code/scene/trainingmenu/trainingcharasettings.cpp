@@ -8,10 +8,10 @@
 #include "code/scene/frontend/frontend.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/savedata/trainingsetting.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/scene_sub/coloredit.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 // Colours 10 to 41 are unlocked per character; below 10 and from the custom colours up are open.

@@ -7,7 +7,7 @@
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btltrainingmode.h"
-#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/battle/commandlist.h"
 #include "code/padinput/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"

@@ -9,7 +9,7 @@
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"

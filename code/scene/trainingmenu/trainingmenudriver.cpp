@@ -9,7 +9,7 @@
 #include "code/replay/dummyrecorder.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 TEST(TrainingMenuDriverTest, OpensOnRequestAndResumesOnCancel)
 {

@@ -9,7 +9,7 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 
 namespace {
 

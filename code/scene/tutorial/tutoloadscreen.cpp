@@ -14,7 +14,7 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene/tutorial/guidetextwalk.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"

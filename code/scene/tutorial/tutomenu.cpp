@@ -14,7 +14,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

@@ -7,7 +7,7 @@
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

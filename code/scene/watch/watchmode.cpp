@@ -15,7 +15,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/scene/roombattle/vsroomstart.h"
-#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/battle/battleonline.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/match/matchrecords.h"

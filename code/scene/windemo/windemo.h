@@ -12,8 +12,8 @@
 #include <string>
 
 #include "code/scene/windemo/winmessagetexture.h"
-#include "code/sceneproc/winmessage.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/battle/winmessage.h"
+#include "code/sceneproc/loading/sceneloader.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 

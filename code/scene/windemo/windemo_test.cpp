@@ -19,7 +19,7 @@
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/talk/talkconfig.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "code/sceneproc/winmessage.h"
+#include "code/sceneproc/battle/winmessage.h"
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 #include "librariesandsdks/gamelibrary/messagetexture.h"
 

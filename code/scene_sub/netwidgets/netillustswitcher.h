@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/netillustslot.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 struct NetworkIllustSelection {
     int32_t current = -1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/posmover.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 class CPaniData;
 class CNetworkMenuBgSlot;

@@ -1,7 +1,7 @@
 #include "code/scene_sub/netwidgets/netnowloading.h"
 
 #include "code/panimanager/pani_frame.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 
 void DrawSharedNowLoading()
 {

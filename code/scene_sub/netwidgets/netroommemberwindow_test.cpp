@@ -9,7 +9,7 @@
 #include "code/padinput/controllingpad.h"
 #include "code/scene_sub/netwidgets/netfixedtexts.h"
 #include "code/padinput/padstate.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 
 namespace {
 

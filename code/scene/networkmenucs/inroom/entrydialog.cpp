@@ -5,7 +5,7 @@
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
 

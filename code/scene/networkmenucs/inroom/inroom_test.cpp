@@ -21,7 +21,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "network/match/matchrecords.h"
 #include "network/match/netmatchwords.h"
 #include "network/room/sessionclientcontext.h"

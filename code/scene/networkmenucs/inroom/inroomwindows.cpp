@@ -11,7 +11,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/pauseholdgauge.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"

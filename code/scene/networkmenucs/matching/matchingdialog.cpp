@@ -14,7 +14,7 @@
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/profile/networkprofile.h"
 
@@ -244,7 +244,7 @@ void CNetworkMatchingDialog::StartForPlayerMatch(int32_t members)
 
 void CNetworkMatchingDialog::OpenParts()
 {
-    panelState = MatchingDialogPartState::kOpening;
+    panelState = NetworkPanelPhase::kOpening;
     panelFrames = 0;
     panelCloseRequest = 0;
     cards.LoadReadyEffects();
@@ -254,27 +254,27 @@ void CNetworkMatchingDialog::OpenParts()
 bool CNetworkMatchingDialog::StepPanel()
 {
     switch (panelState) {
-    case MatchingDialogPartState::kOpening:
-        if (++panelFrames >= kPartFrames) panelState = MatchingDialogPartState::kShown;
+    case NetworkPanelPhase::kOpening:
+        if (++panelFrames >= kPartFrames) panelState = NetworkPanelPhase::kShown;
         return true;
-    case MatchingDialogPartState::kShown:
+    case NetworkPanelPhase::kShown:
         if (panelCloseRequest != 0) {
             panelFrames = 0;
-            panelState = MatchingDialogPartState::kClosing;
+            panelState = NetworkPanelPhase::kClosing;
             return true;
         }
         cards.UpdateReadyEffects(ready);
         return true;
-    case MatchingDialogPartState::kClosing:
-        if (++panelFrames >= kPartFrames) panelState = MatchingDialogPartState::kClosed;
-        return panelState != MatchingDialogPartState::kClosed;
+    case NetworkPanelPhase::kClosing:
+        if (++panelFrames >= kPartFrames) panelState = NetworkPanelPhase::kClosed;
+        return panelState != NetworkPanelPhase::kClosed;
     default: return false;
     }
 }
 
 void CNetworkMatchingDialog::OpenNotice()
 {
-    noticeState = MatchingDialogPartState::kOpening;
+    noticeState = NetworkPanelPhase::kOpening;
     noticeFrames = 0;
     noticeCloseRequest = 0;
     for (CNetworkMenuHelpBar& bar : noticeBars) bar.Reset();
@@ -284,23 +284,23 @@ void CNetworkMatchingDialog::OpenNotice()
 
 bool CNetworkMatchingDialog::StepNotice()
 {
-    if (noticeState >= MatchingDialogPartState::kOpening && noticeState <= MatchingDialogPartState::kClosing) {
+    if (IsNetworkPanelOnScreen(noticeState)) {
         for (CNetworkMenuHelpBar& bar : noticeBars) bar.Update();
     }
     switch (noticeState) {
-    case MatchingDialogPartState::kOpening:
-        if (++noticeFrames >= kPartFrames) noticeState = MatchingDialogPartState::kShown;
+    case NetworkPanelPhase::kOpening:
+        if (++noticeFrames >= kPartFrames) noticeState = NetworkPanelPhase::kShown;
         return true;
-    case MatchingDialogPartState::kShown:
+    case NetworkPanelPhase::kShown:
         if (noticeCloseRequest != 0) {
             noticeFrames = 0;
             noticeBars[1].Close();
-            noticeState = MatchingDialogPartState::kClosing;
+            noticeState = NetworkPanelPhase::kClosing;
         }
         return true;
-    case MatchingDialogPartState::kClosing:
-        if (++noticeFrames >= kPartFrames) noticeState = MatchingDialogPartState::kClosed;
-        return noticeState != MatchingDialogPartState::kClosed;
+    case NetworkPanelPhase::kClosing:
+        if (++noticeFrames >= kPartFrames) noticeState = NetworkPanelPhase::kClosed;
+        return noticeState != NetworkPanelPhase::kClosed;
     default: return false;
     }
 }
@@ -399,9 +399,9 @@ int32_t CNetworkMatchingDialog::CardX(int32_t side) const
 int32_t CNetworkMatchingDialog::PanelScale() const
 {
     switch (panelState) {
-    case MatchingDialogPartState::kOpening: return panelFrames * 100 / kPartFrames;
-    case MatchingDialogPartState::kShown: return 100;
-    case MatchingDialogPartState::kClosing: return 100 - panelFrames * 100 / kPartFrames;
+    case NetworkPanelPhase::kOpening: return panelFrames * 100 / kPartFrames;
+    case NetworkPanelPhase::kShown: return 100;
+    case NetworkPanelPhase::kClosing: return 100 - panelFrames * 100 / kPartFrames;
     default: return 0;
     }
 }
@@ -421,11 +421,11 @@ void CNetworkMatchingDialog::Draw(int32_t layer)
 
 void CNetworkMatchingDialog::DrawNotice(int32_t layer)
 {
-    if (noticeState < MatchingDialogPartState::kOpening || noticeState > MatchingDialogPartState::kClosing) return;
+    if (!IsNetworkPanelOnScreen(noticeState)) return;
     // The notice slides up from below the screen as it opens and back down as it closes.
     int32_t moved = kPartFrames;
-    if (noticeState == MatchingDialogPartState::kOpening) moved = noticeFrames;
-    else if (noticeState == MatchingDialogPartState::kClosing) moved = kPartFrames - noticeFrames;
+    if (noticeState == NetworkPanelPhase::kOpening) moved = noticeFrames;
+    else if (noticeState == NetworkPanelPhase::kClosing) moved = kPartFrames - noticeFrames;
     const int32_t slide = kNoticeSlide - kNoticeSlide * moved / kPartFrames;
     noticeBars[0].anchorX = centreX;
     noticeBars[0].anchorY = kNoticeTextY + slide;
@@ -438,7 +438,7 @@ void CNetworkMatchingDialog::DrawNotice(int32_t layer)
 
 void CNetworkMatchingDialog::DrawPanel(int32_t layer)
 {
-    if (panelState < MatchingDialogPartState::kOpening || panelState > MatchingDialogPartState::kClosing) return;
+    if (!IsNetworkPanelOnScreen(panelState)) return;
     CSceneWindowFrame frame;
     frame.x = centreX;
     frame.y = centreY;

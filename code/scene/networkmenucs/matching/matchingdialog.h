@@ -14,6 +14,7 @@
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netpanelphase.h"
 
 // The two-choice window's states and its published decision.
 enum class MatchingChoiceState : int32_t {
@@ -106,8 +107,6 @@ enum class MatchingDialogState : int32_t {
 // Writes the state's number (for test and log messages).
 std::ostream& operator<<(std::ostream& out, MatchingDialogState state);
 enum class MatchingDialogResult : int32_t { kResultNone = 0, kResultFirst = 1, kResultSecond = 2, kResultCancel = 3 };
-// The panel's and the waiting notice's own states.
-enum class MatchingDialogPartState : int32_t { kIdle = 0, kOpening = 1, kShown = 2, kClosing = 3, kClosed = 4 };
 
 // Everything of the dialog that a reset clears by value.
 struct CNetworkMatchingDialogWords {
@@ -128,10 +127,11 @@ struct CNetworkMatchingDialogWords {
     int32_t roomMembers = 0;
     int32_t counters[2] = {};
     CNetworkMatchingChoiceWindow choice;
-    MatchingDialogPartState panelState = MatchingDialogPartState::kIdle;
+    // The panel's and the waiting notice's own open-stay-close lives.
+    NetworkPanelPhase panelState = NetworkPanelPhase::kInactive;
     uint8_t panelCloseRequest = 0;
     int32_t panelFrames = 0;
-    MatchingDialogPartState noticeState = MatchingDialogPartState::kIdle;
+    NetworkPanelPhase noticeState = NetworkPanelPhase::kInactive;
     uint8_t noticeCloseRequest = 0;
     int32_t noticeFrames = 0;
     // The waiting notice's two bars: the notice itself (message 63) and its key guide (64).

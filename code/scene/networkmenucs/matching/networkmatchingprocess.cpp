@@ -14,7 +14,7 @@
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
 #include "network/match/onlinematching.h"

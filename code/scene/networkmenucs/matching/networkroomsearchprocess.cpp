@@ -9,7 +9,7 @@
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"

@@ -8,7 +8,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchmenu.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/toolfunc/wordfilter.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 

@@ -6,7 +6,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenus.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {

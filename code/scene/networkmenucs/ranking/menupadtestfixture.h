@@ -7,7 +7,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/padinput/controllingpad.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 // The pad layer with pad 0 as the online menus' controlling pad, released again after the test.

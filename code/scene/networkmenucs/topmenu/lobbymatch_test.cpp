@@ -14,7 +14,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/cloudstorage.h"
 #include "network/transport/netframe.h"

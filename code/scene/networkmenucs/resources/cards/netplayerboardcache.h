@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "code/scene_sub/playercard/playerboard.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 namespace host {
 struct Mutex;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code/loadcharaset/charadataset.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 // One character's avatar or palette holder.
 struct CNetworkAvatarData {

@@ -17,7 +17,7 @@
 #include "code/scene/networkmenucs/resources/chara/dotface.h"
 #include "code/scene/networkmenucs/resources/tables/chatselist.h"
 #include "code/scene/networkmenucs/resources/tables/netmenutexttables.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 
 struct D3DTEX_ST;
 

@@ -6,7 +6,7 @@
 #include "code/scene/networkmenucs/topmenu/netcardpreview.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

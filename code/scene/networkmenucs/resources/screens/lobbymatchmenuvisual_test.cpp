@@ -6,7 +6,7 @@
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/neteightitemlist.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 
 namespace {
 

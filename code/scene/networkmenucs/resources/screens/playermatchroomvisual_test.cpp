@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/resources/screens/playermatchroomvisual.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 
 namespace {
 

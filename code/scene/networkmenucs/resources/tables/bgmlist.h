@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 constexpr int32_t kBgmDefault = 41;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "code/scene/networkmenucs/resources/tables/netmenutexttables.h"
-#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/loading/sceneloader.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 constexpr int32_t kChatSeListCount = 32;

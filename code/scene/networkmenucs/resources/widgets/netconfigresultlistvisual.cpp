@@ -3,7 +3,7 @@
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

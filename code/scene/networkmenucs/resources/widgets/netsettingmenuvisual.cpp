@@ -4,7 +4,7 @@
 
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {

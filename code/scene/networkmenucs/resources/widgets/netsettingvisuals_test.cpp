@@ -15,7 +15,7 @@
 #include "code/scene/networkmenucs/resources/widgets/netsettingrowdraw.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 

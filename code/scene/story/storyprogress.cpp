@@ -1,0 +1,7 @@
+#include "code/scene/story/storyprogress.h"
+
+StoryProgress& GetStoryProgress()
+{
+    static StoryProgress progress;
+    return progress;
+}

@@ -1,7 +1,0 @@
-#include "code/sceneproc/scenestate.h"
-
-SceneState& GetSceneState()
-{
-    static SceneState state;
-    return state;
-}

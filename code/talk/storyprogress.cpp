@@ -1,7 +1,0 @@
-#include "code/talk/storyprogress.h"
-
-StoryProgress& GetStoryProgress()
-{
-    static StoryProgress progress;
-    return progress;
-}
