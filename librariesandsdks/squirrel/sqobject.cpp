@@ -477,9 +477,11 @@ void SQTable::Rehash(bool force) {
     if (!nd.Used()) continue;
     // the new array holds every key with a node to spare, so it never fills up here
     InsertNew(MainPosition(nd.Key()), nd.kval, nd.ktype, std::move(nd.val));
-    nd.ktype = OT_NULL;  // the key's reference moved to the new node
     ++_count;
   }
+  // every key and value moved out, so the old nodes hold no references: the array goes back
+  // without a second walk over it
+  sq_freelarge(old.release(), sizeof(Node) * (size_t)oldsize);
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {

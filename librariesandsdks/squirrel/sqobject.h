@@ -245,6 +245,16 @@ struct SQDelegable : public SQCollectable {
 // keeps its chain link.
 struct SQTable : public SQDelegable {
   static constexpr SQInteger kMinNodes = 4;
+  // Drops a key's reference. A string holds no references of its own, so its release never
+  // nests and goes straight back to its string set, without the queue that other objects'
+  // frees go through: a large table of names frees them all at once.
+  static SQ_HOT_INLINE void ReleaseKey(SQObjectType t, SQObjectValue v) {
+    if (t == OT_STRING) {
+      if (--v.pString->_uiRef == 0) delete v.pString;
+    } else if (ISREFCOUNTED(t)) {
+      sq_release_raw(v.pRefCounted);
+    }
+  }
   struct Node {
     SQObjectPtr val;
     SQObjectValue kval;
@@ -253,9 +263,7 @@ struct SQTable : public SQDelegable {
     Node() { kval.pRefCounted = nullptr; }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node() {
-      if (ISREFCOUNTED(ktype)) sq_release_raw(kval.pRefCounted);
-    }
+    ~Node() { ReleaseKey(ktype, kval); }
     bool Used() const { return ktype != OT_NULL; }
     // a node that is no part of any chain and may take a new key
     bool Free() const { return ktype == OT_NULL && next < 0; }

@@ -836,6 +836,36 @@ TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
   for (const Block& b : live) pool.Free(b.p, b.slab);
 }
 
+// A table holding the last references to its string keys gives them back to the string set when
+// it is freed or emptied, whatever else it holds; a key still held elsewhere stays.
+TEST(SQTableStringKeys, TheLastReferenceInATableFreesTheKey) {
+  HSQUIRRELVM v = sq_open(64);
+  SQSharedState* ss = v->SS();
+  for (bool clear : {false, true}) {
+    SQObjectPtr table(OT_TABLE, new SQTable(ss));
+    SQObjectPtr kept = ss->Str("kept by the test");
+    SQObjectPtr weak;
+    {
+      SQObjectPtr only = ss->Str("held by the table alone");
+      weak = SQObjectPtr(OT_WEAKREF, _string(only)->GetWeakRef(OT_STRING));
+      _table(table)->NewSlot(only, kept);
+      _table(table)->NewSlot(kept, table);  // a value that refers back to the table
+      _table(table)->NewSlot(SQObjectPtr(SQInteger(7)), only);
+    }
+    const SQInteger strings = ss->_strings._count;
+    if (clear) {
+      _table(table)->ClearSlots();
+    } else {
+      _table(table)->Remove(kept);  // drops the cycle through the value
+      table.Null();
+    }
+    EXPECT_EQ(sqtype(_weakref(weak)->_obj), OT_NULL) << (clear ? "emptied" : "freed");
+    EXPECT_EQ(ss->_strings._count, strings - 1);
+    EXPECT_STREQ(_string(kept)->_val, "kept by the test");
+  }
+  sq_close(v);
+}
+
 // A string still held when its state closes stays readable and is freed later on its own.
 TEST(SQStringPoolTest, AStringHeldPastTheCloseOutlivesItsState) {
   HSQUIRRELVM v = sq_open(64);
