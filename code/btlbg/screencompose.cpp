@@ -118,7 +118,7 @@ void ReleaseModelShader()
     ReleaseFbxShader();
 }
 
-int32_t& ModelReleaseCountdown()
+std::atomic<int32_t>& ModelReleaseCountdown()
 {
     return ModelReleaseDelay();
 }

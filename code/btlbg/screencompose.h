@@ -2,6 +2,7 @@
 // set-up and release, as the frame and start-up use them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct ScreenCompositionRequest {
@@ -47,5 +48,5 @@ void GetDisplayAspect(int32_t* width, int32_t* height);
 void SetupModelShader();
 void ReleaseModelShader();
 
-int32_t& ModelReleaseCountdown();
+std::atomic<int32_t>& ModelReleaseCountdown();
 void ReleasePendingModelScene();

@@ -78,7 +78,7 @@ View3D& View() {
 }
 
 std::unique_ptr<CFbxExp_Scene> CurrentScene;
-int32_t ReleaseDelay = 0;
+std::atomic<int32_t> ReleaseDelay{0};
 
 void ComputeView(float w, float h, float fieldOfView, D3DXMATRIX& view, D3DXMATRIX& projection)
 {
@@ -384,7 +384,7 @@ void CFbxExp_Renderer::DrawMesh(CFbxExp_Mesh& mesh)
 
 // ---- 3-D view ----------------------------------------------------------------------------------
 
-int32_t& ModelReleaseDelay() { return ReleaseDelay; }
+std::atomic<int32_t>& ModelReleaseDelay() { return ReleaseDelay; }
 CFbxExp_Scene* GetCurrentModelScene() { return CurrentScene.get(); }
 
 void ReleaseModelScene()

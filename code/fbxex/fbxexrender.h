@@ -5,6 +5,7 @@
 // the camera, light and fog, and the stage's 3-D frame.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,7 +98,9 @@ int LoadModelScene(const char* path);
 void ReleaseModelScene();
 // Counts the release delay down; the step from 1 to 0 releases the model.
 void TickModelRelease();
-int32_t& ModelReleaseDelay();
+// The frame counts the delay down while a stage loader thread may load a model, which releases
+// the old one and clears the delay: the count is shared by the two threads.
+std::atomic<int32_t>& ModelReleaseDelay();
 CFbxExp_Scene* GetCurrentModelScene();
 
 void SetStage3DLight(int32_t mode, const float position[3], const float diffuse[4]);

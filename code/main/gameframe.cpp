@@ -329,7 +329,7 @@ int32_t GameFrame()
     GfxFreeFrameTempAllocs();
     GfxAgeSpriteTextureCache();
     GfxEndFrameEffectTags();
-    int32_t& modelCountdown = ModelReleaseCountdown();
+    std::atomic<int32_t>& modelCountdown = ModelReleaseCountdown();
     if (modelCountdown > 0 && --modelCountdown == 0) {
         ReleasePendingModelScene();
     }

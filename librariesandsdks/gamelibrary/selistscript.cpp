@@ -1,8 +1,11 @@
 // Sound-effect lists built from list scripts.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
@@ -244,8 +247,11 @@ int LoadListFromScript(SQVM* v, const char* text, int32_t length, const char* li
         return 0;
     }
     const SQInteger table = sq_gettop(v);
-    CSoundEffect_Manager::RemoveList(listName);
-    CSEff_ElementList* list = CSoundEffect_Manager::AddList(listName);
+    // The list is built apart and put in place whole: the frame plays and fades the manager's
+    // lists while a loader thread reads a script.
+    auto list = std::make_unique<CSEff_ElementList>();
+    list->name = listName;
+    list->elements.reserve(1024);
     const int32_t volume = IntSlot(v, table, "Volume", CSoundEffect_Element::kFullVolume);
     const int32_t tableCount = IntSlot(v, table, "TableNum", 1);
     list->tableCount = tableCount <= 0 ? 1 : tableCount;
@@ -253,6 +259,7 @@ int LoadListFromScript(SQVM* v, const char* text, int32_t length, const char* li
     std::vector<std::string> paths;
     ReadPaths(v, table, paths);
     ReadStatus(v, table, volume, paths, *list);
+    CSoundEffect_Manager::ReplaceList(std::move(list));
     sq_settop(v, root);
     sq_pushstring(v, "SeList_Table", -1);
     sq_deleteslot(v, root, SQFalse);

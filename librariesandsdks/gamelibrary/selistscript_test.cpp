@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -140,3 +142,38 @@ SeList_Table <- { Path = ["se/menu/"], Status = {
     EXPECT_TRUE(list->Get(150)->fileName.empty()) << "the name goes once loaded";
 }
 
+
+// A loader thread builds and reloads a list again and again while the frame plays, fades and looks
+// up the sounds of the lists; the frame's walks and the loader's changes share the manager.
+TEST_F(SoundManagerTest, AListLoadsOnALoaderThreadWhileTheFramePlaysItsSounds)
+{
+    TempDataFolder folder;
+    folder.WriteBytes("se/chara/hit.wav", LevelWav(0.5f, 100));
+    const std::string script = "SeList_Table <- { Path = [\"se/chara/\"], Status = { [0] = { file = \"hit\" }, "
+                               "[1] = { file = \"hit\", category = 1 }, [2000] = { file = \"hit\" } } };";
+    CSEff_ElementList* menu = CSoundEffect_Manager::AddList("menu");
+    ASSERT_NE(menu, nullptr);
+    CSoundEffect_Element* fading = AddElement(*menu, 3);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 30; ++i) {
+            EXPECT_EQ(Load(script), 1);
+            EXPECT_EQ(ReloadSeList("chara"), 1);
+        }
+        done = true;
+    });
+    while (!done) {
+        CSoundEffect_Manager::Play("chara", 1);
+        CSoundEffect_Manager::Play("chara", 2000);
+        CSoundEffect_Manager::Play("menu", 3);
+        CSoundEffect_Manager::StopElements("menu", 3, 5);
+        UpdateSoundEffects();
+        CSoundEffect_Manager::StopCategory("chara", 1, 0, 0, 0);
+    }
+    loader.join();
+    const CSEff_ElementList* list = CSoundEffect_Manager::GetList("chara");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->CountElements(), 3);
+    EXPECT_TRUE(list->Get(2000)->IsLoaded());
+    EXPECT_TRUE(fading->IsLoaded());
+}

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
@@ -21,6 +25,15 @@ SoundEffectManagerState& Manager()
     }();
     return manager;
 }
+
+// The lock of the lists, their elements' buffers and fades, and the play queue. Recursive: the
+// manager's calls call one another.
+std::recursive_mutex& ListsLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+using ListsGuard = std::lock_guard<std::recursive_mutex>;
 
 SoundAllowedQuery g_soundAllowed = nullptr;
 
@@ -87,26 +100,43 @@ CSoundEffect_Element::~CSoundEffect_Element()
 
 int CSoundEffect_Element::LoadFile(const char* name)
 {
-    ReleaseBuffer();
-    if (name == nullptr) return 0;
-    const std::string path = std::string(name) + ".wav";
-    const std::optional<WholeFile> file = ReadWholeFile(path.c_str());
-    if (!file) return 0;
-    return LoadFromMemory(file->bytes());
+    AttachBuffer(DecodeFile(name));
+    return IsLoaded() ? 1 : 0;
 }
 
 int CSoundEffect_Element::LoadFromMemory(std::span<const uint8_t> data)
 {
-    ReleaseBuffer();
+    AttachBuffer(DecodeMemory(data));
+    return IsLoaded() ? 1 : 0;
+}
+
+std::unique_ptr<CDSoundBuffer> CSoundEffect_Element::DecodeFile(const char* name)
+{
+    if (name == nullptr) return nullptr;
+    const std::string path = std::string(name) + ".wav";
+    const std::optional<WholeFile> file = ReadWholeFile(path.c_str());
+    if (!file) return nullptr;
+    return DecodeMemory(file->bytes());
+}
+
+std::unique_ptr<CDSoundBuffer> CSoundEffect_Element::DecodeMemory(std::span<const uint8_t> data)
+{
     CDSoundDevice* device = Manager().device;
-    if (device == nullptr) return 0;
+    if (device == nullptr) return nullptr;
+    std::unique_ptr<CDSoundBuffer> buffer;
     switch (DetectSoundKind(data)) {
-    case kSoundKindWav: buffer_ = device->LoadWaveFromMemory(data); break;
-    case kSoundKindOgg: buffer_ = device->LoadOggFromMemory(data); break;
+    case kSoundKindWav: buffer = device->LoadWaveFromMemory(data); break;
+    case kSoundKindOgg: buffer = device->LoadOggFromMemory(data); break;
     default: LogDataError(__func__, __LINE__, "sound data is neither WAV nor Ogg (%zu bytes)", data.size()); break;
     }
-    if (buffer_) buffer_->SetLoop(0);
-    return buffer_ ? 1 : 0;
+    if (buffer) buffer->SetLoop(0);
+    return buffer;
+}
+
+void CSoundEffect_Element::AttachBuffer(std::unique_ptr<CDSoundBuffer> buffer)
+{
+    ReleaseBuffer();
+    buffer_ = std::move(buffer);
 }
 
 int CSoundEffect_Element::SetVolume(int32_t v)
@@ -241,6 +271,7 @@ int32_t CSEff_ElementList::CountElements() const
 
 int32_t CSoundEffect_Manager::FindList(const char* name)
 {
+    const ListsGuard guard(ListsLock());
     if (name == nullptr) return -1;
     const auto& lists = Manager().lists;
     for (size_t i = 0; i < lists.size(); ++i) {
@@ -251,28 +282,39 @@ int32_t CSoundEffect_Manager::FindList(const char* name)
 
 CSEff_ElementList* CSoundEffect_Manager::GetList(const char* name)
 {
+    const ListsGuard guard(ListsLock());
     return ListAt(FindList(name));
 }
 
 CSoundEffect_Element* CSoundEffect_Manager::GetElement(const char* name, int32_t n)
 {
+    const ListsGuard guard(ListsLock());
     const CSEff_ElementList* list = GetList(name);
     return list != nullptr ? list->Get(n) : nullptr;
 }
 
 CSEff_ElementList* CSoundEffect_Manager::AddList(const char* name)
 {
+    const ListsGuard guard(ListsLock());
     if (name == nullptr || FindList(name) >= 0) return nullptr;
     auto list = std::make_unique<CSEff_ElementList>();
-    list->index = int32_t(Manager().lists.size());
     list->name = name;
     list->elements.reserve(1024);
+    return ReplaceList(std::move(list));
+}
+
+CSEff_ElementList* CSoundEffect_Manager::ReplaceList(std::unique_ptr<CSEff_ElementList> list)
+{
+    const ListsGuard guard(ListsLock());
+    RemoveList(list->name.c_str());
+    list->index = int32_t(Manager().lists.size());
     Manager().lists.push_back(std::move(list));
     return Manager().lists.back().get();
 }
 
 int CSoundEffect_Manager::RemoveList(const char* name)
 {
+    const ListsGuard guard(ListsLock());
     auto& lists = Manager().lists;
     if (lists.empty()) return 0;
     for (size_t i = lists.size(); i-- > 0;) {
@@ -297,6 +339,7 @@ int CSoundEffect_Manager::RemoveList(const char* name)
 
 int32_t CSoundEffect_Manager::RemoveAllLists()
 {
+    const ListsGuard guard(ListsLock());
     ClearPlayRecords();
     const int32_t count = int32_t(Manager().lists.size());
     Manager().lists.clear();
@@ -305,11 +348,13 @@ int32_t CSoundEffect_Manager::RemoveAllLists()
 
 void CSoundEffect_Manager::ClearPlayRecords()
 {
+    const ListsGuard guard(ListsLock());
     Manager().playQueue.clear();
 }
 
 int CSoundEffect_Manager::AdmitRequest(const CSEff_ElementList& list, const CSoundEffect_Element& element)
 {
+    const ListsGuard guard(ListsLock());
     if (element.category < 0) return 1;
     const int16_t n = element.prio;
     for (SE_PLAY_REQUEST& request : Manager().playQueue) {
@@ -339,6 +384,7 @@ int CSoundEffect_Manager::AdmitRequest(const CSEff_ElementList& list, const CSou
 
 int CSoundEffect_Manager::Play(const char* listName, int32_t n)
 {
+    const ListsGuard guard(ListsLock());
     CSEff_ElementList* list = GetList(listName);
     CSoundEffect_Element* element = list != nullptr ? list->Get(n) : nullptr;
     if (element == nullptr || !AdmitRequest(*list, *element)) return 0;
@@ -355,6 +401,7 @@ int CSoundEffect_Manager::Play(const char* listName, int32_t n)
 
 int CSoundEffect_Manager::PlaySystemSe(int32_t n)
 {
+    const ListsGuard guard(ListsLock());
     SoundEffectManagerState& m = Manager();
     if (m.soundMode == 1) return Play(kSystemList, n);
     if (m.soundMode != 0 && m.soundMode != 2) return 0;
@@ -372,6 +419,7 @@ int CSoundEffect_Manager::PlaySystemSe(int32_t n)
 int CSoundEffect_Manager::StopForCategory(int32_t listIndex, int32_t category, int32_t prio, int32_t check,
                                           int32_t frames)
 {
+    const ListsGuard guard(ListsLock());
     CSoundEffect_Element* playing = FindPlayingInCategory(listIndex, category);
     if (playing == nullptr) return 1;
     const int32_t e = playing->prio;
@@ -400,6 +448,7 @@ int CSoundEffect_Manager::StopForCategory(int32_t listIndex, int32_t category, i
 
 CSoundEffect_Element* CSoundEffect_Manager::FindPlayingInCategory(int32_t listIndex, int32_t category)
 {
+    const ListsGuard guard(ListsLock());
     const CSEff_ElementList* list = ListAt(listIndex);
     if (list == nullptr || category < 0) return nullptr;
     for (const auto& element : list->elements) {
@@ -421,6 +470,7 @@ int CSoundEffect_Manager::StartElement(CSoundEffect_Element& element)
 
 int32_t CSoundEffect_Manager::FadeOutList(int32_t listIndex, int32_t n, int32_t frames)
 {
+    const ListsGuard guard(ListsLock());
     CSEff_ElementList* list = ListAt(listIndex);
     if (list == nullptr) return 0;
     auto consider = [&](CSoundEffect_Element* element, bool all) {
@@ -440,6 +490,7 @@ int32_t CSoundEffect_Manager::FadeOutList(int32_t listIndex, int32_t n, int32_t 
 
 void CSoundEffect_Manager::StopElements(const char* listName, int32_t n, int32_t frames)
 {
+    const ListsGuard guard(ListsLock());
     if (listName == nullptr || *listName == '\0') {
         for (size_t i = 0; i < Manager().lists.size(); ++i) FadeOutList(int32_t(i), n, frames);
         return;
@@ -450,6 +501,7 @@ void CSoundEffect_Manager::StopElements(const char* listName, int32_t n, int32_t
 int CSoundEffect_Manager::StopCategory(const char* listName, int32_t category, int32_t prio, int32_t check,
                                        int32_t frames)
 {
+    const ListsGuard guard(ListsLock());
     if (listName == nullptr) return 0;
     if (*listName != '\0') return StopForCategory(FindList(listName), category, prio, check, frames);
     int result = 1;
@@ -461,6 +513,7 @@ int CSoundEffect_Manager::StopCategory(const char* listName, int32_t category, i
 
 void CSoundEffect_Manager::StopAll()
 {
+    const ListsGuard guard(ListsLock());
     for (size_t i = 0; i < Manager().lists.size(); ++i) FadeOutList(int32_t(i), -1, 0);
     ClearPlayRecords();
     if (Manager().device != nullptr) Manager().device->ReleaseDuplicates();
@@ -469,6 +522,7 @@ void CSoundEffect_Manager::StopAll()
 
 void CSoundEffect_Manager::SetCategoryVolume(int32_t volume, int32_t type)
 {
+    const ListsGuard guard(ListsLock());
     for (const auto& list : Manager().lists) {
         for (const auto& element : list->elements) {
             if (element && (type < 0 || element->volumeType == type)) element->SetVolume(volume);
@@ -485,6 +539,7 @@ int32_t CSoundEffect_Manager::GetCategoryVolume(int32_t type)
 
 void CSoundEffect_Manager::StopRequestsFromFrame()
 {
+    const ListsGuard guard(ListsLock());
     SoundEffectManagerState& m = Manager();
     for (size_t i = 0; i < m.lists.size(); ++i) {
         const auto& elements = m.lists[i]->elements;
@@ -514,6 +569,7 @@ void CSoundEffect_Manager::EndResimulation()
 
 void UpdateSoundEffects()
 {
+    const ListsGuard guard(ListsLock());
     SoundEffectManagerState& m = Manager();
     if (m.soundMode == 1) return;
     // Starting an element cannot add requests, so the queue is walked as it stands.
@@ -552,15 +608,25 @@ void SetSeCategoryVolumes(std::span<const SeVolumePair> pairs)
 
 int32_t ReloadSeList(const char* name)
 {
-    CSEff_ElementList* list = CSoundEffect_Manager::GetList(name);
-    if (list == nullptr) return 0;
-    for (const auto& element : list->elements) {
-        if (!element || element->fileName.empty()) continue;
-        const std::string file = std::move(element->fileName);
-        element->fileName.clear();
-        if (!element->LoadFile(file.c_str())) {
-            LogDataError(__func__, __LINE__, "sound effect not loaded: %s.wav", file.c_str());
+    // The files to load are taken under the lock; each is decoded outside it, so the frame's sound
+    // step never waits for a decode, and handed to its element, found again by number, under it.
+    std::vector<std::pair<int32_t, std::string>> files;
+    {
+        const ListsGuard guard(ListsLock());
+        CSEff_ElementList* list = CSoundEffect_Manager::GetList(name);
+        if (list == nullptr) return 0;
+        for (size_t n = 0; n < list->elements.size(); ++n) {
+            CSoundEffect_Element* element = list->elements[n].get();
+            if (element == nullptr || element->fileName.empty()) continue;
+            files.emplace_back(int32_t(n), std::move(element->fileName));
+            element->fileName.clear();
         }
+    }
+    for (const auto& [n, file] : files) {
+        std::unique_ptr<CDSoundBuffer> buffer = CSoundEffect_Element::DecodeFile(file.c_str());
+        if (!buffer) LogDataError(__func__, __LINE__, "sound effect not loaded: %s.wav", file.c_str());
+        const ListsGuard guard(ListsLock());
+        if (CSoundEffect_Element* element = CSoundEffect_Manager::GetElement(name, n)) element->AttachBuffer(std::move(buffer));
     }
     return 1;
 }

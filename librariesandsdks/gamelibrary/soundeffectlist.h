@@ -27,6 +27,13 @@ public:
     int LoadFile(const char* name);
     // Builds the buffer from WAV or Ogg data; 0 without a device or for other data.
     int LoadFromMemory(std::span<const uint8_t> data);
+    // The buffer of a sound file as LoadFile reads it, or of WAV or Ogg data; null where those
+    // load nothing. A loader thread decodes with these and hands the buffer over with
+    // AttachBuffer.
+    [[nodiscard]] static std::unique_ptr<CDSoundBuffer> DecodeFile(const char* name);
+    [[nodiscard]] static std::unique_ptr<CDSoundBuffer> DecodeMemory(std::span<const uint8_t> data);
+    // Stops and drops the current buffer; the element plays the given one (null leaves it empty).
+    void AttachBuffer(std::unique_ptr<CDSoundBuffer> buffer);
     // Scales by the element volume, the type's fade level and a running fade-out; returns 1.
     int SetVolume(int32_t volume);
     // SetVolume with the manager's volume of the element's type (0 while muted).
@@ -90,7 +97,8 @@ struct SE_PLAY_REQUEST {
     int32_t element = 0;
 };
 
-// The one global manager's data.
+// The one global manager's data. Loader threads build and reload lists while the frame plays
+// and fades their sounds: the manager's calls take its lock around every walk of the lists.
 struct SoundEffectManagerState {
     CDSoundDevice* device = nullptr;
     uint8_t fadeHold = 0;
@@ -120,6 +128,8 @@ public:
     static CSEff_ElementList* GetList(const char* name);
     static CSoundEffect_Element* GetElement(const char* name, int32_t n);
     static CSEff_ElementList* AddList(const char* name);
+    // Puts a list built elsewhere (by a loader thread) in place of any list of its name.
+    static CSEff_ElementList* ReplaceList(std::unique_ptr<CSEff_ElementList> list);
     static int RemoveList(const char* name);
     static int32_t RemoveAllLists();
     static void ClearPlayRecords();

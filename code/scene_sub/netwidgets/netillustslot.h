@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "code/panimanager/pani_frame.h"
@@ -112,8 +113,11 @@ void RequestSecondAllIllusts();
 class CNetworkMenuBgSlot {
 public:
     using enum PictureSlotState;
-    PictureSlotState state = kEmpty;
-    bool visible = false;
+    // The background switcher loads a slot on its loader thread while the frame keeps updating and
+    // drawing the slots: the frame reads these two while the loader writes them, and takes the
+    // picture only once the state says loaded, which the loader stores after the picture is built.
+    std::atomic<PictureSlotState> state{kEmpty};
+    std::atomic<bool> visible{false};
     CPaniData data;
     CPaniData_AnimeManager manager;
     int32_t number = -1;
