@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlroutine.h"
@@ -61,6 +62,9 @@ protected:
         for (int32_t side : {0, 1}) GetProfileSelector(side) = CCardProfileSelector{};
         InitProfileSelectors();
         ResetSidePlayerRecords();
+        // A fresh program's sides have played no versus match: the series an earlier scenario
+        // counted would show in this one's credit lines.
+        for (int32_t side : {0, 1}) GetPcInfo(side).ClearMatchStatistics();
     }
     void TearDown() override
     {

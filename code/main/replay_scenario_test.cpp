@@ -16,6 +16,7 @@
 #include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
@@ -290,6 +291,11 @@ void ReplayScenario::PlaySaveAndWatch()
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
     ASSERT_TRUE(BattleReplayControl().IsPlaying());
+    // Both sides show their line, which a played-back match leaves empty.
+    for (int32_t side : {0, 1}) {
+        EXPECT_EQ(GetAppCredit().Side(side).state, CREDIT_SIDE_RECORD::kCustomTextState) << side;
+        EXPECT_EQ(GetAppCredit().Side(side).text, "") << side;
+    }
     ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(GetBattleStageIndex(), matchStage) << "the replay's stage";
     MatchPass played;
