@@ -162,25 +162,22 @@ TEST_F(MatchScenario, ThreeVersusMatchesCountThePlayersCharacterThreeTimes)
         EXPECT_EQ(uses(), before + match);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
         ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+        if (match == 3) break;
         ASSERT_TRUE(RunUntil(
             [] {
                 const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
                 return menu != nullptr && menu->windows[0].state == 3 && menu->windows[0].frame > 30;
             },
             4000));
-        if (match == 3) break;
         PressOn(0, host::kPadA);  // the first row: the same match again
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
         EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveRematch);
     }
-    // The third row: the title, on to the main menu. The versus pair's lines, which have no
-    // timer, end there: neither side is in play any more.
+    // Through the title to the main menu: the versus pair's lines, which have no timer, end on
+    // the title; neither side is in play any more.
     ASSERT_EQ(GetAppCredit().Side(0).state, CREDIT_SIDE_RECORD::kCustomTextState);
-    PressOn(0, host::kPadDown);
-    PressOn(0, host::kPadDown);
-    PressOn(0, host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 2000));
+    ASSERT_NO_FATAL_FAILURE(LeaveEndMenuForTheMainMenu());
     EXPECT_FALSE(GetAppCredit().IsAnySideActive());
     EXPECT_EQ(uses(), before + 3);
     CListCharaUsage usage;

@@ -247,28 +247,7 @@ void ReplayScenario::PlaySaveAndWatch()
     }
 
     // The end menu again: "main menu", and yes to the question.
-    ASSERT_TRUE(RunUntil(
-        [] {
-            const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
-            return m != nullptr && m->inputOn != 0 && m->windows[0].state == 3;
-        },
-        400));
-    PressOn(0, host::kPadDown);
-    PressOn(0, host::kPadDown);
-    PressOn(0, host::kPadA);
-    ASSERT_TRUE(RunUntil(
-        [] {
-            const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
-            return m != nullptr && m->confirm != nullptr && m->confirm->state == 2;
-        },
-        200));
-    PressOn(0, host::kPadUp);
-    PressOn(0, host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
-    ASSERT_EQ(GetSceneState().sceneId, kSceneTitle);
-    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }));
-    if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+    ASSERT_NO_FATAL_FAILURE(LeaveEndMenuForTheMainMenu());
     // The won match paid points, so the main menu first shows the points notice: a press closes it
     // and the menu saves the changed data before it offers its items.
     ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3 || CMainMenuCS::Instance().state == 7; }));
