@@ -174,11 +174,6 @@ TEST_F(MatchScenario, ThreeVersusMatchesCountThePlayersCharacterThreeTimes)
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
         EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveRematch);
     }
-    // Through the title to the main menu: the versus pair's lines, which have no timer, end on
-    // the title; neither side is in play any more.
-    ASSERT_EQ(GetAppCredit().Side(0).state, CREDIT_SIDE_RECORD::kCustomTextState);
-    ASSERT_NO_FATAL_FAILURE(LeaveEndMenuForTheMainMenu());
-    EXPECT_FALSE(GetAppCredit().IsAnySideActive());
     EXPECT_EQ(uses(), before + 3);
     CListCharaUsage usage;
     usage.Build();

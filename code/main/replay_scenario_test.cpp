@@ -246,8 +246,11 @@ void ReplayScenario::PlaySaveAndWatch()
         EXPECT_EQ(BattleReplayControl().replay.header.date[0], host::GetLocalTime().year);
     }
 
-    // The end menu again: "main menu", and yes to the question.
+    // The end menu again: "main menu", and yes to the question. The versus pair's lines, which
+    // have no timer, end on the title: neither side is in play any more.
+    ASSERT_EQ(GetAppCredit().Side(0).state, CREDIT_SIDE_RECORD::kCustomTextState);
     ASSERT_NO_FATAL_FAILURE(LeaveEndMenuForTheMainMenu());
+    EXPECT_FALSE(GetAppCredit().IsAnySideActive());
     // The won match paid points, so the main menu first shows the points notice: a press closes it
     // and the menu saves the changed data before it offers its items.
     ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3 || CMainMenuCS::Instance().state == 7; }));
