@@ -116,9 +116,6 @@ protected:
             if (ended) break;
             const uint16_t pad = scene == kSceneBattle || GetTalkManager() != nullptr ? ArcadePad(frame) : uint16_t(0);
             Step({pad});
-            // What the program's frame runs beside the scene switch: the credit lines count down
-            // (the continue screen's countdown follows them).
-            CAppCredit::Update();
         }
         ASSERT_TRUE(ended) << "the run did not come back to the single-player menu:" << ScenePath();
         // The points the run's stages paid are announced once, here.

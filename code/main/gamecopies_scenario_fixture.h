@@ -35,6 +35,7 @@
 #include "network/room/roombattle.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_storefront.h"
+#include "tools/sample_windemo.h"
 
 // The one limit of a copy's role test: each of its waits for other copies and for the game's
 // threads lasts until the mark or the state it waits for comes, or the other copy ended without
@@ -156,6 +157,8 @@ protected:
         AddStorefrontSampleData(data);
         // The stage list: the stage an online battle names must be one the copies can fight on.
         AddStageSampleData(data);
+        // The win quotes and the winner's demo the copies' battles end with.
+        AddWinDemoSampleData(data);
     }
     void SetUp() override
     {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlroutine.h"
@@ -61,6 +62,9 @@ protected:
         for (int32_t side : {0, 1}) GetProfileSelector(side) = CCardProfileSelector{};
         InitProfileSelectors();
         ResetSidePlayerRecords();
+        // A fresh program's sides have played no versus match: the series an earlier scenario
+        // counted would show in this one's credit lines.
+        for (int32_t side : {0, 1}) GetPcInfo(side).ClearMatchStatistics();
     }
     void TearDown() override
     {
@@ -96,6 +100,34 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
         EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
+    }
+
+    // From the end menu (once its window takes presses): "main menu", yes to the question, through
+    // the title to the main menu.
+    void LeaveEndMenuForTheMainMenu()
+    {
+        ASSERT_TRUE(RunUntil(
+            [] {
+                const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
+                return m != nullptr && m->inputOn != 0 && m->windows[0].state == 3 && m->windows[0].frame > 30;
+            },
+            4000));
+        PressOn(0, host::kPadDown);
+        PressOn(0, host::kPadDown);
+        PressOn(0, host::kPadA);
+        ASSERT_TRUE(RunUntil(
+            [] {
+                const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
+                return m != nullptr && m->confirm != nullptr && m->confirm->state == 2;
+            },
+            200));
+        PressOn(0, host::kPadUp);
+        PressOn(0, host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneTitle);
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }));
+        if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
     }
 
     // Versus the computer: the pad picks the sample fighter for both sides and the stage panel

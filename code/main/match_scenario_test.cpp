@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/scene/battle/battleintro.h"
 #include "code/scene/windemo/windemo.h"
 #include "code/scene/ranking/rankinglists.h"
@@ -20,6 +22,7 @@
 #include "code/btlbg/stagelist.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene/talkscene/talkscene.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
@@ -134,6 +137,12 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);
     EXPECT_EQ(w.Player(0).inUse, 0) << "leaving for the character select releases the battle";
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 5000));
+    // Each side's credit line counts the versus series: the computer's first win of one match.
+    const std::string oneWin = GetSysString(129);
+    ASSERT_FALSE(oneWin.empty());
+    for (int32_t side : {0, 1}) EXPECT_EQ(GetAppCredit().Side(side).state, CREDIT_SIDE_RECORD::kCustomTextState) << side;
+    EXPECT_EQ(GetAppCredit().Side(0).text, "0 " + oneWin + " (0/1)");
+    EXPECT_EQ(GetAppCredit().Side(1).text, "1 " + oneWin + " (1/1)");
     std::printf("longest frame from the versus screen to the character select: %.2f ms (scene %d after it)\n", longestFrameMs_,
                 longestFrameScene_);
     RecordProperty("LongestFrameMs", std::to_string(longestFrameMs_));

@@ -16,6 +16,7 @@
 #include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
@@ -245,29 +246,11 @@ void ReplayScenario::PlaySaveAndWatch()
         EXPECT_EQ(BattleReplayControl().replay.header.date[0], host::GetLocalTime().year);
     }
 
-    // The end menu again: "main menu", and yes to the question.
-    ASSERT_TRUE(RunUntil(
-        [] {
-            const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
-            return m != nullptr && m->inputOn != 0 && m->windows[0].state == 3;
-        },
-        400));
-    PressOn(0, host::kPadDown);
-    PressOn(0, host::kPadDown);
-    PressOn(0, host::kPadA);
-    ASSERT_TRUE(RunUntil(
-        [] {
-            const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
-            return m != nullptr && m->confirm != nullptr && m->confirm->state == 2;
-        },
-        200));
-    PressOn(0, host::kPadUp);
-    PressOn(0, host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
-    ASSERT_EQ(GetSceneState().sceneId, kSceneTitle);
-    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }));
-    if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+    // The end menu again: "main menu", and yes to the question. The versus pair's lines, which
+    // have no timer, end on the title: neither side is in play any more.
+    ASSERT_EQ(GetAppCredit().Side(0).state, CREDIT_SIDE_RECORD::kCustomTextState);
+    ASSERT_NO_FATAL_FAILURE(LeaveEndMenuForTheMainMenu());
+    EXPECT_FALSE(GetAppCredit().IsAnySideActive());
     // The won match paid points, so the main menu first shows the points notice: a press closes it
     // and the menu saves the changed data before it offers its items.
     ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3 || CMainMenuCS::Instance().state == 7; }));
@@ -290,6 +273,11 @@ void ReplayScenario::PlaySaveAndWatch()
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
     ASSERT_TRUE(BattleReplayControl().IsPlaying());
+    // Both sides show their line, which a played-back match leaves empty.
+    for (int32_t side : {0, 1}) {
+        EXPECT_EQ(GetAppCredit().Side(side).state, CREDIT_SIDE_RECORD::kCustomTextState) << side;
+        EXPECT_EQ(GetAppCredit().Side(side).text, "") << side;
+    }
     ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
     EXPECT_EQ(GetBattleStageIndex(), matchStage) << "the replay's stage";
     MatchPass played;

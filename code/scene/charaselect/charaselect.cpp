@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -173,6 +174,15 @@ void SetupControlTypes()
     }
 }
 
+// Each side's credit line on the screen: a versus series shows the sides' runs in it, every other
+// mode no line of its own.
+void SetCharaSelectCreditTexts()
+{
+    const int32_t mode = BattleMode();
+    if (mode == 1 || mode == 2) SetVersusCreditTexts();
+    else ClearCreditSideTexts();
+}
+
 void SetupCharaSelectScreen(bool withPreview)
 {
     if (withPreview) {
@@ -193,6 +203,8 @@ void SetupCharaSelectScreen(bool withPreview)
     InitCharaSelectTimer();
     g_work.setupFrames = 0;
     ResetFade();
+    GetAppCredit().SetCreditTextKind(1);
+    SetCharaSelectCreditTexts();
     g_lastCursorChara = {-1, -1};
     g_missionRates = MissionRateCache{};
     std::copy_n(StageBgmRecord(), CBgSelect::kRecordSize, GetBgSelect().flagSnapshot.begin());

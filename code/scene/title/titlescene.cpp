@@ -100,8 +100,13 @@ void EnterTitle(int32_t entry)
         TitleSetState(g_title, 4);
     }
     RefreshBattleHaltFlags();
-    // The credit lines stand low on the title, clear of its logo.
-    GetAppCredit().SetDisplayMode(kCreditLinesLow);
+    // No side is in play on the title: a line the last mode left (a versus pair's lines have no
+    // timer) would stay active and hold the end screens of the next run, which wait for both sides
+    // to be idle. The lines stand low, clear of the logo, and idle sides show the credit line.
+    CAppCredit& credit = GetAppCredit();
+    for (int32_t side : {0, 1}) credit.ResetSideState(side);
+    credit.SetDisplayMode(kCreditLinesLow);
+    credit.ShowCreditLine();
     scene.sceneFlag = 1;
     ApplyMenuMusicVolume();
     SetBgmLock(0);

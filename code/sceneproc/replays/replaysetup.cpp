@@ -5,6 +5,7 @@
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/btlfunc/info/btlstatus.h"
@@ -108,6 +109,10 @@ void SetupBattleFromReplay()
     GetBtlStatus().battleMode = 1;
     GetSceneState().entryParameter = 0;
     ChangeScene(kSceneVersusLoad);
+    // Both sides take their line, which a played-back match leaves empty: a line the last mode
+    // left must not stand over someone else's match.
+    for (int32_t side : {0, 1}) GetAppCredit().SetSideText(side);
+    SetVersusCreditTexts();
 }
 
 void SyncReplayMatchSetup(int32_t& stage, int32_t& music, const std::array<std::array<uint32_t, 8>, 2>* customColours)
