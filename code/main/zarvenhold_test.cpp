@@ -20,6 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Waits until `done` holds. The limit only ends a run that hangs: a loaded machine starts the
+// program slowly, so no wait here counts on its speed.
+template <typename Fn>
+bool WaitUntil(Fn done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,10 +93,26 @@ protected:
     bool WaitForInstanceSocket() const
     {
         const fs::path socket = runtime_ / "ZARVENHOLD.sock";
-        for (int i = 0; i < 1000 && !fs::exists(socket); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return fs::exists(socket);
+        return WaitUntil([&] { return fs::exists(socket); });
+    }
+
+    // Starts a copy that plays an idle pad script and waits for the script's first line on standard
+    // error: the copy then runs its frames, so start-up is over and its window and signal handling
+    // exist. False when it did not start or ended first.
+    bool StartFraming(host::ChildProcess& child, host::ProcessOptions options) const
+    {
+        const fs::path script = root_ / "idle.script";
+        std::ofstream(script, std::ios::binary) << "216000:-\n";
+        options.environment.emplace_back("ZV_PAD_SCRIPT", script.string());
+        options.timeoutMs = 600000;
+        if (!child.Start(options)) return false;
+        std::string log;
+        bool running = true;
+        WaitUntil([&] {
+            running = child.ReadStandardError(&log);
+            return !running || log.find("pad script: ") != std::string::npos;
+        });
+        return running && log.find("pad script: ") != std::string::npos;
     }
 
     fs::path program_;
@@ -102,9 +131,9 @@ TEST_F(ProgramRun, RunsFramesAndShutsDownWritingTheConfiguration)
     EXPECT_FALSE(result.timedOut) << result.standardError;
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_TRUE(fs::exists(data_ / "Save" / "zvhst.ini"));
-    // 30 frames at 60 Hz take half a second; start-up and shut-down add little.
+    // 30 frames at 60 Hz take at least half a second (the frame pacing); the options' time-out ends
+    // a run that hangs.
     EXPECT_GE(took, std::chrono::milliseconds(450));
-    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST_F(ProgramRun, ToolModeAndLobbyArgumentsStart)
@@ -130,18 +159,15 @@ TEST_F(ProgramRun, SecondCopyReportsAlreadyRunningAndEnds)
 {
     MakeSampleData();
     host::ChildProcess first;
-    ASSERT_TRUE(first.Start(Options(240)));
-    // Wait until the first copy holds the lock and listens.
-    const fs::path socket = runtime_ / "ZARVENHOLD.sock";
-    for (int i = 0; i < 500 && !fs::exists(socket); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(fs::exists(socket));
+    // The first copy runs its frames (it holds the lock and listens) until the test ends it.
+    ASSERT_TRUE(StartFraming(first, Options(60 * 60 * 10)));
+    ASSERT_TRUE(WaitForInstanceSocket());
 
     const host::ProcessResult second = host::RunProcess(Options(5));
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_NE(second.standardError.find("Error! Already running."), std::string::npos) << second.standardError;
 
+    ASSERT_TRUE(first.Signal(SIGTERM));
     const host::ProcessResult firstResult = first.Wait();
     EXPECT_EQ(firstResult.exitCode, 0) << firstResult.standardError;
 }
@@ -154,10 +180,8 @@ TEST_F(ProgramRun, HangUpAndTerminateCloseCleanlyAndSaveTheSettings)
     for (const int signalNumber : {SIGHUP, SIGTERM}) {
         fs::remove_all(data_ / "Save");
         host::ChildProcess child;
-        ASSERT_TRUE(child.Start(Options(60 * 60)));
-        ASSERT_TRUE(WaitForInstanceSocket()) << signalNumber;
         // Past start-up: the window and its signal handling exist.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(StartFraming(child, Options(60 * 60 * 10))) << signalNumber;
         ASSERT_TRUE(child.Signal(signalNumber));
         const host::ProcessResult result = child.Wait();
         EXPECT_FALSE(result.timedOut) << signalNumber;
@@ -438,10 +462,7 @@ public:
             options.timeoutMs = 120000;
             if (!server_.Start(options)) return false;
             const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            for (int i = 0; i < 500 && !fs::exists(socket); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (!fs::exists(socket)) return false;
+            if (!WaitUntil([&] { return fs::exists(socket); })) return false;
             name_ = ":" + std::to_string(n);
             return true;
         }
@@ -490,13 +511,12 @@ protected:
     std::pair<int, int> RunGameUntilWindowSize(std::pair<int, int> expected)
     {
         host::ChildProcess child;
-        EXPECT_TRUE(child.Start(OnDisplay(Options(60 * 60))));
-        EXPECT_TRUE(WaitForInstanceSocket());
+        EXPECT_TRUE(StartFraming(child, OnDisplay(Options(60 * 60 * 10))));
         std::pair<int, int> size{0, 0};
-        for (int i = 0; i < 100 && size != expected; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitUntil([&] {
             size = display_.WindowSize("ZARVENHOLD");
-        }
+            return size == expected;
+        });
         EXPECT_TRUE(child.Signal(SIGTERM));
         const host::ProcessResult result = child.Wait();
         EXPECT_EQ(result.exitCode, 0) << result.standardError;
