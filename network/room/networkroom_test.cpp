@@ -1077,7 +1077,14 @@ TEST(RoomJoin, TheReceiveThreadsAnswersAndTheNetworkFrameShareTheMemberRecords)
         });
     });
     for (; frames.load() < kFrames; ++frames) {
-        owner.As([] { PerFrameNetworkUpdate(); });
+        owner.As([] {
+            // The watch checks the members every 4th frame and latches the first room error (this
+            // owner has joined no room): here every frame checks them.
+            ConnectionWatch& watch = GetConnectionWatch();
+            watch.latchedError = 0;
+            watch.frameCounter = 3;
+            PerFrameNetworkUpdate();
+        });
         joiner.As([] { PumpSignaling(); });
     }
     receiver.join();
