@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "network/match/matchrecords.h"
@@ -17,6 +19,9 @@
 #include "network/room/sessionclientcontext.h"
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
+#include "platform/sessions/sessionusers_test.h"
+#include "platform/storefront/networkhub.h"
 #include "platform/storefront/accountcache.h"
 #include "platform/storefront/npaccount.h"
 
@@ -1026,6 +1031,68 @@ TEST(RoomJoin, WaitsEndInTheirErrors)
     room.SetState(3);
     room.StepRoomState();
     EXPECT_EQ(room.ErrorCode(), -983);
+}
+
+// The owner answers join requests on the receive thread, under the network mutex, and copies the
+// joiner's session record; the game thread's network frame meanwhile writes the same records (the
+// member check pings every reachable member and writes its line). Both sides keep to the network
+// mutex: a ThreadSanitizer build reports the copy as a race otherwise.
+TEST(RoomJoin, TheReceiveThreadsAnswersAndTheNetworkFrameShareTheMemberRecords)
+{
+    SessionTestWorld world;
+    SessionTestUser& owner = world.Add("owner");
+    SessionTestUser& joiner = world.Add("joiner");
+    const uint64_t joinerId = joiner.Id();
+    CConnectSessionMemberList& members = *owner.As([&] {
+        CConnectSessionMemberList& list = GetNetwork().Session().Members();
+        CSessionAccountEntry self{owner.Id(), 0, 0}, other{joinerId, 0, 0};
+        list.SetLocalMember(self, CNpOnlineId{});
+        EXPECT_TRUE(list.AddMember(self, CNpOnlineId{}));
+        EXPECT_TRUE(list.AddMember(other, CNpOnlineId{}));
+        EXPECT_EQ(list.SetMemberSignalingKey(joinerId), 0);
+        EXPECT_EQ(list.SetMemberPeerStateByKey(joinerId, 1), 0);
+        list.pingAll = 1;
+        StartConnectionWatch();
+        return &list;
+    });
+    CNetworkPlayerProfile profile;
+    CNetworkRoom room(&members, true);
+    room.SetLocalProfile(&profile);
+    room.Open(CNetworkRoom::kOpenOwner);
+
+    constexpr int kFrames = 200;
+    std::atomic<int> frames{0};
+    std::atomic<int> answers{0};
+    const uint32_t firstSequence = members.members[members.FindSessionMemberIndex(joinerId)].peerInfo.lineSpec.pingSequence;
+    std::thread receiver([&] {
+        owner.As([&] {
+            // Each pass frees the joiner's row, so that every answer connects it anew and copies
+            // its record.
+            do {
+                std::lock_guard lock(NetworkMutex());
+                room.Row(1).Reset();
+                ReceivedPacket request = Packet(JoinRequest(joinerId), joinerId);
+                if (room.AnswerJoinRequest(request)) ++answers;
+            } while (frames.load() < kFrames);
+        });
+    });
+    for (; frames.load() < kFrames; ++frames) {
+        owner.As([] {
+            // The watch checks the members every 4th frame and latches the first room error (this
+            // owner has joined no room): here every frame checks them.
+            ConnectionWatch& watch = GetConnectionWatch();
+            watch.latchedError = 0;
+            watch.frameCounter = 3;
+            PerFrameNetworkUpdate();
+        });
+        joiner.As([] { PumpSignaling(); });
+    }
+    receiver.join();
+    owner.As([] { ClearConnectionWatch(); });
+    EXPECT_GT(answers.load(), 0);
+    const int index = members.FindSessionMemberIndex(joinerId);
+    ASSERT_GE(index, 0);
+    EXPECT_NE(members.members[index].peerInfo.lineSpec.pingSequence, firstSequence) << "the member check pinged the joiner";
 }
 
 // ---- help text and player keys

@@ -50,7 +50,11 @@ JoinedRoomView ViewJoinedRoom(CNetwork& hub)
 WatchVerdict CheckMembers(CConnectSessionMemberList& members)
 {
     if (members.error != 0) return {kWatchMemberError, members.error};
-    members.UpdatePings();
+    {
+        // Pinging writes the members' line records, which the receive thread copies.
+        std::lock_guard lock(NetworkMutex());
+        members.UpdatePings();
+    }
     return {};
 }
 
@@ -134,9 +138,15 @@ int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room)
 void PerFrameNetworkUpdate()
 {
     if (CNetwork* hub = ActiveHub(); hub != nullptr) {
-        // Signaling channels 10/11, the message service and the hub's own status step.
-        hub->UpdateNetwork();
-        PumpPingTests();
+        {
+            // Signaling channels 10/11, the message service and the hub's own status step. The
+            // signaling events and the ping tests write the session member records, which the
+            // receive thread copies while it dispatches a packet under the network mutex (a join
+            // request, a match request). Nothing in these steps waits for the receive thread.
+            std::lock_guard lock(NetworkMutex());
+            hub->UpdateNetwork();
+            PumpPingTests();
+        }
         if (GetNetworkLayerStatus().serverWatch) ApplyServerConnectionState(hub->IsNetworkReachable());
         hub->Session().Update();
         // The online menus' search interval and the storefront overlay they may wait on.

@@ -222,10 +222,14 @@ void ResetVsOnlineStart()
 int32_t VsOnlineStartAnswer()
 {
     if (GetMatchStream().networkBattle == 0) return 1;
+    // A player match agrees through its room, which takes the room mutex. The room starts its
+    // matches while it holds that mutex, so the room mutex comes before the match mutex: the
+    // room's answer runs without the match mutex.
+    if (IsRoomBattle()) return RoomVsStartAnswer();
     std::lock_guard lock(MatchMutex());
     MatchSession& s = GetMatchSession();
-    // A player match agrees through its room; outside a room it starts at once.
-    if (s.onlineMode != 1) return IsRoomBattle() ? RoomVsStartAnswer() : 1;
+    // Outside a room a player match starts at once.
+    if (s.onlineMode != 1) return 1;
     if (!SendMatchSignalOnce(1)) return 0;
     if (!StepVersusConnectionWait(g_onlineStart.state)) return 0;
     // Connected: both players mark themselves ready and wait for each other (a side outside the

@@ -126,4 +126,16 @@ TEST_F(RoomVsStart, TheRoomMenuStartsAtOnceAndOtherStatesWait)
     EXPECT_EQ(VsOnlineStartAnswer(), 1);
 }
 
+// The room holds its mutex while it resets or starts the match session, which takes the match
+// mutex; the versus screen's answer passes the room's barrier under the room mutex, so it must not
+// hold the match mutex then. A ThreadSanitizer build reports the two orders as a potential deadlock.
+TEST_F(RoomVsStart, TheAnswerTakesTheRoomMutexWithoutHoldingTheMatchMutex)
+{
+    Enter(1);
+    EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    EXPECT_EQ(GetNetworkRoom().State(), 23) << "the answer passed the room's barrier";
+    GetNetworkRoom().RequestRoomReentry();
+    EXPECT_EQ(GetNetworkRoom().State(), 14) << "the room reset the match session on its way back";
+}
+
 }  // namespace
