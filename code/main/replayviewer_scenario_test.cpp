@@ -6,7 +6,9 @@
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/main/bootscenario_fixture.h"
+#include "code/main/drawntexts_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
@@ -172,6 +174,19 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(info.mode, 3);
     EXPECT_EQ(info.extraText, List().Text(19) != nullptr ? List().Text(19) : "");
     EXPECT_EQ(List().infoRecord.date[3], 1) << "the record read out of the selected replay: its day";
+    // Both players stand in the window as their avatars, each with its character's name.
+    {
+        CDrawnTextRecorder texts;
+        for (int f = 0; f < 2; ++f) Step();
+        for (size_t side = 0; side < 2; ++side) {
+            EXPECT_EQ(info.extraAvatars[side], &List().infoAvatars[side]) << side;
+            EXPECT_EQ(List().infoAvatars[side].character, 0) << side;
+            EXPECT_TRUE(List().infoAvatars[side].figure.set) << "side " << side << ": the avatar graphics";
+        }
+        const char* name = GetCharaDisplayName(0);
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(texts.Saw(name)) << "the character's name beside its avatar";
+    }
     Press(host::kPadDown);
     EXPECT_EQ(info.row, CReplayInfoDialog::kRowBack);
     Press(host::kPadA);

@@ -226,20 +226,23 @@ struct RoomSettingsSync {
 };
 
 // The lines one member sent for the room's message log, shown one at a time. An entry that
-// arrives while the slot it would take still waits to be shown is dropped.
+// arrives while the slot it would take still waits to be shown is dropped. The oldest line waits
+// until the member's profile has arrived, so that the log names its sender.
 struct RoomRelayRing {
     static constexpr int32_t kEntries = 64;
+    enum State : int32_t { kIdle = 1, kWaitingForProfile = 2, kReadyToShow = 3 };
     struct Entry {
         uint8_t full = 0;
         int32_t a = 0, b = 0;
     };
-    int32_t state = 1;
+    int32_t state = kIdle;
     int32_t write = 0, read = 0;
     std::array<Entry, kEntries> entries{};
 
     void Put(int32_t a, int32_t b);
     // The oldest line not shown yet: false when none waits.
     bool Take(int32_t* a, int32_t* b);
+    [[nodiscard]] bool HasWaitingLine() const { return entries[size_t(read)].full != 0; }
 };
 
 struct RoomKeyPress;
@@ -485,6 +488,9 @@ public:
     // The match's rule words and kind for the screens.
     [[nodiscard]] int32_t MatchKind() const { return matchKind_; }
     void SetMatchKind(int32_t kind) { matchKind_ = kind; }
+    // The coming battle keeps its two players (match kinds 2 and 3, the series goes on): they sit
+    // down ready, and the room screens take no pad input meanwhile.
+    [[nodiscard]] bool KeepsItsPlayers() const { return matchKind_ == 2 || matchKind_ == 3; }
     [[nodiscard]] bool CheckRoomMatchFlag() const;
     [[nodiscard]] bool IsWatchHandlingApplicable() const;
 
@@ -563,7 +569,8 @@ public:
     RoomMatchFlags& Flags() { return flags_; }
     RoomSettingsSync& SettingsSync() { return settingsSync_; }
     RoomRelayRing& RelayRing(int32_t member) { return relayRings_[size_t(member)]; }
-    // Each member's oldest waiting log line goes to the message log, one per member a frame.
+    // Each member's oldest waiting log line goes to the message log, one per member a frame, once
+    // the room holds that member's profile.
     void StepRelayRings();
     // A ready, sit-out or side request of the local member waits for the owner's answer.
     [[nodiscard]] bool RoomRequestPending() const;

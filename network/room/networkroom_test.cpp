@@ -1263,6 +1263,76 @@ TEST_F(RoomScenario, HellosProfilesSettingsReadyLimitBarrierResultAndALostMember
     current = saved;
 }
 
+// A member's log line arrives before its profile: the owner shows it only once the profile is
+// there, so that the log names the sender. A member that leaves takes its waiting lines along; a
+// later member in its row never shows them.
+TEST_F(RoomScenario, ALogLineWaitsForItsMembersProfile)
+{
+    struct Shown {
+        uint16_t member;
+        int32_t category, row, profileState;
+    };
+    static std::vector<Shown> shown;
+    shown.clear();
+    RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const RoomScreenHooks saved = hooks;
+    hooks.addRoomLogLine = [](const CNetworkRoom& room, uint16_t member, int32_t category, int32_t row) {
+        shown.push_back({member, category, row, room.Profile(member).infoState});
+    };
+    const auto arrive = [&](uint16_t member, int32_t category, int32_t row) {
+        const std::vector<uint8_t> line = Msg(101, {{4, uint64_t(category)}, {4, uint64_t(row)}});
+        ASSERT_TRUE(a_->ApplyRoomMessage(member, line.data(), line.size()));
+    };
+
+    ASSERT_NE(a_->Profile(1).infoState, 3);
+    arrive(1, 2, 5);
+    a_->StepRelayRings();
+    EXPECT_TRUE(shown.empty()) << "no line before the member's profile";
+    EXPECT_EQ(a_->RelayRing(1).state, RoomRelayRing::kWaitingForProfile);
+    // The hellos start the profile exchange; the line shows in the frame the profile arrives.
+    ASSERT_TRUE(b_->Row(1).BindLocal());
+    ASSERT_TRUE(c_->Row(2).BindLocal());
+    b_->SendMemberHello();
+    c_->SendMemberHello();
+    for (int frame = 0; frame < 8 && shown.empty(); ++frame) {
+        Frame();
+        a_->StepRelayRings();
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].member, 1);
+    EXPECT_EQ(shown[0].category, 2);
+    EXPECT_EQ(shown[0].row, 5);
+    EXPECT_EQ(shown[0].profileState, 3) << "shown with the profile in place";
+    EXPECT_EQ(a_->RelayRing(1).state, RoomRelayRing::kIdle);
+
+    // With the profile known, two lines show one a frame, in order.
+    arrive(1, 0, 1);
+    arrive(1, 0, 2);
+    a_->StepRelayRings();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].row, 1);
+    a_->StepRelayRings();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].row, 2);
+
+    // Member 2's profile is asked for again (as after a battle) and the member falls silent with
+    // a line waiting: the owner removes it, and the row's next profile shows nothing of it.
+    for (int frame = 0; frame < 6; ++frame) Frame();
+    a_->Profile(2).infoState = 0;
+    arrive(2, 1, 1);
+    for (int frame = 0; frame < 483 && a_->Row(2).InUse(); ++frame) {
+        Frame({2});
+        a_->StepRelayRings();
+    }
+    ASSERT_FALSE(a_->Row(2).InUse());
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_FALSE(a_->RelayRing(2).HasWaitingLine()) << "the leaver's line went with it";
+    a_->Profile(2).infoState = 3;
+    a_->StepRelayRings();
+    EXPECT_EQ(shown.size(), 3u);
+    hooks = saved;
+}
+
 }  // namespace
 
 // ---- after a match and back into the room

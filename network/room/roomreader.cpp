@@ -114,9 +114,14 @@ void CNetworkRoom::StepRelayRings()
 {
     const RoomScreenHooks& hooks = GetRoomScreenHooks();
     for (uint16_t member = 0; member < kRoomRows; ++member) {
+        RoomRelayRing& ring = relayRings_[member];
+        if (ring.state == RoomRelayRing::kIdle && ring.HasWaitingLine()) ring.state = RoomRelayRing::kWaitingForProfile;
+        if (ring.state == RoomRelayRing::kWaitingForProfile && profiles_[member].infoState == 3)
+            ring.state = RoomRelayRing::kReadyToShow;
+        if (ring.state != RoomRelayRing::kReadyToShow) continue;
         int32_t category = 0, row = 0;
-        if (!relayRings_[member].Take(&category, &row)) continue;
-        if (hooks.addRoomLogLine) hooks.addRoomLogLine(*this, member, category, row);
+        if (ring.Take(&category, &row) && hooks.addRoomLogLine) hooks.addRoomLogLine(*this, member, category, row);
+        ring.state = RoomRelayRing::kIdle;
     }
 }
 
@@ -190,6 +195,8 @@ void CNetworkRoom::RemoveLostMembers()
             flags_.startPending = 0;
         }
         profiles_[member].Clear();
+        // Its lines still waiting for its profile go with it: none shows under a later member's name.
+        relayRings_[member] = RoomRelayRing{};
         memberEntries_[member].Reset();
         memberListDirty_ = 1;
     }

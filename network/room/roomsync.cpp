@@ -167,6 +167,7 @@ bool CNetworkRoom::ApplyRoomMemberList(bytes::ByteReader& in)
         if (account != 0 && row.InUse() && row.IsLinkedTo(account)) continue;
         row.Reset();
         profiles_[size_t(m)].Clear();
+        relayRings_[size_t(m)] = RoomRelayRing{};
         memberEntries_[size_t(m)].Reset();
         entryBusy_[size_t(m)] = 0;
         memberListDirty_ = 1;

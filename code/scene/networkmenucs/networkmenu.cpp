@@ -632,6 +632,12 @@ bool StartNetworkMenu(NetworkMenuEntry entryKind, int32_t choice, int32_t invita
         if (choice != 0) FinishRoomMatchConnection();
         ResetOnlineBattlePlayers();
         sub = 1;
+        // The series goes on with the same two players: the room leads into the next battle, so
+        // the menu loads nothing and shows the shared now-loading display meanwhile.
+        if (GetNetworkRoom().KeepsItsPlayers()) {
+            display = 1;
+            SetNowLoadingPriority(kModeLoadingLayer);
+        }
         break;
     case NetworkMenuEntry::kRoomAfterWatching: sub = 1; break;
     case NetworkMenuEntry::kRoomAfterWatchReturn: display = 1; break;

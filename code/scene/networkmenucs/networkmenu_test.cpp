@@ -31,6 +31,7 @@
 #include "network/room/sessionsequence.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuloadingdisplay.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
@@ -169,6 +170,31 @@ TEST_F(NetworkMenuTest, BackFromARoomBattleBothBattlePlayersStartAfresh)
         GetNetworkMenu().state = OnlineMenuState::kIdle;
     }
     CPadJoinCheck::Instance().Suppressed() = 1;
+}
+
+// Back from a room battle whose series goes on with the same players (the room's match kinds 2
+// and 3), the menu loads nothing: the shared now-loading display shows on the mode's layer through
+// the opening fade. After any other battle the menu loads as usual behind its own loading screen.
+TEST_F(NetworkMenuTest, BackFromARoomBattleWhoseSeriesGoesOnTheNowLoadingDisplayShows)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    CNowLoading& loading = GetNowLoading();
+    for (const int32_t matchKind : {-1, 0, 1, 2, 3}) {
+        Clear();
+        GetNetworkRoom().SetMatchKind(matchKind);
+        loading.animationLayer = 0;
+        ASSERT_TRUE(StartNetworkMenu(NetworkMenuEntry::kAfterRoomMatch, 0, 0)) << matchKind;
+        const bool goesOn = matchKind == 2 || matchKind == 3;
+        EXPECT_EQ(menu.state, OnlineMenuState::kLoading) << matchKind;
+        EXPECT_EQ(GetNetworkMenuLoadingDisplayKind(), goesOn ? 1 : 0) << matchKind;
+        EXPECT_EQ(GetNetworkMenuLoadRecord().Status() != 0, !goesOn) << matchKind << ": the menu's load";
+        EXPECT_EQ(loading.animationLayer, goesOn ? 900 : 999) << matchKind;
+        if (!goesOn) continue;
+        UpdateNetworkMenuStateMachine();
+        EXPECT_EQ(menu.state, OnlineMenuState::kOpeningFade) << matchKind << ": the fade begins at once";
+        EXPECT_EQ(menu.ready, 0) << matchKind;
+    }
+    GetNetworkRoom().SetMatchKind(-1);
 }
 
 TEST_F(NetworkMenuTest, TheMenuMusicIsStoredWithRandomAndNoneExchanged)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -36,6 +38,15 @@ constexpr int32_t kCardDrop = 32, kCardsHeight = 248;
 // the versus picture between them.
 constexpr int32_t kMarkerXs[2] = {295, 857};
 constexpr int32_t kVersusX = 594, kVersusDrop = 56;
+// The avatars: each side's figure, its character name (the first side's ends at its x, the
+// second's starts there), the marker over the highlighted side, the versus picture between them;
+// they take this much height.
+constexpr int32_t kAvatarXs[2] = {530, 702}, kAvatarDrop = 64;
+constexpr int32_t kAvatarNameXs[2] = {522, 758}, kAvatarNameDrop = 76;
+constexpr int32_t kAvatarMarkerXs[2] = {458, 694};
+constexpr int32_t kAvatarVersusDrop = 48, kAvatarsHeight = 180;
+// The avatars' large figure.
+constexpr int32_t kAvatarPatternSet = 0;
 
 const ModeLayout& LayoutOf(int32_t mode)
 {
@@ -127,7 +138,8 @@ void DrawPlayerCard(const CReplayMatchInfo& record, int32_t side, std::array<uin
 
 }  // namespace
 
-void CReplayInfoDialog::Setup(const CReplayMatchInfo* record, int32_t newMode, bool allowSave, const char* extra)
+void CReplayInfoDialog::Setup(const CReplayMatchInfo* record, int32_t newMode, bool allowSave, const char* extra,
+                              const ReplayInfoAvatars& avatars)
 {
     Close();
     Reset();
@@ -135,6 +147,7 @@ void CReplayInfoDialog::Setup(const CReplayMatchInfo* record, int32_t newMode, b
     saveAllowed = allowSave;
     source = record;
     extraText = extra != nullptr ? extra : "";
+    extraAvatars = avatars;
     SetReplay(record);
     Open();
 }
@@ -162,6 +175,7 @@ void CReplayInfoDialog::Reopen()
 void CReplayInfoDialog::Close()
 {
     extraText.clear();
+    extraAvatars = {};
     row = 0;
     highlightShown = false;
 }
@@ -270,8 +284,8 @@ int32_t CReplayInfoDialog::PlayersTop() const
 std::array<int32_t, 3> CReplayInfoDialog::RowYs() const
 {
     int32_t y = PlayersTop();
-    // The players' part: two cards, or the avatars the viewer provides (none drawn yet).
-    if (!DrawsAvatars()) y += kCardDrop + kCardsHeight;
+    // The players' part: two cards, or the place of the avatars (kept also when none is lent).
+    y += DrawsAvatars() ? kAvatarsHeight : kCardDrop + kCardsHeight;
     y -= 16;
     std::array<int32_t, 3> ys{-1, -1, -1};
     for (int32_t r = 0; r < 3; ++r) {
@@ -319,6 +333,7 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
         }
         DrawReplayVersusPicture(kVersusX, cardY + kVersusDrop, layer);
     }
+    if (source != nullptr && DrawsAvatars()) DrawAvatars(PlayersTop(), layer);
     const std::array<int32_t, 3> ys = RowYs();
     for (size_t r = 0; r < 3; ++r) {
         if (ys[r] < 0) continue;
@@ -327,6 +342,26 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
     }
     const std::string& help = helpTexts_[size_t(HelpTextIndex())];
     DrawFontText(40, 680, help.c_str(), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
+}
+
+void CReplayInfoDialog::DrawAvatars(int32_t top, int32_t layer) const
+{
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    if (extraAvatars[0] != nullptr) DrawReplayVersusPicture(kVersusX, top + kAvatarVersusDrop, layer);
+    for (int32_t side = 0; side < 2; ++side) {
+        CNetworkAvatar* avatar = extraAvatars[size_t(side)];
+        if (avatar == nullptr) continue;
+        avatar->Draw(kAvatarXs[side], top + kAvatarDrop, kAvatarPatternSet, kWhite, layer);
+        const char* name = avatar->character >= 0 ? GetCharaDisplayName(uint32_t(avatar->character)) : nullptr;
+        if (name == nullptr) name = "";
+        const int32_t nameY = top + kAvatarNameDrop;
+        if (side == 0) DrawFontTextRight(kAvatarNameXs[0], nameY, name, nullptr, kWhite, layer, 0, 100, 100, -1);
+        else DrawFontText(kAvatarNameXs[1], nameY, name, nullptr, kWhite, layer, 0, 100, 100, -1);
+    }
+    if (highlightShown && HasHighlightSide()) {
+        const auto side = int32_t(source->highlightedSide);
+        DrawReplayMarker(kAvatarMarkerXs[side], top, side, layer);
+    }
 }
 
 ReplayInfoDialogInput ReplayInfoDialogInputOf(const CPadState& pad)

@@ -1,7 +1,8 @@
 // The centred window that describes one replay before it is watched or saved: the match date, the
-// uploader or the viewer's own text line, and up to three choices (save, watch, back). It shows a
-// replay match record in place, without copying it; its owner reads the two taken choices once the
-// window has finished closing.
+// uploader or the viewer's own text line, the two players (as player cards, or as the avatars the
+// replay viewer lends with their character names) and up to three choices (save, watch, back). It
+// shows a replay match record in place, without copying it; its owner reads the two taken choices
+// once the window has finished closing.
 #pragma once
 
 #include <array>
@@ -19,6 +20,11 @@ struct ReplayInfoDialogInput {
 };
 
 class CPadState;
+class CNetworkAvatar;
+
+// The two players' avatars an owner lends the dialog, set up in their looks (null: that side has
+// none). The owner keeps them alive while the dialog is set up with them.
+using ReplayInfoAvatars = std::array<CNetworkAvatar*, 2>;
 // The dialog's input out of a pad snapshot the owner has read.
 [[nodiscard]] ReplayInfoDialogInput ReplayInfoDialogInputOf(const CPadState& pad);
 
@@ -32,7 +38,8 @@ public:
 
     // Modes: 0 the profile board with saving, 1 and 2 without, 3 the replay viewer with its own
     // text line, 4 the replay viewer without.
-    void Setup(const CReplayMatchInfo* source, int32_t mode, bool saveAllowed, const char* extraText);
+    void Setup(const CReplayMatchInfo* source, int32_t mode, bool saveAllowed, const char* extraText,
+               const ReplayInfoAvatars& avatars = {});
     void SetReplay(const CReplayMatchInfo* source);
     void Open();
     // Opens again on the kept record with the choices cleared (after a save or a playback).
@@ -65,11 +72,14 @@ public:
     int32_t mode = 0;
     const CReplayMatchInfo* source = nullptr;
     std::string extraText;
+    ReplayInfoAvatars extraAvatars{};
 
 private:
     void StartClosing();
     void MoveRow(int32_t step);
     void DrawContent(int32_t layer) const;
+    // The lent avatars with their character names and the versus picture, below the players' top.
+    void DrawAvatars(int32_t top, int32_t layer) const;
 
     // The rows' texts (save, watch, back) and the two help lines. No table of the data names them,
     // so they stay empty: the rows are places for the cursor.

@@ -119,6 +119,16 @@ std::string CReplayPlayerInfo::Name() const
     return std::string(reinterpret_cast<const char*>(name.data()), bytes::FieldLength(name.data(), name.size()));
 }
 
+CNetworkCharaRecord CReplayPlayerInfo::AvatarLook() const
+{
+    // The custom values are the 64-bit value's two halves, low first, then the four words.
+    const int32_t values[6] = {int32_t(uint32_t(avatarValue)), int32_t(uint32_t(avatarValue >> 32)), int32_t(avatarValues[0]),
+                               int32_t(avatarValues[1]),        int32_t(avatarValues[2]),           int32_t(avatarValues[3])};
+    CNetworkCharaRecord look;
+    look.Set(int32_t(avatarKind), values);
+    return look;
+}
+
 void CReplayPlayerInfo::SetName(const std::string& text)
 {
     name.fill(0);

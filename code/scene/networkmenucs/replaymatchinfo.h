@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+#include "network/profile/networkprofile.h"
+
 // A date and time as the records store it: year, month, day of week (0 Sunday), day, hour,
 // minute, second, milliseconds.
 using ReplayRecordTime = std::array<uint16_t, 8>;
@@ -39,6 +41,8 @@ struct CReplayPlayerInfo {
     [[nodiscard]] std::string Name() const;
     // Copies the text cut to 31 bytes, zero-filled to the field.
     void SetName(const std::string& text);
+    // The look the player's avatar wears: the colour number and the six custom colour values.
+    [[nodiscard]] CNetworkCharaRecord AvatarLook() const;
 };
 
 struct CReplayMatchInfo {

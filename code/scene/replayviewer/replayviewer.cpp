@@ -158,11 +158,14 @@ const char* CReplayViewerList::Text(int32_t n) const
 void CReplayViewerList::Release()
 {
     loader_.Join();
+    infoDialog.Close();
+    infoDialog.Reset();
+    // The avatars borrow the online menu's avatar graphics: they let go before those are released.
+    for (CNetworkAvatar& avatar : infoAvatars) avatar.Release();
     // Only the viewer's groups go: the list is the one its loader walked (none when embedded).
     if (!embedded) GetNetworkMenuResourceData().Release(3, 0);
     textPresent.fill(false);
     dialog.Reset();
-    infoDialog.Reset();
     if (playChosen == 0) FreeReplayRecordBuffer();
 }
 
@@ -194,7 +197,11 @@ void CReplayViewerList::OpenInfoDialog()
     infoRecord = ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize));
     const int32_t kind = infoRecord.kind;
     const int32_t mode = kind == 100 || kind == 101 || kind == 103 ? 2 : kind == 102 ? 4 : 3;
-    infoDialog.Setup(&infoRecord, mode, false, Text(kTextLocalSide1));
+    for (size_t side = 0; side < 2; ++side) {
+        const CReplayPlayerInfo& player = infoRecord.players[side];
+        infoAvatars[side].Setup(int32_t(player.chara), player.AvatarLook());
+    }
+    infoDialog.Setup(&infoRecord, mode, false, Text(kTextLocalSide1), {&infoAvatars[0], &infoAvatars[1]});
     helpBarOpen = 0;
     SetState(4);
 }

@@ -11,6 +11,7 @@
 
 #include "code/scene/networkmenucs/replayinfodialog.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/loading/sceneloader.h"
@@ -57,10 +58,11 @@ public:
     int32_t frameCounter = 0;
     uint8_t* recordToDelete = nullptr;
     CSceneMessageDlg dialog;
-    // The replay's information with the choice to play it.
-    // The selected replay described before it is played, and the record it reads.
+    // The selected replay described before it is played, the record it reads and the two players'
+    // avatars it shows.
     CReplayInfoDialog infoDialog;
     CReplayMatchInfo infoRecord;
+    std::array<CNetworkAvatar, 2> infoAvatars;
     // Cursor: 1 appearing, 2 shown, 3 hiding, 4 hidden; y moves over 5 frames, alpha rises over 7.
     struct Cursor {
         int32_t state = 4;

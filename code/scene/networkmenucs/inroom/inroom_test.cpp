@@ -453,7 +453,9 @@ TEST_F(InRoom, AMembersMessageBecomesALogLineAndAnUnknownOneNothing)
     table.categoryCount = 1;
     table.categories[0].messageCount = 1;
     std::snprintf(table.categories[0].messages[0].text, sizeof table.categories[0].messages[0].text, "hello");
+    // Member 1's profile has arrived: its lines show at once.
     std::snprintf(Room().Profile(1).name, sizeof Room().Profile(1).name, "B");
+    Room().Profile(1).infoState = 3;
     RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 0}, {4, 0}}));
     RoomLoopback::Deliver(1, RoomTestMessage(101, {{4, 3}, {4, 0}}));
     // The room's update moves one line of each member's ring a frame, with or without its screen.

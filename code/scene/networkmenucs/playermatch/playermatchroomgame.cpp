@@ -152,7 +152,7 @@ public:
     {
         // The after-match question and the windows over the room take the pad while they are open.
         CNetworkRoom& room = GetNetworkRoom();
-        const bool roomBlocks = room.AfterMatchSubstate() != 0 || room.MatchKind() == 2 || room.MatchKind() == 3 ||
+        const bool roomBlocks = room.AfterMatchSubstate() != 0 || room.KeepsItsPlayers() ||
                                 room.Flags().inTraining != 0;
         return roomBlocks || IsRoomOverlayOpen();
     }
