@@ -43,6 +43,11 @@ protected:
     void EnterVersusSelect(bool againstComputer = false)
     {
         EnterMainMenuFromBoot();
+        EnterVersusSelectFromMainMenu(againstComputer);
+    }
+    // The same from the main menu on.
+    void EnterVersusSelectFromMainMenu(bool againstComputer = false)
+    {
         for (int i = 0; i < 6; ++i) Step();
         Press(host::kPadDown);
         for (int i = 0; i < 6; ++i) Step();

@@ -62,10 +62,15 @@ protected:
     static CNetworkMenu& Menu() { return GetNetworkMenu(); }
     static int32_t Dialog() { return GetNetworkCommonDialog().messageNumber; }
 
-    // From the main menu, "Online", until the scene has taken its entry.
+    // Boot to the main menu, "Online", until the scene has taken its entry.
     void EnterOnline()
     {
         ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+        EnterOnlineFromMainMenu();
+    }
+    // The same from the main menu on.
+    void EnterOnlineFromMainMenu()
+    {
         for (int i = 0; i < 2; ++i) {
             Press(host::kPadDown);
             for (int f = 0; f < 8; ++f) Step();

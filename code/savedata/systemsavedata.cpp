@@ -1,6 +1,7 @@
 #include "code/savedata/systemsavedata.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "code/loadcharaset/btlcharatbl.h"
@@ -20,7 +21,8 @@ constexpr uint32_t kGalleryLowFlags = 3072;
 constexpr uint32_t kGalleryFlags = 5120;
 
 int32_t g_currentLanguage = 1;
-int32_t g_pickedVoice = 0;
+// Drawn on the loader threads of the screens that apply the system voice, read by the frame.
+std::atomic<int32_t> g_pickedVoice{0};
 SystemVoiceOwnerFn g_voiceOwner = nullptr;
 uint8_t g_colorLists[28][42];
 

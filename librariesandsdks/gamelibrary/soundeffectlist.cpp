@@ -56,6 +56,55 @@ void StopOrFade(CSoundEffect_Element& element, int32_t frames)
     }
 }
 
+bool AnyPlaying(const CSEff_ElementList& list)
+{
+    return std::any_of(list.elements.begin(), list.elements.end(), [](const auto& e) { return e && e->IsPlaying(); });
+}
+
+// A list taken out is kept until the frame's sound step finds it silent (the frame may hold one
+// of its elements until then). With `stop` its sounds stop now; else a sound that plays runs to
+// its end, but a looping one, which would never end, stops.
+void Retire(std::unique_ptr<CSEff_ElementList> list, bool stop)
+{
+    for (const auto& element : list->elements) {
+        if (!element) continue;
+        const CDSoundBuffer* buffer = element->GetBuffer();
+        if (stop || (buffer != nullptr && buffer->GetLoop() != 0)) element->StopNow();
+    }
+    list->index = -1;
+    Manager().retired.push_back(std::move(list));
+}
+
+// Takes the lists of that name out and retires them; the lists after them and the queued
+// requests follow the renumbering. 0 when there were no lists at all, else 1.
+int TakeOutLists(const char* name, bool stop)
+{
+    const ListsGuard guard(ListsLock());
+    auto& lists = Manager().lists;
+    if (lists.empty()) return 0;
+    for (size_t i = lists.size(); i-- > 0;) {
+        if (name == nullptr || lists[i]->name != name) continue;
+        std::unique_ptr<CSEff_ElementList> taken = std::move(lists[i]);
+        lists.erase(lists.begin() + ptrdiff_t(i));
+        Retire(std::move(taken), stop);
+    }
+    // Requests name their list by index: those of a removed list go, the others follow the
+    // renumbering.
+    std::vector<int32_t> newIndex(lists.size() + Manager().lists.capacity(), -1);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (size_t(lists[i]->index) < newIndex.size()) newIndex[size_t(lists[i]->index)] = int32_t(i);
+        lists[i]->index = int32_t(i);
+    }
+    auto& queue = Manager().playQueue;
+    for (SE_PLAY_REQUEST& request : queue) {
+        request.listIndex = request.listIndex >= 0 && size_t(request.listIndex) < newIndex.size()
+                                ? newIndex[size_t(request.listIndex)]
+                                : -1;
+    }
+    std::erase_if(queue, [](const SE_PLAY_REQUEST& r) { return r.listIndex < 0; });
+    return 1;
+}
+
 // The byte position a late start skips to: the frames between the simulated request and the
 // start, as whole sample frames of the buffer; nullopt when a one-shot would already be over.
 std::optional<uint32_t> LateStartPosition(const CDSoundBuffer& buffer, int32_t frames)
@@ -160,7 +209,7 @@ void CSoundEffect_Element::ApplyCategoryVolume()
 
 void CSoundEffect_Element::PlayAsVoice()
 {
-    SetVolume(Manager().mute != 0 ? 0 : Manager().volumes[kVoiceType]);
+    SetVolume(CSoundEffect_Manager::GetCategoryVolume(kVoiceType));
     type = 0;
     category = 0;
     Play();
@@ -306,7 +355,7 @@ CSEff_ElementList* CSoundEffect_Manager::AddList(const char* name)
 CSEff_ElementList* CSoundEffect_Manager::ReplaceList(std::unique_ptr<CSEff_ElementList> list)
 {
     const ListsGuard guard(ListsLock());
-    RemoveList(list->name.c_str());
+    TakeOutLists(list->name.c_str(), false);
     list->index = int32_t(Manager().lists.size());
     Manager().lists.push_back(std::move(list));
     return Manager().lists.back().get();
@@ -314,27 +363,7 @@ CSEff_ElementList* CSoundEffect_Manager::ReplaceList(std::unique_ptr<CSEff_Eleme
 
 int CSoundEffect_Manager::RemoveList(const char* name)
 {
-    const ListsGuard guard(ListsLock());
-    auto& lists = Manager().lists;
-    if (lists.empty()) return 0;
-    for (size_t i = lists.size(); i-- > 0;) {
-        if (name != nullptr && lists[i]->name == name) lists.erase(lists.begin() + ptrdiff_t(i));
-    }
-    // Requests name their list by index: those of a removed list go, the others follow the
-    // renumbering.
-    std::vector<int32_t> newIndex(lists.size() + Manager().lists.capacity(), -1);
-    for (size_t i = 0; i < lists.size(); ++i) {
-        if (size_t(lists[i]->index) < newIndex.size()) newIndex[size_t(lists[i]->index)] = int32_t(i);
-        lists[i]->index = int32_t(i);
-    }
-    auto& queue = Manager().playQueue;
-    for (SE_PLAY_REQUEST& request : queue) {
-        request.listIndex = request.listIndex >= 0 && size_t(request.listIndex) < newIndex.size()
-                                ? newIndex[size_t(request.listIndex)]
-                                : -1;
-    }
-    std::erase_if(queue, [](const SE_PLAY_REQUEST& r) { return r.listIndex < 0; });
-    return 1;
+    return TakeOutLists(name, true);
 }
 
 int32_t CSoundEffect_Manager::RemoveAllLists()
@@ -343,7 +372,22 @@ int32_t CSoundEffect_Manager::RemoveAllLists()
     ClearPlayRecords();
     const int32_t count = int32_t(Manager().lists.size());
     Manager().lists.clear();
+    Manager().retired.clear();
     return count;
+}
+
+void CSoundEffect_Manager::RetireElement(std::unique_ptr<CSoundEffect_Element> element)
+{
+    if (!element) return;
+    auto holder = std::make_unique<CSEff_ElementList>();
+    holder->elements.push_back(std::move(element));
+    const ListsGuard guard(ListsLock());
+    Retire(std::move(holder), false);
+}
+
+std::unique_lock<std::recursive_mutex> CSoundEffect_Manager::Lock()
+{
+    return std::unique_lock<std::recursive_mutex>(ListsLock());
 }
 
 void CSoundEffect_Manager::ClearPlayRecords()
@@ -515,6 +559,11 @@ void CSoundEffect_Manager::StopAll()
 {
     const ListsGuard guard(ListsLock());
     for (size_t i = 0; i < Manager().lists.size(); ++i) FadeOutList(int32_t(i), -1, 0);
+    for (const auto& list : Manager().retired) {
+        for (const auto& element : list->elements) {
+            if (element) element->StopNow();
+        }
+    }
     ClearPlayRecords();
     if (Manager().device != nullptr) Manager().device->ReleaseDuplicates();
     SeFadesReset();
@@ -523,9 +572,12 @@ void CSoundEffect_Manager::StopAll()
 void CSoundEffect_Manager::SetCategoryVolume(int32_t volume, int32_t type)
 {
     const ListsGuard guard(ListsLock());
-    for (const auto& list : Manager().lists) {
-        for (const auto& element : list->elements) {
-            if (element && (type < 0 || element->volumeType == type)) element->SetVolume(volume);
+    // A retired sound still playing to its end follows the volume too.
+    for (const auto* group : {&Manager().lists, &Manager().retired}) {
+        for (const auto& list : *group) {
+            for (const auto& element : list->elements) {
+                if (element && (type < 0 || element->volumeType == type)) element->SetVolume(volume);
+            }
         }
     }
     if (type >= 0 && type < 8) Manager().volumes[type] = volume;
@@ -533,6 +585,7 @@ void CSoundEffect_Manager::SetCategoryVolume(int32_t volume, int32_t type)
 
 int32_t CSoundEffect_Manager::GetCategoryVolume(int32_t type)
 {
+    const ListsGuard guard(ListsLock());
     if (Manager().mute != 0 || type < 0 || type >= 8) return 0;
     return Manager().volumes[type];
 }
@@ -585,25 +638,32 @@ void UpdateSoundEffects()
     }
     m.playQueue.clear();
     if (m.fadeHold == 0) {
-        for (const auto& list : m.lists) {
-            for (const auto& element : list->elements) {
-                if (!element || element->fadeTotal <= 0) continue;
-                element->fadeLeft = int16_t(element->fadeLeft - 1);
-                if (element->fadeLeft > 0) {
-                    element->SetVolume(element->currentVolume);
-                } else {
-                    element->StopNow();
+        for (const auto* group : {&m.lists, &m.retired}) {
+            for (const auto& list : *group) {
+                for (const auto& element : list->elements) {
+                    if (!element || element->fadeTotal <= 0) continue;
+                    element->fadeLeft = int16_t(element->fadeLeft - 1);
+                    if (element->fadeLeft > 0) {
+                        element->SetVolume(element->currentVolume);
+                    } else {
+                        element->StopNow();
+                    }
                 }
             }
         }
     }
+    // This step runs on the frame's thread between its uses of elements: a retired list none of
+    // whose sounds plays can go.
+    std::erase_if(m.retired, [](const auto& list) { return !AnyPlaying(*list); });
     if (m.device != nullptr) m.device->SweepDuplicates();
 }
 
 void SetSeCategoryVolumes(std::span<const SeVolumePair> pairs)
 {
+    const bool allowed = IsSoundAllowed();
+    const ListsGuard guard(ListsLock());
     for (const SeVolumePair& pair : pairs) CSoundEffect_Manager::SetCategoryVolume(pair.volume, pair.type);
-    Manager().mute = IsSoundAllowed() ? 0 : 1;
+    Manager().mute = allowed ? 0 : 1;
 }
 
 int32_t ReloadSeList(const char* name)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,10 +100,14 @@ struct SE_PLAY_REQUEST {
 
 // The one global manager's data. Loader threads build and reload lists while the frame plays
 // and fades their sounds: the manager's calls take its lock around every walk of the lists.
+// A list that is removed or replaced is retired rather than deleted: the frame may still hold
+// one of its elements, so only the frame's own sound step deletes it, once none of its sounds
+// plays any more.
 struct SoundEffectManagerState {
     CDSoundDevice* device = nullptr;
     uint8_t fadeHold = 0;
     std::vector<std::unique_ptr<CSEff_ElementList>> lists;
+    std::vector<std::unique_ptr<CSEff_ElementList>> retired;
     std::vector<SE_PLAY_REQUEST> playQueue;
     int32_t mute = 0;
     int32_t volumes[8] = {};
@@ -128,10 +133,20 @@ public:
     static CSEff_ElementList* GetList(const char* name);
     static CSoundEffect_Element* GetElement(const char* name, int32_t n);
     static CSEff_ElementList* AddList(const char* name);
-    // Puts a list built elsewhere (by a loader thread) in place of any list of its name.
+    // Puts a list built elsewhere (by a loader thread) in place of any list of its name. The old
+    // list is retired: a sound of it that plays runs to its end (a looping one stops now).
     static CSEff_ElementList* ReplaceList(std::unique_ptr<CSEff_ElementList> list);
+    // Takes the lists of that name out and stops their sounds; they are retired.
     static int RemoveList(const char* name);
+    // Deletes every list, retired ones included, at once: only for the thread that runs the
+    // frames, when no element is held (the end of the sound system).
     static int32_t RemoveAllLists();
+    // Retires an element kept outside the lists (the menus' sample line) that a loader thread
+    // replaces: it plays to its end like a replaced list's sounds and the frame deletes it.
+    static void RetireElement(std::unique_ptr<CSoundEffect_Element> element);
+    // The manager's lock, for code that keeps an element of its own which a loader thread may
+    // replace, and uses it while the frame plays it.
+    [[nodiscard]] static std::unique_lock<std::recursive_mutex> Lock();
     static void ClearPlayRecords();
     static void HoldFades() { GetSoundEffectManagerState().fadeHold = 1; }
     static void ResumeFades() { GetSoundEffectManagerState().fadeHold = 0; }
@@ -154,8 +169,9 @@ public:
     static void EndResimulation();
 };
 
-// The per-frame step: queued requests start by their category rules, fade-outs advance,
-// finished duplicates are swept.
+// The per-frame step, on the thread that runs the frames: queued requests start by their
+// category rules, fade-outs advance, finished duplicates are swept and retired lists whose sounds
+// have ended are deleted.
 void UpdateSoundEffects();
 struct SeVolumePair {
     int32_t type;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -312,6 +313,109 @@ TEST_F(SoundManagerTest, RemovingAListRenumbersTheOthersAndTheirRequests)
     EXPECT_TRUE(c->IsPlaying());
     EXPECT_EQ(CSoundEffect_Manager::RemoveAllLists(), 2);
     EXPECT_EQ(CSoundEffect_Manager::RemoveList("b"), 0);
+}
+
+TEST_F(SoundManagerTest, AReplacedListPlaysOnUntilItsSoundEndsAndOnlyTheFrameStepDeletesIt)
+{
+    SoundEffectManagerState& m = GetSoundEffectManagerState();
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+    CSoundEffect_Element* voice = AddElement(*list, 251, 0.5f, 441);
+    CSoundEffect_Element* loop = AddElement(*list, 252, 0.125f, 441);
+    loop->GetBuffer()->SetLoop(1);
+    voice->Play();
+    loop->Play();
+
+    // A loader thread puts the list's new form in place while the frame holds both elements.
+    auto replacement = std::make_unique<CSEff_ElementList>();
+    replacement->name = "normal_se";
+    AddElement(*replacement, 251, 0.25f, 441);
+    CSoundEffect_Manager::ReplaceList(std::move(replacement));
+    EXPECT_NE(CSoundEffect_Manager::GetElement("normal_se", 251), voice);
+    EXPECT_TRUE(voice->IsPlaying()) << "the line that plays runs to its end";
+    EXPECT_FALSE(loop->IsPlaying()) << "a loop would never end: it stops";
+    EXPECT_NEAR(RenderLeft(1)[0], 0.5f, 1e-3);
+    UpdateSoundEffects();
+    ASSERT_EQ(m.retired.size(), 1u) << "still heard: kept";
+    CSoundEffect_Manager::SetCategoryVolume(5000, 0);
+    EXPECT_NEAR(RenderLeft(1)[0], 0.5f * Gain(5000), 1e-3) << "a volume change reaches it";
+    RenderLeft(441);
+    EXPECT_FALSE(voice->IsPlaying());
+    UpdateSoundEffects();
+    EXPECT_TRUE(m.retired.empty()) << "ended: the frame step deletes it";
+
+    // Removing a list stops its sounds at once; the element stays readable until the step.
+    CSoundEffect_Element* next = CSoundEffect_Manager::GetElement("normal_se", 251);
+    ASSERT_NE(next, nullptr);
+    next->Play();
+    EXPECT_EQ(CSoundEffect_Manager::RemoveList("normal_se"), 1);
+    EXPECT_FALSE(next->IsPlaying());
+    EXPECT_EQ(m.retired.size(), 1u);
+    UpdateSoundEffects();
+    EXPECT_TRUE(m.retired.empty());
+
+    // An element of its own handed over plays on, and StopAll silences it like the lists.
+    auto own = std::make_unique<CSoundEffect_Element>();
+    ASSERT_EQ(own->LoadFromMemory(LevelWav(0.5f, 441)), 1);
+    own->Play();
+    CSoundEffect_Element* held = own.get();
+    CSoundEffect_Manager::RetireElement(std::move(own));
+    EXPECT_TRUE(held->IsPlaying());
+    CSoundEffect_Manager::StopAll();
+    EXPECT_FALSE(held->IsPlaying());
+    UpdateSoundEffects();
+    EXPECT_TRUE(m.retired.empty());
+}
+
+TEST_F(SoundManagerTest, ALoaderReplacingTheListWhileTheFramePlaysItLeavesEveryHeldElementLive)
+{
+    // The frame plays, fades and holds elements of the list while a loader thread builds the
+    // list again and again; each element the frame took stays usable until its own sound step.
+    // (The ThreadSanitizer and AddressSanitizer builds see what a plain build cannot.)
+    const std::vector<uint8_t> wav = LevelWav(0.25f, 441);
+    const auto build = [&wav] {
+        auto list = std::make_unique<CSEff_ElementList>();
+        list->name = "normal_se";
+        for (int32_t n = 0; n < 4; ++n) {
+            auto element = std::make_unique<CSoundEffect_Element>();
+            element->category = n == 0 ? 0 : -1;
+            element->LoadFromMemory(wav);
+            list->Set(n, std::move(element));
+        }
+        return list;
+    };
+    CSoundEffect_Manager::ReplaceList(build());
+    constexpr int kReplacements = 200;
+    std::atomic<int> replaced{0};
+    std::thread loader([&] {
+        for (int i = 0; i < kReplacements; ++i) {
+            CSoundEffect_Manager::ReplaceList(build());
+            replaced.store(i + 1);
+        }
+    });
+    int frames = 0;
+    // The frame runs until the loader has finished, and at least a few frames after its start.
+    while (replaced.load() < kReplacements || frames < 10) {
+        {
+            const auto lock = CSoundEffect_Manager::Lock();
+            CSoundEffect_Element* held = CSoundEffect_Manager::GetElement("normal_se", frames % 4);
+            EXPECT_NE(held, nullptr);
+            if (held != nullptr) held->nomute = 1;
+        }
+        CSoundEffect_Element* seen = CSoundEffect_Manager::GetElement("normal_se", 1);
+        CSoundEffect_Manager::PlaySystemSe(0);
+        CSoundEffect_Manager::Play("normal_se", 2);
+        CSoundEffect_Manager::StopElements("normal_se", 3, 2);
+        if (seen != nullptr) (void)seen->IsPlaying();  // held across the loader's replacements
+        RenderLeft(64);
+        UpdateSoundEffects();
+        ++frames;
+    }
+    loader.join();
+    UpdateSoundEffects();
+    EXPECT_EQ(CSoundEffect_Manager::GetList("normal_se")->CountElements(), 4);
+    RenderLeft(441);
+    UpdateSoundEffects();
+    EXPECT_TRUE(GetSoundEffectManagerState().retired.empty());
 }
 
 TEST_F(SoundManagerTest, RequestIsHeardThroughTheDiskDriver)

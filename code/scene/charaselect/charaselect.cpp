@@ -40,6 +40,7 @@
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -185,6 +186,8 @@ void SetCharaSelectCreditTexts()
 
 void SetupCharaSelectScreen(bool withPreview)
 {
+    // The set the loader applied is the one the system sound list now holds.
+    SelectSystemVoiceEntry();
     if (withPreview) {
         for (CSelPreviewRecord& r : g_work.previewPair) r = CSelPreviewRecord{};
         g_work.previews = std::make_unique<CSelPreviewPair>();
@@ -921,6 +924,7 @@ CCSelResourceThread::~CCSelResourceThread()
 
 int CCSelResourceThread::Run()
 {
+    ApplySystemVoiceSetting(g_work.keepVoicePick);
     ShowSystemPlate();
     g_work.anim = std::make_unique<CSel_PAni>();
     g_work.colorList = std::make_unique<COLOR_LIST_PANEL>();

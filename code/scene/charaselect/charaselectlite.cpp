@@ -13,6 +13,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/loading/sceneloader.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -27,7 +28,7 @@ class CCSelLightResourceThread : public CSceneResourceThread {
 protected:
     int Run() override
     {
-        PickRandomSystemVoice();
+        ApplySystemVoiceSetting(0);
         SetResult(1);
         return 1;
     }
@@ -147,7 +148,12 @@ void LightSelectStep()
     case 1:
         // A loader that could not start is not running either: the scene goes on at once.
         if (g_loader != nullptr && g_loader->IsRunning() != 0) break;
-        if (g_loader != nullptr) g_loader->Join();
+        if (g_loader != nullptr) {
+            g_loader->Join();
+            // Recorded as the set the system sound list holds, so the next screen's loader
+            // reloads when its pick differs from this one.
+            SelectSystemVoiceEntry();
+        }
         CSoundEffect_Manager::ResumeFades();
         SetState(2);
         break;

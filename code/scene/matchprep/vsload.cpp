@@ -33,6 +33,7 @@
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/sceneproc/replays/replaysetup.h"
 #include "code/scene/talkscene/talkscene.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "code/sceneproc/sound/volumes.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -60,6 +61,7 @@ int32_t RunResourceJob()
 {
     BuildMatchCharaList(g_vsLoadList);
     MakeTempPlayerSeLists(g_vsLoadList);
+    ApplySystemVoiceSetting(0);
     BuildVsScreenStatusFromList(g_vsLoadList, OnlineBattleStage(GetBattleStageIndex()));
     if (g_control.quickLoad == 0) {
         g_control.timeOut = 0;
@@ -330,6 +332,8 @@ int VsLoadStepStart()
         if (TalkPending() != 0) StartTalkForFollowUp();
         if (g_control.hudPrepared == 0) {
             PrepareBattleHud();
+            // The battle's rules record the set the loader applied.
+            SelectSystemVoiceEntry();
             g_control.hudPrepared = 1;
             if (g_control.quickLoad == 0) StartBgm();
         }

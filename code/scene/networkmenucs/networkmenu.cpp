@@ -26,6 +26,7 @@
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/loading/nowloading.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
@@ -182,6 +183,8 @@ NetworkMenuResult StepLoading()
         SetState(OnlineMenuState::kFailed);
         return NetworkMenuResult::kFailed;
     }
+    // The set the loader applied is the one the system sound list now holds.
+    SelectSystemVoiceEntry();
     g_menu.ready = 1;
     StartNetworkMenuBgm();
     if (g_menu.entryKind == NetworkMenuEntry::kFresh || g_menu.entryKind == NetworkMenuEntry::kResting)

@@ -9,6 +9,7 @@
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
@@ -116,6 +117,7 @@ void CNetworkMenuLoadRecord::RunLoad()
     // The skip flag leaves out group 21 and loads 22 instead: a background chosen anew.
     data.BuildMenuResourceList(skipFlag_ != 0);
     LoadNetworkMenuResourcesNow(loadMode_);
+    ApplySystemVoiceSetting(0);
     data.thread.loadFinished = 1;
     // The menu music is opened with the resources; the state machine starts it once loaded.
     OpenNetworkMenuBgmForSlot(0);

@@ -20,6 +20,7 @@
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/sceneproc/framework/screentables.h"
+#include "code/sceneproc/sound/systemvoice.h"
 #include "code/sceneproc/sound/volumes.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -255,7 +256,9 @@ void ResetTitleScene()
 void SetTitleResult(int32_t result, int32_t playSound)
 {
     if (playSound != 0) {
-        // The decide sound is heard even while the attract loop keeps the game quiet.
+        // The decide sound is heard even while the attract loop keeps the game quiet. Under the
+        // manager's lock, so a loader thread cannot put a new system list in between.
+        const auto lock = CSoundEffect_Manager::Lock();
         CSoundEffect_Element* element =
             CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, kTitleDecideSe);
         const uint8_t nomute = element != nullptr ? element->nomute : 0;
@@ -294,6 +297,7 @@ void LoadTitleCallVoice(TitleScene& title)
 uint32_t TitleLoaderThread(void* record)
 {
     auto& title = *static_cast<TitleScene*>(record);
+    ApplySystemVoiceSetting(0);
     title.script.Unload();
     if (CSquirrel* vm = GetBattleScriptVM(); vm != nullptr) title.script.Load(vm, kTitleScript, kTitleScriptName);
     title.script.CallTableFunction(kTitleTable, "Initialize");
@@ -356,6 +360,7 @@ void TitleSceneUpdate()
             t.loader.Close();
             if (t.loaderDone != 0) t.scriptRunning = 1;
         }
+        SelectSystemVoiceEntry();
         TitleSetState(t, 3);
         break;
     case 3: TitleWaitStart(); break;

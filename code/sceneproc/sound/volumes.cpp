@@ -49,6 +49,8 @@ int ApplyVoiceSeVolume()
 
 void ReapplyBgmVolume()
 {
+    // The system voice set's loader threads re-apply it while the frame steps the music fade.
+    const std::lock_guard<std::mutex> lock(GetMusicPlayerLock());
     const int32_t v = GetBgmVolumeSetting();
     const int32_t level = GetBgmFade().currentLevel;
     const int32_t played = level == 100 ? v : level * v / 100;

@@ -7,7 +7,9 @@
 #include "code/savedata/systemsavedata.h"
 
 namespace {
-std::string g_navigator = "chr100";
+// The folder name handed out; one per thread, as the screens' loader threads name folders while
+// the frame may too.
+thread_local std::string g_navigator = "chr100";
 constexpr uint8_t kRandomNavigator = 1;
 }  // namespace
 
