@@ -33,6 +33,7 @@
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "tools/sample_effects.h"
@@ -216,8 +217,8 @@ TEST_F(MatchPreparation, BothPassesLoadEverySlotAndMissingFilesStopNothing)
 // character's face, and a face missing from the data leaves its gauge without one.
 TEST_F(MatchPreparation, TheFrontSlotsLoadTheirCockpitFaces)
 {
-    CSampleDataBuilder data(folder.path().string());
-    data.AddLoose("grpdat/Cockpit/chara/gauge_chr000.tga", WriteTga(8, 8, std::vector<uint32_t>(64, 0xFF808080u)));
+    RecordingGraphics graphics;
+    folder.WriteBytes("grpdat/Cockpit/chara/gauge_chr000.tga", WriteTga(8, 8, std::vector<uint32_t>(64, 0xFF808080u)));
     // Side 0 plays "bo" (1) as a colour edit of "kai" (0); side 1 plays "bo", which has no face.
     GetPlayerSelect(0) = PLAYER_SELECT{0, 3, 1, 0, 0, -1, 0};
     GetPlayerSelect(1) = PLAYER_SELECT{1, 5, 1, 0, 1, -1, 0};
@@ -235,6 +236,10 @@ TEST_F(MatchPreparation, TheFrontSlotsLoadTheirCockpitFaces)
     EXPECT_EQ(face1.chara, -1);
     EXPECT_EQ(face1.CharaTexture(), nullptr);
     EXPECT_EQ(face1.colour, 5);
+    // A face that does not load leaves none; the texture goes before the test's graphics device.
+    EXPECT_FALSE(face0.LoadCharaGraphic(2));
+    EXPECT_EQ(face0.CharaTexture(), nullptr);
+    EXPECT_EQ(face0.chara, -1);
 }
 
 TEST_F(MatchPreparation, AnAbortedLoadReturnsZeroAfterJoiningEveryThread)
