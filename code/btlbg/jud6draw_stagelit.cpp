@@ -8,12 +8,6 @@
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/graphics/panimath.h"
 
-namespace {
-
-constexpr float kDefaultStandardHeight = 400.0f;
-
-}  // namespace
-
 int UpdateStageLightMode() {
   const int32_t* state = GetBattleLightState();
   int32_t& mode = Battle().light.mode;
@@ -40,13 +34,8 @@ void DrawCharaFrameStageLit(CJudraDrawRequest& request, const CharaPlacement* pl
     const int32_t column = std::clamp(screenX + strip->width / 2, 0, strip->width - 1);
     bg.blurAlpha = static_cast<float>(strip->Red(column, 0)) / 255.0f;
   }
-  const StageStandardHeights* heights = GetStageStandardHeights(mode);
-  if (heights) {
-    // A character index outside the stage's table reads the default, not past the table.
-    const bool inTable = charaIndex >= 0 && charaIndex < kStageStandardHeightSlots;
-    bg.standardPixelHeight = heights->present && inTable ? static_cast<float>(heights->heights[charaIndex])
-                                                         : kDefaultStandardHeight;
-  }
+  // A character outside the stage's table, or a stage without one, stands at the default height.
+  bg.standardPixelHeight = static_cast<float>(GetStageCharaHeight(mode, charaIndex));
   bg.localMatrix = pani::Identity();
   if (placement) GetCharaPlacementMatrix(placement, bg.localMatrix.m);
 

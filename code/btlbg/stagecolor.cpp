@@ -24,22 +24,6 @@ void ResetStageColors()
     if (const auto setRenderFlag = GetStageBlackoutHooks().setRenderFlag) setRenderFlag(1);
 }
 
-int32_t SaveStageColorState(std::span<uint8_t> out)
-{
-    if (out.size() < static_cast<size_t>(kStageColorStateBytes)) return 0;
-    const STAGE_COLOR_WORDS& c = Colours();
-    bytes::StoreU32BE(out.data(), uint32_t(c.charaTint));
-    bytes::StoreU32BE(out.data() + 4, uint32_t(c.bgColour));
-    bytes::StoreU32BE(out.data() + 8, uint32_t(c.bgSpecular));
-    return kStageColorStateBytes;
-}
+int32_t SaveStageColorState(std::span<uint8_t> out) { return int32_t(Colours().Save(out)); }
 
-int32_t LoadStageColorState(std::span<const uint8_t> in)
-{
-    if (in.size() < static_cast<size_t>(kStageColorStateBytes)) return 0;
-    STAGE_COLOR_WORDS& c = Colours();
-    c.charaTint = int32_t(bytes::LoadU32BE(in.data()));
-    c.bgColour = int32_t(bytes::LoadU32BE(in.data() + 4));
-    c.bgSpecular = int32_t(bytes::LoadU32BE(in.data() + 8));
-    return kStageColorStateBytes;
-}
+int32_t LoadStageColorState(std::span<const uint8_t> in) { return int32_t(Colours().Load(in)); }

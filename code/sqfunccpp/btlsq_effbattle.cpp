@@ -753,7 +753,8 @@ void ForceKO()
 }
 
 int GetKOMode() { return CurrentBattle() ? Battle().roundFlow.state : 0; }
-int GetKOFadeOutTime() { return CurrentBattle() ? Battle().roundFlow.fadeLength : 0; }
+// How far the round-end fade has come, in frames (not its length).
+int GetKOFadeOutTime() { return CurrentBattle() ? GetRoundFadeFrame() : 0; }
 int IsKOSkip() { return CurrentBattle() ? Battle().roundFlow.skipRequested : 0; }
 int IsKoFinishType() { return CurrentBattle() ? GetFirstKoFinishType() : 0; }
 

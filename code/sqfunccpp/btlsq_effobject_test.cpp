@@ -28,6 +28,7 @@
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/world/btlbattleinfo.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/hudmessages.h"
 #include "code/savedata/trainingsetting.h"
@@ -144,6 +145,17 @@ TEST(EffectObjectScripts, ObjectRenderModeFollowsTheType)
     EXPECT_EQ(std::tuple(m.mode, m.side, m.filter), std::tuple(1, 1, 0));
     s.Call("BMvEff.SetObjectRender({ type = 0 })");
     EXPECT_EQ(std::tuple(m.mode, m.side, m.filter), std::tuple(0, -1, -1));
+}
+
+// A move script reads the round-end fade's progress, which counts up to the fade's length.
+TEST(EffectObjectScripts, TheKoFadeOutTimeIsTheFadeProgress)
+{
+    EffScripts s;
+    CBtlStatusStack_Auto current(s.P(0));
+    ROUND_FLOW_STATE& f = s.battle.world.roundFlow;
+    f.fadeLength = 40;
+    f.fadeFrame = 12;
+    EXPECT_EQ(s.Call("BMvEff.GetKOFadeOutTime()"), 12);
 }
 
 TEST(EffectObjectBoxes, OverlapIsStrictAndTheFilterChoosesSides)

@@ -342,51 +342,9 @@ COMMAND_INPUT_WORDS CommandInputRecord(const PLAYER_DATA& p, int index)
     return words;
 }
 
-// ---- state image ----
-
-namespace {
-
-void SaveRecord(const LAST_SKILL_RECORD& r, bytes::ByteWriter& out)
-{
-    out.i32be(r.skill);
-    out.i32be(r.partnerIndex);
-    out.u8(r.moveable);
-    out.bytes(r.cancels.data(), r.cancels.size());
-    out.i32be(r.cancelType1);
-    out.i32be(r.cancelType2);
-}
-
-void LoadRecord(LAST_SKILL_RECORD& r, bytes::ByteReader& in)
-{
-    r.skill = in.i32be();
-    r.partnerIndex = in.i32be();
-    r.moveable = in.u8();
-    in.bytes(r.cancels.data(), r.cancels.size());
-    r.cancelType1 = in.i32be();
-    r.cancelType2 = in.i32be();
-}
-
-} // namespace
-
 void RestartSkillCommands(CBtlSkillCommandList& list)
 {
     list.spUseWord = 0;
     for (SKILL_COMMAND_ENTRY& e : list.entries) e.coolDown = 0;
 }
 
-size_t SavePlayerSkillState(const PLAYER_SKILL_STATE& state, bytes::ByteWriter& out)
-{
-    SaveRecord(state.last, out);
-    SaveRecord(state.previous, out);
-    out.i32be(state.framesAtPrevious);
-    return kSkillStateImageBytes;
-}
-
-size_t LoadPlayerSkillState(PLAYER_SKILL_STATE& state, bytes::ByteReader& in)
-{
-    if (!in.has(kSkillStateImageBytes)) return 0;
-    LoadRecord(state.last, in);
-    LoadRecord(state.previous, in);
-    state.framesAtPrevious = in.i32be();
-    return kSkillStateImageBytes;
-}

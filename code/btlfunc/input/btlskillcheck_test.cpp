@@ -248,27 +248,6 @@ TEST(ProximityGuard, PreconditionAndStance)
     }
 }
 
-TEST(SkillState, RoundTripsBigEndian)
-{
-    PLAYER_SKILL_STATE s;
-    s.last = {12, 1, 255, {255, 1, 0, 1, 0}, 3, 2};
-    s.previous = {7, 0, 0, {0, 0, 1, 0, 0}, 1, 0};
-    s.framesAtPrevious = 0x01020304;
-    bytes::ByteWriter out;
-    EXPECT_EQ(SavePlayerSkillState(s, out), kSkillStateImageBytes);
-    ASSERT_EQ(out.size(), kSkillStateImageBytes);
-    EXPECT_EQ(out.data()[3], 12);  // skill number, big-endian
-    EXPECT_EQ(out.data()[kSkillStateImageBytes - 1], 4);
-    PLAYER_SKILL_STATE back;
-    bytes::ByteReader in(out.data());
-    ASSERT_EQ(LoadPlayerSkillState(back, in), kSkillStateImageBytes);
-    EXPECT_EQ(back.last, s.last);
-    EXPECT_EQ(back.previous, s.previous);
-    EXPECT_EQ(back.framesAtPrevious, s.framesAtPrevious);
-    bytes::ByteReader shortImage(std::span<const uint8_t>(out.data().data(), 20));
-    EXPECT_EQ(LoadPlayerSkillState(back, shortImage), 0u);
-}
-
 // The road of one button press: pad -> delay line -> history -> skill check -> move request ->
 // "Init" of the move starts its pattern, all inside the frame the button reaches the fighter.
 TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)

@@ -39,12 +39,5 @@ struct PLAYER_SKILL_STATE {
     }
 };
 
-constexpr size_t kSkillStateImageBytes = 2 * 22 + 4;
-// Big-endian image: both records (skill, partner index, move-able, five cancels, two cancel
-// types), then the frames count. Save returns the bytes written; load the bytes consumed, 0 for a
-// short image (the state is then unchanged).
-size_t SavePlayerSkillState(const PLAYER_SKILL_STATE& state, bytes::ByteWriter& out);
-size_t LoadPlayerSkillState(PLAYER_SKILL_STATE& state, bytes::ByteReader& in);
-
 // Starts the list's counters again: no entry held back, no special use noted.
 void RestartSkillCommands(CBtlSkillCommandList& list);

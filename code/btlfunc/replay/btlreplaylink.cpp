@@ -11,6 +11,7 @@
 #include "code/btlfunc/training/btlinputhistory.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ void ReplayRoundCreated()
 {
     CReplayControl& control = BattleReplayControl();
     control.OnRoundInit();
+    // A recorded replay plays back with the music the battle plays now (training can change it).
+    control.RecordMusic(GetBattleBgmNumber());
     control.OnRoundStart();
     // Playback controls start afresh with every round; a takeover ends with its round.
     GetReplaySeekControl().Reset();

@@ -8,6 +8,7 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -96,4 +97,29 @@ TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
     EXPECT_FALSE(ReplayNextRound()) << "the replay has ended";
     EXPECT_EQ(play.sums, recorded);
     control.Init();
+}
+
+// Each round's set-up gives a recorded replay the music the battle plays; a played-back replay
+// keeps the music it was recorded with.
+TEST(ReplayBattle, TheRoundSetUpRecordsTheBattleMusic)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    CReplayControl& control = BattleReplayControl();
+    const int32_t bgm = GetBattleBgmNumber();
+    struct Case { int32_t mode, header, battleMusic, expected; } cases[] = {
+        {CReplayControl::kModeRecording, 3, 7, 7},
+        {CReplayControl::kModePlayback, 3, 7, 3},
+        {CReplayControl::kModeOff, 3, 7, 3},
+    };
+    for (const Case& c : cases) {
+        control.ClearEntries();
+        control.mode = c.mode;
+        control.replay.header.music = c.header;
+        SetBattleBgmNumber(c.battleMusic);
+        ReplayRoundCreated();
+        EXPECT_EQ(control.replay.header.music, c.expected) << "mode " << c.mode;
+    }
+    control.Init();
+    SetBattleBgmNumber(bgm);
 }

@@ -247,6 +247,14 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
     LoadSlotPalettes(record, folder + "/" + CharaShortName(select.chara), select.baseChara >= 0 ? select.baseChara : select.chara,
                      select.color, select.ownerSide);
     if (IsMatchLoadAborted()) return;
+    // The two front slots' faces on the cockpit's gauges: a colour edit shows its base character.
+    if (slot < 2) {
+        if (CBattleCockpit* cockpit = GetBattleCockpit()) {
+            CBCockpit_CharaGrp& face = cockpit->CharaGrp(slot);
+            face.LoadCharaGraphic(select.baseChara != -1 ? select.baseChara : select.chara);
+            face.colour = select.color;
+        }
+    }
     record.loaded.store(1);
 }
 

@@ -33,9 +33,11 @@
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "tools/sample_effects.h"
+#include "tools/sample_stage.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -209,6 +211,35 @@ TEST_F(MatchPreparation, BothPassesLoadEverySlotAndMissingFilesStopNothing)
     EXPECT_EQ(GetMatchSlot(1).comFile, "./data/bo/bo_com_0.txt");
     EXPECT_EQ(world.Player(2).inUse, 0);
     EXPECT_EQ(GetSceneVsCharaNo(), 1);
+}
+
+// The cockpit's two faces come with the front slots' loads: a colour edit shows its base
+// character's face, and a face missing from the data leaves its gauge without one.
+TEST_F(MatchPreparation, TheFrontSlotsLoadTheirCockpitFaces)
+{
+    RecordingGraphics graphics;
+    folder.WriteBytes("grpdat/Cockpit/chara/gauge_chr000.tga", WriteTga(8, 8, std::vector<uint32_t>(64, 0xFF808080u)));
+    // Side 0 plays "bo" (1) as a colour edit of "kai" (0); side 1 plays "bo", which has no face.
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 3, 1, 0, 0, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{1, 5, 1, 0, 1, -1, 0};
+    MATCH_SETUP setup;
+    FillMatchSetup(setup, false);
+    setup.slots[0].baseChara = 0;
+    CreateBattleCockpit();
+    ASSERT_NE(GetBattleCockpit(), nullptr);
+    ASSERT_EQ(LoadMatchCharacterData(setup), 1);
+    CBCockpit_CharaGrp& face0 = GetBattleCockpit()->CharaGrp(0);
+    CBCockpit_CharaGrp& face1 = GetBattleCockpit()->CharaGrp(1);
+    EXPECT_EQ(face0.chara, 0);
+    EXPECT_NE(face0.CharaTexture(), nullptr);
+    EXPECT_EQ(face0.colour, 3);
+    EXPECT_EQ(face1.chara, -1);
+    EXPECT_EQ(face1.CharaTexture(), nullptr);
+    EXPECT_EQ(face1.colour, 5);
+    // A face that does not load leaves none; the texture goes before the test's graphics device.
+    EXPECT_FALSE(face0.LoadCharaGraphic(2));
+    EXPECT_EQ(face0.CharaTexture(), nullptr);
+    EXPECT_EQ(face0.chara, -1);
 }
 
 TEST_F(MatchPreparation, AnAbortedLoadReturnsZeroAfterJoiningEveryThread)
