@@ -14,6 +14,9 @@
 #include "network/match/onlineflags.h"
 #include "network/match/onlinematching.h"
 #include "network/match/peerhandshake.h"
+#include "network/profile/cloudstorage.h"
+#include "network/profile/networkprofile.h"
+#include "platform/storefront/webapislots.h"
 #include "network/match/selectcursor.h"
 #include "network/match/sessionsearch.h"
 #include "network/rollback/deferredachievement.h"
@@ -192,6 +195,16 @@ CDeferredAchievementQueue& DeferredAchievements()
 MatchLayerControl& GetMatchLayerControl()
 {
     return MatchSessionContext().layerControl.Get([] { return new MatchLayerControl; });
+}
+
+CNetworkProfiles& GetNetworkProfiles()
+{
+    return MatchSessionContext().profiles.Get([] { return new CNetworkProfiles; });
+}
+
+CWebApiSlotTable& CloudStorageSlots()
+{
+    return MatchSessionContext().cloudStorageSlots.Get([] { return new CWebApiSlotTable; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // reliable channels, the rollback session and its peer table, the relay's store and queue, the
 // block transfer, the packet hooks, the match and network mutexes and the receive thread that
 // feeds them, and the records of the match flow around it (handshakes, search, select cursors,
-// series tally, the battle's object numbers). Whoever runs a match session creates its context; the free functions of the match
+// series tally, the battle's object numbers, the player profiles). Whoever runs a match session creates its context; the free functions of the match
 // layer reach the context of the calling thread through the getters their own headers declare,
 // which live in the context's unit (matchcontextrecords.cpp), so no part includes this header. A thread reaches the context it is bound to, else
 // the program's own, so the program has one and a test binds a context per peer to run two peers
@@ -48,6 +48,8 @@ struct MatchNotice;
 struct CSelPeerCursor;
 class CObjNumManager;
 struct SeriesTally;
+struct CNetworkProfiles;
+class CWebApiSlotTable;
 
 class CMatchSessionContext {
 public:
@@ -131,6 +133,13 @@ public:
     // The numbers handed to the battle's dynamic objects and the id counter of new battle objects.
     OnlineContextPart<CObjNumManager> objectNumbers;
     int32_t objectIdCounter = 1;
+    // The signed-in player's profile and the two sides' copies (GetLocalProfile, GetSideProfile),
+    // and the cloud storage's request slots that load and save them.
+    OnlineContextPart<CNetworkProfiles> profiles;
+    OnlineContextPart<CWebApiSlotTable> cloudStorageSlots;
+    // The storefront's threads that load and save the profiles, and the loaders a match's thread
+    // starts, work on the match of the thread that started them.
+    ContextTravelsToStartedThreads<CMatchSessionContext> travels;
     // The rollback session of a network battle; it goes first, while the tables its last events
     // reach are still here.
     ROLLBACK_GLUE_SESSION rollback;

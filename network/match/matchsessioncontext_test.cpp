@@ -19,6 +19,7 @@
 #include "network/match/onlineflags.h"
 #include "network/match/onlinematching.h"
 #include "network/match/selectcursor.h"
+#include "network/profile/networkprofile.h"
 #include "network/rollback/objnum.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/room/roombattle.h"
@@ -27,6 +28,7 @@
 #include "network/transport/waitcounter.h"
 #include "network/testing/peerhooks.h"
 #include "platform/storefront/onlinecontext.h"
+#include "platform/storefront/threadholder.h"
 
 namespace {
 
@@ -292,6 +294,11 @@ TEST(TwoMatchSessions, EachPeersMatchAndRoomRecordsAreItsOwn)
         {"return words", [] { GetOnlineReturnFlags().roomReturn = 1; }, [] { return GetOnlineReturnFlags().roomReturn == 0; }},
         {"session open", [] { OnlineMenuSessionOpenFlag() = 1; }, [] { return OnlineMenuSessionOpenFlag() == 0; }},
         {"loading text", [] { SetNowLoadingMessage(900); }, [] { return NowLoadingMessageNumber() == 0; }},
+        {"player profiles", [] {
+             GetLocalProfile().matchCount = 3;
+             GetSideProfile(1).stored.rank = 9;
+         },
+         [] { return ReadProfile(0).matchCount == 0 && ReadProfile(2).stored.rank == 0; }},
     };
     MatchAndRoomPeer first, second;
     for (const Record& record : records) {
@@ -299,6 +306,47 @@ TEST(TwoMatchSessions, EachPeersMatchAndRoomRecordsAreItsOwn)
         EXPECT_FALSE(first.Run(record.asMade)) << record.name << ": the change did not take";
         EXPECT_TRUE(second.Run(record.asMade)) << record.name << ": the second peer met the first's";
     }
+}
+
+// The storefront's threads that load and save the profiles work on the match of the thread that
+// started them: a request worker's load and a flow worker's count land in the starter's profiles,
+// never in another peer's or the program's.
+TEST(TwoMatchSessions, StorefrontThreadsWorkOnTheProfilesOfTheMatchThatStartedThem)
+{
+    MatchAndRoomPeer first, second;
+    first.Run([] {
+        StartOnlineThread([] { GetLocalProfile().matchCount = 11; }).join();
+        CThreadHolder flow;
+        flow.detached = 0;
+        flow.Start([] { GetSideProfile(0).stored.rank = 5; });
+        flow.End();
+    });
+    EXPECT_EQ(first.Run([] { return ReadProfile(0).matchCount; }), 11);
+    EXPECT_EQ(first.Run([] { return ReadProfile(1).stored.rank; }), 5);
+    EXPECT_EQ(second.Run([] { return ReadProfile(0).matchCount; }), 0);
+    EXPECT_EQ(second.Run([] { return ReadProfile(1).stored.rank; }), 0);
+    MatchSessionContextBinding program(ThreadBoundContext<CMatchSessionContext>::Program());
+    EXPECT_NE(ReadProfile(0).matchCount, 11);
+}
+
+// A copy of the profiles kept on a thread that works for several matches in turn (the online
+// battle's snapshot image) knows them by their hand-out stamp: two matches' profiles never show
+// the same one, and reading them hands out nothing.
+TEST(TwoMatchSessions, TwoMatchesProfilesNeverShowTheSameHandOutStamp)
+{
+    MatchAndRoomPeer first, second;
+    const auto handOut = [] {
+        (void)GetLocalProfile();
+        return ProfilesHandOutSerial();
+    };
+    const uint64_t firstStamp = first.Run(handOut);
+    const uint64_t secondStamp = second.Run(handOut);
+    EXPECT_NE(firstStamp, secondStamp);
+    EXPECT_EQ(first.Run([] {
+        (void)ReadProfile(0);
+        return ProfilesHandOutSerial();
+    }),
+              firstStamp);
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ constexpr size_t kSmallDataBytes = 31744;
 constexpr int32_t kProfileDataId = kCloudProfileDataId;
 constexpr int32_t kSmallDataId = 2;
 
-// The request slots of the signed-in player's cloud storage, which holds the program's profile.
-CWebApiSlotTable g_table;
 
 CNpAccountId LocalTarget()
 {
@@ -37,8 +35,8 @@ using VariablesRead = CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser;
 template <class Request>
 Request* Finished(int32_t kind)
 {
-    if (g_table.Kind(0) != kind) return nullptr;
-    auto* request = static_cast<Request*>(g_table.Request(0));
+    if (CloudStorageSlots().Kind(0) != kind) return nullptr;
+    auto* request = static_cast<Request*>(CloudStorageSlots().Request(0));
     if (request == nullptr || request->Poll() || request->Result() != 0) return nullptr;
     return request;
 }
@@ -69,7 +67,7 @@ bool StartDownload(const CNpAccountId& target, int32_t dataId, size_t capacity)
     request->Allocate();
     request->SetData(dataId, capacity);
     request->SetCloudTargetAccount(&target);
-    return g_table.Start(0, kCloudSlotDownload, std::move(request));
+    return CloudStorageSlots().Start(0, kCloudSlotDownload, std::move(request));
 }
 
 bool StartVariablesRead(const CNpAccountId& target, const std::vector<int32_t>& ids)
@@ -77,7 +75,7 @@ bool StartVariablesRead(const CNpAccountId& target, const std::vector<int32_t>& 
     auto request = std::make_unique<VariablesRead>();
     request->SetIds(ids);
     request->SetCloudTargetAccount(&target);
-    return g_table.Start(0, kCloudSlotVariablesRead, std::move(request));
+    return CloudStorageSlots().Start(0, kCloudSlotVariablesRead, std::move(request));
 }
 
 bool StartVariablesWrite(const std::vector<std::pair<int32_t, int64_t>>& pairs)
@@ -87,7 +85,7 @@ bool StartVariablesWrite(const std::vector<std::pair<int32_t, int64_t>>& pairs)
     for (size_t i = 0; i < pairs.size(); ++i) request->SetEntry(int32_t(i), pairs[i].first, pairs[i].second);
     const CNpAccountId target = LocalTarget();
     request->SetCloudTargetAccount(&target);
-    return g_table.Start(0, kCloudSlotVariablesWrite, std::move(request));
+    return CloudStorageSlots().Start(0, kCloudSlotVariablesWrite, std::move(request));
 }
 
 bool StartUpload(int32_t slot, int32_t dataId, const uint8_t* data, size_t length)
@@ -99,7 +97,7 @@ bool StartUpload(int32_t slot, int32_t dataId, const uint8_t* data, size_t lengt
     request->SetInfo("");
     const CNpAccountId target = LocalTarget();
     request->SetCloudTargetAccount(&target);
-    return g_table.Start(slot, kCloudSlotUpload, std::move(request));
+    return CloudStorageSlots().Start(slot, kCloudSlotUpload, std::move(request));
 }
 
 int64_t SaturatingIncrement(int64_t v)
@@ -111,12 +109,12 @@ int64_t SaturatingIncrement(int64_t v)
 
 void SetCloudStorageStartUser(uint32_t user)
 {
-    g_table.startUser = user;
+    CloudStorageSlots().startUser = user;
 }
 
 void SetCloudStorageRequestValue(int32_t value)
 {
-    g_table.requestValue = value;
+    CloudStorageSlots().requestValue = value;
 }
 
 bool RequestProfileDownload()
@@ -161,7 +159,7 @@ bool LoadDownloadedProfile()
         LoadLocalProfile(nullptr, 0, 0);
         return false;
     }
-    const auto* d = static_cast<Download*>(g_table.Request(0));
+    const auto* d = static_cast<Download*>(CloudStorageSlots().Request(0));
     return LoadLocalProfile(e->buffer.data(), e->length, d->Timestamp());
 }
 
@@ -169,7 +167,7 @@ bool LoadDownloadedProfileInto(CNetworkPlayerProfile& profile)
 {
     const CloudDataEntry* e = DownloadedEntry();
     if (!e || !e->present) return false;
-    profile.cloudTime = static_cast<Download*>(g_table.Request(0))->Timestamp();
+    profile.cloudTime = static_cast<Download*>(CloudStorageSlots().Request(0))->Timestamp();
     return profile.Deserialize(e->buffer.data(), e->length);
 }
 
@@ -255,27 +253,27 @@ bool UploadData(int32_t kind, const uint8_t* data, size_t length)
 
 bool PollCloudStorageRequest(int32_t slot)
 {
-    return g_table.Poll(slot);
+    return CloudStorageSlots().Poll(slot);
 }
 
 int32_t GetCloudSlotResult(int32_t slot)
 {
-    return g_table.Result(slot);
+    return CloudStorageSlots().Result(slot);
 }
 
 bool IsCloudSlotIssued(int32_t slot)
 {
-    return g_table.Issued(slot);
+    return CloudStorageSlots().Issued(slot);
 }
 
 void ReleaseCloudSlot(int32_t slot)
 {
-    g_table.Release(slot);
+    CloudStorageSlots().Release(slot);
 }
 
 void ReleaseAllCloudSlots()
 {
-    g_table.ReleaseAll();
+    CloudStorageSlots().ReleaseAll();
 }
 
 void ResetCloudStorage()

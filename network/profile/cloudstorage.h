@@ -10,6 +10,11 @@
 #include "platform/storefront/npaccount.h"
 
 class CNetworkPlayerProfile;
+class CWebApiSlotTable;
+
+// The request slots of the signed-in player's cloud storage, which loads and saves the profiles:
+// the calling thread's match session context's, beside its profiles (matchcontextrecords.cpp).
+CWebApiSlotTable& CloudStorageSlots();
 
 // The cloud storage's data id of the serialised profile, and its variables: the reset marker
 // (1 while a rank match runs), the disconnect counter and the match counter.

@@ -578,23 +578,29 @@ CNetworkRecentResults* CNetworkPlayerProfile::GetRecentResults(int index)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// The signed-in player's profile and the two sides' copies: the program's, since the storefront's
-// threads that load and store the profile are bound to no match.
-CNetworkPlayerProfile& Profile(int which)
+// Stamps are taken from one count for every context's profiles, so two records never show the
+// same stamp: a match session saves its snapshot on a thread of its own, so the count is atomic.
+std::atomic<uint64_t> g_profilesHandOutStamps{0};
+
+uint64_t NextHandOutStamp()
 {
-    static CNetworkPlayerProfile profiles[3];
-    return profiles[which];
+    return g_profilesHandOutStamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-// Match sessions save their snapshots on threads of their own, so the serial is atomic.
-std::atomic<uint64_t> g_profilesHandOutSerial{0};
+CNetworkPlayerProfile& Profile(int which)
+{
+    return GetNetworkProfiles().profiles[which];
+}
 
 CNetworkPlayerProfile& HandOutProfile(int which)
 {
-    g_profilesHandOutSerial.fetch_add(1, std::memory_order_relaxed);
-    return Profile(which);
+    CNetworkProfiles& profiles = GetNetworkProfiles();
+    profiles.handOutStamp.store(NextHandOutStamp(), std::memory_order_relaxed);
+    return profiles.profiles[which];
 }
 }  // namespace
+
+CNetworkProfiles::CNetworkProfiles() : handOutStamp(NextHandOutStamp()) {}
 
 CNetworkPlayerProfile& GetLocalProfile()
 {
@@ -608,7 +614,7 @@ CNetworkPlayerProfile& GetSideProfile(int side)
 
 uint64_t ProfilesHandOutSerial()
 {
-    return g_profilesHandOutSerial.load(std::memory_order_relaxed);
+    return GetNetworkProfiles().handOutStamp.load(std::memory_order_relaxed);
 }
 
 const CNetworkPlayerProfile& ReadProfile(int which)

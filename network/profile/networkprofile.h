@@ -4,6 +4,7 @@
 // that peers exchange. Every layout is big-endian and read within the bytes given.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -196,11 +197,28 @@ public:
     uint32_t tailValues[16] = {};
 };
 
+// The signed-in player's profile and the two sides' copies, which belong to the match session
+// context (GetNetworkProfiles): each match has its own, so two copies of the game in one process
+// never see each other's.
+struct CNetworkProfiles {
+    // Takes a stamp no other record has shown.
+    CNetworkProfiles();
+
+    CNetworkPlayerProfile profiles[3];
+    // Stamped anew each time one of the three is handed out (ProfilesHandOutSerial).
+    std::atomic<uint64_t> handOutStamp;
+};
+// The calling thread's match session context's (matchcontextrecords.cpp).
+CNetworkProfiles& GetNetworkProfiles();
+
+// The calling thread's match's profiles (GetNetworkProfiles).
 CNetworkPlayerProfile& GetLocalProfile();
 CNetworkPlayerProfile& GetSideProfile(int side);
-// Raised each time GetLocalProfile or GetSideProfile hands out a profile, which may then be
-// changed: while it stays the same, none of the three profiles was changed through them. A copy
-// of the profiles kept beside it is then still theirs without comparing their bytes.
+// The calling thread's profiles' stamp, renewed each time GetLocalProfile or GetSideProfile hands
+// out a profile, which may then be changed: while it stays the same, none of these three profiles
+// was changed through them. A copy of the profiles kept beside it is then still theirs without
+// comparing their bytes. No two contexts' profiles ever show the same stamp, so a copy kept on a
+// thread that works for several matches in turn is never taken for another match's.
 [[nodiscard]] uint64_t ProfilesHandOutSerial();
 // The local profile and the two side profiles, in that order, for reading only: the serial stays.
 [[nodiscard]] const CNetworkPlayerProfile& ReadProfile(int which);

@@ -18,6 +18,8 @@ struct OnlineReturnFlags;
 
 struct CSessionClientContext {
     static constexpr const char* kBoundContextName = "session client (SessionClientBinding)";
+    // The storefront's threads and the loaders a user's thread starts work on its session client.
+    ContextTravelsToStartedThreads<CSessionClientContext> travels;
     CSessionStepRequest steps[3];
     CCreateSessionRequest create;
     CJoinSessionRequest join;

@@ -22,15 +22,25 @@ void CSignalingP2PPingManager::ClearAllLocked()
 {
     phase = phaseError = phaseCounter = 0;
     target.Reset();
+    ClearMeasurementLocked();
+    ClearPeersLocked();
+    signaling_ = nullptr;
+    joinedRoom_ = nullptr;
+}
+
+void CSignalingP2PPingManager::ClearMeasurementLocked()
+{
     measurementState = measurementError = 0;
     resultValid = 0;
     delay = loss = 0;
+}
+
+void CSignalingP2PPingManager::ClearPeersLocked()
+{
     for (int i = 0; i < kPeers; ++i) {
         peers[i].Reset();
         peerCounters[i] = 0;
     }
-    signaling_ = nullptr;
-    joinedRoom_ = nullptr;
 }
 
 void CSignalingP2PPingManager::ResetSession()
@@ -54,22 +64,15 @@ void CSignalingP2PPingManager::ClearStateLocked()
     signaling_ = nullptr;
     joinedRoom_ = nullptr;
     generation = 0;
-    measurementState = measurementError = 0;
-    resultValid = 0;
-    delay = loss = 0;
-    for (int i = 0; i < kPeers; ++i) {
-        peers[i].Reset();
-        peerCounters[i] = 0;
-    }
+    ClearMeasurementLocked();
+    ClearPeersLocked();
 }
 
 bool CSignalingP2PPingManager::StartMeasurement(const uint8_t (&address)[16])
 {
     std::lock_guard lock(mutex_);
     ++generation;
-    measurementState = measurementError = 0;
-    resultValid = 0;
-    delay = loss = 0;
+    ClearMeasurementLocked();
     target.Reset();
     phase = 1;
     phaseCounter = 0;

@@ -67,6 +67,9 @@ public:
 private:
     void ClearAllLocked();
     void ClearStateLocked();
+    // The last measurement's result, and every peer's record and counter.
+    void ClearMeasurementLocked();
+    void ClearPeersLocked();
     void FailMeasurement();
     CSignalingPeerRecord* FindPeer(uint64_t peer);
 

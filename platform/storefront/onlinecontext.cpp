@@ -29,7 +29,7 @@ OnlineContext& GetOnlineContext()
 std::thread StartOnlineThread(std::function<void()> routine)
 {
     OnlineContext* context = &GetOnlineContext();
-    return std::thread([context, routine = std::move(routine)] {
+    return std::thread([context, routine = OnStartersContexts(std::move(routine))]() mutable {
         OnlineContextBinding binding(*context);
         routine();
     });

@@ -100,7 +100,8 @@ struct OnlineContext {
 OnlineContext& GetOnlineContext();
 // Binds a context to the calling thread for the binding's lifetime.
 using OnlineContextBinding = ThreadBoundContext<OnlineContext>::Binding;
-// Starts a thread bound to the calling thread's context.
+// Starts a thread bound to the calling thread's context, and to its travelling contexts (the match
+// and the room it works for: StarterContexts).
 std::thread StartOnlineThread(std::function<void()> routine);
 
 // The storefront client of the calling thread's context; null before start-up.

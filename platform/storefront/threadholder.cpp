@@ -30,7 +30,7 @@ bool CThreadHolder::Start(std::function<void()> routine)
     done = 0;
     Shared* shared = shared_;
     OnlineContext* context = &GetOnlineContext();
-    shared->thread = std::thread([shared, context, routine = std::move(routine)] {
+    shared->thread = std::thread([shared, context, routine = OnStartersContexts(std::move(routine))]() mutable {
         OnlineContextBinding binding(*context);
         routine();
         shared->running = false;

@@ -1,5 +1,5 @@
 // The joinable worker-thread holder of the online flows; the thread runs bound to the online
-// context that started it.
+// context that started it and to the starter's travelling contexts (StarterContexts).
 #pragma once
 
 #include <atomic>

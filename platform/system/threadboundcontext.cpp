@@ -3,6 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+namespace {
+
+// The travelling kinds, in the order they were added; kinds live as long as the program.
+struct TravellingKinds {
+    std::mutex mutex;
+    std::vector<const TravellingContextKind*> kinds;
+};
+
+TravellingKinds& Travelling()
+{
+    static TravellingKinds travelling;
+    return travelling;
+}
+
+}  // namespace
 
 bool ContextChecksOn()
 {
@@ -24,4 +41,35 @@ void FailUnboundContext(const char* context)
                  "own bound: bind the peer's context on this thread.\n",
                  context);
     std::abort();
+}
+
+void AddTravellingContextKind(const TravellingContextKind& kind)
+{
+    TravellingKinds& travelling = Travelling();
+    std::lock_guard lock(travelling.mutex);
+    for (const TravellingContextKind* added : travelling.kinds) {
+        if (added == &kind) return;
+    }
+    travelling.kinds.push_back(&kind);
+}
+
+StarterContexts::StarterContexts()
+{
+    TravellingKinds& travelling = Travelling();
+    std::lock_guard lock(travelling.mutex);
+    for (const TravellingContextKind* kind : travelling.kinds) {
+        if (void* context = kind->bound()) contexts_.emplace_back(kind, context);
+    }
+}
+
+StarterContexts::Binding::Binding(const StarterContexts& starter)
+{
+    bindings_.reserve(starter.contexts_.size());
+    for (const auto& [kind, context] : starter.contexts_) bindings_.emplace_back(kind, kind->bind(context));
+}
+
+StarterContexts::Binding::~Binding()
+{
+    // Let go in the reverse order, so each kind's previous binding comes back as it was.
+    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) it->first->unbind(it->second);
 }

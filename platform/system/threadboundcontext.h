@@ -10,6 +10,8 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 // On in debug builds, and wherever ZV_CONTEXT_CHECKS=1 (scripts/test sets it for every test run).
 bool ContextChecksOn();
@@ -88,3 +90,63 @@ private:
     static inline std::atomic<int> ownBindings_{0};
     static inline std::atomic<Context*> programAddress_{nullptr};
 };
+
+// A kind of context that a started thread takes from its starter (ContextTravelsToStartedThreads):
+// what the starter has bound of it, and how a thread binds and lets go of that.
+struct TravellingContextKind {
+    void* (*bound)();
+    void* (*bind)(void* context);
+    void (*unbind)(void* binding);
+};
+// Adds a kind once; a kind added again is ignored.
+void AddTravellingContextKind(const TravellingContextKind& kind);
+
+// Held by a context of a kind that travels (a member): once one context of the kind has been made,
+// every thread a part below it starts (the storefront's request workers) works on its starter's
+// context of the kind, though that part cannot name it.
+template <class Context>
+struct ContextTravelsToStartedThreads {
+    ContextTravelsToStartedThreads()
+    {
+        using Kind = ThreadBoundContext<Context>;
+        static constexpr TravellingContextKind kKind{
+            []() -> void* { return Kind::Bound(); },
+            [](void* context) -> void* { return new typename Kind::Binding(static_cast<Context*>(context)); },
+            [](void* binding) { delete static_cast<typename Kind::Binding*>(binding); },
+        };
+        AddTravellingContextKind(kKind);
+    }
+};
+
+// The contexts of every travelling kind bound to the thread that made this record: what a thread
+// it starts binds (a kind the starter had none of binds nothing).
+class StarterContexts {
+public:
+    StarterContexts();
+
+    // Binds the starter's contexts to the calling thread for the binding's lifetime.
+    class Binding {
+    public:
+        explicit Binding(const StarterContexts& starter);
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+
+    private:
+        std::vector<std::pair<const TravellingContextKind*, void*>> bindings_;
+    };
+
+private:
+    std::vector<std::pair<const TravellingContextKind*, void*>> contexts_;
+};
+
+// The routine of a thread the calling thread starts, run with the calling thread's travelling
+// contexts bound.
+template <class Routine>
+auto OnStartersContexts(Routine routine)
+{
+    return [starter = StarterContexts(), routine = std::move(routine)]() mutable {
+        StarterContexts::Binding binding(starter);
+        routine();
+    };
+}

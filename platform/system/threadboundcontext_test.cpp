@@ -52,6 +52,31 @@ TEST(ThreadBoundContext, AThreadBindsWhatItsStarterHadBoundAndNothingForNone)
     }).join();
 }
 
+// A kind whose contexts travel to the threads their holders start.
+struct MatchRecord {
+    static constexpr const char* kBoundContextName = "match record (test binding)";
+    ContextTravelsToStartedThreads<MatchRecord> travels;
+    int value = 0;
+};
+using MatchRecords = ThreadBoundContext<MatchRecord>;
+
+TEST(StarterContexts, AStartedThreadWorksOnItsStartersContextOfEachTravellingKindOnly)
+{
+    MatchRecord match;
+    PeerRecord peer;
+    {
+        MatchRecords::Binding matchBinding(match);
+        PeerRecords::Binding peerBinding(peer);
+        std::thread(OnStartersContexts([&] {
+            EXPECT_EQ(MatchRecords::Bound(), &match);
+            // A kind that does not travel stays the started thread's own business.
+            EXPECT_EQ(PeerRecords::Bound(), nullptr);
+        })).join();
+    }
+    // A starter with none bound hands none on.
+    std::thread(OnStartersContexts([] { EXPECT_EQ(MatchRecords::Bound(), nullptr); })).join();
+}
+
 TEST(ThreadBoundContextDeathTest, AnUnboundThreadBesideABoundPeerStopsAndNamesTheContext)
 {
     if (!ContextChecksOn()) GTEST_SKIP() << "the check is on in debug builds and with ZV_CONTEXT_CHECKS=1";

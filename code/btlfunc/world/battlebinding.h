@@ -15,12 +15,13 @@ using BattleBinding = ThreadBoundContext<CBattleWorld>;
 using CBattleScope = BattleBinding::Binding;
 
 // The routine of a thread the calling thread starts, run with the calling thread's battle bound
-// (none when it has none bound).
+// (none when it has none bound), and the match it belongs to (its travelling contexts): a loader
+// reads the match's words and profiles as its starter would.
 template <class Routine>
 auto OnStartersBattle(Routine routine)
 {
-    return [battle = BattleBinding::Bound(), routine = std::move(routine)]() mutable {
+    return OnStartersContexts([battle = BattleBinding::Bound(), routine = std::move(routine)]() mutable {
         CBattleScope scope(battle);
         routine();
-    };
+    });
 }

@@ -82,13 +82,22 @@ void RectCorners(float x, float y, float w, float h, float corners[4][3])
     std::copy(&c[0][0], &c[0][0] + 12, &corners[0][0]);
 }
 
-int QueueStateCommand(CDrawList* list, uint8_t kind, uint32_t a, uint32_t b, uint32_t c, int32_t layer)
+// A record of a command (a device state, a transform, a callback): no texture, not yet linked.
+DRAW_PRIM* AllocCommandPrim(CDrawList* list, uint8_t kind)
 {
     DRAW_PRIM* r = AllocDrawPrim(list);
+    if (r) {
+        r->kind = kind;
+        r->next = nullptr;
+        r->texture = nullptr;
+    }
+    return r;
+}
+
+int QueueStateCommand(CDrawList* list, uint8_t kind, uint32_t a, uint32_t b, uint32_t c, int32_t layer)
+{
+    DRAW_PRIM* r = AllocCommandPrim(list, kind);
     if (!r) return 0;
-    r->kind = kind;
-    r->next = nullptr;
-    r->texture = nullptr;
     r->state = {a, b, c};
     return InsertDrawPrim(list, layer, r);
 }
@@ -281,26 +290,12 @@ DRAW_PRIM* AllocWorldQuadPrim(CDrawList* list) { return AllocShapePrim(list, DPK
 DRAW_PRIM* AllocScreenLinePrim(CDrawList* list) { return AllocShapePrim(list, DPK_SCREEN_LINE); }
 DRAW_PRIM* AllocWorldLinePrim(CDrawList* list) { return AllocShapePrim(list, DPK_WORLD_LINE); }
 
-DRAW_PRIM* AllocRenderStatePrim(CDrawList* list)
-{
-    DRAW_PRIM* r = AllocDrawPrim(list);
-    if (r) {
-        r->kind = DPK_RENDER_STATE;
-        r->next = nullptr;
-        r->texture = nullptr;
-    }
-    return r;
-}
+DRAW_PRIM* AllocRenderStatePrim(CDrawList* list) { return AllocCommandPrim(list, DPK_RENDER_STATE); }
 
 DRAW_PRIM* AllocCallbackPrim(CDrawList* list)
 {
-    DRAW_PRIM* r = AllocDrawPrim(list);
-    if (r) {
-        r->kind = DPK_CALLBACK;
-        r->next = nullptr;
-        r->texture = nullptr;
-        r->callback = {nullptr, nullptr};
-    }
+    DRAW_PRIM* r = AllocCommandPrim(list, DPK_CALLBACK);
+    if (r) r->callback = {nullptr, nullptr};
     return r;
 }
 
@@ -487,11 +482,8 @@ int QueueTextureStageState(CDrawList* list, uint32_t stage, uint32_t type, uint3
 
 int QueueTransform(CDrawList* list, uint32_t type, const D3DXMATRIX& matrix, int32_t layer)
 {
-    DRAW_PRIM* r = AllocDrawPrim(list);
+    DRAW_PRIM* r = AllocCommandPrim(list, DPK_TRANSFORM);
     if (!r) return 0;
-    r->kind = DPK_TRANSFORM;
-    r->next = nullptr;
-    r->texture = nullptr;
     r->transform.type = type;
     r->transform.matrix = matrix;
     return InsertDrawPrim(list, layer, r);

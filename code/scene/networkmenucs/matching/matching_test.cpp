@@ -436,7 +436,7 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     dialog.StartForRankMatch(0, {});
     dialog.state = CNetworkMatchingDialog::kWaiting;
     dialog.result = dialog.pending = CNetworkMatchingDialog::kResultFirst;
-    dialog.noticeState = NetworkPanelPhase::kShown;
+    dialog.notice.state = NetworkPanelPhase::kShown;
     CNetworkMatchingProcess process;
     process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kPartFrames = 7;
+constexpr int32_t kPartFrames = CNetworkMatchingPart::kFrames;
 constexpr int32_t kLastBannerCell = 31;
 constexpr int32_t kWideBannerValue = 90;
 // The rank match table's rows of the caption and the choices (the second one per kind).
@@ -242,41 +242,42 @@ void CNetworkMatchingDialog::StartForPlayerMatch(int32_t members)
     state = kStarting;
 }
 
+bool CNetworkMatchingPart::Step()
+{
+    switch (state) {
+    case NetworkPanelPhase::kOpening:
+        if (++frames >= kFrames) state = NetworkPanelPhase::kShown;
+        return true;
+    case NetworkPanelPhase::kShown:
+        if (closeRequest != 0) {
+            frames = 0;
+            state = NetworkPanelPhase::kClosing;
+        }
+        return true;
+    case NetworkPanelPhase::kClosing:
+        if (++frames >= kFrames) state = NetworkPanelPhase::kClosed;
+        return state != NetworkPanelPhase::kClosed;
+    default: return false;
+    }
+}
+
 void CNetworkMatchingDialog::OpenParts()
 {
-    panelState = NetworkPanelPhase::kOpening;
-    panelFrames = 0;
-    panelCloseRequest = 0;
+    panel.Open();
     cards.LoadReadyEffects();
     choice.Open(kind);
 }
 
 bool CNetworkMatchingDialog::StepPanel()
 {
-    switch (panelState) {
-    case NetworkPanelPhase::kOpening:
-        if (++panelFrames >= kPartFrames) panelState = NetworkPanelPhase::kShown;
-        return true;
-    case NetworkPanelPhase::kShown:
-        if (panelCloseRequest != 0) {
-            panelFrames = 0;
-            panelState = NetworkPanelPhase::kClosing;
-            return true;
-        }
-        cards.UpdateReadyEffects(ready);
-        return true;
-    case NetworkPanelPhase::kClosing:
-        if (++panelFrames >= kPartFrames) panelState = NetworkPanelPhase::kClosed;
-        return panelState != NetworkPanelPhase::kClosed;
-    default: return false;
-    }
+    // The ready effects run while the panel stays shown.
+    if (panel.state == NetworkPanelPhase::kShown && !panel.ClosingNext()) cards.UpdateReadyEffects(ready);
+    return panel.Step();
 }
 
 void CNetworkMatchingDialog::OpenNotice()
 {
-    noticeState = NetworkPanelPhase::kOpening;
-    noticeFrames = 0;
-    noticeCloseRequest = 0;
+    notice.Open();
     for (CNetworkMenuHelpBar& bar : noticeBars) bar.Reset();
     noticeBars[0].Open(kNoticeMessage, 0, false, HelpBarAlign::kRight);
     noticeBars[1].Open(kNoticeHelpMessage, 0, true, HelpBarAlign::kCentre);
@@ -284,25 +285,12 @@ void CNetworkMatchingDialog::OpenNotice()
 
 bool CNetworkMatchingDialog::StepNotice()
 {
-    if (IsNetworkPanelOnScreen(noticeState)) {
+    if (IsNetworkPanelOnScreen(notice.state)) {
         for (CNetworkMenuHelpBar& bar : noticeBars) bar.Update();
     }
-    switch (noticeState) {
-    case NetworkPanelPhase::kOpening:
-        if (++noticeFrames >= kPartFrames) noticeState = NetworkPanelPhase::kShown;
-        return true;
-    case NetworkPanelPhase::kShown:
-        if (noticeCloseRequest != 0) {
-            noticeFrames = 0;
-            noticeBars[1].Close();
-            noticeState = NetworkPanelPhase::kClosing;
-        }
-        return true;
-    case NetworkPanelPhase::kClosing:
-        if (++noticeFrames >= kPartFrames) noticeState = NetworkPanelPhase::kClosed;
-        return noticeState != NetworkPanelPhase::kClosed;
-    default: return false;
-    }
+    // The key guide leaves as the notice starts closing.
+    if (notice.ClosingNext()) noticeBars[1].Close();
+    return notice.Step();
 }
 
 void CNetworkMatchingDialog::Update()
@@ -331,7 +319,7 @@ void CNetworkMatchingDialog::Update()
         if (choice.published == CNetworkMatchingChoiceWindow::kSecond) pending = kResultSecond;
         else if (choice.published == CNetworkMatchingChoiceWindow::kCancel) pending = kind == 0 ? kResultSecond : kResultCancel;
         else return;
-        panelCloseRequest = 1;
+        panel.closeRequest = 1;
         choice.closeRequest = 1;
         state = kClosing;
         return;
@@ -362,7 +350,7 @@ void CNetworkMatchingDialog::ReturnToChoice()
     result = pending = kResultNone;
     PlayCancelSe();
     counters[0] = counters[1] = 0;
-    noticeCloseRequest = 1;
+    notice.closeRequest = 1;
     state = kBackToChoice;
 }
 
@@ -398,10 +386,10 @@ int32_t CNetworkMatchingDialog::CardX(int32_t side) const
 
 int32_t CNetworkMatchingDialog::PanelScale() const
 {
-    switch (panelState) {
-    case NetworkPanelPhase::kOpening: return panelFrames * 100 / kPartFrames;
+    switch (panel.state) {
+    case NetworkPanelPhase::kOpening: return panel.frames * 100 / kPartFrames;
     case NetworkPanelPhase::kShown: return 100;
-    case NetworkPanelPhase::kClosing: return 100 - panelFrames * 100 / kPartFrames;
+    case NetworkPanelPhase::kClosing: return 100 - panel.frames * 100 / kPartFrames;
     default: return 0;
     }
 }
@@ -421,11 +409,11 @@ void CNetworkMatchingDialog::Draw(int32_t layer)
 
 void CNetworkMatchingDialog::DrawNotice(int32_t layer)
 {
-    if (!IsNetworkPanelOnScreen(noticeState)) return;
+    if (!IsNetworkPanelOnScreen(notice.state)) return;
     // The notice slides up from below the screen as it opens and back down as it closes.
     int32_t moved = kPartFrames;
-    if (noticeState == NetworkPanelPhase::kOpening) moved = noticeFrames;
-    else if (noticeState == NetworkPanelPhase::kClosing) moved = kPartFrames - noticeFrames;
+    if (notice.state == NetworkPanelPhase::kOpening) moved = notice.frames;
+    else if (notice.state == NetworkPanelPhase::kClosing) moved = kPartFrames - notice.frames;
     const int32_t slide = kNoticeSlide - kNoticeSlide * moved / kPartFrames;
     noticeBars[0].anchorX = centreX;
     noticeBars[0].anchorY = kNoticeTextY + slide;
@@ -438,7 +426,7 @@ void CNetworkMatchingDialog::DrawNotice(int32_t layer)
 
 void CNetworkMatchingDialog::DrawPanel(int32_t layer)
 {
-    if (!IsNetworkPanelOnScreen(panelState)) return;
+    if (!IsNetworkPanelOnScreen(panel.state)) return;
     CSceneWindowFrame frame;
     frame.x = centreX;
     frame.y = centreY;

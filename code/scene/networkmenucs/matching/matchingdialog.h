@@ -108,6 +108,27 @@ enum class MatchingDialogState : int32_t {
 std::ostream& operator<<(std::ostream& out, MatchingDialogState state);
 enum class MatchingDialogResult : int32_t { kResultNone = 0, kResultFirst = 1, kResultSecond = 2, kResultCancel = 3 };
 
+// A part of the dialog that opens, stays and closes in kFrames frames each way: the panel and the
+// waiting notice.
+struct CNetworkMatchingPart {
+    static constexpr int32_t kFrames = 7;
+
+    void Open()
+    {
+        state = NetworkPanelPhase::kOpening;
+        frames = 0;
+        closeRequest = 0;
+    }
+    // Shown, with a close asked for: the next step starts closing.
+    [[nodiscard]] bool ClosingNext() const { return state == NetworkPanelPhase::kShown && closeRequest != 0; }
+    // One frame: true while the part is opening, shown or closing, false from the frame it closed on.
+    bool Step();
+
+    NetworkPanelPhase state = NetworkPanelPhase::kInactive;
+    uint8_t closeRequest = 0;
+    int32_t frames = 0;
+};
+
 // Everything of the dialog that a reset clears by value.
 struct CNetworkMatchingDialogWords {
     using enum MatchingDialogState;
@@ -128,12 +149,8 @@ struct CNetworkMatchingDialogWords {
     int32_t counters[2] = {};
     CNetworkMatchingChoiceWindow choice;
     // The panel's and the waiting notice's own open-stay-close lives.
-    NetworkPanelPhase panelState = NetworkPanelPhase::kInactive;
-    uint8_t panelCloseRequest = 0;
-    int32_t panelFrames = 0;
-    NetworkPanelPhase noticeState = NetworkPanelPhase::kInactive;
-    uint8_t noticeCloseRequest = 0;
-    int32_t noticeFrames = 0;
+    CNetworkMatchingPart panel;
+    CNetworkMatchingPart notice;
     // The waiting notice's two bars: the notice itself (message 63) and its key guide (64).
     CNetworkMenuHelpBar noticeBars[2];
 };

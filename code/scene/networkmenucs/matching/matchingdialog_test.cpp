@@ -182,8 +182,8 @@ TEST_F(MatchingDialogTest, EachSidesCardStandsBesideTheCentreAndItsFallbackShows
     }
     EXPECT_EQ(dialog.status[5], 0) << "records that carry no line grade leave it";
 
-    for (int i = 0; i < 30 && dialog.panelState != NetworkPanelPhase::kShown; ++i) Step(0);
-    ASSERT_EQ(dialog.panelState, NetworkPanelPhase::kShown);
+    for (int i = 0; i < 30 && dialog.panel.state != NetworkPanelPhase::kShown; ++i) Step(0);
+    ASSERT_EQ(dialog.panel.state, NetworkPanelPhase::kShown);
     for (int32_t side = 0; side < 2; ++side) {
         EXPECT_TRUE(dialog.cards.readyEffects[side].loaded);
         EXPECT_EQ(dialog.cards.readyEffects[side].side, side) << "each side plays its own flash";
@@ -270,11 +270,11 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
         EXPECT_EQ(dialog.sides[side].accountId, uint64_t(100 + side));
         EXPECT_STREQ(dialog.cards.sides[side].first.board.name, names[side]);
     }
-    for (int i = 0; i < 30 && dialog.panelState != NetworkPanelPhase::kShown; ++i) {
+    for (int i = 0; i < 30 && dialog.panel.state != NetworkPanelPhase::kShown; ++i) {
         process.Update();
         process.Draw();
     }
-    ASSERT_EQ(dialog.panelState, NetworkPanelPhase::kShown);
+    ASSERT_EQ(dialog.panel.state, NetworkPanelPhase::kShown);
     process.Draw();
     for (int32_t side = 0; side < 2; ++side) {
         CNetworkPlayerBoardPair& pair = dialog.cards.sides[side];
