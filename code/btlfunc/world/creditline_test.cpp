@@ -93,11 +93,12 @@ TEST_F(CreditLineLive, ABattleStartClearsTheLinesOutsideSinglePlayAndIdlesBothSi
 {
     CAppCredit& credit = GetAppCredit();
     const auto prepare = [&credit] {
-        credit.SetSideText(0);
-        credit.Side(0).text = "3 WINS (5/8)";
+        // The notice first: it closes the other side's own line.
         credit.StartSideNotice(1);
         credit.Side(1).text = "1 WIN";
         credit.Side(1).subText = "notice";
+        credit.SetSideText(0);
+        credit.Side(0).text = "3 WINS (5/8)";
     };
     prepare();
     SetMode(1, 0, -1);
