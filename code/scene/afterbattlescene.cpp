@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -267,6 +268,9 @@ void EnterAfterBattle()
     st.leaveChoice = kLeaveNone;
     // The continue screen shows the defeated side's character.
     ContinueScene_SetCharacter(winner >= 0 && !g_preview.active ? Battle().roundFlow.loserChara : -1);
+    // After single play the idle line follows the mode that goes on (a versus play's side lines
+    // were dealt with above).
+    if (PlayType() == 0) SelectCreditTextKind();
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     else g_winDemo.BeginWithoutLoading(WinDemoEndContext());

@@ -41,6 +41,15 @@ void ClearCreditSideTexts()
     for (int32_t side : {0, 1}) GetAppCredit().Side(side).text.clear();
 }
 
+void ResetCreditOrSides()
+{
+    if (GetBtlStatus().battleMode != 0) {
+        ClearCreditSideTexts();
+        return;
+    }
+    for (int32_t side : {0, 1}) GetAppCredit().ResetSide(side);
+}
+
 namespace {
 
 constexpr int32_t kSysTextOneWin = 129;
@@ -153,11 +162,15 @@ void CAppCredit::ResetSides()
     perSideCredits = 1;
     for (auto& record : credits)
         for (int32_t& word : record) word = 0;
-    for (int32_t n = 0; n < 2; ++n) {
-        sides_[n] = CREDIT_SIDE_RECORD{};
-        sides_[n].side = n;
-    }
+    for (int32_t n = 0; n < 2; ++n) ResetSide(n);
     inputTaken_[0] = inputTaken_[1] = 0;
+}
+
+void CAppCredit::ResetSide(int32_t side)
+{
+    CREDIT_SIDE_RECORD& r = Side(side);
+    r = CREDIT_SIDE_RECORD{};
+    r.side = side == 1 ? 1 : 0;
 }
 
 bool CAppCredit::IsSideActive(int32_t side) const

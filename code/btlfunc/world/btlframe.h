@@ -135,6 +135,8 @@ public:
     void SetInputTaken(int32_t query, int32_t value) { inputTaken_[query == 1 ? 1 : 0] = value; }
     // Back to the initial state: both sides idle, per-side credits, the words zeroed.
     void ResetSides();
+    // One side's record back to its initial state: idle, no timer, both texts empty.
+    void ResetSide(int32_t side);
 
     int32_t frameCounter = 0;
     int32_t saveFailTimer = 0;  // frames the save-failure line stays
@@ -168,6 +170,9 @@ D3DTEX_ST*& BattleDisplayIconSheet();
 // Both sides' lines of text become empty (at the end of a match and when a game mode starts or
 // ends).
 void ClearCreditSideTexts();
+// At a battle's start: outside single play both sides' lines become empty; in single play both
+// sides' records go back to their initial idle state.
+void ResetCreditOrSides();
 // Before a versus battle: each side's line shows its run in a counted series ("3 <wins> (5/8)"),
 // its challenger wins outside one, or nothing while a replay plays back.
 void SetVersusCreditTexts();

@@ -4,6 +4,8 @@
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/motion/btlstop.h"
 #include "code/btlbg/stagelist.h"
@@ -152,6 +154,7 @@ void EnterState2()
     CBtlAnnounce& a = GetBtlAnnounce();
     a.round.roundVariant = -1;
     if (IsLessonBattleMode(w.status.battleMode)) {
+        SelectCreditTextKind();
         GetBattleIntro().Enter(12);
         return;
     }
@@ -169,6 +172,7 @@ void EnterState2()
         a.round.roundVariant = 0;
     }
     StartRoundCall();
+    SelectCreditTextKind();
     GetBattleIntro().Enter(3);
 }
 
@@ -177,6 +181,7 @@ void EnterState6()
     CBattleWorld& w = Battle();
     CBtlAnnounce& a = GetBtlAnnounce();
     if (a.round.release == 0) a.round.release = 1;
+    SelectCreditTextKind();
     RequestIntroBgmStart();
     if (w.g.BattleFastForward) {
         GetBattleIntro().fadeKind = 11;
@@ -296,6 +301,7 @@ void UpdateBattleIntro(int32_t* done)
     case 8:
         if (TalkPending() != 0) r.fadeValue = 10000;
         else if (r.fadeValue < 10000) break;
+        SelectCreditTextKind();
         r.Enter(11);
         break;
     case 9:
@@ -313,12 +319,15 @@ void UpdateBattleIntro(int32_t* done)
         if (entering) TalkStageRequest() = GetCurrentStageIndex();
         const CTalkManager* talk = GetTalkManager();
         if (talk != nullptr && talk->stageDrawing != 0) g_stageDrawing = 1;
+        SelectCreditTextKind();
         // A talk that is gone, failed or finished hands over; one that asks to leave finishes
         // once its end fade is over, and its exit request is applied then.
         const bool ended = talk == nullptr || UpdateTalkAndCheckEnd() || IsTalkFailed();
         if (!ended) break;
         if (TalkFollowUpCode() == 255) GetLocalPcInfo().talkDone = 1;
         r.Enter(9);
+        // The talk is over: the status line until the round's call chooses again.
+        GetAppCredit().ShowStatusLine();
         GetScreenTargetSet().captureRequested = true;
         if (ApplyTalkExitRequest() == 0) ApplyTalkEntryFollowUp();
         g_talkDone = 1;

@@ -8,7 +8,9 @@
 
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/scene/battle/battleend.h"
 #include "code/btlbg/stagelist.h"
@@ -127,6 +129,29 @@ TEST_F(BattleIntro, LaterRoundsShowTheCockpitAtOnceAndTrainingCallsNothing)
     EXPECT_EQ(RunUntil(6, 2), 1);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleIntro().state, BATTLE_INTRO::kOver);
+}
+
+TEST_F(BattleIntro, TheRoundCallAndTheFightChooseTheCreditLineOfTheMode)
+{
+    CAppCredit& credit = GetAppCredit();
+    world.status.battleMode = 0;
+    world.status.playKind = 0;
+    credit.SetCreditTextKind(kCreditLineStatus);
+    ASSERT_NE(RunUntil(3, 100), -1);
+    EXPECT_EQ(credit.GetCreditTextKind(0), kCreditLineReady) << "arcade at the round call";
+    // The fight state chooses again on its first frame.
+    credit.SetCreditTextKind(5);
+    world.Player(0).roundEndFlags = world.Player(1).roundEndFlags = 1;
+    StepBattleIntro(true, false);
+    ASSERT_EQ(GetBattleIntro().state, 6);
+    StepBattleIntro(true, false);
+    EXPECT_EQ(credit.GetCreditTextKind(0), kCreditLineReady);
+
+    GetBattleIntro().Reset();
+    world.status.playKind = 2;
+    ASSERT_NE(RunUntil(3, 100), -1);
+    EXPECT_EQ(credit.GetCreditTextKind(0), kCreditLineStatus) << "score attack";
+    credit.ResetSides();
 }
 
 TEST_F(BattleIntro, PausedIntroDoesNotStepAndStateFiveRestartsWithAFade)

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charaselect/charagrid.h"
@@ -310,6 +311,7 @@ void ArcadeMenuUpdate()
         break;
     case 1:
         CourseMenuSetState(2);
+        SelectCreditTextKind();
         break;
     case 2:
         g_menu.fade = std::max(0, g_menu.fade - kFadeStep);

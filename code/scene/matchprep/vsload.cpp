@@ -11,6 +11,7 @@
 #include "code/btlbg/stageload.h"
 #include "code/btlfunc/objects/battleplayerse.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -507,6 +508,7 @@ void PrepareVsMatch()
     CBattleWorld& w = Battle();
     ApplyVoiceSeVolume();
     ReapplyBgmVolume();
+    SelectCreditTextKind();
     ReleaseBeforeVsLoad();
     ApplyRulesToBattle();
     // Versus play fights on the stage the character select's stage panel decided (0: random).

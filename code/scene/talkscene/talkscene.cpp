@@ -1,6 +1,7 @@
 #include "code/scene/talkscene/talkscene.h"
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/scene/story/storyprogress.h"
 #include "code/sceneproc/interrupt/challenger.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
@@ -153,6 +154,10 @@ int32_t TalkSceneProc()
     DrawTalkScene();
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, kTalkBackground, 0, true);
     if ((g_talk.endLevel > 253 || g_talk.ended) && scene.sceneId != 1 && scene.sceneId != 12) FollowUp();
+    // A talk that keeps its scene, or one that is over, shows the status line; a running talk
+    // shows the line its mode chooses.
+    if (TalkFollowUpCode() == kTalkFollowKeep || g_talk.ended) GetAppCredit().ShowStatusLine();
+    else SelectCreditTextKind();
     StepStreamedSoundRequest();
     ScreenInterruptibleFlag() = 1;
     if (CheckSceneInterrupt()) {

@@ -1,9 +1,12 @@
 // The talk scenes through the real scene switch: a talk scene whose talk does not start goes on to
-// the versus load, and the follow-up after a talk leads where its kind says.
+// the versus load (showing the credit overlay's status line), and the follow-up after a talk leads
+// where its kind says.
 #include "code/scene/talkscene/talkscene.h"
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -44,13 +47,16 @@ TEST_F(TalkScenes, WithoutATalkGoStraightToTheVersusLoad)
 {
     for (int32_t scene = 26; scene <= 30; ++scene) {
         GetVsScreenEntryWords() = VsScreenEntryWords{1, 1};
+        GetAppCredit().SetCreditTextKind(kCreditLineReady);
         ChangeScene(scene);
         EXPECT_EQ(RunFrame(), 1) << scene;
+        EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), kCreditLineStatus) << "a scene that ended: " << scene;
         EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad) << scene;
         EXPECT_EQ(GetSceneState().entryParameter, 1) << scene;
         EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 0) << scene;
         EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << scene;
     }
+    GetAppCredit().ResetSides();
     TalkFollowUpCode() = kTalkFollowEnding;
     EXPECT_EQ(GotoAfterTalk(), 0);
     EXPECT_EQ(GetSceneState().sceneId, 11);

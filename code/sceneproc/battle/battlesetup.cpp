@@ -9,6 +9,7 @@
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobjaction.h"
 #include "code/btlfunc/objects/btlobject.h"
@@ -240,6 +241,12 @@ void ResetMatchPlayerInfo()
             team.memberSlots = {side, side + 2};
         }
     }
+}
+
+void ResetBattleStartWords()
+{
+    ResetMatchPlayerInfo();
+    ResetCreditOrSides();
 }
 
 int32_t GetStageFogValue()

@@ -88,6 +88,9 @@ void ClearPlayerSoundLists();
 // member in play; a side that plays a tag character fights as a team of its slots side and
 // side + 2, any other side alone.
 void ResetMatchPlayerInfo();
+// A new battle's start words: both sides' member set-up afresh (ResetMatchPlayerInfo) and the
+// credit overlay's side lines (ResetCreditOrSides).
+void ResetBattleStartWords();
 
 // The selected stage's fog word (the default stage's when none is selected).
 int32_t GetStageFogValue();

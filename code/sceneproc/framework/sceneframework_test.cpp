@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "code/btlfunc/world/btlframe.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/loading/nowloading.h"
@@ -525,4 +526,27 @@ TEST(SceneTeardown, JoinsEveryLiveLoaderAndRunsTwiceWithoutHarm)
     EXPECT_TRUE(IsSceneTeardownBegun());
     ReleaseAllScenes();
     EXPECT_EQ(GetNowLoading().built, 0);
+}
+
+TEST_F(SceneChange, TheTitleIsAttractPlayOnlyWhileBothCreditSidesAreIdle)
+{
+    CAppCredit& credit = GetAppCredit();
+    credit.ResetSides();
+    GetSceneState().sceneId = 3;
+    EXPECT_EQ(IsAttractScene(), 1);
+    credit.StartSideNotice(1);
+    EXPECT_EQ(IsAttractScene(), 0) << "a side that joined";
+    credit.ResetSides();
+    credit.SetSideText(0);
+    EXPECT_EQ(IsAttractScene(), 0) << "a side's own line";
+    credit.ResetSides();
+    EXPECT_EQ(IsAttractScene(), 1);
+    // The attract loop's scenes follow the attract flag, the credit sides aside.
+    credit.SetSideText(0);
+    GetSceneState().sceneId = 12;
+    GetSceneState().sceneFlag = 1;
+    EXPECT_EQ(IsAttractScene(), 1);
+    GetSceneState().sceneId = 22;
+    EXPECT_EQ(IsAttractScene(), 0);
+    credit.ResetSides();
 }

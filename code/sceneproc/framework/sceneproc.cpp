@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/world/btlservices.h"
@@ -322,8 +323,10 @@ int32_t IsAttractScene()
 {
     const int32_t id = GetSceneState().sceneId;
     if (id == 1 || (id >= 10 && id <= 18) || (id >= 24 && id <= 30)) return GetSceneState().sceneFlag != 0 ? 1 : 0;
-    // The title is attract play while no player has put in a credit (the overlay is offline-idle).
-    return id == kSceneTitle ? 1 : 0;
+    // The title is attract play while both sides of the credit overlay are idle: a side that
+    // joins, shows a notice or enters its name holds it.
+    if (id == kSceneTitle) return GetAppCredit().IsAnySideActive() ? 0 : 1;
+    return 0;
 }
 
 CpuVsCpuMode& GetCpuVsCpuMode()

@@ -165,7 +165,7 @@ int32_t DetectSceneChange();
 [[nodiscard]] int32_t GetPreviousScene();
 void ResetPreviousScene();
 // 1 while the current scene is part of the attract loop and the attract flag is set; the title
-// always counts.
+// counts while neither side of the credit overlay is active.
 [[nodiscard]] int32_t IsAttractScene();
 
 // The automatic CPU-versus-CPU mode: its flag and a frame countdown the switch steps.
