@@ -389,8 +389,7 @@ void StepContinue()
         ContinueScene_Finalize();
         return;
     }
-    // Without a loaded continue script nothing counts the decision window: it counts as done.
-    const int32_t count = GetContinueScene().script.IsLoaded() ? ContinueScene_GetConDecisionCnt() : 32;
+    const int32_t count = ContinueScene_DecisionCount();
     if (count <= 0) return;
     st.fadeAlpha = std::min(count, 32) * 255 / 32;
     st.fadeColour = 0;

@@ -214,9 +214,11 @@ Sqrat::Object CSqScriptHandle::GetRootSlot(const char* name) const
     return Sqrat::RootTable(squirrel_->GetVM()).GetSlot(name);
 }
 
-int CSqScriptHandle::CallTable(const char* table, const char* function, const int32_t* argument, int32_t* result)
+int CSqScriptHandle::CallTable(const char* table, const char* function, const int32_t* argument, int32_t* result,
+                               bool* called)
 {
     if (result != nullptr) *result = 0;
+    if (called != nullptr) *called = false;
     if (squirrel_ == nullptr) return 0;
     const Sqrat::Object tableObject = GetRootSlot(table);
     if (tableObject.IsNull()) return 0;
@@ -228,8 +230,9 @@ int CSqScriptHandle::CallTable(const char* table, const char* function, const in
         sq_pushroottable(vm);
         if (argument != nullptr) sq_pushinteger(vm, *argument);
         const SQBool wantResult = result != nullptr ? SQTrue : SQFalse;
-        if (SQ_SUCCEEDED(sq_call(vm, argument != nullptr ? 2 : 1, wantResult, SQTrue)) && result != nullptr)
-            *result = SqObjectToInt(Sqrat::ObjectAt(vm, -1), 0);
+        const bool ran = SQ_SUCCEEDED(sq_call(vm, argument != nullptr ? 2 : 1, wantResult, SQTrue));
+        if (ran && result != nullptr) *result = SqObjectToInt(Sqrat::ObjectAt(vm, -1), 0);
+        if (called != nullptr) *called = ran;
         sq_settop(vm, top);
     }
     return 1;
@@ -245,6 +248,13 @@ int32_t CSqScriptHandle::CallTableFunctionInt(const char* table, const char* fun
     int32_t result = 0;
     CallTable(table, function, nullptr, &result);
     return result;
+}
+
+bool CSqScriptHandle::TryCallTableFunctionInt(const char* table, const char* function, int32_t& result)
+{
+    bool called = false;
+    CallTable(table, function, nullptr, &result, &called);
+    return called;
 }
 
 int CSqScriptHandle::CallTableFunctionWith(const char* table, const char* function, int32_t argument)

@@ -119,6 +119,9 @@ public:
     // Calls `table.function()` and returns its result as an integer (a float truncated); 0 when
     // nothing is loaded, the table or function is absent, the call fails or the result is no number.
     int32_t CallTableFunctionInt(const char* table, const char* function);
+    // As CallTableFunctionInt, but tells a call that did not run: false when nothing is loaded, the
+    // table or function is absent or the call fails (result then 0).
+    bool TryCallTableFunctionInt(const char* table, const char* function, int32_t& result);
     // Calls `table.function(argument)`; results as CallTableFunction.
     int CallTableFunctionWith(const char* table, const char* function, int32_t argument);
 
@@ -126,7 +129,9 @@ public:
     [[nodiscard]] const std::string& GetName() const { return name_; }
 
 private:
-    int CallTable(const char* table, const char* function, const int32_t* argument, int32_t* result);
+    // `called` (when given) tells whether the function ran without error.
+    int CallTable(const char* table, const char* function, const int32_t* argument, int32_t* result,
+                  bool* called = nullptr);
 
     int loaded_ = 0;
     std::string name_;

@@ -751,11 +751,8 @@ void UpdateBattlePauseMenu()
 
 void UpdatePauseMenuAndMapResult()
 {
-    int32_t result = 1;
-    if (g_slot.menu) {
-        g_slot.menu->Update();
-        result = g_slot.menu->result;
-    }
+    UpdateBattlePauseMenu();
+    const int32_t result = g_slot.menu ? g_slot.menu->result : 1;
     if (result != 0) {
         g_slot.action = PauseMenuActionOf(result);
         g_slot.ready = 1;
@@ -766,8 +763,6 @@ void DrawBattlePauseMenu()
 {
     if (g_slot.menu) g_slot.menu->Draw();
 }
-
-void DrawBattlePauseMenuIfOpen() { DrawBattlePauseMenu(); }
 
 void CloseBattlePauseMenu()
 {

@@ -147,7 +147,6 @@ int32_t OpenBattlePauseMenu(int32_t player, const PauseMenuRequest& request);
 void UpdateBattlePauseMenu();
 void UpdatePauseMenuAndMapResult();
 void DrawBattlePauseMenu();
-void DrawBattlePauseMenuIfOpen();
 void CloseBattlePauseMenu();
 int32_t ClosePauseMenuIfResult();
 [[nodiscard]] int32_t GetPauseMenuAction();

@@ -215,6 +215,18 @@ int32_t ContinueScene_GetConDecisionCnt()
     return Query("GetConDecisionCnt");
 }
 
+int32_t ContinueScene_DecisionCount()
+{
+    constexpr int32_t kWindowDone = 32;
+    if (g_continue.script.IsLoaded() == 0) return kWindowDone;
+    int32_t count = 0;
+    if (!g_continue.script.TryCallTableFunctionInt(kTable, "GetConDecisionCnt", count)) {
+        ContinueScene_InitDecisionWind();
+        return 0;
+    }
+    return count;
+}
+
 int32_t ContinueScene_SetCountEnd()
 {
     g_continue.script.CallTableFunction(kTable, "SetCountEnd");

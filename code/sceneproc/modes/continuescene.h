@@ -55,6 +55,11 @@ int32_t ContinueScene_GetCountEnd();
 int32_t ContinueScene_IsCountStart();
 int32_t ContinueScene_InitDecisionWind();
 int32_t ContinueScene_GetConDecisionCnt();
+// The decision window's count after a continue (the fade runs over counts 1 to 32): the script's
+// "GetConDecisionCnt". When that call does not run, the script's "InitDecisionWind" is called and
+// the count is 0, so the caller waits for the window; without a loaded script the window counts
+// as done (32).
+int32_t ContinueScene_DecisionCount();
 int32_t ContinueScene_SetCountEnd();
 // Stops and frees the continue voice (the title and versus screens call it too).
 void ReleaseContinueVoice();

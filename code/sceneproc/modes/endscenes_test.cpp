@@ -349,6 +349,29 @@ TEST_F(EndScenes, ContinueHoldsTheEndWhileTheCountEndStaysAndContinueIsTakenOnce
     EXPECT_EQ(ContinueScene_SetDoContinue(), 0) << "not loaded";
 }
 
+// After a continue the host reads the decision window's count; a script whose count cannot be
+// read yet (no window made) is asked to make the window, once per failed read, and the host waits.
+TEST_F(EndScenes, ContinueDecisionCountMakesTheWindowWhenTheCountCannotBeRead)
+{
+    EXPECT_EQ(ContinueScene_DecisionCount(), 32) << "no script: the window counts as done";
+    folder_.Write("grpdat/Continue/continue.txt",
+                  "SceneContinueFunc <- {\n"
+                  "  wind = null, inits = 0,\n"
+                  "  function Initialize() {}\n"
+                  "  function InitDecisionWind() { local t = ::SceneContinueFunc; t.inits++; t.wind = { count = 7 }; return 0; }\n"
+                  "  function GetConDecisionCnt() { return ::SceneContinueFunc.wind.count; }\n"
+                  "  function Inits() { return ::SceneContinueFunc.inits; }\n"
+                  "  function Finalize() {}\n"
+                  "};\n");
+    ContinueScene_SetCharacter(-1);
+    ASSERT_EQ(ContinueScene_Setup(), 1);
+    CSqScriptHandle& script = GetContinueScene().script;
+    EXPECT_EQ(ContinueScene_DecisionCount(), 0) << "the read failed: the host waits";
+    EXPECT_EQ(script.CallTableFunctionInt("SceneContinueFunc", "Inits"), 1);
+    EXPECT_EQ(ContinueScene_DecisionCount(), 7);
+    EXPECT_EQ(script.CallTableFunctionInt("SceneContinueFunc", "Inits"), 1) << "made once";
+}
+
 TEST_F(EndScenes, ContinueWithoutItsScriptGoesOnToTheGameOver)
 {
     ChangeScene(kSceneContinue);
