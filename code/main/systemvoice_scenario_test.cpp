@@ -58,26 +58,31 @@ void ExpectTheSecondSet()
     EXPECT_FALSE(SystemVoiceNeedsReload());
 }
 
-class SystemVoiceCharaSelectScenario : public CharaSelectScenario {
+// A screen's scenario with the menu characters' data, their random pick's rows installed and no
+// system voice recorded.
+template <class Scenario>
+class WithMenuCharacters : public Scenario {
 protected:
     void AddScenarioSampleData(CSampleDataBuilder& data) override
     {
-        CharaSelectScenario::AddScenarioSampleData(data);
+        Scenario::AddScenarioSampleData(data);
         AddCustomizeSampleData(data);
     }
     void SetUp() override
     {
-        CharaSelectScenario::SetUp();
+        Scenario::SetUp();
         InstallPlayerRecordSources();
         ResetSystemVoiceWords();
-        RemoveDefaultSystemVoice(folder_.path());
+        RemoveDefaultSystemVoice(this->folder_.path());
     }
     void TearDown() override
     {
-        CharaSelectScenario::TearDown();
+        Scenario::TearDown();
         ResetSystemVoiceWords();
     }
 };
+
+using SystemVoiceCharaSelectScenario = WithMenuCharacters<CharaSelectScenario>;
 
 TEST_F(SystemVoiceCharaSelectScenario, ASetSwitchedOnAtTheMainMenuSpeaksAtTheCharacterSelect)
 {
@@ -87,26 +92,7 @@ TEST_F(SystemVoiceCharaSelectScenario, ASetSwitchedOnAtTheMainMenuSpeaksAtTheCha
     ExpectTheSecondSet();
 }
 
-class SystemVoiceOnlineMenuScenario : public OnlineMenuScenarioFixture {
-protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override
-    {
-        OnlineMenuScenarioFixture::AddScenarioSampleData(data);
-        AddCustomizeSampleData(data);
-    }
-    void SetUp() override
-    {
-        OnlineMenuScenarioFixture::SetUp();
-        InstallPlayerRecordSources();
-        ResetSystemVoiceWords();
-        RemoveDefaultSystemVoice(folder_.path());
-    }
-    void TearDown() override
-    {
-        OnlineMenuScenarioFixture::TearDown();
-        ResetSystemVoiceWords();
-    }
-};
+using SystemVoiceOnlineMenuScenario = WithMenuCharacters<OnlineMenuScenarioFixture>;
 
 TEST_F(SystemVoiceOnlineMenuScenario, ASetSwitchedOnAtTheMainMenuSpeaksAtTheOnlineMenu)
 {

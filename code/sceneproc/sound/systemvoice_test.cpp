@@ -17,6 +17,15 @@
 
 namespace {
 
+// Row n of the menu-character list.
+void Row(int32_t n, const char* folder, int32_t slot, int32_t voice)
+{
+    AnnounceCharaRow& row = GetAnnounceCharaTable().rows[size_t(n)];
+    std::strncpy(row.folder, folder, sizeof row.folder - 1);
+    row.slot = slot;
+    row.voice = voice;
+}
+
 class SystemVoice : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,13 +46,6 @@ protected:
         SetSystemVoiceOwnerQuery(nullptr);
         GetBtlRules().systemVoiceId = -1;
         SetSeStrParam("");
-    }
-    static void Row(int32_t n, const char* folder, int32_t slot, int32_t voice)
-    {
-        AnnounceCharaRow& row = GetAnnounceCharaTable().rows[size_t(n)];
-        std::strncpy(row.folder, folder, sizeof row.folder - 1);
-        row.slot = slot;
-        row.voice = voice;
     }
 };
 
@@ -133,13 +135,6 @@ protected:
         GetBtlRules().systemVoiceId = -1;
         SetSeStrParam("");
         SoundManagerTest::TearDown();
-    }
-    static void Row(int32_t n, const char* folder, int32_t slot, int32_t voice)
-    {
-        AnnounceCharaRow& row = GetAnnounceCharaTable().rows[size_t(n)];
-        std::strncpy(row.folder, folder, sizeof row.folder - 1);
-        row.slot = slot;
-        row.voice = voice;
     }
     // The only menu character switched on: row 0 (slot 50) or row 3 (slot 53).
     static void SwitchOn(int32_t row)
