@@ -133,7 +133,10 @@ TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
     ASSERT_EQ(number, 1);
     EXPECT_EQ(GetCurrentBgm(), 41);
     Press(host::kPadA);
-    EXPECT_EQ(window.State(), CNetworkBgmSelectWindow::kPreviewing);
+    // The preview loads on a thread: the window previews until then, and a quick load may already
+    // have ended it within the press's frames.
+    EXPECT_TRUE(window.State() == CNetworkBgmSelectWindow::kPreviewing || GetCurrentBgm() == number)
+        << "state " << window.State();
     ASSERT_TRUE(RunUntil(choosing, 600)) << "the preview loads";
     EXPECT_EQ(GetCurrentBgm(), number) << "the preview plays after its load";
     EXPECT_EQ(window.RowValue(), 5);

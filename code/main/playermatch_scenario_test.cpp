@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
@@ -54,6 +55,7 @@ protected:
                 GetNetwork().StopNetworkServices();
             });
         }
+        gameClient_.reset();
         OnlineMenuScenarioFixture::TearDown();
     }
     // Each frame the other user's storefront callbacks and network frame run too.
@@ -88,6 +90,9 @@ protected:
     // The other user signs in beside the game and makes a player-match room of its own.
     void HostMakesARoom()
     {
+        // The game's thread works on the program's own session client while the other user's
+        // threads (started as that user, so bound to its client) run beside it.
+        gameClient_.emplace(ThreadBoundContext<CSessionClientContext>::Program());
         host_ = &world_.Add("room owner");
         AsHost([] {
             CNetwork& network = GetNetwork();
@@ -114,6 +119,7 @@ protected:
         AsHost([] { ASSERT_EQ(SessionClient().sequence.state, CSessionSequence::kDone); });
     }
 
+    std::optional<SessionClientBinding> gameClient_;
     SessionTestUser* host_ = nullptr;
     bool searchRowsDrawn_ = false;
     CSessionClientContext hostClient_;
