@@ -26,6 +26,17 @@ void Row(int32_t n, const char* folder, int32_t slot, int32_t voice)
     row.voice = voice;
 }
 
+// What a test leaves behind in the save data, the menu-character list and the voice words.
+void ForgetVoiceWords()
+{
+    ResetSystemSaveData();
+    SetSystemDataChanged(0);
+    GetAnnounceCharaTable() = AnnounceCharaTable{};
+    SetSystemVoiceOwnerQuery(nullptr);
+    GetBtlRules().systemVoiceId = -1;
+    SetSeStrParam("");
+}
+
 class SystemVoice : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,15 +49,7 @@ protected:
         table.count = 3;
         GetBtlRules().systemVoiceId = -1;
     }
-    void TearDown() override
-    {
-        ResetSystemSaveData();
-        SetSystemDataChanged(0);
-        GetAnnounceCharaTable() = AnnounceCharaTable{};
-        SetSystemVoiceOwnerQuery(nullptr);
-        GetBtlRules().systemVoiceId = -1;
-        SetSeStrParam("");
-    }
+    void TearDown() override { ForgetVoiceWords(); }
 };
 
 TEST_F(SystemVoice, TheOptionChoosesTheRowWhoseIdTheRulesRecord)
@@ -128,12 +131,7 @@ protected:
     void TearDown() override
     {
         ReleaseMenuSampleAndFlag();
-        ResetSystemSaveData();
-        SetSystemDataChanged(0);
-        GetAnnounceCharaTable() = AnnounceCharaTable{};
-        SetSystemVoiceOwnerQuery(nullptr);
-        GetBtlRules().systemVoiceId = -1;
-        SetSeStrParam("");
+        ForgetVoiceWords();
         SoundManagerTest::TearDown();
     }
     // The only menu character switched on: row 0 (slot 50) or row 3 (slot 53).
