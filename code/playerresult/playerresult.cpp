@@ -90,12 +90,7 @@ void CPlayerResult::SetText(size_t at, size_t size, const char* text)
 
 size_t CPlayerResult::SaveMatchState(std::span<uint8_t> out) const
 {
-    if (out.size() < kMatchStateSize) return 0;
-    bytes::SpanWriter w(out);
-    for (int32_t v : {kind, ownerIndex, inUse, guest, setupCount, lastRatingChange, ratingChangeAux}) w.i32be(v);
-    w.bytes(block.data(), block.size());
-    for (int32_t v : charaListIndex) w.i32be(v);
-    return kMatchStateSize;
+    return SaveMatchState(out, [](uint8_t* to, const uint8_t* from, size_t n) { std::memcpy(to, from, n); });
 }
 
 size_t CPlayerResult::LoadMatchState(std::span<const uint8_t> in)

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "base/bytestream.h"
+
 // Fixed offsets of the record block; every multi-byte field is little-endian and read byte by
 // byte, so the layout needs no alignment. Other screens read these fields directly.
 namespace record_block {
@@ -113,6 +115,10 @@ public:
     static constexpr size_t kMatchStateSize = 7 * 4 + kBlockSize + size_t(kCharaCount) * 4;
     // Both answer kMatchStateSize, or 0 (nothing done) for a shorter buffer.
     size_t SaveMatchState(std::span<uint8_t> out) const;
+    // The same, with the block put in place by `copyBlock(to, from, n)` once the words before it
+    // are written: a caller that sums what it writes sums the block while copying it.
+    template <class CopyBlock>
+    size_t SaveMatchState(std::span<uint8_t> out, CopyBlock copyBlock) const;
     size_t LoadMatchState(std::span<const uint8_t> in);
 
     // Clears the block and the outside fields to their defaults and seals a fresh check word.
@@ -228,3 +234,21 @@ struct CardServiceState {
 };
 CardServiceState& GetCardServiceState();
 void UpdateCardServiceState();
+
+template <class CopyBlock>
+size_t CPlayerResult::SaveMatchState(std::span<uint8_t> out, CopyBlock copyBlock) const
+{
+    if (out.size() < kMatchStateSize) return 0;
+    uint8_t* p = out.data();
+    for (int32_t v : {kind, ownerIndex, inUse, guest, setupCount, lastRatingChange, ratingChangeAux}) {
+        bytes::StoreU32BE(p, uint32_t(v));
+        p += 4;
+    }
+    copyBlock(p, block.data(), block.size());
+    p += block.size();
+    for (int32_t v : charaListIndex) {
+        bytes::StoreU32BE(p, uint32_t(v));
+        p += 4;
+    }
+    return kMatchStateSize;
+}

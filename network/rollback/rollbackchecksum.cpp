@@ -1,6 +1,8 @@
 #include "network/rollback/rollbackchecksum.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "base/bytestream.h"
 
@@ -23,19 +25,22 @@ constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
 }
 
-}  // namespace
+// The stride of the four lanes: one 8-byte word each.
+constexpr size_t kBlock = 32;
 
-void CRollbackChecksum::Through(const uint8_t* upTo)
+// Mixes the whole 32-byte blocks of the `n` bytes at `from` into the lanes and answers how many
+// bytes that was; with a `to`, each block is also copied there as it is read.
+template <bool kCopy>
+size_t MixBlocks(uint64_t (&lanes)[4], const uint8_t* from, uint8_t* to, size_t n)
 {
-    if (upTo == nullptr || upTo <= next_) return;
     // The lanes live in locals so that each stays in a register; the four chains then run side by
     // side instead of waiting on each other through memory.
-    uint64_t lane0 = lanes_[0], lane1 = lanes_[1], lane2 = lanes_[2], lane3 = lanes_[3];
-    const uint8_t* p = next_;
-    const size_t n = size_t(upTo - p);
+    uint64_t lane0 = lanes[0], lane1 = lanes[1], lane2 = lanes[2], lane3 = lanes[3];
+    const uint8_t* p = from;
     size_t i = 0;
     // Two blocks a step: the loop's own count and test are paid once per 64 bytes.
     for (; i + 64 <= n; i += 64) {
+        if constexpr (kCopy) std::memcpy(to + i, p + i, 64);
         lane0 = Mix(lane0, LittleEndianWord(p + i));
         lane1 = Mix(lane1, LittleEndianWord(p + i + 8));
         lane2 = Mix(lane2, LittleEndianWord(p + i + 16));
@@ -46,16 +51,46 @@ void CRollbackChecksum::Through(const uint8_t* upTo)
         lane3 = Mix(lane3, LittleEndianWord(p + i + 56));
     }
     for (; i + 32 <= n; i += 32) {
+        if constexpr (kCopy) std::memcpy(to + i, p + i, 32);
         lane0 = Mix(lane0, LittleEndianWord(p + i));
         lane1 = Mix(lane1, LittleEndianWord(p + i + 8));
         lane2 = Mix(lane2, LittleEndianWord(p + i + 16));
         lane3 = Mix(lane3, LittleEndianWord(p + i + 24));
     }
-    lanes_[0] = lane0;
-    lanes_[1] = lane1;
-    lanes_[2] = lane2;
-    lanes_[3] = lane3;
-    next_ = p + i;
+    lanes[0] = lane0;
+    lanes[1] = lane1;
+    lanes[2] = lane2;
+    lanes[3] = lane3;
+    return i;
+}
+
+}  // namespace
+
+void CRollbackChecksum::Through(const uint8_t* upTo)
+{
+    if (upTo == nullptr || upTo <= next_) return;
+    next_ += MixBlocks<false>(lanes_, next_, nullptr, size_t(upTo - next_));
+}
+
+void CRollbackChecksum::CopyThrough(uint8_t* to, const uint8_t* from, size_t n)
+{
+    if (n == 0) return;
+    Through(to);
+    // Bytes before the summed ones would change what is summed already: copied as they are.
+    if (to < next_) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    // The block that `to` falls inside is finished by a plain copy and summed once whole; then the
+    // whole blocks are copied and summed together, and the rest is copied to be summed later.
+    const size_t open = size_t(to - next_);
+    const size_t head = open == 0 ? 0 : std::min(n, kBlock - open);
+    std::memcpy(to, from, head);
+    Through(to + head);
+    if (next_ != to + head) return;
+    const size_t whole = MixBlocks<true>(lanes_, from + head, to + head, n - head);
+    next_ += whole;
+    std::memcpy(to + head + whole, from + head + whole, n - head - whole);
 }
 
 int32_t CRollbackChecksum::Finish(const uint8_t* end)

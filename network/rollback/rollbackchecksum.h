@@ -14,6 +14,10 @@ public:
 
     // Sums the whole 32-byte blocks before `upTo` that are not summed yet.
     void Through(const uint8_t* upTo);
+    // Writes `n` bytes from `from` at `to`, the frame's next bytes (everything before `to` is
+    // written), and sums the whole blocks among them as they are copied: a block made elsewhere
+    // (a kept image, a staged section) is read once instead of copied and then read again.
+    void CopyThrough(uint8_t* to, const uint8_t* from, size_t n);
     // The checksum of the bytes from `begin` to `end`; what is not summed yet is summed first.
     [[nodiscard]] int32_t Finish(const uint8_t* end);
 

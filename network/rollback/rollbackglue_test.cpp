@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/match/matchsession.h"
@@ -294,6 +296,42 @@ TEST(RollbackChecksumValue, ASumTakenWhileWritingIsTheSumOfTheWhole)
         for (size_t at : c.handedOver) sum.Through(bytes.data() + at);
         EXPECT_EQ(sum.Finish(bytes.data() + c.length), RollbackChecksum(std::span(bytes).first(c.length)))
             << c.length << " bytes";
+    }
+}
+
+// A block copied into the frame (a kept image) is summed as it is copied: wherever it starts
+// against the 32-byte stride, however far the sum had got and whatever its length, the frame holds
+// the bytes a plain copy leaves and the sum finished at the end is the sum of the whole.
+TEST(RollbackChecksumValue, ABlockCopiedInIsSummedAsTheWholeIs)
+{
+    std::vector<uint8_t> block(700);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 53 + (i >> 2));
+    const struct {
+        size_t before;      // bytes written before the block
+        size_t handedOver;  // how far the sum was handed the frame before the copy
+        size_t length;      // the block's length
+        size_t after;       // bytes written after it
+    } cases[] = {
+        {0, 0, 0, 0},      {0, 0, 1, 0},    {0, 0, 32, 0},    {0, 0, 700, 0},  {5, 0, 20, 3},
+        {5, 5, 27, 0},     {5, 0, 28, 9},   {40, 32, 64, 0},  {33, 0, 95, 40}, {64, 64, 100, 31},
+        {100, 99, 700, 1},
+    };
+    for (const auto& c : cases) {
+        const size_t total = c.before + c.length + c.after;
+        std::vector<uint8_t> expected(total);
+        for (size_t i = 0; i < total; ++i) expected[i] = uint8_t(i * 29 + 7);
+        std::copy_n(block.begin(), c.length, expected.begin() + std::ptrdiff_t(c.before));
+
+        std::vector<uint8_t> frame(total, 0);
+        std::copy_n(expected.begin(), c.before, frame.begin());
+        CRollbackChecksum sum(frame.data());
+        sum.Through(frame.data() + c.handedOver);
+        sum.CopyThrough(frame.data() + c.before, block.data(), c.length);
+        std::copy_n(expected.begin() + std::ptrdiff_t(c.before + c.length), c.after,
+                    frame.begin() + std::ptrdiff_t(c.before + c.length));
+
+        EXPECT_EQ(frame, expected) << c.before << "+" << c.length;
+        EXPECT_EQ(sum.Finish(frame.data() + total), RollbackChecksum(expected)) << c.before << "+" << c.length;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "code/btlfunc/hits/btlcombo.h"
@@ -101,12 +102,25 @@ struct SectionOut {
     {
         if (sum) sum->Through(out.reserve(0));
     }
+    // Copies bytes made elsewhere to `to`, where the section goes on (everything before it is
+    // written): the running checksum sums them as they are copied, so they are read once.
+    void CopyIn(uint8_t* to, const uint8_t* from, size_t n)
+    {
+        if (sum) sum->CopyThrough(to, from, n);
+        else std::memcpy(to, from, n);
+    }
+    // Appends bytes made elsewhere.
+    void Put(std::span<const uint8_t> bytes)
+    {
+        uint8_t* to = out.reserve(bytes.size());
+        if (to != nullptr && !bytes.empty()) CopyIn(to, bytes.data(), bytes.size());
+    }
     template <class Fill>
     void Staged(Fill fill)
     {
         staging.clear();
         fill(staging);
-        out.bytes(std::span<const uint8_t>(staging.data()));
+        Put(std::span<const uint8_t>(staging.data()));
     }
 };
 
@@ -196,7 +210,10 @@ bool LoadCommandMasks(bytes::ByteReader& in, CBattleWorld& w)
 void SaveSidePlayerRecords(SectionOut& s, CBattleWorld&)
 {
     for (int32_t side = 0; side < 2; ++side) {
-        SaveFixed<CPlayerResult::kMatchStateSize>(s, [&](std::span<uint8_t> o) { return GetSidePlayerResult(side).SaveMatchState(o); });
+        SaveFixed<CPlayerResult::kMatchStateSize>(s, [&](std::span<uint8_t> o) {
+            return GetSidePlayerResult(side).SaveMatchState(
+                o, [&](uint8_t* to, const uint8_t* from, size_t n) { s.CopyIn(to, from, n); });
+        });
     }
 }
 
@@ -542,7 +559,7 @@ void SaveSection(size_t index, SectionOut& s, CBattleWorld& w, std::vector<SECTI
     SECTION_IMAGE_CACHE& kept = cache[index];
     const std::span<const uint8_t> source = section.source(w);
     if (kept.valid && std::equal(source.begin(), source.end(), kept.source.begin(), kept.source.end())) {
-        s.out.bytes(std::span<const uint8_t>(kept.image));
+        s.Put(std::span<const uint8_t>(kept.image));
         return;
     }
     const size_t begin = s.out.position();

@@ -425,7 +425,8 @@ PROFILES_IMAGE& ProfilesImage()
     return *image;
 }
 
-bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
+// With a running checksum, a record copied from a kept image is summed as it is copied.
+bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w, CRollbackChecksum* sum)
 {
     switch (record) {
     case SnapshotRecord::None:
@@ -441,7 +442,8 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
         const std::span<const uint8_t> image = ProfilesImage().Image();
         uint8_t* p = w.reserve(PROFILES_IMAGE::kBytes);
         if (p == nullptr || image.size() != PROFILES_IMAGE::kBytes) return false;
-        std::memcpy(p, image.data(), image.size());
+        if (sum) sum->CopyThrough(p, image.data(), image.size());
+        else std::memcpy(p, image.data(), image.size());
         return true;
     }
     case SnapshotRecord::RoundIntro: {
@@ -540,7 +542,7 @@ size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out, CRollbackChec
         if (b < std::size(kSnapshotBlocks)) {
             const SNAPSHOT_BLOCK& block = kSnapshotBlocks[b];
             if (!Included(block, variant)) continue;
-            if (!SaveRecord(block.record, w)) return 0;
+            if (!SaveRecord(block.record, w, sum)) return 0;
         }
         bool fits = true;
         ForEachSectionOf(b, [&](size_t section) { fits = fits && battle.SaveImageSection(section, w, sum); });
