@@ -17,6 +17,17 @@ struct SaveArchive {
     void i32(const int32_t& v) { u32(reinterpret_cast<const uint32_t&>(v)); }
     void u16(const uint16_t& v) { Big ? w.u16be(v) : w.u16le(v); }
     void raw(const uint8_t* p, size_t n) { w.bytes(p, n); }
+    // A run of words with one reservation: the round blocks carry over a thousand words each.
+    template <size_t N>
+    void u32s(const std::array<uint32_t, N>& words)
+    {
+        uint8_t* p = w.reserve(4 * N);
+        for (uint32_t v : words) {
+            if constexpr (Big) bytes::StoreU32BE(p, v);
+            else bytes::StoreU32LE(p, v);
+            p += 4;
+        }
+    }
     [[nodiscard]] bool ok() const { return true; }
 };
 
@@ -34,7 +45,11 @@ struct LoadArchive {
 template <class A, class W>
 void Words(A& a, W& words)
 {
-    for (auto& v : words) a.u32(v);
+    if constexpr (requires { a.u32s(words); }) {
+        a.u32s(words);
+    } else {
+        for (auto& v : words) a.u32(v);
+    }
 }
 
 // The header's words from the tag to the rules (offsets 0-67), shared by both forms.
