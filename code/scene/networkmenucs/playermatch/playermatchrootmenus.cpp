@@ -213,8 +213,10 @@ void CPlayerMatchRootMenuProcess::StepSubMenu()
     root_->Update();
     active_->Update();
     switch (active_->GetResult()) {
-    case 1: BeginExit(kExitSearch + root_->CursorItem(), true); return;
-    case 2:
+    case CPlayerMatchRootConfigMenuProcessBase::kResultConfirmed:
+        BeginExit(kExitSearch + root_->CursorItem(), true);
+        return;
+    case CPlayerMatchRootConfigMenuProcessBase::kResultBack:
         // Back from the menu: its rows come back at once, and the root list takes the input again
         // with every tab selectable once they have.
         OpenTabMenu(tab_, true);
