@@ -57,7 +57,7 @@ void CNetworkConfigMenu::Reset()
     fade = 0;
     list.Reset();
     visual.Reset();
-    visual.state = 0;
+    visual.state = CNetworkConfigMenuList::Look::kIdle;
     panel.Reset();
 }
 
@@ -87,7 +87,8 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
         finished = 0;
         list.Restart(true);
         LinkRange();
-        if (visual.state != 1 && visual.state != 2) visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
+        if (visual.state != CNetworkConfigMenuList::Look::kOpening && visual.state != CNetworkConfigMenuList::Look::kShown)
+            visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
         if (panel.state != MenuPanelState::kOpening && panel.state != MenuPanelState::kShown)
             panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
         state = kOpen;
@@ -268,7 +269,7 @@ MatchConditionValues CNetworkConfigMenu::Values() const
 
 void CNetworkConfigMenu::Draw()
 {
-    if (visual.state < 1 || visual.state > 3) return;
+    if (!visual.IsOpen()) return;
     DrawNetworkConfigItemRows(list, visual, fade);
     panel.Draw();
 }

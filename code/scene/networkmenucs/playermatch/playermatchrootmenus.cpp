@@ -140,7 +140,7 @@ void CPlayerMatchRootMenuProcess::Update()
     case kOpening:
     case kReopening:
         StepParts();
-        if (rootVisual_.state == 2 && TabHeaderShown() && description_.state == MenuPanelState::kShown &&
+        if (rootVisual_.state == CNetworkConfigMenuList::Look::kShown && TabHeaderShown() && description_.state == MenuPanelState::kShown &&
             search_.IsSettled() && create_.IsSettled())
             ReturnToRoot(state_ == kReopening);
         return;
@@ -150,7 +150,7 @@ void CPlayerMatchRootMenuProcess::Update()
     case kCreateOnly: create_.Update(); return;
     case kClosing:
         StepParts();
-        if (rootVisual_.state == 4 && TabHeaderClosed() && description_.state == MenuPanelState::kClosed &&
+        if (rootVisual_.state == CNetworkConfigMenuList::Look::kClosed && TabHeaderClosed() && description_.state == MenuPanelState::kClosed &&
             search_.IsIdle() && create_.IsIdle()) {
             PlayerMatchRootMenuResult() = exitKind_ + 1;
             exitCopy_ = exitKind_;
