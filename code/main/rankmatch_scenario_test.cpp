@@ -45,7 +45,7 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     // On screen: the row list at (440, 90) in front, the other two ways dimmed, the help panel
     // on the highlighted row.
     const CNetworkConfigMenuList& rows = SettingMenu().visual;
-    EXPECT_EQ(rows.state, 2);
+    EXPECT_EQ(rows.state, CNetworkConfigMenuList::Look::kShown);
     EXPECT_EQ(rows.x, 440);
     EXPECT_EQ(rows.y, 90);
     EXPECT_EQ(rows.dimmed, 0);

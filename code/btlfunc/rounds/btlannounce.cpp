@@ -121,6 +121,17 @@ size_t LoadWords(bytes::ByteReader& in, std::initializer_list<int32_t*> words, C
 
 }  // namespace
 
+// ---- The calls' common frame ----------------------------------------------------------------
+
+int CBtlAnnounceCall::Update() { return CommonUpdate(*this); }
+int CBtlAnnounceCall::Render() { return CommonRender(*this); }
+
+int CBtlAnnounceCall::Stop()
+{
+    if (owner != nullptr) active = 0;
+    return 1;
+}
+
 // ---- FIGHT ----------------------------------------------------------------------------------
 
 void CBtlAnnounce_Fight::Init()
@@ -154,15 +165,6 @@ int CBtlAnnounce_Fight::Start()
     back->SetPrio(kPrio);
     finishFrame = 40;
     stopFrame = 60;
-    return 1;
-}
-
-int CBtlAnnounce_Fight::Update() { return CommonUpdate(*this); }
-int CBtlAnnounce_Fight::Render() { return CommonRender(*this); }
-
-int CBtlAnnounce_Fight::Stop()
-{
-    if (owner != nullptr) active = 0;
     return 1;
 }
 
@@ -241,15 +243,6 @@ int CBtlAnnounce_Ko::StartFinishAnnouncement()
     return 1;
 }
 
-int CBtlAnnounce_Ko::Update() { return CommonUpdate(*this); }
-int CBtlAnnounce_Ko::Render() { return CommonRender(*this); }
-
-int CBtlAnnounce_Ko::Stop()
-{
-    if (owner != nullptr) active = 0;
-    return 1;
-}
-
 size_t CBtlAnnounce_Ko::SaveState(bytes::ByteWriter& out) const
 {
     return SaveWords(out, {active, finished, counter, finishKind, tutorialFlag, noCall, finishFrame, stopFrame},
@@ -307,15 +300,6 @@ int CBtlAnnounce_Winner::StartWinnerAnnouncement()
     Frames(line, "B_line", 200, 203, k0_05);
     Hold(line);
     line->SetPrio(kPrio);
-    return 1;
-}
-
-int CBtlAnnounce_Winner::Update() { return CommonUpdate(*this); }
-int CBtlAnnounce_Winner::Render() { return CommonRender(*this); }
-
-int CBtlAnnounce_Winner::Stop()
-{
-    if (owner != nullptr) active = 0;
     return 1;
 }
 

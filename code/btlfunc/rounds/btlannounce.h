@@ -15,77 +15,59 @@
 
 class CBtlAnnounce;
 
-class CBtlAnnounce_Fight {
+// What the FIGHT, finish and winner calls share: the animation a call plays, and the frame
+// counter that stops the call at its stop frame and raises its finished flag at its finish frame.
+class CBtlAnnounceCall {
 public:
-    virtual ~CBtlAnnounce_Fight() { animes.Finalize(); }
-    void Init();
-    int Start();
+    virtual ~CBtlAnnounceCall() { animes.Finalize(); }
+    // One battle frame; 0 while the call is not active.
     int Update();
     int Render();
     int Stop();
     int IsFinished() const { return finished; }
     void ReleaseAnimes() { animes.Finalize(); }
-    size_t SaveState(bytes::ByteWriter& out) const;
-    size_t LoadState(bytes::ByteReader& in);
 
     int32_t active = 0;
     int32_t finished = 0;
     CBtlAnnounce* owner = nullptr;
     CPaniData_AnimeManager animes;
     int32_t counter = 0;
-    int32_t tutorialFlag = 0;
     int32_t finishFrame = 0;
     int32_t stopFrame = 0;
 };
 
-class CBtlAnnounce_Ko {
+class CBtlAnnounce_Fight : public CBtlAnnounceCall {
 public:
-    virtual ~CBtlAnnounce_Ko() { animes.Finalize(); }
     void Init();
-    int StartFinishAnnouncement();
-    int Update();
-    int Render();
-    int Stop();
-    int IsFinished() const { return finished; }
-    void ReleaseAnimes() { animes.Finalize(); }
+    int Start();
     size_t SaveState(bytes::ByteWriter& out) const;
     size_t LoadState(bytes::ByteReader& in);
 
-    int32_t active = 0;
-    int32_t finished = 0;
-    CBtlAnnounce* owner = nullptr;
-    CPaniData_AnimeManager animes;
-    int32_t counter = 0;
+    int32_t tutorialFlag = 0;
+};
+
+class CBtlAnnounce_Ko : public CBtlAnnounceCall {
+public:
+    void Init();
+    int StartFinishAnnouncement();
+    size_t SaveState(bytes::ByteWriter& out) const;
+    size_t LoadState(bytes::ByteReader& in);
+
     int32_t finishKind = 0;  // 0 down, 1 break, 2/3 double KO, 4 time up, 8 SUCCESS, 9 FAILED
     int32_t tutorialFlag = 0;
     int32_t noCall = 0;
-    int32_t finishFrame = 0;
-    int32_t stopFrame = 0;
 };
 
-class CBtlAnnounce_Winner {
+class CBtlAnnounce_Winner : public CBtlAnnounceCall {
 public:
-    virtual ~CBtlAnnounce_Winner() { animes.Finalize(); }
     void Init();
     int StartWinnerAnnouncement();
-    int Update();
-    int Render();
-    int Stop();
-    int IsFinished() const { return finished; }
-    void ReleaseAnimes() { animes.Finalize(); }
     size_t SaveState(bytes::ByteWriter& out) const;
     size_t LoadState(bytes::ByteReader& in);
 
-    int32_t active = 0;
-    int32_t finished = 0;
-    CBtlAnnounce* owner = nullptr;
-    CPaniData_AnimeManager animes;
-    int32_t counter = 0;
     int32_t winnerKind = 0;  // 0 none, 1 a winner, 4 a draw
     int32_t winnerSide = 0;
     int32_t nameCall = 0;
-    int32_t finishFrame = 0;
-    int32_t stopFrame = 0;
     int32_t perfect = 0;
 };
 

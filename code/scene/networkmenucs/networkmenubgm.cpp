@@ -110,7 +110,7 @@ CNetworkMenuBgmLoader& GetNetworkMenuBgmLoader()
 void CNetworkMenuBgmLoader::Reset()
 {
     thread.Join();
-    state = 0;
+    state = State::kIdle;
     previousMusic = -1;
     thread.opened = 0;
     thread.slot = 0;
@@ -124,23 +124,23 @@ void CNetworkMenuBgmLoader::Start()
     SetNowLoadingPriority(1005);
     thread.slot = slotToLoad;
     thread.Start();
-    state = 1;
+    state = State::kLoading;
 }
 
 bool CNetworkMenuBgmLoader::Update()
 {
-    if (state != 1) return false;
+    if (state != State::kLoading) return false;
     UpdateSharedNowLoading();
     if (thread.IsRunning() != 0) return true;
     thread.Join();
     if (previousMusic != GetCurrentBgmNumber()) StartNetworkMenuBgm();
     thread.opened = 0;
     thread.slot = 0;
-    state = 2;
+    state = State::kDone;
     return true;
 }
 
 void CNetworkMenuBgmLoader::Draw()
 {
-    if (state == 1) DrawSharedNowLoading();
+    if (state == State::kLoading) DrawSharedNowLoading();
 }

@@ -61,7 +61,8 @@ public:
     void Draw();
     void Reset();
 
-    int32_t state = 0;  // 0 idle, 1 loading, 2 done
+    enum class State : int32_t { kIdle, kLoading, kDone };
+    State state = State::kIdle;
     int32_t previousMusic = -1;
     CNetworkMenuBgmLoadThread thread;
     int32_t slotToLoad = 0;

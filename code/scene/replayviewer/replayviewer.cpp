@@ -516,7 +516,7 @@ int32_t CReplayViewerList::Update()
         break;
     case 17:
         // The cards' textures go before the viewer leaves; a cache never set up has none.
-        if (GetNetworkPlayerBoardCache().cacheState == 1) break;
+        if (GetNetworkPlayerBoardCache().cacheState == CNetworkPlayerBoardCache::Cache::kActive) break;
         if (!embedded) StopBgm();
         result = kLeave;
         if (playChosen != 0) {

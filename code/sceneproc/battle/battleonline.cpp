@@ -344,10 +344,11 @@ void ForEachSectionOf(size_t block, Visit visit)
 
 // The announcers in their saved order: the round call and FIGHT, the round intro's word, the
 // finish call, the winner call. The intro's steps and the fighters' release wait on them, so they
-// go back with the battle on a rollback.
+// go back with the battle on a rollback. The staging buffer is the saving thread's own: two peers'
+// battles in one process save on their own threads at the same time.
 bytes::ByteWriter& AnnouncerStaging()
 {
-    static bytes::ByteWriter staging;
+    thread_local bytes::ByteWriter staging;
     return staging;
 }
 
@@ -517,7 +518,8 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         pending.introPreRun = r.i32be();
         return r.ok();
     case SnapshotRecord::Announcers: {
-        static ANNOUNCER_SCRATCH scratch;
+        // The loading thread's own scratch, as the staging buffer above is the saving thread's.
+        thread_local ANNOUNCER_SCRATCH scratch;
         const size_t start = r.position();
         if (!LoadAnnouncers(r, scratch.round, scratch.fight, scratch.introWord, scratch.ko, scratch.winner)) return false;
         pending.announcers = r.data().subspan(start, r.position() - start);

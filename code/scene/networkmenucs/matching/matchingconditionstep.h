@@ -64,7 +64,8 @@ public:
         const int32_t menuState = holder.Menu().state;
         const bool menuDone = menuState == CNetworkConfigMenu::kClosed || menuState == CNetworkConfigMenu::kFinished ||
                               menuState == CNetworkConfigMenu::kIdle;
-        return holder.state != CMatchingConditionMenu::kRunning && menuDone && holder.Menu().infoWindowState == 4;
+        return holder.state != CMatchingConditionMenu::kRunning && menuDone &&
+               holder.Menu().infoWindowState == CNetworkConfigMenu::InfoWindow::kClosed;
     }
 
     int32_t value = -1;

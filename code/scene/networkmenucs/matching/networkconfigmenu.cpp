@@ -53,11 +53,11 @@ void CNetworkConfigMenu::Reset()
     closeRequest = 0;
     ownClass = -1;
     for (int32_t& word : resultRecord) word = 0;
-    infoWindowState = 4;
+    infoWindowState = InfoWindow::kClosed;
     fade = 0;
     list.Reset();
     visual.Reset();
-    visual.state = 0;
+    visual.state = CNetworkConfigMenuList::Look::kIdle;
     panel.Reset();
 }
 
@@ -87,7 +87,8 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
         finished = 0;
         list.Restart(true);
         LinkRange();
-        if (visual.state != 1 && visual.state != 2) visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
+        if (visual.state != CNetworkConfigMenuList::Look::kOpening && visual.state != CNetworkConfigMenuList::Look::kShown)
+            visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
         if (panel.state != MenuPanelState::kOpening && panel.state != MenuPanelState::kShown)
             panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
         state = kOpen;
@@ -104,7 +105,7 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
     list.Open(kHelpMessage);
     visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
     panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
-    infoWindowState = 1;
+    infoWindowState = InfoWindow::kOpening;
     fade = 0;
     state = kOpening;
 }
@@ -159,7 +160,7 @@ void CNetworkConfigMenu::StartInput()
 
 void CNetworkConfigMenu::StartClosing(int32_t next)
 {
-    infoWindowState = 3;
+    infoWindowState = InfoWindow::kClosing;
     list.RequestClose();
     visual.Close();
     panel.RequestClose();
@@ -193,7 +194,7 @@ void CNetworkConfigMenu::Update()
     case kOpening:
         list.SetItemsLocked(true);
         list.Update();
-        if (infoWindowState < 2) ++infoWindowState;
+        if (infoWindowState == InfoWindow::kOpening) infoWindowState = InfoWindow::kShown;
         fade = fade + kFadeStep > 255 ? 255 : fade + kFadeStep;
         if (fade == 255 && list.IsIdle()) state = kOpen;
         return;
@@ -240,7 +241,7 @@ void CNetworkConfigMenu::Update()
     case kStartClosing:
     case kRequestClosing:
         list.Update();
-        infoWindowState = 4;
+        infoWindowState = InfoWindow::kClosed;
         fade = fade - kFadeStep < 0 ? 0 : fade - kFadeStep;
         if (list.state != CNetworkConfigItemList::kClosed && list.state != CNetworkConfigItemList::kIdle) return;
         if (fade != 0) return;
@@ -268,7 +269,7 @@ MatchConditionValues CNetworkConfigMenu::Values() const
 
 void CNetworkConfigMenu::Draw()
 {
-    if (visual.state < 1 || visual.state > 3) return;
+    if (!visual.IsOpen()) return;
     DrawNetworkConfigItemRows(list, visual, fade);
     panel.Draw();
 }

@@ -45,7 +45,9 @@ public:
     uint8_t keepCursor = 0;
     int32_t ownClass = -1;
     int32_t resultRecord[10] = {};
-    int32_t infoWindowState = 4;  // 1-3 shown, 4 closed
+    // The information window beside the rows: on screen while opening, shown or closing.
+    enum class InfoWindow : int32_t { kOpening, kShown, kClosing, kClosed };
+    InfoWindow infoWindowState = InfoWindow::kClosed;
     int32_t fade = 0;
     CNetworkConfigItemList list;
     CNetworkConfigMenuList visual;

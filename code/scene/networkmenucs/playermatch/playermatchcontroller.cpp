@@ -5,6 +5,7 @@
 
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroomlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -38,8 +39,7 @@ constexpr int32_t kSoundCancel = 143;
 // The now-loading display's priority while the player match waits, and while it leaves.
 constexpr int32_t kLoadingWait = 900, kLoadingLeave = 200;
 
-// The session layer's player-match request modes and its join results.
-constexpr int32_t kRequestCreate = 1, kRequestBeforeSearch = 4, kRequestJoinInvitation = 7, kRequestJoinFound = 8;
+// The session layer's join results.
 constexpr int32_t kJoinFailed = 5;
 constexpr int32_t kSearchNotAnswered = -997;
 // The event that lets the found rooms' screen close on the chosen room, and tells the controller
@@ -96,7 +96,7 @@ void CPlayerMatchController::BeginReturn(CPlayerMatchLink& link)
     link.CloseDialog();
     dialogOpen_ = false;
     closeRequested_ = false;
-    exitCode_ = 0;
+    exitCode_ = Exit::kNone;
 }
 
 void CPlayerMatchController::StartInRoom(CPlayerMatchLink& link)
@@ -129,7 +129,7 @@ void CPlayerMatchController::ResumeInRoom(CPlayerMatchLink& link)
 void CPlayerMatchController::StartAfterRoomBattle(CPlayerMatchLink& link)
 {
     link_ = &link;
-    exitCode_ = 0;
+    exitCode_ = Exit::kNone;
     link.RebuildRoomAfterBattle(createdRoom_);
     if (link.StartMusicLoad()) {
         state_ = kStateMusicAfterBattle;
@@ -218,7 +218,7 @@ bool CPlayerMatchController::Update()
         StepPanel();
         PollDialog();
         if (HandleCancel() || link_->IsOnlineSessionBusy()) break;
-        link_->StartPlayerMatchRequest(kRequestBeforeSearch);
+        link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kBeforeSearch);
         cancelMode_ = 1;
         state_ = kStateBeforeSearch;
         break;
@@ -365,9 +365,9 @@ void CPlayerMatchController::MarkPlayerMatch()
     link_->SetOnlineKind(2);
 }
 
-void CPlayerMatchController::Finish(int32_t exitCode)
+void CPlayerMatchController::Finish(Exit exit)
 {
-    exitCode_ = exitCode;
+    exitCode_ = exit;
     state_ = kStateFinished;
 }
 
@@ -375,21 +375,21 @@ void CPlayerMatchController::StepCreateMenu()
 {
     if (link_->UpdateCreateMenu()) return;
     switch (link_->CreateMenuResult()) {
-    case 2:
+    case PlayerMatchMenuAnswer::kConfirmed:
         returnKind_ = kReturnCreate;
         MarkPlayerMatch();
         cancelMode_ = 1;
         link_->BuildCreateRequest();
-        link_->StartPlayerMatchRequest(kRequestCreate);
+        link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kCreate);
         link_->ShowMessage(kMessageCreating);
         dialogOpen_ = true;
         state_ = kStateCreating;
         return;
-    case 3:
-    case 5:
-    case 6:
+    case PlayerMatchMenuAnswer::kBack:
+    case PlayerMatchMenuAnswer::kLeftForJoin:
+    case PlayerMatchMenuAnswer::kLeftForExit:
         link_->ResetTransitionScene();
-        Finish(1);
+        Finish(Exit::kBackToTopMenu);
         return;
     default: Fail(2); return;
     }
@@ -399,7 +399,7 @@ void CPlayerMatchController::StepSearchMenu()
 {
     if (link_->UpdateSearchMenu()) return;
     switch (link_->SearchMenuResult()) {
-    case 2:
+    case PlayerMatchMenuAnswer::kConfirmed:
         returnKind_ = kReturnSearch;
         cancelMode_ = 1;
         MarkPlayerMatch();
@@ -408,11 +408,11 @@ void CPlayerMatchController::StepSearchMenu()
         dialogOpen_ = true;
         state_ = kStateSearchRequested;
         return;
-    case 3:
-    case 4:
-    case 5:
+    case PlayerMatchMenuAnswer::kBack:
+    case PlayerMatchMenuAnswer::kLeftForJoin:
+    case PlayerMatchMenuAnswer::kLeftForExit:
         link_->ResetTransitionScene();
-        Finish(1);
+        Finish(Exit::kBackToTopMenu);
         return;
     default: Fail(2); return;
     }
@@ -431,7 +431,7 @@ void CPlayerMatchController::StepLobbyJoin()
     const int32_t error = link_->LobbyJoinError();
     if (error == 0) {
         link_->ResetTransitionScene();
-        Finish(1);
+        Finish(Exit::kBackToTopMenu);
     } else if (error == -1000) {
         FailWith(0, 0, kReturnMenu);
     } else {
@@ -618,16 +618,16 @@ void CPlayerMatchController::StepInRoom()
     if (room == 26) {
         link_->LeaveAfterBattleScene();
         link_->ResetTransitionScene();
-        Finish(5);
+        Finish(Exit::kRoomResume);
         return;
     }
     switch (link_->RoomTrainingKind()) {
-    case 0: Finish(link_->SecondTrainingFlag() ? 9 : 7); return;
-    case 1: Finish(8); return;
+    case 0: Finish(link_->SecondTrainingFlag() ? Exit::kTrainingSelectAgain : Exit::kTrainingSelect); return;
+    case 1: Finish(Exit::kCharacterSelect); return;
     default: break;
     }
     if (room == 21 || room == 22) {
-        Finish(room == 21 ? 3 : 4);
+        Finish(room == 21 ? Exit::kRoomBattle : Exit::kRoomBattleAgain);
         return;
     }
     // A storefront lobby join leaves the room once it is no longer being entered.
@@ -734,16 +734,16 @@ void CPlayerMatchController::StepRoomList()
         return;
     }
     switch (result) {
-    case 1:
+    case CNetworkPlayerMatchRoomList::kResultChosen:
         selectedRoom_ = chosen;
         GetSearchResultSwitch().PostEvent(CPlayerMatchSearchResultSwitch::kToSearch, kJoinGoesEvent, 0);
         state_ = kStateRoomChosen;
         return;
-    case 2:
+    case CNetworkPlayerMatchRoomList::kResultBack:
         link_->ResetTransitionScene();
         Leave();
         return;
-    case 3: StartSearch(); return;
+    case CNetworkPlayerMatchRoomList::kResultSearchAgain: StartSearch(); return;
     default: return;
     }
 }
@@ -754,13 +754,13 @@ void CPlayerMatchController::StepLeaving()
     const int32_t kind = returnKind_;
     if (kind == kReturnOut) {
         returnKind_ = kReturnNone;
-        Finish(2);
+        Finish(Exit::kEndedAfterError);
         return;
     }
     if (link_->IsLobbyJoinRequestPending()) {
         returnKind_ = kReturnNone;
         link_->ResetTransitionScene();
-        Finish(1);
+        Finish(Exit::kBackToTopMenu);
         return;
     }
     switch (kind) {
@@ -775,7 +775,7 @@ void CPlayerMatchController::StepLeaving()
     case kReturnTop:
         returnKind_ = kReturnNone;
         link_->ResetTransitionScene();
-        Finish(1);
+        Finish(Exit::kBackToTopMenu);
         return;
     default: return;
     }
@@ -839,10 +839,10 @@ void CPlayerMatchController::StartSearch()
 void CPlayerMatchController::JoinRoom()
 {
     if (returnKind_ == kReturnInvitation) {
-        link_->StartPlayerMatchRequest(kRequestJoinInvitation);
+        link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kJoinInvitation);
     } else {
         link_->SelectFoundRoom(selectedRoom_);
-        link_->StartPlayerMatchRequest(kRequestJoinFound);
+        link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kJoinFound);
     }
     cancelMode_ = 1;
     state_ = kStateJoining;
@@ -894,7 +894,7 @@ void CPlayerMatchController::Leave()
 {
     if (link_->SingleRoomVisit()) {
         link_->ResetTransitionScene();
-        Finish(6);
+        Finish(Exit::kRoomRestart);
         return;
     }
     link_->CloseDialog();

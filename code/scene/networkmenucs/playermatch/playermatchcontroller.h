@@ -17,6 +17,11 @@ public:
     // Return kinds: where leaving a room or a failure leads.
     enum : int32_t { kReturnNone = 0, kReturnCreate = 1, kReturnSearch = 2, kReturnInvitation = 3, kReturnTop = 4,
                      kReturnOut = 5, kReturnMenu = 6 };
+    // How the player match ended, for the online menu's next step: back to its top menu; out after
+    // an error; into the room's battle (again); back into the room as it was, or the room made
+    // again; the training select (again); the character select.
+    enum class Exit : int32_t { kNone, kBackToTopMenu, kEndedAfterError, kRoomBattle, kRoomBattleAgain, kRoomResume,
+                                kRoomRestart, kTrainingSelect, kCharacterSelect, kTrainingSelectAgain };
     enum : int32_t { kStateMusic = 1, kStateEnter = 2, kStateCreateMenu = 4, kStateSearchMenu = 6, kStateLobbyJoin = 8,
                      kStateCreating = 10, kStateSearchRequested = 11, kStateBeforeSearch = 12, kStateSearching = 13,
                      kStateJoining = 15, kStateMusicAfterBattle = 16, kStateEnteringRoom = 17, kStateInRoom = 18,
@@ -64,7 +69,7 @@ public:
     void HandleRoomLost(int32_t errorCode);
 
     [[nodiscard]] int32_t State() const { return state_; }
-    [[nodiscard]] int32_t ExitCode() const { return exitCode_; }
+    [[nodiscard]] Exit ExitCode() const { return exitCode_; }
     [[nodiscard]] int32_t ReturnKind() const { return returnKind_; }
     [[nodiscard]] int32_t CancelMode() const { return cancelMode_; }
     [[nodiscard]] bool CreatedRoom() const { return createdRoom_; }
@@ -79,7 +84,7 @@ public:
 private:
     void Enter(int32_t kind);
     void RequestLobbyJoin(bool fromRequest);
-    void Finish(int32_t exitCode);
+    void Finish(Exit exit);
     // The online match is a player match from now on (the session layer creates and joins its
     // sessions by it).
     void MarkPlayerMatch();
@@ -124,7 +129,7 @@ private:
 
     CPlayerMatchLink* link_ = nullptr;
     int32_t state_ = 0;
-    int32_t exitCode_ = 0;
+    Exit exitCode_ = Exit::kNone;
     int32_t entryKind_ = 0;
     int32_t rootChoice_ = 0;
     int32_t returnKind_ = kReturnNone;

@@ -17,6 +17,8 @@
 
 namespace {
 
+using Exit = CPlayerMatchController::Exit;
+
 // A link that records what the controller asked and answers what the test set.
 class FakePlayerMatchLink final : public CPlayerMatchLink {
 public:
@@ -39,7 +41,7 @@ public:
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     bool IsOnlineSessionBusy() override { return sessionBusy; }
     void SetOnlineKind(int32_t kind) override { onlineKind = kind; }
-    void StartPlayerMatchRequest(int32_t mode) override { requests.push_back(mode), requestBusy = true; }
+    void StartPlayerMatchRequest(Request request) override { requests.push_back(int32_t(request)), requestBusy = true; }
     bool PollPlayerMatchRequest() override { return requestBusy; }
     int32_t JoinResult() override { return joinResult; }
     int32_t JoinError() override { return joinError; }
@@ -59,11 +61,11 @@ public:
     void ResetTransitionScene() override {}
     void OpenHeader(int32_t kind) override { headers.push_back(kind); }
     void StartCreateMenu() override { ++createMenus; }
-    bool UpdateCreateMenu() override { return createResult == 1; }
-    int32_t CreateMenuResult() override { return createResult; }
+    bool UpdateCreateMenu() override { return createResult == PlayerMatchMenuAnswer::kRunning; }
+    PlayerMatchMenuAnswer CreateMenuResult() override { return createResult; }
     void StartSearchMenu() override { ++searchMenus; }
-    bool UpdateSearchMenu() override { return searchResult == 1; }
-    int32_t SearchMenuResult() override { return searchResult; }
+    bool UpdateSearchMenu() override { return searchResult == PlayerMatchMenuAnswer::kRunning; }
+    PlayerMatchMenuAnswer SearchMenuResult() override { return searchResult; }
     void DrawCreateMenu() override {}
     void DrawSearchMenu() override {}
     void BuildCreateRequest() override { ++createRequests; }
@@ -131,7 +133,8 @@ public:
     int32_t joinResult = 0, joinError = 0, searchError = 0, selected = -1, sessionsEnded = 0;
     bool joinPending = false, singleVisit = false;
     int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
-    int32_t createMenus = 0, searchMenus = 0, createResult = 1, searchResult = 1, createRequests = 0, searchRequests = 0;
+    int32_t createMenus = 0, searchMenus = 0, createRequests = 0, searchRequests = 0;
+    PlayerMatchMenuAnswer createResult = PlayerMatchMenuAnswer::kRunning, searchResult = PlayerMatchMenuAnswer::kRunning;
     int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, trainingKind = -1, rowStatus = 0, viewResumes = 0;
     bool leaveChosen = false, showsResults = false, secondTraining = false;
     int32_t promptKind = 0, promptAnswer = -1, promptChoice = 0;
@@ -211,7 +214,7 @@ protected:
     {
         Start(0, 0);
         Frames(2);
-        link.searchResult = 2;
+        link.searchResult = PlayerMatchMenuAnswer::kConfirmed;
         c.Update();
         ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
     }
@@ -220,7 +223,7 @@ protected:
     {
         Start(0, 1);
         Frames(2);
-        link.createResult = 2;
+        link.createResult = PlayerMatchMenuAnswer::kConfirmed;
         c.Update();
     }
     // The room created: the request ends and the room reaches its in-room state.
@@ -236,7 +239,7 @@ protected:
     {
         Start(0, 0);
         Frames(2);
-        link.searchResult = 2;
+        link.searchResult = PlayerMatchMenuAnswer::kConfirmed;
         Frames(2);
         link.requestBusy = false;
         c.Update();
@@ -282,17 +285,17 @@ TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomSt
     EXPECT_FALSE(link.dialogOpen);
     link.roomState = 22;
     EXPECT_FALSE(c.Update());
-    EXPECT_EQ(c.ExitCode(), 4);
+    EXPECT_EQ(c.ExitCode(), Exit::kRoomBattleAgain);
 }
 
 TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
 {
     // The room's end and its loss also drop an after-battle scene still pending.
-    struct Case { int32_t room; int32_t state; int32_t exitCode; int32_t message; int32_t sceneLeaves; };
-    const Case cases[] = {{21, CPlayerMatchController::kStateFinished, 3, -1, 0},
-                          {26, CPlayerMatchController::kStateFinished, 5, -1, 1},
-                          {-1, CPlayerMatchController::kStateLeaving, 0, -1, 0},
-                          {-2, CPlayerMatchController::kStateFailed, 0, 39, 1}};
+    struct Case { int32_t room; int32_t state; Exit exitCode; int32_t message; int32_t sceneLeaves; };
+    const Case cases[] = {{21, CPlayerMatchController::kStateFinished, Exit::kRoomBattle, -1, 0},
+                          {26, CPlayerMatchController::kStateFinished, Exit::kRoomResume, -1, 1},
+                          {-1, CPlayerMatchController::kStateLeaving, Exit::kNone, -1, 0},
+                          {-2, CPlayerMatchController::kStateFailed, Exit::kNone, 39, 1}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
         ToCreatedRoom();
@@ -369,11 +372,11 @@ TEST_F(PlayerMatchController, SearchErrorsLeaveThePlayerMatch)
         link.searchError = error;
         c.Update();
         EXPECT_EQ(link.shown.back(), message);
-        // The message closes, the player match is left: out of it with exit code 2.
+        // The message closes, the player match is left: out of it after the error.
         link.dialogOpen = false;
         Frames(3);
         EXPECT_EQ(c.State(), CPlayerMatchController::kStateFinished);
-        EXPECT_EQ(c.ExitCode(), 2);
+        EXPECT_EQ(c.ExitCode(), Exit::kEndedAfterError);
     }
 }
 
@@ -436,7 +439,7 @@ TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessage
     EXPECT_EQ(link.searchMenus, 2);
 }
 
-TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithExitSixWhenTheRoomIsLeft)
+TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithTheRoomRestartWhenTheRoomIsLeft)
 {
     link.singleVisit = true;
     ToCreatedRoom();
@@ -444,7 +447,7 @@ TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithExitSixWhenTheRoomIsLeft)
     link.roomState = -1;
     c.Update();
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateFinished);
-    EXPECT_EQ(c.ExitCode(), 6);
+    EXPECT_EQ(c.ExitCode(), Exit::kRoomRestart);
     EXPECT_EQ(link.sessionsEnded, 0);
 }
 
@@ -460,14 +463,14 @@ TEST_F(PlayerMatchController, EntryKindsAndRootChoices)
     // The menus answering back end at the online menu's top.
     for (const int32_t choice : {0, 1}) {
         link = FakePlayerMatchLink();
-        link.createResult = link.searchResult = 3;
+        link.createResult = link.searchResult = PlayerMatchMenuAnswer::kBack;
         Start(0, choice);
         Frames(2);
-        EXPECT_EQ(c.ExitCode(), 1) << choice;
+        EXPECT_EQ(c.ExitCode(), Exit::kBackToTopMenu) << choice;
     }
     // A menu ending without an answer is an error: message 30, out of the player match.
     link = FakePlayerMatchLink();
-    link.createResult = 4;
+    link.createResult = PlayerMatchMenuAnswer::kNoAnswer;
     Start(0, 1);
     Frames(2);
     EXPECT_EQ(link.shown.back(), 30);
@@ -489,8 +492,8 @@ TEST_F(PlayerMatchController, ALobbyJoinJoinsByInvitationOrFailsWithItsError)
     EXPECT_EQ(link.roomFlags, 2);
     EXPECT_FALSE(c.CreatedRoom());
 
-    struct Case { int32_t error; int32_t message; int32_t exitCode; };
-    for (const Case& k : {Case{0, -1, 1}, Case{-1000, 1000, 0}, Case{-7, 126, 0}}) {
+    struct Case { int32_t error; int32_t message; Exit exitCode; };
+    for (const Case& k : {Case{0, -1, Exit::kBackToTopMenu}, Case{-1000, 1000, Exit::kNone}, Case{-7, 126, Exit::kNone}}) {
         link = FakePlayerMatchLink();
         Start(0, 2);
         c.Update();
@@ -532,17 +535,23 @@ TEST_F(PlayerMatchController, APendingJoinRequestCutsAFailureMessageShort)
     c.Update();
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
     c.Update();
-    EXPECT_EQ(c.ExitCode(), 1);
+    EXPECT_EQ(c.ExitCode(), Exit::kBackToTopMenu);
 }
 
 TEST(PlayerMatchMode, ExitCodesAndErrorStepsBecomeTheOnlineMenusStep)
 {
-    const int32_t steps[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 10}, {9, 9}, {0, 0}, {10, 0}};
-    for (const auto& s : steps) EXPECT_EQ(CPlayerMatchMode::StepOfExitCode(s[0]), s[1]) << s[0];
+    using Mode = CPlayerMatchMode;
+    const std::pair<Exit, Mode::Step> steps[] = {
+        {Exit::kBackToTopMenu, Mode::kBackToTopMenu},     {Exit::kEndedAfterError, Mode::kEndedAfterError},
+        {Exit::kRoomBattle, Mode::kRoomBattle},           {Exit::kRoomBattleAgain, Mode::kRoomBattleAgain},
+        {Exit::kRoomResume, Mode::kRoomResume},           {Exit::kRoomRestart, Mode::kRoomRestart},
+        {Exit::kTrainingSelect, Mode::kTrainingSelect},   {Exit::kCharacterSelect, Mode::kCharacterSelect},
+        {Exit::kTrainingSelectAgain, Mode::kTrainingSelectAgain}, {Exit::kNone, Mode::kNoStep}};
+    for (const auto& [exit, step] : steps) EXPECT_EQ(Mode::StepOfExitCode(exit), step) << int(exit);
 
     FakePlayerMatchLink link;
     CPlayerMatchMode mode;
-    link.createResult = 3;
+    link.createResult = PlayerMatchMenuAnswer::kBack;
     mode.StartPlayerMatch(0, 1, nullptr, nullptr, &link);
     while (mode.Update()) {}
     EXPECT_EQ(mode.result, 2);
@@ -597,7 +606,7 @@ TEST_F(PlayerMatchController, AfterARoomBattleTheRoomIsRebuiltAndEnteredAgain)
         link.roomState = 19;
         c.Update();
         EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
-        EXPECT_EQ(c.ExitCode(), 0);
+        EXPECT_EQ(c.ExitCode(), Exit::kNone);
     }
 }
 
@@ -667,7 +676,7 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
         link.dialogOpen = true;
         c.ResumeWithProblem(link, k.problem);
         EXPECT_EQ(c.State(), k.state) << k.problem;
-        EXPECT_EQ(c.ExitCode(), 0) << k.problem;
+        EXPECT_EQ(c.ExitCode(), Exit::kNone) << k.problem;
         EXPECT_EQ(link.shown, k.message < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{k.message}) << k.problem;
         EXPECT_EQ(c.ReturnKind(), k.returnKind) << k.problem;
         EXPECT_EQ(link.rowStatus, k.rowStatus) << k.problem;
@@ -735,9 +744,10 @@ TEST_F(PlayerMatchController, TrainingWhileWaitingLeavesTheRoomByItsKind)
     struct Case {
         int32_t kind;
         bool second;
-        int32_t exitCode;
+        Exit exitCode;
     };
-    for (const Case k : {Case{0, false, 7}, Case{0, true, 9}, Case{1, false, 8}}) {
+    for (const Case k : {Case{0, false, Exit::kTrainingSelect}, Case{0, true, Exit::kTrainingSelectAgain},
+                         Case{1, false, Exit::kCharacterSelect}}) {
         link = FakePlayerMatchLink();
         c = CPlayerMatchController();
         ToCreating();
@@ -804,7 +814,7 @@ TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)
     CPlayerMatchMode mode;
     CNetworkMenuHelpBar bar;
     CNetworkMyCharacterPanel panel;
-    link.createResult = 3;
+    link.createResult = PlayerMatchMenuAnswer::kBack;
     mode.StartPlayerMatch(0, 1, &bar, &panel, &link);
     EXPECT_EQ(mode.helpBar, nullptr) << "the controller holds them while it runs";
     while (mode.Update()) {}
@@ -814,7 +824,7 @@ TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)
     // A failure that leads out of the player match closes the panel.
     link = FakePlayerMatchLink();
     mode.StartPlayerMatch(0, 1, &bar, &panel, &link);
-    link.createResult = 0;
+    link.createResult = PlayerMatchMenuAnswer::kNone;
     while (mode.Update()) {
         if (link.shown.size() == 1) link.dialogOpen = false;
     }
@@ -871,13 +881,13 @@ TEST_F(PlayerMatchController, AnOpenMemberListHoldsTheRoomsDecisions)
     link.roomState = 21;
     Frames(3);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
-    EXPECT_EQ(c.ExitCode(), 0);
+    EXPECT_EQ(c.ExitCode(), Exit::kNone);
     link.joinPending = true;
     c.Update();
     EXPECT_FALSE(link.memberListOpen);
     link.joinPending = false;
     EXPECT_FALSE(c.Update());
-    EXPECT_EQ(c.ExitCode(), 3);
+    EXPECT_EQ(c.ExitCode(), Exit::kRoomBattle);
 }
 
 // A room music preview still loading holds the room's decisions back until it has loaded.
@@ -889,7 +899,7 @@ TEST_F(PlayerMatchController, ALoadingMusicPreviewHoldsTheRoomsDecisions)
     link.previewFrames = 3;
     link.roomState = 21;
     Frames(3);
-    EXPECT_EQ(c.ExitCode(), 0);
+    EXPECT_EQ(c.ExitCode(), Exit::kNone);
     EXPECT_FALSE(c.Update());
-    EXPECT_EQ(c.ExitCode(), 3);
+    EXPECT_EQ(c.ExitCode(), Exit::kRoomBattle);
 }

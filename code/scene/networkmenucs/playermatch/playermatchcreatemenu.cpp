@@ -158,7 +158,7 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t /*callerValue
         return;
     case 1:
         // The room is made with the remembered rows without showing the menu.
-        pendingResult_ = 1;
+        pendingResult_ = kResultConfirmed;
         Finish();
         return;
     default: Reset(); return;
@@ -185,7 +185,7 @@ bool CPlayerMatchRootCreateMenuProcess::LeaveOnRequest(bool abortClosesNow)
         return true;
     }
     if (exitRequest_ != 0) {
-        pendingResult_ = 2;
+        pendingResult_ = kResultBack;
         BeginClose(false);
         return true;
     }
@@ -209,7 +209,7 @@ void CPlayerMatchRootCreateMenuProcess::StepOwnState()
     case kConfirmed:
         // Confirmed: the menu closes once the owner aborts it or asks it to leave.
         if (abortFlag != 0 || exitRequest_ != 0) {
-            pendingResult_ = 3;
+            pendingResult_ = kResultLeft;
             BeginClose(abortFlag != 0);
         }
         break;
@@ -227,8 +227,8 @@ bool CPlayerMatchRootCreateMenuProcess::DecideRow(int32_t row)
 void CPlayerMatchRootCreateMenuProcess::Confirm()
 {
     confirmedByStart = 1;
-    pendingResult_ = 1;
-    result_ = 1;
+    pendingResult_ = kResultConfirmed;
+    result_ = kResultConfirmed;
     StoreRows();
     state_ = kConfirmed;
 }

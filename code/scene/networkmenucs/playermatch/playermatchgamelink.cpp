@@ -81,18 +81,18 @@ public:
         GetMatchSession().onlineMode = kind;
         OnlineModeWord() = kind;
     }
-    void StartPlayerMatchRequest(int32_t mode) override
+    void StartPlayerMatchRequest(Request request) override
     {
         CSessionSequence& sequence = SessionClient().sequence;
         OnlineMenuSessionOpenFlag() = 1;
         // A room created or joined starts with its own windows: no log lines, picker or menus left
         // from an earlier room.
-        if (mode != 4) GetRoomInRoomWindows().Reset();
-        switch (mode) {
-        case 1: sequence.StartCreate(); return;
-        case 4: sequence.StartPrepare(); return;
-        case 7: sequence.StartJoin(1); return;
-        default: sequence.StartJoin(2); return;
+        if (request != Request::kBeforeSearch) GetRoomInRoomWindows().Reset();
+        switch (request) {
+        case Request::kCreate: sequence.StartCreate(); return;
+        case Request::kBeforeSearch: sequence.StartPrepare(); return;
+        case Request::kJoinInvitation: sequence.StartJoin(1); return;
+        case Request::kJoinFound: sequence.StartJoin(2); return;
         }
     }
     bool PollPlayerMatchRequest() override { return SessionClient().sequence.Update(); }
@@ -172,16 +172,16 @@ public:
     bool UpdateCreateMenu() override
     {
         createHolder_.Update(false, [] { return ::IsLobbyJoinRequestPending(); });
-        return createHolder_.state != kHolderFinished;
+        return createHolder_.state != PlayerMatchHolderState::kFinished;
     }
-    int32_t CreateMenuResult() override { return createHolder_.result; }
+    PlayerMatchMenuAnswer CreateMenuResult() override { return createHolder_.result; }
     void StartSearchMenu() override { searchHolder_.Start(); }
     bool UpdateSearchMenu() override
     {
         searchHolder_.Update(false, [] { return ::IsLobbyJoinRequestPending(); });
-        return searchHolder_.state != kHolderFinished;
+        return searchHolder_.state != PlayerMatchHolderState::kFinished;
     }
-    int32_t SearchMenuResult() override { return searchHolder_.result; }
+    PlayerMatchMenuAnswer SearchMenuResult() override { return searchHolder_.result; }
     void DrawCreateMenu() override { createHolder_.menu.DrawMenu(); }
     void DrawSearchMenu() override { searchHolder_.menu.DrawMenu(); }
     void BuildCreateRequest() override

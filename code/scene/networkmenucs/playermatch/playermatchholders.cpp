@@ -2,25 +2,26 @@
 
 void CPlayerMatchCreateHolder::Start(const std::string& displayName)
 {
-    result = pendingResult = 1;
+    result = pendingResult = Answer::kRunning;
     exitRequest_ = closeRunner_ = 0;
-    answer_ = -1;
-    runnerState_ = 0;
+    answer_ = MenuAnswer::kNone;
+    runnerState_ = RunnerState::kMenuRunning;
     menu.Open(0, 0, false, displayName);
     menu.Show();
-    state = kHolderRunning;
+    state = State::kRunning;
 }
 
 void CPlayerMatchCreateHolder::Reset()
 {
     menu.Reset();
-    state = result = pendingResult = 0;
+    state = State::kIdle;
+    result = pendingResult = Answer::kNone;
     exitRequest_ = closeRunner_ = 0;
-    runnerState_ = 0;
-    answer_ = -1;
+    runnerState_ = RunnerState::kMenuRunning;
+    answer_ = MenuAnswer::kNone;
 }
 
-void CPlayerMatchCreateHolder::Close(int32_t pending, int32_t closingState)
+void CPlayerMatchCreateHolder::Close(Answer pending, State closingState)
 {
     pendingResult = pending;
     closeRunner_ = 1;
@@ -31,46 +32,48 @@ bool CPlayerMatchCreateHolder::StepRunner()
 {
     const bool running = menu.Update();
     switch (runnerState_) {
-    case 0:
+    case RunnerState::kMenuRunning:
         if (closeRunner_ != 0) {
             menu.confirmedByStart = 1;
             menu.abortFlag = 1;
-            runnerState_ = 4;
+            runnerState_ = RunnerState::kFinishing;
             return false;
         }
-        if (answer_ == -1) {
+        if (answer_ == MenuAnswer::kNone) {
             const int32_t answer = menu.GetResult();
-            if (answer == 1) answer_ = 0;
-            if (answer == 2) answer_ = 1;
+            if (answer == CPlayerMatchRootConfigMenuProcessBase::kResultConfirmed) answer_ = MenuAnswer::kCreate;
+            if (answer == CPlayerMatchRootConfigMenuProcessBase::kResultBack) answer_ = MenuAnswer::kBack;
         }
         // A menu that finished without an answer (aborted from outside) ends the holder too.
-        return answer_ != -1 || !running;
-    case 4:
-        if (!menu.Update()) runnerState_ = 5;
+        return answer_ != MenuAnswer::kNone || !running;
+    case RunnerState::kFinishing:
+        if (!menu.Update()) runnerState_ = RunnerState::kFinished;
         return false;
-    default: return true;
+    case RunnerState::kFinished: return true;
     }
+    return true;
 }
 
 void CPlayerMatchSearchHolder::Start()
 {
-    result = pendingResult = 1;
+    result = pendingResult = Answer::kRunning;
     exitRequest_ = runnerExit_ = 0;
-    runnerResult_ = runnerAnswer_ = -1;
+    runnerResult_ = runnerAnswer_ = MenuAnswer::kNone;
     menu.Reset();
     menu.Open(0, 0, false);
     menu.Show();
-    runnerState_ = 1;
-    state = kHolderRunning;
+    runnerState_ = RunnerState::kMenuRunning;
+    state = State::kRunning;
 }
 
 void CPlayerMatchSearchHolder::Reset()
 {
     menu.Reset();
-    state = result = pendingResult = 0;
+    state = State::kIdle;
+    result = pendingResult = Answer::kNone;
     exitRequest_ = runnerExit_ = 0;
-    runnerState_ = 0;
-    runnerResult_ = runnerAnswer_ = -1;
+    runnerState_ = RunnerState::kIdle;
+    runnerResult_ = runnerAnswer_ = MenuAnswer::kNone;
     values = {};
     keyword.clear();
 }
@@ -78,33 +81,34 @@ void CPlayerMatchSearchHolder::Reset()
 bool CPlayerMatchSearchHolder::StepRunner()
 {
     switch (runnerState_) {
-    case 1:
+    case RunnerState::kIdle: return false;
+    case RunnerState::kMenuRunning:
         if (runnerExit_ != 0) {
-            runnerAnswer_ = 2;
+            runnerAnswer_ = MenuAnswer::kLeft;
             menu.abortFlag = 1;
         } else {
             menu.Update();
             const CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
-            if (answer.state == 2) {
-                runnerAnswer_ = 0;
+            if (answer.state == CPlayerMatchSearchMenuResult::kSearch) {
+                runnerAnswer_ = MenuAnswer::kSearch;
                 values = answer.values;
                 keyword = menu.Keyword();
-            } else if (answer.state == 3) {
-                runnerAnswer_ = 1;
+            } else if (answer.state == CPlayerMatchSearchMenuResult::kBack) {
+                runnerAnswer_ = MenuAnswer::kBack;
             } else {
                 return false;
             }
         }
-        runnerState_ = 2;
+        runnerState_ = RunnerState::kFinishing;
         return false;
-    case 2:
+    case RunnerState::kFinishing:
         menu.Update();
         if (menu.IsFinished()) {
             runnerResult_ = runnerAnswer_;
-            runnerState_ = 3;
+            runnerState_ = RunnerState::kFinished;
         }
         return false;
-    case 3: return true;
-    default: return false;
+    case RunnerState::kFinished: return true;
     }
+    return false;
 }

@@ -7,101 +7,118 @@
 #include <string>
 
 #include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
+#include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchmenu.h"
 
-// Holder states and the result words both holders share the meaning of.
-enum : int32_t { kHolderIdle = 0, kHolderRunning = 1, kHolderClosingForJoin = 2, kHolderClosingForExit = 3,
-                 kHolderFinished = 4 };
+// The states both holders pass through.
+enum class PlayerMatchHolderState : int32_t { kIdle, kRunning, kClosingForJoin, kClosingForExit, kFinished };
 
 class CPlayerMatchCreateHolder {
 public:
-    // Results: 2 create, 3 back, 4 ended without an answer, 5 left for a join request, 6 left for
-    // the exit request.
+    using Answer = PlayerMatchMenuAnswer;
+    using State = PlayerMatchHolderState;
+
     void Start(const std::string& displayName);
     // `joinPending` asks whether a storefront lobby join request waits (it may drop it).
     template <class JoinPending>
     void Update(bool exitRequest, JoinPending&& joinPending)
     {
         if (exitRequest) exitRequest_ = 1;
-        if (state == kHolderRunning) {
+        if (state == State::kRunning) {
             if (exitRequest_ != 0) {
-                Close(6, kHolderClosingForExit);
+                Close(Answer::kLeftForExit, State::kClosingForExit);
             } else if (joinPending()) {
-                Close(5, kHolderClosingForJoin);
+                Close(Answer::kLeftForJoin, State::kClosingForJoin);
             } else if (StepRunner()) {
-                result = pendingResult = answer_ == 0 ? 2 : answer_ == 1 ? 3 : 4;
-                state = kHolderFinished;
+                result = pendingResult = answer_ == MenuAnswer::kCreate ? Answer::kConfirmed
+                                         : answer_ == MenuAnswer::kBack ? Answer::kBack
+                                                                        : Answer::kNoAnswer;
+                state = State::kFinished;
             }
-        } else if (state == kHolderClosingForJoin || state == kHolderClosingForExit) {
+        } else if (state == State::kClosingForJoin || state == State::kClosingForExit) {
             if (StepRunner()) {
                 result = pendingResult;
-                state = kHolderFinished;
+                state = State::kFinished;
             }
         }
     }
     void Reset();
 
     CPlayerMatchRootCreateMenuProcess menu;
-    int32_t state = kHolderIdle;
-    int32_t result = 0;
-    int32_t pendingResult = 0;
+    State state = State::kIdle;
+    Answer result = Answer::kNone;
+    Answer pendingResult = Answer::kNone;
 
 private:
-    void Close(int32_t pending, int32_t closingState);
+    // The runner: the menu runs, then (closed from here) finishes its closing.
+    enum class RunnerState : int32_t { kMenuRunning, kFinishing, kFinished };
+    // What the menu answered.
+    enum class MenuAnswer : int32_t { kNone, kCreate, kBack };
+
+    void Close(Answer pending, State closingState);
     // One frame of the runner: true once it has finished.
     bool StepRunner();
 
     uint8_t exitRequest_ = 0;
     uint8_t closeRunner_ = 0;
-    int32_t runnerState_ = 0;  // 0 menu running, 4 finishing, 5 finished
-    int32_t answer_ = -1;      // 0 create, 1 back
+    RunnerState runnerState_ = RunnerState::kMenuRunning;
+    MenuAnswer answer_ = MenuAnswer::kNone;
 };
 
 class CPlayerMatchSearchHolder {
 public:
-    // Results: 2 search, 3 back, 4 left for a join request, 5 left for the exit request, 6 ended
-    // without an answer.
+    using Answer = PlayerMatchMenuAnswer;
+    using State = PlayerMatchHolderState;
+
     void Start();
     template <class JoinPending>
     void Update(bool exitRequest, JoinPending&& joinPending)
     {
         if (exitRequest) exitRequest_ = 1;
-        if (state == kHolderRunning) {
+        if (state == State::kRunning) {
             if (exitRequest_ != 0) {
-                pendingResult = 5;
+                pendingResult = Answer::kLeftForExit;
                 runnerExit_ = 1;
-                state = kHolderClosingForExit;
+                state = State::kClosingForExit;
             } else if (joinPending()) {
-                pendingResult = 4;
+                pendingResult = Answer::kLeftForJoin;
                 runnerExit_ = 1;
-                state = kHolderClosingForJoin;
+                state = State::kClosingForJoin;
             }
         }
-        if (state >= kHolderRunning && state <= kHolderClosingForExit && StepRunner()) {
-            if (state == kHolderRunning) {
-                result = pendingResult = runnerResult_ == 0 ? 2 : runnerResult_ == 1 ? 3 : 6;
+        const bool stepping = state == State::kRunning || state == State::kClosingForJoin || state == State::kClosingForExit;
+        if (stepping && StepRunner()) {
+            if (state == State::kRunning) {
+                result = pendingResult = runnerResult_ == MenuAnswer::kSearch ? Answer::kConfirmed
+                                         : runnerResult_ == MenuAnswer::kBack ? Answer::kBack
+                                                                              : Answer::kNoAnswer;
             } else {
                 result = pendingResult;
             }
-            state = kHolderFinished;
+            state = State::kFinished;
         }
     }
     void Reset();
 
     CPlayerMatchRootSearchMenuProcess menu;
-    int32_t state = kHolderIdle;
-    int32_t result = 0;
-    int32_t pendingResult = 0;
+    State state = State::kIdle;
+    Answer result = Answer::kNone;
+    Answer pendingResult = Answer::kNone;
     // The conditions and the keyword of the search the menu answered.
     PlayerMatchSearchValues values{};
     std::string keyword;
 
 private:
+    // The runner: idle, the menu runs, its closing finishes, finished.
+    enum class RunnerState : int32_t { kIdle, kMenuRunning, kFinishing, kFinished };
+    // What the menu answered, or that the holder made it leave.
+    enum class MenuAnswer : int32_t { kNone, kSearch, kBack, kLeft };
+
     bool StepRunner();
 
     uint8_t exitRequest_ = 0;
     uint8_t runnerExit_ = 0;
-    int32_t runnerState_ = 0;  // 0 idle, 1 menu running, 2 finishing, 3 finished
-    int32_t runnerResult_ = -1;
-    int32_t runnerAnswer_ = -1;  // 0 search, 1 back, 2 left
+    RunnerState runnerState_ = RunnerState::kIdle;
+    MenuAnswer runnerResult_ = MenuAnswer::kNone;
+    MenuAnswer runnerAnswer_ = MenuAnswer::kNone;
 };

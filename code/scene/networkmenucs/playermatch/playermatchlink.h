@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
+
 class CPlayerMatchRoomViewLink;
 
 // The shared network dialog, the menu pad and the menu sounds.
@@ -35,13 +37,15 @@ class CPlayerMatchSessionLink {
 public:
     virtual ~CPlayerMatchSessionLink() = default;
 
-    // The session layer: the player-match request (modes 1 create, 4 before a search, 7 join by
-    // invitation, 8 join a found room), busy while it runs, then its result (0 done, 5 failed) and
-    // error.
+    // The session layer: the player-match request, busy while it runs, then its result (0 done,
+    // 5 failed) and error.
     virtual bool IsOnlineSessionBusy() = 0;
     // The online match's kind (1 rank match, 2 player match).
     virtual void SetOnlineKind(int32_t kind) = 0;
-    virtual void StartPlayerMatchRequest(int32_t mode) = 0;
+    // The player-match requests: create a room; prepare before a room search; join the room of an
+    // invitation; join a found room.
+    enum class Request : int32_t { kCreate = 1, kBeforeSearch = 4, kJoinInvitation = 7, kJoinFound = 8 };
+    virtual void StartPlayerMatchRequest(Request request) = 0;
     virtual bool PollPlayerMatchRequest() = 0;
     virtual int32_t JoinResult() = 0;
     virtual int32_t JoinError() = 0;
@@ -149,15 +153,15 @@ public:
     // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
     virtual void OpenHeader(int32_t kind) = 0;
 
-    // The root menus: started, one frame each (true while running), then the answer: create 2,
-    // search 2, back 3, else an error. The search's conditions and keyword go into the request
-    // before it answers 2.
+    // The root menus: started, one frame each (true while running), then the answer: confirmed
+    // (create or search), back or left, else an error. The search's conditions and keyword go into
+    // the request before it answers.
     virtual void StartCreateMenu() = 0;
     virtual bool UpdateCreateMenu() = 0;
-    virtual int32_t CreateMenuResult() = 0;
+    virtual PlayerMatchMenuAnswer CreateMenuResult() = 0;
     virtual void StartSearchMenu() = 0;
     virtual bool UpdateSearchMenu() = 0;
-    virtual int32_t SearchMenuResult() = 0;
+    virtual PlayerMatchMenuAnswer SearchMenuResult() = 0;
     // The root menus on screen, once a frame while the controller runs them.
     virtual void DrawCreateMenu() = 0;
     virtual void DrawSearchMenu() = 0;

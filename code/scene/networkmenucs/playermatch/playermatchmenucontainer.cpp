@@ -15,7 +15,7 @@ void CPlayerMatchMenuContainer::Reset()
     state_ = kRootMenus;
     roomKind_ = 0;
     finished_ = false;
-    musicState_ = 0;
+    musicLoading_ = false;
     rootMenus_.Reset();
     results_.Reset();
     roomScreen_.Reset();
@@ -33,7 +33,7 @@ void CPlayerMatchMenuContainer::Start(int32_t kind, CPlayerMatchRoomScreenLink* 
     case kStartRoot:
         // The root menus open once the player match's own music has loaded.
         if (music_.StartMusic()) {
-            musicState_ = 1;
+            musicLoading_ = true;
             state_ = kMusic;
         } else {
             StartRootMenus();
@@ -56,7 +56,7 @@ void CPlayerMatchMenuContainer::Start(int32_t kind, CPlayerMatchRoomScreenLink* 
 
 void CPlayerMatchMenuContainer::StartRootMenus()
 {
-    musicState_ = 0;
+    musicLoading_ = false;
     results_.Reset();
     rootMenus_.Start(helpBar_, panel_);
     finished_ = false;
@@ -96,7 +96,7 @@ void CPlayerMatchMenuContainer::Draw()
     switch (state_) {
     case kMusic:
         if (helpBar_ != nullptr) helpBar_->Draw();
-        if (musicState_ == 1) music_.DrawLoading();
+        if (musicLoading_) music_.DrawLoading();
         return;
     case kRootMenus: rootMenus_.Draw(); return;
     case kSearchResults: results_.Draw(); return;

@@ -56,8 +56,8 @@ private:
     int32_t roomKind_ = 0;
     bool finished_ = false;
     CPlayerMatchMusicLink& music_;
-    // The music step: 0 idle, 1 loading.
-    int32_t musicState_ = 0;
+    // The player match's own music is loading.
+    bool musicLoading_ = false;
     CNetworkMenuHelpBar* helpBar_ = nullptr;
     CNetworkMyCharacterPanel* panel_ = nullptr;
     CPlayerMatchRootMenuProcess rootMenus_;

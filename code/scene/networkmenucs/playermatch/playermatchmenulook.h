@@ -31,7 +31,7 @@ public:
     void Reset()
     {
         visual.Reset();
-        visual.state = 0;
+        visual.state = CNetworkConfigMenuList::Look::kIdle;
         panel.Reset();
         fadePart.Reset();
         drawnFrames = 0;
@@ -48,7 +48,7 @@ public:
     // `immediate`.
     void Close(bool immediate)
     {
-        if (visual.state < 1 || visual.state > 3) return;
+        if (!visual.IsOpen()) return;
         visual.Close();
         if (immediate) panel.SetClosed();
         else panel.RequestClose();
@@ -57,7 +57,7 @@ public:
     // Everything closed at once: the list, the panel and the rows' fade are gone.
     void CloseNow()
     {
-        visual.state = 4;
+        visual.state = CNetworkConfigMenuList::Look::kClosed;
         panel.SetClosed();
         fadePart.Reset();
         fadePart.SetGone();
@@ -65,7 +65,7 @@ public:
     // One frame; `active` lights the rows (the list has the input).
     void Update(CNetworkConfigItemList& list, bool active)
     {
-        if (visual.state == 0) return;
+        if (visual.state == CNetworkConfigMenuList::Look::kIdle) return;
         visual.SetActive(active);
         visual.Update();
         const int32_t row = list.CursorItem();
@@ -83,17 +83,17 @@ public:
     // The list, the panel and the rows' fade have all opened.
     [[nodiscard]] bool IsOpened() const
     {
-        return visual.state == 2 && panel.state == MenuPanelState::kShown && fadePart.state == CNetworkMenuFadePart::kShown;
+        return visual.state == CNetworkConfigMenuList::Look::kShown && panel.state == MenuPanelState::kShown && fadePart.state == CNetworkMenuFadePart::kShown;
     }
     // The list, the panel and the rows' fade have all closed.
     [[nodiscard]] bool IsClosed() const
     {
-        return visual.state == 4 && panel.state == MenuPanelState::kClosed && fadePart.state == CNetworkMenuFadePart::kGone;
+        return visual.state == CNetworkConfigMenuList::Look::kClosed && panel.state == MenuPanelState::kClosed && fadePart.state == CNetworkMenuFadePart::kGone;
     }
     // From its opening until the rows have faded out after the closing.
     [[nodiscard]] bool IsShown() const
     {
-        return (visual.state >= 1 && visual.state <= 3) || (visual.state == 4 && fadePart.Value() > 0);
+        return visual.IsOpen() || (visual.state == CNetworkConfigMenuList::Look::kClosed && fadePart.Value() > 0);
     }
     [[nodiscard]] int32_t Fade() const { return fadePart.Value(); }
 

@@ -261,23 +261,23 @@ TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)
 
 TEST_F(PlayerMatchMenus, HoldersLeaveTheirMenuForAJoinRequestOrTheExitRequest)
 {
-    // A join request while the create menu is open: the menu aborts, the holder ends with 5.
+    // A join request while the create menu is open: the menu aborts and the holder ends with it.
     CPlayerMatchCreateHolder create;
     create.Start("Host");
-    for (int i = 0; i < 60 && create.state != kHolderFinished; ++i) create.Update(false, [] { return true; });
-    EXPECT_EQ(create.result, 5);
+    for (int i = 0; i < 60 && create.state != PlayerMatchHolderState::kFinished; ++i) create.Update(false, [] { return true; });
+    EXPECT_EQ(create.result, PlayerMatchMenuAnswer::kLeftForJoin);
     // The exit request wins over a join request in the same frame.
     create.Start("Host");
-    for (int i = 0; i < 60 && create.state != kHolderFinished; ++i) create.Update(true, [] { return true; });
-    EXPECT_EQ(create.result, 6);
+    for (int i = 0; i < 60 && create.state != PlayerMatchHolderState::kFinished; ++i) create.Update(true, [] { return true; });
+    EXPECT_EQ(create.result, PlayerMatchMenuAnswer::kLeftForExit);
 
     CPlayerMatchSearchHolder search;
     search.Start();
-    for (int i = 0; i < 60 && search.state != kHolderFinished; ++i) search.Update(false, [] { return true; });
-    EXPECT_EQ(search.result, 4);
+    for (int i = 0; i < 60 && search.state != PlayerMatchHolderState::kFinished; ++i) search.Update(false, [] { return true; });
+    EXPECT_EQ(search.result, PlayerMatchMenuAnswer::kLeftForJoin);
     search.Start();
-    for (int i = 0; i < 60 && search.state != kHolderFinished; ++i) search.Update(true, [] { return true; });
-    EXPECT_EQ(search.result, 5);
+    for (int i = 0; i < 60 && search.state != PlayerMatchHolderState::kFinished; ++i) search.Update(true, [] { return true; });
+    EXPECT_EQ(search.result, PlayerMatchMenuAnswer::kLeftForExit);
 }
 
 TEST_F(PlayerMatchMenus, TheSearchHolderKeepsTheAnsweredConditionsAndKeyword)
@@ -289,12 +289,12 @@ TEST_F(PlayerMatchMenus, TheSearchHolderKeepsTheAnsweredConditionsAndKeyword)
     search.Update(false, [] { return false; });
     fake->controllers[0] = ControllerState{.buttons = host::kPadStart};
     Frame();
-    for (int i = 0; i < 60 && search.state != kHolderFinished; ++i) {
+    for (int i = 0; i < 60 && search.state != PlayerMatchHolderState::kFinished; ++i) {
         search.Update(false, [] { return false; });
         fake->controllers[0] = ControllerState{};
         Frame();
     }
-    EXPECT_EQ(search.result, 2);
+    EXPECT_EQ(search.result, PlayerMatchMenuAnswer::kConfirmed);
     EXPECT_EQ(search.keyword, "ROOM");
     EXPECT_EQ(search.values[7], 1);
 }

@@ -1,20 +1,25 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 
-#include <array>
-#include <cstddef>
-
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 
-CPlayerMatchMode::Step CPlayerMatchMode::StepOfExitCode(int32_t exitCode)
+CPlayerMatchMode::Step CPlayerMatchMode::StepOfExitCode(CPlayerMatchController::Exit exit)
 {
-    // Exit codes 1-9 in order; code 8 asks for character select, code 9 the training select again.
-    static constexpr std::array<Step, 10> kSteps{kNoStep,          kBackToTopMenu, kEndedAfterError,
-                                                 kRoomBattle,      kRoomBattleAgain, kRoomResume,
-                                                 kRoomRestart,     kTrainingSelect, kCharacterSelect,
-                                                 kTrainingSelectAgain};
-    return exitCode >= 1 && exitCode <= 9 ? kSteps[std::size_t(exitCode)] : kNoStep;
+    using Exit = CPlayerMatchController::Exit;
+    switch (exit) {
+    case Exit::kNone: return kNoStep;
+    case Exit::kBackToTopMenu: return kBackToTopMenu;
+    case Exit::kEndedAfterError: return kEndedAfterError;
+    case Exit::kRoomBattle: return kRoomBattle;
+    case Exit::kRoomBattleAgain: return kRoomBattleAgain;
+    case Exit::kRoomResume: return kRoomResume;
+    case Exit::kRoomRestart: return kRoomRestart;
+    case Exit::kTrainingSelect: return kTrainingSelect;
+    case Exit::kCharacterSelect: return kCharacterSelect;
+    case Exit::kTrainingSelectAgain: return kTrainingSelectAgain;
+    }
+    return kNoStep;
 }
 
 void CPlayerMatchMode::BeginStart(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
@@ -46,7 +51,7 @@ void CPlayerMatchMode::Open(int32_t rootChoice, CNetworkMenuHelpBar* bar, CNetwo
         link_ = &link;
         helpBar = bar;
         panel = characterPanel;
-        result = pendingStep = CPlayerMatchMode::StepOfExitCode(1);
+        result = pendingStep = kBackToTopMenu;
         state = kModeHandingBack;
         return;
     }

@@ -36,9 +36,8 @@ public:
         kSecondLoss = 13,
     };
 
-    // The controller's exit code 1-9 as the online menu's step; the error steps come from the
-    // services.
-    [[nodiscard]] static Step StepOfExitCode(int32_t exitCode);
+    // How the controller ended as the online menu's step; the error steps come from the services.
+    [[nodiscard]] static Step StepOfExitCode(CPlayerMatchController::Exit exit);
 
     // Starts the player match: entry kind 0 with the root choice (0 search, 1 create, 2 the
     // storefront overlay), 1 the pending lobby join; `link` null uses the game's.

@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+// What a root menu's holder answers once it finished: the same words for the room creation and the
+// room search menu. kRunning while the menu runs; kConfirmed when the player created or searched;
+// kBack when the player went back; kNoAnswer when the menu ended without either (aborted from
+// outside); kLeftForJoin and kLeftForExit when the holder closed it for a storefront lobby join
+// request or for the exit request.
+enum class PlayerMatchMenuAnswer : int32_t { kNone, kRunning, kConfirmed, kBack, kNoAnswer, kLeftForJoin, kLeftForExit };
+
 class CPlayerMatchRootConfigMenuProcessBase {
 public:
     virtual ~CPlayerMatchRootConfigMenuProcessBase() = default;
@@ -16,7 +23,9 @@ public:
     // Opens the menu for input.
     virtual void Show() = 0;
     [[nodiscard]] virtual bool IsIdle() const = 0;
-    // 1 confirmed, 2 back, 3 left on request or after a confirmation.
+    // The menu's own result: kResultConfirmed, kResultBack, or kResultLeft (closed on a request or
+    // after a confirmation); kResultNone until it finished.
+    enum : int32_t { kResultNone = 0, kResultConfirmed = 1, kResultBack = 2, kResultLeft = 3 };
     [[nodiscard]] virtual int32_t GetResult() const = 0;
     [[nodiscard]] virtual bool IsFinished() const = 0;
 

@@ -140,7 +140,7 @@ void CPlayerMatchRootMenuProcess::Update()
     case kOpening:
     case kReopening:
         StepParts();
-        if (rootVisual_.state == 2 && TabHeaderShown() && description_.state == MenuPanelState::kShown &&
+        if (rootVisual_.state == CNetworkConfigMenuList::Look::kShown && TabHeaderShown() && description_.state == MenuPanelState::kShown &&
             search_.IsSettled() && create_.IsSettled())
             ReturnToRoot(state_ == kReopening);
         return;
@@ -150,7 +150,7 @@ void CPlayerMatchRootMenuProcess::Update()
     case kCreateOnly: create_.Update(); return;
     case kClosing:
         StepParts();
-        if (rootVisual_.state == 4 && TabHeaderClosed() && description_.state == MenuPanelState::kClosed &&
+        if (rootVisual_.state == CNetworkConfigMenuList::Look::kClosed && TabHeaderClosed() && description_.state == MenuPanelState::kClosed &&
             search_.IsIdle() && create_.IsIdle()) {
             PlayerMatchRootMenuResult() = exitKind_ + 1;
             exitCopy_ = exitKind_;
@@ -213,8 +213,10 @@ void CPlayerMatchRootMenuProcess::StepSubMenu()
     root_->Update();
     active_->Update();
     switch (active_->GetResult()) {
-    case 1: BeginExit(kExitSearch + root_->CursorItem(), true); return;
-    case 2:
+    case CPlayerMatchRootConfigMenuProcessBase::kResultConfirmed:
+        BeginExit(kExitSearch + root_->CursorItem(), true);
+        return;
+    case CPlayerMatchRootConfigMenuProcessBase::kResultBack:
         // Back from the menu: its rows come back at once, and the root list takes the input again
         // with every tab selectable once they have.
         OpenTabMenu(tab_, true);

@@ -88,7 +88,9 @@ void CPlayerMatchRootSearchMenuProcess::RestoreConditions()
 void CPlayerMatchRootSearchMenuProcess::StoreRows()
 {
     CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
-    answer.state = pendingResult_ >= 1 && pendingResult_ <= 3 ? pendingResult_ + 1 : answer.state;
+    if (pendingResult_ == kResultConfirmed) answer.state = CPlayerMatchSearchMenuResult::kSearch;
+    if (pendingResult_ == kResultBack) answer.state = CPlayerMatchSearchMenuResult::kBack;
+    if (pendingResult_ == kResultLeft) answer.state = CPlayerMatchSearchMenuResult::kLeft;
     for (int32_t i = 0; i < 6; ++i) answer.values[size_t(i)] = menu_.list.GetOption(3 + i);
     answer.values[6] = 0;
     answer.values[7] = 1;
@@ -110,7 +112,7 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t /*callerValue
     Reset();
     BuildRows();
     menu_.list.Open(kSearchHelpMessage);
-    GetPlayerMatchSearchMenuResult().state = 1;
+    GetPlayerMatchSearchMenuResult().state = CPlayerMatchSearchMenuResult::kOpen;
     RestoreConditions();
     if (mode < 0) return;
     switch (mode) {
@@ -122,7 +124,7 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t /*callerValue
         state_ = kOpening;
         return;
     case 2:
-        pendingResult_ = 1;
+        pendingResult_ = kResultConfirmed;
         Finish();
         return;
     default: Reset(); return;
@@ -131,13 +133,13 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t /*callerValue
 
 void CPlayerMatchRootSearchMenuProcess::OnEnter()
 {
-    GetPlayerMatchSearchMenuResult() = CPlayerMatchSearchMenuResult{1, {}};
+    GetPlayerMatchSearchMenuResult() = CPlayerMatchSearchMenuResult{CPlayerMatchSearchMenuResult::kOpen, {}};
 }
 
 bool CPlayerMatchRootSearchMenuProcess::CloseOnRequest()
 {
     if (abortFlag == 0 && exitRequest_ == 0) return false;
-    pendingResult_ = 3;
+    pendingResult_ = kResultLeft;
     BeginClose(false);
     return true;
 }
@@ -159,7 +161,7 @@ bool CPlayerMatchRootSearchMenuProcess::DecideRow(int32_t row)
 
 void CPlayerMatchRootSearchMenuProcess::Confirm()
 {
-    pendingResult_ = 1;
+    pendingResult_ = kResultConfirmed;
     BeginClose(false);
 }
 

@@ -10,9 +10,10 @@
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsettingmenuprocess.h"
 
-// The search menu's answer: state 1 open, 2 search, 3 back, 4 left on request; the ten values.
+// The search menu's answer (its state) and the ten values.
 struct CPlayerMatchSearchMenuResult {
-    int32_t state = 0;
+    enum : int32_t { kNone = 0, kOpen = 1, kSearch = 2, kBack = 3, kLeft = 4 };
+    int32_t state = kNone;
     PlayerMatchSearchValues values{};
 };
 CPlayerMatchSearchMenuResult& GetPlayerMatchSearchMenuResult();

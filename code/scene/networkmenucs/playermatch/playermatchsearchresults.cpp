@@ -43,7 +43,7 @@ void CPlayerMatchSearchResultProcess::Reset()
     result = pendingResult = 0;
     cursor = topRow = count = 0;
     rooms.fill(CPlayerMatchSearchResultEntry{});
-    visualState = 0;
+    visualState = Visual::kNone;
     partsStarted = 0;
     slide = 0;
     rowSlide.Clear();
@@ -64,7 +64,7 @@ void CPlayerMatchSearchResultProcess::Start(CNetworkMyCharacterPanel* panel)
     for (CNetworkRoomListRow& row : rowSlots) row.LoadCursor();
     infoPanel.Open();
     Post(kResultsPostCursor, cursor);
-    visualState = 1;
+    visualState = Visual::kOpening;
     state = kOpening;
 }
 
@@ -100,7 +100,7 @@ void CPlayerMatchSearchResultProcess::UpdateState(const PlayerMatchListInput& in
     switch (state) {
     case kOpening:
         AnimateParts();
-        if (visualState == 2) state = kWaiting;
+        if (visualState == Visual::kShown) state = kWaiting;
         return;
     case kWaiting: WaitForResults(input); return;
     case kSliding:
@@ -126,7 +126,7 @@ void CPlayerMatchSearchResultProcess::UpdateState(const PlayerMatchListInput& in
     }
     case kClosing:
         AnimateParts();
-        if (visualState != 4) return;
+        if (visualState != Visual::kClosed) return;
         if (pendingResult == kResultJoined) Post(kResultsPostJoined, 0);
         if (pendingResult == kResultBack) Post(kResultsPostBack, 0);
         result = pendingResult;
@@ -277,7 +277,7 @@ void CPlayerMatchSearchResultProcess::BeginClose()
         rowSlide.StartReturn();
         scrollBarMover.StartReturn();
     }
-    visualState = 3;
+    visualState = Visual::kClosing;
     state = kClosing;
 }
 
@@ -320,11 +320,11 @@ void CPlayerMatchSearchResultProcess::AnimateParts()
     scrollBarMover.Update();
     for (CNetworkRoomListRow& row : rowSlots) row.UpdateCursor();
     switch (visualState) {
-    case 1: visualState = 2; return;
-    case 2:
+    case Visual::kOpening: visualState = Visual::kShown; return;
+    case Visual::kShown:
         if (partsStarted != 0 && slide < kSlideFrames) ++slide;
         return;
-    case 3: visualState = 4; return;
+    case Visual::kClosing: visualState = Visual::kClosed; return;
     default: return;
     }
 }

@@ -49,8 +49,9 @@ public:
     int32_t topRow = 0;
     int32_t count = 0;
     std::array<CPlayerMatchSearchResultEntry, CPlayerMatchSearchResultTable::kRooms> rooms;
-    // 1 opening, 2 shown, 3 closing, 4 closed.
-    int32_t visualState = 0;
+    // Where the rows' parts are: they open and show, then close and are closed.
+    enum class Visual : int32_t { kNone, kOpening, kShown, kClosing, kClosed };
+    Visual visualState = Visual::kNone;
     uint8_t partsStarted = 0;
     // Frames of the slide-in so far.
     int32_t slide = 0;

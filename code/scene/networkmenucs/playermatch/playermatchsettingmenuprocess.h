@@ -20,7 +20,7 @@ public:
 
     void Enter(bool resume) final
     {
-        result_ = pendingResult_ = 0;
+        result_ = pendingResult_ = kResultNone;
         abortFlag = exitRequest_ = 0;
         OnEnter();
         menu_.list.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
@@ -114,8 +114,8 @@ protected:
     }
 
     int32_t state_ = kIdle;
-    int32_t result_ = 0;
-    int32_t pendingResult_ = 0;
+    int32_t result_ = kResultNone;
+    int32_t pendingResult_ = kResultNone;
     uint8_t exitRequest_ = 0;
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
@@ -129,7 +129,7 @@ private:
         case SettingMenuInput::kNone: return;
         case SettingMenuInput::kStartPressed: Confirm(); return;
         case SettingMenuInput::kCancelled:
-            pendingResult_ = 2;
+            pendingResult_ = kResultBack;
             BeginClose(false);
             return;
         case SettingMenuInput::kRowDecided: break;

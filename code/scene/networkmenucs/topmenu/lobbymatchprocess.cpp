@@ -180,7 +180,7 @@ void CLobbyMatchProcess::Update()
     switch (state) {
     case LobbyMenuState::kLoadingMusic:
         musicLoader.Update();
-        if (musicLoader.state == 2) SetUpMenu();
+        if (musicLoader.state == CNetworkMenuBgmLoader::State::kDone) SetUpMenu();
         return;
     case LobbyMenuState::kSetUp: ReturnToRoot(); return;
     case LobbyMenuState::kRootMenu: StepRoot(); return;

@@ -93,12 +93,12 @@ void CNetworkCardPreview::Open(int32_t previewKind)
     GetNetworkMenuPopupSet().Open(previewKind);
     BuildLocalPlayerCards();
     open = 1;
-    state = 1;
+    state = State::kShown;
 }
 
 void CNetworkCardPreview::Update()
 {
-    if (state != 1 || kind == lastKind) return;
+    if (state != State::kShown || kind == lastKind) return;
     lastKind = kind;
     // The set switches only when the kind maps to another popup.
     GetNetworkMenuPopupSet().RequestSwitch(kind);
@@ -108,12 +108,12 @@ void CNetworkCardPreview::Close()
 {
     open = 0;
     GetNetworkMenuPopupSet().RequestClose();
-    state = 2;
+    state = State::kClosing;
 }
 
 void CNetworkCardPreview::Reset()
 {
-    state = 0;
+    state = State::kClosed;
     kind = 0;
     open = 0;
     lastKind = 0;

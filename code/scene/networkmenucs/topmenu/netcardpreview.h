@@ -28,8 +28,8 @@ void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile);
 
 class CNetworkCardPreview {
 public:
-    // 0 closed, 1 shown, 2 closing.
-    int32_t state = 0;
+    enum class State : int32_t { kClosed, kShown, kClosing };
+    State state = State::kClosed;
     int32_t kind = 0;
     uint8_t open = 0;
     int32_t lastKind = 0;

@@ -45,10 +45,11 @@ void LoadRequestedBoard(const NETWORK_BOARD_REQUEST& request)
 // Hands the pending requests to the loader; true while it is busy.
 bool PumpPlayerBoardRequests(CNetworkPlayerBoardCache& cache)
 {
+    using Loader = CNetworkPlayerBoardCache::Loader;
     switch (cache.loaderState) {
-    case 1:
+    case Loader::kRunning:
         if (cache.stopRequest != 0) {
-            cache.loaderState = 2;
+            cache.loaderState = Loader::kStopping;
             return true;
         }
         for (const NETWORK_BOARD_REQUEST& request : cache.pending) cache.thread.Enqueue(request);
@@ -56,14 +57,14 @@ bool PumpPlayerBoardRequests(CNetworkPlayerBoardCache& cache)
         if (cache.thread.IsRunning() != 0) return true;
         cache.thread.StartIfIdle();
         return true;
-    case 2:
+    case Loader::kStopping:
         if (cache.thread.IsRunning() == 0) {
             cache.thread.Join();
-            cache.loaderState = 3;
+            cache.loaderState = Loader::kStopped;
         }
         return true;
-    case 3:
-        cache.loaderState = 4;
+    case Loader::kStopped:
+        cache.loaderState = Loader::kFinished;
         return true;
     default:
         return false;
@@ -208,14 +209,14 @@ CNetworkPlayerBoardCache& GetNetworkPlayerBoardCache()
 void ResetNetworkPlayerBoardCache()
 {
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
-    cache.cacheState = 1;
+    cache.cacheState = CNetworkPlayerBoardCache::Cache::kActive;
     for (std::atomic<int32_t>& state : cache.states) state.store(kBoardNone, std::memory_order_relaxed);
     cache.pending.clear();
     cache.pending.shrink_to_fit();
     cache.stopRequest = 0;
     cache.slotList.fill(kEmptySlotEntry);
     cache.slotCount = 0;
-    cache.loaderState = 1;
+    cache.loaderState = CNetworkPlayerBoardCache::Loader::kRunning;
     cache.holders.fill(nullptr);
     cache.holderCount = 0;
 }
@@ -315,23 +316,23 @@ void FinishNetworkPlayerBoardCache()
     cache.thread.DropQueue();
     cache.pending.clear();
     cache.pending.shrink_to_fit();
-    cache.loaderState = 0;
+    cache.loaderState = CNetworkPlayerBoardCache::Loader::kIdle;
     cache.stopRequest = 0;
     for (CPlayerBoard& card : cache.cards) card.ReleasePartTextures(true);
-    cache.cacheState = 2;
+    cache.cacheState = CNetworkPlayerBoardCache::Cache::kReleased;
 }
 
 void StepNetworkPlayerBoardCache()
 {
     CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
-    if (cache.cacheState != 1) return;
+    if (cache.cacheState != CNetworkPlayerBoardCache::Cache::kActive) return;
     if (PumpPlayerBoardRequests(cache)) return;
     FinishNetworkPlayerBoardCache();
 }
 
 bool IsNetworkPlayerBoardCacheReleased()
 {
-    return GetNetworkPlayerBoardCache().cacheState == 2;
+    return GetNetworkPlayerBoardCache().cacheState == CNetworkPlayerBoardCache::Cache::kReleased;
 }
 
 void StopNetworkPlayerBoardLoader()
@@ -350,7 +351,7 @@ void StartNetworkPlayerBoardLoader()
     cache.pending.clear();
     cache.pending.shrink_to_fit();
     cache.stopRequest = 0;
-    cache.loaderState = 1;
+    cache.loaderState = CNetworkPlayerBoardCache::Loader::kRunning;
 }
 
 void ReleaseAllNetworkPlayerBoards()

@@ -90,13 +90,15 @@ struct CNetworkPlayerBoardCache {
     int32_t slotCount = 0;
     std::array<CNetworkPlayerBoardHolder*, kNetworkPlayerBoardHolderCount> holders{};
     int32_t holderCount = 0;
-    // 0 idle, 1 running, 2 stopping, 3 stopped, 4 finished.
-    int32_t loaderState = 0;
+    // The loader's hand-over: idle; handing requests to the thread; stopping (the thread finishes
+    // what it took); stopped; finished.
+    enum class Loader : int32_t { kIdle, kRunning, kStopping, kStopped, kFinished };
+    Loader loaderState = Loader::kIdle;
     uint8_t stopRequest = 0;
     std::vector<NETWORK_BOARD_REQUEST> pending;
     CNetworkMenuPlayerBoardLoader::CLoadThread thread;
-    // 0 not started, 1 active, 2 released.
-    int32_t cacheState = 0;
+    enum class Cache : int32_t { kNotStarted, kActive, kReleased };
+    Cache cacheState = Cache::kNotStarted;
 };
 
 CNetworkPlayerBoardCache& GetNetworkPlayerBoardCache();

@@ -111,7 +111,7 @@ void CNetworkConfigMenuList::Open(int32_t menuKind, int32_t spare, int32_t drawL
         cursor.Load(data, "match_cursor_na_%03d", "match_cursor_ac_%03d", &wide);
     startCursor.Load(data, "start_cursor_na_%03d", "start_cursor_ac_%03d", &wide);
     guideBar.Open(guideMessage, layer, true, HelpBarAlign::kRight);
-    state = 1;
+    state = Look::kOpening;
 }
 
 void CNetworkConfigMenuList::StepRowCursors()
@@ -124,16 +124,16 @@ void CNetworkConfigMenuList::Update()
 {
     guideBar.Update();
     switch (state) {
-    case 1:
+    case Look::kOpening:
         StepRowCursors();
         guideBar.Update();
-        state = 2;
+        state = Look::kShown;
         return;
-    case 2: StepRowCursors(); return;
-    case 3:
+    case Look::kShown: StepRowCursors(); return;
+    case Look::kClosing:
         StepRowCursors();
         guideBar.Update();
-        state = 4;
+        state = Look::kClosed;
         return;
     default: return;
     }
@@ -142,7 +142,7 @@ void CNetworkConfigMenuList::Update()
 void CNetworkConfigMenuList::Close()
 {
     spare0 = 0;
-    state = 3;
+    state = Look::kClosing;
 }
 
 void CNetworkConfigMenuList::ShowGuide(int32_t message)

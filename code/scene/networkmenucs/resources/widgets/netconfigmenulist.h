@@ -50,8 +50,8 @@ struct NetworkConfigRowText {
 class CNetworkConfigMenuList {
 public:
     static constexpr int32_t kRowCursors = 11;
-    // 0 idle, 1 opening, 2 shown, 3 closing, 4 closed.
-    int32_t state = 0;
+    enum class Look : int32_t { kIdle, kOpening, kShown, kClosing, kClosed };
+    Look state = Look::kIdle;
     int32_t kind = 0;
     int32_t dimmed = 1;
     int32_t spare0 = 0;
@@ -76,6 +76,8 @@ public:
     void Open(int32_t menuKind, int32_t spare, int32_t drawLayer, float drawScale, int32_t message, bool wideList);
     void Update();
     void Close();
+    // Opening, shown or closing: the rows are on screen.
+    [[nodiscard]] bool IsOpen() const { return state == Look::kOpening || state == Look::kShown || state == Look::kClosing; }
     void SetActive(bool active) { dimmed = active ? 0 : 1; }
     void ShowGuide(int32_t message);
     void DrawGuide() { guideBar.Draw(); }

@@ -226,7 +226,7 @@ TEST(NetworkConfigMenuList, DimmingCursorsAndGuideSteps)
     list.Update();
     reference.Update();
     reference.Update();
-    EXPECT_EQ(list.state, 2);
+    EXPECT_EQ(list.state, CNetworkConfigMenuList::Look::kShown);
     EXPECT_EQ(list.guideBar.appear.position, reference.appear.position) << "the guide moves twice while opening";
     list.Update();
     reference.Update();
@@ -236,7 +236,7 @@ TEST(NetworkConfigMenuList, DimmingCursorsAndGuideSteps)
     list.Update();
     reference.Update();
     reference.Update();
-    EXPECT_EQ(list.state, 4);
+    EXPECT_EQ(list.state, CNetworkConfigMenuList::Look::kClosed);
     EXPECT_EQ(list.guideBar.appear.position, reference.appear.position) << "and twice while closing";
 }
 
