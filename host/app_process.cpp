@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,33 @@
 #include <cstdlib>
 
 namespace host {
+
+namespace {
+
+// A descriptor that polls readable once the child has ended; -1 where the kernel offers none.
+int OpenEndDescriptor(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Waits at most `waitMs` for the child's end: at once when it ends within them (with the
+// descriptor), else the whole time.
+void AwaitEnd(int endDescriptor, int waitMs)
+{
+    if (endDescriptor >= 0) {
+        pollfd descriptor{endDescriptor, POLLIN, 0};
+        poll(&descriptor, 1, waitMs);
+        return;
+    }
+    usleep(static_cast<useconds_t>(waitMs) * 1000);
+}
+
+}  // namespace
 
 ChildProcess::~ChildProcess()
 {
@@ -100,10 +128,13 @@ ProcessResult ChildProcess::Wait()
     }
     result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    // Once the child has closed its standard error it is ending: the wait then returns when it
+    // has ended, not after a fixed pause.
+    const int endDescriptor = OpenEndDescriptor(pid_);
     int status = 0;
     for (;;) {
         if (!ReadErrorPipe(10)) {
-            usleep(10000);
+            AwaitEnd(endDescriptor, 10);
         }
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
@@ -115,6 +146,9 @@ ProcessResult ChildProcess::Wait()
             result.timedOut = true;
             break;
         }
+    }
+    if (endDescriptor >= 0) {
+        close(endDescriptor);
     }
     // What the child wrote just before it ended.
     char buffer[4096];

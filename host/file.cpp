@@ -46,14 +46,35 @@ PathKind KindOfHostPath(const std::string& path)
 
 // Listings of folders, for finding a name under another letter case without reading the folder
 // every time. A listing maps each case-folded name to the lowest-sorting entry of that name (so
-// the choice does not depend on directory order). A listing is trusted until it misses a name
-// (then its folder is read again once, so a file made a moment ago by anyone is found), until the
-// file layer writes to its folder, or until a path resolved through it turns out not to exist
-// (see ResolveExisting): a lookup of a listed name costs no disk access.
+// the choice does not depend on directory order). A listing is trusted until it misses a name, until
+// the file layer writes to its folder, or until a path resolved through it turns out not to exist
+// (see ResolveExisting): a lookup of a listed name costs no disk access. On a miss the folder is
+// read again, so a file made a moment ago by anyone is found, unless the listing is settled: its
+// folder's change time (which no one can set back, unlike the modification time) was at least
+// kSettledMargin older than the moment the listing was read, and it is still the same. Any
+// change to the folder since the listing was read then gets a later change time, however coarse
+// the folder's time stamps, and one stat of the folder tells that nothing changed.
 struct FolderListing {
     std::unordered_set<std::string> names;
     std::unordered_map<std::string, std::string> byFoldedName;
+    bool settled = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
 };
+
+// Longer than a tick of the clock that stamps files (10 ms at the coarsest kernel tick); a file
+// system whose stamps carry no fraction of a second keeps them to a second or two.
+constexpr int64_t kSettledMarginNs = 100'000'000;
+constexpr int64_t kWholeSecondMarginNs = 3'000'000'000;
+
+int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool SameChangeStamp(const FolderListing& listing, const struct stat& st)
+{
+    return st.st_dev == listing.device && st.st_ino == listing.inode && st.st_ctim.tv_sec == listing.changed.tv_sec &&
+           st.st_ctim.tv_nsec == listing.changed.tv_nsec;
+}
 
 std::mutex g_listingLock;
 std::unordered_map<std::string, FolderListing> g_listings;
@@ -67,6 +88,12 @@ std::string FoldName(std::string_view name)
 
 bool ReadListing(const std::string& folder, FolderListing& listing)
 {
+    // The clock is read before the folder's stamp, and the stamp before the entries: a change
+    // made after either is never older than the stamp the listing keeps.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    const bool stamped = stat(folder.c_str(), &st) == 0;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     listing.names.clear();
@@ -78,7 +105,21 @@ bool ReadListing(const std::string& folder, FolderListing& listing)
         if (!added && candidate < it->second) it->second = std::string(candidate);
     }
     closedir(dir);
+    const int64_t margin = st.st_ctim.tv_nsec == 0 ? kWholeSecondMarginNs : kSettledMarginNs;
+    listing.settled = stamped && Nanoseconds(st.st_ctim) <= Nanoseconds(now) - margin;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.changed = st.st_ctim;
     return true;
+}
+
+// True when a settled listing still describes its folder: the folder is the same one and has not
+// changed since the listing was read.
+bool IsSettledAndUnchanged(const std::string& folder, const FolderListing& listing)
+{
+    if (!listing.settled) return false;
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && SameChangeStamp(listing, st);
 }
 
 // Drops the listing of the folder holding `hostPath`; called after the file layer changed it.
@@ -111,7 +152,7 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
     if (listing.names.count(name) != 0) return name;
     const std::string folded = FoldName(name);
     auto found = listing.byFoldedName.find(folded);
-    if (found == listing.byFoldedName.end() && !fresh) {
+    if (found == listing.byFoldedName.end() && !fresh && !IsSettledAndUnchanged(folder, listing)) {
         // Not listed: the file may have been made since the listing was read.
         if (!readFolder()) return std::nullopt;
         if (listing.names.count(name) != 0) return name;

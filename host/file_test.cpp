@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -60,6 +62,25 @@ TEST_F(LooseFileLookup, AFolderRenamedOrAFileRemovedBehindTheFileLayerIsSeen)
     std::filesystem::remove(root_ / "Data" / "CHARA" / "a.bin");
     EXPECT_EQ(host::GetPathKind("Data/CHARA/a.bin"), host::PathKind::Missing);
     EXPECT_EQ(host::GetPathKind("data/chara"), host::PathKind::Directory);
+}
+
+// A folder left alone for longer than its time stamps' tick has a settled listing: a miss then
+// costs one look at the folder's change time instead of a new listing. A file made, removed or
+// renamed behind the file layer's back still changes that time and is seen at once.
+TEST_F(LooseFileLookup, ASettledFolderStillShowsFilesMadeOrRemovedBehindTheFileLayer)
+{
+    std::ofstream(root_ / "Data" / "First.bin") << "x";
+    // Only so that the listing is read settled; the outcome is the same either way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(host::GetPathKind("data/FIRST.BIN"), host::PathKind::File);
+    EXPECT_EQ(host::GetPathKind("data/SECOND.BIN"), host::PathKind::Missing);
+    EXPECT_EQ(host::GetPathKind("data/SECOND.BIN"), host::PathKind::Missing);
+
+    std::ofstream(root_ / "Data" / "Second.bin") << "x";
+    EXPECT_EQ(host::ResolveExistingPath("data/SECOND.BIN"), (root_ / "Data" / "Second.bin").string());
+    std::filesystem::rename(root_ / "Data" / "Second.bin", root_ / "Data" / "Third.bin");
+    EXPECT_EQ(host::GetPathKind("data/second.bin"), host::PathKind::Missing);
+    EXPECT_EQ(host::GetPathKind("data/THIRD.bin"), host::PathKind::File);
 }
 
 TEST_F(LooseFileLookup, TheLowestSortingOfSeveralCaseVariantsIsChosen)

@@ -384,9 +384,9 @@ uint32_t CDxFile::Seek(int32_t distance, int origin)
     return position_;
 }
 
-bool CDxFile::ReadAsync(void* buffer, uint32_t capacity, uint32_t count)
+bool CDxFile::PrepareRead(void* buffer, uint32_t capacity, uint32_t count)
 {
-    const bool memoryMode = mode_ == kMemory || mode_ == kPacked;
+    const bool memoryMode = IsMemoryMode();
     if (memoryMode ? memory_ == nullptr : (mode_ != kRead || !handle_.IsOpen())) return false;
     JoinWorker();
     const uint32_t size = GetSize();
@@ -416,7 +416,14 @@ bool CDxFile::ReadAsync(void* buffer, uint32_t capacity, uint32_t count)
     requested_ = requested;
     done_ = 0;
     transferError_ = false;
-    if (memoryMode) return ReadChunk(requested);
+    cancel_ = false;
+    return true;
+}
+
+bool CDxFile::ReadAsync(void* buffer, uint32_t capacity, uint32_t count)
+{
+    if (!PrepareRead(buffer, capacity, count)) return false;
+    if (IsMemoryMode()) return ReadChunk(requested_);
     StartWorker(false);
     return true;
 }
@@ -466,7 +473,7 @@ bool CDxFile::WriteStep(uint32_t n)
     return true;
 }
 
-void CDxFile::RunWorker(bool writing)
+void CDxFile::RunTransfer(bool writing)
 {
     while (done_ < requested_ && !cancel_) {
         const uint32_t n = std::min(chunkSize_, requested_ - done_);
@@ -476,6 +483,11 @@ void CDxFile::RunWorker(bool writing)
         }
         if (pause_ && done_ < requested_) std::this_thread::sleep_for(std::chrono::milliseconds(pause_));
     }
+}
+
+void CDxFile::RunWorker(bool writing)
+{
+    RunTransfer(writing);
     {
         std::lock_guard lock(workerLock_);
         workerRunning_ = false;
@@ -498,8 +510,14 @@ void CDxFile::JoinWorker()
 
 bool CDxFile::Read(void* buffer, uint32_t capacity, uint32_t count)
 {
-    if (!ReadAsync(buffer, capacity, count)) return false;
-    JoinWorker();
+    if (!PrepareRead(buffer, capacity, count)) return false;
+    // The caller waits for the whole transfer, so it runs on the caller's thread: a worker made
+    // only to be joined at once costs a thread start for every file read.
+    if (IsMemoryMode()) {
+        if (!ReadChunk(requested_)) return false;
+    } else {
+        RunTransfer(false);
+    }
     if (done_ != requested_) {
         transferError_ = true;
         LogDataError(__func__, __LINE__, "file read ended early: %u of %u bytes%s%s", unsigned(done_),
@@ -530,7 +548,7 @@ void CDxFile::WaitDone(bool cancel)
     JoinWorker();
 }
 
-bool CDxFile::WriteAsync(const void* buffer, uint32_t count)
+bool CDxFile::PrepareWrite(const void* buffer, uint32_t count)
 {
     if (!handle_.IsOpen() || mode_ != kWrite || count == 0 || !buffer) return false;
     JoinWorker();
@@ -540,14 +558,22 @@ bool CDxFile::WriteAsync(const void* buffer, uint32_t count)
     callerOwned_ = true;
     done_ = 0;
     transferError_ = false;
+    cancel_ = false;
+    return true;
+}
+
+bool CDxFile::WriteAsync(const void* buffer, uint32_t count)
+{
+    if (!PrepareWrite(buffer, count)) return false;
     StartWorker(true);
     return true;
 }
 
 bool CDxFile::Write(const void* buffer, uint32_t count)
 {
-    if (!WriteAsync(buffer, count)) return false;
-    JoinWorker();
+    if (!PrepareWrite(buffer, count)) return false;
+    // Waited for whole, like Read: on the caller's thread.
+    RunTransfer(true);
     return done_ == requested_;
 }
 

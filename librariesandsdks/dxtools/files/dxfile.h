@@ -1,7 +1,7 @@
 // The file layer: every data file is opened through CDxFile, which finds a relative path in the
 // packed archives, under the four search roots, in the data archives and on disk, reads it whole
-// or in part on a worker thread, and writes files. Around it: the search roots, existence tests,
-// folder creation, path helpers, the file error hook and CStopwatch.
+// on the calling thread or in part on a worker thread, and writes files. Around it: the search
+// roots, existence tests, folder creation, path helpers, the file error hook and CStopwatch.
 //
 // Paths are relative byte strings (Shift-JIS in practice); "/" and "\" both separate, a leading
 // "./" is dropped. Loose files are found case-insensitively; a path never leaves the data folder.
@@ -108,9 +108,9 @@ public:
     // object allocates the size rounded up to 4096 bytes plus 8 and ends it with two NULs.
     bool ReadAsync(void* buffer, uint32_t capacity, uint32_t count);
     bool ReadChunk(uint32_t n);
-    // ReadAsync, then waits for the worker. False also when the transfer ended early (a read
-    // error, or the file or archive entry ran out before the requested count): GetBytesDone
-    // tells how much arrived, HasTransferError that it stopped short.
+    // The read ReadAsync starts, done whole on the calling thread before it returns. False also
+    // when the transfer ended early (a read error, or the file or archive entry ran out before the
+    // requested count): GetBytesDone tells how much arrived, HasTransferError that it stopped short.
     bool Read(void* buffer, uint32_t capacity, uint32_t count);
     // 2: no worker or it ended within the time; 1: it still runs.
     int Poll(uint32_t milliseconds);
@@ -141,8 +141,14 @@ private:
     bool OpenDisk(const std::string& path);
     bool OpenArchived(const ArchivedFileEntry& entry);
     bool OpenPacked(const uint8_t* data, uint32_t size);
+    [[nodiscard]] bool IsMemoryMode() const { return mode_ == kMemory || mode_ == kPacked; }
+    // Set up a transfer (the buffer, the count, the counters); false when none can start.
+    bool PrepareRead(void* buffer, uint32_t capacity, uint32_t count);
+    bool PrepareWrite(const void* buffer, uint32_t count);
     void StartWorker(bool writing);
     void JoinWorker();
+    // The chunk loop of a transfer, on the calling thread; RunWorker is it on the worker.
+    void RunTransfer(bool writing);
     void RunWorker(bool writing);
     bool ReadStep(uint32_t n);
     bool WriteStep(uint32_t n);
