@@ -1095,6 +1095,40 @@ TEST(RoomJoin, TheReceiveThreadsAnswersAndTheNetworkFrameShareTheMemberRecords)
     EXPECT_NE(members.members[index].peerInfo.lineSpec.pingSequence, firstSequence) << "the member check pinged the joiner";
 }
 
+// The receive thread takes the owner's join reply under the room mutex while the screens read the
+// room's state on the game thread without it (whether the room is entered, joining or failed): a
+// ThreadSanitizer build reports a plain read of the state as a race.
+TEST(RoomJoin, TheScreensReadTheStateWhileTheReceiveThreadTakesTheJoinReply)
+{
+    const int32_t savedRule = GetCurrentRoomSettings().rules[0];
+    GetCurrentRoomSettings().rules[0] = 1;
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[2]);
+    list.ownerAccountId = kAccounts[0];
+    CNetworkRoom joiner(&list, true);
+    CNetworkPlayerProfile profile;
+    joiner.SetLocalProfile(&profile);
+    joiner.Open(0);
+    joiner.StepRoomState();
+    ASSERT_EQ(joiner.State(), 4);
+
+    std::atomic<bool> replied{false};
+    std::thread receiver([&] {
+        ReceivedPacket reply = Packet(JoinReply(0, 2), kAccounts[0]);
+        joiner.OnJoinReply(reply);
+        replied = true;
+    });
+    std::set<int32_t> seen;
+    do {
+        seen.insert(joiner.State());
+    } while (!replied.load());
+    receiver.join();
+    EXPECT_EQ(joiner.State(), 5);
+    EXPECT_EQ(joiner.LocalIndex(), 2);
+    for (int32_t state : seen) EXPECT_TRUE(state == 4 || state == 5) << state;
+    GetCurrentRoomSettings().rules[0] = savedRule;
+}
+
 // ---- help text and player keys
 
 TEST_F(RoomTrio, HelpTextFollowsTheLocalMembersPlaceInTheOrder)
