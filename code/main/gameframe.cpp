@@ -24,7 +24,7 @@
 #include "network/match/matchsession.h"
 #include "network/rollback/netplay.h"
 #include "network/room/roombattle.h"
-#include "platform/storefront/storefront.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -276,7 +276,7 @@ int32_t PaceAndPresent()
 int32_t GameFrame()
 {
     FrameControl& frame = GetFrameControl();
-    SteamAPI_RunCallbacks();
+    RunStorefrontCallbacks();
 
     const CSystemSettingData& settings = GetSystemSettingData();
     SetInputDeviceKind(KeyGuideDeviceKind(settings.GetWord127(), InputDeviceKind().Get()));

@@ -286,6 +286,12 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
         << "mode " << Menu().topMenu.mode.state;
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    // The closed board keeps its panel's off-screen page for a return after a replay; the
+    // program's end gives it back while the graphics device and its lists still exist, not when
+    // the menu's static record goes after them.
+    ASSERT_NE(board.panel.activity.target.Texture(), nullptr);
+    EndTheProgram();
+    EXPECT_EQ(board.panel.activity.target.Texture(), nullptr);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "code/scene/battle/nameentry.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
+#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
@@ -332,6 +333,7 @@ int32_t ShutdownApplication()
     ClearReplaceWordLists();
     GetImageFontSet().Release();
     ReleaseNetworkTables();
+    ReleaseNetworkMenuBoards();
     // Every online activity ends before the program does: threads, requests and the rollback
     // session.
     ShutdownNetworkLayer();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -670,7 +671,9 @@ private:
     std::recursive_mutex mutex_;
     CConnectSessionMemberList* sessionMembers_;
     CNetworkPlayerProfile* localProfile_;
-    int32_t state_ = 0;
+    // Written under the room mutex (the game thread's room update, the receive thread's join
+    // reply); the screens read it on the game thread without the lock.
+    std::atomic<int32_t> state_ = 0;
     int32_t errorCode_ = 0;
     int32_t matchKind_ = -1;
     uint16_t capacity_ = 0;

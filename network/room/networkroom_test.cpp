@@ -949,6 +949,20 @@ TEST_F(RoomTrio, OwnerAnswersJoinRequestsOnlyForTheirSenderAndAFreeRow)
     EXPECT_EQ(built.data[17] << 24 | built.data[18] << 16 | built.data[19] << 8 | built.data[20], ParsePlatformName("STEAM"));
 }
 
+// A joiner's room, opened: the local member is kAccounts[2], the owner it asks for a row kAccounts[0].
+struct JoinerRoom {
+    JoinerRoom()
+    {
+        FillSessionMembers(list, kAccounts[2]);
+        list.ownerAccountId = kAccounts[0];
+        room.SetLocalProfile(&profile);
+        room.Open(0);
+    }
+    CConnectSessionMemberList list;
+    CNetworkPlayerProfile profile;
+    CNetworkRoom room{&list, true};
+};
+
 TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
 {
     const int32_t savedRule = GetCurrentRoomSettings().rules[0];
@@ -970,13 +984,8 @@ TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
         {"other platform", JoinReply(2, 0xFFFF), kAccounts[0], -2, -985, kNoRoomMember},
     };
     for (const Case& c : cases) {
-        CConnectSessionMemberList list;
-        FillSessionMembers(list, kAccounts[2]);
-        list.ownerAccountId = kAccounts[0];
-        CNetworkRoom joiner(&list, true);
-        CNetworkPlayerProfile profile;
-        joiner.SetLocalProfile(&profile);
-        joiner.Open(0);
+        JoinerRoom opened;
+        CNetworkRoom& joiner = opened.room;
         EXPECT_EQ(joiner.State(), 2);
         joiner.StepRoomState();
         ASSERT_EQ(joiner.State(), 4) << c.what;
@@ -1093,6 +1102,35 @@ TEST(RoomJoin, TheReceiveThreadsAnswersAndTheNetworkFrameShareTheMemberRecords)
     const int index = members.FindSessionMemberIndex(joinerId);
     ASSERT_GE(index, 0);
     EXPECT_NE(members.members[index].peerInfo.lineSpec.pingSequence, firstSequence) << "the member check pinged the joiner";
+}
+
+// The receive thread takes the owner's join reply under the room mutex while the screens read the
+// room's state on the game thread without it (whether the room is entered, joining or failed): a
+// ThreadSanitizer build reports a plain read of the state as a race.
+TEST(RoomJoin, TheScreensReadTheStateWhileTheReceiveThreadTakesTheJoinReply)
+{
+    const int32_t savedRule = GetCurrentRoomSettings().rules[0];
+    GetCurrentRoomSettings().rules[0] = 1;
+    JoinerRoom opened;
+    CNetworkRoom& joiner = opened.room;
+    joiner.StepRoomState();
+    ASSERT_EQ(joiner.State(), 4);
+
+    std::atomic<bool> replied{false};
+    std::thread receiver([&] {
+        ReceivedPacket reply = Packet(JoinReply(0, 2), kAccounts[0]);
+        joiner.OnJoinReply(reply);
+        replied = true;
+    });
+    std::set<int32_t> seen;
+    do {
+        seen.insert(joiner.State());
+    } while (!replied.load());
+    receiver.join();
+    EXPECT_EQ(joiner.State(), 5);
+    EXPECT_EQ(joiner.LocalIndex(), 2);
+    for (int32_t state : seen) EXPECT_TRUE(state == 4 || state == 5) << state;
+    GetCurrentRoomSettings().rules[0] = savedRule;
 }
 
 // ---- help text and player keys

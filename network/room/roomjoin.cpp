@@ -253,7 +253,7 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
     std::lock_guard lock(mutex_);
     // A late reply, or one that does not come from the owner the request went to, changes nothing.
     if (state_ != 4 || !rows_[0].InUse() || p.sender != rows_[0].AccountId()) {
-        g_roomJoinLog.Write(__LINE__, "join reply from %llu in state %d dropped", (unsigned long long)p.sender, state_);
+        g_roomJoinLog.Write(__LINE__, "join reply from %llu in state %d dropped", (unsigned long long)p.sender, state_.load());
         return;
     }
     if (reason == kJoinRecentTarget) return Fail(kErrorRefusedRecent);

@@ -265,7 +265,13 @@ void CNetworkRoom::StepMatchConnection()
     const RoomScreenHooks& hooks = GetRoomScreenHooks();
     if (hooks.resourceLoaderBusy && hooks.resourceLoaderBusy()) return;
     MatchSession& match = GetMatchSession();
-    if (match.state == kMatchFinished) {
+    int32_t matchState = kMatchIdle;
+    {
+        // The receive thread moves the match session on as the peer answers, under the match mutex.
+        std::lock_guard lock(MatchMutex());
+        matchState = match.state;
+    }
+    if (matchState == kMatchFinished) {
         flags_.broadcastSeen = 1;
         SendMemberBroadcastValue(int32_t(match.roomMatchSerial));
         state_ = 9;
@@ -275,7 +281,7 @@ void CNetworkRoom::StepMatchConnection()
         return;
     }
     const bool player = localIndex_ < kRoomRows && order_.PlayerSlot(localIndex_) >= 0;
-    if (player && match.state != kMatchConnected) return;
+    if (player && matchState != kMatchConnected) return;
     const int32_t kind = matchKind_;
     StartRoomMatch();
     // A kind 2 match goes straight on to its start dialog.

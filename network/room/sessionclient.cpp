@@ -10,6 +10,7 @@
 #include "network/match/networkversion.h"
 #include "network/match/sessionsearch.h"
 #include "network/room/sessionsequence.h"
+#include "network/transport/packetlayer.h"
 #include "platform/sessions/sessionmanager.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steamsession.h"
@@ -17,6 +18,27 @@
 namespace {
 
 CSessionManager& Sessions() { return GetNetwork().Session(); }
+
+// The joined-room manager's poll adds the members its read finds to the session member list, and
+// the start of a create or join clears that list; the receive thread reads the list (its member
+// check) under the network mutex. Neither step waits for the receive thread.
+bool PollJoinedRoom(CGameSessionJoinedRoomManager& room)
+{
+    std::lock_guard lock(NetworkMutex());
+    return room.Poll();
+}
+
+bool StartJoinedRoomCreate(CSessionManager& sessions)
+{
+    std::lock_guard lock(NetworkMutex());
+    return sessions.StartCreate();
+}
+
+bool StartJoinedRoomJoin(CSessionManager& sessions)
+{
+    std::lock_guard lock(NetworkMutex());
+    return sessions.StartJoin();
+}
 
 // The request's integer attribute entries from a search-attribute block.
 void CopyAttributes(CNpSessionAttributes& attributes, const SearchAttributeBlock& block)
@@ -120,7 +142,7 @@ void CCreateSessionRequest::Start()
     }
     // Clears the member list and its maximum, then starts; a prepare error the manager keeps
     // (already in a session, nothing prepared, no user) is reported by the next Update.
-    if (!sessions.StartCreate()) return Fail(kFailed, kSessionClientNotStarted, JoinedRoomError(room));
+    if (!StartJoinedRoomCreate(sessions)) return Fail(kFailed, kSessionClientNotStarted, JoinedRoomError(room));
     Enter(kCreating);
 }
 
@@ -134,7 +156,7 @@ bool CCreateSessionRequest::Update()
     if (state != kCreating) return false;
     Tick();
     CGameSessionJoinedRoomManager& room = Sessions().GetJoinedRoomManager();
-    room.Poll();
+    PollJoinedRoom(room);
     if (!IsJoinedRoomSettled(room)) return true;
     const int32_t error = JoinedRoomError(room);
     if (error != 0) {
@@ -207,7 +229,7 @@ void CJoinSessionRequest::StartJoinGameSession()
         request->SetLocalUser(1);
         request->SetSessionId(sessions.GetTargetSessionId());
     }
-    if (!sessions.StartJoin()) return Fail(kFailed, kSessionClientBadKind, JoinedRoomError(room));
+    if (!StartJoinedRoomJoin(sessions)) return Fail(kFailed, kSessionClientBadKind, JoinedRoomError(room));
     Enter(kJoiningGameSession);
 }
 
@@ -257,7 +279,7 @@ bool CJoinSessionRequest::Update()
     case kJoiningGameSession: {
         Tick();
         CGameSessionJoinedRoomManager& room = sessions.GetJoinedRoomManager();
-        room.Poll();
+        PollJoinedRoom(room);
         if (!IsJoinedRoomSettled(room)) return true;
         const int32_t error = JoinedRoomError(room);
         if (error == 0) {
@@ -282,7 +304,10 @@ void CLeaveGameSessionRequest::Start()
 {
     if (state != 0) return;
     result = detail = 0;
-    if (Sessions().GetJoinedRoomManager().Poll()) Enter(kWaiting);
+    // A leave may start inside the room's update (a lost owner, the room's leave item), under the
+    // room mutex, which comes after the network mutex: the start only looks whether the manager
+    // works, and the waiting step polls it.
+    if (!Sessions().GetJoinedRoomManager().IsIdle()) Enter(kWaiting);
     else Leave();
 }
 
@@ -326,12 +351,12 @@ bool CLeaveGameSessionRequest::Update()
     CGameSessionJoinedRoomManager& room = Sessions().GetJoinedRoomManager();
     switch (state) {
     case kWaiting:
-        if (!room.Poll()) Leave();
+        if (!PollJoinedRoom(room)) Leave();
         return true;
     case kLeaving: {
         Tick();
         const bool slots = room.PollRequestSlots();
-        if (room.Poll() || slots) return true;
+        if (PollJoinedRoom(room) || slots) return true;
         const int32_t error = JoinedRoomError(room);
         if (error == 0) {
             Enter(kDone);

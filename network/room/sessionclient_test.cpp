@@ -2,7 +2,9 @@
 // each with its own client records, create, search, list, join and leave game sessions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "network/room/roomlist.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/transport/netframe.h"
+#include "network/transport/packetlayer.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steamsession.h"
@@ -188,6 +191,61 @@ TEST_F(SessionClientWorld, CreateJoinAndLeaveResults)
             EXPECT_FALSE(GetNetwork().Session().HasJoinedSession());
         });
     }
+}
+
+// The receive thread checks a packet's sender against the session member list under the network
+// mutex. The game thread writes that list in three places: the lobby's join and leave events of
+// the storefront callbacks, the start of a create or join (which empties it) and the joined-room
+// poll (which fills it from the session's read). All three keep to the network mutex; a
+// ThreadSanitizer build reports the check as a race otherwise.
+TEST_F(SessionClientWorld, TheReceiveThreadsMemberCheckMeetsEveryWriterOfTheMemberList)
+{
+    ClientUser& a = Add("a");
+    ClientUser& b = Add("b");
+    const uint64_t aId = a.user.Id(), bId = b.user.Id();
+    std::atomic<bool> stop{false};
+    std::atomic<int> aSeesB{0}, bSeesA{0};
+    std::thread receiver([&] {
+        const auto check = [](ClientUser& user, uint64_t other, std::atomic<int>& seen) {
+            user.As([&] {
+                std::lock_guard lock(NetworkMutex());
+                if (MatchMembers().FindSessionMemberIndex(other) >= 0) ++seen;
+            });
+        };
+        while (!stop.load()) {
+            check(a, bId, aSeesB);
+            check(b, aId, bSeesA);
+        }
+    });
+    // Frames as the game runs them: each user's storefront callbacks, then the request's step.
+    const auto runUntilDone = [&](ClientUser& u, const std::function<bool()>& busy) {
+        for (int i = 0; i < 5000; ++i) {
+            for (auto& each : users_) each->As([] { RunStorefrontCallbacks(); });
+            if (!u.As(busy)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+
+    a.As([] { SessionClient().create.Start(); });
+    EXPECT_TRUE(runUntilDone(a, [] { return SessionClient().create.Update(); }));
+    const std::string room = a.As([] { return std::string(GetNetwork().Session().GetJoinedRoomManager().SessionId()); });
+    ASSERT_FALSE(room.empty());
+    b.As([&] {
+        GetNetwork().Session().SetTargetSessionId(room.c_str());
+        SessionClient().join.Start(2);
+    });
+    EXPECT_TRUE(runUntilDone(b, [] { return SessionClient().join.Update(); }));
+    // The owner hears of the joiner through the lobby's join event.
+    EXPECT_TRUE(runUntilDone(a, [&] { return MatchMembers().FindSessionMemberIndex(bId) < 0; }));
+    EXPECT_TRUE(runUntilDone(a, [&] { return aSeesB.load() == 0 || bSeesA.load() == 0; }))
+        << "the receive thread finds each user in the other's list";
+    // The joiner leaves: its slot in the owner's list is cleared by the leave event.
+    b.As([] { EndOnlineSession(); });
+    EXPECT_TRUE(runUntilDone(b, [] { return IsOnlineSessionBusy(); }));
+    EXPECT_TRUE(runUntilDone(a, [&] { return MatchMembers().FindSessionMemberIndex(bId) >= 0; }));
+    stop = true;
+    receiver.join();
 }
 
 TEST_F(SessionClientWorld, JoinThroughThePlayerSessionChecksTheDataVersion)

@@ -20,6 +20,7 @@
 #include "platform/sessions/sessionlayer.h"
 #include "platform/sessions/signaling.h"
 #include "platform/storefront/steamsession.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 
@@ -134,6 +135,16 @@ int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room)
 
 // ---------------------------------------------------------------------------------------------
 // The frame
+
+void RunStorefrontCallbacks()
+{
+    // The lobby's join and leave events add and clear the session's member slots, which the receive
+    // thread reads (its member check) while it dispatches a packet under the network mutex. The
+    // events take the joined-room mutex inside this one, and no callback waits for the receive
+    // thread.
+    std::lock_guard lock(NetworkMutex());
+    SteamAPI_RunCallbacks();
+}
 
 void PerFrameNetworkUpdate()
 {

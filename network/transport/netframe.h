@@ -37,6 +37,8 @@ struct WatchVerdict {
 // As GetNetworkProblemKind, with a failed or lost room (-1, -2) counted as no problem.
 [[nodiscard]] int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room);
 
+// The storefront's queued events and call results, delivered once a frame on the game thread.
+void RunStorefrontCallbacks();
 // One frame of the network layer.
 void PerFrameNetworkUpdate();
 

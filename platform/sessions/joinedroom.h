@@ -131,6 +131,11 @@ public:
     void OnSessionsRead(CNpCppWebApiSessionManagerGetGameSessions* request);
 
     [[nodiscard]] int32_t State() const { return state_; }
+    // No request of its own runs: not preparing, requesting, reading the members or leaving.
+    [[nodiscard]] bool IsIdle() const
+    {
+        return state_ == kIdle || state_ == kInSession || state_ == kLeft || state_ == kFailed;
+    }
     [[nodiscard]] int32_t Error() const { return error_; }
     [[nodiscard]] int32_t TouchError() const { return touchError_; }
     [[nodiscard]] int32_t TouchState() const { return touch_.state; }
@@ -197,10 +202,6 @@ private:
     {
         error_ = code;
         state_ = kFailed;
-    }
-    [[nodiscard]] bool IsIdle() const
-    {
-        return state_ == kIdle || state_ == kInSession || state_ == kLeft || state_ == kFailed;
     }
     void AddAccountLocked(const CNpAccountId& account, const CNpOnlineId& onlineId, uint64_t joinTime);
 

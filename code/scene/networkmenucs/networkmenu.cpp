@@ -841,6 +841,14 @@ void ResetNetworkMenu(int32_t kind)
     SetState(OnlineMenuState::kIdle);
 }
 
+void ReleaseNetworkMenuBoards()
+{
+    // A board keeps its panel's pages when it closes, so that it comes back after a replay as it
+    // was; left to the menu's static end they would go back after the graphics lists are gone.
+    g_menu.topMenu.mode.replayBoard.Reset();
+    g_menu.ranking.replayBoard.Reset();
+}
+
 void InitNetworkMenuState()
 {
     CNetworkMenu& m = g_menu;

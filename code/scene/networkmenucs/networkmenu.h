@@ -85,3 +85,6 @@ void OpenMatchingMode(int32_t kind);
 void OpenPlayerMatch(int32_t kind);
 void ResetNetworkMenu(int32_t kind);
 void InitNetworkMenuState();
+// At the program's end, while the graphics device exists: the replay boards, whose player panels
+// keep their off-screen pages after they close.
+void ReleaseNetworkMenuBoards();
