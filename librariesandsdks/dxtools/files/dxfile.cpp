@@ -571,9 +571,9 @@ bool CDxFile::WriteAsync(const void* buffer, uint32_t count)
 
 bool CDxFile::Write(const void* buffer, uint32_t count)
 {
-    if (!PrepareWrite(buffer, count)) return false;
-    // Waited for whole, like Read: on the caller's thread.
-    RunTransfer(true);
+    // Writes are few (settings and save data); they keep the worker that an async write uses.
+    if (!WriteAsync(buffer, count)) return false;
+    JoinWorker();
     return done_ == requested_;
 }
 
