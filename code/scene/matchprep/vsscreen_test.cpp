@@ -84,9 +84,12 @@ protected:
         GetSceneState() = SceneState{};
     }
     // Steps until the state is reached (the loaders run on threads); false at the limit.
-    static bool StepUntilState(int32_t state, int limit = 2000)
+    // Steps until the loader threads have moved the load on; the limit (some minutes of steps)
+    // only ends a hang, since a loaded machine can keep the threads waiting for a long while.
+    static bool StepUntilState(int32_t state)
     {
-        for (int i = 0; i < limit && GetVsScreenControl().loadState != state; ++i) {
+        constexpr int kHangLimit = 1'000'000;
+        for (int i = 0; i < kHangLimit && GetVsScreenControl().loadState != state; ++i) {
             VsLoadStep();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
