@@ -114,10 +114,8 @@ SQString* SQStringTable::Add(const char* s, SQInteger len) {
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
-  SQStringSlab* slab;
-  void* block = _pool.Alloc(SQString::BlockBytes(len), slab);
+  void* block = _pool.Alloc(SQString::BlockBytes(len));
   SQString* n = new (block) SQString();
-  n->_slab = slab;
   n->_len = len;
   n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
@@ -160,27 +158,25 @@ void SQStringTable::Remove(SQString* s) {
 
 void SQStringTable::Release(SQString* s) {
   Remove(s);
-  SQStringSlab* slab = s->_slab;
+  const size_t bytes = SQString::BlockBytes(s->_len);
   s->~SQString();
-  _pool.Free(s, slab);
+  _pool.Free(s, bytes);
 }
 
 void SQStringTable::Detach() {
   if (_count == 0) return;
-  ForEach([](SQString* s) {
-    if (!s->_slab) SQStringPool::AbandonLarge(s);
-  });
+  ForEach([](SQString* s) { SQStringPool::AbandonBlock(s, SQString::BlockBytes(s->_len)); });
   _pool.Abandon();
 }
 
 void SQString::operator delete(SQString* s, std::destroying_delete_t) {
-  SQStringSlab* slab = s->_slab;
-  if (SQStringTable* owner = SQStringPool::OwnerOf(s, slab)) {
+  const size_t bytes = BlockBytes(s->_len);
+  if (SQStringTable* owner = SQStringPool::OwnerOf(s, bytes)) {
     owner->Release(s);
     return;
   }
   s->~SQString();
-  SQStringPool::FreeAbandoned(s, slab);
+  SQStringPool::FreeAbandoned(s, bytes);
 }
 
 // ------------------------------------------------------------------- string pool
@@ -194,11 +190,8 @@ void SQStringPool::Abandon() {
   for (SQStringSlab*& room : _room) room = nullptr;
 }
 
-void* SQStringPool::Alloc(size_t bytes, SQStringSlab*& slab) {
-  if (bytes > kLargestPooled) {
-    slab = nullptr;
-    return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
-  }
+void* SQStringPool::Alloc(size_t bytes) {
+  if (!Pooled(bytes)) return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
   const size_t cls = SizeClass(bytes);
   const size_t size = cls * kGrain;
   SQStringSlab* s = _room[cls] ? _room[cls] : NewSlab(cls);
@@ -212,12 +205,12 @@ void* SQStringPool::Alloc(size_t bytes, SQStringSlab*& slab) {
   }
   ++s->live;
   if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s);
-  slab = s;
   return p;
 }
 
-void SQStringPool::Free(void* p, SQStringSlab* s) {
-  if (!s) return ::operator delete(LargeHeadOf(p));
+void SQStringPool::Free(void* p, size_t bytes) {
+  if (!Pooled(bytes)) return ::operator delete(LargeHeadOf(p));
+  SQStringSlab* s = SlabOf(p);
   s->freed = new (p) SQStringSlab::FreeBlock{s->freed};
   --s->live;
   if (!s->hasroom) LinkRoom(s);
@@ -230,7 +223,8 @@ void SQStringPool::Free(void* p, SQStringSlab* s) {
 }
 
 SQStringSlab* SQStringPool::NewSlab(size_t cls) {
-  char* mem = static_cast<char*>(::operator new(kSlabBytes));
+  char* mem = static_cast<char*>(aligned_alloc(kSlabBytes, kSlabBytes));
+  if (!mem) throw std::bad_alloc();
   SQStringSlab* s = new (mem) SQStringSlab();
   s->owner = _owner;
   s->cls = cls;
@@ -247,7 +241,8 @@ void SQStringPool::FreeSlab(SQStringSlab* s) {
   if (s->prev) s->prev->next = s->next;
   else _slabs = s->next;
   if (s->next) s->next->prev = s->prev;
-  ::operator delete(s);
+  s->~SQStringSlab();
+  free(s);
 }
 
 void SQStringPool::LinkRoom(SQStringSlab* s) {

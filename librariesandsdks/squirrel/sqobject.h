@@ -22,9 +22,11 @@ struct SQSharedState;
 #define SQ_HOT_INLINE inline
 #endif
 
+// The count comes last: the four bytes after it, up to the next eight-byte boundary, take the
+// first small field of a derived object (a string's hash) instead of lying empty.
 struct SQRefCounted {
-  SQUnsignedInteger _uiRef = 0;
   SQWeakRef* _weakref = nullptr;
+  SQUnsignedInteger _uiRef = 0;
   virtual ~SQRefCounted();
   SQWeakRef* GetWeakRef(SQObjectType type);
 };
@@ -187,20 +189,17 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 }
 
 // ---------------------------------------------------------------------------------------------
-struct SQStringSlab;
-
 struct SQString : public SQRefCounted {
-  SQStringSlab* _slab = nullptr;  // where its block lies; null for a block the C library made
-  SQInteger _len = 0;
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
+  SQInteger _len = 0;
   // The characters and their terminating zero follow in the same block, so a string costs one
   // block and a lookup that compares it touches one place.
   char _val[];
   // the size of a string's block with `len` characters
   static size_t BlockBytes(SQInteger len) { return sizeof(SQString) + (size_t)len + 1; }
   // A string's block belongs to the string set of its state, which takes it back when the count
-  // reaches zero; where the block lies is read off the string before it is destroyed.
+  // reaches zero.
   static void operator delete(SQString* s, std::destroying_delete_t);
 
  private:
@@ -286,10 +285,8 @@ struct SQTable : public SQDelegable {
   // strings lie elsewhere in memory, so the walk asks for them this many nodes ahead.
   static constexpr SQInteger kKeyLookahead = 8;
   static void PrefetchKey(const Node& nd) {
-    if (nd.ktype != OT_STRING) return;
-    // the count and the hash may lie on two cache lines
-    __builtin_prefetch(&nd.kval.pString->_uiRef);
-    __builtin_prefetch(&nd.kval.pString->_hash);
+    // the count and the hash share one eight-byte word
+    if (nd.ktype == OT_STRING) __builtin_prefetch(&nd.kval.pString->_uiRef);
   }
   // Frees a node array made by AllocNodes; it knows the array's length.
   struct NodeFree {
@@ -573,7 +570,8 @@ struct SQLargeAllocator {
 
 struct SQStringTable;
 
-// A run of string blocks of one size, with its head in front.
+// A run of string blocks of one size, with its head in front. A slab is aligned to its own size,
+// so a block finds its slab from its address alone.
 struct SQStringSlab {
   SQStringTable* owner = nullptr;  // null once the pool gave its slabs up
   SQStringSlab* prev = nullptr;    // every slab of the pool
@@ -598,7 +596,8 @@ struct SQStringSlab {
 // C library, unless it is the only one of its size with room, so its memory serves the state's
 // other objects too. A string thus costs no allocator header and no call into the C library of
 // its own, and every slab goes back when the state closes. Blocks above the largest size come
-// from the C library, behind a head that names the owner.
+// from the C library, behind a head that names the owner. The size of a block tells which of the
+// two it is, so a string needs no field that says where its block lies.
 class SQStringPool {
  public:
   static constexpr size_t kLargestPooled = 256;
@@ -606,22 +605,25 @@ class SQStringPool {
   SQStringPool(const SQStringPool&) = delete;
   SQStringPool& operator=(const SQStringPool&) = delete;
   ~SQStringPool();
-  // a block of `bytes`; `slab` is where it lies, null for a large block
-  void* Alloc(size_t bytes, SQStringSlab*& slab);
-  void Free(void* p, SQStringSlab* slab);
-  // the string set whose pool made block p; null once the pool gave the block up
-  static SQStringTable* OwnerOf(void* p, const SQStringSlab* slab) {
-    return slab ? slab->owner : LargeHeadOf(p)->owner;
+  // a block of `bytes`
+  void* Alloc(size_t bytes);
+  // gives back block p of `bytes`
+  void Free(void* p, size_t bytes);
+  // the string set whose pool made block p of `bytes`; null once the pool gave the block up
+  static SQStringTable* OwnerOf(void* p, size_t bytes) {
+    return Pooled(bytes) ? SlabOf(p)->owner : LargeHeadOf(p)->owner;
   }
   // Gives up the slabs without freeing them: strings still held when their state closes (a
   // reference kept past the close) stay readable, and their owner reads null from then on.
   void Abandon();
-  // the same for a large block still held
-  static void AbandonLarge(void* p) { LargeHeadOf(p)->owner = nullptr; }
+  // the same for a block still held, for a large one, which no slab holds
+  static void AbandonBlock(void* p, size_t bytes) {
+    if (!Pooled(bytes)) LargeHeadOf(p)->owner = nullptr;
+  }
   // Frees the block of a string that outlived its pool: only a block the C library made by
   // itself is freed, the others lie in the abandoned slabs.
-  static void FreeAbandoned(void* p, const SQStringSlab* slab) {
-    if (!slab) ::operator delete(LargeHeadOf(p));
+  static void FreeAbandoned(void* p, size_t bytes) {
+    if (!Pooled(bytes)) ::operator delete(LargeHeadOf(p));
   }
 
  private:
@@ -633,7 +635,11 @@ class SQStringPool {
     SQStringTable* owner;
   };
   static_assert(sizeof(LargeHead) % kGrain == 0);
+  static bool Pooled(size_t bytes) { return bytes <= kLargestPooled; }
   static LargeHead* LargeHeadOf(void* p) { return static_cast<LargeHead*>(p) - 1; }
+  static SQStringSlab* SlabOf(void* p) {
+    return reinterpret_cast<SQStringSlab*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t)(kSlabBytes - 1));
+  }
   static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
   SQStringSlab* NewSlab(size_t cls);
   void FreeSlab(SQStringSlab* s);
