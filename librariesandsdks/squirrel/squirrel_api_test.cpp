@@ -805,7 +805,6 @@ namespace {
 TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
   struct Block {
     unsigned char* p;
-    SQStringSlab* slab;
     size_t bytes;
     unsigned char fill;
   };
@@ -813,27 +812,25 @@ TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
   SQStringPool& pool = set._pool;
   std::vector<Block> live;
   auto take = [&](size_t bytes, unsigned char fill) {
-    SQStringSlab* slab;
-    auto* p = static_cast<unsigned char*>(pool.Alloc(bytes, slab));
+    auto* p = static_cast<unsigned char*>(pool.Alloc(bytes));
     ASSERT_EQ((uintptr_t)p % 8, 0u);
-    ASSERT_EQ(slab == nullptr, bytes > SQStringPool::kLargestPooled);
     memset(p, fill, bytes);
-    live.push_back({p, slab, bytes, fill});
+    live.push_back({p, bytes, fill});
   };
   for (int round = 0; round < 3; ++round) {
     for (size_t i = 0; i < 6000; ++i) take(1 + (i * 37) % (SQStringPool::kLargestPooled + 64), (unsigned char)(i + round));
     for (size_t i = 0; i < live.size(); ++i) {
       if (i % 2) continue;
-      pool.Free(live[i].p, live[i].slab);
+      pool.Free(live[i].p, live[i].bytes);
       live[i].p = nullptr;
     }
     std::erase_if(live, [](const Block& b) { return b.p == nullptr; });
   }
   for (const Block& b : live) {
-    ASSERT_EQ(SQStringPool::OwnerOf(b.p, b.slab), &set);
+    ASSERT_EQ(SQStringPool::OwnerOf(b.p, b.bytes), &set);
     for (size_t i = 0; i < b.bytes; ++i) ASSERT_EQ(b.p[i], b.fill);
   }
-  for (const Block& b : live) pool.Free(b.p, b.slab);
+  for (const Block& b : live) pool.Free(b.p, b.bytes);
 }
 
 // A table holding the last references to its string keys gives them back to the string set when
