@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -254,39 +255,80 @@ struct SQTable : public SQDelegable {
       sq_release_raw(v.pRefCounted);
     }
   }
+  // An object type kept in one byte: the number of its type bit (0 for null). Every type has
+  // exactly one type bit, below the flag bits.
+  static SQ_HOT_INLINE uint8_t TypeIndex(SQObjectType t) { return (uint8_t)__builtin_ctz(_RAW_TYPE((uint32_t)t)); }
+  static SQ_HOT_INLINE SQObjectType TypeOf(uint8_t i) {
+    static constexpr SQObjectType kTypes[] = {
+        OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA, OT_CLOSURE,
+        OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF};
+    return kTypes[i];
+  }
+  static constexpr uint8_t kNullIndex = 0;
+  static constexpr uint8_t kIntegerIndex = 1;
+  static constexpr uint8_t kStringIndex = 4;
+  // A node is 24 bytes: the value's and the key's words, the chain link, and the two types in a
+  // byte each, so a large table takes a quarter less memory than with a whole object per value.
+  // A node owns one reference to its key and one to its value.
   struct Node {
-    SQObjectPtr val;
+    SQObjectValue vval;
     SQObjectValue kval;
-    SQObjectType ktype = OT_NULL;  // OT_NULL: no key (never used, or removed)
-    int32_t next = -1;             // next node of the chain, -1 at its end
-    Node() { kval.pRefCounted = nullptr; }
+    int32_t next = -1;          // next node of the chain, -1 at its end
+    uint8_t vtype = kNullIndex;  // the value's type, as TypeIndex gives it
+    uint8_t ktype = kNullIndex;  // the key's type; null: no key (never used, or removed)
+    Node() {
+      vval.pRefCounted = nullptr;
+      kval.pRefCounted = nullptr;
+    }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node() { ReleaseKey(ktype, kval); }
-    bool Used() const { return ktype != OT_NULL; }
+    ~Node() {
+      ReleaseKey(KeyType(), kval);
+      if (ISREFCOUNTED(ValueType())) sq_release_raw(vval.pRefCounted);
+    }
+    bool Used() const { return ktype != kNullIndex; }
     // a node that is no part of any chain and may take a new key
-    bool Free() const { return ktype == OT_NULL && next < 0; }
+    bool Free() const { return ktype == kNullIndex && next < 0; }
+    SQObjectType KeyType() const { return TypeOf(ktype); }
+    SQObjectType ValueType() const { return TypeOf(vtype); }
     SQObject Key() const {
       SQObject o;
-      o._type = ktype;
+      o._type = KeyType();
       o._unVal = kval;
       return o;
     }
+    // the value, without a reference of its own
+    SQObject Value() const {
+      SQObject o;
+      o._type = ValueType();
+      o._unVal = vval;
+      return o;
+    }
+    // Replaces the value: the new one is counted before the old one is dropped, since the old
+    // one may hold the last reference to the new one.
+    void SetValue(const SQObject& v) {
+      const SQObject old = Value();
+      vval = v._unVal;
+      vtype = TypeIndex(v._type);
+      if (ISREFCOUNTED(v._type)) sq_addref_raw(v._unVal.pRefCounted);
+      if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
+    }
     bool HasKey(const SQObject& k) const {
-      if (ktype != k._type) return false;
-      switch (ktype) {
+      if (KeyType() != k._type) return false;
+      switch (k._type) {
         case OT_INTEGER: case OT_BOOL: return kval.nInteger == k._unVal.nInteger;
         case OT_FLOAT: return sq_isequal(Key(), k);
         default: return kval.pRefCounted == k._unVal.pRefCounted;
       }
     }
   };
+  static_assert(sizeof(SQObjectValue) != 8 || sizeof(Node) == 24);
   // A walk over every node (rebuild, release) reads each string key's hash or count; the
   // strings lie elsewhere in memory, so the walk asks for them this many nodes ahead.
   static constexpr SQInteger kKeyLookahead = 8;
   static void PrefetchKey(const Node& nd) {
     // the count and the hash share one eight-byte word
-    if (nd.ktype == OT_STRING) __builtin_prefetch(&nd.kval.pString->_uiRef);
+    if (nd.ktype == kStringIndex) __builtin_prefetch(&nd.kval.pString->_uiRef);
   }
   // Frees a node array made by AllocNodes; it knows the array's length.
   struct NodeFree {
@@ -328,30 +370,31 @@ struct SQTable : public SQDelegable {
     return -1;
   }
   bool Get(const SQObject& key, SQObjectPtr& val) const;
-  SQ_HOT_INLINE SQObjectPtr* GetPtr(const SQObject& key) {
-    if (key._type == OT_STRING) return GetStrPtr(key._unVal.pString);
-    if (key._type == OT_INTEGER) return GetIntPtr(key._unVal.nInteger);
+  // the node that holds `key`, or null
+  SQ_HOT_INLINE const Node* GetNode(const SQObject& key) const {
+    if (key._type == OT_STRING) return GetStrNode(key._unVal.pString);
+    if (key._type == OT_INTEGER) return GetIntNode(key._unVal.nInteger);
     SQInteger i = FindNode(key);
-    return i < 0 ? nullptr : &_nodes[i].val;
+    return i < 0 ? nullptr : &_nodes[i];
   }
   // Array-like tables and integer ids: the key compares as a plain integer along its chain.
-  SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
+  SQ_HOT_INLINE Node* GetIntNode(SQInteger n) const {
     Node* nodes = _nodes.get();
     SQInteger i = (SQInteger)((SQHash)n & (SQHash)Mask());
     do {
       Node& nd = nodes[i];
-      if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;
+      if (nd.kval.nInteger == n && nd.ktype == kIntegerIndex) return &nd;
       i = nd.next;
     } while (i >= 0);
     return nullptr;
   }
   // Member and global names: an interned string is found by its pointer along its chain.
-  SQ_HOT_INLINE SQObjectPtr* GetStrPtr(const SQString* s) {
-    Node* nodes = _nodes.get();
+  SQ_HOT_INLINE const Node* GetStrNode(const SQString* s) const {
+    const Node* nodes = _nodes.get();
     SQInteger i = (SQInteger)(s->_hash & (SQHash)Mask());
     do {
-      Node& nd = nodes[i];
-      if (nd.kval.pString == s && nd.ktype == OT_STRING) return &nd.val;
+      const Node& nd = nodes[i];
+      if (nd.kval.pString == s && nd.ktype == kStringIndex) return &nd;
       i = nd.next;
     } while (i >= 0);
     return nullptr;
@@ -369,7 +412,7 @@ struct SQTable : public SQDelegable {
   void ClearSlots();
 
  private:
-  bool InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val);
+  bool InsertNew(SQInteger mp, SQObjectValue kval, uint8_t ktype, SQObjectValue vval, uint8_t vtype);
   void Rehash(bool force);
   void AllocNodes(SQInteger n);
 };
@@ -550,11 +593,44 @@ struct SQGenerator : public SQCollectable {
   void Clear() override;
 };
 
-// Memory for the large arrays of the tables and the string set. From 2 MiB on a block is aligned
-// to and offered to the kernel as huge pages, so a large array faults in and is walked in a few
-// pages instead of one per 4 KiB.
+// Memory for the large arrays of the tables and the string set. From 1 MiB on a block is mapped
+// by itself, aligned to and offered to the kernel as huge pages, so a large array faults in and
+// is walked in a few pages instead of one per 4 KiB; such blocks are kept by SQLargeBlocks.
 void* sq_alloclarge(size_t bytes);
 void sq_freelarge(void* p, size_t bytes);
+
+// Large blocks taken from and given back to the system, a few of the freed ones kept for the next
+// block of the same size: faulting a large array's pages in again costs more than anything else
+// a table does, so a table that grows again (a script run once more, a second large table after
+// the first) takes its arrays back as they were. The kept blocks and the blocks in use together
+// never pass the most that was in use at once: a block that would pass it makes room by giving
+// kept blocks back, the largest first, so keeping blocks never raises the peak memory.
+class SQLargeBlocks {
+ public:
+  using MapFunction = void* (*)(size_t bytes);
+  using UnmapFunction = void (*)(void* p, size_t bytes);
+  SQLargeBlocks(MapFunction map, UnmapFunction unmap) : _map(map), _unmap(unmap) {}
+  SQLargeBlocks(const SQLargeBlocks&) = delete;
+  SQLargeBlocks& operator=(const SQLargeBlocks&) = delete;
+  ~SQLargeBlocks();
+  void* Alloc(size_t bytes);
+  void Free(void* p, size_t bytes);
+  size_t KeptBytes();
+
+ private:
+  static constexpr size_t kKept = 4;
+  struct Block {
+    void* p = nullptr;
+    size_t bytes = 0;
+  };
+  MapFunction _map;
+  UnmapFunction _unmap;
+  std::mutex _mutex;
+  Block _kept[kKept];
+  size_t _keptbytes = 0;
+  size_t _live = 0;  // bytes of the blocks in use
+  size_t _peak = 0;  // the most bytes ever in use at once
+};
 
 template <class T>
 struct SQLargeAllocator {
@@ -592,10 +668,12 @@ struct SQStringSlab {
 // Memory for the strings of one state. A string's block comes from a slab that the pool owns and
 // that holds blocks of one size only (sizes in whole grains); a slab hands out its freed blocks
 // first, then its untouched rest in address order, so strings made one after another lie side by
-// side, as they did when they were made. A slab whose blocks are all free again goes back to the
-// C library, unless it is the only one of its size with room, so its memory serves the state's
-// other objects too. A string thus costs no allocator header and no call into the C library of
-// its own, and every slab goes back when the state closes. Blocks above the largest size come
+// side, as they did when they were made. A slab whose blocks are all free again becomes a spare,
+// unless it is the only one of its size with room, and the next new slab of any size is made from
+// a spare: a script that drops a table of names and builds as many again neither hands its slabs
+// back nor faults their pages in anew, and the spares never outnumber the slabs the state once
+// used. A string thus costs no allocator header and no call into the C library of its own, and
+// every slab goes back when the state closes. Blocks above the largest size come
 // from the C library, behind a head that names the owner. The size of a block tells which of the
 // two it is, so a string needs no field that says where its block lies.
 class SQStringPool {
@@ -642,11 +720,14 @@ class SQStringPool {
   }
   static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
   SQStringSlab* NewSlab(size_t cls);
+  void Unlink(SQStringSlab* s);
   void FreeSlab(SQStringSlab* s);
+  void FreeSpares();
   void LinkRoom(SQStringSlab* s);
   void UnlinkRoom(SQStringSlab* s);
   SQStringSlab* _slabs = nullptr;
   SQStringSlab* _room[kClasses] = {};
+  SQStringSlab* _spares = nullptr;  // emptied slabs, linked through `next`, for the next of any size
   SQStringTable* _owner;
 };
 
