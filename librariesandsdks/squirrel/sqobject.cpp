@@ -389,9 +389,13 @@ namespace {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kLargeBytes = size_t(1) << 20;
 
-// a mapping longer by a huge page holds the block at a huge-page boundary; what lies outside the
-// block goes back
+// A block takes whole huge pages: a node array of three times a power of two would otherwise end
+// in a part too short for a huge page, faulted in 4 KiB at a time. A mapping longer by a huge page
+// holds the block at a huge-page boundary; what lies outside the block goes back.
+size_t WholeHugePages(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
+
 void* MapLarge(size_t bytes) {
+  bytes = WholeHugePages(bytes);
   char* raw = static_cast<char*>(mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   if (raw == MAP_FAILED) throw std::bad_alloc();
   char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHugePageBytes - 1) & ~(uintptr_t)(kHugePageBytes - 1));
@@ -402,7 +406,7 @@ void* MapLarge(size_t bytes) {
   return p;
 }
 
-void UnmapLarge(void* p, size_t bytes) { munmap(p, bytes); }
+void UnmapLarge(void* p, size_t bytes) { munmap(p, WholeHugePages(bytes)); }
 
 // The keeper lives as long as the process: a state that outlives static destruction (one held
 // by another static object) still gives its arrays back through it.
