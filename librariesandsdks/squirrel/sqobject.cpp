@@ -527,7 +527,7 @@ SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, uint8_t 
     const SQInteger f = _firstfree;
     // the occupant's main position matters only when mp lies above the free node; it is not
     // read otherwise, since for a string key it lies in the string, elsewhere in memory
-    SQInteger other = mp > f ? MainPosition(nodes[mp].Key()) : mp;
+    SQInteger other = mp > f ? MainPosition(nodes[mp]) : mp;
     if (other != mp) {
       while (nodes[other].next != mp) other = nodes[other].next;
       nodes[other].next = (int32_t)f;
@@ -581,7 +581,7 @@ void SQTable::Rehash(bool force) {
     Node& nd = old[i];
     if (!nd.Used()) continue;
     // the new array holds every key with a node to spare, so it never fills up here
-    InsertNew(MainPosition(nd.Key()), nd.kval, nd.ktype, nd.vval, nd.vtype);
+    InsertNew(MainPosition(nd), nd.kval, nd.ktype, nd.vval, nd.vtype);
     ++_count;
   }
   // every key and value moved out, so the old nodes hold no references: the array goes back
@@ -622,7 +622,7 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   Rehash(true);
 }
 
-bool SQTable::Remove(const SQObject& key) {
+bool SQTable::Remove(const SQObject& key, SQObjectPtr* removed) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
   // the old key and value are released once the table is consistent again, so a release hook
@@ -637,6 +637,7 @@ bool SQTable::Remove(const SQObject& key) {
   nd.vval.pRefCounted = nullptr;
   --_count;
   Rehash(false);
+  if (removed) *removed = std::move(v);
   return true;
 }
 
@@ -661,7 +662,7 @@ SQTable* SQTable::Clone() {
     if (!nd.Used()) continue;
     if (ISREFCOUNTED(nd.KeyType())) sq_addref_raw(nd.kval.pRefCounted);
     if (ISREFCOUNTED(nd.ValueType())) sq_addref_raw(nd.vval.pRefCounted);
-    t->InsertNew(t->MainPosition(nd.Key()), nd.kval, nd.ktype, nd.vval, nd.vtype);
+    t->InsertNew(t->MainPosition(nd), nd.kval, nd.ktype, nd.vval, nd.vtype);
     ++t->_count;
   }
   t->SetDelegate(_delegate);

@@ -266,6 +266,8 @@ struct SQTable : public SQDelegable {
   }
   static constexpr uint8_t kNullIndex = 0;
   static constexpr uint8_t kIntegerIndex = 1;
+  static constexpr uint8_t kFloatIndex = 2;
+  static constexpr uint8_t kBoolIndex = 3;
   static constexpr uint8_t kStringIndex = 4;
   // A node is 24 bytes: the value's and the key's words, the chain link, and the two types in a
   // byte each, so a large table takes a quarter less memory than with a whole object per value.
@@ -313,6 +315,16 @@ struct SQTable : public SQDelegable {
       if (ISREFCOUNTED(v._type)) sq_addref_raw(v._unVal.pRefCounted);
       if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
     }
+    // the key's hash, as HashKey gives it for the key; read straight off the key's type byte,
+    // since a rebuild hashes every key
+    SQHash KeyHash() const {
+      switch (ktype) {
+        case kStringIndex: return kval.pString->_hash;
+        case kIntegerIndex: case kBoolIndex: return (SQHash)kval.nInteger;
+        case kFloatIndex: return FloatHash(kval.fFloat);
+        default: return (SQHash)((SQInteger)(intptr_t)kval.pRefCounted >> 3);
+      }
+    }
     bool HasKey(const SQObject& k) const {
       if (KeyType() != k._type) return false;
       switch (k._type) {
@@ -359,6 +371,7 @@ struct SQTable : public SQDelegable {
   }
   SQInteger Mask() const { return _numnodes - 1; }
   SQInteger MainPosition(const SQObject& k) const { return (SQInteger)(HashKey(k) & (SQHash)Mask()); }
+  SQInteger MainPosition(const Node& nd) const { return (SQInteger)(nd.KeyHash() & (SQHash)Mask()); }
   SQInteger FindNode(const SQObject& key) const {
     if (key._type == OT_NULL) return -1;
     SQInteger i = MainPosition(key);
@@ -401,7 +414,8 @@ struct SQTable : public SQDelegable {
   }
   bool Set(const SQObject& key, const SQObject& val);  // only existing
   void NewSlot(const SQObject& key, const SQObject& val);
-  bool Remove(const SQObject& key);
+  // Removes `key`; its value goes to `removed` when given. False when the key is not there.
+  bool Remove(const SQObject& key, SQObjectPtr* removed = nullptr);
   SQInteger CountUsed() const { return _count; }
   SQInteger NodeCount() const { return _numnodes; }
   // Iteration: returns the next node index >= pos, or -1.

@@ -355,10 +355,7 @@ bool SQVM::DeleteSlot(const SQObjectPtr& selfref, const SQObjectPtr& keyref, SQO
       SQObjectPtr mm;
       if (GetMetaMethod(self, MT_DELSLOT, mm)) return CallMetaMethod(mm, self, 1, &key, res);
       if (sqtype(self) == OT_TABLE) {
-        SQObjectPtr t;
-        if (!_table(self)->Get(key, t)) return Raise_IdxError(key);
-        _table(self)->Remove(key);
-        res = t;
+        if (!_table(self)->Remove(key, &res)) return Raise_IdxError(key);
         return true;
       }
       return Raise_Error("cannot delete a slot from %s", sq_typename(self));
