@@ -194,12 +194,24 @@ void SQStringPool::Abandon() {
   FreeSpares();
 }
 
+// A slab is mapped by itself, aligned to its size: a mapping twice as long holds it, and what lies
+// outside it goes back. (An aligned block from the C library left pieces of its heap around every
+// slab that other objects then took and kept in memory.)
+void* SQStringPool::MapSlab() {
+  char* raw = static_cast<char*>(mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1));
+  if (p > raw) munmap(raw, p - raw);
+  if (p + kSlabBytes < raw + 2 * kSlabBytes) munmap(p + kSlabBytes, raw + 2 * kSlabBytes - (p + kSlabBytes));
+  return p;
+}
+
 void SQStringPool::FreeSpares() {
   while (_spares) {
     SQStringSlab* s = _spares;
     _spares = s->next;
     s->~SQStringSlab();
-    free(s);
+    munmap(s, kSlabBytes);
   }
 }
 
@@ -243,8 +255,7 @@ SQStringSlab* SQStringPool::NewSlab(size_t cls) {
     mem = reinterpret_cast<char*>(_spares);
     _spares = _spares->next;
   } else {
-    mem = static_cast<char*>(aligned_alloc(kSlabBytes, kSlabBytes));
-    if (!mem) throw std::bad_alloc();
+    mem = static_cast<char*>(MapSlab());
   }
   SQStringSlab* s = new (mem) SQStringSlab();
   s->owner = _owner;
@@ -267,7 +278,7 @@ void SQStringPool::Unlink(SQStringSlab* s) {
 void SQStringPool::FreeSlab(SQStringSlab* s) {
   Unlink(s);
   s->~SQStringSlab();
-  free(s);
+  munmap(s, kSlabBytes);
 }
 
 void SQStringPool::LinkRoom(SQStringSlab* s) {
@@ -387,15 +398,25 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
 // to the memory its earlier ones had held; the blocks' keeper bounds what it keeps instead.
 namespace {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
-constexpr size_t kLargeBytes = size_t(1) << 20;
+constexpr size_t kPageBytes = 4096;
+// From here on a block is mapped by itself: the C library maps blocks this large by itself too,
+// and gives each back as soon as it is freed, to fault it in anew for the next table.
+constexpr size_t kLargeBytes = size_t(128) << 10;
+// from here on a block is advised as huge pages
+constexpr size_t kHugeBytes = size_t(1) << 20;
 
-// A block takes whole huge pages: a node array of three times a power of two would otherwise end
-// in a part too short for a huge page, faulted in 4 KiB at a time. A mapping longer by a huge page
-// holds the block at a huge-page boundary; what lies outside the block goes back.
-size_t WholeHugePages(size_t bytes) { return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1); }
+// A block of huge pages takes whole ones: a node array of three times a power of two would
+// otherwise end in a part too short for a huge page, faulted in 4 KiB at a time. A mapping longer
+// by a huge page holds the block at a huge-page boundary; what lies outside the block goes back.
+size_t MappedBytes(size_t bytes) { return (bytes + kPageBytes - 1) & ~(kPageBytes - 1); }
 
 void* MapLarge(size_t bytes) {
-  bytes = WholeHugePages(bytes);
+  if (bytes < kHugeBytes) {
+    void* p = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+  bytes = MappedBytes(bytes);
   char* raw = static_cast<char*>(mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   if (raw == MAP_FAILED) throw std::bad_alloc();
   char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHugePageBytes - 1) & ~(uintptr_t)(kHugePageBytes - 1));
@@ -406,7 +427,7 @@ void* MapLarge(size_t bytes) {
   return p;
 }
 
-void UnmapLarge(void* p, size_t bytes) { munmap(p, WholeHugePages(bytes)); }
+void UnmapLarge(void* p, size_t bytes) { munmap(p, MappedBytes(bytes)); }
 
 // The keeper lives as long as the process: a state that outlives static destruction (one held
 // by another static object) still gives its arrays back through it.
@@ -434,11 +455,14 @@ void* SQLargeBlocks::Alloc(size_t bytes) {
         p = std::exchange(b.p, nullptr);
         break;
       }
-    // a new block may not lift the kept and the used blocks together above the peak
-    while (!p && _keptbytes > 0 && _live + _keptbytes > _peak) {
+    // A new block may not lift the kept and the used blocks together above the peak: it makes
+    // room by giving back kept blocks smaller than itself, the largest of them first. A table
+    // that grows has left those behind; the larger ones wait for a table that grows again.
+    while (!p && _live + _keptbytes > _peak) {
       Block* largest = nullptr;
       for (Block& b : _kept)
-        if (b.p && (!largest || b.bytes > largest->bytes)) largest = &b;
+        if (b.p && b.bytes < bytes && (!largest || b.bytes > largest->bytes)) largest = &b;
+      if (!largest) break;
       out[nout++] = *largest;
       _keptbytes -= largest->bytes;
       largest->p = nullptr;

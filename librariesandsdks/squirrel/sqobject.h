@@ -607,18 +607,19 @@ struct SQGenerator : public SQCollectable {
   void Clear() override;
 };
 
-// Memory for the large arrays of the tables and the string set. From 1 MiB on a block is mapped
-// by itself, aligned to and offered to the kernel as huge pages, so a large array faults in and
-// is walked in a few pages instead of one per 4 KiB; such blocks are kept by SQLargeBlocks.
+// Memory for the large arrays of the tables and the string set. From 128 KiB on a block is mapped
+// by itself and kept by SQLargeBlocks; from 1 MiB on it is aligned to and offered to the kernel
+// as huge pages, so a large array faults in and is walked in a few pages instead of one per 4 KiB.
 void* sq_alloclarge(size_t bytes);
 void sq_freelarge(void* p, size_t bytes);
 
 // Large blocks taken from and given back to the system, a few of the freed ones kept for the next
 // block of the same size: faulting a large array's pages in again costs more than anything else
 // a table does, so a table that grows again (a script run once more, a second large table after
-// the first) takes its arrays back as they were. The kept blocks and the blocks in use together
-// never pass the most that was in use at once: a block that would pass it makes room by giving
-// kept blocks back, the largest first, so keeping blocks never raises the peak memory.
+// the first) takes its arrays back as they were. A new block that would lift the kept and the
+// used blocks together above the most that was in use at once gives back the kept blocks smaller
+// than itself: a growing table, which makes the peak, leaves no smaller arrays kept beside its
+// largest, and the larger kept ones serve the next table that grows as far.
 class SQLargeBlocks {
  public:
   using MapFunction = void* (*)(size_t bytes);
@@ -632,7 +633,7 @@ class SQLargeBlocks {
   size_t KeptBytes();
 
  private:
-  static constexpr size_t kKept = 4;
+  static constexpr size_t kKept = 8;
   struct Block {
     void* p = nullptr;
     size_t bytes = 0;
@@ -733,6 +734,7 @@ class SQStringPool {
     return reinterpret_cast<SQStringSlab*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t)(kSlabBytes - 1));
   }
   static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+  static void* MapSlab();
   SQStringSlab* NewSlab(size_t cls);
   void Unlink(SQStringSlab* s);
   void FreeSlab(SQStringSlab* s);

@@ -985,18 +985,21 @@ struct FakeSystemMemory {
   }
 };
 
-TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndNeverRaiseThePeak) {
+TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndAGrowingTableKeepsThePeak) {
   constexpr size_t kMiB = size_t(1) << 20;
   FakeSystemMemory::mapped = FakeSystemMemory::maps = 0;
   {
     SQLargeBlocks blocks(FakeSystemMemory::Map, FakeSystemMemory::Unmap);
     size_t live = 0, peak = 0;
     std::vector<std::pair<void*, size_t>> held;
-    auto take = [&](size_t bytes) {
+    // `grows`: the block is larger than any in use, as when a table doubles; when it has to be
+    // mapped, the memory mapped stays within the most in use at once
+    auto take = [&](size_t bytes, bool grows) {
+      const size_t maps = FakeSystemMemory::maps;
       held.push_back({blocks.Alloc(bytes), bytes});
       live += bytes;
       peak = std::max(peak, live);
-      EXPECT_LE(FakeSystemMemory::mapped, peak) << "after taking " << bytes;
+      if (grows && FakeSystemMemory::maps > maps) EXPECT_LE(FakeSystemMemory::mapped, peak) << "after growing to " << bytes;
     };
     auto give = [&](size_t bytes) {
       auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.second == bytes; });
@@ -1004,27 +1007,27 @@ TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndNeverRaiseThePeak) {
       blocks.Free(it->first, bytes);
       held.erase(it);
       live -= bytes;
-      EXPECT_LE(FakeSystemMemory::mapped, peak) << "after giving " << bytes;
     };
-    // a table that grows to 6 MiB, shrinks again, and a second one that grows the same way
+    // a table that grows to 6 MiB and shrinks again, twice
     size_t mapsfor[2];
     for (int table = 0; table < 2; ++table) {
       const size_t maps = FakeSystemMemory::maps;
-      take(2 * kMiB);
-      take(3 * kMiB);
+      take(2 * kMiB, true);
+      take(3 * kMiB, true);
       give(2 * kMiB);
-      take(6 * kMiB);
+      take(6 * kMiB, true);
       give(3 * kMiB);
-      take(3 * kMiB);
+      take(3 * kMiB, false);
       give(6 * kMiB);
-      take(2 * kMiB);
+      take(2 * kMiB, false);
       give(3 * kMiB);
       give(2 * kMiB);
       mapsfor[table] = FakeSystemMemory::maps - maps;
     }
     EXPECT_EQ(peak, 9 * kMiB);
-    // the second table found blocks the first one left
-    EXPECT_LT(mapsfor[1], mapsfor[0]);
+    // the second time every array was one the first time left
+    EXPECT_EQ(mapsfor[1], 0u);
+    EXPECT_GT(mapsfor[0], 0u);
     EXPECT_GT(blocks.KeptBytes(), 0u);
     // a freed block comes back for its size without a new mapping
     void* p = blocks.Alloc(6 * kMiB);
