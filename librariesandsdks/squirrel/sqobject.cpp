@@ -390,12 +390,12 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
-// Large blocks (node arrays, the string set's buckets) of 1 MiB and more are mapped by themselves
-// and aligned to and offered to the kernel as huge pages: a big table then faults in its array in
-// a few steps instead of one per 4 KiB page, and a walk over it misses the address cache less.
-// Where huge pages are off the advice changes nothing. Left with the C library, which after the
-// first such free served them from its heap and kept them there, a script's later tables added
-// to the memory its earlier ones had held; the blocks' keeper bounds what it keeps instead.
+// Large blocks (node arrays, the string set's buckets) are mapped by themselves and kept by the
+// blocks' keeper. From 1 MiB on they are aligned to and offered to the kernel as huge pages: a
+// big table then faults in its array in a few steps instead of one per 4 KiB page, and a walk
+// over it misses the address cache less. Where huge pages are off the advice changes nothing.
+// Left with the C library, which after the first such free served them from its heap and kept
+// them there, a script's later tables added to the memory its earlier ones had held.
 namespace {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kPageBytes = 4096;
@@ -405,9 +405,10 @@ constexpr size_t kLargeBytes = size_t(128) << 10;
 // from here on a block is advised as huge pages
 constexpr size_t kHugeBytes = size_t(1) << 20;
 
-// A block of huge pages takes whole ones: a node array of three times a power of two would
-// otherwise end in a part too short for a huge page, faulted in 4 KiB at a time. A mapping longer
-// by a huge page holds the block at a huge-page boundary; what lies outside the block goes back.
+// A block takes whole pages; one of huge pages lies in a mapping longer by a huge page, at a
+// huge-page boundary, and what lies outside the block goes back. A node array of three times a
+// power of two ends in a part too short for a huge page, which is faulted in 4 KiB at a time
+// rather than take a whole huge page of memory.
 size_t MappedBytes(size_t bytes) { return (bytes + kPageBytes - 1) & ~(kPageBytes - 1); }
 
 void* MapLarge(size_t bytes) {
