@@ -668,8 +668,7 @@ SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   SQObjectPtr self = Slot(v, idx), key = Slot(v, -1);
   if (sqtype(self) != OT_TABLE) return Fail(v, "wrong type");
   SQObjectPtr res;
-  _table(self)->Get(key, res);
-  _table(self)->Remove(key);
+  _table(self)->Remove(key, &res);
   v->Pop();
   if (pushval) v->Push(res);
   return SQ_OK;

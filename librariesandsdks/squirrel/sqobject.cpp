@@ -4,9 +4,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 // ------------------------------------------------------------------- freeing without recursion
 namespace {
@@ -114,10 +116,8 @@ SQString* SQStringTable::Add(const char* s, SQInteger len) {
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
-  SQStringSlab* slab;
-  void* block = _pool.Alloc(SQString::BlockBytes(len), slab);
+  void* block = _pool.Alloc(SQString::BlockBytes(len));
   SQString* n = new (block) SQString();
-  n->_slab = slab;
   n->_len = len;
   n->_hash = keyhash;
   if (len) memcpy(n->_val, s, len);
@@ -160,45 +160,63 @@ void SQStringTable::Remove(SQString* s) {
 
 void SQStringTable::Release(SQString* s) {
   Remove(s);
-  SQStringSlab* slab = s->_slab;
+  const size_t bytes = SQString::BlockBytes(s->_len);
   s->~SQString();
-  _pool.Free(s, slab);
+  _pool.Free(s, bytes);
 }
 
 void SQStringTable::Detach() {
   if (_count == 0) return;
-  ForEach([](SQString* s) {
-    if (!s->_slab) SQStringPool::AbandonLarge(s);
-  });
+  ForEach([](SQString* s) { SQStringPool::AbandonBlock(s, SQString::BlockBytes(s->_len)); });
   _pool.Abandon();
 }
 
 void SQString::operator delete(SQString* s, std::destroying_delete_t) {
-  SQStringSlab* slab = s->_slab;
-  if (SQStringTable* owner = SQStringPool::OwnerOf(s, slab)) {
+  const size_t bytes = BlockBytes(s->_len);
+  if (SQStringTable* owner = SQStringPool::OwnerOf(s, bytes)) {
     owner->Release(s);
     return;
   }
   s->~SQString();
-  SQStringPool::FreeAbandoned(s, slab);
+  SQStringPool::FreeAbandoned(s, bytes);
 }
 
 // ------------------------------------------------------------------- string pool
 SQStringPool::~SQStringPool() {
   while (_slabs) FreeSlab(_slabs);
+  FreeSpares();
 }
 
 void SQStringPool::Abandon() {
   for (SQStringSlab* s = _slabs; s; s = s->next) s->owner = nullptr;
   _slabs = nullptr;
   for (SQStringSlab*& room : _room) room = nullptr;
+  FreeSpares();
 }
 
-void* SQStringPool::Alloc(size_t bytes, SQStringSlab*& slab) {
-  if (bytes > kLargestPooled) {
-    slab = nullptr;
-    return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
+// A slab is mapped by itself, aligned to its size: a mapping twice as long holds it, and what lies
+// outside it goes back. (An aligned block from the C library left pieces of its heap around every
+// slab that other objects then took and kept in memory.)
+void* SQStringPool::MapSlab() {
+  char* raw = static_cast<char*>(mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kSlabBytes - 1) & ~(uintptr_t)(kSlabBytes - 1));
+  if (p > raw) munmap(raw, p - raw);
+  if (p + kSlabBytes < raw + 2 * kSlabBytes) munmap(p + kSlabBytes, raw + 2 * kSlabBytes - (p + kSlabBytes));
+  return p;
+}
+
+void SQStringPool::FreeSpares() {
+  while (_spares) {
+    SQStringSlab* s = _spares;
+    _spares = s->next;
+    s->~SQStringSlab();
+    munmap(s, kSlabBytes);
   }
+}
+
+void* SQStringPool::Alloc(size_t bytes) {
+  if (!Pooled(bytes)) return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
   const size_t cls = SizeClass(bytes);
   const size_t size = cls * kGrain;
   SQStringSlab* s = _room[cls] ? _room[cls] : NewSlab(cls);
@@ -212,25 +230,33 @@ void* SQStringPool::Alloc(size_t bytes, SQStringSlab*& slab) {
   }
   ++s->live;
   if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s);
-  slab = s;
   return p;
 }
 
-void SQStringPool::Free(void* p, SQStringSlab* s) {
-  if (!s) return ::operator delete(LargeHeadOf(p));
+void SQStringPool::Free(void* p, size_t bytes) {
+  if (!Pooled(bytes)) return ::operator delete(LargeHeadOf(p));
+  SQStringSlab* s = SlabOf(p);
   s->freed = new (p) SQStringSlab::FreeBlock{s->freed};
   --s->live;
   if (!s->hasroom) LinkRoom(s);
-  // an empty slab is kept while it is the only one of its size with room, so a string made and
-  // dropped over and over does not take and return a slab each time
+  // an empty slab stays while it is the only one of its size with room, so a string made and
+  // dropped over and over does not take and return a slab each time; any other becomes a spare
   if (s->live == 0 && (s->roomprev || s->roomnext)) {
     UnlinkRoom(s);
-    FreeSlab(s);
+    Unlink(s);
+    s->next = _spares;
+    _spares = s;
   }
 }
 
 SQStringSlab* SQStringPool::NewSlab(size_t cls) {
-  char* mem = static_cast<char*>(::operator new(kSlabBytes));
+  char* mem;
+  if (_spares) {
+    mem = reinterpret_cast<char*>(_spares);
+    _spares = _spares->next;
+  } else {
+    mem = static_cast<char*>(MapSlab());
+  }
   SQStringSlab* s = new (mem) SQStringSlab();
   s->owner = _owner;
   s->cls = cls;
@@ -243,11 +269,16 @@ SQStringSlab* SQStringPool::NewSlab(size_t cls) {
   return s;
 }
 
-void SQStringPool::FreeSlab(SQStringSlab* s) {
+void SQStringPool::Unlink(SQStringSlab* s) {
   if (s->prev) s->prev->next = s->next;
   else _slabs = s->next;
   if (s->next) s->next->prev = s->prev;
-  ::operator delete(s);
+}
+
+void SQStringPool::FreeSlab(SQStringSlab* s) {
+  Unlink(s);
+  s->~SQStringSlab();
+  munmap(s, kSlabBytes);
 }
 
 void SQStringPool::LinkRoom(SQStringSlab* s) {
@@ -359,27 +390,124 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
-// Large blocks (node arrays, the string set's buckets) of 2 MiB and more are aligned to and
-// offered to the kernel as huge pages: a big table then faults in its array in a few steps instead
-// of one per 4 KiB page, which was most of the time of filling a large table, and a walk over it
-// misses the address cache less. They stay with the C library's allocator, which keeps freed
-// large blocks for the next ones. Where huge pages are off the advice changes nothing.
+// Large blocks (node arrays, the string set's buckets) are mapped by themselves and kept by the
+// blocks' keeper. From 1 MiB on they are aligned to and offered to the kernel as huge pages: a
+// big table then faults in its array in a few steps instead of one per 4 KiB page, and a walk
+// over it misses the address cache less. Where huge pages are off the advice changes nothing.
+// Left with the C library, which after the first such free served them from its heap and kept
+// them there, a script's later tables added to the memory its earlier ones had held.
 namespace {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
-}  // namespace
+constexpr size_t kPageBytes = 4096;
+// From here on a block is mapped by itself: the C library maps blocks this large by itself too,
+// and gives each back as soon as it is freed, to fault it in anew for the next table.
+constexpr size_t kLargeBytes = size_t(128) << 10;
+// from here on a block is advised as huge pages
+constexpr size_t kHugeBytes = size_t(1) << 20;
 
-void* sq_alloclarge(size_t bytes) {
-  if (bytes < kHugePageBytes) return ::operator new(bytes);
-  // the arrays' lengths are powers of two and so whole numbers of huge pages
-  void* p = aligned_alloc(kHugePageBytes, bytes);
-  if (!p) throw std::bad_alloc();
+// A block takes whole pages; one of huge pages lies in a mapping longer by a huge page, at a
+// huge-page boundary, and what lies outside the block goes back. A node array of three times a
+// power of two ends in a part too short for a huge page, which is faulted in 4 KiB at a time
+// rather than take a whole huge page of memory.
+size_t MappedBytes(size_t bytes) { return (bytes + kPageBytes - 1) & ~(kPageBytes - 1); }
+
+void* MapLarge(size_t bytes) {
+  if (bytes < kHugeBytes) {
+    void* p = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+  bytes = MappedBytes(bytes);
+  char* raw = static_cast<char*>(mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHugePageBytes - 1) & ~(uintptr_t)(kHugePageBytes - 1));
+  char* end = raw + bytes + kHugePageBytes;
+  if (p > raw) munmap(raw, p - raw);
+  if (p + bytes < end) munmap(p + bytes, end - (p + bytes));
   madvise(p, bytes, MADV_HUGEPAGE);
   return p;
 }
 
+void UnmapLarge(void* p, size_t bytes) { munmap(p, MappedBytes(bytes)); }
+
+// The keeper lives as long as the process: a state that outlives static destruction (one held
+// by another static object) still gives its arrays back through it.
+SQLargeBlocks& LargeBlocks() {
+  static SQLargeBlocks* blocks = new SQLargeBlocks(MapLarge, UnmapLarge);
+  return *blocks;
+}
+}  // namespace
+
+SQLargeBlocks::~SQLargeBlocks() {
+  for (Block& b : _kept)
+    if (b.p) _unmap(b.p, b.bytes);
+}
+
+void* SQLargeBlocks::Alloc(size_t bytes) {
+  Block out[kKept];
+  size_t nout = 0;
+  void* p = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _live += bytes;
+    for (Block& b : _kept)
+      if (b.p && b.bytes == bytes) {
+        _keptbytes -= bytes;
+        p = std::exchange(b.p, nullptr);
+        break;
+      }
+    // A new block may not lift the kept and the used blocks together above the peak: it makes
+    // room by giving back kept blocks smaller than itself, the largest of them first. A table
+    // that grows has left those behind; the larger ones wait for a table that grows again.
+    while (!p && _live + _keptbytes > _peak) {
+      Block* largest = nullptr;
+      for (Block& b : _kept)
+        if (b.p && b.bytes < bytes && (!largest || b.bytes > largest->bytes)) largest = &b;
+      if (!largest) break;
+      out[nout++] = *largest;
+      _keptbytes -= largest->bytes;
+      largest->p = nullptr;
+    }
+    _peak = std::max(_peak, _live);
+  }
+  for (size_t i = 0; i < nout; ++i) _unmap(out[i].p, out[i].bytes);
+  if (p) return p;
+  try {
+    return _map(bytes);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _live -= bytes;
+    throw;
+  }
+}
+
+void SQLargeBlocks::Free(void* p, size_t bytes) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _live -= bytes;
+    for (Block& b : _kept)
+      if (!b.p) {
+        b = {p, bytes};
+        _keptbytes += bytes;
+        return;
+      }
+  }
+  _unmap(p, bytes);
+}
+
+size_t SQLargeBlocks::KeptBytes() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return _keptbytes;
+}
+
+void* sq_alloclarge(size_t bytes) {
+  if (bytes < kLargeBytes) return ::operator new(bytes);
+  return LargeBlocks().Alloc(bytes);
+}
+
 void sq_freelarge(void* p, size_t bytes) {
-  if (bytes < kHugePageBytes) ::operator delete(p);
-  else free(p);
+  if (bytes < kLargeBytes) ::operator delete(p);
+  else LargeBlocks().Free(p, bytes);
 }
 
 void SQTable::NodeFree::operator()(Node* nodes) const {
@@ -401,40 +529,43 @@ void SQTable::AllocNodes(SQInteger n) {
 bool SQTable::Get(const SQObject& key, SQObjectPtr& val) const {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
-  val = _nodes[i].val;
+  val = _nodes[i].Value();
   return true;
 }
 
 bool SQTable::Set(const SQObject& key, const SQObject& val) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
-  _nodes[i].val = val;
+  _nodes[i].SetValue(val);
   return true;
 }
 
-// Puts a key that is not in the table into the node array; the key's reference moves in. When the
-// main position mp is taken, the new key goes to the free node at _firstfree, linked after mp,
-// unless the occupant of mp is a guest from another chain and mp lies above that free node: then
-// the guest moves to the free node and the new key takes mp. Returns false when no free node is
-// left below _firstfree afterwards; the key is in place, but not yet counted.
+// Puts a key that is not in the table into the node array; the key's and the value's references
+// move in. When the main position mp is taken, the new key goes to the free node at _firstfree,
+// linked after mp, unless the occupant of mp is a guest from another chain and mp lies above that
+// free node: then the guest moves to the free node and the new key takes mp. Returns false when
+// no free node is left below _firstfree afterwards; the key is in place, but not yet counted.
 // Inline: it is the whole of an insert and of every key's move when the table is rebuilt.
-SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val) {
+SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, uint8_t ktype, SQObjectValue vval, uint8_t vtype) {
   Node* nodes = _nodes.get();
   if (nodes[mp].Used()) {
     const SQInteger f = _firstfree;
     // the occupant's main position matters only when mp lies above the free node; it is not
     // read otherwise, since for a string key it lies in the string, elsewhere in memory
-    SQInteger other = mp > f ? MainPosition(nodes[mp].Key()) : mp;
+    SQInteger other = mp > f ? MainPosition(nodes[mp]) : mp;
     if (other != mp) {
       while (nodes[other].next != mp) other = nodes[other].next;
       nodes[other].next = (int32_t)f;
       Node& dst = nodes[f];
       Node& src = nodes[mp];
-      dst.val = std::move(src.val);
+      dst.vval = src.vval;
+      dst.vtype = src.vtype;
       dst.kval = src.kval;
       dst.ktype = src.ktype;
       dst.next = src.next;
-      src.ktype = OT_NULL;
+      src.vtype = kNullIndex;
+      src.vval.pRefCounted = nullptr;
+      src.ktype = kNullIndex;
       src.kval.pRefCounted = nullptr;
       src.next = -1;
     } else {
@@ -448,9 +579,8 @@ SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, SQObject
   Node& nd = nodes[mp];
   nd.kval = kval;
   nd.ktype = ktype;
-  static_cast<SQObject&>(nd.val) = val;
-  val._type = OT_NULL;
-  val._unVal.pRefCounted = nullptr;
+  nd.vval = vval;
+  nd.vtype = vtype;
   for (;;) {
     if (nodes[_firstfree].Free()) return true;
     if (_firstfree == 0) return false;
@@ -476,7 +606,7 @@ void SQTable::Rehash(bool force) {
     Node& nd = old[i];
     if (!nd.Used()) continue;
     // the new array holds every key with a node to spare, so it never fills up here
-    InsertNew(MainPosition(nd.Key()), nd.kval, nd.ktype, std::move(nd.val));
+    InsertNew(MainPosition(nd), nd.kval, nd.ktype, nd.vval, nd.vtype);
     ++_count;
   }
   // every key and value moved out, so the old nodes hold no references: the array goes back
@@ -488,8 +618,8 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (key._type == OT_NULL) return;  // null is never a key (callers report the error)
   SQInteger mp;
   if (key._type == OT_INTEGER) {
-    if (SQObjectPtr* v = GetIntPtr(key._unVal.nInteger)) {
-      *v = val;
+    if (Node* nd = GetIntNode(key._unVal.nInteger)) {
+      nd->SetValue(val);
       return;
     }
     mp = (SQInteger)((SQHash)key._unVal.nInteger & (SQHash)Mask());
@@ -499,15 +629,17 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
     do {
       Node& nd = _nodes[i];
       if (nd.HasKey(key)) {
-        nd.val = val;
+        nd.SetValue(val);
         return;
       }
       i = nd.next;
     } while (i >= 0);
   }
+  // the value may live in this table's nodes, which move when it is rehashed: it is read and
+  // counted before anything moves
   if (ISREFCOUNTED(key._type)) sq_addref_raw(key._unVal.pRefCounted);
-  // the value may live in this table's nodes, which move when it is rehashed
-  if (InsertNew(mp, key._unVal, key._type, SQObjectPtr(val))) {
+  if (ISREFCOUNTED(val._type)) sq_addref_raw(val._unVal.pRefCounted);
+  if (InsertNew(mp, key._unVal, TypeIndex(key._type), val._unVal, TypeIndex(val._type))) {
     ++_count;
     return;
   }
@@ -515,18 +647,22 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   Rehash(true);
 }
 
-bool SQTable::Remove(const SQObject& key) {
+bool SQTable::Remove(const SQObject& key, SQObjectPtr* removed) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
   // the old key and value are released once the table is consistent again, so a release hook
   // that looks at this table sees it whole
   Node& nd = _nodes[i];
-  SQObjectPtr k(nd.Key()), v = std::move(nd.val);
-  if (ISREFCOUNTED(nd.ktype)) sq_release_raw(nd.kval.pRefCounted);
-  nd.ktype = OT_NULL;
+  SQObjectPtr k(nd.Key()), v(nd.Value());
+  if (ISREFCOUNTED(nd.KeyType())) sq_release_raw(nd.kval.pRefCounted);
+  if (ISREFCOUNTED(nd.ValueType())) sq_release_raw(nd.vval.pRefCounted);
+  nd.ktype = kNullIndex;
   nd.kval.pRefCounted = nullptr;
+  nd.vtype = kNullIndex;
+  nd.vval.pRefCounted = nullptr;
   --_count;
   Rehash(false);
+  if (removed) *removed = std::move(v);
   return true;
 }
 
@@ -535,7 +671,7 @@ SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const
   for (SQInteger i = pos; i < _numnodes; ++i) {
     if (_nodes[i].Used()) {
       key = _nodes[i].Key();
-      val = _nodes[i].val;
+      val = _nodes[i].Value();
       return i;
     }
   }
@@ -549,8 +685,9 @@ SQTable* SQTable::Clone() {
   for (SQInteger i = 0; i < _numnodes; ++i) {
     const Node& nd = _nodes[i];
     if (!nd.Used()) continue;
-    if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
-    t->InsertNew(t->MainPosition(nd.Key()), nd.kval, nd.ktype, SQObjectPtr(nd.val));
+    if (ISREFCOUNTED(nd.KeyType())) sq_addref_raw(nd.kval.pRefCounted);
+    if (ISREFCOUNTED(nd.ValueType())) sq_addref_raw(nd.vval.pRefCounted);
+    t->InsertNew(t->MainPosition(nd), nd.kval, nd.ktype, nd.vval, nd.vtype);
     ++t->_count;
   }
   t->SetDelegate(_delegate);
@@ -562,7 +699,7 @@ void SQTable::Traverse(const SQVisitor& v) {
     const Node& nd = _nodes[i];
     if (nd.Used()) {
       v(nd.Key());
-      v(nd.val);
+      v(nd.Value());
     }
   }
   if (_delegate) {
@@ -697,11 +834,11 @@ bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
 }
 
 bool SQClass::CacheMember(SQFunctionProto* p, SQInteger lit, SQInteger& member) {
-  const SQObjectPtr* idx = _members->GetPtr(p->_literals[lit]);
+  const SQTable::Node* idx = _members->GetNode(p->_literals[lit]);
   if (!idx) return false;
   if (p->_membercache.size() != p->_literals.size()) p->_membercache.resize(p->_literals.size());
-  p->_membercache[lit] = {_serial, _integer(*idx)};
-  member = _integer(*idx);
+  p->_membercache[lit] = {_serial, idx->vval.nInteger};
+  member = idx->vval.nInteger;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -22,9 +23,11 @@ struct SQSharedState;
 #define SQ_HOT_INLINE inline
 #endif
 
+// The count comes last: the four bytes after it, up to the next eight-byte boundary, take the
+// first small field of a derived object (a string's hash) instead of lying empty.
 struct SQRefCounted {
-  SQUnsignedInteger _uiRef = 0;
   SQWeakRef* _weakref = nullptr;
+  SQUnsignedInteger _uiRef = 0;
   virtual ~SQRefCounted();
   SQWeakRef* GetWeakRef(SQObjectType type);
 };
@@ -187,20 +190,17 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 }
 
 // ---------------------------------------------------------------------------------------------
-struct SQStringSlab;
-
 struct SQString : public SQRefCounted {
-  SQStringSlab* _slab = nullptr;  // where its block lies; null for a block the C library made
-  SQInteger _len = 0;
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
+  SQInteger _len = 0;
   // The characters and their terminating zero follow in the same block, so a string costs one
   // block and a lookup that compares it touches one place.
   char _val[];
   // the size of a string's block with `len` characters
   static size_t BlockBytes(SQInteger len) { return sizeof(SQString) + (size_t)len + 1; }
   // A string's block belongs to the string set of its state, which takes it back when the count
-  // reaches zero; where the block lies is read off the string before it is destroyed.
+  // reaches zero.
   static void operator delete(SQString* s, std::destroying_delete_t);
 
  private:
@@ -255,41 +255,92 @@ struct SQTable : public SQDelegable {
       sq_release_raw(v.pRefCounted);
     }
   }
+  // An object type kept in one byte: the number of its type bit (0 for null). Every type has
+  // exactly one type bit, below the flag bits.
+  static SQ_HOT_INLINE uint8_t TypeIndex(SQObjectType t) { return (uint8_t)__builtin_ctz(_RAW_TYPE((uint32_t)t)); }
+  static SQ_HOT_INLINE SQObjectType TypeOf(uint8_t i) {
+    static constexpr SQObjectType kTypes[] = {
+        OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA, OT_CLOSURE,
+        OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF};
+    return kTypes[i];
+  }
+  static constexpr uint8_t kNullIndex = 0;
+  static constexpr uint8_t kIntegerIndex = 1;
+  static constexpr uint8_t kFloatIndex = 2;
+  static constexpr uint8_t kBoolIndex = 3;
+  static constexpr uint8_t kStringIndex = 4;
+  // A node is 24 bytes: the value's and the key's words, the chain link, and the two types in a
+  // byte each, so a large table takes a quarter less memory than with a whole object per value.
+  // A node owns one reference to its key and one to its value.
   struct Node {
-    SQObjectPtr val;
+    SQObjectValue vval;
     SQObjectValue kval;
-    SQObjectType ktype = OT_NULL;  // OT_NULL: no key (never used, or removed)
-    int32_t next = -1;             // next node of the chain, -1 at its end
-    Node() { kval.pRefCounted = nullptr; }
+    int32_t next = -1;          // next node of the chain, -1 at its end
+    uint8_t vtype = kNullIndex;  // the value's type, as TypeIndex gives it
+    uint8_t ktype = kNullIndex;  // the key's type; null: no key (never used, or removed)
+    Node() {
+      vval.pRefCounted = nullptr;
+      kval.pRefCounted = nullptr;
+    }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node() { ReleaseKey(ktype, kval); }
-    bool Used() const { return ktype != OT_NULL; }
+    ~Node() {
+      ReleaseKey(KeyType(), kval);
+      if (ISREFCOUNTED(ValueType())) sq_release_raw(vval.pRefCounted);
+    }
+    bool Used() const { return ktype != kNullIndex; }
     // a node that is no part of any chain and may take a new key
-    bool Free() const { return ktype == OT_NULL && next < 0; }
+    bool Free() const { return ktype == kNullIndex && next < 0; }
+    SQObjectType KeyType() const { return TypeOf(ktype); }
+    SQObjectType ValueType() const { return TypeOf(vtype); }
     SQObject Key() const {
       SQObject o;
-      o._type = ktype;
+      o._type = KeyType();
       o._unVal = kval;
       return o;
     }
-    bool HasKey(const SQObject& k) const {
-      if (ktype != k._type) return false;
+    // the value, without a reference of its own
+    SQObject Value() const {
+      SQObject o;
+      o._type = ValueType();
+      o._unVal = vval;
+      return o;
+    }
+    // Replaces the value: the new one is counted before the old one is dropped, since the old
+    // one may hold the last reference to the new one.
+    void SetValue(const SQObject& v) {
+      const SQObject old = Value();
+      vval = v._unVal;
+      vtype = TypeIndex(v._type);
+      if (ISREFCOUNTED(v._type)) sq_addref_raw(v._unVal.pRefCounted);
+      if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
+    }
+    // the key's hash, as HashKey gives it for the key; read straight off the key's type byte,
+    // since a rebuild hashes every key
+    SQHash KeyHash() const {
       switch (ktype) {
+        case kStringIndex: return kval.pString->_hash;
+        case kIntegerIndex: case kBoolIndex: return (SQHash)kval.nInteger;
+        case kFloatIndex: return FloatHash(kval.fFloat);
+        default: return (SQHash)((SQInteger)(intptr_t)kval.pRefCounted >> 3);
+      }
+    }
+    bool HasKey(const SQObject& k) const {
+      if (KeyType() != k._type) return false;
+      switch (k._type) {
         case OT_INTEGER: case OT_BOOL: return kval.nInteger == k._unVal.nInteger;
         case OT_FLOAT: return sq_isequal(Key(), k);
         default: return kval.pRefCounted == k._unVal.pRefCounted;
       }
     }
   };
+  static_assert(sizeof(SQObjectValue) != 8 || sizeof(Node) == 24);
   // A walk over every node (rebuild, release) reads each string key's hash or count; the
   // strings lie elsewhere in memory, so the walk asks for them this many nodes ahead.
   static constexpr SQInteger kKeyLookahead = 8;
   static void PrefetchKey(const Node& nd) {
-    if (nd.ktype != OT_STRING) return;
-    // the count and the hash may lie on two cache lines
-    __builtin_prefetch(&nd.kval.pString->_uiRef);
-    __builtin_prefetch(&nd.kval.pString->_hash);
+    // the count and the hash share one eight-byte word
+    if (nd.ktype == kStringIndex) __builtin_prefetch(&nd.kval.pString->_uiRef);
   }
   // Frees a node array made by AllocNodes; it knows the array's length.
   struct NodeFree {
@@ -320,6 +371,7 @@ struct SQTable : public SQDelegable {
   }
   SQInteger Mask() const { return _numnodes - 1; }
   SQInteger MainPosition(const SQObject& k) const { return (SQInteger)(HashKey(k) & (SQHash)Mask()); }
+  SQInteger MainPosition(const Node& nd) const { return (SQInteger)(nd.KeyHash() & (SQHash)Mask()); }
   SQInteger FindNode(const SQObject& key) const {
     if (key._type == OT_NULL) return -1;
     SQInteger i = MainPosition(key);
@@ -331,37 +383,39 @@ struct SQTable : public SQDelegable {
     return -1;
   }
   bool Get(const SQObject& key, SQObjectPtr& val) const;
-  SQ_HOT_INLINE SQObjectPtr* GetPtr(const SQObject& key) {
-    if (key._type == OT_STRING) return GetStrPtr(key._unVal.pString);
-    if (key._type == OT_INTEGER) return GetIntPtr(key._unVal.nInteger);
+  // the node that holds `key`, or null
+  SQ_HOT_INLINE const Node* GetNode(const SQObject& key) const {
+    if (key._type == OT_STRING) return GetStrNode(key._unVal.pString);
+    if (key._type == OT_INTEGER) return GetIntNode(key._unVal.nInteger);
     SQInteger i = FindNode(key);
-    return i < 0 ? nullptr : &_nodes[i].val;
+    return i < 0 ? nullptr : &_nodes[i];
   }
   // Array-like tables and integer ids: the key compares as a plain integer along its chain.
-  SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
+  SQ_HOT_INLINE Node* GetIntNode(SQInteger n) const {
     Node* nodes = _nodes.get();
     SQInteger i = (SQInteger)((SQHash)n & (SQHash)Mask());
     do {
       Node& nd = nodes[i];
-      if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;
+      if (nd.kval.nInteger == n && nd.ktype == kIntegerIndex) return &nd;
       i = nd.next;
     } while (i >= 0);
     return nullptr;
   }
   // Member and global names: an interned string is found by its pointer along its chain.
-  SQ_HOT_INLINE SQObjectPtr* GetStrPtr(const SQString* s) {
-    Node* nodes = _nodes.get();
+  SQ_HOT_INLINE const Node* GetStrNode(const SQString* s) const {
+    const Node* nodes = _nodes.get();
     SQInteger i = (SQInteger)(s->_hash & (SQHash)Mask());
     do {
-      Node& nd = nodes[i];
-      if (nd.kval.pString == s && nd.ktype == OT_STRING) return &nd.val;
+      const Node& nd = nodes[i];
+      if (nd.kval.pString == s && nd.ktype == kStringIndex) return &nd;
       i = nd.next;
     } while (i >= 0);
     return nullptr;
   }
   bool Set(const SQObject& key, const SQObject& val);  // only existing
   void NewSlot(const SQObject& key, const SQObject& val);
-  bool Remove(const SQObject& key);
+  // Removes `key`; its value goes to `removed` when given. False when the key is not there.
+  bool Remove(const SQObject& key, SQObjectPtr* removed = nullptr);
   SQInteger CountUsed() const { return _count; }
   SQInteger NodeCount() const { return _numnodes; }
   // Iteration: returns the next node index >= pos, or -1.
@@ -372,7 +426,7 @@ struct SQTable : public SQDelegable {
   void ClearSlots();
 
  private:
-  bool InsertNew(SQInteger mp, SQObjectValue kval, SQObjectType ktype, SQObjectPtr&& val);
+  bool InsertNew(SQInteger mp, SQObjectValue kval, uint8_t ktype, SQObjectValue vval, uint8_t vtype);
   void Rehash(bool force);
   void AllocNodes(SQInteger n);
 };
@@ -553,11 +607,45 @@ struct SQGenerator : public SQCollectable {
   void Clear() override;
 };
 
-// Memory for the large arrays of the tables and the string set. From 2 MiB on a block is aligned
-// to and offered to the kernel as huge pages, so a large array faults in and is walked in a few
-// pages instead of one per 4 KiB.
+// Memory for the large arrays of the tables and the string set. From 128 KiB on a block is mapped
+// by itself and kept by SQLargeBlocks; from 1 MiB on it is aligned to and offered to the kernel
+// as huge pages, so a large array faults in and is walked in a few pages instead of one per 4 KiB.
 void* sq_alloclarge(size_t bytes);
 void sq_freelarge(void* p, size_t bytes);
+
+// Large blocks taken from and given back to the system, a few of the freed ones kept for the next
+// block of the same size: faulting a large array's pages in again costs more than anything else
+// a table does, so a table that grows again (a script run once more, a second large table after
+// the first) takes its arrays back as they were. A new block that would lift the kept and the
+// used blocks together above the most that was in use at once gives back the kept blocks smaller
+// than itself: a growing table, which makes the peak, leaves no smaller arrays kept beside its
+// largest, and the larger kept ones serve the next table that grows as far.
+class SQLargeBlocks {
+ public:
+  using MapFunction = void* (*)(size_t bytes);
+  using UnmapFunction = void (*)(void* p, size_t bytes);
+  SQLargeBlocks(MapFunction map, UnmapFunction unmap) : _map(map), _unmap(unmap) {}
+  SQLargeBlocks(const SQLargeBlocks&) = delete;
+  SQLargeBlocks& operator=(const SQLargeBlocks&) = delete;
+  ~SQLargeBlocks();
+  void* Alloc(size_t bytes);
+  void Free(void* p, size_t bytes);
+  size_t KeptBytes();
+
+ private:
+  static constexpr size_t kKept = 8;
+  struct Block {
+    void* p = nullptr;
+    size_t bytes = 0;
+  };
+  MapFunction _map;
+  UnmapFunction _unmap;
+  std::mutex _mutex;
+  Block _kept[kKept];
+  size_t _keptbytes = 0;
+  size_t _live = 0;  // bytes of the blocks in use
+  size_t _peak = 0;  // the most bytes ever in use at once
+};
 
 template <class T>
 struct SQLargeAllocator {
@@ -573,7 +661,8 @@ struct SQLargeAllocator {
 
 struct SQStringTable;
 
-// A run of string blocks of one size, with its head in front.
+// A run of string blocks of one size, with its head in front. A slab is aligned to its own size,
+// so a block finds its slab from its address alone.
 struct SQStringSlab {
   SQStringTable* owner = nullptr;  // null once the pool gave its slabs up
   SQStringSlab* prev = nullptr;    // every slab of the pool
@@ -594,11 +683,14 @@ struct SQStringSlab {
 // Memory for the strings of one state. A string's block comes from a slab that the pool owns and
 // that holds blocks of one size only (sizes in whole grains); a slab hands out its freed blocks
 // first, then its untouched rest in address order, so strings made one after another lie side by
-// side, as they did when they were made. A slab whose blocks are all free again goes back to the
-// C library, unless it is the only one of its size with room, so its memory serves the state's
-// other objects too. A string thus costs no allocator header and no call into the C library of
-// its own, and every slab goes back when the state closes. Blocks above the largest size come
-// from the C library, behind a head that names the owner.
+// side, as they did when they were made. A slab whose blocks are all free again becomes a spare,
+// unless it is the only one of its size with room, and the next new slab of any size is made from
+// a spare: a script that drops a table of names and builds as many again neither hands its slabs
+// back nor faults their pages in anew, and the spares never outnumber the slabs the state once
+// used. A string thus costs no allocator header and no call into the C library of its own, and
+// every slab goes back when the state closes. Blocks above the largest size come
+// from the C library, behind a head that names the owner. The size of a block tells which of the
+// two it is, so a string needs no field that says where its block lies.
 class SQStringPool {
  public:
   static constexpr size_t kLargestPooled = 256;
@@ -606,22 +698,25 @@ class SQStringPool {
   SQStringPool(const SQStringPool&) = delete;
   SQStringPool& operator=(const SQStringPool&) = delete;
   ~SQStringPool();
-  // a block of `bytes`; `slab` is where it lies, null for a large block
-  void* Alloc(size_t bytes, SQStringSlab*& slab);
-  void Free(void* p, SQStringSlab* slab);
-  // the string set whose pool made block p; null once the pool gave the block up
-  static SQStringTable* OwnerOf(void* p, const SQStringSlab* slab) {
-    return slab ? slab->owner : LargeHeadOf(p)->owner;
+  // a block of `bytes`
+  void* Alloc(size_t bytes);
+  // gives back block p of `bytes`
+  void Free(void* p, size_t bytes);
+  // the string set whose pool made block p of `bytes`; null once the pool gave the block up
+  static SQStringTable* OwnerOf(void* p, size_t bytes) {
+    return Pooled(bytes) ? SlabOf(p)->owner : LargeHeadOf(p)->owner;
   }
   // Gives up the slabs without freeing them: strings still held when their state closes (a
   // reference kept past the close) stay readable, and their owner reads null from then on.
   void Abandon();
-  // the same for a large block still held
-  static void AbandonLarge(void* p) { LargeHeadOf(p)->owner = nullptr; }
+  // the same for a block still held, for a large one, which no slab holds
+  static void AbandonBlock(void* p, size_t bytes) {
+    if (!Pooled(bytes)) LargeHeadOf(p)->owner = nullptr;
+  }
   // Frees the block of a string that outlived its pool: only a block the C library made by
   // itself is freed, the others lie in the abandoned slabs.
-  static void FreeAbandoned(void* p, const SQStringSlab* slab) {
-    if (!slab) ::operator delete(LargeHeadOf(p));
+  static void FreeAbandoned(void* p, size_t bytes) {
+    if (!Pooled(bytes)) ::operator delete(LargeHeadOf(p));
   }
 
  private:
@@ -633,14 +728,22 @@ class SQStringPool {
     SQStringTable* owner;
   };
   static_assert(sizeof(LargeHead) % kGrain == 0);
+  static bool Pooled(size_t bytes) { return bytes <= kLargestPooled; }
   static LargeHead* LargeHeadOf(void* p) { return static_cast<LargeHead*>(p) - 1; }
+  static SQStringSlab* SlabOf(void* p) {
+    return reinterpret_cast<SQStringSlab*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t)(kSlabBytes - 1));
+  }
   static size_t SizeClass(size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
+  static void* MapSlab();
   SQStringSlab* NewSlab(size_t cls);
+  void Unlink(SQStringSlab* s);
   void FreeSlab(SQStringSlab* s);
+  void FreeSpares();
   void LinkRoom(SQStringSlab* s);
   void UnlinkRoom(SQStringSlab* s);
   SQStringSlab* _slabs = nullptr;
   SQStringSlab* _room[kClasses] = {};
+  SQStringSlab* _spares = nullptr;  // emptied slabs, linked through `next`, for the next of any size
   SQStringTable* _owner;
 };
 

@@ -3,8 +3,10 @@
 // error reporting with source and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -805,7 +807,6 @@ namespace {
 TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
   struct Block {
     unsigned char* p;
-    SQStringSlab* slab;
     size_t bytes;
     unsigned char fill;
   };
@@ -813,27 +814,25 @@ TEST(SQStringPoolTest, BlocksOfEverySizeStayApartThroughFreeAndReuse) {
   SQStringPool& pool = set._pool;
   std::vector<Block> live;
   auto take = [&](size_t bytes, unsigned char fill) {
-    SQStringSlab* slab;
-    auto* p = static_cast<unsigned char*>(pool.Alloc(bytes, slab));
+    auto* p = static_cast<unsigned char*>(pool.Alloc(bytes));
     ASSERT_EQ((uintptr_t)p % 8, 0u);
-    ASSERT_EQ(slab == nullptr, bytes > SQStringPool::kLargestPooled);
     memset(p, fill, bytes);
-    live.push_back({p, slab, bytes, fill});
+    live.push_back({p, bytes, fill});
   };
   for (int round = 0; round < 3; ++round) {
     for (size_t i = 0; i < 6000; ++i) take(1 + (i * 37) % (SQStringPool::kLargestPooled + 64), (unsigned char)(i + round));
     for (size_t i = 0; i < live.size(); ++i) {
       if (i % 2) continue;
-      pool.Free(live[i].p, live[i].slab);
+      pool.Free(live[i].p, live[i].bytes);
       live[i].p = nullptr;
     }
     std::erase_if(live, [](const Block& b) { return b.p == nullptr; });
   }
   for (const Block& b : live) {
-    ASSERT_EQ(SQStringPool::OwnerOf(b.p, b.slab), &set);
+    ASSERT_EQ(SQStringPool::OwnerOf(b.p, b.bytes), &set);
     for (size_t i = 0; i < b.bytes; ++i) ASSERT_EQ(b.p[i], b.fill);
   }
-  for (const Block& b : live) pool.Free(b.p, b.slab);
+  for (const Block& b : live) pool.Free(b.p, b.bytes);
 }
 
 // A table holding the last references to its string keys gives them back to the string set when
@@ -876,6 +875,170 @@ TEST(SQStringPoolTest, AStringHeldPastTheCloseOutlivesItsState) {
   EXPECT_EQ(_string(large)->_len, 1000);
   held.Null();
   large.Null();
+}
+
+}  // namespace
+
+namespace {
+
+// Every type a table can hold, as a value and as a key, comes back with its own type and value.
+void CheckEveryType(HSQUIRRELVM v) {
+  SQSharedState* ss = v->SS();
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, "return 1", 8, "t", SQFalse)));
+  SQObjectPtr closure = v->_stack[v->_top - 1];
+  sq_pop(v, 1);
+  sq_newclass(v, SQFalse);
+  SQObjectPtr cls = v->_stack[v->_top - 1];
+  sq_createinstance(v, -1);
+  SQObjectPtr instance = v->_stack[v->_top - 1];
+  sq_pop(v, 2);
+  sq_newuserdata(v, 4);
+  SQObjectPtr userdata = v->_stack[v->_top - 1];
+  sq_pop(v, 1);
+  SQObjectPtr table(OT_TABLE, new SQTable(ss));
+  SQObjectPtr array(OT_ARRAY, new SQArray(ss, 2));
+  SQObjectPtr str = ss->Str("name");
+  const SQObjectPtr values[] = {
+      SQObjectPtr(),
+      SQObjectPtr(SQInteger(-7)),
+      SQObjectPtr(SQFloat(2.5f)),
+      SQObjectPtr(true),
+      str,
+      table,
+      array,
+      userdata,
+      closure,
+      SQObjectPtr(OT_THREAD, v),
+      SQObjectPtr::UserPointer(&g_released),
+      cls,
+      instance,
+      SQObjectPtr(OT_WEAKREF, _table(table)->GetWeakRef(OT_TABLE)),
+  };
+  SQObjectPtr holder(OT_TABLE, new SQTable(ss));
+  SQTable* t = _table(holder);
+  for (size_t i = 0; i < std::size(values); ++i) {
+    t->NewSlot(SQObjectPtr(SQInteger(1000 + i)), values[i]);
+    if (sqtype(values[i]) != OT_NULL) t->NewSlot(values[i], SQObjectPtr(SQInteger(i)));
+  }
+  for (size_t i = 0; i < std::size(values); ++i) {
+    SQObjectPtr got;
+    ASSERT_TRUE(t->Get(SQObjectPtr(SQInteger(1000 + i)), got)) << i;
+    EXPECT_EQ(sqtype(got), sqtype(values[i])) << i;
+    EXPECT_TRUE(sq_isequal(got, values[i])) << i;
+    const SQTable::Node* node = t->GetNode(SQObjectPtr(SQInteger(1000 + i)));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->ValueType(), sqtype(values[i])) << i;
+    if (sqtype(values[i]) == OT_NULL) continue;
+    ASSERT_TRUE(t->Get(values[i], got)) << i;
+    EXPECT_EQ(_integer(got), SQInteger(i)) << i;
+  }
+  // the keys come back from a walk with their types too
+  size_t keys = 0;
+  SQObjectPtr key, val;
+  for (SQInteger pos = t->Next(0, key, val); pos >= 0; pos = t->Next(pos + 1, key, val)) {
+    ++keys;
+    if (sqtype(key) == OT_INTEGER && _integer(key) >= 1000) continue;
+    ASSERT_EQ(sqtype(val), OT_INTEGER);
+    EXPECT_TRUE(sq_isequal(key, values[_integer(val)])) << _integer(val);
+  }
+  EXPECT_EQ(keys, 2 * std::size(values) - 1);
+  // a value replaced, by an insert or a set, with one that only the old value held stays alive
+  for (bool set : {false, true}) {
+    SQObjectPtr inner(OT_TABLE, new SQTable(ss));
+    SQObjectPtr outer(OT_TABLE, new SQTable(ss));
+    _table(outer)->NewSlot(str, inner);
+    t->NewSlot(str, outer);
+    SQObject bare;  // no reference of its own
+    bare._type = OT_TABLE;
+    bare._unVal.pTable = _table(inner);
+    _table(inner)->NewSlot(str, SQObjectPtr(SQInteger(5)));
+    inner.Null();
+    outer.Null();
+    if (set) ASSERT_TRUE(t->Set(str, bare));
+    else t->NewSlot(str, bare);
+    SQObjectPtr got;
+    ASSERT_TRUE(t->Get(str, got));
+    ASSERT_EQ(_table(got), bare._unVal.pTable);
+    ASSERT_TRUE(_table(got)->Get(str, got));
+    EXPECT_EQ(_integer(got), 5);
+  }
+}
+
+TEST(SQTableNodes, EveryTypeComesBackAsValueAndAsKey) {
+  HSQUIRRELVM v = sq_open(64);
+  CheckEveryType(v);
+  sq_close(v);
+}
+
+// The large blocks' keeper, over a stand-in for the system's memory that counts what is mapped.
+struct FakeSystemMemory {
+  static inline size_t mapped = 0;
+  static inline size_t maps = 0;
+  static void* Map(size_t bytes) {
+    mapped += bytes;
+    ++maps;
+    return ::operator new(bytes);
+  }
+  static void Unmap(void* p, size_t bytes) {
+    mapped -= bytes;
+    ::operator delete(p);
+  }
+};
+
+TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndAGrowingTableKeepsThePeak) {
+  constexpr size_t kMiB = size_t(1) << 20;
+  FakeSystemMemory::mapped = FakeSystemMemory::maps = 0;
+  {
+    SQLargeBlocks blocks(FakeSystemMemory::Map, FakeSystemMemory::Unmap);
+    size_t live = 0, peak = 0;
+    std::vector<std::pair<void*, size_t>> held;
+    // `grows`: the block is larger than any in use, as when a table doubles; when it has to be
+    // mapped, the memory mapped stays within the most in use at once
+    auto take = [&](size_t bytes, bool grows) {
+      const size_t maps = FakeSystemMemory::maps;
+      held.push_back({blocks.Alloc(bytes), bytes});
+      live += bytes;
+      peak = std::max(peak, live);
+      if (grows && FakeSystemMemory::maps > maps) EXPECT_LE(FakeSystemMemory::mapped, peak) << "after growing to " << bytes;
+    };
+    auto give = [&](size_t bytes) {
+      auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.second == bytes; });
+      ASSERT_NE(it, held.end());
+      blocks.Free(it->first, bytes);
+      held.erase(it);
+      live -= bytes;
+    };
+    // a table that grows to 6 MiB and shrinks again, twice
+    size_t mapsfor[2];
+    for (int table = 0; table < 2; ++table) {
+      const size_t maps = FakeSystemMemory::maps;
+      take(2 * kMiB, true);
+      take(3 * kMiB, true);
+      give(2 * kMiB);
+      take(6 * kMiB, true);
+      give(3 * kMiB);
+      take(3 * kMiB, false);
+      give(6 * kMiB);
+      take(2 * kMiB, false);
+      give(3 * kMiB);
+      give(2 * kMiB);
+      mapsfor[table] = FakeSystemMemory::maps - maps;
+    }
+    EXPECT_EQ(peak, 9 * kMiB);
+    // the second time every array was one the first time left
+    EXPECT_EQ(mapsfor[1], 0u);
+    EXPECT_GT(mapsfor[0], 0u);
+    EXPECT_GT(blocks.KeptBytes(), 0u);
+    // a freed block comes back for its size without a new mapping
+    void* p = blocks.Alloc(6 * kMiB);
+    blocks.Free(p, 6 * kMiB);
+    const size_t maps = FakeSystemMemory::maps;
+    EXPECT_EQ(blocks.Alloc(6 * kMiB), p);
+    EXPECT_EQ(FakeSystemMemory::maps, maps);
+    blocks.Free(p, 6 * kMiB);
+  }
+  // the keeper gives every kept block back when it goes
+  EXPECT_EQ(FakeSystemMemory::mapped, 0u);
 }
 
 }  // namespace

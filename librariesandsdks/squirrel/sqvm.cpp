@@ -355,10 +355,7 @@ bool SQVM::DeleteSlot(const SQObjectPtr& selfref, const SQObjectPtr& keyref, SQO
       SQObjectPtr mm;
       if (GetMetaMethod(self, MT_DELSLOT, mm)) return CallMetaMethod(mm, self, 1, &key, res);
       if (sqtype(self) == OT_TABLE) {
-        SQObjectPtr t;
-        if (!_table(self)->Get(key, t)) return Raise_IdxError(key);
-        _table(self)->Remove(key);
-        res = t;
+        if (!_table(self)->Remove(key, &res)) return Raise_IdxError(key);
         return true;
       }
       return Raise_Error("cannot delete a slot from %s", sq_typename(self));
@@ -1150,9 +1147,9 @@ newframe:
         const SQObjectPtr& key = fp[in->c];
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          const SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
-          if (idx && !_isfield(*idx)) {
-            const SQObjectPtr& m = inst->_class->_methods[_member_idx(*idx)].val;
+          const SQTable::Node* idx = inst->_class ? inst->_class->_members->GetNode(key) : nullptr;
+          if (idx && !_isfield(idx->Value())) {
+            const SQObjectPtr& m = inst->_class->_methods[_member_idx(idx->Value())].val;
             if (sqtype(m) != OT_WEAKREF) {
               STK(in->a) = m;
               STK(in->a + 1) = o;
@@ -1160,9 +1157,9 @@ newframe:
             }
           }
         } else if (sqtype(o) == OT_TABLE) {
-          SQObjectPtr* m = _table(o)->GetPtr(key);
-          if (m && sqtype(*m) != OT_WEAKREF) {
-            STK(in->a) = *m;
+          const SQTable::Node* m = _table(o)->GetNode(key);
+          if (m && m->ValueType() != OT_WEAKREF) {
+            STK(in->a) = m->Value();
             STK(in->a + 1) = o;
             NEXT_INSTRUCTION;
           }
@@ -1173,9 +1170,9 @@ newframe:
         // tables first: a bare name called on 'this' is most often a function of the root table
         const SQObjectPtr& o = fp[in->b];
         if (sqtype(o) == OT_TABLE) {
-          SQObjectPtr* m = _table(o)->GetPtr(lits[in->arg]);
-          if (m && sqtype(*m) != OT_WEAKREF) {
-            STK(in->a) = *m;
+          const SQTable::Node* m = _table(o)->GetNode(lits[in->arg]);
+          if (m && m->ValueType() != OT_WEAKREF) {
+            STK(in->a) = m->Value();
             STK(in->a + 1) = o;
             NEXT_INSTRUCTION;
           }
@@ -1241,9 +1238,9 @@ newframe:
       OPCASE(OP_GET) {
         const SQObjectPtr& o = STK(in->b);
         if (sqtype(o) == OT_TABLE) {
-          SQObjectPtr* v = _table(o)->GetPtr(STK(in->c));
-          if (v && sqtype(*v) != OT_WEAKREF) {
-            STK(in->a) = *v;
+          const SQTable::Node* v = _table(o)->GetNode(STK(in->c));
+          if (v && v->ValueType() != OT_WEAKREF) {
+            STK(in->a) = v->Value();
             NEXT_INSTRUCTION;
           }
         }
@@ -1257,9 +1254,9 @@ newframe:
         const SQObjectPtr& o = fp[in->b];
         const SQObjectPtr& k = lits[in->arg];
         if (sqtype(o) == OT_TABLE) {
-          SQObjectPtr* v = _table(o)->GetPtr(k);
-          if (v && sqtype(*v) != OT_WEAKREF) {
-            fp[in->a] = *v;
+          const SQTable::Node* v = _table(o)->GetNode(k);
+          if (v && v->ValueType() != OT_WEAKREF) {
+            fp[in->a] = v->Value();
             NEXT_INSTRUCTION;
           }
         } else if (sqtype(o) == OT_INSTANCE) {
@@ -1481,9 +1478,9 @@ newframe:
         bool found = false;
         switch (sqtype(obj)) {
           case OT_TABLE: case OT_USERDATA:
-            if (sqtype(obj) == OT_TABLE) found = _table(obj)->GetPtr(key) != nullptr;
+            if (sqtype(obj) == OT_TABLE) found = _table(obj)->GetNode(key) != nullptr;
             for (SQTable* d = static_cast<SQDelegable*>(_refcounted(obj))->_delegate; d && !found; d = d->_delegate)
-              found = d->GetPtr(key) != nullptr;
+              found = d->GetNode(key) != nullptr;
             break;
           case OT_ARRAY:
             found = sq_isnumeric(key) && tointeger(key) >= 0 && tointeger(key) < _array(obj)->Size();
