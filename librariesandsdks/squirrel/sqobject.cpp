@@ -390,41 +390,21 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
-// Large blocks (node arrays, the string set's buckets) are mapped by themselves and kept by the
-// blocks' keeper. From 1 MiB on they are aligned to and offered to the kernel as huge pages: a
-// big table then faults in its array in a few steps instead of one per 4 KiB page, and a walk
-// over it misses the address cache less. Where huge pages are off the advice changes nothing.
-// Left with the C library, which after the first such free served them from its heap and kept
-// them there, a script's later tables added to the memory its earlier ones had held.
+// Large blocks (node arrays, the string set's buckets) from 128 KiB on are mapped by themselves
+// and kept by the blocks' keeper. Left with the C library, which after the first such free served
+// them from its heap and kept them there, a script's later tables added to the memory its earlier
+// ones had held; and the C library gives the top of its heap back whenever a large table goes,
+// to fault it in anew for the next one. No huge pages: aligning a block to one takes two more
+// calls to give back the ends, and giving a touched block back costs far more than faulting it.
 namespace {
-constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kPageBytes = 4096;
-// From here on a block is mapped by itself: the C library maps blocks this large by itself too,
-// and gives each back as soon as it is freed, to fault it in anew for the next table.
 constexpr size_t kLargeBytes = size_t(128) << 10;
-// from here on a block is advised as huge pages
-constexpr size_t kHugeBytes = size_t(1) << 20;
 
-// A block takes whole pages; one of huge pages lies in a mapping longer by a huge page, at a
-// huge-page boundary, and what lies outside the block goes back. A node array of three times a
-// power of two ends in a part too short for a huge page, which is faulted in 4 KiB at a time
-// rather than take a whole huge page of memory.
 size_t MappedBytes(size_t bytes) { return (bytes + kPageBytes - 1) & ~(kPageBytes - 1); }
 
 void* MapLarge(size_t bytes) {
-  if (bytes < kHugeBytes) {
-    void* p = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return p;
-  }
-  bytes = MappedBytes(bytes);
-  char* raw = static_cast<char*>(mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  if (raw == MAP_FAILED) throw std::bad_alloc();
-  char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHugePageBytes - 1) & ~(uintptr_t)(kHugePageBytes - 1));
-  char* end = raw + bytes + kHugePageBytes;
-  if (p > raw) munmap(raw, p - raw);
-  if (p + bytes < end) munmap(p + bytes, end - (p + bytes));
-  madvise(p, bytes, MADV_HUGEPAGE);
+  void* p = mmap(nullptr, MappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
   return p;
 }
 
@@ -443,30 +423,42 @@ SQLargeBlocks::~SQLargeBlocks() {
     if (b.p) _unmap(b.p, b.bytes);
 }
 
+// Whether kept block a should go before kept block b to make room for a new block of `bytes`.
+bool SQLargeBlocks::BetterVictim(const Block& a, const Block& b, size_t bytes) {
+  const bool asmaller = a.bytes < bytes, bsmaller = b.bytes < bytes;
+  if (asmaller != bsmaller) return asmaller;
+  return asmaller ? a.bytes > b.bytes : a.bytes < b.bytes;
+}
+
 void* SQLargeBlocks::Alloc(size_t bytes) {
   Block out[kKept];
   size_t nout = 0;
   void* p = nullptr;
   {
     std::lock_guard<std::mutex> lock(_mutex);
-    _live += bytes;
     for (Block& b : _kept)
       if (b.p && b.bytes == bytes) {
-        _keptbytes -= bytes;
+        (Counted(bytes) ? _keptbytes : _smallbytes) -= bytes;
         p = std::exchange(b.p, nullptr);
         break;
       }
+    if (!Counted(bytes)) {
+      if (p) return p;
+      return _map(bytes);
+    }
+    _live += bytes;
     // A new block may not lift the kept and the used blocks together above the peak: it makes
-    // room by giving back kept blocks smaller than itself, the largest of them first. A table
-    // that grows has left those behind; the larger ones wait for a table that grows again.
+    // room by giving back kept blocks, those smaller than itself first, the largest of them
+    // first. A table that grows has left those behind; a larger one goes only when the smaller
+    // ones do not make room.
     while (!p && _live + _keptbytes > _peak) {
-      Block* largest = nullptr;
+      Block* victim = nullptr;
       for (Block& b : _kept)
-        if (b.p && b.bytes < bytes && (!largest || b.bytes > largest->bytes)) largest = &b;
-      if (!largest) break;
-      out[nout++] = *largest;
-      _keptbytes -= largest->bytes;
-      largest->p = nullptr;
+        if (b.p && Counted(b.bytes) && (!victim || BetterVictim(b, *victim, bytes))) victim = &b;
+      if (!victim) break;
+      out[nout++] = *victim;
+      _keptbytes -= victim->bytes;
+      victim->p = nullptr;
     }
     _peak = std::max(_peak, _live);
   }
@@ -484,13 +476,19 @@ void* SQLargeBlocks::Alloc(size_t bytes) {
 void SQLargeBlocks::Free(void* p, size_t bytes) {
   {
     std::lock_guard<std::mutex> lock(_mutex);
-    _live -= bytes;
-    for (Block& b : _kept)
-      if (!b.p) {
-        b = {p, bytes};
-        _keptbytes += bytes;
-        return;
-      }
+    Block* slot = nullptr;
+    bool twin = false;  // one block of each uncounted size is kept
+    for (Block& b : _kept) {
+      if (b.p && b.bytes == bytes && !Counted(bytes)) twin = true;
+      if (!b.p && !slot) slot = &b;
+    }
+    if (twin || (!Counted(bytes) && _smallbytes + bytes > kSmallKeptBytes)) slot = nullptr;
+    if (Counted(bytes)) _live -= bytes;
+    if (slot) {
+      *slot = {p, bytes};
+      (Counted(bytes) ? _keptbytes : _smallbytes) += bytes;
+      return;
+    }
   }
   _unmap(p, bytes);
 }

@@ -608,8 +608,7 @@ struct SQGenerator : public SQCollectable {
 };
 
 // Memory for the large arrays of the tables and the string set. From 128 KiB on a block is mapped
-// by itself and kept by SQLargeBlocks; from 1 MiB on it is aligned to and offered to the kernel
-// as huge pages, so a large array faults in and is walked in a few pages instead of one per 4 KiB.
+// by itself and kept by SQLargeBlocks; smaller ones come from the C library.
 void* sq_alloclarge(size_t bytes);
 void sq_freelarge(void* p, size_t bytes);
 
@@ -617,9 +616,11 @@ void sq_freelarge(void* p, size_t bytes);
 // block of the same size: faulting a large array's pages in again costs more than anything else
 // a table does, so a table that grows again (a script run once more, a second large table after
 // the first) takes its arrays back as they were. A new block that would lift the kept and the
-// used blocks together above the most that was in use at once gives back the kept blocks smaller
-// than itself: a growing table, which makes the peak, leaves no smaller arrays kept beside its
-// largest, and the larger kept ones serve the next table that grows as far.
+// used blocks together above the most that was in use at once gives back kept blocks, those
+// smaller than itself first: a growing table, which makes the peak, leaves no smaller arrays kept
+// beside its largest, so the kept blocks never add to the most memory a script takes. Blocks
+// below 1 MiB do not count: one of each size is kept, up to 1.5 MiB of them, for the small
+// arrays a table passes through as it grows.
 class SQLargeBlocks {
  public:
   using MapFunction = void* (*)(size_t bytes);
@@ -633,16 +634,21 @@ class SQLargeBlocks {
   size_t KeptBytes();
 
  private:
-  static constexpr size_t kKept = 8;
+  static constexpr size_t kKept = 16;
+  static constexpr size_t kCountedBytes = size_t(1) << 20;
+  static constexpr size_t kSmallKeptBytes = kCountedBytes + kCountedBytes / 2;
+  static bool Counted(size_t bytes) { return bytes >= kCountedBytes; }
   struct Block {
     void* p = nullptr;
     size_t bytes = 0;
   };
+  static bool BetterVictim(const Block& a, const Block& b, size_t bytes);
   MapFunction _map;
   UnmapFunction _unmap;
   std::mutex _mutex;
   Block _kept[kKept];
-  size_t _keptbytes = 0;
+  size_t _keptbytes = 0;   // of the counted blocks kept
+  size_t _smallbytes = 0;  // of the uncounted blocks kept
   size_t _live = 0;  // bytes of the blocks in use
   size_t _peak = 0;  // the most bytes ever in use at once
 };
