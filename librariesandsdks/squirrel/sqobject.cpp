@@ -86,8 +86,11 @@ static SQ_HOT_INLINE SQHash HashStep(SQHash h, char c) { return h ^ ((h << 5) + 
 SQHash sq_hashstring(const char* s, SQInteger len) {
   SQHash h = (SQHash)len;
   if (len < 64) {
-    // one step per character: the common case, kept free of the sampling arithmetic
-    for (SQInteger i = 0; i < len; ++i) h = HashStep(h, s[i]);
+    // one step per character: the common case, kept free of the sampling arithmetic, and two
+    // characters per turn of the loop
+    SQInteger i = 0;
+    for (; i + 2 <= len; i += 2) h = HashStep(HashStep(h, s[i]), s[i + 1]);
+    if (i < len) h = HashStep(h, s[i]);
     return h;
   }
   const SQInteger step = (len >> 5) | 1;

@@ -447,7 +447,58 @@ SQ_HOT_INLINE bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char
   }
 }
 
+// An integer's text as "%d" writes it, put at the end of `out`; returns where it starts.
+// Two digits per step, from a table of the hundred pairs.
+static SQ_HOT_INLINE char* IntegerText(SQInteger v, char (&out)[16]) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+  char* p = out + sizeof out;
+  while (u >= 100) {
+    const uint32_t pair = u % 100;
+    u /= 100;
+    p -= 2;
+    memcpy(p, kPairs + 2 * pair, 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = (char)('0' + u);
+  }
+  if (v < 0) *--p = '-';
+  return p;
+}
+
+// The interpreter's most common concatenation, a name built from a prefix and a number or a
+// second string: the text is put together on the stack when it is short, and no operand can run
+// script code, so neither needs holding.
+SQ_HOT_INLINE SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
+  char num[16];
+  const char* pb;
+  SQInteger lb;
+  if (sqtype(b) == OT_STRING) {
+    pb = _string(b)->_val;
+    lb = _string(b)->_len;
+  } else {
+    pb = IntegerText(_integer(b), num);
+    lb = (SQInteger)(num + sizeof num - pb);
+  }
+  const SQInteger n = a->_len + lb;
+  char local[64];
+  char* buf = n <= (SQInteger)sizeof local ? local : _ss->GetScratchPad(n);
+  memcpy(buf, a->_val, a->_len);
+  memcpy(buf + a->_len, pb, lb);
+  return _ss->NewString(buf, n);
+}
+
 bool SQVM::StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
+  if (sqtype(a) == OT_STRING && (sqtype(b) == OT_STRING || sqtype(b) == OT_INTEGER)) {
+    res = SQObjectPtr(OT_STRING, JoinString(_string(a), b));
+    return true;
+  }
   SQObjectPtr ha, hb;
   char na[32], nb[32];
   const char *pa, *pb;
@@ -1054,6 +1105,9 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
     } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
       SQFloat fx = tofloat(l), fy = tofloat(r);                                \
       fp[in->a].SetFloat(fexpr);                                                \
+    } else if (opc == OP_ADD && sqtype(l) == OT_STRING &&                       \
+               (sqtype(r) == OT_INTEGER || sqtype(r) == OT_STRING)) {          \
+      fp[in->a] = SQObjectPtr(OT_STRING, JoinString(_string(l), r));            \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
