@@ -985,21 +985,19 @@ struct FakeSystemMemory {
   }
 };
 
-TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndAGrowingTableKeepsThePeak) {
+TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndNeverPassThePeak) {
   constexpr size_t kMiB = size_t(1) << 20;
   FakeSystemMemory::mapped = FakeSystemMemory::maps = 0;
   {
     SQLargeBlocks blocks(FakeSystemMemory::Map, FakeSystemMemory::Unmap);
     size_t live = 0, peak = 0;
     std::vector<std::pair<void*, size_t>> held;
-    // `grows`: the block is larger than any in use, as when a table doubles; when it has to be
-    // mapped, the memory mapped stays within the most in use at once
+    // the memory mapped, kept blocks included, stays within the most in use at once
     auto take = [&](size_t bytes, bool grows) {
-      const size_t maps = FakeSystemMemory::maps;
       held.push_back({blocks.Alloc(bytes), bytes});
       live += bytes;
       peak = std::max(peak, live);
-      if (grows && FakeSystemMemory::maps > maps) EXPECT_LE(FakeSystemMemory::mapped, peak) << "after growing to " << bytes;
+      EXPECT_LE(FakeSystemMemory::mapped, peak) << "after " << (grows ? "growing" : "shrinking") << " to " << bytes;
     };
     auto give = [&](size_t bytes) {
       auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.second == bytes; });
@@ -1025,9 +1023,9 @@ TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndAGrowingTableKeepsThePeak) 
       mapsfor[table] = FakeSystemMemory::maps - maps;
     }
     EXPECT_EQ(peak, 9 * kMiB);
-    // the second time every array was one the first time left
-    EXPECT_EQ(mapsfor[1], 0u);
-    EXPECT_GT(mapsfor[0], 0u);
+    // the second time the arrays the first time left serve what fits beside them
+    EXPECT_GT(mapsfor[1], 0u);
+    EXPECT_LT(mapsfor[1], mapsfor[0]);
     EXPECT_GT(blocks.KeptBytes(), 0u);
     // a freed block comes back for its size without a new mapping
     void* p = blocks.Alloc(6 * kMiB);
@@ -1038,6 +1036,36 @@ TEST(SQLargeBlocksTest, KeptBlocksServeTheSameSizeAndAGrowingTableKeepsThePeak) 
     blocks.Free(p, 6 * kMiB);
   }
   // the keeper gives every kept block back when it goes
+  EXPECT_EQ(FakeSystemMemory::mapped, 0u);
+}
+
+TEST(SQLargeBlocksTest, BlocksBelowAMebibyteKeepOneOfEachSize) {
+  constexpr size_t kKiB = 1024;
+  FakeSystemMemory::mapped = FakeSystemMemory::maps = 0;
+  {
+    SQLargeBlocks blocks(FakeSystemMemory::Map, FakeSystemMemory::Unmap);
+    // a small array freed and asked for again comes back without a mapping
+    void* a = blocks.Alloc(256 * kKiB);
+    blocks.Free(a, 256 * kKiB);
+    size_t maps = FakeSystemMemory::maps;
+    EXPECT_EQ(blocks.Alloc(256 * kKiB), a);
+    EXPECT_EQ(FakeSystemMemory::maps, maps);
+    // a second one of the same size is given back, not kept
+    void* b = blocks.Alloc(256 * kKiB);
+    blocks.Free(a, 256 * kKiB);
+    blocks.Free(b, 256 * kKiB);
+    EXPECT_EQ(FakeSystemMemory::mapped, 256 * kKiB);
+    // a freed one that would take the kept ones past 1.5 MiB goes back
+    void* c = blocks.Alloc(768 * kKiB);
+    void* d = blocks.Alloc(640 * kKiB);
+    void* e = blocks.Alloc(512 * kKiB);
+    blocks.Free(c, 768 * kKiB);
+    blocks.Free(d, 640 * kKiB);
+    blocks.Free(e, 512 * kKiB);
+    EXPECT_EQ(FakeSystemMemory::mapped, (256 + 768 + 512) * kKiB);
+    // none of them counts toward the peak of the large blocks
+    EXPECT_EQ(blocks.KeptBytes(), 0u);
+  }
   EXPECT_EQ(FakeSystemMemory::mapped, 0u);
 }
 
