@@ -477,23 +477,45 @@ void* SQLargeBlocks::Alloc(size_t bytes) {
 }
 
 void SQLargeBlocks::Free(void* p, size_t bytes) {
+  Block out[kKept];
+  size_t nout = 0;
   {
     std::lock_guard<std::mutex> lock(_mutex);
-    Block* slot = nullptr;
-    bool twin = false;  // one block of each uncounted size is kept
-    for (Block& b : _kept) {
-      if (b.p && b.bytes == bytes && !Counted(bytes)) twin = true;
-      if (!b.p && !slot) slot = &b;
-    }
-    if (twin || (!Counted(bytes) && _smallbytes + bytes > kSmallKeptBytes)) slot = nullptr;
     if (Counted(bytes)) _live -= bytes;
-    if (slot) {
-      *slot = {p, bytes};
+    bool keep = true;
+    if (!Counted(bytes)) {
+      // one block of each uncounted size is kept, and the ones kept longest go first to make
+      // room: arrays a script no longer makes (a string set's outgrown buckets) give way to the
+      // ones a table passes through every time it grows
+      for (Block& b : _kept)
+        if (b.p && b.bytes == bytes) keep = false;
+      while (keep && _smallbytes + bytes > kSmallKeptBytes) {
+        Block* oldest = nullptr;
+        for (Block& b : _kept)
+          if (b.p && !Counted(b.bytes) && (!oldest || b.age < oldest->age)) oldest = &b;
+        if (!oldest) {
+          keep = false;
+          break;
+        }
+        out[nout++] = *oldest;
+        _smallbytes -= oldest->bytes;
+        oldest->p = nullptr;
+      }
+    }
+    Block* slot = nullptr;
+    for (Block& b : _kept)
+      if (!b.p) {
+        slot = &b;
+        break;
+      }
+    if (keep && slot) {
+      *slot = {p, bytes, ++_clock};
       (Counted(bytes) ? _keptbytes : _smallbytes) += bytes;
-      return;
+      p = nullptr;
     }
   }
-  _unmap(p, bytes);
+  for (size_t i = 0; i < nout; ++i) _unmap(out[i].p, out[i].bytes);
+  if (p) _unmap(p, bytes);
 }
 
 size_t SQLargeBlocks::KeptBytes() {
@@ -624,6 +646,13 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
       return;
     }
     mp = (SQInteger)((SQHash)key._unVal.nInteger & (SQHash)Mask());
+  } else if (key._type == OT_STRING) {
+    // names: an interned string is found by its pointer, as a lookup finds it
+    if (const Node* nd = GetStrNode(key._unVal.pString)) {
+      const_cast<Node*>(nd)->SetValue(val);
+      return;
+    }
+    mp = (SQInteger)(key._unVal.pString->_hash & (SQHash)Mask());
   } else {
     mp = MainPosition(key);
     SQInteger i = mp;

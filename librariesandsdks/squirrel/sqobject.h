@@ -190,7 +190,7 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 }
 
 // ---------------------------------------------------------------------------------------------
-struct SQString : public SQRefCounted {
+struct SQString final : public SQRefCounted {
   SQHash _hash = 0;
   SQString* _next = nullptr;  // the next string of its bucket in the string set
   SQInteger _len = 0;
@@ -619,8 +619,8 @@ void sq_freelarge(void* p, size_t bytes);
 // used blocks together above the most that was in use at once gives back kept blocks, those
 // smaller than itself first: a growing table, which makes the peak, leaves no smaller arrays kept
 // beside its largest, so the kept blocks never add to the most memory a script takes. Blocks
-// below 1 MiB do not count: one of each size is kept, up to 1.5 MiB of them, for the small
-// arrays a table passes through as it grows.
+// below 1 MiB do not count: one of each size is kept, up to 1.5 MiB of them, the ones kept
+// longest given back first, for the small arrays a table passes through as it grows.
 class SQLargeBlocks {
  public:
   using MapFunction = void* (*)(size_t bytes);
@@ -641,6 +641,7 @@ class SQLargeBlocks {
   struct Block {
     void* p = nullptr;
     size_t bytes = 0;
+    uint64_t age = 0;  // when it was kept
   };
   static bool BetterVictim(const Block& a, const Block& b, size_t bytes);
   MapFunction _map;
@@ -649,6 +650,7 @@ class SQLargeBlocks {
   Block _kept[kKept];
   size_t _keptbytes = 0;   // of the counted blocks kept
   size_t _smallbytes = 0;  // of the uncounted blocks kept
+  uint64_t _clock = 0;
   size_t _live = 0;  // bytes of the blocks in use
   size_t _peak = 0;  // the most bytes ever in use at once
 };

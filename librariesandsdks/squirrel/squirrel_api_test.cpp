@@ -1055,14 +1055,15 @@ TEST(SQLargeBlocksTest, BlocksBelowAMebibyteKeepOneOfEachSize) {
     blocks.Free(a, 256 * kKiB);
     blocks.Free(b, 256 * kKiB);
     EXPECT_EQ(FakeSystemMemory::mapped, 256 * kKiB);
-    // a freed one that would take the kept ones past 1.5 MiB goes back
+    // past 1.5 MiB of them, the ones kept longest go back
     void* c = blocks.Alloc(768 * kKiB);
     void* d = blocks.Alloc(640 * kKiB);
-    void* e = blocks.Alloc(512 * kKiB);
     blocks.Free(c, 768 * kKiB);
+    EXPECT_EQ(FakeSystemMemory::mapped, (256 + 768 + 640) * kKiB);
     blocks.Free(d, 640 * kKiB);
-    blocks.Free(e, 512 * kKiB);
-    EXPECT_EQ(FakeSystemMemory::mapped, (256 + 768 + 512) * kKiB);
+    EXPECT_EQ(FakeSystemMemory::mapped, (768 + 640) * kKiB);
+    EXPECT_EQ(blocks.Alloc(768 * kKiB), c);
+    blocks.Free(c, 768 * kKiB);
     // none of them counts toward the peak of the large blocks
     EXPECT_EQ(blocks.KeptBytes(), 0u);
   }
