@@ -1,6 +1,7 @@
 // A rollback as the online session makes it, through the session glue's snapshot: load the battle
-// snapshot, then 8 or 15 times (15: the whole prediction window) a logic frame and a snapshot save
-// with its checksum taken as it is written, against the rollback budget.
+// snapshot, then 8 or 15 times (15: the whole prediction window) a logic frame and a snapshot save,
+// against the rollback budget. A two-peer session reads no saved frame's checksum, so the glue
+// saves with the sum deferred until someone asks for it, as here.
 #include <benchmark/benchmark.h>
 
 #include <span>
@@ -18,18 +19,17 @@ using namespace battletest;
 
 // One timed rollback: a function of its own (never inlined), so that an instruction profiler can
 // collect exactly this part (e.g. callgrind's --toggle-collect=*RollbackOnce*).
-[[gnu::noinline]] int32_t RollbackOnce(std::span<const uint8_t> confirmed, std::vector<uint8_t>& block, int frames)
+[[gnu::noinline]] size_t RollbackOnce(std::span<const uint8_t> confirmed, std::vector<uint8_t>& block, int frames)
 {
     LoadBattleSnapshot(1, confirmed);
-    int32_t checksum = 0;
+    size_t written = 0;
     for (int f = 0; f < frames; ++f) {
         RunBattleFrame(1, 0, 0);
-        // As the glue saves a frame: the checksum is taken while the snapshot is written.
-        CRollbackChecksum sum(block.data());
-        const size_t n = SaveBattleSnapshot(1, block, &sum);
-        checksum ^= sum.Finish(block.data() + n);
+        // As the glue saves a two-peer session's frame: the checksum is not taken.
+        CRollbackChecksum sum = CRollbackChecksum::Deferred(block.data());
+        written += SaveBattleSnapshot(1, block, &sum);
     }
-    return checksum;
+    return written;
 }
 
 void BM_RollbackThroughTheGlue(benchmark::State& state)
@@ -45,16 +45,16 @@ void BM_RollbackThroughTheGlue(benchmark::State& state)
     const size_t confirmedSize = SaveBattleSnapshot(1, confirmed);
     LoadBattleSnapshot(1, std::span(confirmed).first(confirmedSize));  // makes the scratch world
     const int frames = int(state.range(1));
-    int32_t checksum = 0;
+    size_t written = 0;
     CBudgetClock clock;
     for (auto _ : state) {
         clock.Start();
-        checksum ^= RollbackOnce(std::span(confirmed).first(confirmedSize), block, frames);
+        written += RollbackOnce(std::span(confirmed).first(confirmedSize), block, frames);
         clock.Stop();
     }
-    benchmark::DoNotOptimize(checksum);
+    benchmark::DoNotOptimize(written);
     clock.Report(state, kRollbackBudgetMs);
-    // The size of one saved frame: every save writes and checksums this many bytes.
+    // The size of one saved frame: every save writes this many bytes.
     state.counters["snapshot_bytes"] = double(confirmedSize);
 }
 BENCHMARK(BM_RollbackThroughTheGlue)->Args({300, 8})->Args({300, 15})->Unit(benchmark::kMillisecond);

@@ -66,6 +66,7 @@ struct GGPOEvent {
 
 struct GGPOSessionCallbacks {
     std::function<bool(const char* game)> begin_game;
+    // The checksum may be left 0 for a session that reads none (ReadsSavedChecksums).
     std::function<bool(unsigned char** buffer, int* len, int* checksum, int frame)> save_game_state;
     // framesRolledBack: the current frame minus the frame loaded.
     std::function<bool(unsigned char* buffer, int len, int framesRolledBack)> load_game_state;
@@ -109,4 +110,7 @@ public:
     virtual bool IsSynchronizing() const { return false; }
     // The last frame whose inputs every player has confirmed (it is never rolled back); -1 none.
     virtual int LastConfirmedFrame() const { return -1; }
+    // Whether the session reads the checksum each save hands it: only the sync test compares them.
+    // A two-peer session never looks at one, so its saves may leave the sum out.
+    virtual bool ReadsSavedChecksums() const { return false; }
 };

@@ -134,6 +134,8 @@ public:
     GGPOErrorCode SyncInput(void* values, int size, int* disconnectFlags) override;
     GGPOErrorCode IncrementFrame() override;
     int LastConfirmedFrame() const override { return sync_.LastConfirmedFrame(); }
+    // Every saved frame's checksum is compared with the one of its run again.
+    bool ReadsSavedChecksums() const override { return true; }
     // The first divergence seen, frame -1 while none.
     [[nodiscard]] const Mismatch& FirstMismatch() const { return mismatch_; }
 

@@ -64,18 +64,45 @@ size_t MixBlocks(uint64_t (&lanes)[4], const uint8_t* from, uint8_t* to, size_t 
     return i;
 }
 
+// Copies `n` bytes in the summing copy's fixed 64-byte steps (each a few vector moves), then the
+// rest: a kept image copied into a frame whose sum is deferred costs what the copying part of the
+// summing copy does.
+void CopyBlocks(uint8_t* to, const uint8_t* from, size_t n)
+{
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) std::memcpy(to + i, from + i, 64);
+    std::memcpy(to + i, from + i, n - i);
+}
+
 }  // namespace
 
-void CRollbackChecksum::Through(const uint8_t* upTo)
+CRollbackChecksum CRollbackChecksum::Deferred(const uint8_t* begin)
+{
+    CRollbackChecksum sum(begin);
+    sum.deferred_ = true;
+    return sum;
+}
+
+void CRollbackChecksum::SumThrough(const uint8_t* upTo)
 {
     if (upTo == nullptr || upTo <= next_) return;
     next_ += MixBlocks<false>(lanes_, next_, nullptr, size_t(upTo - next_));
+}
+
+void CRollbackChecksum::Through(const uint8_t* upTo)
+{
+    if (!deferred_) SumThrough(upTo);
 }
 
 void CRollbackChecksum::CopyThrough(uint8_t* to, const uint8_t* from, size_t n)
 {
     if (n == 0) return;
     Through(to);
+    // A deferred sum sums nothing yet.
+    if (deferred_) {
+        CopyBlocks(to, from, n);
+        return;
+    }
     // Bytes before the summed ones would change what is summed already: copied as they are.
     if (to < next_) {
         std::memcpy(to, from, n);
@@ -95,7 +122,7 @@ void CRollbackChecksum::CopyThrough(uint8_t* to, const uint8_t* from, size_t n)
 
 int32_t CRollbackChecksum::Finish(const uint8_t* end)
 {
-    Through(end);
+    SumThrough(end);
     const size_t n = end ? size_t(end - begin_) : 0;
     uint64_t tail = 0;
     uint64_t shift = 0;

@@ -34,6 +34,37 @@ void RollbackBufferPool::Give(uint8_t* buffer)
     idle_.emplace_back(buffer);
 }
 
+void SavedFrameChecksums::EnterSummed(int32_t frame, int32_t checksum)
+{
+    entries_[size_t(frame) % entries_.size()] = {frame, checksum, nullptr, 0};
+}
+
+void SavedFrameChecksums::EnterUnsummed(int32_t frame, const uint8_t* bytes, size_t length)
+{
+    entries_[size_t(frame) % entries_.size()] = {frame, 0, bytes, length};
+}
+
+void SavedFrameChecksums::Release(const uint8_t* bytes)
+{
+    if (bytes == nullptr) return;
+    for (ENTRY& e : entries_) {
+        if (e.bytes == bytes) e = ENTRY{};
+    }
+}
+
+bool SavedFrameChecksums::Find(int32_t frame, int32_t& checksum)
+{
+    if (frame < 0) return false;
+    ENTRY& e = entries_[size_t(frame) % entries_.size()];
+    if (e.frame != frame) return false;
+    if (e.bytes != nullptr) {
+        e.checksum = RollbackChecksum({e.bytes, e.length});
+        e.bytes = nullptr;
+    }
+    checksum = e.checksum;
+    return true;
+}
+
 namespace {
 
 // The battle's hooks, installed once by the program for every session it runs.
@@ -59,7 +90,7 @@ void ResetSharedState()
     Glue().state = ROLLBACK_GLUE_STATE{};
     Glue().state.connectionFailed = failed;
     ResetSoundFrames();
-    Glue().savedChecksums.fill({});
+    Glue().savedChecksums.Clear();
     if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(true);
 }
 
@@ -72,19 +103,26 @@ SessionTransport StorefrontTransport()
     return t;
 }
 
-bool SaveState(RollbackBufferPool& pool, unsigned char** buffer, int* length, int* checksum, int frame)
+// A session that compares checksums gets each one summed while the frame is written; any other
+// (a two-peer session reads none) leaves the sum until it is asked for.
+bool SaveState(ROLLBACK_GLUE_SESSION& glue, unsigned char** buffer, int* length, int* checksum, int frame)
 {
-    uint8_t* b = pool.Take();
-    CRollbackChecksum sum(b);
+    uint8_t* b = glue.buffers.Take();
+    const bool sumNow = glue.session == nullptr || glue.session->ReadsSavedChecksums();
+    CRollbackChecksum sum = sumNow ? CRollbackChecksum(b) : CRollbackChecksum::Deferred(b);
     const size_t written = g_rollbackHooks.saveSnapshot ? g_rollbackHooks.saveSnapshot({b, kRollbackSnapshotBytes}, sum) : 0;
     if (g_rollbackHooks.saveSnapshot != nullptr && written == 0) {
-        pool.Give(b);
+        glue.buffers.Give(b);
         return false;  // the battle does not fit a saved frame; the kit carries on without it
     }
     *buffer = b;
     *length = int(written);
-    *checksum = sum.Finish(b + written);
-    Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()] = {frame, *checksum};
+    if (sumNow) {
+        *checksum = sum.Finish(b + written);
+        glue.savedChecksums.EnterSummed(frame, *checksum);
+    } else {
+        glue.savedChecksums.EnterUnsummed(frame, b, written);
+    }
     return true;
 }
 
@@ -133,16 +171,19 @@ ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return Glue().state; }
 
 GGPOSessionCallbacks MakeRollbackCallbacks()
 {
-    RollbackBufferPool* pool = &Glue().buffers;
+    ROLLBACK_GLUE_SESSION* glue = &Glue();
     GGPOSessionCallbacks c;
     c.begin_game = [](const char*) { return true; };
-    c.save_game_state = [pool](unsigned char** buffer, int* length, int* checksum, int frame) {
-        return SaveState(*pool, buffer, length, checksum, frame);
+    c.save_game_state = [glue](unsigned char** buffer, int* length, int* checksum, int frame) {
+        return SaveState(*glue, buffer, length, checksum, frame);
     };
     c.load_game_state = LoadState;
     c.after_resimulation = AfterResimulation;
     c.log_game_state = [](char*, unsigned char*, int) { return true; };
-    c.free_buffer = [pool](void* b) { pool->Give(static_cast<uint8_t*>(b)); };
+    c.free_buffer = [glue](void* b) {
+        glue->savedChecksums.Release(static_cast<const uint8_t*>(b));
+        glue->buffers.Give(static_cast<uint8_t*>(b));
+    };
     c.advance_frame = AdvanceFrame;
     c.on_event = [](GGPOEvent* e) { return e == nullptr || OnRollbackEvent(*e); };
     return c;
@@ -276,14 +317,7 @@ uint32_t RollbackConfirmedLogicFrame()
     return confirmed < 0 ? Glue().logicBase : Glue().logicBase + uint32_t(confirmed);
 }
 
-bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)
-{
-    if (frame < 0) return false;
-    const ROLLBACK_SAVED_CHECKSUM& s = Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()];
-    if (s.frame != frame) return false;
-    checksum = s.checksum;
-    return true;
-}
+bool RollbackSavedChecksum(int32_t frame, int32_t& checksum) { return Glue().savedChecksums.Find(frame, checksum); }
 
 size_t RollbackBuffersInUse() { return Glue().buffers.InUse(); }
 size_t RollbackBuffersMade() { return Glue().buffers.Made(); }

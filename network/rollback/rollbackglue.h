@@ -61,7 +61,7 @@ struct ROLLBACK_GLUE_STATE {
 ROLLBACK_GLUE_STATE& GetRollbackGlueState();
 
 // The kit's callback block bound to this glue and to the calling thread's rollback session's
-// buffer pool.
+// buffer pool and saved-frame checksums.
 GGPOSessionCallbacks MakeRollbackCallbacks();
 // Takes over a session made with MakeRollbackCallbacks (a test's sync-test backend, or the
 // peer-to-peer backend of a match): resets the shared state, the peer table for two players.
@@ -95,9 +95,12 @@ constexpr int32_t kMaxConnectionInputDelay = 6;
 // session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
 [[nodiscard]] uint32_t RollbackConfirmedLogicFrame();
 
-// The checksum of the last save of a session frame among the latest 64 saved frames; false when
-// that frame is no longer (or not yet) known. Once the frame is confirmed its last save is final,
-// so both peers of a sound session answer the same for it.
+// The checksum of the last save of a session frame; false when that frame is no longer (or not
+// yet) known. A session that compares checksums (the sync test) has each save summed at once, and
+// the latest 64 saved frames are known; a two-peer session's saves are summed only when asked for
+// here, from the saved bytes, so its frames are known while the session still holds them (the
+// latest 17). Once the frame is confirmed its last save is final, so both peers of a sound session
+// answer the same for it.
 [[nodiscard]] bool RollbackSavedChecksum(int32_t frame, int32_t& checksum);
 // Saved-frame buffers held by the kit right now, and buffers made so far (they are reused).
 [[nodiscard]] size_t RollbackBuffersInUse();
@@ -134,16 +137,35 @@ ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching);
 // side's answers to finish its own wait. True once the wait is over.
 bool StepVersusConnectionWait(int32_t& state);
 
-// The checksum of one saved frame of the session.
-struct ROLLBACK_SAVED_CHECKSUM {
-    int32_t frame = -1;
-    int32_t checksum = 0;
+// The checksums of the latest saved frames of a session by frame (a re-simulated frame's save
+// replaces the predicted one). A save is entered with its checksum when it was summed as it was
+// written, else with its bytes, which are summed the first time its checksum is asked for; once
+// the session hands those bytes back unsummed, the frame is no longer known.
+class SavedFrameChecksums {
+public:
+    void Clear() { entries_.fill({}); }
+    void EnterSummed(int32_t frame, int32_t checksum);
+    void EnterUnsummed(int32_t frame, const uint8_t* bytes, size_t length);
+    // The session no longer holds these bytes.
+    void Release(const uint8_t* bytes);
+    [[nodiscard]] bool Find(int32_t frame, int32_t& checksum);
+
+private:
+    struct ENTRY {
+        int32_t frame = -1;
+        int32_t checksum = 0;
+        // The saved bytes while they are not summed yet.
+        const uint8_t* bytes = nullptr;
+        size_t length = 0;
+    };
+    std::array<ENTRY, 64> entries_{};
 };
 
 // Saved frames go into 1 MiB buffers that are made once and handed back by the kit's free
 // callback, so a running battle allocates nothing per frame. The pool belongs to one rollback
-// session's holder: the callbacks of a session name the pool they take from and give back to, so a
-// session destroyed on another thread still hands its frames back to its own pool.
+// session's holder: the callbacks of a session name the pool they take from and give back to (and
+// the checksums they enter the frames in), so a session destroyed on another thread still hands its
+// frames back to its own pool.
 class RollbackBufferPool {
 public:
     RollbackBufferPool() = default;
@@ -162,15 +184,15 @@ private:
 };
 
 // One match-session context's rollback session: the kit's session, the glue's words, the battle
-// logic frame when the session was taken over, the checksums of the latest saved frames by frame
-// (a re-simulated frame's save replaces the predicted one) and the two connection waits.
+// logic frame when the session was taken over, the checksums of the latest saved frames and the
+// two connection waits.
 struct ROLLBACK_GLUE_SESSION {
     ROLLBACK_GLUE_STATE state;
-    // Before the session, so that the session hands its saved frames back before the pool goes.
+    // Before the session, so that the session hands its saved frames back before these go.
     RollbackBufferPool buffers;
+    SavedFrameChecksums savedChecksums;
     std::unique_ptr<GGPOSession> session;
     uint32_t logicBase = 0;
-    std::array<ROLLBACK_SAVED_CHECKSUM, 64> savedChecksums{};
     ROLLBACK_CONNECTION_WAIT playingWait{false};
     ROLLBACK_CONNECTION_WAIT watchingWait{true};
 };
