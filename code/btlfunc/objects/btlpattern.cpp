@@ -336,7 +336,6 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
 // steps the compiler can see are made in place rather than called one by one.
 __attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
 {
-    CBattleWorld& w = Battle();
     if (o.player.data) o.patternTable = o.player.data;
     o.frameUpdatePasses = 0;
     int outer = 0;
