@@ -65,7 +65,6 @@ void ApplyGaugeRule(PRESSURE_RECORD& r, CHARA_DATA& f, const CHARA_DATA& enemy)
     if (InSpecialState(f)) return;
     KXT_GAUGE& k = KxtGauge(f.side);
     const int32_t a = std::clamp(k.GetFilledSlots(), 1, 6);
-    if (!IsSideKxtGainAllowed(f.side)) return;
     const bool enemySpecial = InSpecialState(enemy);
     int32_t g = r.amount;
     if (g < 0) {
@@ -78,6 +77,9 @@ void ApplyGaugeRule(PRESSURE_RECORD& r, CHARA_DATA& f, const CHARA_DATA& enemy)
     }
     if (enemySpecial) g = Halve(g);
     if (g == 0 || (g > 0 && k.breakState != 0)) return;
+    // Asked last: the test walks every listed object and changes nothing, and most frames have
+    // no gain to make.
+    if (!IsSideKxtGainAllowed(f.side)) return;
     k.AddValue(g, false);
 }
 

@@ -35,8 +35,10 @@ const CJudraData* PatternData(const CHARA_DATA& o)
     return o.patternTable ? o.patternTable : o.player.data;
 }
 
-// A pattern or frame number outside the table goes back to pattern 0 / frame 0.
-void ValidatePosition(CHARA_DATA& o)
+// A pattern or frame number outside the table goes back to pattern 0 / frame 0. Answers the
+// record of the pattern the player stands in then (null without one), which the frame start
+// resolves its frame in rather than looking the pattern up again.
+const CJudraPattern* ValidatePosition(CHARA_DATA& o)
 {
     CJudraAnimPlayer& p = o.player;
     const CJudraData* data = PatternData(o);
@@ -46,10 +48,13 @@ void ValidatePosition(CHARA_DATA& o)
         p.frame = 0;
         p.pendingPattern = -1;
         p.pendingFrame = -1;
-    } else if (p.frame < 0 || p.frame >= pattern->FrameCount()) {
+        return data ? data->Pattern(0) : nullptr;
+    }
+    if (p.frame < 0 || p.frame >= pattern->FrameCount()) {
         p.frame = 0;
         p.pendingFrame = -1;
     }
+    return pattern;
 }
 
 void ApplySpeedOverride(CHARA_DATA& o)
@@ -96,8 +101,13 @@ bool IsMoveAble(const CHARA_DATA& o)
 void ResolveFrame(CHARA_DATA& o)
 {
     const CJudraData* data = PatternData(o);
-    o.currentPattern = data ? data->Pattern(o.player.pattern) : nullptr;
-    o.currentFrame = data ? data->Frame(o.player.pattern, o.player.frame) : nullptr;
+    ResolveFrameIn(o, data ? data->Pattern(o.player.pattern) : nullptr);
+}
+
+void ResolveFrameIn(CHARA_DATA& o, const CJudraPattern* pattern)
+{
+    o.currentPattern = pattern;
+    o.currentFrame = pattern ? pattern->Frame(o.player.frame) : nullptr;
     o.frameExtra = 0;
     o.attackBoxMark = 0;
     o.hurtBoxMark = 0;
@@ -172,8 +182,7 @@ void UpdatePosStateFromFrame(CHARA_DATA& o)
 
 void ApplyFrameStart(CHARA_DATA& o)
 {
-    ValidatePosition(o);
-    ResolveFrame(o);
+    ResolveFrameIn(o, ValidatePosition(o));
     if (o.changeKind != 2) o.changeKind = 1;
     const CJudraFrame* f = o.currentFrame;
     if (f && FramePriorityKind(*f) != 0) SetPrio(o, FramePriorityKind(*f), 0);
@@ -327,7 +336,6 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
 // steps the compiler can see are made in place rather than called one by one.
 __attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
 {
-    CBattleWorld& w = Battle();
     if (o.player.data) o.patternTable = o.player.data;
     o.frameUpdatePasses = 0;
     int outer = 0;

@@ -27,6 +27,8 @@ bool RequestMove(CHARA_DATA& o, const char* name, int priority);
 void TickOverrides(CHARA_DATA& o);
 void ClearOverrides(CHARA_DATA& o, unsigned mask);
 void ResolveFrame(CHARA_DATA& o);
+// The same in `pattern`, the record of the player's current pattern (null without one).
+void ResolveFrameIn(CHARA_DATA& o, const CJudraPattern* pattern);
 void UpdatePosStateFromFrame(CHARA_DATA& o);
 void AfterFrameUpdate(CHARA_DATA& o);
 // Takes the pending move request as the current move (the move start of the script layer).

@@ -138,13 +138,15 @@ ENEMY_CANDIDATES FindEnemyCandidates()
     return found;
 }
 
-CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object, int mode, int32_t limit)
+CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
 {
-    if (!candidates.complete) return FindNearestEnemy(object, mode, limit);
+    if (!candidates.complete) return FindNearestEnemy(object, 0, 0);
     const auto each = [&](auto&& visit) {
         for (int i = 0; i < candidates.count; ++i) visit(*candidates.fighters[size_t(i)]);
     };
-    return NearestOf(each, object, mode, limit);
+    // Asked for every object every frame: the mode and limit are constants here, so the planar
+    // distance and the limit test drop out of the loop.
+    return NearestOf(each, object, 0, 0);
 }
 
 CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance)

@@ -32,8 +32,9 @@ struct ENEMY_CANDIDATES {
     bool complete = true;
 };
 ENEMY_CANDIDATES FindEnemyCandidates();
-// FindNearestEnemy among the candidates.
-CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object, int mode, int32_t limit);
+// FindNearestEnemy(object, 0, 0) among the candidates: the nearest by horizontal distance, with
+// no limit (what an object turns toward every frame).
+CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object);
 CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance);
 // The "GeneralInterrupt" event to the active fighters of a side (every side when side < 0); the
 // script host calls it with the value as its argument.

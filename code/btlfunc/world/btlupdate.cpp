@@ -182,7 +182,7 @@ bool PreUpdateAmong(CHARA_DATA& o, const ENEMY_CANDIDATES* enemies)
 {
     if (IsStoppedNow(o)) return false;
     StepHitStop(o);
-    TurnToward(o, enemies ? NearestEnemyAmong(*enemies, o, 0, 0) : FindNearestEnemy(o, 0, 0));
+    TurnToward(o, enemies ? NearestEnemyAmong(*enemies, o) : FindNearestEnemy(o, 0, 0));
     if (!CanUpdate(o)) return false;
     TickOverrides(o);
     return true;
