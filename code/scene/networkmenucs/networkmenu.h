@@ -81,8 +81,8 @@ void LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason reason);
 void GoToNetworkTopMenu(int32_t reset, int32_t argument);
 void OpenNetworkTopMenu(int32_t argument);
 void OpenNetworkTopMenuAfterReturn();
-void OpenMatchingMode(int32_t kind);
-void OpenPlayerMatch(int32_t kind);
+void OpenMatchingMode(MatchingKind kind);
+void OpenPlayerMatch(PlayerMatchRootChoice rootChoice);
 void ResetNetworkMenu(int32_t kind);
 void InitNetworkMenuState();
 // At the program's end, while the graphics device exists: the replay boards, whose player panels

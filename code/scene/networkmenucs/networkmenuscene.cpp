@@ -155,7 +155,7 @@ void ReleaseNetworkMenuResources(bool keepBoards, int32_t resetKind = 0)
     GetNetworkMenuPopupSet().ClearPanels();
     ResetNetworkMenu(resetKind);
     ReleaseNetworkMenuLoadingScene();
-    GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
+    GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, keepBoards ? 1 : 0);
 }
 
 // The leave's second step: the menu background switcher is stopped, then the illustration switcher
