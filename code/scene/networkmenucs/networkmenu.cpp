@@ -807,10 +807,7 @@ void OpenPlayerMatch(PlayerMatchRootChoice rootChoice)
     m.invitationKind = 0;
 }
 
-// The reset kinds that also reset the ranking mode (a replay playback's kind 2 keeps it).
-constexpr int32_t kLastRankingResetKind = 1;
-
-void ResetNetworkMenu(int32_t kind)
+void ResetNetworkMenu(NetworkMenuReset how)
 {
     CNetworkMenu& m = g_menu;
     if (m.state == OnlineMenuState::kIdle) return;
@@ -822,7 +819,7 @@ void ResetNetworkMenu(int32_t kind)
     m.bgmLoader.Reset();
     GetOnlineConnectFlow().state = 0;
     StopNetworkMenuLoad();
-    if (kind >= 0 && kind <= kLastRankingResetKind) m.ranking.Reset();
+    if (how != NetworkMenuReset::kKeepRanking) m.ranking.Reset();
     SetState(OnlineMenuState::kIdle);
 }
 
