@@ -162,7 +162,7 @@ protected:
         ASSERT_EQ(top.RootEntry(), entry);
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kMatching; }, 120)) << "state " << Menu().state;
-        EXPECT_EQ(Menu().matching.kind, kind);
+        EXPECT_EQ(int32_t(Menu().matching.kind), kind);
         ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120)) << "the matching header";
     }
     // The root menu opens again once the matching has stopped what it started: a search is stopped

@@ -207,7 +207,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadA);
     const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.process.root;
     ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kMatching && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
-    EXPECT_EQ(Menu().matching.kind, 1);
+    EXPECT_EQ(Menu().matching.kind, MatchingKind::kRank);
     // The rank-match header unfolds and stays: the lobby menu's hand-over does not fold it.
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_TRUE(CNetworkMenuHeader::Get().Is(NetworkMenuHeaderKind::kRankMatch, NetworkMenuHeaderStep::kShown))

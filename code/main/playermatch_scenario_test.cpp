@@ -418,7 +418,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     ASSERT_NO_FATAL_FAILURE(ChooseTheExtraMenusTraining());
     CNetworkRoom& room = GetNetworkRoom();
     EXPECT_EQ(room.Flags().inTraining, 1);
-    EXPECT_EQ(room.Flags().trainingKind, 1);
+    EXPECT_EQ(room.Flags().trainingKind, RoomTrainingKind::kFromExtraMenu);
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 1) << "the way back is armed";
     for (int f = 0; f < 30; ++f) Step();
     EXPECT_EQ(room.State(), 19) << "the room goes on";

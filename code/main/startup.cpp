@@ -342,7 +342,7 @@ int32_t ShutdownApplication()
     GetNetworkLayerStatus() = NetworkLayerStatus{};
     DestroyMatchSession();
     ReleaseReplayViewerList();
-    GetNetworkMenuResourceData().Release(0, 0);
+    GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, 0);
     ReleaseProfileTables();
     ReleasePlayerBoardResourceTables();
     ClearNetworkMessageTable();

@@ -25,6 +25,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/roommatchorder.h"
 #include "network/room/roomselectstate.h"
+#include "network/room/roomtrainingkind.h"
 #include "network/room/vscharaselect.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
@@ -196,7 +197,7 @@ struct RoomMatchFlags {
     uint8_t trainingLeave = 0;
     // The training the local member left for: 0 a training while waiting in the room (118), 1 the
     // training asked from the extra menu (119).
-    int32_t trainingKind = 0;
+    RoomTrainingKind trainingKind = RoomTrainingKind::kWhileWaiting;
     // The extra menu's leave: what the room does on the way out.
     std::array<uint8_t, 12> exitParams{};
     uint8_t ownerGrantPending = 0;

@@ -247,7 +247,7 @@ void CRoomFloorCharacter::Reset()
     position.Reset();
     character.ClearAndReset();
     set = 0;
-    motionState = 0;
+    motionState = kNoMotion;
     active = false;
     facing = 0;
     index = -1;
@@ -282,38 +282,38 @@ void CRoomFloorCharacter::PlaceAtPoint(int32_t point)
 
 void CRoomFloorCharacter::Stand()
 {
-    if (motionState == 1) return;
+    if (motionState == kOnFeet) return;
     character.SetMotion(kMotionStand, false);
-    motionState = 1;
+    motionState = kOnFeet;
 }
 
 void CRoomFloorCharacter::Walk()
 {
     character.SetMotion(kMotionWalk, true);
-    motionState = 1;
+    motionState = kOnFeet;
 }
 
 void CRoomFloorCharacter::Motion1()
 {
-    if (motionState == 2) return;
+    if (motionState == kFirstTimedMotion) return;
     countdown = -1;
     character.SetMotion(1, false);
-    motionState = 2;
+    motionState = kFirstTimedMotion;
 }
 
 void CRoomFloorCharacter::Motion2()
 {
-    if (motionState == 3) return;
+    if (motionState == kSecondTimedMotion) return;
     countdown = -1;
     character.SetMotion(2, false);
-    motionState = 3;
+    motionState = kSecondTimedMotion;
 }
 
 void CRoomFloorCharacter::Motion3()
 {
-    if (motionState == 4) return;
+    if (motionState == kReadyMotion) return;
     character.SetMotion(3, false);
-    motionState = 4;
+    motionState = kReadyMotion;
 }
 
 void CRoomFloorCharacter::SetIdle(int32_t newValue)
@@ -321,7 +321,7 @@ void CRoomFloorCharacter::SetIdle(int32_t newValue)
     if (idle == 1 && value == newValue) return;
     value = newValue;
     idle = 1;
-    if (motionState != 1) Walk();
+    if (motionState != kOnFeet) Walk();
 }
 
 void CRoomFloorCharacter::SetActive(int32_t newValue, int32_t newIndex)
@@ -330,7 +330,7 @@ void CRoomFloorCharacter::SetActive(int32_t newValue, int32_t newIndex)
     value = newValue;
     index = newIndex;
     idle = 0;
-    if (motionState == 1) Walk();
+    if (motionState == kOnFeet) Walk();
 }
 
 void CRoomFloorCharacter::StepPosition()
@@ -356,12 +356,12 @@ void CRoomFloorCharacter::Update(const CRoomSideEntries& room)
     character.RefreshPending();
     memberPart.Update(index, room);
     if (set == 1 || set == 2) StepPosition();
-    if (motionState == 2 || motionState == 3) StepCountdown();
+    if (motionState == kFirstTimedMotion || motionState == kSecondTimedMotion) StepCountdown();
 }
 
 void CRoomFloorCharacter::Draw(int32_t layer, const CRoomSideEntries& room)
 {
-    if (motionState == 0 || idle == 1) return;
+    if (motionState == kNoMotion || idle == 1) return;
     character.Draw(int32_t(position.x), int32_t(position.y), facing, layer);
     memberPart.Draw(room, layer + 5);
 }

@@ -104,8 +104,17 @@ class CRoomFloorCharacter {
 public:
     // Motion list indexes.
     enum : int32_t { kMotionStand = 0, kMotionWalk = 4 };
-    // The owner sets motion state 5 to have the figure stand once it stops.
-    static constexpr int32_t kStandOnStop = 5;
+    // The figure's motion states: not shown yet; on its feet (standing or walking); the two timed
+    // motions that end in standing; the ready motion; and the state the owner sets to have the
+    // figure stand once it stops. The fighter requests of the room floor use the same numbers.
+    enum : int32_t {
+        kNoMotion = 0,
+        kOnFeet = 1,
+        kFirstTimedMotion = 2,
+        kSecondTimedMotion = 3,
+        kReadyMotion = 4,
+        kStandOnStop = 5,
+    };
 
     CRoomFloorCharacter() { Reset(); }
 

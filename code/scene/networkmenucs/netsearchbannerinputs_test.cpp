@@ -12,19 +12,20 @@ TEST(NetworkSearchBannerInputs, TheRoomsWaitingTrainingIsARoomWait)
     RoomMatchFlags& flags = GetNetworkRoom().Flags();
     CPlayerMatchStartTrainingWait& training = GetRoomInRoomWindows().training;
     const uint8_t savedFlag = flags.inTraining;
-    const int32_t savedKind = training.kind;
+    using Kind = CPlayerMatchStartTrainingWait::Kind;
+    const Kind savedKind = training.kind;
     struct Case {
         uint8_t inTraining;
-        int32_t kind;
+        Kind kind;
         int32_t label;
     };
-    const Case cases[] = {{1, 0, 2}, {1, 1, -1}, {0, 0, -1}};
+    const Case cases[] = {{1, Kind::kAskFirst, 2}, {1, Kind::kFromExtraMenu, -1}, {0, Kind::kAskFirst, -1}};
     for (const Case& c : cases) {
         flags.inTraining = c.inTraining;
         training.kind = c.kind;
         bool running = false;
         EXPECT_EQ(SearchingBannerLabelKind(CurrentNetworkSearchBannerInputs(), false, &running), c.label)
-            << int(c.inTraining) << "/" << c.kind;
+            << int(c.inTraining) << "/" << int(c.kind);
         if (c.label == 2) EXPECT_TRUE(running) << "a room wait animates";
     }
     flags.inTraining = savedFlag;

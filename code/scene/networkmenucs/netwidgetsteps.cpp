@@ -21,7 +21,7 @@
 namespace {
 
 // The network parts (page dots, talk bubble, owner mark) are cut from the new network icons 0
-// sheet of group 2.
+// sheet of its group.
 void ShareNetworkPartsSheet()
 {
     SetNetworkPartsTexture(GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kNewIcons0));
@@ -32,8 +32,8 @@ void ForgetNetworkPartsSheet()
     SetNetworkPartsTexture(nullptr);
 }
 
-// Group 13: the widgets' shared animation managers are marked set up (a manager set up before is
-// finalised first by its own mark).
+// The widget animation managers group: the widgets' shared animation managers are marked set up (a
+// manager set up before is finalised first by its own mark).
 void MarkWidgetAnimeManagers()
 {
     MarkConfigWindowAnimes();
@@ -48,9 +48,9 @@ void ReleaseWidgetAnimeManagers()
     ReleaseNetworkMyCharacterPanelAnime();
 }
 
-// Group 14: the online and room backgrounds, the header's sets and the replay viewer's background
-// are built from the online menu animation file in slot 1; they point into that file's data, so
-// they are released before the slot is freed.
+// The menu animation group: the online and room backgrounds, the header's sets and the replay
+// viewer's background are built from the online menu animation file in slot 1; they point into that
+// file's data, so they are released before the slot is freed.
 void BuildOnlineMenuSets()
 {
     CPaniData* data = &GetNetworkMenuResourceData().animations[1].data;
@@ -81,9 +81,9 @@ void ReleaseOnlineMenuSets()
     ReleaseRoomResultEffects();
 }
 
-// Groups 15 and 16: the cursor animation data of slot 3 fills the ranking and replay cursors'
-// managers, then the member cursors take the same data. The managers keep the data object, not its
-// file, so the second load of the slot in group 16 leaves them valid.
+// The list and member cursor groups: the cursor animation data of slot 3 fills the ranking and
+// replay cursors' managers, then the member cursors take the same data. The managers keep the data
+// object, not its file, so the second load of the slot by the member cursors leaves them valid.
 CPaniData* CursorAnimationData()
 {
     return &GetNetworkMenuResourceData().animations[3].data;
@@ -106,7 +106,7 @@ void StoreMemberCursorData()
     SetMemberCursorAnimeData(CursorAnimationData());
 }
 
-// Group 17: the searching banner is built from the window animations of slot 4.
+// The window animation group: the searching banner is built from the window animations of slot 4.
 void LoadBannerAnimes()
 {
     LoadSearchingBanner(&GetNetworkMenuResourceData().animations[4].data);
@@ -119,9 +119,10 @@ NetworkSearchBannerInputs BackgroundSearchInputs()
     NetworkSearchBannerInputs in;
     in.searchKind = 1;
     in.searchFlag = IsWaitingBattleRunning();
-    // A room wait: the member plays the waiting training (the room screen's training button, kind
-    // 0) while the room goes on without it.
-    in.roomWait = GetNetworkRoom().Flags().inTraining != 0 && GetRoomInRoomWindows().training.kind == 0;
+    // A room wait: the member plays the waiting training (the room screen's training button) while
+    // the room goes on without it.
+    in.roomWait = GetNetworkRoom().Flags().inTraining != 0 &&
+                  GetRoomInRoomWindows().training.kind == CPlayerMatchStartTrainingWait::Kind::kAskFirst;
     return in;
 }
 
@@ -134,8 +135,9 @@ const char* FixedTextRow(NetworkFixedTextTable table, int32_t row)
     return texts.Table(NetworkTextTableId::PlayerMatch).Text(row);
 }
 
-// Groups 21 and 22: the menu background of the current background character, or of a character
-// chosen anew. The switcher's loader writes a slot, so it ends before the slots are freed.
+// The kept and the new menu background groups: the menu background of the current background
+// character, or of a character chosen anew. The switcher's loader writes a slot, so it ends before
+// the slots are freed.
 void ShowKeptMenuBackground()
 {
     ShowSelectedMenuBackground(true);
@@ -152,7 +154,8 @@ void FreeMenuBackgroundSlots()
     FreeNetworkMenuBackgrounds();
 }
 
-// Group 30: the illustration of the selected character (its loader ends before the slots go).
+// The selected illustration group: the illustration of the selected character (its loader ends
+// before the slots go).
 void ReleaseIllustrations()
 {
     GetNetworkIllustLoadThread().Join();
@@ -184,16 +187,16 @@ void InstallNetworkWidgetResourceSteps()
     if (installed) return;
     installed = true;
     NetworkResourceModuleHooks& hooks = GetNetworkResourceModuleHooks();
-    hooks.groups[2] = {&ShareNetworkPartsSheet, &ForgetNetworkPartsSheet};
-    hooks.groups[13] = {&MarkWidgetAnimeManagers, &ReleaseWidgetAnimeManagers};
-    hooks.groups[14] = {&BuildOnlineMenuSets, &ReleaseOnlineMenuSets};
-    hooks.groups[15] = {&LoadListCursorAnimes, &ReleaseListCursorAnimes};
-    hooks.groups[16] = {&StoreMemberCursorData, &ReleaseMemberCursorAnime};
-    hooks.groups[17] = {&LoadBannerAnimes, &ReleaseSearchingBanner};
-    hooks.groups[21] = {&ShowKeptMenuBackground, &FreeMenuBackgroundSlots};
-    hooks.groups[22] = {&ShowNewMenuBackground, &FreeMenuBackgroundSlots};
-    hooks.groups[23] = {&LoadRandomMenuBackground, &ReleaseRandomMenuBackground};
-    hooks.groups[30] = {&LoadSelectedIllustIntoFreeSlot, &ReleaseIllustrations};
+    hooks.Group(NetworkResourceGroup::NewIconSheet0) = {&ShareNetworkPartsSheet, &ForgetNetworkPartsSheet};
+    hooks.Group(NetworkResourceGroup::WidgetAnimeManagers) = {&MarkWidgetAnimeManagers, &ReleaseWidgetAnimeManagers};
+    hooks.Group(NetworkResourceGroup::MenuAnimation) = {&BuildOnlineMenuSets, &ReleaseOnlineMenuSets};
+    hooks.Group(NetworkResourceGroup::ListCursors) = {&LoadListCursorAnimes, &ReleaseListCursorAnimes};
+    hooks.Group(NetworkResourceGroup::MemberCursors) = {&StoreMemberCursorData, &ReleaseMemberCursorAnime};
+    hooks.Group(NetworkResourceGroup::WindowAnimation) = {&LoadBannerAnimes, &ReleaseSearchingBanner};
+    hooks.Group(NetworkResourceGroup::KeptMenuBackground) = {&ShowKeptMenuBackground, &FreeMenuBackgroundSlots};
+    hooks.Group(NetworkResourceGroup::NewMenuBackground) = {&ShowNewMenuBackground, &FreeMenuBackgroundSlots};
+    hooks.Group(NetworkResourceGroup::RandomMenuBackground) = {&LoadRandomMenuBackground, &ReleaseRandomMenuBackground};
+    hooks.Group(NetworkResourceGroup::SelectedIllustration) = {&LoadSelectedIllustIntoFreeSlot, &ReleaseIllustrations};
     // The scene's partial release keeps the header but not the backgrounds built beside it.
     hooks.sceneRelease.push_back(&ReleaseOnlineBackgrounds);
     hooks.sceneRelease.push_back(&ReleaseRoomResultEffects);

@@ -239,23 +239,6 @@ void EnterRankingState(int32_t group)
     g_menu.loadingDisplayMode = group == kRankingGroup ? 6 : 8;
 }
 
-// The player match's way in, by the top menu's result: 0 room search, 1 room creation, 2 its menu.
-constexpr int32_t kPlayerMatchRoomSearch = 0;
-constexpr int32_t kPlayerMatchRoomCreation = 1;
-constexpr int32_t kPlayerMatchMenu = 2;
-
-void OpenPlayerMatchHeaderOfKind(int32_t kind)
-{
-    CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
-    if (kind == kPlayerMatchRoomSearch) header.OpenPlayerMatchSearch();
-    else if (kind == kPlayerMatchRoomCreation) header.OpenPlayerMatchCreate();
-    else header.OpenPlayerMatchMenu();
-}
-
-// The matching kinds: 0 casual match, 1 rank match.
-constexpr int32_t kCasualMatching = 0;
-constexpr int32_t kRankMatching = 1;
-
 NetworkMenuResult StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
@@ -274,17 +257,19 @@ NetworkMenuResult StepTopMenu()
         if (result == TopMenuResult::kCasualMatch) CNetworkMenuHeader::Get().OpenCasualMatch();
         else CNetworkMenuHeader::Get().OpenRankMatch();
         CNetworkMenuIllustSwitcher::Get().RequestRestart();
-        OpenMatchingMode(result == TopMenuResult::kCasualMatch ? kCasualMatching : kRankMatching);
+        OpenMatchingMode(result == TopMenuResult::kCasualMatch ? MatchingKind::kCasual : MatchingKind::kRank);
         return NetworkMenuResult::kStay;
     case TopMenuResult::kRoomSearch:
     case TopMenuResult::kRoomCreation:
     case TopMenuResult::kPlayerMatchMenu: {
-        const int32_t kind = result == TopMenuResult::kRoomSearch     ? kPlayerMatchRoomSearch
-                             : result == TopMenuResult::kRoomCreation ? kPlayerMatchRoomCreation
-                                                                      : kPlayerMatchMenu;
+        // The player match's root choice by the top menu's result.
+        using Root = PlayerMatchRootChoice;
+        const Root choice = result == TopMenuResult::kRoomSearch     ? Root::kSearch
+                            : result == TopMenuResult::kRoomCreation ? Root::kCreate
+                                                                     : Root::kStorefrontOverlay;
         CNetworkMenuIllustSwitcher::Get().RequestRestart();
-        OpenPlayerMatchHeaderOfKind(kind);
-        OpenPlayerMatch(kind);
+        OpenPlayerMatchHeader(choice);
+        OpenPlayerMatch(choice);
         return NetworkMenuResult::kStay;
     }
     case TopMenuResult::kCharacterSelect:
@@ -765,7 +750,7 @@ void GoToNetworkTopMenu(int32_t reset, int32_t argument)
     if (reset != 0) GetLocalMemberRecord().localEntry.Clear();
     CNetworkMenu& m = g_menu;
     if (m.invitationKind >= kInvitationPlayerMatchFirst && m.invitationKind <= kInvitationPlayerMatchLast) {
-        OpenPlayerMatch(kPlayerMatchMenu);
+        OpenPlayerMatch(PlayerMatchRootChoice::kStorefrontOverlay);
     } else if (m.invitationKind > kInvitationPlayerMatchLast && m.invitationKind <= kInvitationDroppedLast) {
         m.invitationKind = 0;
         OpenNetworkTopMenu(0);
@@ -803,7 +788,7 @@ void OpenNetworkTopMenuAfterReturn()
     SetNowLoadingPriority(kModeLoadingLayer);
 }
 
-void OpenMatchingMode(int32_t kind)
+void OpenMatchingMode(MatchingKind kind)
 {
     CNetworkMenu& m = g_menu;
     SetState(OnlineMenuState::kMatching);
@@ -813,19 +798,16 @@ void OpenMatchingMode(int32_t kind)
     SetNowLoadingPriority(kModeLoadingLayer);
 }
 
-void OpenPlayerMatch(int32_t kind)
+void OpenPlayerMatch(PlayerMatchRootChoice rootChoice)
 {
     CNetworkMenu& m = g_menu;
     SetState(OnlineMenuState::kPlayerMatch);
     // The player match starts the menu music's load itself.
-    m.playerMatch.Open(kind, &m.helpBar, &m.characterPanel);
+    m.playerMatch.Open(rootChoice, &m.helpBar, &m.characterPanel);
     m.invitationKind = 0;
 }
 
-// The reset kinds that also reset the ranking mode (a replay playback's kind 2 keeps it).
-constexpr int32_t kLastRankingResetKind = 1;
-
-void ResetNetworkMenu(int32_t kind)
+void ResetNetworkMenu(NetworkMenuReset how)
 {
     CNetworkMenu& m = g_menu;
     if (m.state == OnlineMenuState::kIdle) return;
@@ -837,7 +819,7 @@ void ResetNetworkMenu(int32_t kind)
     m.bgmLoader.Reset();
     GetOnlineConnectFlow().state = 0;
     StopNetworkMenuLoad();
-    if (kind >= 0 && kind <= kLastRankingResetKind) m.ranking.Reset();
+    if (how != NetworkMenuReset::kKeepRanking) m.ranking.Reset();
     SetState(OnlineMenuState::kIdle);
 }
 

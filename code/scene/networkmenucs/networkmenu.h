@@ -81,9 +81,12 @@ void LeaveNetworkMenuAfterBattle(NetworkMenuLeaveReason reason);
 void GoToNetworkTopMenu(int32_t reset, int32_t argument);
 void OpenNetworkTopMenu(int32_t argument);
 void OpenNetworkTopMenuAfterReturn();
-void OpenMatchingMode(int32_t kind);
-void OpenPlayerMatch(int32_t kind);
-void ResetNetworkMenu(int32_t kind);
+void OpenMatchingMode(MatchingKind kind);
+void OpenPlayerMatch(PlayerMatchRootChoice rootChoice);
+// What a reset of the menu keeps: nothing, or the ranking mode (a replay playback comes back to
+// the list and its replay board).
+enum class NetworkMenuReset : int32_t { kEverything, kKeepRanking };
+void ResetNetworkMenu(NetworkMenuReset how);
 void InitNetworkMenuState();
 // At the program's end, while the graphics device exists: the replay boards, whose player panels
 // keep their off-screen pages after they close.

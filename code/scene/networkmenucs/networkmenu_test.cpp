@@ -74,7 +74,7 @@ protected:
     {
         StopAndResetNetworkMenuLoad();
         // What a load left behind is not seen by the tests that follow.
-        GetNetworkMenuResourceData().Release(0, 0);
+        GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, 0);
         GetNetworkMenu().state = OnlineMenuState::kIdle;
         InitNetworkMenuState();
         GetSaveDataNetwork().Reset();
@@ -332,14 +332,14 @@ TEST_F(NetworkMenuTest, BackFromARoomTrainingTheRoomTakesTheMemberIn)
     GetOnlineMenuReturnRecord().active = 1;
     RoomMatchFlags& flags = GetNetworkRoom().Flags();
     flags.inTraining = 1;
-    flags.trainingKind = 1;
+    flags.trainingKind = RoomTrainingKind::kFromExtraMenu;
     menu.entryKind = NetworkMenuEntry::kAfterTraining;
     EnterNetworkMenuByKind();
     EXPECT_EQ(menu.state, OnlineMenuState::kPlayerMatch);
     EXPECT_EQ(menu.playerMatch.Controller().State(), CPlayerMatchController::kStateInRoom);
     EXPECT_EQ(flags.inTraining, 0) << "the return went to the owner";
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);
-    flags.trainingKind = 0;
+    flags.trainingKind = RoomTrainingKind::kWhileWaiting;
     InitNetworkMenuState();
 }
 
@@ -687,12 +687,15 @@ TEST(NetworkMenuTables, RowsFollowTheFileAndGoWithTheRelease)
     EXPECT_EQ(GetWebApiText(1), nullptr);
 }
 
-TEST(NetworkMenuLoad, TheGroupListLeavesOutOneOfTwentyOneAndTwentyTwo)
+TEST(NetworkMenuLoad, TheGroupListLeavesOutOneOfTheTwoMenuBackgrounds)
 {
-    std::vector<int32_t> skipSet, skipClear;
-    for (int32_t g = 0; g <= 30; ++g) {
-        if (g != 21) skipSet.push_back(g);
-        if (g != 22) skipClear.push_back(g);
+    // Every group in the order of its number, without one of the two menu backgrounds.
+    using G = NetworkResourceGroup;
+    std::vector<G> skipSet, skipClear;
+    for (int32_t number = 0; number <= 30; ++number) {
+        const G g = G(number);
+        if (g != G::KeptMenuBackground) skipSet.push_back(g);
+        if (g != G::NewMenuBackground) skipClear.push_back(g);
     }
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.BuildMenuResourceList(true);

@@ -114,7 +114,8 @@ int CNetworkMenuLoadRecord::CWorker::Run()
 void CNetworkMenuLoadRecord::RunLoad()
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    // The skip flag leaves out group 21 and loads 22 instead: a background chosen anew.
+    // The skip flag leaves out the kept menu background and loads a new one instead: a background
+    // chosen anew.
     data.BuildMenuResourceList(skipFlag_ != 0);
     LoadNetworkMenuResourcesNow(loadMode_);
     ApplySystemVoiceSetting(0);

@@ -97,7 +97,7 @@ void FreshEntryResets(int32_t invitation)
     if (!GetNetwork().IsStarted() && invitation != 0) OnlineMenuControllingPad() = -1;
     GetChatLog().Clear();
     GetNetworkMenuMusicWords().slot = 0;
-    ResetNetworkMenu(0);
+    ResetNetworkMenu(NetworkMenuReset::kEverything);
     StopAndResetNetworkMenuLoad();
     InitNetworkMenuState();
 }
@@ -148,14 +148,14 @@ void Enter()
 }
 
 // Releases the menu's resources; the player boards are kept with keepBoards. A replay playback
-// stops the menu with reset kind 2, which keeps the ranking mode where it was left, so that the
-// list and its replay board come back after the replay.
-void ReleaseNetworkMenuResources(bool keepBoards, int32_t resetKind = 0)
+// stops the menu keeping the ranking mode where it was left, so that the list and its replay
+// board come back after the replay.
+void ReleaseNetworkMenuResources(bool keepBoards, NetworkMenuReset reset = NetworkMenuReset::kEverything)
 {
     GetNetworkMenuPopupSet().ClearPanels();
-    ResetNetworkMenu(resetKind);
+    ResetNetworkMenu(reset);
     ReleaseNetworkMenuLoadingScene();
-    GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
+    GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, keepBoards ? 1 : 0);
 }
 
 // The leave's second step: the menu background switcher is stopped, then the illustration switcher
@@ -209,7 +209,7 @@ int32_t Leave()
     case NetworkMenuResult::kStay: return 0;
     case NetworkMenuResult::kToBattle:
     case NetworkMenuResult::kToTraining: ReleaseNetworkMenuResources(false); return 0;
-    case NetworkMenuResult::kToReplay: ReleaseNetworkMenuResources(false, 2); return 0;
+    case NetworkMenuResult::kToReplay: ReleaseNetworkMenuResources(false, NetworkMenuReset::kKeepRanking); return 0;
     case NetworkMenuResult::kToRoomResumed:
     case NetworkMenuResult::kToRoomRestarted:
         ReleaseNetworkMenuResources(true);

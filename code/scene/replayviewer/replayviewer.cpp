@@ -85,7 +85,12 @@ int32_t ReplayViewerLoadThread()
 }
 
 // The online menu resource groups the viewer draws with, in load order.
-constexpr int32_t kViewerResourceGroups[] = {2, 3, 5, 9, 19, 13, 14, 15, 24, 25, 23, 18};
+using ViewerGroup = NetworkResourceGroup;
+constexpr ViewerGroup kViewerResourceGroups[] = {
+    ViewerGroup::NewIconSheet0,       ViewerGroup::NewIconSheet1, ViewerGroup::NewIconSheet3, ViewerGroup::StageSamples,
+    ViewerGroup::Texts,               ViewerGroup::WidgetAnimeManagers, ViewerGroup::MenuAnimation,
+    ViewerGroup::ListCursors,         ViewerGroup::Avatars,       ViewerGroup::DotFaces,
+    ViewerGroup::RandomMenuBackground, ViewerGroup::PlayerBoards};
 
 // The information dialog reads every pad, as the list does.
 ReplayInfoDialogInput ReadInfoDialogInput()
@@ -124,8 +129,8 @@ CReplayViewerList::CReplayViewerList(bool embeddedForm) : embedded(embeddedForm)
 {
     dialog.Setup(4, 0);
     dialog.layer = dialog.secondLayer = kDialogLayer;
-    // The standalone viewer sets up the card cache its loader fills (group 18); embedded in the
-    // online menus it uses theirs.
+    // The standalone viewer sets up the card cache its loader fills (the player boards group);
+    // embedded in the online menus it uses theirs.
     if (!embedded) {
         ResetNetworkPlayerBoardCache();
         InitNetworkPlayerBoardSlots();
@@ -163,7 +168,7 @@ void CReplayViewerList::Release()
     // The avatars borrow the online menu's avatar graphics: they let go before those are released.
     for (CNetworkAvatar& avatar : infoAvatars) avatar.Release();
     // Only the viewer's groups go: the list is the one its loader walked (none when embedded).
-    if (!embedded) GetNetworkMenuResourceData().Release(3, 0);
+    if (!embedded) GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kListedGroups, 0);
     textPresent.fill(false);
     dialog.Reset();
     if (playChosen == 0) FreeReplayRecordBuffer();

@@ -27,6 +27,7 @@ struct ExtraMenuSlot {
 constexpr ExtraMenuSlot kMenuSlots[kExtraMenuSlots] = {
     {0, 0}, {1, 0}, {10, 12}, {6, 5}, {7, 6}, {5, 1}, {2, 2}, {8, 7}, {9, 8}, {11, 13}, {3, 10}, {4, 4},
 };
+constexpr int32_t kMenuSlotMembers = 0, kMenuSlotProfiles = 1;
 constexpr int32_t kMenuSlotTraining = 2, kMenuSlotSettingWindow = 3, kMenuSlotSettingChange = 4, kMenuSlotInvite = 5;
 constexpr int32_t kMenuSlotKick = 6, kMenuSlotMusic = 7, kMenuSlotPad = 8, kMenuSlotKeyboard = 9, kMenuSlotLeaveSeats = 10;
 constexpr int32_t kMenuSlotLeaveRoom = 11;
@@ -331,16 +332,12 @@ void CPlayerMatchExtraMenu::Choose(int32_t slot, CNetworkRoom& room, CPlayerMatc
     PlayDecideSe();
     const int32_t subLayer = window_.layer + kMenuSettingLayerOffset;
     switch (slot) {
-    case 0: memberList_.Open(CPlayerMatchMemberList::kModeView); break;
-    case 1: memberList_.Open(CPlayerMatchMemberList::kModeProfile); break;
+    case kMenuSlotMembers: memberList_.Open(CPlayerMatchMemberList::kModeView); break;
+    case kMenuSlotProfiles: memberList_.Open(CPlayerMatchMemberList::kModeProfile); break;
     case kMenuSlotTraining:
         room.Flags().trainingRequested = 1;
-        training.state = 0;
-        training.kind = 1;
+        training.Start(CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu);
         training.layer = kMenuTrainingLayer;
-        training.active = 1;
-        training.acknowledged = training.cancel = 0;
-        training.state = CPlayerMatchStartTrainingWait::kBegin;
         SetNowLoadingMessage(kMenuTrainingLayer);
         closingForTraining_ = 1;
         closeRequest_ = kCloseChosen;

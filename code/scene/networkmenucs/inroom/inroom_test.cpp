@@ -111,7 +111,7 @@ TEST_F(InRoom, TrainingIsGreyOutsideRoomState19AndStartsTheWaitInside)
     Room().SetState(kRoomStateInRoom);
     menu.Choose(2, Room(), training);
     EXPECT_EQ(training.state, CPlayerMatchStartTrainingWait::kBegin);
-    EXPECT_EQ(training.kind, 1);
+    EXPECT_EQ(training.kind, CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu);
     EXPECT_EQ(Room().Flags().trainingRequested, 1);
     EXPECT_TRUE(menu.ClosingForTraining());
     EXPECT_EQ(menu.GetResult(), 10);
@@ -313,7 +313,7 @@ TEST_F(InRoom, TheOwnersTrainingRequestGoesThroughItsOwnQueueAndIsAcknowledgedTh
     Enter(0, {1, 2, 0, -1, -1, -1, -1, -1, -1});
     (void)TakeOwnQueue();
     CPlayerMatchStartTrainingWait wait;
-    wait.Start(2);
+    wait.Start(CPlayerMatchStartTrainingWait::Kind::kWithoutQuestion);
     EXPECT_TRUE(wait.Update(Room()));
     EXPECT_EQ(wait.state, CPlayerMatchStartTrainingWait::kSending);
     // The seat request went to the owner's own queue; its answer clears the pending flag.
@@ -332,7 +332,7 @@ TEST_F(InRoom, AMembersTrainingItemSends119AndASecondStartWaitsForTheFirst)
 {
     Enter(2);
     CPlayerMatchStartTrainingWait wait;
-    wait.Start(1);
+    wait.Start(CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu);
     (void)wait.Update(Room());
     Room().Flags().pendingReadyRequest = 0;
     (void)wait.Update(Room());
@@ -341,7 +341,7 @@ TEST_F(InRoom, AMembersTrainingItemSends119AndASecondStartWaitsForTheFirst)
     EXPECT_EQ(sent, (Codes{5, 119}));
     // A new start while the first request is still out stays at its beginning.
     CPlayerMatchStartTrainingWait second;
-    second.Start(2);
+    second.Start(CPlayerMatchStartTrainingWait::Kind::kWithoutQuestion);
     (void)second.Update(Room());
     EXPECT_EQ(second.state, CPlayerMatchStartTrainingWait::kBegin);
     RoomLoopback::Deliver(0, RoomTestMessage(120));
@@ -357,7 +357,7 @@ TEST_F(InRoom, AnAcknowledgedTrainingAndItsReturnToTheRoom)
 {
     Enter(2);
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
-    w.training.Start(1);
+    w.training.Start(CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu);
     for (int32_t f = 0; f < 3; ++f) {
         StepRoomInRoomWindows(Room());
         Room().Flags().pendingReadyRequest = 0;
@@ -368,7 +368,7 @@ TEST_F(InRoom, AnAcknowledgedTrainingAndItsReturnToTheRoom)
     StepRoomInRoomWindows(Room());
     RoomMatchFlags& flags = Room().Flags();
     ASSERT_EQ(flags.inTraining, 1);
-    EXPECT_EQ(flags.trainingKind, 1);
+    EXPECT_EQ(flags.trainingKind, RoomTrainingKind::kFromExtraMenu);
     EXPECT_EQ(Room().ViewFlags()[0], 0) << "the training's view";
     (void)RoomLoopback::TakeSent(0);
 
@@ -398,7 +398,7 @@ TEST_F(InRoom, AReadyFighterEndsTheWaitWithoutSending)
     (void)Room().Order().SetPlayerReady(0, true);
     (void)Room().Order().SetPlayerReady(1, true);
     CPlayerMatchStartTrainingWait wait;
-    wait.Start(1);
+    wait.Start(CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu);
     (void)wait.Update(Room());
     Room().Flags().pendingReadyRequest = 0;
     (void)RoomLoopback::TakeSent(0);
@@ -898,7 +898,7 @@ TEST_F(FighterEntry, ADeclineShowsTheClosingNoticeOnlyAfterTheSeatAnswerAndForAt
     Enter(1);
     (void)entry.Update(Room(), false);
     entry.StartMatchup(Room());
-    EXPECT_EQ(GetMatchingDialog().kind, 1);
+    EXPECT_EQ(GetMatchingDialog().kind, MatchingDialogKind::kPlayerMatch);
     (void)TakeSeatRequests();
     Answer(CNetworkMatchingDialog::kResultSecond);
     (void)entry.Update(Room(), false);

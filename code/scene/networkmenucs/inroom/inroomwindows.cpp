@@ -213,7 +213,7 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
         CPadState pad;
         ReadMenuPad(pad);
         if ((pad.Button(kWinTrainingButton) & kPadButtonPressed) != 0) {
-            w.training.Start(0);
+            w.training.Start(CPlayerMatchStartTrainingWait::Kind::kAskFirst);
             PlayDecideSe();
         }
     }
@@ -225,8 +225,10 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
         const bool readyPlayer = order.PlayerSlot(room.LocalIndex()) >= 0 && order.SlotReady(0) && order.SlotReady(1);
         if (!readyPlayer && acknowledged) {
             flags.inTraining = 1;
-            // The extra menu's training (119) is kind 1; the room screen's own (118) kind 0.
-            flags.trainingKind = w.training.kind == 1 ? 1 : 0;
+            // The extra menu's training (119), else the room screen's own (118).
+            flags.trainingKind = w.training.kind == CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu
+                                     ? RoomTrainingKind::kFromExtraMenu
+                                     : RoomTrainingKind::kWhileWaiting;
             room.SetTrainingViewFlags();
             room.SendToRoomHost(0);
         }

@@ -13,7 +13,7 @@ constexpr uint8_t kWaitSeatNone = 0;
 
 }
 
-void CPlayerMatchStartTrainingWait::Start(int32_t startKind)
+void CPlayerMatchStartTrainingWait::Start(Kind startKind)
 {
     state = kIdle;
     kind = startKind;
@@ -61,7 +61,7 @@ void CPlayerMatchStartTrainingWait::StepBegin(CNetworkRoom& room)
     UpdateSharedNowLoading();
     // An earlier request that the room has not finished with holds the new one back.
     if (room.Flags().awayRequestSent) return;
-    if (kind == 1 || kind == 2) {
+    if (kind == Kind::kFromExtraMenu || kind == Kind::kWithoutQuestion) {
         ClaimNoSeat(room);
         return;
     }
@@ -98,8 +98,8 @@ void CPlayerMatchStartTrainingWait::StepSending(CNetworkRoom& room)
     }
     if (room.Flags().pendingReadyRequest) return;
     room.Flags().awayAnswered = 0;
-    if (kind == 0 || kind == 2) room.SendToOwner(118);
-    if (kind == 1) room.SendToOwner(119);
+    if (kind == Kind::kAskFirst || kind == Kind::kWithoutQuestion) room.SendToOwner(118);
+    if (kind == Kind::kFromExtraMenu) room.SendToOwner(119);
     room.Flags().awayRequestSent = 1;
     state = kWaitingOwner;
 }

@@ -1,6 +1,6 @@
 // The wait before a room member leaves the room screen for training: the owner has to know first,
 // so that the member is marked busy and is not put into a fighter seat. The wait may ask the member
-// (kind 0), gives up its seat claim, tells the owner (118, or 119 for the extra menu's training
+// first, gives up its seat claim, tells the owner (118, or 119 for the extra menu's training
 // item) and waits for the owner's acknowledgement (120), showing the now-loading display meanwhile.
 #pragma once
 
@@ -16,14 +16,16 @@ public:
 
     virtual ~CPlayerMatchStartTrainingWait() = default;
 
-    // Kinds: 0 asks first and then sends 118, 1 sends 119 at once, 2 sends 118 at once.
-    void Start(int32_t kind);
+    // The room screen's training asks first and then sends 118; the extra menu's training sends
+    // 119 at once; a waiting training without the question sends 118 at once.
+    enum class Kind : int32_t { kAskFirst = 0, kFromExtraMenu = 1, kWithoutQuestion = 2 };
+    void Start(Kind startKind);
     // One step over the room; false once finished (or never started).
     bool Update(CNetworkRoom& room);
     void Draw() const;
 
     int32_t state = kIdle;
-    int32_t kind = 0;
+    Kind kind = Kind::kAskFirst;
     int32_t layer = 0;
     uint8_t active = 0;
     // Set when the owner's acknowledgement arrived.

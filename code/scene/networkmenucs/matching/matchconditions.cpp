@@ -23,7 +23,7 @@ MatchSearchRange WidenedClassRange(int32_t ownClass, int32_t lower, int32_t uppe
     return {lower < ownClass ? lower : ownClass, upper > ownClass ? upper : ownClass};
 }
 
-void ExportMatchConditions(int32_t kind, const MatchConditionValues& values)
+void ExportMatchConditions(MatchingKind kind, const MatchConditionValues& values)
 {
     const CNetworkPlayerProfile& profile = GetLocalProfile();
     const int32_t ownClass = OwnClassValue(profile);
@@ -33,7 +33,7 @@ void ExportMatchConditions(int32_t kind, const MatchConditionValues& values)
     CNpAccountId lastOpponent;
     profile.GetLastOpponentId(&lastOpponent);
     CRankMatchSearchSettings& search = GetRankMatchSearchSettings();
-    search.Set(kind == 1 ? 1 : 0, uint8_t(values.Item(1) != 0 ? 1 : 0), profile.regionCode,
+    search.Set(kind == MatchingKind::kRank ? 1 : 0, uint8_t(values.Item(1) != 0 ? 1 : 0), profile.regionCode,
                ConnectionConditionIndex(values.Item(4)), int32_t(profile.stored.versusStats[chara].rating), 0, ownClass, values.Item(2), values.Item(3), values.Item(6), values.Item(8), values.Item(7),
                values.Item(5) != 0 ? 1 : 0, 0, lastOpponent, search.dataVersion);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/matching/matchingkind.h"
+
 class CNetworkPlayerProfile;
 
 // The condition menu's eight chosen values, items 1-8 in menu order: 1 a flag, 2 the lowest
@@ -31,4 +33,4 @@ struct MatchSearchRange {
 
 // Writes the rank-match search settings from the chosen values, the match kind (0 or 1) and the
 // local profile, before a search, a session creation or a waiting battle.
-void ExportMatchConditions(int32_t kind, const MatchConditionValues& values);
+void ExportMatchConditions(MatchingKind kind, const MatchConditionValues& values);

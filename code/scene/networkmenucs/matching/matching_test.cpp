@@ -168,7 +168,7 @@ TEST_F(MatchingTest, ExportedConditions)
     values.items[1] = 6;
     values.items[2] = 9;
     values.items[3] = 1;
-    ExportMatchConditions(1, values);
+    ExportMatchConditions(MatchingKind::kRank, values);
     const CRankMatchSearchSettings& search = GetRankMatchSearchSettings();
     EXPECT_EQ(search.ownRank, 5);
     EXPECT_EQ(search.rankLower, 5);
@@ -199,7 +199,7 @@ TEST_F(MatchingTest, JoinFailuresByKind)
     const int32_t dialogs[][4] = {{1, 0, 0, 186}, {1, 0, 1, 18}, {3, -995, 0, 187}, {3, -995, 1, 24},
                                   {3, -993, 0, 20}, {3, 0, 1, 18}, {4, 0, 0, 191},  {6, 0, 0, 103},
                                   {7, 0, 0, 104},   {8, 0, 0, 68},  {9, 0, 0, 25}};
-    for (const auto& d : dialogs) EXPECT_EQ(EndDialogNumber(d[0], d[1], d[2]), d[3]) << d[0] << " " << d[1];
+    for (const auto& d : dialogs) EXPECT_EQ(EndDialogNumber(d[0], d[1], MatchingKind(d[2])), d[3]) << d[0] << " " << d[1];
 
     int32_t roomStatus = 1;
     EXPECT_EQ(SearchAnswerFor(-997, 1, false, roomStatus), 1004);
@@ -218,7 +218,7 @@ TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
     CNetworkMatchingProcess process;
     process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
-    process.kind = 0;
+    process.kind = MatchingKind::kCasual;
     process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     GetMatchSession().state = kMatchFailed;
@@ -236,7 +236,7 @@ TEST_F(MatchingTest, NoOpponentDuringAWaitingBattleEndsWithoutADialog)
     CNetworkMatchingProcess process;
     process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
-    process.kind = 1;
+    process.kind = MatchingKind::kRank;
     process.mode = CNetworkMatchingProcess::kModeWaitingBattle;
     process.state = MatchingState::kJoinStep;
     process.joinState = 1;
@@ -337,7 +337,7 @@ TEST_F(MatchingTest, AProblemWhileTheRoomListShowsEndsOnceTheListHasClosed)
     mode.Reset();
     mode.state = CNetworkMatchingMode::kRunning;
     CNetworkMatchingProcess& process = mode.process;
-    process.kind = 0;
+    process.kind = MatchingKind::kCasual;
     process.mode = CNetworkMatchingProcess::kModeRoomList;
     process.state = MatchingState::kJoinStep;
     process.roomProcess.state = CNetworkRoomSearchProcess::kListShown;
@@ -396,7 +396,7 @@ TEST_F(MatchingTest, AConnectedSearchFadesTheSearchingNoticeOutBeforeTheMatchSta
     CNetworkMatchingProcess process;
     process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
-    process.kind = 1;
+    process.kind = MatchingKind::kRank;
     process.mode = CNetworkMatchingProcess::kModeAuto;
     process.state = MatchingState::kJoinStep;
     process.joinState = 1;
@@ -440,7 +440,7 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     CNetworkMatchingProcess process;
     process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
-    process.kind = 1;
+    process.kind = MatchingKind::kRank;
     process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     process.Update();

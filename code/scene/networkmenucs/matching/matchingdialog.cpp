@@ -62,7 +62,7 @@ uint32_t WithAlpha(uint32_t colour, int32_t alpha)
 
 std::ostream& operator<<(std::ostream& out, MatchingDialogState state) { return out << int32_t(state); }
 
-void CNetworkMatchingChoiceWindow::Open(int32_t dialogKind)
+void CNetworkMatchingChoiceWindow::Open(MatchingDialogKind dialogKind)
 {
     Reset();
     kind = dialogKind;
@@ -117,7 +117,7 @@ bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
         } else if (pad.IsCancelPressed()) {
             PlayCancelSe();
             pending = kCancel;
-            if (kind == 1) {
+            if (kind == MatchingDialogKind::kPlayerMatch) {
                 published = pending;
                 state = kWaiting;
             } else {
@@ -222,7 +222,7 @@ void CNetworkMatchingDialog::Reset()
 void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue, const std::array<CNetworkMatchingSide, 2>& pairing)
 {
     Reset();
-    kind = 0;
+    kind = MatchingDialogKind::kRankMatch;
     status[4] = bannerValue;
     for (int32_t side = 0; side < 2; ++side) {
         sides[side] = pairing[size_t(side)];
@@ -237,7 +237,7 @@ void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue, const std::a
 void CNetworkMatchingDialog::StartForPlayerMatch(int32_t members)
 {
     Reset();
-    kind = 1;
+    kind = MatchingDialogKind::kPlayerMatch;
     roomMembers = members;
     state = kStarting;
 }
@@ -317,7 +317,8 @@ void CNetworkMatchingDialog::Update()
             return;
         }
         if (choice.published == CNetworkMatchingChoiceWindow::kSecond) pending = kResultSecond;
-        else if (choice.published == CNetworkMatchingChoiceWindow::kCancel) pending = kind == 0 ? kResultSecond : kResultCancel;
+        else if (choice.published == CNetworkMatchingChoiceWindow::kCancel)
+            pending = kind == MatchingDialogKind::kRankMatch ? kResultSecond : kResultCancel;
         else return;
         panel.closeRequest = 1;
         choice.closeRequest = 1;
@@ -459,7 +460,7 @@ void CNetworkMatchingDialog::DrawChoice(int32_t layer)
     const CNetworkTextTable& table = GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch);
     const uint32_t second = IsSecondChoiceEnabled() ? kWhite : kGreyChoice;
     DrawFontTextCentred(kChoiceX, kFirstChoiceY, table.Text(kFirstChoiceRow), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
-    DrawFontTextCentred(kChoiceX, kSecondChoiceY, table.Text(kSecondChoiceRows[kind == 1 ? 1 : 0]), nullptr, second,
+    DrawFontTextCentred(kChoiceX, kSecondChoiceY, table.Text(kSecondChoiceRows[kind == MatchingDialogKind::kPlayerMatch ? 1 : 0]), nullptr, second,
                         layer + 1, 0, 100, 100, -1);
     // The cursor: a bar behind the current line.
     const int32_t cursorY = choice.cursor == 0 ? kFirstChoiceY : kSecondChoiceY;

@@ -27,6 +27,8 @@ enum class MatchingChoiceState : int32_t {
     kClosed = 6,
 };
 enum class MatchingChoice : int32_t { kNone = 1, kFirst = 2, kSecond = 3, kCancel = 4 };
+// The matching dialog's kind: the pairing of a rank match, or the members of a player match.
+enum class MatchingDialogKind : int32_t { kRankMatch = 0, kPlayerMatch = 1 };
 
 // The two-choice window: opens over 7 frames, takes input, publishes the decision and closes.
 class CNetworkMatchingChoiceWindow {
@@ -38,13 +40,13 @@ public:
     static constexpr int32_t kDimMax = 189;
 
     void Reset() { *this = CNetworkMatchingChoiceWindow{}; }
-    void Open(int32_t dialogKind);
+    void Open(MatchingDialogKind dialogKind);
     // One frame; true while busy (opening, deciding, closing).
     bool Update(bool secondChoiceEnabled);
     [[nodiscard]] bool IsBusy() const { return state == kOpening || state == kInput || state == kDecided || state == kClosing; }
 
     MatchingChoiceState state = kIdle;
-    int32_t kind = 0;
+    MatchingDialogKind kind = MatchingDialogKind::kRankMatch;
     MatchingChoice published = kNone;
     MatchingChoice pending = kNone;
     uint8_t closeAfterDecision = 0;
@@ -135,7 +137,7 @@ struct CNetworkMatchingDialogWords {
     using enum MatchingDialogResult;
 
     MatchingDialogState state = kIdle;
-    int32_t kind = 0;
+    MatchingDialogKind kind = MatchingDialogKind::kRankMatch;
     MatchingDialogResult result = kResultNone;
     MatchingDialogResult pending = kResultNone;
     int32_t centreX = 640;
@@ -175,7 +177,10 @@ public:
     void StartForPlayerMatch(int32_t members);
     // The second choice is open in a rank match, and in a player match only with at least three
     // room members (someone else can take the place).
-    [[nodiscard]] bool IsSecondChoiceEnabled() const { return kind == 0 || roomMembers >= 3; }
+    [[nodiscard]] bool IsSecondChoiceEnabled() const
+    {
+        return kind == MatchingDialogKind::kRankMatch || roomMembers >= 3;
+    }
     void Update();
     // Only while waiting after the first choice: back to the choice.
     void ReturnToChoice();

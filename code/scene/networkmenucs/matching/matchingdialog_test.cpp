@@ -260,7 +260,7 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
     CNetworkMatchingProcess process;
     process.LendMenuParts(OnlineMenuMatchingParts());
     process.Reset();
-    process.kind = 1;
+    process.kind = MatchingKind::kRank;
     process.state = MatchingState::kJoinStep;
     process.joinState = 1;
     process.Update();

@@ -237,13 +237,13 @@ protected:
         mode.Reset();
         ConfigMenuTest::TearDown();
     }
-    // Runs the mode until the setting menu takes input; the rank match (kind 1) first takes
-    // the root menu's entry `rootEntry`.
-    void OpenToTheSettingMenu(int32_t kind, int32_t rootEntry = 0)
+    // Runs the mode until the setting menu takes input; the rank match first takes the root
+    // menu's entry `rootEntry`.
+    void OpenToTheSettingMenu(MatchingKind kind, int32_t rootEntry = 0)
     {
         mode.Reset();
         mode.Open(kind);
-        if (kind == 1) {
+        if (kind == MatchingKind::kRank) {
             ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
             for (int32_t i = 0; i < rootEntry; ++i) Press(host::kPadDown);
             Press(host::kPadA);
@@ -277,7 +277,7 @@ protected:
 TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
 {
     // Entry 2 (the room list) greys entries 1 and 3 while the setting menu is in front.
-    ASSERT_NO_FATAL_FAILURE(OpenToTheSettingMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenToTheSettingMenu(MatchingKind::kRank, 1));
     EXPECT_EQ(mode.process.conditionStep.holder.chosenItem, 1);
     EXPECT_EQ(Root().locked[0] + Root().locked[1] * 2 + Root().locked[2] * 4, 1 + 4);
     // A cancel in the setting menu stores its set and brings the root menu's input back with
@@ -310,7 +310,7 @@ TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
 
 TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)
 {
-    OpenToTheSettingMenu(0);
+    OpenToTheSettingMenu(MatchingKind::kCasual);
     Run(host::kPadB);
     for (int i = 0; i < 60 && mode.Update(); ++i) Run(0);
     EXPECT_EQ(mode.state, CNetworkMatchingMode::kFinished);
@@ -320,7 +320,7 @@ TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)
 
 TEST_F(MatchingModeTest, ASearchWithoutTheServiceEndsInItsEndDialog)
 {
-    OpenToTheSettingMenu(0);
+    OpenToTheSettingMenu(MatchingKind::kCasual);
     Run(host::kPadStart);
     for (int i = 0; i < 600 && mode.process.state != MatchingState::kEndDialog; ++i) Run(0);
     ASSERT_EQ(mode.process.state, MatchingState::kEndDialog);

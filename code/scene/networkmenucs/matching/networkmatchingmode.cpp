@@ -65,7 +65,7 @@ MatchingMenuParts OnlineMenuMatchingParts()
     return {&menu.helpBar, &menu.characterPanel, &menu.bgmLoader, &GetNetworkMenuLoadingScene(), &GetMatchingDialog()};
 }
 
-void CNetworkMatchingMode::Open(int32_t matchKind)
+void CNetworkMatchingMode::Open(MatchingKind matchKind)
 {
     kind = matchKind;
     result = kMatchRunning;

@@ -32,8 +32,8 @@ public:
         kSecondLoss = 10,
     };
 
-    // Starts the matching of a kind (0 or 1) with the online menu's help bar and panel.
-    void Open(int32_t matchKind);
+    // Starts the matching of a kind with the online menu's help bar and panel.
+    void Open(MatchingKind matchKind);
     // One frame; true while running, false once finished.
     bool Update();
     void Draw();
@@ -46,7 +46,7 @@ public:
     // for none.
     [[nodiscard]] static Result ProblemCodeFor(int32_t problemKind);
 
-    int32_t kind = 0;
+    MatchingKind kind = MatchingKind::kCasual;
     int32_t state = kIdle;
     Result result = kNoResult;
     Result pendingResult = kNoResult;

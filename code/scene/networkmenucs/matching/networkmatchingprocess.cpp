@@ -82,19 +82,19 @@ int32_t SearchAnswerFor(int32_t error, int32_t foundKind, bool roomListTakes, in
     return 1005;
 }
 
-int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, int32_t kind)
+int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, MatchingKind kind)
 {
     using P = CNetworkMatchingProcess;
     switch (endReason) {
-    case P::kEndSettingMenu: case P::kEndSessionSequence: case P::kEndJoinFailed: return kind == 1 ? 18 : 186;
+    case P::kEndSettingMenu: case P::kEndSessionSequence: case P::kEndJoinFailed: return kind == MatchingKind::kRank ? 18 : 186;
     case P::kEndJoinRefused:
         switch (joinReason) {
-        case -995: return kind == 1 ? 24 : 187;
+        case -995: return kind == MatchingKind::kRank ? 24 : 187;
         case -994: return 19;
         case -993: return 20;
         case -992: return 21;
         case -991: return 22;
-        default: return kind == 1 ? 18 : 186;
+        default: return kind == MatchingKind::kRank ? 18 : 186;
         }
     case P::kEndConnectionError: return 191;
     case P::kEndRoomSession: return 103;
@@ -108,7 +108,7 @@ void CNetworkMatchingProcess::Reset()
 {
     state = MatchingState::kIdle;
     frameCounter = 0;
-    kind = -1;
+    kind = MatchingKind::kNone;
     exitRequest = 0;
     helpBar = nullptr;
     panel = nullptr;
@@ -123,7 +123,7 @@ void CNetworkMatchingProcess::Reset()
     opponentAccount = 0;
 }
 
-void CNetworkMatchingProcess::Open(int32_t matchKind, const MatchingMenuParts& parts)
+void CNetworkMatchingProcess::Open(MatchingKind matchKind, const MatchingMenuParts& parts)
 {
     kind = matchKind;
     LendMenuParts(parts);
@@ -228,7 +228,7 @@ void CNetworkMatchingProcess::SetMatchKind()
 {
     MatchSession& s = GetMatchSession();
     s.onlineMode = 1;
-    s.matchKind = kind == 1 ? 1 : 2;
+    s.matchKind = kind == MatchingKind::kRank ? 1 : 2;
     OnlineModeWord() = kOnlineModeRankMatch;
 }
 
@@ -244,7 +244,7 @@ void CNetworkMatchingProcess::SetupConfigMenu()
 {
     state = MatchingState::kSettingMenu;
     conditionStep.Reset();
-    conditionStep.Enter(kind != 0 ? 1 : 0);
+    conditionStep.Enter(kind != MatchingKind::kCasual ? 1 : 0);
 }
 
 void CNetworkMatchingProcess::UpdateConfigMenu()

@@ -9,6 +9,7 @@
 #include <iosfwd>
 
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
+#include "code/scene/networkmenucs/matching/matchingkind.h"
 #include "code/scene/networkmenucs/matching/networkerrorsequence.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 
@@ -38,7 +39,7 @@ enum : int32_t {
     kJoinReasonNoMatchWhileWaiting = -991,
 };
 
-// The join state and reason the match layer's failure kind leads to (Part of the join step):
+// The join state and reason the match layer's failure kind leads to in the join step:
 // `waiting` says whether a waiting battle runs.
 struct JoinFailure {
     int32_t joinState = 0;
@@ -49,8 +50,8 @@ struct JoinFailure {
 // The search answer written for the match layer from a finished search: 1000 sessions found, 1001
 // none, 1003 the room list takes them, 1004 connection error, 1005 other error or result.
 [[nodiscard]] int32_t SearchAnswerFor(int32_t error, int32_t foundKind, bool roomListTakes, int32_t& roomStatus);
-// The end dialog for an end reason, a join reason and the match kind (0 or 1).
-[[nodiscard]] int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, int32_t kind);
+// The end dialog for an end reason, a join reason and the matching's kind.
+[[nodiscard]] int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, MatchingKind kind);
 
 // The states of one matching. The values are the matching's screen numbers, which the match
 // notice of a waiting battle reads.
@@ -124,7 +125,7 @@ public:
     void Reset();
     // Lends the menu's parts (Open does); they stay lent until lent again, a reset keeps them.
     void LendMenuParts(const MatchingMenuParts& parts) { menuParts_ = parts; }
-    void Open(int32_t matchKind, const MatchingMenuParts& parts);
+    void Open(MatchingKind matchKind, const MatchingMenuParts& parts);
     // One frame; false once the process has finished (and in the last frame of the waiting
     // battle's hand-over).
     bool Update();
@@ -140,7 +141,7 @@ public:
     [[nodiscard]] int32_t GetEndDialogNumber() const { return EndDialogNumber(endReason, joinReason, kind); }
 
     MatchingState state = MatchingState::kIdle;
-    int32_t kind = -1;
+    MatchingKind kind = MatchingKind::kNone;
     int32_t frameCounter = 0;
     uint8_t exitRequest = 0;
     CNetworkMenuHelpBar* helpBar = nullptr;

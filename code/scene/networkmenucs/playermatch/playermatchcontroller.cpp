@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "network/transport/networkstatus.h"
 
 namespace {
 
@@ -59,14 +60,14 @@ void CPlayerMatchController::Reset()
     link_ = link;
 }
 
-void CPlayerMatchController::Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice)
+void CPlayerMatchController::Start(CPlayerMatchLink& link, PlayerMatchEntry entry, PlayerMatchRootChoice rootChoice)
 {
     CNetworkMenuHelpBar* const bar = helpBar_;
     CNetworkMyCharacterPanel* const panel = panel_;
     Reset();
     Lend(bar, panel);
     link_ = &link;
-    entryKind_ = entryKind;
+    entry_ = entry;
     rootChoice_ = rootChoice;
     if (link.StartMusicLoad()) {
         state_ = kStateMusic;
@@ -102,9 +103,9 @@ void CPlayerMatchController::BeginReturn(CPlayerMatchLink& link)
 void CPlayerMatchController::StartInRoom(CPlayerMatchLink& link)
 {
     BeginReturn(link);
-    switch (link.RoomTrainingKind()) {
-    case 0: link.PrepareRoomBattleStart(); break;
-    case 1: link.SendRoomReturnFromTraining(); break;
+    switch (link.RoomTraining()) {
+    case RoomTrainingKind::kWhileWaiting: link.PrepareRoomBattleStart(); break;
+    case RoomTrainingKind::kFromExtraMenu: link.SendRoomReturnFromTraining(); break;
     default: break;
     }
     if (link.RoomState() == -2) {
@@ -199,7 +200,7 @@ bool CPlayerMatchController::Update()
         StepHelpBar();
         StepPanel();
         link_->UpdateNowLoading();
-        Enter(entryKind_);
+        Enter(entry_);
         break;
     case kStateCreateMenu: StepCreateMenu(); break;
     case kStateSearchMenu: StepSearchMenu(); break;
@@ -211,7 +212,7 @@ bool CPlayerMatchController::Update()
         if (link_->JoinResult() != 0) {
             Fail(3);
         } else {
-            EnterRoom(1);
+            EnterRoom(kRoomEntryCreated);
         }
         break;
     case kStateSearchRequested:
@@ -219,7 +220,7 @@ bool CPlayerMatchController::Update()
         PollDialog();
         if (HandleCancel() || link_->IsOnlineSessionBusy()) break;
         link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kBeforeSearch);
-        cancelMode_ = 1;
+        cancelMode_ = Cancel::kOffered;
         state_ = kStateBeforeSearch;
         break;
     case kStateBeforeSearch:
@@ -232,7 +233,7 @@ bool CPlayerMatchController::Update()
         }
         link_->StartRoomSearch();
         state_ = kStateSearching;
-        cancelMode_ = 1;
+        cancelMode_ = Cancel::kOffered;
         break;
     case kStateSearching:
     case kStateSearchingAgain: StepSearching(); break;
@@ -328,27 +329,27 @@ void CPlayerMatchController::DrawHelpBar() const
     if (helpBar_ != nullptr) helpBar_->Draw();
 }
 
-void CPlayerMatchController::Enter(int32_t kind)
+void CPlayerMatchController::Enter(PlayerMatchEntry entry)
 {
-    if (kind == 1) {
+    if (entry == PlayerMatchEntry::kPendingLobbyJoin) {
         RequestLobbyJoin(true);
         return;
     }
-    if (kind == 2) {
+    if (entry == PlayerMatchEntry::kNotOffered) {
         returnKind_ = kReturnTop;
         FailWith(kMessageNotOffered, -1, kKeep);
         return;
     }
     switch (rootChoice_) {
-    case 0:
+    case PlayerMatchRootChoice::kSearch:
         state_ = kStateSearchMenu;
         link_->StartSearchMenu();
         return;
-    case 1:
+    case PlayerMatchRootChoice::kCreate:
         state_ = kStateCreateMenu;
         link_->StartCreateMenu();
         return;
-    case 2: RequestLobbyJoin(false); return;
+    case PlayerMatchRootChoice::kStorefrontOverlay: RequestLobbyJoin(false); return;
     default: return;  // no such root choice: the controller stays where it is
     }
 }
@@ -361,8 +362,8 @@ void CPlayerMatchController::RequestLobbyJoin(bool fromRequest)
 
 void CPlayerMatchController::MarkPlayerMatch()
 {
-    onlineKind_ = 2;
-    link_->SetOnlineKind(2);
+    onlineKind_ = kOnlineModeRoomMatch;
+    link_->SetOnlineKind(kOnlineModeRoomMatch);
 }
 
 void CPlayerMatchController::Finish(Exit exit)
@@ -378,7 +379,7 @@ void CPlayerMatchController::StepCreateMenu()
     case PlayerMatchMenuAnswer::kConfirmed:
         returnKind_ = kReturnCreate;
         MarkPlayerMatch();
-        cancelMode_ = 1;
+        cancelMode_ = Cancel::kOffered;
         link_->BuildCreateRequest();
         link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kCreate);
         link_->ShowMessage(kMessageCreating);
@@ -401,7 +402,7 @@ void CPlayerMatchController::StepSearchMenu()
     switch (link_->SearchMenuResult()) {
     case PlayerMatchMenuAnswer::kConfirmed:
         returnKind_ = kReturnSearch;
-        cancelMode_ = 1;
+        cancelMode_ = Cancel::kOffered;
         MarkPlayerMatch();
         link_->BuildSearchRequest();
         link_->ShowMessage(kMessageSearching);
@@ -457,7 +458,7 @@ void CPlayerMatchController::StepSearching()
     closeRequested_ = false;
     link_->CloseDialog();
     if (state_ == kStateSearchingAgain) {
-        ShowRoomList(1);
+        ShowRoomList(PlayerMatchRoomListRestart::kAfterNewSearch);
     } else {
         MarkPlayerMatch();
         link_->StartRoomList();
@@ -465,14 +466,14 @@ void CPlayerMatchController::StepSearching()
     }
 }
 
-void CPlayerMatchController::ShowRoomList(int32_t mode)
+void CPlayerMatchController::ShowRoomList(PlayerMatchRoomListRestart how)
 {
     MarkPlayerMatch();
     // Without the found rooms on screen the list opens afresh.
     if (!link_->ShowsSearchResults()) {
         link_->StartRoomList();
     } else {
-        link_->RestartRoomList(mode);
+        link_->RestartRoomList(how);
     }
     state_ = kStateRoomList;
 }
@@ -499,7 +500,7 @@ void CPlayerMatchController::StepJoining()
     if (HandleCancel() || link_->PollPlayerMatchRequest()) return;
     const int32_t result = link_->JoinResult();
     if (result == 0) {
-        EnterRoom(2);
+        EnterRoom(kRoomEntryJoined);
         return;
     }
     if (result != kJoinFailed) {
@@ -574,7 +575,7 @@ bool CPlayerMatchController::SettleRoomViewRequests()
         view_.RequestBattle();
         return false;
     }
-    if (link_->RoomTrainingKind() >= 0) {
+    if (link_->RoomTraining() != RoomTrainingKind::kNone) {
         view_.RequestTraining();
         return false;
     }
@@ -621,9 +622,11 @@ void CPlayerMatchController::StepInRoom()
         Finish(Exit::kRoomResume);
         return;
     }
-    switch (link_->RoomTrainingKind()) {
-    case 0: Finish(link_->SecondTrainingFlag() ? Exit::kTrainingSelectAgain : Exit::kTrainingSelect); return;
-    case 1: Finish(Exit::kCharacterSelect); return;
+    switch (link_->RoomTraining()) {
+    case RoomTrainingKind::kWhileWaiting:
+        Finish(link_->SecondTrainingFlag() ? Exit::kTrainingSelectAgain : Exit::kTrainingSelect);
+        return;
+    case RoomTrainingKind::kFromExtraMenu: Finish(Exit::kCharacterSelect); return;
     default: break;
     }
     if (room == 21 || room == 22) {
@@ -769,8 +772,10 @@ void CPlayerMatchController::StepLeaving()
     case kReturnInvitation:
     case kReturnMenu:
         returnKind_ = kReturnNone;
-        link_->OpenHeader(kind == kReturnCreate ? 1 : kind == kReturnSearch ? 2 : 3);
-        Enter(0);
+        link_->OpenHeader(kind == kReturnCreate   ? PlayerMatchRootChoice::kCreate
+                          : kind == kReturnSearch ? PlayerMatchRootChoice::kSearch
+                                                  : PlayerMatchRootChoice::kStorefrontOverlay);
+        Enter(PlayerMatchEntry::kRootChoice);
         return;
     case kReturnTop:
         returnKind_ = kReturnNone;
@@ -795,7 +800,7 @@ void CPlayerMatchController::StepFailed()
 
 bool CPlayerMatchController::HandleCancel()
 {
-    if (cancelMode_ == 2 || cancelMode_ == 3) {
+    if (cancelMode_ == Cancel::kClosingToLeave || cancelMode_ == Cancel::kClosingToRoomList) {
         // The message closes first; the controller leaves once it has. A message still opening
         // refused the close: it is asked again until it takes it.
         if (dialogOpen_) {
@@ -803,20 +808,21 @@ bool CPlayerMatchController::HandleCancel()
             return true;
         }
         link_->CloseDialog();
-        const int32_t mode = cancelMode_;
-        cancelMode_ = 0;
+        const Cancel mode = cancelMode_;
+        cancelMode_ = Cancel::kOff;
         closeRequested_ = false;
-        if (mode == 2) {
+        if (mode == Cancel::kClosingToLeave) {
             Leave();
         } else {
-            ShowRoomList(2);
+            ShowRoomList(PlayerMatchRoomListRestart::kSameRooms);
         }
         return true;
     }
-    if (cancelMode_ != 1 || !link_->CancelPressed()) return false;
+    if (cancelMode_ != Cancel::kOffered || !link_->CancelPressed()) return false;
     link_->PlaySound(kSoundCancel);
     // A new search from the found rooms goes back to them.
-    cancelMode_ = state_ == kStateSearchingAgain && link_->ShowsSearchResults() ? 3 : 2;
+    cancelMode_ = state_ == kStateSearchingAgain && link_->ShowsSearchResults() ? Cancel::kClosingToRoomList
+                                                                                 : Cancel::kClosingToLeave;
     closeRequested_ = link_->RequestDialogClose();
     return true;
 }
@@ -833,7 +839,7 @@ void CPlayerMatchController::StartSearch()
     link_->ShowMessage(kMessageSearching);
     dialogOpen_ = true;
     closeRequested_ = false;
-    cancelMode_ = 1;
+    cancelMode_ = Cancel::kOffered;
 }
 
 void CPlayerMatchController::JoinRoom()
@@ -844,7 +850,7 @@ void CPlayerMatchController::JoinRoom()
         link_->SelectFoundRoom(selectedRoom_);
         link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kJoinFound);
     }
-    cancelMode_ = 1;
+    cancelMode_ = Cancel::kOffered;
     state_ = kStateJoining;
     link_->ShowMessage(kMessageJoining);
     dialogOpen_ = true;
@@ -853,7 +859,7 @@ void CPlayerMatchController::JoinRoom()
 
 void CPlayerMatchController::EnterRoom(int32_t flags)
 {
-    createdRoom_ = (flags & 1) != 0;
+    createdRoom_ = (flags & kRoomEntryCreated) != 0;
     link_->StartRoom(flags);
     state_ = kStateEnteringRoom;
     link_->SetNowLoadingMessage(kLoadingWait);
@@ -885,7 +891,7 @@ void CPlayerMatchController::FailWith(int32_t message, int32_t systemMessage, in
     }
     dialogOpen_ = true;
     closeRequested_ = false;
-    cancelMode_ = 0;
+    cancelMode_ = Cancel::kOff;
     link_->EndOnlineSession();
     state_ = kStateFailed;
 }

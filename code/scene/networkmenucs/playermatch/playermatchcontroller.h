@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/playermatch/playermatchkinds.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
 
 class CNetworkMenuHelpBar;
@@ -29,10 +30,9 @@ public:
                      kStateMessageOverList = 23, kStateLeaving = 24, kStateFailed = 25, kStateFinished = 26 };
 
     void Reset();
-    // Starts with the entry kind (0 the root choice, 1 the pending lobby join, 2 not offered) and
-    // the root choice (0 search, 1 create, 2 the storefront overlay): first the menu music's
-    // load when the player match has music of its own, then the entering state.
-    void Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice);
+    // Starts with the way in and the root choice: first the menu music's load when the player
+    // match has music of its own, then the entering state.
+    void Start(CPlayerMatchLink& link, PlayerMatchEntry entry, PlayerMatchRootChoice rootChoice);
 
     // The returns into the room after another scene; each keeps what the controller knew of the
     // room and clears the exit code.
@@ -71,18 +71,22 @@ public:
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] Exit ExitCode() const { return exitCode_; }
     [[nodiscard]] int32_t ReturnKind() const { return returnKind_; }
-    [[nodiscard]] int32_t CancelMode() const { return cancelMode_; }
+    // The cancel of the waits: not offered; offered (the cancel button closes the wait's message);
+    // the message closes, then the controller leaves; the message closes, then the found rooms
+    // show again.
+    enum class Cancel : int32_t { kOff = 0, kOffered = 1, kClosingToLeave = 2, kClosingToRoomList = 3 };
+    [[nodiscard]] Cancel CancelMode() const { return cancelMode_; }
     [[nodiscard]] bool CreatedRoom() const { return createdRoom_; }
     // Set when a failure leads out of the player match: the character panel closes.
     [[nodiscard]] bool PanelCloseRequested() const { return panelClose_; }
-    // The online kind the player match set (2 once it creates, searches or joins).
+    // The online kind the player match set (a room match once it creates, searches or joins).
     [[nodiscard]] int32_t OnlineKind() const { return onlineKind_; }
     // Set when the player match came back after a room battle.
     [[nodiscard]] bool AfterRoomBattle() const { return afterRoomBattle_; }
     [[nodiscard]] const CPlayerMatchRoomView& RoomView() const { return view_; }
 
 private:
-    void Enter(int32_t kind);
+    void Enter(PlayerMatchEntry entry);
     void RequestLobbyJoin(bool fromRequest);
     void Finish(Exit exit);
     // The online match is a player match from now on (the session layer creates and joins its
@@ -108,8 +112,8 @@ private:
     void AnswerNotice(int32_t message);
     void StepRoomList();
     void StepRoomChosen();
-    // The found rooms again: 1 after a new search, 2 the rooms they held.
-    void ShowRoomList(int32_t mode);
+    // The found rooms again, after a new search or the rooms they held.
+    void ShowRoomList(PlayerMatchRoomListRestart how);
     void StepLeaving();
     void StepFailed();
     // The cancel of the waits: true when the frame ends here.
@@ -118,8 +122,11 @@ private:
     void StartSearch();
     void JoinRoom();
     void EnterRoom(int32_t flags);
-    // The room after its battle: entered as its creator (17) or a member (18).
-    void EnterRoomAgain() { EnterRoom(createdRoom_ ? 17 : 18); }
+    // The room after its battle: entered as its creator or a member.
+    void EnterRoomAgain()
+    {
+        EnterRoom(kRoomEntryAfterBattle | (createdRoom_ ? kRoomEntryCreated : kRoomEntryJoined));
+    }
     // The common start of the returns: the dialog closed, the exit code cleared.
     void BeginReturn(CPlayerMatchLink& link);
     // One step of the lent parts.
@@ -130,10 +137,10 @@ private:
     CPlayerMatchLink* link_ = nullptr;
     int32_t state_ = 0;
     Exit exitCode_ = Exit::kNone;
-    int32_t entryKind_ = 0;
-    int32_t rootChoice_ = 0;
+    PlayerMatchEntry entry_ = PlayerMatchEntry::kRootChoice;
+    PlayerMatchRootChoice rootChoice_ = PlayerMatchRootChoice::kSearch;
     int32_t returnKind_ = kReturnNone;
-    int32_t cancelMode_ = 0;
+    Cancel cancelMode_ = Cancel::kOff;
     int32_t selectedRoom_ = -1;
     int32_t onlineKind_ = 0;
     bool createdRoom_ = false;

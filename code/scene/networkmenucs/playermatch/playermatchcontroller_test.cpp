@@ -18,6 +18,8 @@
 namespace {
 
 using Exit = CPlayerMatchController::Exit;
+using Entry = PlayerMatchEntry;
+using Root = PlayerMatchRootChoice;
 
 // A link that records what the controller asked and answers what the test set.
 class FakePlayerMatchLink final : public CPlayerMatchLink {
@@ -59,7 +61,7 @@ public:
     int32_t RoomErrorCode() override { return roomError; }
     int32_t NetworkProblemKind() override { return problem; }
     void ResetTransitionScene() override {}
-    void OpenHeader(int32_t kind) override { headers.push_back(kind); }
+    void OpenHeader(PlayerMatchRootChoice choice) override { headers.push_back(choice); }
     void StartCreateMenu() override { ++createMenus; }
     bool UpdateCreateMenu() override { return createResult == PlayerMatchMenuAnswer::kRunning; }
     PlayerMatchMenuAnswer CreateMenuResult() override { return createResult; }
@@ -78,7 +80,7 @@ public:
         if (listResult == 1) GetSearchResultSwitch().SetState(2);
         return listResult;
     }
-    void RestartRoomList(int32_t mode) override { restarts.push_back(mode); }
+    void RestartRoomList(PlayerMatchRoomListRestart how) override { restarts.push_back(how); }
     // The found rooms' screen closes as soon as the join may go ahead.
     void UpdateTransitionScene() override
     {
@@ -100,7 +102,7 @@ public:
     void SetNowLoadingMessage(int32_t priority) override { loadingPriority = priority; }
     void UpdateNowLoading() override {}
     void DrawNowLoading() override {}
-    int32_t RoomTrainingKind() override { return trainingKind; }
+    RoomTrainingKind RoomTraining() override { return training; }
     bool SecondTrainingFlag() override { return secondTraining; }
     int32_t RoomPromptKind() override { return promptKind; }
     void SetRoomPromptAnswer(int32_t answer) override { promptAnswer = answer; }
@@ -123,7 +125,8 @@ public:
     int32_t ErrorStep() override { return errorStep; }
     bool SingleRoomVisit() override { return singleVisit; }
 
-    std::vector<int32_t> shown, sounds, requests, headers;
+    std::vector<int32_t> shown, sounds, requests;
+    std::vector<PlayerMatchRootChoice> headers;
     std::vector<bool> lobbyJoins;
     bool dialogOpen = false, closeRequested = false;
     int32_t closeFrames = 1, closeRequests = 0;
@@ -135,11 +138,12 @@ public:
     int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
     int32_t createMenus = 0, searchMenus = 0, createRequests = 0, searchRequests = 0;
     PlayerMatchMenuAnswer createResult = PlayerMatchMenuAnswer::kRunning, searchResult = PlayerMatchMenuAnswer::kRunning;
-    int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, trainingKind = -1, rowStatus = 0, viewResumes = 0;
+    int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, rowStatus = 0, viewResumes = 0;
+    RoomTrainingKind training = RoomTrainingKind::kNone;
     bool leaveChosen = false, showsResults = false, secondTraining = false;
     int32_t promptKind = 0, promptAnswer = -1, promptChoice = 0;
     std::vector<int32_t> prompts;
-    std::vector<int32_t> restarts;
+    std::vector<PlayerMatchRoomListRestart> restarts;
     std::vector<std::string> roomCalls;
     std::vector<RoomReturn> returns;
     std::vector<bool> rebuilt;
@@ -204,7 +208,7 @@ public:
 
 class PlayerMatchController : public ::testing::Test {
 protected:
-    void Start(int32_t entryKind, int32_t rootChoice) { c.Start(link, entryKind, rootChoice); }
+    void Start(Entry entry, Root rootChoice) { c.Start(link, entry, rootChoice); }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) c.Update();
@@ -212,7 +216,7 @@ protected:
     // Search menu answered: the search is requested with message 26 up.
     void ToSearchRequested()
     {
-        Start(0, 0);
+        Start(Entry::kRootChoice, Root::kSearch);
         Frames(2);
         link.searchResult = PlayerMatchMenuAnswer::kConfirmed;
         c.Update();
@@ -221,7 +225,7 @@ protected:
     // Create menu answered: the room is being created.
     void ToCreating()
     {
-        Start(0, 1);
+        Start(Entry::kRootChoice, Root::kCreate);
         Frames(2);
         link.createResult = PlayerMatchMenuAnswer::kConfirmed;
         c.Update();
@@ -237,7 +241,7 @@ protected:
     // Search menu answered, the step before the search done: the search runs.
     void ToSearching()
     {
-        Start(0, 0);
+        Start(Entry::kRootChoice, Root::kSearch);
         Frames(2);
         link.searchResult = PlayerMatchMenuAnswer::kConfirmed;
         Frames(2);
@@ -272,7 +276,7 @@ TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomSt
     EXPECT_EQ(link.onlineKind, 2);
     link.requestBusy = false;
     c.Update();
-    EXPECT_EQ(link.roomFlags, 1);
+    EXPECT_EQ(link.roomFlags, kRoomEntryCreated);
     EXPECT_TRUE(c.CreatedRoom());
     // While the room is set up (states 1-5) the controller waits with the message open.
     link.roomState = 3;
@@ -405,7 +409,7 @@ TEST_F(PlayerMatchController, ACloseTheOpeningMessageRefusedIsAskedAgainUntilTak
     link.closeFrames = 1;
     link.cancel = true;
     c.Update();
-    EXPECT_EQ(c.CancelMode(), 2);
+    EXPECT_EQ(c.CancelMode(), CPlayerMatchController::Cancel::kClosingToLeave);
     Frames(2);
     EXPECT_EQ(link.closeRequests, 3) << "refused twice, taken the third time";
     Frames(2);
@@ -420,7 +424,7 @@ TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessage
     link.cancel = true;
     c.Update();
     EXPECT_EQ(link.sounds, std::vector<int32_t>{143});
-    EXPECT_EQ(c.CancelMode(), 2);
+    EXPECT_EQ(c.CancelMode(), CPlayerMatchController::Cancel::kClosingToLeave);
     link.cancel = true;
     c.Update();
     EXPECT_EQ(link.closeRequests, 1) << "a second cancel does not restart the close";
@@ -434,7 +438,7 @@ TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessage
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
     link.sessionBusy = false;
     c.Update();
-    EXPECT_EQ(link.headers, std::vector<int32_t>{2});
+    EXPECT_EQ(link.headers, std::vector<Root>{Root::kSearch});
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateSearchMenu);
     EXPECT_EQ(link.searchMenus, 2);
 }
@@ -453,25 +457,25 @@ TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithTheRoomRestartWhenTheRoomI
 
 TEST_F(PlayerMatchController, EntryKindsAndRootChoices)
 {
-    Start(0, 3);
+    Start(Entry::kRootChoice, Root(3));
     Frames(3);
-    EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnter) << "root choice 3 does nothing";
-    Start(2, 0);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnter) << "a value that is no root choice does nothing";
+    Start(Entry::kNotOffered, Root::kSearch);
     c.Update();
     EXPECT_EQ(link.shown.back(), 169);
     EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnTop);
     // The menus answering back end at the online menu's top.
-    for (const int32_t choice : {0, 1}) {
+    for (const Root choice : {Root::kSearch, Root::kCreate}) {
         link = FakePlayerMatchLink();
         link.createResult = link.searchResult = PlayerMatchMenuAnswer::kBack;
-        Start(0, choice);
+        Start(Entry::kRootChoice, choice);
         Frames(2);
-        EXPECT_EQ(c.ExitCode(), Exit::kBackToTopMenu) << choice;
+        EXPECT_EQ(c.ExitCode(), Exit::kBackToTopMenu) << int(choice);
     }
     // A menu ending without an answer is an error: message 30, out of the player match.
     link = FakePlayerMatchLink();
     link.createResult = PlayerMatchMenuAnswer::kNoAnswer;
-    Start(0, 1);
+    Start(Entry::kRootChoice, Root::kCreate);
     Frames(2);
     EXPECT_EQ(link.shown.back(), 30);
     EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnOut);
@@ -479,7 +483,7 @@ TEST_F(PlayerMatchController, EntryKindsAndRootChoices)
 
 TEST_F(PlayerMatchController, ALobbyJoinJoinsByInvitationOrFailsWithItsError)
 {
-    Start(1, 0);
+    Start(Entry::kPendingLobbyJoin, Root::kSearch);
     Frames(3);
     EXPECT_EQ(link.lobbyJoins, std::vector<bool>{true});
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateLobbyJoin);
@@ -489,13 +493,13 @@ TEST_F(PlayerMatchController, ALobbyJoinJoinsByInvitationOrFailsWithItsError)
     EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnInvitation);
     link.requestBusy = false;
     c.Update();
-    EXPECT_EQ(link.roomFlags, 2);
+    EXPECT_EQ(link.roomFlags, kRoomEntryJoined);
     EXPECT_FALSE(c.CreatedRoom());
 
     struct Case { int32_t error; int32_t message; Exit exitCode; };
     for (const Case& k : {Case{0, -1, Exit::kBackToTopMenu}, Case{-1000, 1000, Exit::kNone}, Case{-7, 126, Exit::kNone}}) {
         link = FakePlayerMatchLink();
-        Start(0, 2);
+        Start(Entry::kRootChoice, Root::kStorefrontOverlay);
         c.Update();
         link.lobbyState = 5;
         link.lobbyError = k.error;
@@ -552,13 +556,13 @@ TEST(PlayerMatchMode, ExitCodesAndErrorStepsBecomeTheOnlineMenusStep)
     FakePlayerMatchLink link;
     CPlayerMatchMode mode;
     link.createResult = PlayerMatchMenuAnswer::kBack;
-    mode.StartPlayerMatch(0, 1, nullptr, nullptr, &link);
+    mode.StartPlayerMatch(Entry::kRootChoice, Root::kCreate, nullptr, nullptr, &link);
     while (mode.Update()) {}
     EXPECT_EQ(mode.result, 2);
 
     // A lost storefront connection ends the mode before the controller runs.
     link = FakePlayerMatchLink();
-    mode.StartPlayerMatch(0, 1, nullptr, nullptr, &link);
+    mode.StartPlayerMatch(Entry::kRootChoice, Root::kCreate, nullptr, nullptr, &link);
     link.errorStep = 12;
     EXPECT_TRUE(mode.Update());
     EXPECT_FALSE(mode.Update());
@@ -569,7 +573,7 @@ TEST(PlayerMatchMode, ExitCodesAndErrorStepsBecomeTheOnlineMenusStep)
 TEST_F(PlayerMatchController, TheMenuMusicLoadsBeforeThePlayerMatchEnters)
 {
     link.musicFrames = 2;
-    Start(0, 1);
+    Start(Entry::kRootChoice, Root::kCreate);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateMusic);
     Frames(2);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateMusic);
@@ -602,7 +606,7 @@ TEST_F(PlayerMatchController, AfterARoomBattleTheRoomIsRebuiltAndEnteredAgain)
             Frames(2);
         }
         EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnteringRoom);
-        EXPECT_EQ(link.roomFlags, created ? 17 : 18);
+        EXPECT_EQ(link.roomFlags, kRoomEntryAfterBattle | (created ? kRoomEntryCreated : kRoomEntryJoined));
         link.roomState = 19;
         c.Update();
         EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
@@ -613,14 +617,14 @@ TEST_F(PlayerMatchController, AfterARoomBattleTheRoomIsRebuiltAndEnteredAgain)
 TEST_F(PlayerMatchController, ReturnsIntoTheRoomAfterAnotherScene)
 {
     // Back from a waiting training: the owner hears of it, the room view resumes.
-    link.trainingKind = 0;
+    link.training = RoomTrainingKind::kWhileWaiting;
     c.StartInRoom(link);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     EXPECT_EQ(link.roomCalls, std::vector<std::string>{"battle start"});
     EXPECT_EQ(link.viewResumes, 1);
     // The room was lost meanwhile: its error chooses the message.
     link = FakePlayerMatchLink();
-    link.trainingKind = 1;
+    link.training = RoomTrainingKind::kFromExtraMenu;
     link.roomState = -2;
     link.roomError = -997;
     c.StartInRoom(link);
@@ -704,10 +708,11 @@ TEST_F(PlayerMatchController, ASearchAgainFromTheFoundRoomsGoesBackToThemOnCance
     link.closeFrames = 2;
     link.cancel = true;
     c.Update();
-    EXPECT_EQ(c.CancelMode(), 3);
+    EXPECT_EQ(c.CancelMode(), CPlayerMatchController::Cancel::kClosingToRoomList);
     Frames(2);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
-    EXPECT_EQ(link.restarts, std::vector<int32_t>{2});
+    using Restart = PlayerMatchRoomListRestart;
+    EXPECT_EQ(link.restarts, std::vector<Restart>{Restart::kSameRooms});
     // A new search that ends lists its rooms afresh.
     link.listResult = 3;
     c.Update();
@@ -716,7 +721,7 @@ TEST_F(PlayerMatchController, ASearchAgainFromTheFoundRoomsGoesBackToThemOnCance
     link.closeFrames = 1;
     Frames(3);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
-    EXPECT_EQ(link.restarts, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(link.restarts, (std::vector<Restart>{Restart::kSameRooms, Restart::kAfterNewSearch}));
 }
 
 TEST_F(PlayerMatchController, InTheRoomProblemsThirteenAndTwentyOneReturnThroughTheRoom)
@@ -741,23 +746,25 @@ TEST_F(PlayerMatchController, InTheRoomProblemsThirteenAndTwentyOneReturnThrough
 
 TEST_F(PlayerMatchController, TrainingWhileWaitingLeavesTheRoomByItsKind)
 {
+    using Kind = RoomTrainingKind;
     struct Case {
-        int32_t kind;
+        Kind kind;
         bool second;
         Exit exitCode;
     };
-    for (const Case k : {Case{0, false, Exit::kTrainingSelect}, Case{0, true, Exit::kTrainingSelectAgain},
-                         Case{1, false, Exit::kCharacterSelect}}) {
+    for (const Case k : {Case{Kind::kWhileWaiting, false, Exit::kTrainingSelect},
+                         Case{Kind::kWhileWaiting, true, Exit::kTrainingSelectAgain},
+                         Case{Kind::kFromExtraMenu, false, Exit::kCharacterSelect}}) {
         link = FakePlayerMatchLink();
         c = CPlayerMatchController();
         ToCreating();
         link.requestBusy = false;
         link.roomState = 19;
         Frames(2);
-        link.trainingKind = k.kind;
+        link.training = k.kind;
         link.secondTraining = k.second;
         c.Update();
-        EXPECT_EQ(c.ExitCode(), k.exitCode) << k.kind << k.second;
+        EXPECT_EQ(c.ExitCode(), k.exitCode) << int(k.kind) << k.second;
     }
 }
 
@@ -815,7 +822,7 @@ TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)
     CNetworkMenuHelpBar bar;
     CNetworkMyCharacterPanel panel;
     link.createResult = PlayerMatchMenuAnswer::kBack;
-    mode.StartPlayerMatch(0, 1, &bar, &panel, &link);
+    mode.StartPlayerMatch(Entry::kRootChoice, Root::kCreate, &bar, &panel, &link);
     EXPECT_EQ(mode.helpBar, nullptr) << "the controller holds them while it runs";
     while (mode.Update()) {}
     EXPECT_EQ(mode.result, 2);
@@ -823,7 +830,7 @@ TEST(PlayerMatchMode, TheLentHelpBarAndPanelComeBackWhenTheModeEnds)
     EXPECT_EQ(mode.panel, &panel);
     // A failure that leads out of the player match closes the panel.
     link = FakePlayerMatchLink();
-    mode.StartPlayerMatch(0, 1, &bar, &panel, &link);
+    mode.StartPlayerMatch(Entry::kRootChoice, Root::kCreate, &bar, &panel, &link);
     link.createResult = PlayerMatchMenuAnswer::kNone;
     while (mode.Update()) {
         if (link.shown.size() == 1) link.dialogOpen = false;
@@ -846,7 +853,7 @@ TEST_F(PlayerMatchController, TheRoomIsLeftOnlyOnceTheRoomViewHasClosedTheScreen
     ASSERT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kRunning);
     ASSERT_EQ(view.screen.State(), CPlayerMatchRoomScreenProcess::kInput);
 
-    link.trainingKind = 1;
+    link.training = RoomTrainingKind::kFromExtraMenu;
     Frames(2);
     EXPECT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kClosing);
     link.problem = 1;

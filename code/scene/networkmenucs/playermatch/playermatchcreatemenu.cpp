@@ -134,7 +134,8 @@ void CPlayerMatchRootCreateMenuProcess::StoreRows()
     StoreSavedText(kSavedComment, comment_);
 }
 
-void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t /*callerValue*/, bool skipFade, const std::string& displayName)
+void CPlayerMatchRootCreateMenuProcess::Open(PlayerMatchMenuOpen how, int32_t /*callerValue*/, bool skipFade,
+                                             const std::string& displayName)
 {
     Reset();
     BuildRows();
@@ -150,13 +151,13 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t /*callerValue
     CopySavedText(kSavedComment, comment_, sizeof comment_);
     nameShown_ = roomName_;
     commentShown_ = comment_;
-    switch (mode) {
-    case 0:
+    switch (how) {
+    case PlayerMatchMenuOpen::kShown:
         menu_.look.panel.Open(0, true, menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
         menu_.look.Open(kCreateMenuKind, kCreateHelpMessage, skipFade);
         state_ = kOpening;
         return;
-    case 1:
+    case PlayerMatchMenuOpen::kConfirmedAtOnce:
         // The room is made with the remembered rows without showing the menu.
         pendingResult_ = kResultConfirmed;
         Finish();

@@ -21,8 +21,8 @@ public:
     // becomes a single blank.
     [[nodiscard]] static std::string MakeDefaultRoomName(const std::string& displayName);
 
-    // Mode 0 opens the menu; mode 1 finishes at once with the remembered rows (result 1).
-    void Open(int32_t mode, int32_t callerValue, bool skipFade, const std::string& displayName);
+    // Opens the menu, or finishes at once with the remembered rows (result 1).
+    void Open(PlayerMatchMenuOpen how, int32_t callerValue, bool skipFade, const std::string& displayName);
     void Reset();
 
     // The owner switched away: everything closes at once and the menu finishes as backed out of.

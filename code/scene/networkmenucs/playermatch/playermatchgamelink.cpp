@@ -43,8 +43,6 @@ constexpr int32_t kPlayerMatchDialogLayer = 200;
 constexpr int32_t kPromptLayer = 900;
 // The search kind of a player-match room search.
 constexpr int32_t kPlayerMatchSearchTag = 2;
-// The room's entry flag of a return after its battle.
-constexpr int32_t kRoomAgainAfterBattle = 16;
 // Message 121's mode for a member back from a training while waiting: it may fight again.
 constexpr uint16_t kReturnForBattle = 0;
 
@@ -137,12 +135,12 @@ public:
         GetRoomInRoomWindows().leaveChosen = 0;
         // After a room battle the room kept its members through the battle: it goes back to its
         // waiting state instead of opening anew.
-        if ((flags & kRoomAgainAfterBattle) != 0) {
+        if ((flags & kRoomEntryAfterBattle) != 0) {
             room.FinishRoomMatch();
             return;
         }
         std::lock_guard lock(room.Mutex());
-        room.Open((flags & 1) != 0 ? CNetworkRoom::kOpenOwner : 0);
+        room.Open((flags & kRoomEntryCreated) != 0 ? CNetworkRoom::kOpenOwner : 0);
     }
     int32_t RoomState() override { return GetNetworkRoom().State(); }
     int32_t RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
@@ -160,13 +158,7 @@ public:
 
     // The transition scene is back at its idle layer: the found rooms' screen is gone.
     void ResetTransitionScene() override { Container().Reset(); }
-    void OpenHeader(int32_t kind) override
-    {
-        CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
-        if (kind == 1) header.OpenPlayerMatchCreate();
-        else if (kind == 2) header.OpenPlayerMatchSearch();
-        else header.OpenPlayerMatchMenu();
-    }
+    void OpenHeader(PlayerMatchRootChoice choice) override { OpenPlayerMatchHeader(choice); }
 
     void StartCreateMenu() override { createHolder_.Start(GetOwnPersonaName()); }
     bool UpdateCreateMenu() override
@@ -210,7 +202,7 @@ public:
         chosen = roomList_.chosenRoom;
         return roomList_.state == CNetworkPlayerMatchRoomList::kFinished ? roomList_.result : 0;
     }
-    void RestartRoomList(int32_t mode) override { roomList_.Restart(mode); }
+    void RestartRoomList(PlayerMatchRoomListRestart how) override { roomList_.Restart(how); }
     void UpdateTransitionScene() override { StepResults(); }
     void DrawTransitionScene() override { GetNetworkMenuLoadingScene().Draw(); }
     bool ShowsSearchResults() override { return Container().ShowsSearchResults(); }
@@ -227,10 +219,10 @@ public:
     void DrawNowLoading() override { DrawSharedNowLoading(); }
 
     // The training the local member left the room for, while it lasts.
-    int32_t RoomTrainingKind() override
+    RoomTrainingKind RoomTraining() override
     {
         const RoomMatchFlags& flags = GetNetworkRoom().Flags();
-        return flags.inTraining ? flags.trainingKind : -1;
+        return flags.inTraining ? flags.trainingKind : RoomTrainingKind::kNone;
     }
     bool SecondTrainingFlag() override { return false; }
     bool LeaveChosenDuringTraining() override { return GetNetworkRoom().Flags().trainingLeave != 0; }
@@ -323,4 +315,14 @@ CPlayerMatchLink& GamePlayerMatchLink()
 {
     static CGamePlayerMatchLink link;
     return link;
+}
+
+void OpenPlayerMatchHeader(PlayerMatchRootChoice choice)
+{
+    CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+    switch (choice) {
+    case PlayerMatchRootChoice::kCreate: header.OpenPlayerMatchCreate(); return;
+    case PlayerMatchRootChoice::kSearch: header.OpenPlayerMatchSearch(); return;
+    default: header.OpenPlayerMatchMenu(); return;
+    }
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/playermatch/playermatchkinds.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
+#include "network/room/roomtrainingkind.h"
 
 class CPlayerMatchRoomViewLink;
 
@@ -40,7 +42,7 @@ public:
     // The session layer: the player-match request, busy while it runs, then its result (0 done,
     // 5 failed) and error.
     virtual bool IsOnlineSessionBusy() = 0;
-    // The online match's kind (1 rank match, 2 player match).
+    // The online match's kind (kOnlineModeRankMatch, kOnlineModeRoomMatch).
     virtual void SetOnlineKind(int32_t kind) = 0;
     // The player-match requests: create a room; prepare before a room search; join the room of an
     // invitation; join a found room.
@@ -78,8 +80,8 @@ class CPlayerMatchRoomLink {
 public:
     virtual ~CPlayerMatchRoomLink() = default;
 
-    // The room: entered with its flags (1 created, 2 joined, 17 and 18 again after a battle), its
-    // state (1-5 being set up, 21 and 22 a battle starts, 26 finished, -1 left, -2 lost).
+    // The room: entered with its entry flags (kRoomEntryCreated and the others), its state (1-5
+    // being set up, 21 and 22 a battle starts, 26 finished, -1 left, -2 lost).
     virtual void StartRoom(int32_t flags) = 0;
     virtual int32_t RoomState() = 0;
     // The room's error code once it is lost (room state -2).
@@ -96,10 +98,10 @@ public:
     virtual void ShowPrompt(int32_t message) = 0;
     virtual int32_t PromptChoice() = 0;
 
-    // The room's returns to the online menu after another scene. The training kind the local
-    // member left for (-1 none, 0 a waiting training, 1 the training of a fighter) and the mark
-    // that it chose to leave the room meanwhile.
-    virtual int32_t RoomTrainingKind() = 0;
+    // The room's returns to the online menu after another scene. The training the local member
+    // left for (none while it does not train) and the mark that it chose to leave the room
+    // meanwhile.
+    virtual RoomTrainingKind RoomTraining() = 0;
     // The waiting training goes on in its second form.
     virtual bool SecondTrainingFlag() = 0;
     virtual bool LeaveChosenDuringTraining() = 0;
@@ -150,8 +152,8 @@ public:
 
     // The transition scene back at its idle layer.
     virtual void ResetTransitionScene() = 0;
-    // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
-    virtual void OpenHeader(int32_t kind) = 0;
+    // The header of the player-match menu a root choice opens.
+    virtual void OpenHeader(PlayerMatchRootChoice choice) = 0;
 
     // The root menus: started, one frame each (true while running), then the answer: confirmed
     // (create or search), back or left, else an error. The search's conditions and keyword go into
@@ -171,10 +173,10 @@ public:
 
     // The room list of the found rooms: started, one frame (its result: 0 running, 1 a room was
     // chosen with its position in `chosen`, 2 back, 3 search again), started over after a new
-    // search (mode 1: its rooms are graded again) or on the rooms it held (mode 2).
+    // search (its rooms are graded again) or on the rooms it held.
     virtual void StartRoomList() = 0;
     virtual int32_t UpdateRoomList(int32_t& chosen) = 0;
-    virtual void RestartRoomList(int32_t mode) = 0;
+    virtual void RestartRoomList(PlayerMatchRoomListRestart how) = 0;
     // Marks the room list's cursor row with a row status (9: the room can no longer be joined).
     virtual void SetChosenRowStatus(int32_t status) = 0;
     // Clears the online menu's shared popups.

@@ -33,19 +33,21 @@ void CPlayerMatchMode::BeginStart(CNetworkMenuHelpBar* bar, CNetworkMyCharacterP
     controller_.Lend(bar, characterPanel);
 }
 
-void CPlayerMatchMode::StartPlayerMatch(int32_t entryKind, int32_t rootChoice, CNetworkMenuHelpBar* bar,
-                                        CNetworkMyCharacterPanel* characterPanel, CPlayerMatchLink* link)
+void CPlayerMatchMode::StartPlayerMatch(PlayerMatchEntry entry, PlayerMatchRootChoice rootChoice,
+                                        CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,
+                                        CPlayerMatchLink* link)
 {
     Reset();
     BeginStart(bar, characterPanel, link);
     link_->CloseDialog();
-    controller_.Start(*link_, entryKind, rootChoice);
+    controller_.Start(*link_, entry, rootChoice);
 }
 
-void CPlayerMatchMode::Open(int32_t rootChoice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
+void CPlayerMatchMode::Open(PlayerMatchRootChoice rootChoice, CNetworkMenuHelpBar* bar,
+                            CNetworkMyCharacterPanel* characterPanel)
 {
     CPlayerMatchLink& link = GamePlayerMatchLink();
-    if (rootChoice < 0 || rootChoice > 2) {
+    if (rootChoice < PlayerMatchRootChoice::kSearch || rootChoice > PlayerMatchRootChoice::kStorefrontOverlay) {
         // No way into the player match from this choice: back to the online menu's top.
         Reset();
         link_ = &link;
@@ -55,7 +57,9 @@ void CPlayerMatchMode::Open(int32_t rootChoice, CNetworkMenuHelpBar* bar, CNetwo
         state = kModeHandingBack;
         return;
     }
-    StartPlayerMatch(link.IsLobbyJoinRequestPending() ? 1 : 0, rootChoice, bar, characterPanel, &link);
+    const PlayerMatchEntry entry =
+        link.IsLobbyJoinRequestPending() ? PlayerMatchEntry::kPendingLobbyJoin : PlayerMatchEntry::kRootChoice;
+    StartPlayerMatch(entry, rootChoice, bar, characterPanel, &link);
 }
 
 void CPlayerMatchMode::StartInRoom(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel,

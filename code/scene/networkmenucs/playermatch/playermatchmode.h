@@ -39,13 +39,12 @@ public:
     // How the controller ended as the online menu's step; the error steps come from the services.
     [[nodiscard]] static Step StepOfExitCode(CPlayerMatchController::Exit exit);
 
-    // Starts the player match: entry kind 0 with the root choice (0 search, 1 create, 2 the
-    // storefront overlay), 1 the pending lobby join; `link` null uses the game's.
-    void StartPlayerMatch(int32_t entryKind, int32_t rootChoice, CNetworkMenuHelpBar* bar,
+    // Starts the player match by a way in and its root choice; `link` null uses the game's.
+    void StartPlayerMatch(PlayerMatchEntry entry, PlayerMatchRootChoice rootChoice, CNetworkMenuHelpBar* bar,
                           CNetworkMyCharacterPanel* panel, CPlayerMatchLink* link = nullptr);
-    // The online menu's start for a top-menu choice (0-2): a pending lobby join is joined instead;
-    // any other kind goes back to the online menu's top.
-    void Open(int32_t rootChoice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* panel);
+    // The online menu's start for a top-menu choice: a pending lobby join is joined instead; a
+    // value that is no root choice goes back to the online menu's top.
+    void Open(PlayerMatchRootChoice rootChoice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* panel);
 
     // The returns into the room after another scene (see the controller's operations of the
     // same names).
@@ -90,3 +89,5 @@ private:
 // The game's link of the player match: the network dialog, the online menu pad, the session
 // client, the storefront lobby join and the program's room.
 CPlayerMatchLink& GamePlayerMatchLink();
+// Opens the online menu header of the player-match menu a root choice leads to.
+void OpenPlayerMatchHeader(PlayerMatchRootChoice choice);

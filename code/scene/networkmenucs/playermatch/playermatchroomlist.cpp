@@ -34,12 +34,12 @@ void CNetworkPlayerMatchRoomList::Start(CPlayerMatchFoundRooms& rooms, bool list
     ChooseFirstState();
 }
 
-void CNetworkPlayerMatchRoomList::Restart(int32_t mode)
+void CNetworkPlayerMatchRoomList::Restart(PlayerMatchRoomListRestart how)
 {
     GetSearchResultTable().Reset();
     CPlayerMatchSearchResultSwitch& mailbox = GetSearchResultSwitch();
     mailbox.ClearQueuesAndStart();
-    if (mode == 1 && rooms_ != nullptr) rooms_->Start();
+    if (how == PlayerMatchRoomListRestart::kAfterNewSearch && rooms_ != nullptr) rooms_->Start();
     // The search results wait for new rows.
     mailbox.PostEvent(CPlayerMatchSearchResultSwitch::kToSearch, 1, 0);
     shownRow = -1;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "code/scene/networkmenucs/playermatch/playermatchkinds.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 
 // Where the rooms of the last search come from: graded one after another, then listed in their
@@ -38,8 +39,8 @@ public:
     void Reset();
     // `listFlag` opens the results' list with its value 2.
     void Start(CPlayerMatchFoundRooms& rooms, bool listFlag);
-    // Starts over on the same search (mode 2), or after a new one (mode 1: the rows are read again).
-    void Restart(int32_t mode);
+    // Starts over after a new search (its rows are read again), or on the rooms of the same one.
+    void Restart(PlayerMatchRoomListRestart how);
     void Update(bool refreshPressed);
 
     int32_t state = 0;

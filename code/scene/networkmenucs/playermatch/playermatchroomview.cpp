@@ -231,8 +231,9 @@ void CPlayerMatchRoomView::UpdateSlots()
             floor.SetReady(room.seats[size_t(seat)].member, seat, ready);
             // A fighter no longer ready leaves its ready motion and stands again, when its order
             // slot holds it as a player.
-            if (!ready && room.seats[size_t(seat)].state == 1 && floor.IsFighterReady(seat, 4))
-                floor.RequestFighter(seat, 1);
+            if (!ready && room.seats[size_t(seat)].state == 1 &&
+                floor.IsFighterReady(seat, CRoomFloorCharacter::kReadyMotion))
+                floor.RequestFighter(seat, CRoomFloorCharacter::kOnFeet);
         }
     }
     for (int32_t seat = 0; seat < 2; ++seat)
@@ -241,18 +242,21 @@ void CPlayerMatchRoomView::UpdateSlots()
     UpdateFighterCards();
 }
 
-// Back in the room's waiting state, a fighter still in the motion of fighter request 2 or 3 ends
-// it: both fighters stand again (those whose order slot holds them as players) and the seats' win
+// Back in the room's waiting state, a fighter still in one of the timed motions ends it: both
+// fighters stand again (those whose order slot holds them as players) and the seats' win
 // animations are hidden.
 void CPlayerMatchRoomView::EndFighterMotions()
 {
     const RoomMemberSnapshot& room = link_->Room();
     CPlayerMatchRoomFloor& floor = link_->RoomScreen().Layout().Floor();
     bool moving = false;
-    for (int32_t seat = 0; seat < 2; ++seat) moving = moving || floor.IsFighterReady(seat, 2) || floor.IsFighterReady(seat, 3);
+    for (int32_t seat = 0; seat < 2; ++seat)
+        moving = moving || floor.IsFighterReady(seat, CRoomFloorCharacter::kFirstTimedMotion) ||
+                 floor.IsFighterReady(seat, CRoomFloorCharacter::kSecondTimedMotion);
     if (!moving) return;
     for (int32_t seat = 0; seat < 2; ++seat) {
-        if (SeatHoldsMember(room, seat) && room.seats[size_t(seat)].state == 1) floor.RequestFighter(seat, 1);
+        if (SeatHoldsMember(room, seat) && room.seats[size_t(seat)].state == 1)
+            floor.RequestFighter(seat, CRoomFloorCharacter::kOnFeet);
         CNetworkResultEffect::Hide(NetworkResultKind::kWin, seat);
     }
 }

@@ -11,6 +11,9 @@
 // request or for the exit request.
 enum class PlayerMatchMenuAnswer : int32_t { kNone, kRunning, kConfirmed, kBack, kNoAnswer, kLeftForJoin, kLeftForExit };
 
+// How a root menu opens: shown for input, or confirmed at once with the remembered rows.
+enum class PlayerMatchMenuOpen : int32_t { kShown, kConfirmedAtOnce };
+
 class CPlayerMatchRootConfigMenuProcessBase {
 public:
     virtual ~CPlayerMatchRootConfigMenuProcessBase() = default;

@@ -100,8 +100,8 @@ void CPlayerMatchRootMenuProcess::Start(CNetworkMenuHelpBar* bar, CNetworkMyChar
 
 void CPlayerMatchRootMenuProcess::OpenTabMenu(int32_t tab, bool skipFade)
 {
-    if (tab == kTabSearch) search_.Open(0, 0, skipFade);
-    if (tab == kTabCreate) create_.Open(0, 0, skipFade, GetOwnPersonaName());
+    if (tab == kTabSearch) search_.Open(PlayerMatchMenuOpen::kShown, 0, skipFade);
+    if (tab == kTabCreate) create_.Open(PlayerMatchMenuOpen::kShown, 0, skipFade, GetOwnPersonaName());
 }
 
 void CPlayerMatchRootMenuProcess::OpenVisuals()
@@ -255,8 +255,8 @@ void CPlayerMatchRootMenuProcess::SwitchTab(int32_t from, int32_t to)
 {
     if (from == to) return;
     // The new tab's menu opens without its fade when it takes over from the other menu.
-    if (to == kTabSearch) search_.Open(0, 0, from == kTabCreate);
-    if (to == kTabCreate) create_.Open(0, 0, from == kTabSearch, GetOwnPersonaName());
+    if (to == kTabSearch) search_.Open(PlayerMatchMenuOpen::kShown, 0, from == kTabCreate);
+    if (to == kTabCreate) create_.Open(PlayerMatchMenuOpen::kShown, 0, from == kTabSearch, GetOwnPersonaName());
     if (to == kTabSearch || to == kTabCreate) {
         if (from == kTabCreate) create_.AbortNow();
         if (from == kTabSearch) search_.AbortNow();

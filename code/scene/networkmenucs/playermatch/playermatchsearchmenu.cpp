@@ -107,23 +107,21 @@ void CPlayerMatchRootSearchMenuProcess::StoreRows()
     save.SetCurrentText(kSavedKeyword, saved, sizeof saved);
 }
 
-void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t /*callerValue*/, bool skipFade)
+void CPlayerMatchRootSearchMenuProcess::Open(PlayerMatchMenuOpen how, int32_t /*callerValue*/, bool skipFade)
 {
     Reset();
     BuildRows();
     menu_.list.Open(kSearchHelpMessage);
     GetPlayerMatchSearchMenuResult().state = CPlayerMatchSearchMenuResult::kOpen;
     RestoreConditions();
-    if (mode < 0) return;
-    switch (mode) {
-    case 0:
-    case 1:
+    switch (how) {
+    case PlayerMatchMenuOpen::kShown:
         // The panel turns the title header to the room search.
         menu_.look.panel.Open(menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
         menu_.look.Open(kSearchMenuKind, kSearchHelpMessage, skipFade);
         state_ = kOpening;
         return;
-    case 2:
+    case PlayerMatchMenuOpen::kConfirmedAtOnce:
         pendingResult_ = kResultConfirmed;
         Finish();
         return;

@@ -24,8 +24,8 @@ public:
     enum : int32_t { kRowSwitch = 1, kRowKeyword = 2, kRows = 9 };
     static constexpr size_t kKeywordCharacters = 32;
 
-    // Modes 0 and 1 open the menu; mode 2 searches at once with the remembered conditions.
-    void Open(int32_t mode, int32_t callerValue, bool skipFade);
+    // Opens the menu, or searches at once with the remembered conditions.
+    void Open(PlayerMatchMenuOpen how, int32_t callerValue, bool skipFade);
     void Reset();
 
     // The owner switched away: everything closes at once and the menu finishes as left on request.

@@ -162,11 +162,11 @@ TEST(ProfileBoard, TheProfilePicturesLoadWhereTheyExist)
     TempDataFolder folder;
     folder.Write("grpdat/Network/new/prof_chr/prof_chr001.tga", TinyTga());
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.LoadGroup(29);
+    data.LoadGroup(NetworkResourceGroup::ProfilePictures);
     EXPECT_EQ(data.profileTexturesReady, 1);
     EXPECT_EQ(data.profileTextures[0].loaded, 0) << "no file for character 0";
     EXPECT_EQ(data.profileTextures[1].loaded, 1);
-    data.ReleaseGroup(29);
+    data.ReleaseGroup(NetworkResourceGroup::ProfilePictures);
     EXPECT_EQ(data.profileTextures[1].loaded, 0);
 }
 

@@ -29,21 +29,22 @@ constexpr const char* kNetTextureFiles[CNetworkMenuResourceData::kTextureCount] 
 };
 
 using T = CNetworkMenuResourceData::Texture;
+using G = NetworkResourceGroup;
 
 // The texture of a one-texture group, or -1.
-int32_t TextureOfGroup(int32_t group)
+int32_t TextureOfGroup(G group)
 {
     switch (group) {
-    case 1: return T::kIcons0;
-    case 2: return T::kNewIcons0;
-    case 3: return T::kNewIcons1;
-    case 4: return T::kNewIcons2;
-    case 5: return T::kNewIcons3;
-    case 6: return T::kList;
-    case 7: return T::kFpsLevelIcons;
-    case 9: return T::kStageSamples;
-    case 11: return T::kTable;
-    case 12: return T::kRoomIcons;
+    case G::IconSheet: return T::kIcons0;
+    case G::NewIconSheet0: return T::kNewIcons0;
+    case G::NewIconSheet1: return T::kNewIcons1;
+    case G::NewIconSheet2: return T::kNewIcons2;
+    case G::NewIconSheet3: return T::kNewIcons3;
+    case G::ListSheet: return T::kList;
+    case G::FpsLevelIcons: return T::kFpsLevelIcons;
+    case G::StageSamples: return T::kStageSamples;
+    case G::TableSheet: return T::kTable;
+    case G::RoomIcons: return T::kRoomIcons;
     default: return -1;
     }
 }
@@ -55,9 +56,18 @@ bool TextureKeptBySceneRelease(int32_t texture)
            texture == T::kNewIcons2 || texture == T::kStageSamples || texture == T::kFpsLevelIcons;
 }
 
-// Module groups the partial release empties; avatars (24), player cards (18), the header set and
+// Module groups the partial release empties; the avatars, the player boards, the header set and
 // the searching window stay for the scene.
-constexpr int32_t kSceneReleasedModuleGroups[] = {15, 16, 25, 26, 30, 21, 23, 28};
+constexpr G kSceneReleasedModuleGroups[] = {G::ListCursors,          G::MemberCursors,      G::DotFaces,
+                                            G::BattleActivity,       G::SelectedIllustration, G::KeptMenuBackground,
+                                            G::RandomMenuBackground, G::AvatarDrawOrder};
+// Module groups the full release empties.
+constexpr G kFullyReleasedModuleGroups[] = {G::WidgetAnimeManagers, G::MenuAnimation,  G::ListCursors,
+                                            G::MemberCursors,       G::WindowAnimation, G::DotFaces,
+                                            G::BattleActivity,      G::SelectedIllustration, G::Avatars,
+                                            G::PlayerBoards};
+// Module groups every release but the group-by-group one ends with.
+constexpr G kCommonTailModuleGroups[] = {G::KeptMenuBackground, G::RandomMenuBackground, G::AvatarDrawOrder};
 
 // Label rows: (table, row) in label order.
 struct NetLabelRow {
@@ -72,20 +82,26 @@ constexpr int32_t kSeparateLabelRow = 19;
 // The special character's display name is row 28 of the player-name table.
 constexpr int32_t kSpecialCharacterNameRow = 28;
 
-void RunGroupLoadHook(int32_t group)
+void RunGroupLoadHook(G group)
 {
-    const auto& step = GetNetworkResourceModuleHooks().groups[size_t(group)].load;
+    const auto& step = GetNetworkResourceModuleHooks().Group(group).load;
     if (step) step();
 }
 
-void RunGroupReleaseHook(int32_t group)
+void RunGroupReleaseHook(G group)
 {
-    const auto& step = GetNetworkResourceModuleHooks().groups[size_t(group)].release;
+    const auto& step = GetNetworkResourceModuleHooks().Group(group).release;
     if (step) step();
 }
 
-// The key and player-match rows of the online menu texts come from the holder once group 19 has
-// loaded them.
+// A group of the holder's table.
+bool IsResourceGroup(G group)
+{
+    return int32_t(group) >= 0 && int32_t(group) < kNetworkResourceGroupCount;
+}
+
+// The key and player-match rows of the online menu texts come from the holder once the texts group
+// has loaded them.
 bool HolderTextsLoaded()
 {
     const CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
@@ -127,7 +143,7 @@ CNetworkMenuResourceData::CNetworkMenuResourceData()
 
 CNetworkMenuResourceData::~CNetworkMenuResourceData()
 {
-    // The program's shut-down releases the holder (Release (0, 0)) while the device and the sound
+    // The program's shut-down releases everything of the holder while the device and the sound
     // layer still exist; here only the loader is waited for.
     thread.Join();
 }
@@ -205,22 +221,23 @@ void CNetworkMenuResourceData::LoadTexts()
 void CNetworkMenuResourceData::BuildMenuResourceList(bool chooseAnew)
 {
     groupList.clear();
-    for (int32_t group = 0; group < kNetworkResourceGroupCount; ++group) {
-        if (group == 21 && chooseAnew) continue;
-        if (group == 22 && !chooseAnew) continue;
+    for (int32_t number = 0; number < kNetworkResourceGroupCount; ++number) {
+        const Group group = Group(number);
+        if (group == Group::KeptMenuBackground && chooseAnew) continue;
+        if (group == Group::NewMenuBackground && !chooseAnew) continue;
         groupList.push_back(group);
     }
 }
 
-void CNetworkMenuResourceData::LoadGroup(int32_t group)
+void CNetworkMenuResourceData::LoadGroup(Group group)
 {
-    if (group < 0 || group >= kNetworkResourceGroupCount) return;
+    if (!IsResourceGroup(group)) return;
     if (const int32_t t = TextureOfGroup(group); t >= 0) {
         textures[size_t(t)] = LoadTextureFile(kNetTextureFiles[t]);
     }
     switch (group) {
-    case 0: LoadBgmList(); break;
-    case 8:
+    case G::MusicList: LoadBgmList(); break;
+    case G::Illustrations:
         for (int32_t pos = 0; pos < GetCharaOrderCount(); ++pos) {
             const int32_t chara = GetCharaAtOrderPos(pos);
             if (chara < 0 || chara >= kNetworkIllustrationCount) {
@@ -232,68 +249,68 @@ void CNetworkMenuResourceData::LoadGroup(int32_t group)
             illustrations[size_t(chara)] = LoadTextureFile(path);
         }
         break;
-    case 10:
+    case G::RoomChips:
         for (size_t n = 0; n < roomChips.size(); ++n) {
             char path[64];
             std::snprintf(path, sizeof path, "grpdat/Network/room_chip/room%02d", int(n));
             roomChips[n] = LoadTextureFile(path);
         }
         break;
-    case 14: LoadAnimationSlot(1, "grpdat/Network/new/network00.pat"); break;
-    case 15:
+    case G::MenuAnimation: LoadAnimationSlot(1, "grpdat/Network/new/network00.pat"); break;
+    case G::ListCursors:
         LoadAnimationSlot(2, "grpdat/Network/new/replay00.pat");
         LoadAnimationSlot(3, "grpdat/System/cursor_ef00.pat");
         break;
-    case 16: LoadAnimationSlot(3, "grpdat/System/cursor_ef00"); break;
-    case 17: LoadAnimationSlot(4, "grpdat/Network/new/network_win00"); break;
-    case 18: LoadAllNetworkPlayerBoards(); break;
-    case 19: LoadTexts(); break;
-    case 24: GetNetworkAvatarResource().Prepare(); break;
-    case 25: LoadNetworkDotFaces(dotFaces); break;
-    case 26: LoadBattleActivityTable(battleActivity); break;
-    case 27: LoadChatSeLists(chatSe); break;
-    case 28: LoadAvatarDrawPriorityOffsets(); break;
-    case 29: LoadProfileTextures(); break;
+    case G::MemberCursors: LoadAnimationSlot(3, "grpdat/System/cursor_ef00"); break;
+    case G::WindowAnimation: LoadAnimationSlot(4, "grpdat/Network/new/network_win00"); break;
+    case G::PlayerBoards: LoadAllNetworkPlayerBoards(); break;
+    case G::Texts: LoadTexts(); break;
+    case G::Avatars: GetNetworkAvatarResource().Prepare(); break;
+    case G::DotFaces: LoadNetworkDotFaces(dotFaces); break;
+    case G::BattleActivity: LoadBattleActivityTable(battleActivity); break;
+    case G::ChatSounds: LoadChatSeLists(chatSe); break;
+    case G::AvatarDrawOrder: LoadAvatarDrawPriorityOffsets(); break;
+    case G::ProfilePictures: LoadProfileTextures(); break;
     default: break;
     }
     // The modules kept outside the holder take their part of the group after its own step.
     RunGroupLoadHook(group);
 }
 
-void CNetworkMenuResourceData::ReleaseGroup(int32_t group)
+void CNetworkMenuResourceData::ReleaseGroup(Group group)
 {
-    if (group < 0 || group >= kNetworkResourceGroupCount) return;
+    if (!IsResourceGroup(group)) return;
     if (const int32_t t = TextureOfGroup(group); t >= 0) ReleaseTexture(textures[size_t(t)]);
     RunGroupReleaseHook(group);
     switch (group) {
-    case 0:
+    case G::MusicList:
         StopAndCloseMenuBgm();
         MarkBgmListUnloaded();
         break;
-    case 8:
+    case G::Illustrations:
         for (D3DTEX_ST*& handle : illustrations) ReleaseTexture(handle);
         break;
-    case 10:
+    case G::RoomChips:
         for (D3DTEX_ST*& handle : roomChips) ReleaseTexture(handle);
         break;
-    case 13: FreeAnimationSlot(0); break;
-    case 14: FreeAnimationSlot(1); break;
-    case 15: FreeAnimationSlot(2); break;
-    case 16: FreeAnimationSlot(3); break;
-    case 17: FreeAnimationSlot(4); break;
-    case 18: ReleaseAllNetworkPlayerBoards(); break;
-    case 19:
+    case G::WidgetAnimeManagers: FreeAnimationSlot(0); break;
+    case G::MenuAnimation: FreeAnimationSlot(1); break;
+    case G::ListCursors: FreeAnimationSlot(2); break;
+    case G::MemberCursors: FreeAnimationSlot(3); break;
+    case G::WindowAnimation: FreeAnimationSlot(4); break;
+    case G::PlayerBoards: ReleaseAllNetworkPlayerBoards(); break;
+    case G::Texts:
         texts.ReleaseAll(false);
         PublishTexts();
         break;
-    case 24: GetNetworkAvatarResource().Release(); break;
-    case 25: ReleaseNetworkDotFaces(dotFaces); break;
-    case 26: ClearBattleActivityTable(battleActivity); break;
-    case 27:
+    case G::Avatars: GetNetworkAvatarResource().Release(); break;
+    case G::DotFaces: ReleaseNetworkDotFaces(dotFaces); break;
+    case G::BattleActivity: ClearBattleActivityTable(battleActivity); break;
+    case G::ChatSounds:
         for (ChatSeList& list : chatSe) EmptyChatSeList(list);
         break;
-    case 28: FreeAvatarDrawPriorityOffsets(); break;
-    case 29: ReleaseProfileTextures(); break;
+    case G::AvatarDrawOrder: FreeAvatarDrawPriorityOffsets(); break;
+    case G::ProfilePictures: ReleaseProfileTextures(); break;
     default: break;
     }
 }
@@ -301,7 +318,7 @@ void CNetworkMenuResourceData::ReleaseGroup(int32_t group)
 void CNetworkMenuResourceData::ReleaseCommonTail()
 {
     MarkBgmListUnloaded();
-    for (int32_t group : {21, 23, 28}) RunGroupReleaseHook(group);
+    for (G group : kCommonTailModuleGroups) RunGroupReleaseHook(group);
     FreeAvatarDrawPriorityOffsets();
 }
 
@@ -311,21 +328,21 @@ void CNetworkMenuResourceData::ReleaseCharacterTables()
     ClearBattleActivityTable(battleActivity);
 }
 
-void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTable)
+void CNetworkMenuResourceData::Release(ReleaseScope scope, uint8_t keepPlayerMatchTable)
 {
     // A chat sound or a BGM preview still loading reads the chat lists or opens the BGM stream
     // that a release empties: both loaders end first.
     GetNetworkSeLoadThread().Join();
     JoinBgmPreviewLoad();
     NetworkResourceModuleHooks& hooks = GetNetworkResourceModuleHooks();
-    if (mode == 3) {
-        for (int32_t group : groupList) ReleaseGroup(group);
-    } else if (mode == 0) {
+    if (scope == ReleaseScope::kListedGroups) {
+        for (Group group : groupList) ReleaseGroup(group);
+    } else if (scope == ReleaseScope::kEverything) {
         StopAndCloseMenuBgm();
         for (D3DTEX_ST*& handle : textures) ReleaseTexture(handle);
         for (D3DTEX_ST*& handle : illustrations) ReleaseTexture(handle);
         for (D3DTEX_ST*& handle : roomChips) ReleaseTexture(handle);
-        for (int32_t group : {13, 14, 15, 16, 17, 25, 26, 30, 24, 18}) RunGroupReleaseHook(group);
+        for (G group : kFullyReleasedModuleGroups) RunGroupReleaseHook(group);
         for (const auto& step : hooks.fullRelease) step();
         for (int32_t slot = 0; slot <= 4; ++slot) FreeAnimationSlot(slot);
         ReleaseCharacterTables();
@@ -336,13 +353,13 @@ void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTabl
         texts.ReleaseAll(keepPlayerMatchTable != 0);
         PublishTexts();
         ReleaseCommonTail();
-    } else if (mode == 1 || mode == 2) {
+    } else if (scope == ReleaseScope::kAllButScene) {
         StopAndCloseMenuBgm();
         for (int32_t t = 0; t < kTextureCount; ++t)
             if (!TextureKeptBySceneRelease(t)) ReleaseTexture(textures[size_t(t)]);
         for (D3DTEX_ST*& handle : illustrations) ReleaseTexture(handle);
         for (D3DTEX_ST*& handle : roomChips) ReleaseTexture(handle);
-        for (int32_t group : kSceneReleasedModuleGroups) RunGroupReleaseHook(group);
+        for (G group : kSceneReleasedModuleGroups) RunGroupReleaseHook(group);
         for (const auto& step : hooks.sceneRelease) step();
         for (int32_t slot = 1; slot <= 3; ++slot) FreeAnimationSlot(slot);
         ReleaseCharacterTables();
@@ -386,7 +403,7 @@ int32_t StartNetworkMenuResourceLoad(uint8_t resetListStates)
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.thread.Join();
-    data.Release(0, 0);
+    data.Release(CNetworkMenuResourceData::ReleaseScope::kEverything, 0);
     data.thread.resetListStates = resetListStates;
     data.thread.owner = &data;
     return data.thread.Start();
@@ -396,7 +413,7 @@ void LoadNetworkMenuResourcesNow(uint8_t resetListStates)
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.thread.Join();
-    data.Release(0, 0);
+    data.Release(CNetworkMenuResourceData::ReleaseScope::kEverything, 0);
     data.thread.resetListStates = resetListStates;
     data.thread.owner = &data;
     data.thread.LoadAll();

@@ -1,7 +1,7 @@
 // The one holder of the online menus' resources: textures, animation sets, the text tables, the
-// chat sound lists and the profile textures, loaded in numbered resource groups (0-30) on the
-// holder's loader thread or on the caller's thread, and released all at once, all but the part
-// the online menu scene shares, or group by group.
+// chat sound lists and the profile textures, loaded in named resource groups on the holder's
+// loader thread or on the caller's thread, and released all at once, all but the part the online
+// menu scene shares, or group by group.
 #pragma once
 
 #include <array>
@@ -21,6 +21,41 @@
 
 struct D3DTEX_ST;
 
+// The holder's resource groups, by what each holds. A group's number is its place in the hooks'
+// table and the order the online menu scene loads the groups in.
+enum class NetworkResourceGroup : int32_t {
+    MusicList = 0,             // the menu music list
+    IconSheet = 1,             // textures, one sheet each
+    NewIconSheet0 = 2,         // (the network parts are cut from it)
+    NewIconSheet1 = 3,
+    NewIconSheet2 = 4,
+    NewIconSheet3 = 5,
+    ListSheet = 6,
+    FpsLevelIcons = 7,
+    Illustrations = 8,         // the characters' illustrations
+    StageSamples = 9,
+    RoomChips = 10,
+    TableSheet = 11,
+    RoomIcons = 12,
+    WidgetAnimeManagers = 13,  // the widgets' shared animation managers
+    MenuAnimation = 14,        // the online menu animation file and the sets built from it
+    ListCursors = 15,          // the replay animation and the list cursors
+    MemberCursors = 16,
+    WindowAnimation = 17,      // the window animations and the searching banner
+    PlayerBoards = 18,
+    Texts = 19,                // the text tables and the labels taken from them
+    Spare = 20,                // holds nothing
+    KeptMenuBackground = 21,   // the current background character's menu background
+    NewMenuBackground = 22,    // the menu background of a character chosen anew
+    RandomMenuBackground = 23,
+    Avatars = 24,
+    DotFaces = 25,
+    BattleActivity = 26,       // the battle-activity table
+    ChatSounds = 27,           // the chat sound lists
+    AvatarDrawOrder = 28,      // the avatars' draw-priority offsets
+    ProfilePictures = 29,
+    SelectedIllustration = 30,  // the selected character's illustration
+};
 constexpr int32_t kNetworkResourceGroupCount = 31;
 constexpr int32_t kNetworkIllustrationCount = 64;
 constexpr int32_t kNetworkProfileTextureCount = 32;
@@ -33,10 +68,11 @@ struct NetworkResourceGroupStep {
     std::function<void()> load;
     std::function<void()> release;
 };
-// The partial release of modes 1 and 2 and the full release of mode 0 also reach these modules;
-// `fullRelease` runs in mode 0, `sceneRelease` in modes 1 and 2.
+// The partial release and the full release also reach these modules; `fullRelease` runs in the
+// full release, `sceneRelease` in the partial one.
 struct NetworkResourceModuleHooks {
     std::array<NetworkResourceGroupStep, kNetworkResourceGroupCount> groups;
+    NetworkResourceGroupStep& Group(NetworkResourceGroup group) { return groups[size_t(group)]; }
     std::vector<std::function<void()>> fullRelease;
     std::vector<std::function<void()>> sceneRelease;
     // The poll of a finished threaded load with reset-list-states set: the widgets' list states.
@@ -50,6 +86,8 @@ public:
         kIcons0, kNewIcons0, kNewIcons1, kNewIcons2, kNewIcons3, kList, kFpsLevelIcons, kStageSamples,
         kTable, kRoomIcons, kTextureCount
     };
+
+    using Group = NetworkResourceGroup;
 
     class CLoadThread : public CSceneResourceThread {
     public:
@@ -79,15 +117,18 @@ public:
     CNetworkMenuResourceData(const CNetworkMenuResourceData&) = delete;
     CNetworkMenuResourceData& operator=(const CNetworkMenuResourceData&) = delete;
 
-    // Mode 0 everything, 1 and 2 all but the scene's shared part, 3 the groups of the list; any
-    // other mode nothing. Every call clears load-finished.
-    void Release(int32_t mode, uint8_t keepPlayerMatchTable);
+    // What a release empties: everything, all but the part the online menu scene shares, or the
+    // groups of the list one by one.
+    enum class ReleaseScope : int32_t { kEverything, kAllButScene, kListedGroups };
+    // Every call clears load-finished.
+    void Release(ReleaseScope scope, uint8_t keepPlayerMatchTable);
     // The empty state of construction (handles forgotten, not released).
     void Reset();
-    void LoadGroup(int32_t group);
-    void ReleaseGroup(int32_t group);
+    void LoadGroup(Group group);
+    void ReleaseGroup(Group group);
 
-    // The groups the online menu scene loads: 0-30 without 21 (choose-anew set) or without 22.
+    // The groups the online menu scene loads: every group in order, without the kept menu
+    // background (choose-anew set) or without the new one.
     void BuildMenuResourceList(bool chooseAnew);
 
     [[nodiscard]] D3DTEX_ST* GetTexture(Texture t) const { return textures[size_t(t)]; }
@@ -100,13 +141,13 @@ public:
     std::array<AnimationSlot, kNetworkAnimationSlotCount> animations;
     NetworkDotFaces dotFaces;
     CNetworkMenuTexts texts;
-    std::vector<int32_t> groupList;
+    std::vector<Group> groupList;
     BattleActivityTable battleActivity;
     ChatSeLists chatSe;
     uint8_t profileTexturesReady = 0;
     std::array<ProfileTexture, kNetworkProfileTextureCount> profileTextures{};
 
-    // What group 19 hands to the online menu text helpers: six labels ("rank_match.csv" rows 15,
+    // What the texts group hands to the online menu text helpers: six labels ("rank_match.csv" rows 15,
     // 16, "ranking.csv" row 52, "rank_match.csv" rows 17, 18, "ranking.csv" row 53; a missing text
     // leaves its label unchanged), the separate label ("rank_match.csv" row 19) and the text gap.
     std::array<std::string, 6> labelTexts;
@@ -129,7 +170,7 @@ private:
 
 CNetworkMenuResourceData& GetNetworkMenuResourceData();
 
-// Release (0, 0), then the loader thread over the holder's list: 1 started, 0 failed.
+// A release of everything, then the loader thread over the holder's list: 1 started, 0 failed.
 int32_t StartNetworkMenuResourceLoad(uint8_t resetListStates);
 // The same on the calling thread.
 void LoadNetworkMenuResourcesNow(uint8_t resetListStates);

@@ -30,6 +30,8 @@
 
 namespace {
 
+using Scope = CNetworkMenuResourceData::ReleaseScope;
+
 const char* NetMenuCsvPath(const char* file)
 {
     static std::string path;
@@ -276,7 +278,7 @@ TEST_F(BgmListTest, AReleaseWaitsForAPreviewBeforeItClosesTheStream)
     RequestBgmPreview(0, 0);
     EXPECT_EQ(GetBgmSelection().pending, 1);
     // A release of the holder waits for the preview before it closes the stream.
-    GetNetworkMenuResourceData().Release(0, 0);
+    GetNetworkMenuResourceData().Release(Scope::kEverything, 0);
     EXPECT_EQ(GetBgmLoadThread().IsRunning(), 0);
     EXPECT_FALSE(PollBgmPreviewLoad());
 }
@@ -289,21 +291,22 @@ TEST(NetworkMenuResourceData, ReleaseKeepsThePlayerMatchTableOnlyWhenAsked)
     folder.Write(NetMenuCsvPath("player_match.csv"), "p0\r\n");
     folder.Write(NetMenuCsvPath("key.csv"), "k0\r\n");
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.Release(0, 0);
-    data.groupList = {19, 20};
+    data.Release(Scope::kEverything, 0);
+    data.groupList = {NetworkResourceGroup::Texts, NetworkResourceGroup::Spare};
     LoadNetworkMenuResourcesNow(0);
     ASSERT_STREQ(data.Table(NetworkTextTableId::Key).Cell(0), "k0");
     EXPECT_EQ(data.textGap, 8);
 
-    data.Release(1, 1);
-    EXPECT_STREQ(data.Table(NetworkTextTableId::Key).Cell(0), "k0") << "modes 1 and 2 keep the shared tables";
-    data.Release(0, 1);
+    data.Release(Scope::kAllButScene, 1);
+    EXPECT_STREQ(data.Table(NetworkTextTableId::Key).Cell(0), "k0") << "the partial release keeps the shared tables";
+    data.Release(Scope::kEverything, 1);
     EXPECT_EQ(data.Table(NetworkTextTableId::Key).Cell(0), nullptr);
     EXPECT_STREQ(data.Table(NetworkTextTableId::PlayerMatch).Cell(0), "p0");
-    data.Release(3, 0);
-    EXPECT_EQ(data.Table(NetworkTextTableId::PlayerMatch).Cell(0), nullptr) << "group 19's release ignores the keep flag";
-    data.Release(3, 0);
-    data.Release(0, 0);
+    data.Release(Scope::kListedGroups, 0);
+    EXPECT_EQ(data.Table(NetworkTextTableId::PlayerMatch).Cell(0), nullptr)
+        << "the texts group's release ignores the keep flag";
+    data.Release(Scope::kListedGroups, 0);
+    data.Release(Scope::kEverything, 0);
     data.groupList.clear();
 }
 
@@ -311,32 +314,32 @@ TEST(NetworkMenuResourceData, PollIsDoneWithoutAThreadAndNotDoneAfterAReleaseWhi
 {
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.thread.Join();
-    data.Release(0, 0);
+    data.Release(Scope::kEverything, 0);
     EXPECT_TRUE(PollNetworkMenuResourceLoad()) << "no thread: done at once";
     EXPECT_EQ(data.thread.loadFinished, 1);
 
-    // Group 20 loads nothing of its own; a module step holds the loader until the test lets go.
+    // The spare group loads nothing of its own; a module step holds the loader until the test lets go.
     std::atomic<bool> release{false};
     std::atomic<int> listResets{0};
     NetworkResourceModuleHooks& hooks = GetNetworkResourceModuleHooks();
-    hooks.groups[20].load = [&] {
+    hooks.Group(NetworkResourceGroup::Spare).load = [&] {
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     hooks.resetListStates = [&] { ++listResets; };
-    data.groupList = {20};
+    data.groupList = {NetworkResourceGroup::Spare};
     ASSERT_EQ(StartNetworkMenuResourceLoad(1), 1);
     EXPECT_FALSE(PollNetworkMenuResourceLoad());
-    data.Release(2, 0);
+    data.Release(Scope::kAllButScene, 0);
     EXPECT_FALSE(PollNetworkMenuResourceLoad()) << "load-finished cleared, the thread still runs";
     release = true;
     while (!PollNetworkMenuResourceLoad()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(listResets.load(), 1);
     EXPECT_TRUE(PollNetworkMenuResourceLoad());
     EXPECT_EQ(listResets.load(), 1) << "only the first poll that sees the end resets the lists";
-    hooks.groups[20].load = nullptr;
+    hooks.Group(NetworkResourceGroup::Spare).load = nullptr;
     hooks.resetListStates = nullptr;
     data.groupList.clear();
-    data.Release(0, 0);
+    data.Release(Scope::kEverything, 0);
 }
 
 TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
@@ -355,10 +358,11 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
     // The front end installs the widgets' steps with its scenes; the holder alone has none.
     InstallNetworkWidgetResourceSteps();
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
-    data.Release(0, 0);
-    // The animation file of group 14 is missing: its slot still counts as loaded and the header's
-    // sets are built empty.
-    data.groupList = {13, 14, 19};
+    data.Release(Scope::kEverything, 0);
+    // The menu animation file is missing: its slot still counts as loaded and the header's sets
+    // are built empty.
+    data.groupList = {NetworkResourceGroup::WidgetAnimeManagers, NetworkResourceGroup::MenuAnimation,
+                      NetworkResourceGroup::Texts};
     LoadNetworkMenuResourcesNow(0);
     EXPECT_TRUE(AreConfigWindowAnimesReady());
     EXPECT_TRUE(IsNetworkHelpBarIconAnimeLoaded());
@@ -369,7 +373,7 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
     EXPECT_STREQ(GetCharacterDisplayName(28), "Stranger");
 
     // The group-by-group release empties what the groups filled; the unit words keep their texts.
-    data.Release(3, 0);
+    data.Release(Scope::kListedGroups, 0);
     EXPECT_FALSE(AreConfigWindowAnimesReady());
     EXPECT_FALSE(IsNetworkHelpBarIconAnimeLoaded());
     EXPECT_FALSE(CNetworkMenuHeader::Get().IsBuilt());
@@ -379,12 +383,12 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
     // The scene's partial release keeps the header sets and the shared managers; the full release
     // empties them and forgets the parts sheet.
     LoadNetworkMenuResourcesNow(0);
-    data.Release(2, 0);
+    data.Release(Scope::kAllButScene, 0);
     EXPECT_TRUE(CNetworkMenuHeader::Get().IsBuilt());
     EXPECT_TRUE(AreConfigWindowAnimesReady());
-    EXPECT_STREQ(GetCharacterDisplayName(28), "Stranger") << "modes 1 and 2 keep the player-name table";
+    EXPECT_STREQ(GetCharacterDisplayName(28), "Stranger") << "the partial release keeps the player-name table";
     SetNetworkPartsTexture(reinterpret_cast<D3DTEX_ST*>(&data));
-    data.Release(0, 0);
+    data.Release(Scope::kEverything, 0);
     EXPECT_FALSE(CNetworkMenuHeader::Get().IsBuilt());
     EXPECT_FALSE(AreConfigWindowAnimesReady());
     EXPECT_EQ(GetNetworkPartsTexture(), nullptr);
@@ -392,15 +396,16 @@ TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
     data.groupList.clear();
 }
 
-TEST(NetworkMenuResourceData, TheSceneListHoldsGroup21Or22)
+TEST(NetworkMenuResourceData, TheSceneListHoldsTheKeptOrTheNewMenuBackground)
 {
+    using G = NetworkResourceGroup;
     CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
     data.BuildMenuResourceList(false);
     EXPECT_EQ(data.groupList.size(), 30u);
-    EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), 21), data.groupList.end());
+    EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), G::KeptMenuBackground), data.groupList.end());
     data.BuildMenuResourceList(true);
-    EXPECT_EQ(std::find(data.groupList.begin(), data.groupList.end(), 21), data.groupList.end());
-    EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), 22), data.groupList.end());
+    EXPECT_EQ(std::find(data.groupList.begin(), data.groupList.end(), G::KeptMenuBackground), data.groupList.end());
+    EXPECT_NE(std::find(data.groupList.begin(), data.groupList.end(), G::NewMenuBackground), data.groupList.end());
     data.groupList.clear();
 }
 

@@ -83,10 +83,10 @@ void CPlayerMatchRoomFloor::ResetMember(int32_t row, int32_t place)
 void CPlayerMatchRoomFloor::PerformRequest(CRoomFloorCharacter& f, int32_t request)
 {
     switch (request) {
-    case 1: f.Stand(); return;
-    case 2: f.Motion1(); return;
-    case 3: f.Motion2(); return;
-    case 4: f.Motion3(); return;
+    case CRoomFloorCharacter::kOnFeet: f.Stand(); return;
+    case CRoomFloorCharacter::kFirstTimedMotion: f.Motion1(); return;
+    case CRoomFloorCharacter::kSecondTimedMotion: f.Motion2(); return;
+    case CRoomFloorCharacter::kReadyMotion: f.Motion3(); return;
     default: return;
     }
 }

@@ -41,7 +41,8 @@ public:
     void SetReady(int32_t row, int32_t place, bool ready);
     void ResetFighterPlace(int32_t place);
     void ResetMember(int32_t row, int32_t place);
-    // Fighter requests 1-4; on an inactive place the request waits for the place (the last wins).
+    // Fighter requests: the motion state the figure goes to (CRoomFloorCharacter's kOnFeet up to
+    // kReadyMotion); on an inactive place the request waits for the place (the last wins).
     void RequestFighter(int32_t place, int32_t request);
     bool ApplyPendingFighterRequest(int32_t place);
     [[nodiscard]] bool IsFighterReady(int32_t place, int32_t state) const;
@@ -59,7 +60,7 @@ public:
     // member's place in the room's order, its index the queue position and its point the seat.
     [[nodiscard]] const CRoomMemberToken& Member(int32_t row) const { return members_[size_t(row)]; }
     [[nodiscard]] const CNetworkMenuEffect& LeaveEffect(int32_t row) const { return leaveEffects_[size_t(row)]; }
-    // A fighter place: its motion state is 0 none, 1 standing, 2-4 after fighter requests 2-4; its
+    // A fighter place: its motion state is the figure's (CRoomFloorCharacter's states); its
     // value is the member row that fills it and its idle flag the queue flag (an idle place is not
     // drawn).
     [[nodiscard]] const CRoomFloorCharacter& Fighter(int32_t place) const { return fighters_[size_t(place)]; }

@@ -53,7 +53,7 @@ BgmSelectionState& GetBgmSelection();
 CRandomGenerator& BgmRandom();
 CBgmLoadThread& GetBgmLoadThread();
 
-// Group 0: builds the list once until it is marked unloaded.
+// The holder's music list group: builds the list once until it is marked unloaded.
 void LoadBgmList();
 void MarkBgmListUnloaded();
 // A BGM number drawn from the list, never random or none; 0 for an empty list.

@@ -113,7 +113,7 @@ class CNetworkMenuTexts {
 public:
     CNetworkMenuTexts();
 
-    // Group 19's step: the 18 tables, then the 7 menu-info files.
+    // The holder's texts group: the 18 tables, then the 7 menu-info files.
     void Load();
     // Frees all tables (except "player_match.csv" when `keepPlayerMatch`) and all menu-info files.
     void ReleaseAll(bool keepPlayerMatch);
