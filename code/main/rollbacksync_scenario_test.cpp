@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/match/matchsession.h"
 #include "network/rollback/rollbackglue.h"
+#include "network/rollback/synctest_fixture.h"
 #include "tools/sample_windemo.h"
 
 namespace {
@@ -164,16 +164,7 @@ protected:
         stream.remoteSide = 1;
         GetMatchSession().role = 1;
         Battle().status.localSide = 0;
-        GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
-        auto owned = std::make_unique<SyncTestBackend>(&callbacks, "battle", distance, 2, kRollbackInputBytes);
-        session_ = owned.get();
-        AdoptRollbackSession(std::move(owned));
-        std::array<GGPOPlayer, 2> players{};
-        players[0].type = GGPO_PLAYERTYPE_LOCAL;
-        players[0].player_num = 1;
-        players[1].type = GGPO_PLAYERTYPE_REMOTE;
-        players[1].player_num = 2;
-        AddRollbackPlayers(players, 0, 0);
+        AdoptSyncTestSession(distance, 0);
         RerunCompare::Install(distance);
         installed_ = true;
     }
@@ -183,7 +174,6 @@ protected:
         installed_ = false;
         RerunCompare::Remove();
         CloseRollbackSession();
-        session_ = nullptr;
         MatchStream& stream = GetMatchStream();
         stream.ClearNetworkBattle();
         stream.localSide = stream.remoteSide = -1;
@@ -212,7 +202,6 @@ protected:
     }
 
     static constexpr int kFrameLimit = 40000;
-    SyncTestBackend* session_ = nullptr;
     bool installed_ = false;
     int battleFrames_ = 0;
 };
