@@ -1,4 +1,5 @@
 #include "network/rollback/rollbackglue.h"
+#include "network/rollback/synctest_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,20 +75,7 @@ struct RollbackGlueTest : ::testing::Test {
         SetRollbackBattleHooks({});
     }
     // A sync-test session that rolls back `distance` frames every `distance` frames.
-    SyncTestBackend* StartSyncTest(int distance)
-    {
-        callbacks = MakeRollbackCallbacks();
-        auto session = std::make_unique<SyncTestBackend>(&callbacks, "battle", distance, 2, kRollbackInputBytes);
-        SyncTestBackend* raw = session.get();
-        AdoptRollbackSession(std::move(session));
-        std::array<GGPOPlayer, 2> players{};
-        players[0].type = GGPO_PLAYERTYPE_LOCAL;
-        players[0].player_num = 1;
-        players[1].type = GGPO_PLAYERTYPE_REMOTE;
-        players[1].player_num = 2;
-        AddRollbackPlayers(players, 0, 2);
-        return raw;
-    }
+    SyncTestBackend* StartSyncTest(int distance) { return AdoptSyncTestSession(distance, 2); }
     GGPOSessionCallbacks callbacks;
 };
 

@@ -601,6 +601,11 @@ size_t CBattleWorld::ImageSectionIndex(std::string_view name)
     return std::size(kSections);
 }
 
+std::string_view CBattleWorld::ImageSectionName(size_t section)
+{
+    return section < std::size(kSections) ? std::string_view(kSections[section].name) : std::string_view();
+}
+
 bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out, CRollbackChecksum* sum) const
 {
     if (section >= std::size(kSections)) return false;

@@ -146,6 +146,8 @@ public:
     [[nodiscard]] static size_t ImageSectionCount();
     // The index of the named section; ImageSectionCount() when there is none.
     [[nodiscard]] static size_t ImageSectionIndex(std::string_view name);
+    // The name of a section; empty past the last one.
+    [[nodiscard]] static std::string_view ImageSectionName(size_t section);
     // Writes one section at the writer's position; false when it does not fit. A running checksum
     // of the bytes, when given, is taken along as the section is written.
     bool SaveImageSection(size_t section, bytes::SpanWriter& out, CRollbackChecksum* sum = nullptr) const;

@@ -144,7 +144,13 @@ int BattleEndDispatch(int32_t command)
     if (command == 0) return 0;
     CBattleWorld& w = Battle();
     BATTLE_SERVICES& services = w.Services();
-    SetSceneEntryParam(1);
+    // The next round is asked of the battle itself, through its start request, which goes back
+    // with a rolled-back battle: a frame run again after a rollback then asks for it exactly as
+    // the first run did. Asked of the scene (its entry parameter, outside the battle), every
+    // re-run of the frame would ask again after the round was created, and the peer that rolled
+    // back would start the round a second time, a few frames after its opponent. Every other
+    // command asks the scene: it leaves the battle or starts it afresh.
+    if (command != 255) SetSceneEntryParam(1);
     if (GetCurrentBgmNumber() != GetBattleBgmNumber() || GetCurrentBgm() < 0) StopBgm();
 
     if (command == 200) {
@@ -158,6 +164,7 @@ int BattleEndDispatch(int32_t command)
     }
     if (command == 255) {
         if (IsMatchCountingMode()) w.roundWins.AdvanceRound();
+        w.g.BattleStartRequest = 1;
         w.g.BattleEndCommand = 0;
         return 0;
     }

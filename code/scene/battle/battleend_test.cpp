@@ -73,9 +73,15 @@ TEST_F(BattleEnd, NextRoundAdvancesTheRoundIndexOnlyInCountingModes)
         world.status.playKind = c.kind;
         world.roundWins.roundIndex = c.before;
         world.g.BattleEndCommand = 255;
+        world.g.BattleStartRequest = 0;
+        SetSceneEntryParam(0);
         EXPECT_EQ(BattleEndDispatch(255), 0);
         EXPECT_EQ(world.roundWins.roundIndex, c.after) << c.mode << " " << c.kind;
         EXPECT_EQ(world.g.BattleEndCommand, 0);
+        // The next round is the battle's own request (it goes back with a rollback), not the
+        // scene's entry, which a re-run frame would ask for a second time.
+        EXPECT_EQ(world.g.BattleStartRequest, 1);
+        EXPECT_EQ(GetSceneEntryParam(), 0);
     }
     std::array<uint8_t, 4> image{};
     world.g.BattleEndCommand = 0x01020304;

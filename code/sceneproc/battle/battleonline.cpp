@@ -159,11 +159,15 @@ public:
 
 void BuildRollbackLocalInput(uint8_t out[16])
 {
-    std::fill(out, out + 16, uint8_t(0));
     // The side this process plays in the match; the battle's own record of it is the same on both
     // peers, since it is part of the state they compare.
     const int32_t matchSide = GetMatchStream().localSide;
-    const int side = matchSide >= 0 ? matchSide : Battle().status.localSide;
+    BuildRollbackSideInput(matchSide >= 0 ? matchSide : Battle().status.localSide, out);
+}
+
+void BuildRollbackSideInput(int side, uint8_t out[16])
+{
+    std::fill(out, out + 16, uint8_t(0));
     IBattleInputSources pads;
     SIDE_INPUT_SLOT slot;
     pads.ReadPadSnapshot(side, slot);

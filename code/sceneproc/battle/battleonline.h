@@ -103,6 +103,8 @@ void ConnectBattleOnline(CBattleWorld& battle);
 // The local side's 16 bytes of input for the rollback session: word 0 its direction (keyboard and
 // pad), word 2 its battle buttons under the pad configuration, big-endian; words 1 and 3 zero.
 void BuildRollbackLocalInput(uint8_t out[16]);
+// The same 16 bytes from the pad of the given side.
+void BuildRollbackSideInput(int side, uint8_t out[16]);
 
 // While the rollback session waits for the peer, the now-loading animation shows at this layer
 // over the battle; it starts again on the first waiting frame.

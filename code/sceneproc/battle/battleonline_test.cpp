@@ -20,6 +20,7 @@
 #include "network/match/matchseries.h"
 #include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
+#include "network/rollback/synctest_fixture.h"
 #include "base/bytestream.h"
 
 #include "code/btlfunc/world/btlglobals.h"
@@ -193,16 +194,7 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
     for (int distance : {1, 3, 8}) {
         SyntheticBattle b;
         ConnectBattleOnline(b.world);
-        GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
-        auto owned = std::make_unique<SyncTestBackend>(&callbacks, "battle", distance, 2, kRollbackInputBytes);
-        SyncTestBackend* session = owned.get();
-        AdoptRollbackSession(std::move(owned));
-        std::array<GGPOPlayer, 2> players{};
-        players[0].type = GGPO_PLAYERTYPE_LOCAL;
-        players[0].player_num = 1;
-        players[1].type = GGPO_PLAYERTYPE_REMOTE;
-        players[1].player_num = 2;
-        AddRollbackPlayers(players, 0, 2);
+        SyncTestBackend* session = AdoptSyncTestSession(distance, 2);
         for (int frame = 0; frame < 1000; ++frame) {
             PollRollbackSession(true);
             RollbackFrameStep();
