@@ -711,3 +711,65 @@ TEST(KitTransport, MessagesUpToTheLimitCrossTheStorefrontAndLargerAreRefused)
         }
     }
 }
+
+// The end of a match: the side whose end frame is confirmed first stops adding inputs and only
+// keeps polling (its after-match screens); the other side must still confirm that frame from what
+// was already sent, whatever the network did to it: latency, reordering, loss, either side's frame
+// delay, and the stopping side not polled for a while now and then.
+TEST(KitScenario, ASideThatStopsAtItsConfirmedEndLeavesThePeerAbleToConfirmIt)
+{
+    struct Case {
+        const char* what;
+        uint32_t latency, jitter, loss;
+        bool reorder;
+        int delayA, delayB;
+        int stallEvery, stallTicks;
+    };
+    const Case cases[] = {
+        {"clean", 0, 0, 0, false, 0, 0, 0, 0},
+        {"latency", 60, 0, 0, false, 0, 0, 0, 0},
+        {"jitter and reordering", 40, 40, 0, true, 0, 0, 0, 0},
+        {"loss", 30, 10, 20, true, 0, 0, 0, 0},
+        {"frame delays", 30, 10, 10, true, 2, 4, 0, 0},
+        {"stalls", 30, 10, 10, true, 0, 2, 37, 25},
+        {"heavy loss with stalls", 50, 30, 40, true, 4, 0, 23, 40},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            host::store::Hub hub;
+            KitPeer a(hub, "a");
+            KitPeer b(hub, "b");
+            StartMatch(hub, a, b);
+            a.session->SetFrameDelay(1, c.delayA);
+            b.session->SetFrameDelay(2, c.delayB);
+            for (int tick = 0; tick < 400 && !(a.running && b.running); ++tick) {
+                a.session->DoPoll(0);
+                b.session->DoPoll(0);
+                hub.AdvanceMs(16);
+            }
+            ASSERT_TRUE(a.running && b.running) << c.what;
+            hub.SetLatencyMs(c.latency);
+            hub.SetJitterMs(c.jitter);
+            hub.SetLossPercent(c.loss);
+            hub.SetReorder(c.reorder);
+            std::mt19937 random(seed);
+            const int endFrame = 300 + int(seed * 17);
+            bool bStopped = false;
+            for (int tick = 0; tick < 40000; ++tick) {
+                const bool stalled = c.stallEvery && (tick % (c.stallEvery + c.stallTicks)) >= c.stallEvery;
+                a.session->DoPoll(0);
+                if (!stalled) b.session->DoPoll(0);
+                PlayFrame(a, 1, random);
+                if (!bStopped && !stalled) {
+                    PlayFrame(b, 2, random);
+                    bStopped = b.session->LastConfirmedFrame() >= endFrame;
+                }
+                hub.AdvanceMs(16);
+                if (bStopped && a.session->LastConfirmedFrame() >= endFrame) break;
+            }
+            ASSERT_TRUE(bStopped) << c.what << ", seed " << seed;
+            EXPECT_GE(a.session->LastConfirmedFrame(), endFrame) << c.what << ", seed " << seed;
+            EXPECT_FALSE(a.Saw(GGPO_EVENTCODE_DISCONNECTED_FROM_PEER)) << c.what << ", seed " << seed;
+        }
+    }
+}

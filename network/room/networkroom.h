@@ -672,13 +672,14 @@ private:
     std::recursive_mutex mutex_;
     CConnectSessionMemberList* sessionMembers_;
     CNetworkPlayerProfile* localProfile_;
-    // Written under the room mutex (the game thread's room update, the receive thread's join
-    // reply); the screens read it on the game thread without the lock.
+    // The state and the local member index are written under the room mutex (the game thread's
+    // room update, the receive thread's join reply); the screens read them on the game thread
+    // without the lock.
     std::atomic<int32_t> state_ = 0;
     int32_t errorCode_ = 0;
     int32_t matchKind_ = -1;
     uint16_t capacity_ = 0;
-    uint16_t localIndex_ = kNoRoomMember;
+    std::atomic<uint16_t> localIndex_ = kNoRoomMember;
     uint16_t ownerIndex_ = kNoRoomMember;
     uint32_t openFlags_ = 0;
     uint8_t firstRefresh_ = 0, secondRefresh_ = 0, ownerSound_ = 0;
