@@ -83,27 +83,31 @@ SQWeakRef::~SQWeakRef() {
 // signed char. From 64 bytes on the step grows, so only the first 21 to 32 characters count.
 static SQ_HOT_INLINE SQHash HashStep(SQHash h, char c) { return h ^ ((h << 5) + (h >> 2) + (unsigned short)(signed char)c); }
 
-SQHash sq_hashstring(const char* s, SQInteger len) {
+// Hashes the characters of s onto h one step each, two per turn of the loop.
+static SQ_HOT_INLINE SQHash HashChars(SQHash h, const char* s, SQInteger len) {
+  SQInteger i = 0;
+  for (; i + 2 <= len; i += 2) h = HashStep(HashStep(h, s[i]), s[i + 1]);
+  if (i < len) h = HashStep(h, s[i]);
+  return h;
+}
+
+static SQ_HOT_INLINE SQHash HashString(const char* s, SQInteger len) {
+  // one step per character: the common case, kept free of the sampling arithmetic
+  if (len < SQStringTable::kEveryCharHashed) return HashChars((SQHash)len, s, len);
   SQHash h = (SQHash)len;
-  if (len < 64) {
-    // one step per character: the common case, kept free of the sampling arithmetic, and two
-    // characters per turn of the loop
-    SQInteger i = 0;
-    for (; i + 2 <= len; i += 2) h = HashStep(HashStep(h, s[i]), s[i + 1]);
-    if (i < len) h = HashStep(h, s[i]);
-    return h;
-  }
   const SQInteger step = (len >> 5) | 1;
   for (SQInteger l = len; l >= step; l -= step) h = HashStep(h, *s++);
   return h;
 }
+
+SQHash sq_hashstring(const char* s, SQInteger len) { return HashString(s, len); }
 
 // Where the string set files a string: its key hash, which covers every character of a string
 // shorter than 64 bytes. A longer string's key hash leaves most of it out, so long strings with a
 // common start (messages, paths) would share one chain; a sample spread over all of it is mixed
 // in for them.
 static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
-  if (len < 64) return h;
+  if (len < SQStringTable::kEveryCharHashed) return h;
   uint32_t x = h;
   const SQInteger step = len / 32;
   for (SQInteger i = len - 1; i >= 0; i -= step) x = (x ^ (unsigned char)s[i]) * 16777619u;
@@ -114,21 +118,58 @@ static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
 }
 
 SQString* SQStringTable::Add(const char* s, SQInteger len) {
-  const SQHash keyhash = sq_hashstring(s, len);
+  // hashed in place: every new or looked-up name passes here, and the call would cost a fifth
+  // of the hash of a short one
+  const SQHash keyhash = HashString(s, len);
   SQString*& bucket = _buckets[BucketHash(s, len, keyhash) & (_buckets.size() - 1)];
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
   }
-  void* block = _pool.Alloc(SQString::BlockBytes(len));
-  SQString* n = new (block) SQString();
-  n->_len = len;
-  n->_hash = keyhash;
+  SQString* n = NewBlock(keyhash, len);
   if (len) memcpy(n->_val, s, len);
+  Link(bucket, n);
+  return n;
+}
+
+// The same characters compare equal: short runs (a prefix, the digits of a number) in a plain
+// loop, since a call to the C library's compare costs more than the loop for them.
+static SQ_HOT_INLINE bool SameChars(const char* a, const char* b, SQInteger len) {
+  if (len > 16) return memcmp(a, b, len) == 0;
+  for (SQInteger i = 0; i < len; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+SQString* SQStringTable::AddJoined(const char* a, SQInteger alen, const char* b, SQInteger blen) {
+  const SQInteger len = alen + blen;
+  // under kEveryCharHashed characters the hash takes every character in order and files the
+  // string under its key hash, so the two pieces hash one after the other
+  const SQHash keyhash = HashChars(HashChars((SQHash)len, a, alen), b, blen);
+  SQString*& bucket = _buckets[keyhash & (_buckets.size() - 1)];
+  for (SQString* str = bucket; str; str = str->_next) {
+    if (str->_hash == keyhash && str->_len == len && SameChars(str->_val, a, alen) &&
+        SameChars(str->_val + alen, b, blen))
+      return str;
+  }
+  SQString* n = NewBlock(keyhash, len);
+  memcpy(n->_val, a, alen);
+  memcpy(n->_val + alen, b, blen);
+  Link(bucket, n);
+  return n;
+}
+
+SQ_HOT_INLINE SQString* SQStringTable::NewBlock(SQHash hash, SQInteger len) {
+  SQString* n = new (_pool.Alloc(SQString::BlockBytes(len))) SQString();
+  n->_len = len;
+  n->_hash = hash;
   n->_val[len] = 0;
+  return n;
+}
+
+SQ_HOT_INLINE void SQStringTable::Link(SQString*& bucket, SQString* n) {
   n->_next = bucket;
   bucket = n;
   if (++_count * 2 > (SQInteger)_buckets.size()) Grow();
-  return n;
 }
 
 void SQStringTable::Grow() {
@@ -151,7 +192,7 @@ void SQStringTable::Grow() {
   }
 }
 
-void SQStringTable::Remove(SQString* s) {
+SQ_HOT_INLINE void SQStringTable::Remove(SQString* s) {
   SQString** link = &_buckets[BucketHash(s->_val, s->_len, s->_hash) & (_buckets.size() - 1)];
   while (*link != s) {
     if (!*link) return;

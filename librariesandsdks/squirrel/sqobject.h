@@ -258,11 +258,21 @@ struct SQTable : public SQDelegable {
   // An object type kept in one byte: the number of its type bit (0 for null). Every type has
   // exactly one type bit, below the flag bits.
   static SQ_HOT_INLINE uint8_t TypeIndex(SQObjectType t) { return (uint8_t)__builtin_ctz(_RAW_TYPE((uint32_t)t)); }
-  static SQ_HOT_INLINE SQObjectType TypeOf(uint8_t i) {
-    static constexpr SQObjectType kTypes[] = {
-        OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA, OT_CLOSURE,
-        OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF};
-    return kTypes[i];
+  static constexpr SQObjectType kTypes[] = {
+      OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA, OT_CLOSURE,
+      OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF};
+  static SQ_HOT_INLINE SQObjectType TypeOf(uint8_t i) { return kTypes[i]; }
+  // One bit per type index, set where a value of the type holds a reference: a walk over the
+  // nodes (release, copy) tells from the type bytes alone whether a node holds any.
+  static constexpr uint32_t CountedIndexes() {
+    uint32_t bits = 0;
+    for (uint32_t i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i)
+      if (ISREFCOUNTED(kTypes[i])) bits |= 1u << i;
+    return bits;
+  }
+  static SQ_HOT_INLINE bool Counted(uint8_t i) {
+    constexpr uint32_t kCounted = CountedIndexes();
+    return (kCounted >> i) & 1;
   }
   static constexpr uint8_t kNullIndex = 0;
   static constexpr uint8_t kIntegerIndex = 1;
@@ -285,8 +295,8 @@ struct SQTable : public SQDelegable {
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node() {
-      ReleaseKey(KeyType(), kval);
-      if (ISREFCOUNTED(ValueType())) sq_release_raw(vval.pRefCounted);
+      if (Counted(ktype)) ReleaseKey(KeyType(), kval);
+      if (Counted(vtype)) sq_release_raw(vval.pRefCounted);
     }
     bool Used() const { return ktype != kNullIndex; }
     // a node that is no part of any chain and may take a new key
@@ -769,7 +779,12 @@ struct SQStringTable {
   SQStringTable() : _buckets(256, nullptr) {}
   SQStringTable(const SQStringTable&) = delete;
   SQStringTable& operator=(const SQStringTable&) = delete;
+  // strings this long and longer hash a sample of their characters
+  static constexpr SQInteger kEveryCharHashed = 64;
   SQString* Add(const char* s, SQInteger len);
+  // The string of a's characters followed by b's, for a total under kEveryCharHashed: a name
+  // built from a prefix and a number is looked up without its text being put together first.
+  SQString* AddJoined(const char* a, SQInteger alen, const char* b, SQInteger blen);
   // unlinks a string whose count reached zero and frees its block
   void Release(SQString* s);
   // When the state closes with strings still held, they keep their blocks and are no longer the
@@ -782,6 +797,10 @@ struct SQStringTable {
   }
 
  private:
+  // a new string's block, its characters yet to be written
+  SQString* NewBlock(SQHash hash, SQInteger len);
+  // files a new string, its characters written, under `bucket`
+  void Link(SQString*& bucket, SQString* n);
   void Remove(SQString* s);
   void Grow();
 };

@@ -865,6 +865,57 @@ TEST(SQTableStringKeys, TheLastReferenceInATableFreesTheKey) {
   sq_close(v);
 }
 
+// A string made from two pieces is the one string of its characters, whichever came first,
+// with the hash the whole gives; so is one made from a script's join of a name and a number.
+TEST(SQStringTableTest, AStringJoinedFromTwoPiecesIsTheStringOfItsCharacters) {
+  struct Split {
+    std::string a, b;
+  };
+  const std::string long_a(40, 'a'), long_b(22, 'b');
+  const Split kSplits[] = {{"k", "12345"}, {"", "digits"}, {"prefix", ""}, {"", ""},
+                           {"\xe9t", "\x82\xa0"}, {long_a, long_b}, {"k", "-7"}};
+  SQStringTable set;
+  for (bool joinedfirst : {true, false}) {
+    for (const Split& sp : kSplits) {
+      // the second round's strings are new again
+      const std::string& a = sp.a;
+      const std::string b = joinedfirst ? sp.b : sp.b + "!";
+      const std::string whole = a + b;
+      ASSERT_LT((SQInteger)whole.size(), SQStringTable::kEveryCharHashed);
+      SQString* joined = nullptr;
+      SQString* plain = nullptr;
+      if (joinedfirst) joined = set.AddJoined(a.data(), (SQInteger)a.size(), b.data(), (SQInteger)b.size());
+      plain = set.Add(whole.data(), (SQInteger)whole.size());
+      if (!joinedfirst) joined = set.AddJoined(a.data(), (SQInteger)a.size(), b.data(), (SQInteger)b.size());
+      EXPECT_EQ(joined, plain) << whole;
+      EXPECT_EQ(std::string(joined->_val, joined->_len), whole);
+      EXPECT_EQ(joined->_val[joined->_len], '\0');
+      EXPECT_EQ(joined->_hash, sq_hashstring(whole.data(), (SQInteger)whole.size())) << whole;
+    }
+  }
+  // a piece that differs only in where the split falls, or in one character, is another string
+  SQString* k12 = set.AddJoined("k1", 2, "2", 1);
+  EXPECT_EQ(k12, set.AddJoined("k", 1, "12", 2));
+  EXPECT_NE(k12, set.AddJoined("k", 1, "13", 2));
+  EXPECT_NE(k12, set.AddJoined("k", 1, "1", 1));
+
+  HSQUIRRELVM v = sq_open(64);
+  const std::string script =
+      "local t = {}\n"
+      "for (local i = -3; i < 300; i++) t[\"k\" + i] <- i\n"
+      "local n = 0\n"
+      "for (local i = -3; i < 300; i++) if (t[\"k\" + i] == i && (\"k\" + i) in t) n++\n"
+      "local long = \"" + long_a + long_b + "\" + 1234567\n"
+      "return n * 1000 + long.len() + (t.rawin(\"k299\") ? 0 : 1)";
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, script.c_str(), (SQInteger)script.size(), "join.nut", SQFalse)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQFalse)));
+  SQInteger r = 0;
+  sq_getinteger(v, -1, &r);
+  EXPECT_EQ(r, 303 * 1000 + 62 + 7);  // the long join takes the other path
+  sq_close(v);
+}
+
 // A string still held when its state closes stays readable and is freed later on its own.
 TEST(SQStringPoolTest, AStringHeldPastTheCloseOutlivesItsState) {
   HSQUIRRELVM v = sq_open(64);

@@ -473,8 +473,8 @@ static SQ_HOT_INLINE char* IntegerText(SQInteger v, char (&out)[16]) {
 }
 
 // The interpreter's most common concatenation, a name built from a prefix and a number or a
-// second string: the text is put together on the stack when it is short, and no operand can run
-// script code, so neither needs holding.
+// second string: a short one is found or made from the two pieces as they are, a long one put
+// together first, and no operand can run script code, so neither needs holding.
 SQ_HOT_INLINE SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
   char num[16];
   const char* pb;
@@ -487,8 +487,8 @@ SQ_HOT_INLINE SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
     lb = (SQInteger)(num + sizeof num - pb);
   }
   const SQInteger n = a->_len + lb;
-  char local[64];
-  char* buf = n <= (SQInteger)sizeof local ? local : _ss->GetScratchPad(n);
+  if (n < SQStringTable::kEveryCharHashed) return _ss->_strings.AddJoined(a->_val, a->_len, pb, lb);
+  char* buf = _ss->GetScratchPad(n);
   memcpy(buf, a->_val, a->_len);
   memcpy(buf + a->_len, pb, lb);
   return _ss->NewString(buf, n);
