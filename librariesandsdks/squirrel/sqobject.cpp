@@ -131,15 +131,6 @@ SQString* SQStringTable::Add(const char* s, SQInteger len) {
   return n;
 }
 
-// The same characters compare equal: short runs (a prefix, the digits of a number) in a plain
-// loop, since a call to the C library's compare costs more than the loop for them.
-static SQ_HOT_INLINE bool SameChars(const char* a, const char* b, SQInteger len) {
-  if (len > 16) return memcmp(a, b, len) == 0;
-  for (SQInteger i = 0; i < len; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 SQString* SQStringTable::AddJoined(const char* a, SQInteger alen, const char* b, SQInteger blen) {
   const SQInteger len = alen + blen;
   // under kEveryCharHashed characters the hash takes every character in order and files the
@@ -147,8 +138,8 @@ SQString* SQStringTable::AddJoined(const char* a, SQInteger alen, const char* b,
   const SQHash keyhash = HashChars(HashChars((SQHash)len, a, alen), b, blen);
   SQString*& bucket = _buckets[keyhash & (_buckets.size() - 1)];
   for (SQString* str = bucket; str; str = str->_next) {
-    if (str->_hash == keyhash && str->_len == len && SameChars(str->_val, a, alen) &&
-        SameChars(str->_val + alen, b, blen))
+    if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, a, alen) == 0 &&
+        memcmp(str->_val + alen, b, blen) == 0)
       return str;
   }
   SQString* n = NewBlock(keyhash, len);
@@ -604,52 +595,66 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
   return true;
 }
 
+// Makes room for a key that is not in the table and whose main position is mp; returns the node
+// it goes to. When mp is taken, the new key goes to the free node at `firstfree`, linked after mp,
+// unless the occupant of mp is a guest from another chain and mp lies above that free node: then
+// the guest moves to the free node and the new key takes mp. The array and the free index come
+// from the caller, which keeps them in locals: the type bytes written here could alias any
+// member, which the compiler would otherwise read again after each.
+SQ_HOT_INLINE SQInteger SQTable::Vacate(Node* nodes, SQHash mask, SQInteger firstfree, SQInteger mp) {
+  if (!nodes[mp].Used()) return mp;
+  const SQInteger f = firstfree;
+  // the occupant's main position matters only when mp lies above the free node; it is not read
+  // otherwise, since for a string key it lies in the string, elsewhere in memory
+  SQInteger other = mp > f ? (SQInteger)(nodes[mp].KeyHash() & mask) : mp;
+  if (other == mp) {
+    nodes[f].next = nodes[mp].next;
+    nodes[mp].next = (int32_t)f;
+    return f;
+  }
+  while (nodes[other].next != mp) other = nodes[other].next;
+  nodes[other].next = (int32_t)f;
+  Node& dst = nodes[f];
+  Node& src = nodes[mp];
+  dst.vval = src.vval;
+  dst.vtype = src.vtype;
+  dst.kval = src.kval;
+  dst.ktype = src.ktype;
+  dst.next = src.next;
+  src.vtype = kNullIndex;
+  src.vval.pRefCounted = nullptr;
+  src.ktype = kNullIndex;
+  src.kval.pRefCounted = nullptr;
+  src.next = -1;
+  return mp;
+}
+
+// Moves the free index down to the next free node, free nodes being taken from the top down;
+// false when none is left.
+SQ_HOT_INLINE bool SQTable::NextFree(const Node* nodes, SQInteger& firstfree) {
+  for (;;) {
+    if (nodes[firstfree].Free()) return true;
+    if (firstfree == 0) return false;
+    --firstfree;
+  }
+}
+
 // Puts a key that is not in the table into the node array; the key's and the value's references
-// move in. When the main position mp is taken, the new key goes to the free node at _firstfree,
-// linked after mp, unless the occupant of mp is a guest from another chain and mp lies above that
-// free node: then the guest moves to the free node and the new key takes mp. Returns false when
-// no free node is left below _firstfree afterwards; the key is in place, but not yet counted.
-// Inline: it is the whole of an insert and of every key's move when the table is rebuilt.
+// move in. Returns false when no free node is left afterwards; the key is in place, but not yet
+// counted. Inline: it is the whole of an insert.
 SQ_HOT_INLINE bool SQTable::InsertNew(SQInteger mp, SQObjectValue kval, uint8_t ktype, SQObjectValue vval, uint8_t vtype) {
   Node* nodes = _nodes.get();
-  if (nodes[mp].Used()) {
-    const SQInteger f = _firstfree;
-    // the occupant's main position matters only when mp lies above the free node; it is not
-    // read otherwise, since for a string key it lies in the string, elsewhere in memory
-    SQInteger other = mp > f ? MainPosition(nodes[mp]) : mp;
-    if (other != mp) {
-      while (nodes[other].next != mp) other = nodes[other].next;
-      nodes[other].next = (int32_t)f;
-      Node& dst = nodes[f];
-      Node& src = nodes[mp];
-      dst.vval = src.vval;
-      dst.vtype = src.vtype;
-      dst.kval = src.kval;
-      dst.ktype = src.ktype;
-      dst.next = src.next;
-      src.vtype = kNullIndex;
-      src.vval.pRefCounted = nullptr;
-      src.ktype = kNullIndex;
-      src.kval.pRefCounted = nullptr;
-      src.next = -1;
-    } else {
-      nodes[f].next = nodes[mp].next;
-      nodes[mp].next = (int32_t)f;
-      mp = f;
-    }
-  }
+  SQInteger firstfree = _firstfree;
   // a node whose key was removed keeps its link: it may still be part of another chain. Its
   // value is null (a removed or moved value leaves null behind), so the new one moves in as is.
-  Node& nd = nodes[mp];
+  Node& nd = nodes[Vacate(nodes, (SQHash)Mask(), firstfree, mp)];
   nd.kval = kval;
   nd.ktype = ktype;
   nd.vval = vval;
   nd.vtype = vtype;
-  for (;;) {
-    if (nodes[_firstfree].Free()) return true;
-    if (_firstfree == 0) return false;
-    --_firstfree;
-  }
+  const bool room = NextFree(nodes, firstfree);
+  _firstfree = firstfree;
+  return room;
 }
 
 // Resizes the node array by how full it is: past three quarters it doubles, at a quarter or less
@@ -664,15 +669,27 @@ void SQTable::Rehash(bool force) {
   else return;
   NodeArray old = std::move(_nodes);
   AllocNodes(newsize);
-  _count = 0;
+  Node* nodes = _nodes.get();
+  const SQHash mask = (SQHash)Mask();
+  SQInteger firstfree = _firstfree;
+  SQInteger count = 0;
   for (SQInteger i = 0; i < oldsize; ++i) {
     if (i + kKeyLookahead < oldsize) PrefetchKey(old[i + kKeyLookahead]);
-    Node& nd = old[i];
+    const Node& nd = old[i];
     if (!nd.Used()) continue;
+    const SQObjectValue kval = nd.kval, vval = nd.vval;
+    const uint8_t ktype = nd.ktype, vtype = nd.vtype;
+    Node& dst = nodes[Vacate(nodes, mask, firstfree, (SQInteger)(nd.KeyHash() & mask))];
+    dst.kval = kval;
+    dst.ktype = ktype;
+    dst.vval = vval;
+    dst.vtype = vtype;
     // the new array holds every key with a node to spare, so it never fills up here
-    InsertNew(MainPosition(nd), nd.kval, nd.ktype, nd.vval, nd.vtype);
-    ++_count;
+    NextFree(nodes, firstfree);
+    ++count;
   }
+  _firstfree = firstfree;
+  _count = count;
   // every key and value moved out, so the old nodes hold no references: the array goes back
   // without a second walk over it
   sq_freelarge(old.release(), sizeof(Node) * (size_t)oldsize);

@@ -436,6 +436,8 @@ struct SQTable : public SQDelegable {
   void ClearSlots();
 
  private:
+  static SQInteger Vacate(Node* nodes, SQHash mask, SQInteger firstfree, SQInteger mp);
+  static bool NextFree(const Node* nodes, SQInteger& firstfree);
   bool InsertNew(SQInteger mp, SQObjectValue kval, uint8_t ktype, SQObjectValue vval, uint8_t vtype);
   void Rehash(bool force);
   void AllocNodes(SQInteger n);
