@@ -423,6 +423,20 @@ class Compiler {
     _fs->proto->_lines.erase(_fs->proto->_lines.begin() + start);
   }
 
+  // A store as a whole statement ("t[k] <- v", "t.x = v"): the copy of the stored value into a
+  // temporary, made for the statement's value, is read by nothing and is dropped. Only when no
+  // jump lands on it or after it, so it is the code's last instruction on every path.
+  void DropUnusedResultCopy(int start, const Exp& e) {
+    std::vector<SQInstruction>& code = _fs->proto->_instructions;
+    if (e.k != E_TEMP || PC() - start < 2 || _fs->maxjumptarget >= PC() - 1) return;
+    const SQInstruction& mv = code.back();
+    const SQInstruction& store = code[code.size() - 2];
+    const bool stored = store.op == OP_SET || store.op == OP_SETK || store.op == OP_NEWSLOT || store.op == OP_NEWSLOTK;
+    if (!stored || mv.op != OP_MOVE || mv.a != e.r || mv.b != store.c || mv.a < NActive()) return;
+    code.pop_back();
+    _fs->proto->_lines.pop_back();
+  }
+
   void CheckAssignable(const Exp& e) {
     if (e.k == E_OUTER || e.isconst) Error("free variables cannot be modified");
     if (e.k != E_LOCAL && e.k != E_FIELD && e.k != E_FIELDK && e.k != E_THISK) Error("can't assign expression");
@@ -1196,6 +1210,7 @@ class Compiler {
         Exp e = Expression();
         Discard(e);
         DropUnusedPostfixCopy(start);
+        DropUnusedResultCopy(start, e);
         OptionalSemicolon();
         break;
       }

@@ -472,10 +472,28 @@ static SQ_HOT_INLINE char* IntegerText(SQInteger v, char (&out)[16]) {
   return p;
 }
 
+// Copies a text of at most 64 characters in place: a name's prefix and digits are a few bytes,
+// which a call into the C library's copy would cost more than the moves themselves. Two moves of
+// the same width that overlap in the middle cover every length between that width and twice it.
+static SQ_HOT_INLINE void CopyShortText(char* dst, const char* src, SQInteger n) {
+  if (n >= 8) {
+    for (SQInteger i = 0; i + 8 < n; i += 8) memcpy(dst + i, src + i, 8);
+    memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    memcpy(dst, src, 4);
+    memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n >= 2) {
+    memcpy(dst, src, 2);
+    memcpy(dst + n - 2, src + n - 2, 2);
+  } else if (n == 1) {
+    *dst = *src;
+  }
+}
+
 // The interpreter's most common concatenation, a name built from a prefix and a number or a
 // second string: the text is put together on the stack when it is short, and no operand can run
 // script code, so neither needs holding.
-SQ_HOT_INLINE SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
+__attribute__((noinline)) SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
   char num[16];
   const char* pb;
   SQInteger lb;
@@ -488,10 +506,15 @@ SQ_HOT_INLINE SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
   }
   const SQInteger n = a->_len + lb;
   char local[64];
-  char* buf = n <= (SQInteger)sizeof local ? local : _ss->GetScratchPad(n);
-  memcpy(buf, a->_val, a->_len);
-  memcpy(buf + a->_len, pb, lb);
-  return _ss->NewString(buf, n);
+  if (n > (SQInteger)sizeof local) {
+    char* buf = _ss->GetScratchPad(n);
+    memcpy(buf, a->_val, a->_len);
+    memcpy(buf + a->_len, pb, lb);
+    return _ss->NewString(buf, n);
+  }
+  CopyShortText(local, a->_val, a->_len);
+  CopyShortText(local + a->_len, pb, lb);
+  return _ss->NewString(local, n);
 }
 
 bool SQVM::StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
@@ -1085,12 +1108,14 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 // the bottom of a loop) takes that jump itself. The result is still written, so code that lands
 // on the jump sees the same register. A comparison is never a function's last instruction, so
 // the next one exists.
+// The jump back at a loop's bottom (JNZ) runs on every pass, the one at its top (JZ) once: the
+// former is tested first.
 #define TAKE_CONDITION_JUMP(res)                   \
   if (ip->a == in->a) {                            \
-    if (ip->op == OP_JZ) {                         \
-      ip += (res) ? 1 : 1 + ip->arg;               \
-    } else if (ip->op == OP_JNZ) {                 \
+    if (ip->op == OP_JNZ) {                        \
       ip += (res) ? 1 + ip->arg : 1;               \
+    } else if (ip->op == OP_JZ) {                  \
+      ip += (res) ? 1 : 1 + ip->arg;               \
     }                                              \
   }
 // Integer and float operands (either mixed with the other) are handled inline; everything else

@@ -96,3 +96,40 @@ function fresh() {
 }
 leaves()
 print(fresh() + " " + (leftref == null) + "\n")
+// a store as a whole statement, and its value where one is used: in a local, a call argument,
+// after && and in both arms of ?:
+function stores() {
+  local t = {}, out = ""
+  t.a <- 1
+  t["b"] <- 2
+  t.a = t.a + 10
+  t["b"] += 5
+  local v = (t.c <- 3)
+  out += t.a + " " + t.b + " " + t.c + " " + v + "|"
+  local on = true, off = false
+  on && (t.d <- 4)
+  off && (t.e <- 5)
+  on ? (t.f <- 6) : (t.g <- 7)
+  out += ("d" in t) + " " + ("e" in t) + " " + ("f" in t) + " " + ("g" in t) + "|"
+  local w = off || (t.h <- 8)
+  out += w + " " + t.h + " " + (t.a = 0) + " " + t.a
+  print(out + "\n")
+}
+stores()
+// a name joined with a number or a string, for names from empty to longer than the short buffer:
+// every character in place, whatever the lengths
+function joins() {
+  local bad = 0, n = 0
+  local prefix = ""
+  for (local len = 0; len <= 70; len++) {
+    foreach (x in [0, 7, -3, 42, 123456789, -2147483647 - 1, "", "z", "yz", "abcdefghij"]) {
+      local s = prefix + x
+      local expect = prefix.len() + x.tostring().len()
+      if (s.len() != expect || s.slice(0, prefix.len()) != prefix || s.slice(prefix.len()) != x.tostring()) bad++
+      n++
+    }
+    prefix += (len % 10).tostring()
+  }
+  print(n + " joins, " + bad + " wrong\n")
+}
+joins()
