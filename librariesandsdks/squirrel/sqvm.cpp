@@ -1484,7 +1484,10 @@ newframe:
       OPCASE(OP_CMPI) {
         const SQObjectPtr& l = fp[in->b];
         bool res;
-        if (sqtype(l) == OT_INTEGER) {
+        if (sqtype(l) == OT_INTEGER && in->c == OP_LT) {
+          // the counting loop's own test, "i < n", decided by itself
+          res = _integer(l) < (SQInteger)in->arg;
+        } else if (sqtype(l) == OT_INTEGER) {
           // The order of the two (less, equal, greater) picks a bit of the comparison's truth
           // table: one nibble per comparison from OP_EQ to OP_GE (the loader admits no other).
           static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
