@@ -1295,6 +1295,10 @@ class Compiler {
     }
     _fs->proto->_instructions[copy + n].op = OP_JNZ;
     PatchTo(copy + n, jz + 1);
+    // a lone comparison with a constant into a temporary: nothing but the jump reads its result,
+    // since the copy is entered only from the instruction before it
+    SQInstruction& test = _fs->proto->_instructions[copy];
+    if (n == 1 && test.op == OP_CMPI && test.a >= NActive()) test.op = OP_CMPIJ;
   }
 
   void WhileStatement() {

@@ -1104,6 +1104,19 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define OPCASE(op) case op:
 #define NEXT_INSTRUCTION break
 #endif
+// An integer register against an integer constant, for the comparison opcode op (OP_EQ..OP_GE,
+// the loader admits no other). The counting loop's own test, "i < n", is decided by itself; the
+// others by the order of the two (less, equal, greater), which picks a bit of the comparison's
+// truth table: one nibble per comparison.
+static SQ_HOT_INLINE bool CompareInt(SQInteger x, SQInteger y, uint8_t op) {
+  if (op == OP_LT) return x < y;
+  static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
+                OP_GE == OP_EQ + 5);
+  constexpr uint32_t kTruth = 0x2 | 0x5 << 4 | 0x1 << 8 | 0x3 << 12 | 0x4 << 16 | 0x6 << 20;
+  const unsigned order = (unsigned)((x >= y) + (x > y));  // 0 less, 1 equal, 2 greater
+  return (kTruth >> ((unsigned)(op - OP_EQ) * 4 + order)) & 1;
+}
+
 // A comparison whose result the next instruction tests ("if", loop conditions at the top and
 // the bottom of a loop) takes that jump itself. The result is still written, so code that lands
 // on the jump sees the same register. A comparison is never a function's last instruction, so
@@ -1187,8 +1200,9 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
       &&L_OP_JNZ, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_YIELD, &&L_OP_NEWTABLE,
       &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_FOREACH,
       &&L_OP_POSTFOREACH, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_THROW, &&L_OP_RESUME, &&L_OP_LINE,
+      &&L_OP_CMPIJ,
   };
-  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_LINE == OP_COUNT_ - 1);
+  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_CMPIJ == OP_COUNT_ - 1);
 #endif
 
 newframe:
@@ -1481,22 +1495,29 @@ newframe:
         TAKE_CONDITION_JUMP(res);
         NEXT_INSTRUCTION;
       }
+      OPCASE(OP_CMPIJ) {
+        // An integer decides the jump that follows at once. Anything else takes the general
+        // comparison below, which writes the register the jump then reads.
+        const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) == OT_INTEGER) {
+          ip += CompareInt(_integer(l), in->arg, in->c) ? 1 + ip->arg : 1;
+          NEXT_INSTRUCTION;
+        }
+        goto cmpi_general;
+      }
       OPCASE(OP_CMPI) {
         const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) != OT_INTEGER) goto cmpi_general;
+        const bool res = CompareInt(_integer(l), in->arg, in->c);
+        fp[in->a].SetBool(res);
+        TAKE_CONDITION_JUMP(res);
+        NEXT_INSTRUCTION;
+      }
+      {
+      cmpi_general: SQ_COLD_LABEL;
         bool res;
-        if (sqtype(l) == OT_INTEGER && in->c == OP_LT) {
-          // the counting loop's own test, "i < n", decided by itself
-          res = _integer(l) < (SQInteger)in->arg;
-        } else if (sqtype(l) == OT_INTEGER) {
-          // The order of the two (less, equal, greater) picks a bit of the comparison's truth
-          // table: one nibble per comparison from OP_EQ to OP_GE (the loader admits no other).
-          static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
-                        OP_GE == OP_EQ + 5);
-          constexpr uint32_t kTruth = 0x2 | 0x5 << 4 | 0x1 << 8 | 0x3 << 12 | 0x4 << 16 | 0x6 << 20;
-          const SQInteger x = _integer(l), y = in->arg;
-          const unsigned order = (unsigned)((x >= y) + (x > y));  // 0 less, 1 equal, 2 greater
-          res = (kTruth >> ((unsigned)(in->c - OP_EQ) * 4 + order)) & 1;
-        } else {
+        {
+          const SQObjectPtr& l = STK(in->b);
           SQObjectPtr r((SQInteger)in->arg);
           if (in->c == OP_EQ || in->c == OP_NE) {
             res = IsEqual(l, r) == (in->c == OP_EQ);

@@ -133,3 +133,26 @@ function joins() {
   print(n + " joins, " + bad + " wrong\n")
 }
 joins()
+// the test at a loop's bottom with a counter that stops being an integer: a float, a table
+// (ordered against a number by its type), and a string, whose comparison error is caught; then
+// every comparison with a constant
+function bottomtests() {
+  local out = ""
+  for (local i = 0; i < 3; i += 0.75) out += i + ","
+  out += "|"
+  local c = 0
+  for (local i = 0; i < 3; i = i == 1 ? {} : i + 1) c++
+  out += c + "|"
+  try {
+    for (local i = 0; i < 3; i = "x") out += "pass "
+  } catch (e) out += e + "|"
+  local k = 0
+  for (local i = 10; i > 5; i--) k++
+  for (local i = 0; i <= 4; i++) k++
+  for (local i = 9; i >= 9; i--) k++
+  for (local i = 0; i != 6; i += 2) k++
+  for (local i = 0; i == 0; i++) k++
+  out += k
+  print(out + "\n")
+}
+bottomtests()
