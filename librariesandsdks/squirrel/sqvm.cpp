@@ -472,27 +472,10 @@ static SQ_HOT_INLINE char* IntegerText(SQInteger v, char (&out)[16]) {
   return p;
 }
 
-// Copies a text of at most 64 characters in place: a name's prefix and digits are a few bytes,
-// which a call into the C library's copy would cost more than the moves themselves. Two moves of
-// the same width that overlap in the middle cover every length between that width and twice it.
-static SQ_HOT_INLINE void CopyShortText(char* dst, const char* src, SQInteger n) {
-  if (n >= 8) {
-    for (SQInteger i = 0; i + 8 < n; i += 8) memcpy(dst + i, src + i, 8);
-    memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4) {
-    memcpy(dst, src, 4);
-    memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n >= 2) {
-    memcpy(dst, src, 2);
-    memcpy(dst + n - 2, src + n - 2, 2);
-  } else if (n == 1) {
-    *dst = *src;
-  }
-}
-
 // The interpreter's most common concatenation, a name built from a prefix and a number or a
 // second string: the text is put together on the stack when it is short, and no operand can run
-// script code, so neither needs holding.
+// script code, so neither needs holding. Out of line: inlined in the add instruction, it took
+// registers from the integer path that every counting loop runs.
 __attribute__((noinline)) SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
   char num[16];
   const char* pb;
@@ -506,15 +489,10 @@ __attribute__((noinline)) SQString* SQVM::JoinString(const SQString* a, const SQ
   }
   const SQInteger n = a->_len + lb;
   char local[64];
-  if (n > (SQInteger)sizeof local) {
-    char* buf = _ss->GetScratchPad(n);
-    memcpy(buf, a->_val, a->_len);
-    memcpy(buf + a->_len, pb, lb);
-    return _ss->NewString(buf, n);
-  }
-  CopyShortText(local, a->_val, a->_len);
-  CopyShortText(local + a->_len, pb, lb);
-  return _ss->NewString(local, n);
+  char* buf = n <= (SQInteger)sizeof local ? local : _ss->GetScratchPad(n);
+  memcpy(buf, a->_val, a->_len);
+  memcpy(buf + a->_len, pb, lb);
+  return _ss->NewString(buf, n);
 }
 
 bool SQVM::StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
@@ -1120,9 +1098,8 @@ static SQ_HOT_INLINE bool CompareInt(SQInteger x, SQInteger y, uint8_t op) {
 // A comparison whose result the next instruction tests ("if", loop conditions at the top and
 // the bottom of a loop) takes that jump itself. The result is still written, so code that lands
 // on the jump sees the same register. A comparison is never a function's last instruction, so
-// the next one exists.
-// The jump back at a loop's bottom (JNZ) runs on every pass, the one at its top (JZ) once: the
-// former is tested first.
+// the next one exists. The jump back at a loop's bottom (JNZ) runs on every pass, the one at its
+// top (JZ) once: the former is tested first.
 #define TAKE_CONDITION_JUMP(res)                   \
   if (ip->a == in->a) {                            \
     if (ip->op == OP_JNZ) {                        \
