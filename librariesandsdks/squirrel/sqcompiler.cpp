@@ -1298,7 +1298,12 @@ class Compiler {
     // a lone comparison with a constant into a temporary: nothing but the jump reads its result,
     // since the copy is entered only from the instruction before it
     SQInstruction& test = _fs->proto->_instructions[copy];
-    if (n == 1 && test.op == OP_CMPI && test.a >= NActive()) test.op = OP_CMPIJ;
+    if (n == 1 && test.op == OP_CMPI && test.a >= NActive()) {
+      test.op = OP_CMPIJ;
+      // a step of the counter just before the test (the loop's increment) runs the test itself
+      SQInstruction& step = _fs->proto->_instructions[copy - 1];
+      if (step.op == OP_ADDI && step.a == test.b) step.op = OP_FORSTEP;
+    }
   }
 
   void WhileStatement() {

@@ -154,6 +154,11 @@ bool Verify(const SQFunctionProto* p) {
         ok = R(in.a) && R(in.b) && in.c >= OP_EQ && in.c <= OP_GE && pc + 1 < n &&
              p->_instructions[pc + 1].op == OP_JNZ && p->_instructions[pc + 1].a == in.a;
         break;
+      // the test it runs must follow, on the register it writes
+      case OP_FORSTEP:
+        ok = R(in.a) && R(in.b) && pc + 1 < n && p->_instructions[pc + 1].op == OP_CMPIJ &&
+             p->_instructions[pc + 1].b == in.a;
+        break;
       case OP_PREPCALL: ok = R(in.a) && R(in.a + 1) && R(in.b) && R(in.c); break;
       case OP_PREPCALLK: ok = R(in.a) && R(in.a + 1) && R(in.b) && L(in.arg); break;
       case OP_GETK: ok = R(in.a) && R(in.b) && L(in.arg); break;

@@ -1177,9 +1177,9 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
       &&L_OP_JNZ, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_YIELD, &&L_OP_NEWTABLE,
       &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_FOREACH,
       &&L_OP_POSTFOREACH, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_THROW, &&L_OP_RESUME, &&L_OP_LINE,
-      &&L_OP_CMPIJ,
+      &&L_OP_CMPIJ, &&L_OP_FORSTEP,
   };
-  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_CMPIJ == OP_COUNT_ - 1);
+  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_FORSTEP == OP_COUNT_ - 1);
 #endif
 
 newframe:
@@ -1426,12 +1426,29 @@ newframe:
         STK(in->a) = std::move(res);
         break;
       }
+      OPCASE(OP_FORSTEP) {
+        // An integer steps and is tested at once: ip is the test, ip + 1 its jump back. Anything
+        // else steps as OP_ADDI does and the test then runs by itself.
+        const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) == OT_INTEGER) {
+          const SQInteger v = (SQInteger)((uint32_t)_integer(l) + (uint32_t)in->arg);
+          fp[in->a].SetInt(v);
+          ip += CompareInt(v, ip->arg, ip->c) ? 2 + ip[1].arg : 2;
+          NEXT_INSTRUCTION;
+        }
+        goto addi_general;
+      }
       OPCASE(OP_ADDI) {
         const SQObjectPtr& l = fp[in->b];
         if (sqtype(l) == OT_INTEGER) {
           fp[in->a].SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in->arg));
           NEXT_INSTRUCTION;
         }
+        goto addi_general;
+      }
+      {
+      addi_general:
+        const SQObjectPtr& l = STK(in->b);
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
         SQInteger k = in->c ? (SQInteger)(0u - (uint32_t)in->arg) : (SQInteger)in->arg;
         if (sqtype(l) == OT_FLOAT) {

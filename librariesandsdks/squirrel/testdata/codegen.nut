@@ -152,7 +152,15 @@ function bottomtests() {
   for (local i = 9; i >= 9; i--) k++
   for (local i = 0; i != 6; i += 2) k++
   for (local i = 0; i == 0; i++) k++
-  out += k
+  out += k + "|"
+  // a step of a float counter, a step that fails, and a continue that lands on the test after it
+  for (local i = 0.5; i < 3; i++) out += i + ","
+  try {
+    for (local i = 0; i < 3; i++) { out += i; if (i == 1) i = "s" }
+  } catch (e) out += " " + e + "|"
+  local w = 0, odd = 0
+  while (w < 9) { if (w % 2) { odd++; w += 1; continue } w++ }
+  out += w + " " + odd
   print(out + "\n")
 }
 bottomtests()
