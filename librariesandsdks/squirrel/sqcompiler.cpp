@@ -404,7 +404,7 @@ class Compiler {
     switch (last.op) {
       case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR:
       case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: case OP_EQ: case OP_NE: case OP_LT:
-      case OP_LE: case OP_GT: case OP_GE: case OP_ADDI: case OP_CMPI: case OP_NEG: case OP_NOT:
+      case OP_LE: case OP_GT: case OP_GE: case OP_ADDI: case OP_MULI: case OP_CMPI: case OP_NEG: case OP_NOT:
       case OP_BNOT: case OP_TYPEOF: case OP_GET: case OP_GETK:
         last.a = (uint8_t)local;
         return true;
@@ -555,6 +555,12 @@ class Compiler {
       int t = AllocReg();
       // c marks a subtraction, so a non-number operand is reported as one
       Emit(OP_ADDI, t, l, op == OP_SUB ? 1 : 0, (int32_t)k);
+      return Temp(t);
+    }
+    if (op == OP_MUL && right.k == E_INT) {
+      FreeExp(left);
+      int t = AllocReg();
+      Emit(OP_MULI, t, l, 0, (int32_t)right.i);
       return Temp(t);
     }
     if (op >= OP_EQ && op <= OP_GE && right.k == E_INT) {

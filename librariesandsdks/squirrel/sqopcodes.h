@@ -56,6 +56,7 @@ enum SQOpcode : uint8_t {
                   // the test at a loop's bottom, whose result nothing else reads
   OP_FORSTEP,     // a = b + arg as OP_ADDI, then the OP_CMPIJ on a that follows runs at once: a
                   // loop's step and its bottom test in one turn of the interpreter
+  OP_MULI,        // a = b * arg (integer constant)
   OP_COUNT_
 };
 

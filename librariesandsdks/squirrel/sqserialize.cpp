@@ -144,7 +144,7 @@ bool Verify(const SQFunctionProto* p) {
       // the key count of a literal: every key takes an instruction of its own
       case OP_NEWTABLE: ok = R(in.a) && in.arg >= 0 && in.arg <= n; break;
       case OP_LOAD: ok = R(in.a) && L(in.arg); break;
-      case OP_MOVE: case OP_GETVARGV: case OP_ADDI: case OP_NEG: case OP_NOT: case OP_BNOT: case OP_TYPEOF:
+      case OP_MOVE: case OP_GETVARGV: case OP_ADDI: case OP_MULI: case OP_NEG: case OP_NOT: case OP_BNOT: case OP_TYPEOF:
       case OP_CLONE: case OP_GETPARENT: case OP_APPEND: case OP_RESUME:
         ok = R(in.a) && R(in.b);
         break;

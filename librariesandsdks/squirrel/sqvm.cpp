@@ -1177,9 +1177,9 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
       &&L_OP_JNZ, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_YIELD, &&L_OP_NEWTABLE,
       &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_FOREACH,
       &&L_OP_POSTFOREACH, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_THROW, &&L_OP_RESUME, &&L_OP_LINE,
-      &&L_OP_CMPIJ, &&L_OP_FORSTEP,
+      &&L_OP_CMPIJ, &&L_OP_FORSTEP, &&L_OP_MULI,
   };
-  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_FORSTEP == OP_COUNT_ - 1);
+  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_MULI == OP_COUNT_ - 1);
 #endif
 
 newframe:
@@ -1423,6 +1423,22 @@ newframe:
         _callstack.back().ip = ip;
         SQObjectPtr res;
         if (!ArithOp(in->op - OP_ADD, STK(in->b), STK(in->c), res)) goto exception;
+        STK(in->a) = std::move(res);
+        break;
+      }
+      OPCASE(OP_MULI) {
+        const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) == OT_INTEGER) {
+          fp[in->a].SetInt((SQInteger)((uint32_t)_integer(l) * (uint32_t)in->arg));
+          NEXT_INSTRUCTION;
+        }
+        if (sqtype(l) == OT_FLOAT) {
+          fp[in->a].SetFloat(_float(l) * (SQFloat)in->arg);
+          NEXT_INSTRUCTION;
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!ArithOp(2, l, SQObjectPtr((SQInteger)in->arg), res)) goto exception;
         STK(in->a) = std::move(res);
         break;
       }

@@ -164,3 +164,22 @@ function bottomtests() {
   print(out + "\n")
 }
 bottomtests()
+// a product with a constant: integers (wrapping at 32 bits), floats, an instance through _mul,
+// and the errors of values that have no product
+class Scaled {
+  v = 0
+  constructor(x) { v = x }
+  function _mul(o) { return "scaled " + v * o }
+}
+function products() {
+  local i = 7, big = 0x40000000, f = 1.5, out = ""
+  out += i * 3 + " " + i * -2 + " " + i * 0 + " " + big * 4 + " " + (big + 1) * 3 + " "
+  out += f * 2 + " " + -f * 3 + " " + Scaled(4) * 5 + "|"
+  foreach (bad in [true, "s", null, [1]]) {
+    try { out += bad * 2 } catch (e) out += e + ";"
+  }
+  local x = 5
+  x = x * 6
+  print(out + x + "\n")
+}
+products()
