@@ -404,7 +404,7 @@ class Compiler {
     switch (last.op) {
       case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR:
       case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: case OP_EQ: case OP_NE: case OP_LT:
-      case OP_LE: case OP_GT: case OP_GE: case OP_ADDI: case OP_CMPI: case OP_NEG: case OP_NOT:
+      case OP_LE: case OP_GT: case OP_GE: case OP_ADDI: case OP_MULI: case OP_CMPI: case OP_NEG: case OP_NOT:
       case OP_BNOT: case OP_TYPEOF: case OP_GET: case OP_GETK:
         last.a = (uint8_t)local;
         return true;
@@ -421,6 +421,20 @@ class Compiler {
     if (mv.op != OP_MOVE || add.op != OP_ADDI || add.a != mv.b || add.b != mv.b || mv.a < NActive()) return;
     code.erase(code.begin() + start);
     _fs->proto->_lines.erase(_fs->proto->_lines.begin() + start);
+  }
+
+  // A store as a whole statement ("t[k] <- v", "t.x = v"): the copy of the stored value into a
+  // temporary, made for the statement's value, is read by nothing and is dropped. Only when no
+  // jump lands on it or after it, so it is the code's last instruction on every path.
+  void DropUnusedResultCopy(int start, const Exp& e) {
+    std::vector<SQInstruction>& code = _fs->proto->_instructions;
+    if (e.k != E_TEMP || PC() - start < 2 || _fs->maxjumptarget >= PC() - 1) return;
+    const SQInstruction& mv = code.back();
+    const SQInstruction& store = code[code.size() - 2];
+    const bool stored = store.op == OP_SET || store.op == OP_SETK || store.op == OP_NEWSLOT || store.op == OP_NEWSLOTK;
+    if (!stored || mv.op != OP_MOVE || mv.a != e.r || mv.b != store.c || mv.a < NActive()) return;
+    code.pop_back();
+    _fs->proto->_lines.pop_back();
   }
 
   void CheckAssignable(const Exp& e) {
@@ -541,6 +555,12 @@ class Compiler {
       int t = AllocReg();
       // c marks a subtraction, so a non-number operand is reported as one
       Emit(OP_ADDI, t, l, op == OP_SUB ? 1 : 0, (int32_t)k);
+      return Temp(t);
+    }
+    if (op == OP_MUL && right.k == E_INT) {
+      FreeExp(left);
+      int t = AllocReg();
+      Emit(OP_MULI, t, l, 0, (int32_t)right.i);
       return Temp(t);
     }
     if (op >= OP_EQ && op <= OP_GE && right.k == E_INT) {
@@ -1196,6 +1216,7 @@ class Compiler {
         Exp e = Expression();
         Discard(e);
         DropUnusedPostfixCopy(start);
+        DropUnusedResultCopy(start, e);
         OptionalSemicolon();
         break;
       }
@@ -1280,6 +1301,15 @@ class Compiler {
     }
     _fs->proto->_instructions[copy + n].op = OP_JNZ;
     PatchTo(copy + n, jz + 1);
+    // a lone comparison with a constant into a temporary: nothing but the jump reads its result,
+    // since the copy is entered only from the instruction before it
+    SQInstruction& test = _fs->proto->_instructions[copy];
+    if (n == 1 && test.op == OP_CMPI && test.a >= NActive()) {
+      test.op = OP_CMPIJ;
+      // a step of the counter just before the test (the loop's increment) runs the test itself
+      SQInstruction& step = _fs->proto->_instructions[copy - 1];
+      if (step.op == OP_ADDI && step.a == test.b) step.op = OP_FORSTEP;
+    }
   }
 
   void WhileStatement() {

@@ -52,6 +52,11 @@ enum SQOpcode : uint8_t {
   OP_THROW,       // throw a
   OP_RESUME,      // a = resume b
   OP_LINE,        // debug line event for line arg (emitted only with debug info enabled)
+  OP_CMPIJ,       // b <op> arg as OP_CMPI decides the OP_JNZ on a that follows, a is not written:
+                  // the test at a loop's bottom, whose result nothing else reads
+  OP_FORSTEP,     // a = b + arg as OP_ADDI, then the OP_CMPIJ on a that follows runs at once: a
+                  // loop's step and its bottom test in one turn of the interpreter
+  OP_MULI,        // a = b * arg (integer constant)
   OP_COUNT_
 };
 

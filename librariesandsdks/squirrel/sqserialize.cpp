@@ -144,11 +144,21 @@ bool Verify(const SQFunctionProto* p) {
       // the key count of a literal: every key takes an instruction of its own
       case OP_NEWTABLE: ok = R(in.a) && in.arg >= 0 && in.arg <= n; break;
       case OP_LOAD: ok = R(in.a) && L(in.arg); break;
-      case OP_MOVE: case OP_GETVARGV: case OP_ADDI: case OP_NEG: case OP_NOT: case OP_BNOT: case OP_TYPEOF:
+      case OP_MOVE: case OP_GETVARGV: case OP_ADDI: case OP_MULI: case OP_NEG: case OP_NOT: case OP_BNOT: case OP_TYPEOF:
       case OP_CLONE: case OP_GETPARENT: case OP_APPEND: case OP_RESUME:
         ok = R(in.a) && R(in.b);
         break;
       case OP_CMPI: ok = R(in.a) && R(in.b) && in.c >= OP_EQ && in.c <= OP_GE; break;
+      // the jump it decides must follow, on the same register
+      case OP_CMPIJ:
+        ok = R(in.a) && R(in.b) && in.c >= OP_EQ && in.c <= OP_GE && pc + 1 < n &&
+             p->_instructions[pc + 1].op == OP_JNZ && p->_instructions[pc + 1].a == in.a;
+        break;
+      // the test it runs must follow, on the register it writes
+      case OP_FORSTEP:
+        ok = R(in.a) && R(in.b) && pc + 1 < n && p->_instructions[pc + 1].op == OP_CMPIJ &&
+             p->_instructions[pc + 1].b == in.a;
+        break;
       case OP_PREPCALL: ok = R(in.a) && R(in.a + 1) && R(in.b) && R(in.c); break;
       case OP_PREPCALLK: ok = R(in.a) && R(in.a + 1) && R(in.b) && L(in.arg); break;
       case OP_GETK: ok = R(in.a) && R(in.b) && L(in.arg); break;

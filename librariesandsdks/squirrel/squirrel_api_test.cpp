@@ -619,6 +619,33 @@ TEST_F(Vm, ClosureStreamTableSizesAreChecked) {
   }
 }
 
+// A loop's bottom test decides the jump that follows it without writing its register, so a
+// loaded one must be followed by that jump, on the same register; a loop's step must be followed
+// by the test it runs.
+TEST_F(Vm, ClosureStreamLoopTestsMustPrecedeTheirJump) {
+  const struct {
+    std::vector<SQInstruction> code;
+    bool ok;
+  } cases[] = {
+      {{{OP_CMPIJ, 0, 0, OP_LT, 5}, {OP_JNZ, 0, 0, 0, -2}, {OP_RETURN, 0, 0, 0, 0}}, true},
+      {{{OP_CMPIJ, 0, 0, OP_LT, 5}, {OP_JZ, 0, 0, 0, -2}, {OP_RETURN, 0, 0, 0, 0}}, false},
+      {{{OP_CMPIJ, 0, 0, OP_LT, 5}, {OP_RETURN, 0, 0, 0, 0}}, false},
+      {{{OP_CMPIJ, 0, 0, OP_IN, 5}, {OP_JNZ, 0, 0, 0, -2}, {OP_RETURN, 0, 0, 0, 0}}, false},
+      {{{OP_CMPIJ, 0, 1, OP_LT, 5}, {OP_JNZ, 0, 0, 0, -2}, {OP_RETURN, 0, 0, 0, 0}}, false},
+      // a step runs the test that follows it, on the register it writes
+      {{{OP_FORSTEP, 0, 0, 0, 1}, {OP_CMPIJ, 0, 0, OP_LT, 5}, {OP_JNZ, 0, 0, 0, -3}, {OP_RETURN, 0, 0, 0, 0}}, true},
+      {{{OP_FORSTEP, 0, 0, 0, 1}, {OP_CMPI, 0, 0, OP_LT, 5}, {OP_JNZ, 0, 0, 0, -3}, {OP_RETURN, 0, 0, 0, 0}}, false},
+      {{{OP_FORSTEP, 0, 0, 0, 1}, {OP_RETURN, 0, 0, 0, 0}}, false},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    ByteStream in{OneFunctionStream(cases[i].code)};
+    const bool ok = SQ_SUCCEEDED(sq_readclosure(v, ByteStream::Read, &in));
+    EXPECT_EQ(cases[i].ok, ok) << i;
+    if (ok) sq_pop(v, 1);
+    EXPECT_EQ(0, sq_gettop(v));
+  }
+}
+
 TEST_F(Vm, TablesArraysAndClassesThroughTheStackApi) {
   // table: slots, raw access, iteration, delegate, clone, delete
   sq_newtable(v);

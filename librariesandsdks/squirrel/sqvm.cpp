@@ -474,8 +474,10 @@ static SQ_HOT_INLINE char* IntegerText(SQInteger v, char (&out)[16]) {
 
 // The interpreter's most common concatenation, a name built from a prefix and a number or a
 // second string: a short one is found or made from the two pieces as they are, a long one put
-// together first, and no operand can run script code, so neither needs holding.
-SQ_HOT_INLINE SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
+// together first, and no operand can run script code, so neither needs holding. Out of line:
+// inlined in the add instruction, it took registers from the integer path that every counting
+// loop runs.
+__attribute__((noinline)) SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
   char num[16];
   const char* pb;
   SQInteger lb;
@@ -1081,16 +1083,30 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 #define OPCASE(op) case op:
 #define NEXT_INSTRUCTION break
 #endif
+// An integer register against an integer constant, for the comparison opcode op (OP_EQ..OP_GE,
+// the loader admits no other). The counting loop's own test, "i < n", is decided by itself; the
+// others by the order of the two (less, equal, greater), which picks a bit of the comparison's
+// truth table: one nibble per comparison.
+static SQ_HOT_INLINE bool CompareInt(SQInteger x, SQInteger y, uint8_t op) {
+  if (op == OP_LT) return x < y;
+  static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
+                OP_GE == OP_EQ + 5);
+  constexpr uint32_t kTruth = 0x2 | 0x5 << 4 | 0x1 << 8 | 0x3 << 12 | 0x4 << 16 | 0x6 << 20;
+  const unsigned order = (unsigned)((x >= y) + (x > y));  // 0 less, 1 equal, 2 greater
+  return (kTruth >> ((unsigned)(op - OP_EQ) * 4 + order)) & 1;
+}
+
 // A comparison whose result the next instruction tests ("if", loop conditions at the top and
 // the bottom of a loop) takes that jump itself. The result is still written, so code that lands
 // on the jump sees the same register. A comparison is never a function's last instruction, so
-// the next one exists.
+// the next one exists. The jump back at a loop's bottom (JNZ) runs on every pass, the one at its
+// top (JZ) once: the former is tested first.
 #define TAKE_CONDITION_JUMP(res)                   \
   if (ip->a == in->a) {                            \
-    if (ip->op == OP_JZ) {                         \
-      ip += (res) ? 1 : 1 + ip->arg;               \
-    } else if (ip->op == OP_JNZ) {                 \
+    if (ip->op == OP_JNZ) {                        \
       ip += (res) ? 1 + ip->arg : 1;               \
+    } else if (ip->op == OP_JZ) {                  \
+      ip += (res) ? 1 : 1 + ip->arg;               \
     }                                              \
   }
 // Integer and float operands (either mixed with the other) are handled inline; everything else
@@ -1162,8 +1178,9 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
       &&L_OP_JNZ, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_YIELD, &&L_OP_NEWTABLE,
       &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_FOREACH,
       &&L_OP_POSTFOREACH, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_THROW, &&L_OP_RESUME, &&L_OP_LINE,
+      &&L_OP_CMPIJ, &&L_OP_FORSTEP, &&L_OP_MULI,
   };
-  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_LINE == OP_COUNT_ - 1);
+  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_MULI == OP_COUNT_ - 1);
 #endif
 
 newframe:
@@ -1410,12 +1427,45 @@ newframe:
         STK(in->a) = std::move(res);
         break;
       }
+      OPCASE(OP_MULI) {
+        const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) == OT_INTEGER) {
+          fp[in->a].SetInt((SQInteger)((uint32_t)_integer(l) * (uint32_t)in->arg));
+          NEXT_INSTRUCTION;
+        }
+        if (sqtype(l) == OT_FLOAT) {
+          fp[in->a].SetFloat(_float(l) * (SQFloat)in->arg);
+          NEXT_INSTRUCTION;
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!ArithOp(2, l, SQObjectPtr((SQInteger)in->arg), res)) goto exception;
+        STK(in->a) = std::move(res);
+        break;
+      }
+      OPCASE(OP_FORSTEP) {
+        // An integer steps and is tested at once: ip is the test, ip + 1 its jump back. Anything
+        // else steps as OP_ADDI does and the test then runs by itself.
+        const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) == OT_INTEGER) {
+          const SQInteger v = (SQInteger)((uint32_t)_integer(l) + (uint32_t)in->arg);
+          fp[in->a].SetInt(v);
+          ip += CompareInt(v, ip->arg, ip->c) ? 2 + ip[1].arg : 2;
+          NEXT_INSTRUCTION;
+        }
+        goto addi_general;
+      }
       OPCASE(OP_ADDI) {
         const SQObjectPtr& l = fp[in->b];
         if (sqtype(l) == OT_INTEGER) {
           fp[in->a].SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in->arg));
           NEXT_INSTRUCTION;
         }
+        goto addi_general;
+      }
+      {
+      addi_general:
+        const SQObjectPtr& l = STK(in->b);
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
         SQInteger k = in->c ? (SQInteger)(0u - (uint32_t)in->arg) : (SQInteger)in->arg;
         if (sqtype(l) == OT_FLOAT) {
@@ -1456,19 +1506,29 @@ newframe:
         TAKE_CONDITION_JUMP(res);
         NEXT_INSTRUCTION;
       }
+      OPCASE(OP_CMPIJ) {
+        // An integer decides the jump that follows at once. Anything else takes the general
+        // comparison below, which writes the register the jump then reads.
+        const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) == OT_INTEGER) {
+          ip += CompareInt(_integer(l), in->arg, in->c) ? 1 + ip->arg : 1;
+          NEXT_INSTRUCTION;
+        }
+        goto cmpi_general;
+      }
       OPCASE(OP_CMPI) {
         const SQObjectPtr& l = fp[in->b];
+        if (sqtype(l) != OT_INTEGER) goto cmpi_general;
+        const bool res = CompareInt(_integer(l), in->arg, in->c);
+        fp[in->a].SetBool(res);
+        TAKE_CONDITION_JUMP(res);
+        NEXT_INSTRUCTION;
+      }
+      {
+      cmpi_general: SQ_COLD_LABEL;
         bool res;
-        if (sqtype(l) == OT_INTEGER) {
-          // The order of the two (less, equal, greater) picks a bit of the comparison's truth
-          // table: one nibble per comparison from OP_EQ to OP_GE (the loader admits no other).
-          static_assert(OP_NE == OP_EQ + 1 && OP_LT == OP_EQ + 2 && OP_LE == OP_EQ + 3 && OP_GT == OP_EQ + 4 &&
-                        OP_GE == OP_EQ + 5);
-          constexpr uint32_t kTruth = 0x2 | 0x5 << 4 | 0x1 << 8 | 0x3 << 12 | 0x4 << 16 | 0x6 << 20;
-          const SQInteger x = _integer(l), y = in->arg;
-          const unsigned order = (unsigned)((x >= y) + (x > y));  // 0 less, 1 equal, 2 greater
-          res = (kTruth >> ((unsigned)(in->c - OP_EQ) * 4 + order)) & 1;
-        } else {
+        {
+          const SQObjectPtr& l = STK(in->b);
           SQObjectPtr r((SQInteger)in->arg);
           if (in->c == OP_EQ || in->c == OP_NE) {
             res = IsEqual(l, r) == (in->c == OP_EQ);

@@ -96,3 +96,90 @@ function fresh() {
 }
 leaves()
 print(fresh() + " " + (leftref == null) + "\n")
+// a store as a whole statement, and its value where one is used: in a local, a call argument,
+// after && and in both arms of ?:
+function stores() {
+  local t = {}, out = ""
+  t.a <- 1
+  t["b"] <- 2
+  t.a = t.a + 10
+  t["b"] += 5
+  local v = (t.c <- 3)
+  out += t.a + " " + t.b + " " + t.c + " " + v + "|"
+  local on = true, off = false
+  on && (t.d <- 4)
+  off && (t.e <- 5)
+  on ? (t.f <- 6) : (t.g <- 7)
+  out += ("d" in t) + " " + ("e" in t) + " " + ("f" in t) + " " + ("g" in t) + "|"
+  local w = off || (t.h <- 8)
+  out += w + " " + t.h + " " + (t.a = 0) + " " + t.a
+  print(out + "\n")
+}
+stores()
+// a name joined with a number or a string, for names from empty to longer than the short buffer:
+// every character in place, whatever the lengths
+function joins() {
+  local bad = 0, n = 0
+  local prefix = ""
+  for (local len = 0; len <= 70; len++) {
+    foreach (x in [0, 7, -3, 42, 123456789, -2147483647 - 1, "", "z", "yz", "abcdefghij"]) {
+      local s = prefix + x
+      local expect = prefix.len() + x.tostring().len()
+      if (s.len() != expect || s.slice(0, prefix.len()) != prefix || s.slice(prefix.len()) != x.tostring()) bad++
+      n++
+    }
+    prefix += (len % 10).tostring()
+  }
+  print(n + " joins, " + bad + " wrong\n")
+}
+joins()
+// the test at a loop's bottom with a counter that stops being an integer: a float, a table
+// (ordered against a number by its type), and a string, whose comparison error is caught; then
+// every comparison with a constant
+function bottomtests() {
+  local out = ""
+  for (local i = 0; i < 3; i += 0.75) out += i + ","
+  out += "|"
+  local c = 0
+  for (local i = 0; i < 3; i = i == 1 ? {} : i + 1) c++
+  out += c + "|"
+  try {
+    for (local i = 0; i < 3; i = "x") out += "pass "
+  } catch (e) out += e + "|"
+  local k = 0
+  for (local i = 10; i > 5; i--) k++
+  for (local i = 0; i <= 4; i++) k++
+  for (local i = 9; i >= 9; i--) k++
+  for (local i = 0; i != 6; i += 2) k++
+  for (local i = 0; i == 0; i++) k++
+  out += k + "|"
+  // a step of a float counter, a step that fails, and a continue that lands on the test after it
+  for (local i = 0.5; i < 3; i++) out += i + ","
+  try {
+    for (local i = 0; i < 3; i++) { out += i; if (i == 1) i = "s" }
+  } catch (e) out += " " + e + "|"
+  local w = 0, odd = 0
+  while (w < 9) { if (w % 2) { odd++; w += 1; continue } w++ }
+  out += w + " " + odd
+  print(out + "\n")
+}
+bottomtests()
+// a product with a constant: integers (wrapping at 32 bits), floats, an instance through _mul,
+// and the errors of values that have no product
+class Scaled {
+  v = 0
+  constructor(x) { v = x }
+  function _mul(o) { return "scaled " + v * o }
+}
+function products() {
+  local i = 7, big = 0x40000000, f = 1.5, out = ""
+  out += i * 3 + " " + i * -2 + " " + i * 0 + " " + big * 4 + " " + (big + 1) * 3 + " "
+  out += f * 2 + " " + -f * 3 + " " + Scaled(4) * 5 + "|"
+  foreach (bad in [true, "s", null, [1]]) {
+    try { out += bad * 2 } catch (e) out += e + ";"
+  }
+  local x = 5
+  x = x * 6
+  print(out + x + "\n")
+}
+products()
