@@ -2,6 +2,8 @@
 #include "code/btlfunc/world/btlglobals.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 CBattleWorld* battle_detail::UnboundCurrentBattle()
 {
@@ -49,6 +51,19 @@ PL_EFFECT* CBattleWorld::AcquireEffect()
         }
     }
     return nullptr;
+}
+
+int CBattleWorld::NextEffectInUse(int from) const
+{
+    const uint8_t* table = effects_->inUse.data();
+    int i = std::max(from, 0);
+    for (; i + 8 <= kEffectPoolSize; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, table + i, sizeof eight);
+        if (eight != 0) break;
+    }
+    while (i < kEffectPoolSize && table[i] == 0) ++i;
+    return std::min(i, kEffectPoolSize);
 }
 
 void CBattleWorld::ResetServices()
