@@ -57,13 +57,13 @@ int CBattleWorld::NextEffectInUse(int from) const
 {
     const uint8_t* table = effects_->inUse.data();
     int i = std::max(from, 0);
-    for (; i + 8 <= kEffectPoolSize; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, table + i, sizeof eight);
-        if (eight != 0) break;
+    while (i < kEffectPoolSize && table[i] == 0) {
+        // Eight free objects from here are passed with one test; else the walk goes on by one.
+        uint64_t eight = 1;
+        if (i + 8 <= kEffectPoolSize) std::memcpy(&eight, table + i, sizeof eight);
+        i += eight == 0 ? 8 : 1;
     }
-    while (i < kEffectPoolSize && table[i] == 0) ++i;
-    return std::min(i, kEffectPoolSize);
+    return i;
 }
 
 void CBattleWorld::ResetServices()
