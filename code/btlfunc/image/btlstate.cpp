@@ -95,6 +95,9 @@ struct CursorReader : ImageReader {
             return at;
         }
     }
+    // Whether a field just taken was there: the reserved reader's fields always are (its cursor
+    // points into the image), so its reads load without a test for a failed take.
+    [[gnu::always_inline]] static bool Taken(const uint8_t* at) { return !kChecked || at != nullptr; }
     bool ok() const { return good; }
     void fail() { Fail(); }
     // A reserved reader's fixed fields may take it past its end: nothing is left then.
@@ -103,37 +106,37 @@ struct CursorReader : ImageReader {
     uint8_t u8()
     {
         const uint8_t* at = TakeField(1);
-        return at ? at[0] : 0;
+        return Taken(at) ? at[0] : 0;
     }
     uint16_t u16be()
     {
         const uint8_t* at = TakeField(2);
-        return at ? bytes::LoadU16BE(at) : 0;
+        return Taken(at) ? bytes::LoadU16BE(at) : 0;
     }
     int16_t i16be() { return int16_t(u16be()); }
     uint32_t u32be()
     {
         const uint8_t* at = TakeField(4);
-        return at ? bytes::LoadU32BE(at) : 0;
+        return Taken(at) ? bytes::LoadU32BE(at) : 0;
     }
     int32_t i32be() { return int32_t(u32be()); }
     float f32le()
     {
         const uint8_t* at = TakeField(4);
-        return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
+        return std::bit_cast<float>(Taken(at) ? bytes::LoadU32LE(at) : 0u);
     }
     // Copies n bytes; on failure the destination is zero-filled. Only fixed-size arrays and blocks
     // come through here (a length from the image is tested with has first).
     void bytes(void* out, size_t n)
     {
         const uint8_t* at = TakeField(n);
-        if (at) std::memcpy(out, at, n);
+        if (Taken(at)) std::memcpy(out, at, n);
         else std::memset(out, 0, n);
     }
     std::span<const uint8_t> span(size_t n)
     {
         const uint8_t* at = TakeField(n);
-        return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
+        return Taken(at) ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
     }
 };
 
@@ -153,7 +156,7 @@ struct ImageLoader {
     template <size_t N>
     void i32s(std::array<int32_t, N>& a)
     {
-        for (int32_t& v : a) v = r.i32be();
+        i32run(a.data(), N);
     }
     void u8run(uint8_t* v, size_t n) { r.bytes(v, n); }
     // A run is taken from the image at once; on failure every field reads 0.
@@ -165,7 +168,8 @@ struct ImageLoader {
             return;
         }
         const std::span<const uint8_t> in = r.span(4 * n);
-        for (size_t i = 0; i < n; ++i) v[i] = in.empty() ? 0 : int32_t(bytes::LoadU32BE(in.data() + 4 * i));
+        if (in.empty()) std::memset(v, 0, 4 * n);
+        else bytes::CopyWordsTurned(v, in.data(), n);
     }
     // An object reference must name an object of the battle.
     void ref(ObjectId& v)
@@ -362,9 +366,18 @@ void WordFields(IO& io, int32_t& first, Rest&... rest)
     else EachField([&](int32_t& v) { io.i32(v); }, first, rest...);
 }
 
+// A part behind a presence byte is all zero in the image exactly when the words that decide its
+// presence are zero: the zero test takes those words as they stand instead of the flag made of them.
+template <class IO>
+constexpr bool kZeroTest = std::is_same_v<std::remove_cvref_t<IO>, ImageZeroTest>;
+
 template <class IO, class T>
 void Override(IO& io, TIMED_OVERRIDE<T>& o)
 {
+    if constexpr (kZeroTest<IO>) {
+        io.i32(o.frames);
+        return;
+    }
     if (io.Presence(o.frames != 0)) {
         if constexpr (sizeof(T) == 1) io.u8(o.value);
         else if constexpr (sizeof(T) == 2) io.u16(o.value);
@@ -377,9 +390,17 @@ void Override(IO& io, TIMED_OVERRIDE<T>& o)
     }
 }
 
+static_assert(offsetof(BTLVECTOR, ax) == offsetof(BTLVECTOR, vx) + 4 && offsetof(BTLVECTOR, vy) == offsetof(BTLVECTOR, vx) + 8 &&
+                  offsetof(BTLVECTOR, ay) == offsetof(BTLVECTOR, vx) + 12,
+              "the four words a motion record's presence is made of lie in a row");
+
 template <class IO>
 void Motion(IO& io, BTLVECTOR& m)
 {
+    if constexpr (kZeroTest<IO>) {
+        io.i32run(&m.vx, 4);  // IsMoving's four words
+        return;
+    }
     if (io.Presence(m.IsMoving())) {
         WordFields(io, m.vx, m.ax, m.vy, m.ay, m.curX, m.curY);
     } else if constexpr (IO::kLoad) {
@@ -687,7 +708,9 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.Group([&](auto& g) {
         g.u32(o.catchRequest.successFlags);
         g.u32(o.catchRequest.catchFlags);
-        if (g.Presence(o.catchRequest.frames != 0)) {
+        if constexpr (kZeroTest<decltype(g)>) {
+            g.i32(o.catchRequest.frames);
+        } else if (g.Presence(o.catchRequest.frames != 0)) {
             g.i16(o.catchRequest.boxIndex);
             g.u32(o.catchRequest.extra);
             g.u8(o.catchRequest.clearMask);

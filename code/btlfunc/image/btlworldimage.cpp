@@ -312,8 +312,7 @@ const IMAGE_SECTION kSections[] = {
          s.out.u32be(kGroupedEffectRecords);
          size_t summedTo = s.out.position();
          int unwritten = 0;  // the first pool object not written yet
-         for (int i = 0; i < kEffectPoolSize; ++i) {
-             if (!w.EffectInUse(i)) continue;
+         for (int i = w.NextEffectInUse(0); i < kEffectPoolSize; i = w.NextEffectInUse(i + 1)) {
              const PL_EFFECT& e = w.Effect(i);
              s.out.zeros(size_t(i - unwritten));
              unwritten = i + 1;

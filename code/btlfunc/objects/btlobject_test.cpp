@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/gauge/pcgauge.h"
@@ -202,6 +204,23 @@ TEST(BattleObject, EffectPoolSearchGoesOnFromTheCursorAndWraps)
     world.effectCursor = 5;
     EXPECT_EQ(world.AcquireEffect(), &world.Effect(10));
     EXPECT_EQ(world.effectCursor, 11);
+}
+
+TEST(BattleObject, NextEffectInUseFindsWhatAWalkOverEveryObjectFinds)
+{
+    // Objects in use at the edges of the eight-entry steps and at the pool's ends, and none at all.
+    const std::vector<std::vector<int>> cases = {
+        {}, {0}, {kEffectPoolSize - 1}, {7, 8, 9}, {3, 4, 5, 6}, {15, 16, 1000, kEffectPoolSize - 9}};
+    for (const std::vector<int>& inUse : cases) {
+        CBattleWorld world;
+        CBattleScope scope(world);
+        for (int i : inUse) world.Effect(i).inUse = 1;
+        for (int from = 0; from <= kEffectPoolSize; ++from) {
+            int expected = from;
+            while (expected < kEffectPoolSize && !world.EffectInUse(expected)) ++expected;
+            ASSERT_EQ(world.NextEffectInUse(from), expected) << "from " << from << " with " << inUse.size() << " in use";
+        }
+    }
 }
 
 TEST(BattleObject, RebaseKeepsTheWorldPosition)

@@ -2,6 +2,8 @@
 #include "code/btlfunc/world/btlglobals.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 CBattleWorld* battle_detail::UnboundCurrentBattle()
 {
@@ -49,6 +51,19 @@ PL_EFFECT* CBattleWorld::AcquireEffect()
         }
     }
     return nullptr;
+}
+
+int CBattleWorld::NextEffectInUse(int from) const
+{
+    const uint8_t* table = effects_->inUse.data();
+    int i = std::max(from, 0);
+    while (i < kEffectPoolSize && table[i] == 0) {
+        // Eight free objects from here are passed with one test; else the walk goes on by one.
+        uint64_t eight = 1;
+        if (i + 8 <= kEffectPoolSize) std::memcpy(&eight, table + i, sizeof eight);
+        i += eight == 0 ? 8 : 1;
+    }
+    return i;
 }
 
 void CBattleWorld::ResetServices()

@@ -103,6 +103,9 @@ public:
     // The in-use byte of pool object `index`, read from the pool's table: a walk over the pool
     // that tests only this touches none of the free objects.
     bool EffectInUse(int index) const { return effects_->inUse[size_t(index)] != 0; }
+    // The first pool object at or after `from` that is in use; kEffectPoolSize when none is. A run
+    // of free objects, most of the pool, is passed eight table entries at a time.
+    int NextEffectInUse(int from) const;
 
     // A free effect object from the pool, searched from the cursor once around; null when all
     // 2,000 are in use.
