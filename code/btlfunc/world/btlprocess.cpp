@@ -290,10 +290,10 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic || draw) {
         for (int i = 0; i < w.charaList.count; ++i) {
-            CHARA_DATA* o = w.charaList.Valid(i);
+            CHARA_DATA* o = w.charaList.Valid(i, w);
             if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
             if (logic && !IsBattleFrozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
-                !chara::IsStoppedNow(*o)) {
+                !chara::IsStoppedNow(w, *o)) {
                 UpdateBoundEffect(*o);
             }
             if (drawingAllowed) s.systemFrame->VisualStep(logic, draw, *o);
