@@ -296,7 +296,9 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
                 !chara::IsStoppedNow(w, *o)) {
                 UpdateBoundEffect(*o);
             }
-            if (drawingAllowed) s.systemFrame->VisualStep(logic, draw, *o);
+            // An object's visuals step only on a frame that draws (its logic half runs in its own
+            // update): a frame of logic alone, as a rollback re-runs, does not ask for every object.
+            if (draw && drawingAllowed) s.systemFrame->VisualStep(logic, draw, *o);
         }
         s.lesson->LessonStep(logic, draw);
     }
