@@ -17,8 +17,9 @@ int UpdateBattleCamera(bool skipWhenPaused)
     if (skipWhenPaused && (w.g.PauseFlag || w.g.NetworkStop)) return 0;
     CBtlCamera& cam = GetBattleCamera();
     cam.ClearPoints();
-    for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
+    // Only fighters are framed: the walk takes the list's fighter entries, in list order.
+    for (int16_t i : w.charaList.FighterEntries()) {
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o || !o->IsFighter()) continue;
         const PLAYER_DATA* p = o->GetRootPlayer();
         if (p && (p->playerFlags & 4)) continue;

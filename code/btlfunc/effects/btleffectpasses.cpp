@@ -15,11 +15,11 @@ namespace {
 // Whether the effect moves now (active, and exempt from or free of a full stop). Asked for every
 // effect in three walks a frame: the effect's own in-use test, not a call through the object, and
 // inline in those walks.
-inline bool EffectMovesNow(const PL_EFFECT& o)
+inline bool EffectMovesNow(const CBattleWorld& w, const PL_EFFECT& o)
 {
     if (!o.IsActive()) return false;
     if (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll)) return true;
-    return !Battle().stopList.IsStopped(kFullStopId, 0);
+    return !w.stopList.IsStopped(kFullStopId, 0);
 }
 
 } // namespace
@@ -35,7 +35,7 @@ void RunEffectCollisionPass()
     }
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
-        if (!e || !EffectMovesNow(*e)) continue;
+        if (!e || !EffectMovesNow(w, *e)) continue;
         RunPatternCommands(*e, 1);
         // An effect with no catch request running catches nothing (the catch test stops there at once).
         if (e->hitStop == 0 && e->overrides.catchRequest.frames > 0) CheckAttackCatch(e->overrides.catchRequest, *e);
@@ -46,7 +46,7 @@ void RunEffectCollisionPass()
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
         // An effect with no hits left neither hits nor catches (both tests stop there at once).
-        if (!e || e->hitsLeft == 0 || !EffectMovesNow(*e)) continue;
+        if (!e || e->hitsLeft == 0 || !EffectMovesNow(w, *e)) continue;
         DetectHits(*e, copy);
         CHARA_DATA* root = ResolveObject(e->root);
         if (root && PendingHitCount(*root) == 0) DetectCatchHits(*e, copy);
@@ -58,7 +58,7 @@ void RunEffectPatternCommands()
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
-        if (e && EffectMovesNow(*e)) RunPatternCommands(*e, 0);
+        if (e && EffectMovesNow(w, *e)) RunPatternCommands(*e, 0);
     }
 }
 

@@ -85,7 +85,7 @@ const std::vector<const CHARA_DATA*>* GUARD_THREAT_LIST::Current()
         objects_.clear();
         CBattleWorld& w = Battle();
         for (int i = 0; i < w.charaList.count; ++i) {
-            const CHARA_DATA* q = w.charaList.Valid(i);
+            const CHARA_DATA* q = w.charaList.Valid(i, w);
             if (q && IsGuardThreat(*q)) objects_.push_back(q);
         }
         state_ = State::Gathered;

@@ -680,7 +680,7 @@ void ResolveHits()
     // A first attack landed in this pass: later passes find the round's first attack made.
     if (w.status.hitMarker == 1) w.status.hitMarker = 255;
     for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* o = w.charaList.Valid(i);
+        CHARA_DATA* o = w.charaList.Valid(i, w);
         // Most objects have neither a hit-stop to take nor a shake running: they are passed by
         // those two bytes alone, and are left unwritten.
         if (!o || (o->pendingHitStop == 0 && o->hitShakeTime == 0) || o->IsFighter()) continue;

@@ -230,7 +230,12 @@ bool StartPendingMove(CHARA_DATA& o)
 }
 
 // Every object's "Update" event, every frame: flattened like the playback step below.
-__attribute__((flatten)) bool RunUpdateEvent(CHARA_DATA& o, bool starting)
+bool RunUpdateEvent(CHARA_DATA& o, bool starting)
+{
+    return RunUpdateEvent(Battle(), o, starting);
+}
+
+__attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, bool starting)
 {
     bool m = false;
     // An Update event that requests a new move every time would keep this loop going forever:
@@ -253,7 +258,7 @@ __attribute__((flatten)) bool RunUpdateEvent(CHARA_DATA& o, bool starting)
             return m;
         }
         if (!IsLive(o)) return m;
-        RunMoveEvent(o, "Update");
+        RunMoveEvent(w, o, "Update");
         if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return m;
     }
     return m;
@@ -316,14 +321,14 @@ void RecoverFromLoop(CHARA_DATA& o, const char* message)
 
 using namespace chara;
 
-bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stable)
+bool Chara_FrameUpdate_CountPlus(CBattleWorld& w, CHARA_DATA& o, CJudraAnimStep& step, bool& stable)
 {
     if (!IsLive(o)) return false;
     const bool r = o.player.Step(step) != 0;
     const int32_t pattern = o.player.pattern;
     const int32_t frame = o.player.frame;
     stable = false;
-    RunMoveEvent(o, "FrameUpdate");
+    RunMoveEvent(w, o, "FrameUpdate");
     if (r) {
         stable = o.currentMove.words[kMoveFinalizeWord] == kFinalized && o.player.pattern == pattern &&
                  o.player.frame == frame && o.player.ticks >= 0;
@@ -336,6 +341,7 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
 // steps the compiler can see are made in place rather than called one by one.
 __attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
 {
+    CBattleWorld& w = Battle();
     if (o.player.data) o.patternTable = o.player.data;
     o.frameUpdatePasses = 0;
     int outer = 0;
@@ -351,7 +357,7 @@ __attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
         const int mode = step.mode;
         bool stable = false;
         inner = 0;
-        bool r = Chara_FrameUpdate_CountPlus(o, step, stable);
+        bool r = Chara_FrameUpdate_CountPlus(w, o, step, stable);
         o.frameUpdatePasses = uint8_t(std::min(200, o.frameUpdatePasses + 1));
         while (r) {
             if (o.OnPatternStep(step)) EraseChildren(o, kObjFlagEraseParentPatChange);
@@ -376,11 +382,11 @@ __attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
             ++inner;
             step = CJudraAnimStep{};
             if (inner > kLoopGuardPasses - 1 || stable) break;
-            r = Chara_FrameUpdate_CountPlus(o, step, stable);
+            r = Chara_FrameUpdate_CountPlus(w, o, step, stable);
         }
         if (!IsLive(o)) break;
         AfterFrameUpdate(o);
-        started = !o.pendingMove.name.empty() ? RunUpdateEvent(o, true) : false;
+        started = !o.pendingMove.name.empty() ? RunUpdateEvent(w, o, true) : false;
         ++outer;
         if (outer > kLoopGuardPasses - 1 || inner > kLoopGuardPasses - 1) {
             if (inner > kLoopGuardPasses - 1) RecoverFromLoop(o, "Chara_FrameUpdate_CountPlus() が無限ループしてそうです");

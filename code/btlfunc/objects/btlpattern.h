@@ -15,7 +15,8 @@ constexpr int32_t kFinalizeRequested = 1;
 constexpr int32_t kFinalized = 255;
 
 bool Chara_FrameUpdate(CHARA_DATA& o);
-bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stable);
+// One step of the object's pattern player and its "FrameUpdate" event; `w` is the running battle.
+bool Chara_FrameUpdate_CountPlus(CBattleWorld& w, CHARA_DATA& o, CJudraAnimStep& step, bool& stable);
 
 namespace chara {
 
@@ -23,6 +24,8 @@ void ChangePattern(CHARA_DATA& o, int pattern, int frame);
 void ApplyFrameStart(CHARA_DATA& o);
 void ApplyPatternStart(CHARA_DATA& o);
 bool RunUpdateEvent(CHARA_DATA& o, bool starting);
+// The same for a step that holds the running battle (`w` is Battle()).
+bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, bool starting);
 bool RequestMove(CHARA_DATA& o, const char* name, int priority);
 void TickOverrides(CHARA_DATA& o);
 void ClearOverrides(CHARA_DATA& o, unsigned mask);

@@ -56,13 +56,18 @@ int RunFinalize(CHARA_DATA& o)
 
 bool RunMoveEvent(CHARA_DATA& o, std::string_view event)
 {
+    return RunMoveEvent(Battle(), o, event);
+}
+
+bool RunMoveEvent(CBattleWorld& w, CHARA_DATA& o, std::string_view event)
+{
     if (!IsLive(o)) return false;
     if (!o.currentMove.IsErase() && !o.scriptSuppressed) {
         CBtlStatusStack_Auto guard(o);
         if (event != "FrameUpdate") {
-            Battle().Scripts().CallMoveEvent(o, event);
+            w.Scripts().CallMoveEvent(o, event);
         } else if (FinalizeState(o) == 0) {
-            Battle().Scripts().CallMoveEvent(o, event);
+            w.Scripts().CallMoveEvent(o, event);
             o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
         }
         RunFinalize(o);

@@ -21,6 +21,9 @@ namespace chara {
 // "FrameUpdate" only while the move has not asked to end (and then counts the call). The finalize
 // step follows. True when a move request is pending.
 bool RunMoveEvent(CHARA_DATA& o, std::string_view event);
+// The same for a step that holds the running battle (`w` is Battle()): the playback steps run it
+// for every object every frame.
+bool RunMoveEvent(CBattleWorld& w, CHARA_DATA& o, std::string_view event);
 // When the move asked to end: "Finalize" of a named move (state 255), or an unnamed effect erased.
 int RunFinalize(CHARA_DATA& o);
 // run false: whether a request is pending. run true: the move change; true when one happened.

@@ -290,13 +290,15 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic || draw) {
         for (int i = 0; i < w.charaList.count; ++i) {
-            CHARA_DATA* o = w.charaList.Valid(i);
+            CHARA_DATA* o = w.charaList.Valid(i, w);
             if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
             if (logic && !IsBattleFrozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
-                !chara::IsStoppedNow(*o)) {
+                !chara::IsStoppedNow(w, *o)) {
                 UpdateBoundEffect(*o);
             }
-            if (drawingAllowed) s.systemFrame->VisualStep(logic, draw, *o);
+            // An object's visuals step only on a frame that draws (its logic half runs in its own
+            // update): a frame of logic alone, as a rollback re-runs, does not ask for every object.
+            if (draw && drawingAllowed) s.systemFrame->VisualStep(logic, draw, *o);
         }
         s.lesson->LessonStep(logic, draw);
     }

@@ -182,7 +182,7 @@ public:
 
 // The scene layer's parts of every battle frame: the system frame (pause requests and the pause
 // menu, before every logic frame) and each object's visual step (its extras advanced and its
-// sprite queued).
+// sprite queued), asked on the frames that draw.
 class IBattleSystemFrameServices {
 public:
     virtual ~IBattleSystemFrameServices() = default;

@@ -16,12 +16,14 @@ inline bool IsStopExempt(const CHARA_DATA& o)
     return !o.IsFighter() && (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll));
 }
 
-// Inactive, or stopped by the stop list and not exempt.
-inline bool IsStoppedNow(const CHARA_DATA& o)
+// Inactive, or stopped by the stop list of `w` (the running battle) and not exempt. The per-object
+// steps hand in the battle they hold; the form without one looks it up.
+inline bool IsStoppedNow(const CBattleWorld& w, const CHARA_DATA& o)
 {
     if (!IsLive(o)) return true;
-    return Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
+    return w.stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
 }
+inline bool IsStoppedNow(const CHARA_DATA& o) { return IsStoppedNow(Battle(), o); }
 
 // Objects carrying "from parent stop" take the moving state of the first ancestor without it.
 inline bool IsParentChainMoving(const CHARA_DATA& o)
@@ -38,9 +40,10 @@ inline bool IsParentChainMoving(const CHARA_DATA& o)
 }
 
 // Not stopped, its parent chain moving, and not held.
-inline bool CanUpdate(const CHARA_DATA& o)
+inline bool CanUpdate(const CBattleWorld& w, const CHARA_DATA& o)
 {
-    return !IsStoppedNow(o) && IsParentChainMoving(o) && o.held == 0;
+    return !IsStoppedNow(w, o) && IsParentChainMoving(o) && o.held == 0;
 }
+inline bool CanUpdate(const CHARA_DATA& o) { return CanUpdate(Battle(), o); }
 
 } // namespace chara

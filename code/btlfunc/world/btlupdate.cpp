@@ -124,7 +124,7 @@ PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
 
 } // namespace
 
-bool BeginFrame(CHARA_DATA& o)
+bool BeginFrame(CBattleWorld& w, CHARA_DATA& o)
 {
     if (o.hitShakeTime) --o.hitShakeTime;
     if (o.boundEffectFrames) --o.boundEffectFrames;
@@ -132,18 +132,17 @@ bool BeginFrame(CHARA_DATA& o)
     if (o.contactFlags) ++o.ContactFrames();
     o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
-    if (!IsLive(o) || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
+    if (IsStoppedNow(w, o)) return false;
     if (o.IsFighter() && KindOf(o) == 1) {
         if (PC_EXTRA_DATA* aura = static_cast<PLAYER_DATA&>(o).aura) aura->Update();
     }
     StepBoundState(o);
-    RunUpdateEvent(o, true);
+    RunUpdateEvent(w, o, true);
     return true;
 }
 
 void StepHitStop(CHARA_DATA& o)
 {
-    CBattleWorld& w = Battle();
     uint8_t m = 1;
     if (o.hitStop > 0) {
         m = 0;
@@ -164,7 +163,7 @@ void StepHitStop(CHARA_DATA& o)
     if (o.vguardTime) --o.vguardTime;
     // Most objects have no invincibility running: the four timers are tested together first.
     const auto& inv = o.invincibility;
-    if ((inv[0] | inv[1] | inv[2] | inv[3]) != 0 && !w.stopList.IsStopped(kFullStopId, 1)) {
+    if ((inv[0] | inv[1] | inv[2] | inv[3]) != 0 && !Battle().stopList.IsStopped(kFullStopId, 1)) {
         for (uint8_t& t : o.invincibility) {
             if (t != 0 && t != 255) --t;
         }
@@ -173,17 +172,17 @@ void StepHitStop(CHARA_DATA& o)
     if (o.IsFighter() && KindOf(o) == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
 }
 
-bool PreUpdate(CHARA_DATA& o)
+bool PreUpdate(CBattleWorld& w, CHARA_DATA& o)
 {
-    return PreUpdateAmong(o, nullptr);
+    return PreUpdateAmong(w, o, nullptr);
 }
 
-bool PreUpdateAmong(CHARA_DATA& o, const ENEMY_CANDIDATES* enemies)
+bool PreUpdateAmong(CBattleWorld& w, CHARA_DATA& o, const ENEMY_CANDIDATES* enemies)
 {
-    if (IsStoppedNow(o)) return false;
+    if (IsStoppedNow(w, o)) return false;
     StepHitStop(o);
     TurnToward(o, enemies ? NearestEnemyAmong(*enemies, o) : FindNearestEnemy(o, 0, 0));
-    if (!CanUpdate(o)) return false;
+    if (!CanUpdate(w, o)) return false;
     TickOverrides(o);
     return true;
 }
@@ -207,6 +206,11 @@ int32_t ReductionDecayStep(int32_t v)
 
 void EndOfFrameStep(CHARA_DATA& o)
 {
+    EndOfFrameStep(Battle(), o);
+}
+
+void EndOfFrameStep(CBattleWorld& w, CHARA_DATA& o)
+{
     if (o.IsFighter()) {
         if (PLAYER_DATA* p = UpdateOwningPlayer(o)) {
             if (p->reductionDelay > 0) --p->reductionDelay;
@@ -216,7 +220,7 @@ void EndOfFrameStep(CHARA_DATA& o)
         }
     }
     FollowParentPrio(o);
-    if (IsLive(o) && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
+    if (!IsStoppedNow(w, o)) {
         o.updateCounters[1] = AddWrap32(o.updateCounters[1], 1);
     }
 }
@@ -246,8 +250,11 @@ void UpdateCharaData_Func(CHARA_DATA& o)
             break;
         }
     }
-    // The linked object and the ribbon are looked up in place: most objects have neither.
-    if (CHARA_DATA* linked = Battle().Object(o.linked)) MoveStep(*linked);
+    // The linked object and the ribbon are looked up in place: most objects have neither (no
+    // linked object: no look-up of the battle).
+    if (o.linked != 0) {
+        if (CHARA_DATA* linked = Battle().Object(o.linked)) MoveStep(*linked);
+    }
     if (IsLive(o) && o.ribbon) StepLinePrim(o);
 }
 
@@ -370,9 +377,9 @@ void UpdateBattleCharacters()
     w.charaList.Build();
     const bool halted = w.g.NetworkStop || w.g.PauseFlag;
     if (!halted) {
-        ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
-            if ((e.flags & kCharaListAdded) && !o.pendingMove.name.empty()) RunUpdateEvent(o, true);
-            BeginFrame(o);
+        ForEachValid(w, [&w](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+            if ((e.flags & kCharaListAdded) && !o.pendingMove.name.empty()) RunUpdateEvent(w, o, true);
+            BeginFrame(w, o);
             e.flags &= uint8_t(~kCharaListAdded);
         });
         // The enemies the objects turn to are found once for a run of effects (their steps change
@@ -381,13 +388,13 @@ void UpdateBattleCharacters()
         bool enemiesKnown = false;
         ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY&) {
             if (!ChangesOnlyItselfBeforeUpdate(o)) {
-                PreUpdate(o);
+                PreUpdate(w, o);
                 enemiesKnown = false;
                 return;
             }
             if (!enemiesKnown) enemies = FindEnemyCandidates();
             enemiesKnown = true;
-            PreUpdateAmong(o, &enemies);
+            PreUpdateAmong(w, o, &enemies);
         });
         w.stopList.Step([&w](const BTL_STOP_ENTRY& e) { return StopEndsByBound(w, e); });
     }
@@ -401,14 +408,14 @@ void UpdateBattleCharacters()
 
     ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
         if (e.flags & kCharaListAdded) {
-            BeginFrame(o);
-            PreUpdate(o);
+            BeginFrame(w, o);
+            PreUpdate(w, o);
             e.flags &= uint8_t(~kCharaListAdded);
         }
-        const bool stopped = IsStoppedNow(o);
+        const bool stopped = IsStoppedNow(w, o);
         if (o.IsFighter()) UpdateFighterFrame(o, stopped);
         if (!stopped) {
-            if (CanUpdate(o)) UpdateCharaData_Func(o);
+            if (CanUpdate(w, o)) UpdateCharaData_Func(o);
             StepStuckRelease(o);
         }
     });
@@ -416,17 +423,17 @@ void UpdateBattleCharacters()
     ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
         if (!o.IsFighter()) {
             if (!(e.flags & kCharaListAdded)) return;
-            PreUpdate(o);
-            if (!IsStoppedNow(o)) {
-                if (CanUpdate(o)) UpdateCharaData_Func(o);
+            PreUpdate(w, o);
+            if (!IsStoppedNow(w, o)) {
+                if (CanUpdate(w, o)) UpdateCharaData_Func(o);
                 StepStuckRelease(o);
             }
-        } else if (!IsStoppedNow(o)) {
-            if (CanUpdate(o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
+        } else if (!IsStoppedNow(w, o)) {
+            if (CanUpdate(w, o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
             StepStuckRelease(o);
         }
     });
     ApplyPendingMoves(true);
     for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
-    ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(o); });
+    ForEachValid(w, [&w](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(w, o); });
 }
