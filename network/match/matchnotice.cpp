@@ -124,7 +124,7 @@ void RefreshNetworkProblemCode()
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     if (status.battleEndCode != 0) return;
     const int32_t kind = GetNetworkProblemKindShort();
-    if (kind == 3 || kind == 1 || kind == 2) status.battleEndCode = kind;
+    if (kind != ProblemCode(NetworkProblem::kNone)) status.battleEndCode = kind;
 }
 
 void StepMatchNotice()
@@ -234,7 +234,7 @@ void CloseMatchNoticeWithError(int32_t dialogNumber)
     notice.errorNumber = dialogNumber;
     notice.keyWait = MatchNoticeKeyWait{};
     NetworkLayerStatus& status = GetNetworkLayerStatus();
-    if (status.battleEndCode == 0) status.battleEndCode = 12;
+    if (status.battleEndCode == 0) status.battleEndCode = ProblemCode(NetworkProblem::kMatchNoticeError);
 }
 
 void ResetMatchNotice() { GetMatchNotice() = MatchNotice{}; }

@@ -16,7 +16,8 @@
 #include "network/transport/packetlayer.h"
 #include "platform/sessions/sessionmember.h"
 
-enum : int32_t {
+// The match session's states.
+enum MatchSessionState : int32_t {
     kMatchIdle = 0,
     kMatchWaitRequest = 1,
     kMatchSendRequest = 2,
@@ -31,7 +32,25 @@ enum : int32_t {
     kMatchError = 11,
 };
 
-enum : int32_t {
+// The steps inside a match session state (its sub-state): the requester waits for its opponent's
+// record and then sends its request; the owner's search waits without end or for a while, then for
+// the menus' answer; the rank match's set-up waits a moment, exchanges the set-up rows, confirms
+// the match with the peer and finishes the exchange.
+enum MatchSessionStep : int32_t {
+    kStepNone = 0,
+    kStepAwaitingOpponent = 1,
+    kStepRequesting = 2,
+    kStepEndlessWait = 3,
+    kStepTimedWait = 4,
+    kStepAwaitingAnswer = 5,
+    kStepSetupDelay = 7,
+    kStepSetupExchange = 8,
+    kStepConfirmation = 9,
+    kStepFinishing = 10,
+};
+
+// Why a match failed (its failure kind).
+enum MatchFailureKind : int32_t {
     kMatchFailNoOpponent = 0,
     kMatchFailMenuAnswer = 1,
     kMatchFailTimeout = 2,

@@ -9,9 +9,6 @@
 
 #include "network/room/networkroom.h"
 
-// Room states that the screens read and set.
-constexpr int32_t kRoomStateInRoom = 19, kRoomStateInBattle = 24, kRoomStateBattleOver = 25;
-
 // The online menus' words that the versus screen and the after-battle screens read.
 struct NetworkMenuState {
     uint8_t roomMenuMark = 0;     // the room menu runs behind the battle screens

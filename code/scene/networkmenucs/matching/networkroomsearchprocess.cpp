@@ -42,8 +42,8 @@ void ShowDialogOverList(const CNetworkConfigResultList& list, int32_t message)
 
 bool IsRoomBusy()
 {
-    const int32_t word = GetNetworkRoom().State();
-    return word != 0 && word != 9;
+    const RoomState state = GetNetworkRoom().State();
+    return state != RoomState::kIdle && state != RoomState::kAfterMatchUnplayed;
 }
 
 // The found session's published member record, read within its bounds; false when the session

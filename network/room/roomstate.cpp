@@ -1,0 +1,7 @@
+#include "network/room/roomstate.h"
+
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, RoomState state) { return out << static_cast<int32_t>(state); }
+
+std::ostream& operator<<(std::ostream& out, RoomPrompt prompt) { return out << static_cast<int32_t>(prompt); }
