@@ -84,8 +84,8 @@ protected:
                 const auto state = static_cast<int32_t>(Room().State());
                 highestState = std::max(highestState, state);
                 if (GetNetworkMenuExitRequest().kind != 0) exitKind = GetNetworkMenuExitRequest().kind;
-                if (state != lastState || Dialog() != lastDialog || Room().ErrorCode() != lastError) {
-                    lastState = state, lastDialog = Dialog(), lastError = Room().ErrorCode();
+                if (state != lastState || Dialog() != lastDialog || static_cast<int32_t>(Room().ErrorCode()) != lastError) {
+                    lastState = state, lastDialog = Dialog(), lastError = static_cast<int32_t>(Room().ErrorCode());
                     trail += " [room " + std::to_string(lastState) + " dialog " + std::to_string(lastDialog) + " error " +
                              std::to_string(lastError) + " match " + std::to_string(GetMatchSession().state) + "]";
                 }

@@ -30,7 +30,7 @@ int32_t GetMatchDisconnectReason()
     if (const int32_t rollback = GetRollbackDisconnectState(); rollback == 1 || rollback == 2)
         return ProblemCode(rollback == 1 ? NetworkProblem::kRollbackPeerLost : NetworkProblem::kRollbackRoomPeerLost);
     if (const int32_t kind = GetNetworkProblemKindShort(); kind != 0) return kind;
-    if (s.resultState == 0) return GetMatchNetworkProblem();
+    if (s.resultState == kResultIdle) return GetMatchNetworkProblem();
     const CGameSessionJoinedRoomManager& room = GetNetwork().Session().GetJoinedRoomManager();
     const int32_t status = room.GetStatus();
     if ((status == 4 && room.State() == 8) || status == -3 || (status < 0 && status != -1 && status != -2)) {

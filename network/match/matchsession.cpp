@@ -440,11 +440,11 @@ CConnectSessionMemberList& MatchMembers()
 static void ResetClosing()
 {
     MatchSession& s = S();
-    s.resultState = 0;
+    s.resultState = kResultIdle;
     for (int i = 0; i < 26; ++i) s.requestResults[i] = i >= 18 ? -1 : 0;
     s.failureIndex = s.failureDetail = 0;
-    s.profileEntryState = 0;
-    s.dataUploadState = 0;
+    s.profileEntryState = kEntryUploadIdle;
+    s.dataUploadState = kDataUploadIdle;
     s.dataUploadKind = -1;
     s.dataUploadData = nullptr;
     s.dataUploadLength = 0;
@@ -906,7 +906,7 @@ void SendMatchPing()
 void EndMatchLink()
 {
     CloseMatchLink();
-    S().resultState = 2;
+    S().resultState = kResultGoodbyeDone;
     ResetTimers();
 }
 
@@ -927,11 +927,11 @@ void StartMatchClosing()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = S();
-    if (s.resultState != 0) return;
+    if (s.resultState != kResultIdle) return;
     s.stream.closing = 0;
     s.stream.closingWord = 0;
     SendMatchPing();
-    s.resultState = 1;
+    s.resultState = kResultGoodbye;
     if (s.chosenOpponent) {
         const int32_t value = GetAllowedPeerConnectionValue(*s.chosenOpponent);
         s.stream.inputDelay = uint8_t(value > 2 ? value - 2 : 0);
@@ -945,7 +945,7 @@ void FinishMatchWithoutGoodbye()
     CloseMatchLink();
     S().stream.closing = 0;
     S().stream.closingWord = 0;
-    if (S().resultState == 0) StartMatchResultUploads();
+    if (S().resultState == kResultIdle) StartMatchResultUploads();
 }
 
 void StartMatchResultUploads()
@@ -953,11 +953,11 @@ void StartMatchResultUploads()
     MatchSession& s = S();
     // No start marker, no uploads.
     if (!s.startMarkerDone) {
-        s.resultState = 8;
+        s.resultState = kResultFinished;
         return;
     }
     s.startMarkerDone = 0;
-    s.resultState = 3;
+    s.resultState = kResultUploading;
     CNetworkPlayerProfile& profile = GetLocalProfile();
     if (profile.matchCount < INT64_MAX) ++profile.matchCount;
     s.requestResults[0] = UploadSessionCounters() ? 1 : -1;
@@ -973,14 +973,14 @@ void SetMatchFailureSummary(int32_t index, int32_t detail)
 
 bool IsMatchResultDone()
 {
-    return S().resultState > 7;
+    return S().resultState >= kResultFinished;
 }
 
 void StepMatchResult()
 {
     MatchSession& s = S();
     switch (s.resultState) {
-    case 1:
+    case kResultGoodbye:
         // A broken link cannot finish the goodbye: close it now.
         if (GetMatchNetworkProblem() != 0) {
             EndMatchLink();
@@ -996,8 +996,8 @@ void StepMatchResult()
         s.stepCounter = 0;
         SendMatchPing();
         break;
-    case 2: StartMatchResultUploads(); break;
-    case 3: {
+    case kResultGoodbyeDone: StartMatchResultUploads(); break;
+    case kResultUploading: {
         // Poll every group each frame, even when an earlier one still runs.
         bool running = PollCounterAndProfileUploads();
         running = PollSelfInfoUploads() || running;
@@ -1011,17 +1011,17 @@ void StepMatchResult()
             }
         }
         PickSelfInfoFailure();
-        s.resultState = 8;
+        s.resultState = kResultFinished;
         break;
     }
-    case 4: s.resultState = GetMatchSelfInfo().valid ? 5 : 8; break;
-    case 5:
+    case kResultCheckSelfInfo: s.resultState = GetMatchSelfInfo().valid ? kResultSelfInfoUploading : kResultFinished; break;
+    case kResultSelfInfoUploading:
         if (PollSelfInfoUploads()) break;
         PickSelfInfoFailure();
-        s.resultState = 8;
+        s.resultState = kResultFinished;
         break;
-    case 6: s.resultState = 7; break;
-    case 7: s.resultState = 8; break;
+    case kResultSettling: s.resultState = kResultSettled; break;
+    case kResultSettled: s.resultState = kResultFinished; break;
     default: break;
     }
 }

@@ -49,6 +49,41 @@ enum MatchSessionStep : int32_t {
     kStepFinishing = 10,
 };
 
+// The closing of a match and the storing of its results: idle, saying goodbye to the peer, the
+// goodbye done (the uploads start), the uploads running, the self-information record checked and
+// uploaded, two settling frames, finished.
+enum MatchResultState : int32_t {
+    kResultIdle = 0,
+    kResultGoodbye = 1,
+    kResultGoodbyeDone = 2,
+    kResultUploading = 3,
+    kResultCheckSelfInfo = 4,
+    kResultSelfInfoUploading = 5,
+    kResultSettling = 6,
+    kResultSettled = 7,
+    kResultFinished = 8,
+};
+
+// The upload of the profile with the room's temporary entry: idle, to start, uploading, done.
+enum ProfileEntryUploadState : int32_t {
+    kEntryUploadIdle = 0,
+    kEntryUploadStart = 1,
+    kEntryUploading = 2,
+    kEntryUploadDone = 3,
+};
+
+// A data upload of the after-battle screens: idle, to start, the data uploading, the profile
+// upload to start, the profile uploading, the clean-up, done.
+enum MatchDataUploadState : int32_t {
+    kDataUploadIdle = 0,
+    kDataUploadStart = 1,
+    kDataUploading = 2,
+    kDataProfileStart = 3,
+    kDataProfileUploading = 4,
+    kDataUploadCleanUp = 5,
+    kDataUploadDone = 6,
+};
+
 // Why a match failed (its failure kind).
 enum MatchFailureKind : int32_t {
     kMatchFailNoOpponent = 0,
@@ -129,15 +164,14 @@ struct MatchSession {
     // each battle's winner, the network menus clear them.
     int32_t seriesWins[2] = {};
     uint32_t roomMatchSerial = 0;
-    // Closing: 0 idle, 1 saying goodbye, 2 goodbye done, 3 uploads running, 8 finished.
+    // Closing the match and storing its results (MatchResultState).
     int32_t resultState = 0;
     int32_t requestResults[26] = {};
     int32_t failureIndex = 0;
     int32_t failureDetail = 0;
-    // The profile with the room's temporary entry: 0 idle, 1 start, 2 uploading, 3 done.
+    // The profile with the room's temporary entry (ProfileEntryUploadState).
     int32_t profileEntryState = 0;
-    // A data upload of the after-battle screens: 0 idle, 1 start, 2 data uploading, 3 start the
-    // profile upload, 4 profile uploading, 5 clean up, 6 done; with its arguments.
+    // A data upload of the after-battle screens (MatchDataUploadState), with its arguments.
     int32_t dataUploadState = 0;
     int32_t dataUploadKind = -1;
     const uint8_t* dataUploadData = nullptr;

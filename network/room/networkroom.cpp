@@ -200,7 +200,7 @@ void CNetworkRoom::Reset()
 {
     std::lock_guard lock(mutex_);
     state_ = RoomState::kIdle;
-    errorCode_ = 0;
+    errorCode_ = RoomError::kNone;
     matchKind_ = -1;
     capacity_ = 0;
     localIndex_ = ownerIndex_ = kNoRoomMember;
@@ -303,7 +303,7 @@ void CNetworkRoom::Close()
 {
     std::lock_guard lock(mutex_);
     state_ = RoomState::kClosed;
-    errorCode_ = 0;
+    errorCode_ = RoomError::kNone;
 }
 
 bool CNetworkRoom::AllChannelsIdle() const

@@ -375,7 +375,7 @@ public:
     // Queries.
     [[nodiscard]] RoomState State() const { return state_; }
     void SetState(RoomState state) { state_ = state; }
-    [[nodiscard]] int32_t ErrorCode() const { return errorCode_; }
+    [[nodiscard]] RoomError ErrorCode() const { return errorCode_; }
     [[nodiscard]] uint16_t Capacity() const { return capacity_; }
     [[nodiscard]] uint16_t LocalIndex() const { return localIndex_; }
     // The join reply's indexes: the local member's row and the owner's.
@@ -631,8 +631,8 @@ private:
     [[nodiscard]] bool AcceptsRoomKeys() const;
     void SetWait(int32_t retries, int32_t interval, int32_t countdown);
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
-    bool Wait(int32_t errorCode);
-    void Fail(int32_t code);
+    bool Wait(RoomError errorCode);
+    void Fail(RoomError code);
     // In the room (kInRoom) with the next match's set-up armed: the leave-seat marks cleared, the
     // settings sync and the start request due, the set-up to prepare, the ready wait from zero.
     void ArmRoomEntry();
@@ -678,7 +678,7 @@ private:
     // room update, the receive thread's join reply); the screens read them on the game thread
     // without the lock.
     std::atomic<RoomState> state_ = RoomState::kIdle;
-    int32_t errorCode_ = 0;
+    RoomError errorCode_ = RoomError::kNone;
     int32_t matchKind_ = -1;
     uint16_t capacity_ = 0;
     std::atomic<uint16_t> localIndex_ = kNoRoomMember;

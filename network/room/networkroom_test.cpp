@@ -783,7 +783,7 @@ TEST_F(RoomTrio, ResultsCountSeriesAndMarkWhoLeaves)
         rules.rules[9] = rule10;
         a_->ClearSeriesCounters();
         const std::vector<int32_t> codes = PlayGames(*a_, c_->Row(0), {-1});
-        EXPECT_EQ(a_->Order().Standing(), 3);
+        EXPECT_EQ(a_->Order().SeriesStanding(), CRoomMatchOrder::Standing::kEven);
         EXPECT_EQ(a_->Order().SeriesGameCount(), 0);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 139), 1);
         EXPECT_EQ(a_->Order().LeaveSeat(0) && a_->Order().LeaveSeat(1), rule10 != 2) << "rule 10 = " << rule10;
@@ -975,18 +975,18 @@ TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
         PacketBuffer reply;
         uint64_t sender;
         RoomState state;
-        int32_t error;
+        RoomError error;
         uint16_t local;
     };
     using S = RoomState;
     const Case cases[] = {
-        {"accepted", JoinReply(0, 2), kAccounts[0], S::kSayingHello, 0, 2},
+        {"accepted", JoinReply(0, 2), kAccounts[0], S::kSayingHello, RoomError::kNone, 2},
         // The joiner knows three rows; the owner's room is larger.
-        {"row beyond the known size", JoinReply(0, 4), kAccounts[0], S::kSayingHello, 0, 4},
-        {"row 9", JoinReply(0, 9), kAccounts[0], S::kWaitingForJoinReply, 0, kNoRoomMember},
-        {"another user's reply", JoinReply(0, 1), kAccounts[2], S::kWaitingForJoinReply, 0, kNoRoomMember},
-        {"recently messaged", JoinReply(1, 0xFFFF), kAccounts[0], S::kFailed, -986, kNoRoomMember},
-        {"other platform", JoinReply(2, 0xFFFF), kAccounts[0], S::kFailed, -985, kNoRoomMember},
+        {"row beyond the known size", JoinReply(0, 4), kAccounts[0], S::kSayingHello, RoomError::kNone, 4},
+        {"row 9", JoinReply(0, 9), kAccounts[0], S::kWaitingForJoinReply, RoomError::kNone, kNoRoomMember},
+        {"another user's reply", JoinReply(0, 1), kAccounts[2], S::kWaitingForJoinReply, RoomError::kNone, kNoRoomMember},
+        {"recently messaged", JoinReply(1, 0xFFFF), kAccounts[0], S::kFailed, RoomError::kRefusedRecent, kNoRoomMember},
+        {"other platform", JoinReply(2, 0xFFFF), kAccounts[0], S::kFailed, RoomError::kRefusedPlatform, kNoRoomMember},
     };
     for (const Case& c : cases) {
         JoinerRoom opened;
@@ -1016,14 +1016,15 @@ TEST(RoomJoin, WaitsEndInTheirErrors)
         const char* what;
         uint32_t openFlags;
         bool ownerKnown;
-        int32_t frames, error;
+        int32_t frames;
+        RoomError error;
     };
     // Without notice: one countdown of 600 for the owner. With notice: ten restarts of 3,600 for
     // the owner's notice. With the owner known and no reply: ten resends 30 frames apart.
     const Case cases[] = {
-        {"owner never known", 0, false, 601, -999},
-        {"notice never comes", CNetworkRoom::kOpenNotice, false, 3600 + 10 * 3601 + 1, -1000},
-        {"no join reply", 0, true, 1 + 30 + 10 * 31 + 1, -997},
+        {"owner never known", 0, false, 601, RoomError::kOwnerWait},
+        {"notice never comes", CNetworkRoom::kOpenNotice, false, 3600 + 10 * 3601 + 1, RoomError::kNoticeWait},
+        {"no join reply", 0, true, 1 + 30 + 10 * 31 + 1, RoomError::kJoinRetries},
     };
     for (const Case& c : cases) {
         CConnectSessionMemberList list;
@@ -1044,7 +1045,7 @@ TEST(RoomJoin, WaitsEndInTheirErrors)
     CNetworkRoom room;
     room.SetState(static_cast<RoomState>(3));
     room.StepRoomState();
-    EXPECT_EQ(room.ErrorCode(), -983);
+    EXPECT_EQ(room.ErrorCode(), RoomError::kBadState);
 }
 
 // The owner answers join requests on the receive thread, under the network mutex, and copies the
@@ -1448,7 +1449,7 @@ TEST_F(RoomTrio, FinishedMatchEntersTheRoomOrWaitsForTheWatch)
     EXPECT_EQ(c_->Profile(1).refresh, 1);
 }
 
-// Back from another scene to the after-match question of a watched battle: question 6 unanswered,
+// Back from another scene to the after-match question of a watched battle: its notice unanswered,
 // the room kind cleared and the profiles exchanged again; without the room's match flag the watch
 // flags stay as they were.
 TEST_F(RoomTrio, ReturningToTheAfterMatchQuestionAsksItAgain)
@@ -1597,7 +1598,7 @@ TEST_F(RoomTrio, ReadyPlayersWaitAtMostTheReadyTimeAndRestartWhenOneUnreadies)
     EXPECT_EQ(a_->State(), RoomState::kInRoom);
     a_->StepRoomState();
     EXPECT_EQ(a_->State(), RoomState::kFailed);
-    EXPECT_EQ(a_->ErrorCode(), -987);
+    EXPECT_EQ(a_->ErrorCode(), RoomError::kReadyWait);
 }
 
 TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersAcceptance)
@@ -1761,8 +1762,8 @@ TEST_F(RoomTrio, OwnerPublishesTheMembersCharactersOnceEveryEntryIsKnown)
     std::copy(std::begin(savedWords), std::end(savedWords), settings.memberWords);
 }
 
-// An owner in notice mode waits for its session's description (state 27) and fails with -989
-// when it cannot be written; once in the room it fails with -988 when the asking member left.
+// An owner in notice mode waits for its session's description (kPublishingDescription) and fails
+// when it cannot be written; once in the room it fails when the asking member left.
 TEST(RoomNoticeOwner, WaitsForItsDescriptionAndEndsWhenItsPeerLeaves)
 {
     CConnectSessionMemberList list;
@@ -1775,7 +1776,7 @@ TEST(RoomNoticeOwner, WaitsForItsDescriptionAndEndsWhenItsPeerLeaves)
     EXPECT_EQ(room.NoticeOwner(), 1);
     room.StepRoomState();
     EXPECT_EQ(room.State(), RoomState::kFailed) << "no joined session of this process to describe";
-    EXPECT_EQ(room.ErrorCode(), -989);
+    EXPECT_EQ(room.ErrorCode(), RoomError::kAttributeUpdate);
 
     room.Open(CNetworkRoom::kOpenOwner | CNetworkRoom::kOpenNotice);
     SessionClient().attributes.SetDone();
@@ -1791,7 +1792,7 @@ TEST(RoomNoticeOwner, WaitsForItsDescriptionAndEndsWhenItsPeerLeaves)
     ASSERT_TRUE(list.RemoveMember(gone));
     room.StepRoomState();
     EXPECT_EQ(room.State(), RoomState::kFailed);
-    EXPECT_EQ(room.ErrorCode(), -988);
+    EXPECT_EQ(room.ErrorCode(), RoomError::kNoticePeerLost);
     EXPECT_EQ(room.NoticeOwner(), 0);
     SessionClient().attributes.Reset();
 }
@@ -1830,7 +1831,7 @@ TEST_F(RoomTrio, SharedSelectionTravelsThroughTheOwnerAndStartsTheBattle)
     EXPECT_EQ(seen.PlayerSlot(1).decided, 1);
     EXPECT_EQ(seen.SharedA(), 12);
     EXPECT_EQ(seen.SharedB(), 3);
-    // The match starting (state 21) copies the selection into the battle's choices.
+    // The match starting (kMatchStarting) copies the selection into the battle's choices.
     b_->SetState(RoomState::kMatchStarting);
     b_->StepRoomState();
     ASSERT_EQ(copies, 1);

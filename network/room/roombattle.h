@@ -69,7 +69,7 @@ void FinishRoomMatchConnection();
 // member has left its battle is kept.
 void StartRoomBattle();
 // The after-battle entry of a room member: the first fighter reports the winner (side 0 or 1, -1
-// none) to the owner, the room state becomes 25, a member forgets the profiles it knew (the owner
+// none) to the owner, the room state becomes kBattleOver, a member forgets the profiles it knew (the owner
 // sends the counted ones), and an owner that fights first asks for the result processing at once.
 void EnterRoomBattleOver(int32_t winnerSide);
 // The after-battle synchronisation: started once, done when the owner's count of this battle has

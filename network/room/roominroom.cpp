@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayerStartRequest = 132,
                    kMsgSetupStepDone = 144;
-constexpr int32_t kErrorReadyWait = -987, kErrorNoticePeerLost = -988;
 constexpr int32_t kRoomSoundLeaveQuestion = 143, kRoomSoundRefresh = 156;
 // Both fighter seats are taken and the local member holds one of them.
 constexpr int32_t kRoomSoundPlayersPresent = 153, kRoomSoundOpponentArrived = 275;
@@ -80,7 +79,7 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     // A room opened for one asking member is over once that member left the session.
     if (noticeOwner_ && SessionMembers().count < 2) {
         noticeOwner_ = 0;
-        Fail(kErrorNoticePeerLost);
+        Fail(RoomError::kNoticePeerLost);
         return;
     }
     if (IsOwner()) {
@@ -120,7 +119,7 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
         if (order_.Count() >= 2) CheckPlayerReadyKey(press);
         return;
     }
-    if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(kErrorReadyWait);
+    if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(RoomError::kReadyWait);
     ++readyWaitCounter_;
     StepMatchSetup();
 }

@@ -23,9 +23,6 @@ namespace {
 CRateLimitedLog g_roomJoinLog("CNetworkRoom join");
 
 constexpr uint8_t kJoinAccepted = 0, kJoinRecentTarget = 1, kJoinOtherPlatform = 2;
-constexpr int32_t kErrorNoticeWait = -1000, kErrorOwnerWait = -999, kErrorJoinRetries = -997,
-                  kErrorHelloWait = -996, kErrorNoLocalRecord = -995, kErrorRefusedRecent = -986,
-                  kErrorRefusedPlatform = -985, kErrorAttributeUpdate = -989, kErrorBadState = -983;
 
 CGameSessionJoinedRoomManager& JoinedRoom() { return GetNetwork().Session().GetJoinedRoomManager(); }
 
@@ -38,13 +35,13 @@ void CNetworkRoom::SetWait(int32_t retries, int32_t interval, int32_t countdown)
     countdown_ = countdown;
 }
 
-void CNetworkRoom::Fail(int32_t code)
+void CNetworkRoom::Fail(RoomError code)
 {
     state_ = RoomState::kFailed;
     errorCode_ = code;
 }
 
-bool CNetworkRoom::Wait(int32_t errorCode)
+bool CNetworkRoom::Wait(RoomError errorCode)
 {
     if (countdown_ != 0) {
         --countdown_;
@@ -87,7 +84,7 @@ void CNetworkRoom::StepRoomState()
             state_ = RoomState::kWaitingForOwner;
             SetWait(0, kOwnerWaitFrames, kOwnerWaitFrames);
         } else {
-            Wait(kErrorNoticeWait);
+            Wait(RoomError::kNoticeWait);
         }
         return;
     case RoomState::kWaitingForOwner: {
@@ -98,17 +95,17 @@ void CNetworkRoom::StepRoomState()
             state_ = RoomState::kWaitingForJoinReply;
             SetWait(kJoinRetries, kJoinInterval, kJoinInterval);
         } else {
-            Wait(kErrorOwnerWait);
+            Wait(RoomError::kOwnerWait);
         }
         return;
     }
     case RoomState::kWaitingForJoinReply:
         // Each restart of the countdown sends the request again.
-        if (Wait(kErrorJoinRetries)) SendRoomJoinRequest();
+        if (Wait(RoomError::kJoinRetries)) SendRoomJoinRequest();
         return;
     case RoomState::kSayingHello:
         if (rows_[0].Channel().UnacknowledgedCount() == 0) EnterRoom();
-        else Wait(kErrorHelloWait);
+        else Wait(RoomError::kHelloWait);
         return;
     case RoomState::kInRoom: {
         RoomKeyPress press;
@@ -120,7 +117,7 @@ void CNetworkRoom::StepRoomState()
         // The notice-mode owner's session description: the room opens once it is published.
         if (PollSessionAttributeJob()) return;
         if (SessionClient().attributes.result == 0) EnterRoom();
-        else Fail(kErrorAttributeUpdate);
+        else Fail(RoomError::kAttributeUpdate);
         return;
     case RoomState::kFailed:
     case RoomState::kClosed:
@@ -128,7 +125,7 @@ void CNetworkRoom::StepRoomState()
     default:
         if (StepAfterMatchStates()) return;
         // A state word the room never sets: the room fails rather than rest in it.
-        if (!IsRoomLobbyState(state_) && !IsRoomMatchState(state_)) Fail(kErrorBadState);
+        if (!IsRoomLobbyState(state_) && !IsRoomMatchState(state_)) Fail(RoomError::kBadState);
         return;
     }
 }
@@ -260,8 +257,8 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
                             static_cast<int32_t>(state_.load()));
         return;
     }
-    if (reason == kJoinRecentTarget) return Fail(kErrorRefusedRecent);
-    if (reason == kJoinOtherPlatform) return Fail(kErrorRefusedPlatform);
+    if (reason == kJoinRecentTarget) return Fail(RoomError::kRefusedRecent);
+    if (reason == kJoinOtherPlatform) return Fail(RoomError::kRefusedPlatform);
     // The owner assigns the rows and knows the room's size; a joiner that came by an invitation has
     // not read the room's settings yet and may know fewer rows. The row must lie in the table, and
     // the room holds at least the row given.
@@ -269,7 +266,7 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
         g_roomJoinLog.Write(__LINE__, "join reply with row %u dropped", given);
         return;
     }
-    if (!rows_[given].BindLocal()) return Fail(kErrorNoLocalRecord);
+    if (!rows_[given].BindLocal()) return Fail(RoomError::kNoLocalRecord);
     localIndex_ = given;
     capacity_ = std::max<uint16_t>(SettingsCapacity(), uint16_t(given + 1));
     SendMemberHello();

@@ -26,7 +26,6 @@ constexpr size_t kMessageBytes = 600;
 constexpr int32_t kCrowdedPercent = 60;
 constexpr int32_t kEndCodeOwnerLost = ProblemCode(NetworkProblem::kOwnerLost),
                   kEndCodeBroadcast = ProblemCode(NetworkProblem::kMatchWentOn);
-constexpr int32_t kErrorOwnerLost = -990;
 // The game-session message value that reports a member whose keep-alives stopped.
 constexpr int32_t kSessionMessageTimedOut = 1;
 
@@ -232,7 +231,7 @@ void CNetworkRoom::CheckRoomConnections()
     if (!owner.InUse() || owner.timedOut || !owner.KeepAliveTick(now)) return;
     if (IsRoomInLobbyPhase(*this)) {
         state_ = RoomState::kFailed;
-        errorCode_ = kErrorOwnerLost;
+        errorCode_ = RoomError::kOwnerLost;
         return;
     }
     NetworkLayerStatus& status = GetNetworkLayerStatus();

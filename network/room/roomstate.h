@@ -125,3 +125,32 @@ enum class RoomSetupStep : int32_t {
     kAwaitingEntries = 4,
     kMatchStart = 5,
 };
+
+// Why the room failed (its error code while RoomState::kFailed). The joiner's waits ran out (the
+// owner's notice, the owner, the join request's retries, the hello's acknowledgement), the local
+// record could not be bound, the owner was lost, the session description was not published, the
+// member the room was opened for left, the players' ready time ran out, the owner refused the
+// join (a recent target, another platform), or the state word was unknown. The numbers are the
+// ones the screens and the logs show.
+enum class RoomError : int32_t {
+    kNone = 0,
+    kNoticeWait = -1000,
+    kOwnerWait = -999,
+    kJoinRetries = -997,
+    kHelloWait = -996,
+    kNoLocalRecord = -995,
+    kOwnerLost = -990,
+    kAttributeUpdate = -989,
+    kNoticePeerLost = -988,
+    kReadyWait = -987,
+    kRefusedRecent = -986,
+    kRefusedPlatform = -985,
+    kBadState = -983,
+    // Failures of the session layer in the same numbering (a player-session join that failed, a
+    // session its owner ended); the room does not set them itself, the screens know a message for
+    // each.
+    kSessionJoinFailed = -993,
+    kSessionEndedByOwner = -984,
+};
+
+std::ostream& operator<<(std::ostream& out, RoomError error);

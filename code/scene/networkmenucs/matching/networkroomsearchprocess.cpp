@@ -171,7 +171,7 @@ bool CNetworkRoomSearchProcess::PollSearch()
 {
     if (searchStatus == 2) {
         if (CloseNetworkNoticeAfter(0)) return true;
-        roomList.Start(0);
+        roomList.Start(CNetworkRoomList::kRankMatchSessions);
         RoomListDisplayEntry order[CNetworkRoomList::kRows];
         if (roomList.IsEmpty()) {
             ShowDialogOverList(resultList, 185);

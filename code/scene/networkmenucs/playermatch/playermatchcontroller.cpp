@@ -715,18 +715,18 @@ void CPlayerMatchController::HandleNetworkProblem(NetworkProblem problem)
     }
 }
 
-void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
+void CPlayerMatchController::HandleRoomLost(RoomError errorCode)
 {
     link_->ResetMenuPopups();
     switch (errorCode) {
-    case -997: FailWith(52, -1, kKeep); return;
-    case -993: FailWith(0, 0, kReturnMenu); return;
-    case -990: FailWith(42, -1, kKeep); return;
-    case -988: FailWith(21, -1, kKeep); return;
-    case -987: FailWith(49, -1, kKeep); return;
-    case -986: FailWith(60, -1, kKeep); return;
-    case -985: FailWith(61, -1, kKeep); return;
-    case -984: FailWith(43, -1, kKeep); return;
+    case RoomError::kJoinRetries: FailWith(52, -1, kKeep); return;
+    case RoomError::kSessionJoinFailed: FailWith(0, 0, kReturnMenu); return;
+    case RoomError::kOwnerLost: FailWith(42, -1, kKeep); return;
+    case RoomError::kNoticePeerLost: FailWith(21, -1, kKeep); return;
+    case RoomError::kReadyWait: FailWith(49, -1, kKeep); return;
+    case RoomError::kRefusedRecent: FailWith(60, -1, kKeep); return;
+    case RoomError::kRefusedPlatform: FailWith(61, -1, kKeep); return;
+    case RoomError::kSessionEndedByOwner: FailWith(43, -1, kKeep); return;
     default: Fail(12); return;
     }
 }

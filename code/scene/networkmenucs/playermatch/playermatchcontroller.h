@@ -68,7 +68,7 @@ public:
     void Fail(int32_t reason);
     void Leave();
     // The room was lost (room state -2): its error code chooses the message.
-    void HandleRoomLost(int32_t errorCode);
+    void HandleRoomLost(RoomError errorCode);
 
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] Exit ExitCode() const { return exitCode_; }

@@ -58,7 +58,7 @@ public:
     int32_t LobbyJoinError() override { return lobbyError; }
     void StartRoom(int32_t flags) override { roomFlags = flags; }
     RoomState CurrentRoomState() override { return roomState; }
-    int32_t RoomErrorCode() override { return roomError; }
+    RoomError RoomErrorCode() override { return roomError; }
     NetworkProblem NetworkProblemKind() override { return problem; }
     void ResetTransitionScene() override {}
     void OpenHeader(PlayerMatchRootChoice choice) override { headers.push_back(choice); }
@@ -149,7 +149,8 @@ public:
     std::vector<std::string> roomCalls;
     std::vector<RoomReturn> returns;
     std::vector<bool> rebuilt;
-    int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0;
+    int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0;
+    RoomError roomError = RoomError::kNone;
     NetworkProblem problem = NetworkProblem::kNone;
     CPlayerMatchRoomViewLink* viewLink = nullptr;
     bool memberListOpen = false;
@@ -318,26 +319,27 @@ TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
 
 TEST_F(PlayerMatchController, ProblemsAndTheRoomsLossInTheRoomShowTheirMessage)
 {
-    struct Case { NetworkProblem problem; int32_t roomError; int32_t message; int32_t returnKind; };
+    struct Case { NetworkProblem problem; RoomError roomError; int32_t message; int32_t returnKind; };
     // The room was created: return kind 1 unless the row says otherwise; -1 no message.
     using P = NetworkProblem;
-    const Case cases[] = {{P::kConnectionLost, 0, 67, 5},
-                          {P::kRoomGone, 0, 40, 1},
-                          {P::kRoomFailed, 0, 43, 1},
-                          {P::kMatchStopped, 0, -1, 1},
-                          {P::kRollbackTimedOut, 0, -1, 1},
-                          {static_cast<NetworkProblem>(99), 0, 39, 5},
-                          {P::kNone, -997, 52, 1},
-                          {P::kNone, -993, 1000, 6},
-                          {P::kNone, -988, 21, 1},
-                          {P::kNone, -5, 39, 5}};
+    using E = RoomError;
+    const Case cases[] = {{P::kConnectionLost, E::kNone, 67, 5},
+                          {P::kRoomGone, E::kNone, 40, 1},
+                          {P::kRoomFailed, E::kNone, 43, 1},
+                          {P::kMatchStopped, E::kNone, -1, 1},
+                          {P::kRollbackTimedOut, E::kNone, -1, 1},
+                          {static_cast<NetworkProblem>(99), E::kNone, 39, 5},
+                          {P::kNone, E::kJoinRetries, 52, 1},
+                          {P::kNone, E::kSessionJoinFailed, 1000, 6},
+                          {P::kNone, E::kNoticePeerLost, 21, 1},
+                          {P::kNone, static_cast<RoomError>(-5), 39, 5}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
         ToCreatedRoom();
         c.Update();
         ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
         link.problem = k.problem;
-        if (k.roomError != 0) {
+        if (k.roomError != RoomError::kNone) {
             link.roomState = RoomState::kFailed;
             link.roomError = k.roomError;
         }
@@ -638,7 +640,7 @@ TEST_F(PlayerMatchController, ReturnsIntoTheRoomAfterAnotherScene)
     link = FakePlayerMatchLink();
     link.training = RoomTrainingKind::kFromExtraMenu;
     link.roomState = RoomState::kFailed;
-    link.roomError = -997;
+    link.roomError = RoomError::kJoinRetries;
     c.StartInRoom(link);
     EXPECT_EQ(link.roomCalls, (std::vector<std::string>{"back from training", "popups"}));
     EXPECT_EQ(link.shown, std::vector<int32_t>{52});

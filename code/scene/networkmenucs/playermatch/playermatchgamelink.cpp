@@ -143,7 +143,7 @@ public:
         room.Open((flags & kRoomEntryCreated) != 0 ? CNetworkRoom::kOpenOwner : 0);
     }
     RoomState CurrentRoomState() override { return GetNetworkRoom().State(); }
-    int32_t RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
+    RoomError RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
     NetworkProblem NetworkProblemKind() override { return static_cast<NetworkProblem>(GetNetworkProblemKind()); }
 
     RoomPrompt RoomPromptKind() override { return GetNetworkRoom().AfterMatchPrompt(); }

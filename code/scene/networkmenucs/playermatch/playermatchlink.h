@@ -87,7 +87,7 @@ public:
     virtual void StartRoom(int32_t flags) = 0;
     virtual RoomState CurrentRoomState() = 0;
     // The room's error code once it failed (RoomState::kFailed).
-    virtual int32_t RoomErrorCode() = 0;
+    virtual RoomError RoomErrorCode() = 0;
     // The network problem of the joined room: the services', the session's or the room's.
     virtual NetworkProblem NetworkProblemKind() = 0;
 
