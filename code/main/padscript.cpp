@@ -93,7 +93,7 @@ bool ParseCondition(const std::string& text, CPadScript::Line* line)
 void ObserveRoom(CPadScript::Observed& observed)
 {
     const CNetworkRoom& room = GetNetworkRoom();
-    observed[CPadScript::Word::kRoom] = room.State();
+    observed[CPadScript::Word::kRoom] = static_cast<int32_t>(room.State());
     observed[CPadScript::Word::kPlayers] = room.Order().Count();
     const int32_t seat = room.Order().OrderPosition(room.LocalIndex());
     observed[CPadScript::Word::kReady] = (seat == 0 || seat == 1) && room.Order().SlotReady(seat) ? 1 : 0;

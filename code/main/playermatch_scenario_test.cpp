@@ -421,7 +421,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
     EXPECT_EQ(room.Flags().trainingKind, RoomTrainingKind::kFromExtraMenu);
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 1) << "the way back is armed";
     for (int f = 0; f < 30; ++f) Step();
-    EXPECT_EQ(room.State(), 19) << "the room goes on";
+    EXPECT_EQ(room.State(), RoomState::kInRoom) << "the room goes on";
 
     // Character select's leave question (cancel, then yes) ends at the title; the main menu's
     // "Online" enters the online menu again, which takes the member back into its room.
@@ -430,7 +430,7 @@ TEST_F(PlayerMatchScenario, TheExtraMenusTrainingLeavesTheRoomForFreePlayAndTheO
         << "menu " << Menu().state << " player match " << controller.State();
     EXPECT_EQ(room.Flags().inTraining, 0) << "the return went to the owner";
     EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0);
-    EXPECT_EQ(room.State(), 19);
+    EXPECT_EQ(room.State(), RoomState::kInRoom);
 }
 
 }  // namespace

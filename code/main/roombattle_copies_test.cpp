@@ -81,18 +81,19 @@ protected:
         int32_t lastState = -100, lastDialog = -100, lastError = 0;
         ASSERT_TRUE(RunUntilLoaded(
             [&] {
-                highestState = std::max(highestState, Room().State());
+                const auto state = static_cast<int32_t>(Room().State());
+                highestState = std::max(highestState, state);
                 if (GetNetworkMenuExitRequest().kind != 0) exitKind = GetNetworkMenuExitRequest().kind;
-                if (Room().State() != lastState || Dialog() != lastDialog || Room().ErrorCode() != lastError) {
-                    lastState = Room().State(), lastDialog = Dialog(), lastError = Room().ErrorCode();
+                if (state != lastState || Dialog() != lastDialog || static_cast<int32_t>(Room().ErrorCode()) != lastError) {
+                    lastState = state, lastDialog = Dialog(), lastError = static_cast<int32_t>(Room().ErrorCode());
                     trail += " [room " + std::to_string(lastState) + " dialog " + std::to_string(lastDialog) + " error " +
                              std::to_string(lastError) + " match " + std::to_string(GetMatchSession().state) + "]";
                 }
                 return GetSceneState().sceneId != kSceneOnlineMenu;
             }))
-            << "room " << Room().State() << " setup phase " << Room().SetupPhase() << " dialog " << Dialog() << trail;
+            << "room " << Room().State() << " setup phase " << static_cast<int32_t>(Room().SetupPhase()) << " dialog " << Dialog() << trail;
         EXPECT_TRUE(heard_.count(151)) << "the both-ready sound";
-        EXPECT_GE(highestState, 21) << "the match connection was made";
+        EXPECT_GE(highestState, static_cast<int32_t>(RoomState::kMatchStarting)) << "the match connection was made";
         EXPECT_EQ(exitKind, 7) << "the room's battle";
         // Both players' entries came to every member for the battle: the owner's broadcast (143),
         // which its set-up sends once the first player's step-done message (144) arrived.
@@ -167,7 +168,7 @@ protected:
         // The extra menu was closed by the menu's start and draws over the menu's screens.
         EXPECT_EQ(GetRoomInRoomWindows().extraMenu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
         EXPECT_EQ(GetRoomInRoomWindows().extraMenu.FadeState(), 0);
-        EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }))
+        EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == RoomState::kInRoom; }))
             << "room " << Room().State() << " start pending " << int(Room().Flags().startPending) << " reset wait "
             << int(Room().Flags().resetWait) << " reentry " << int(Room().Flags().reentryWait) << " result wait "
             << int(Room().Flags().resultWait) << " spectate " << int(Room().Flags().spectateRequest) << " marks "
@@ -225,9 +226,9 @@ protected:
         const auto watch = [&] {
             const int32_t code = GetNetworkLayerStatus().battleEndCode;
             if (code != 0 && endCode == 0) endCode = code;
-            if (code != lastEndCode || GetSceneState().sceneId != lastScene || Dialog() != lastDialog ||
-                Room().State() != lastRoom) {
-                lastEndCode = code, lastScene = GetSceneState().sceneId, lastDialog = Dialog(), lastRoom = Room().State();
+            const auto room = static_cast<int32_t>(Room().State());
+            if (code != lastEndCode || GetSceneState().sceneId != lastScene || Dialog() != lastDialog || room != lastRoom) {
+                lastEndCode = code, lastScene = GetSceneState().sceneId, lastDialog = Dialog(), lastRoom = room;
                 trail += " [scene " + std::to_string(lastScene) + " end code " + std::to_string(code) + " dialog " +
                          std::to_string(lastDialog) + " room " + std::to_string(lastRoom) + "]";
             }
@@ -246,8 +247,8 @@ protected:
         EXPECT_EQ(GetNetworkLayerStatus().battleEndCode, 0) << "the menu took the end code";
         if (endCode == kEndCodeMatchStopped) {
             // The owner's room stays open: after the notice it is in the room again, alone.
-            EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == 19; }))
-                << "room " << Room().State() << " prompt " << Room().AfterMatchSubstate();
+            EXPECT_TRUE(RunUntilLoaded([] { return Room().State() == RoomState::kInRoom; }))
+                << "room " << Room().State() << " prompt " << Room().AfterMatchPrompt();
             EXPECT_EQ(Room().Order().Count(), 1) << "the member's seat was emptied";
             EXPECT_EQ(RoomController().State(), CPlayerMatchController::kStateInRoom);
             return;
@@ -255,7 +256,7 @@ protected:
         ASSERT_TRUE(PressUntil(host::kPadA, [] { return !IsNetworkDialogActive(); }));
         EXPECT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateCreateMenu; }))
             << "player match " << RoomController().State() << " dialog " << Dialog();
-        EXPECT_EQ(Room().State(), 0) << "the room was left";
+        EXPECT_EQ(Room().State(), RoomState::kIdle) << "the room was left";
     }
 };
 

@@ -58,7 +58,7 @@ TEST_F(RoomMatchCopy, DISABLED_Owner)
         << "members " << MembersInTable();
     EXPECT_NE(GetPlayerMatchSessionRecord().members[2].kind, RoomMemberEntry::kMember);
     EXPECT_EQ(Room().Order().OrderPosition(2), -1) << "the play order dropped the third member";
-    EXPECT_EQ(Room().State(), 19);
+    EXPECT_EQ(Room().State(), RoomState::kInRoom);
     Mark("third gone");
 
     // The second member trains: while it is away its row is busy and its seat counts it away; back
@@ -100,7 +100,7 @@ TEST_F(RoomMatchCopy, DISABLED_Second)
     ASSERT_NO_FATAL_FAILURE(BackToOnlineThroughTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(RoomScreenTakesInput());
     EXPECT_EQ(Room().Flags().inTraining, 0);
-    EXPECT_EQ(Room().State(), 19);
+    EXPECT_EQ(Room().State(), RoomState::kInRoom);
     Mark("back");
     AwaitMark("Owner", "saw back");
 
@@ -130,7 +130,7 @@ TEST_F(RoomMatchCopy, DISABLED_Third)
         return RoomController().State() != CPlayerMatchController::kStateInRoom;
     }))
         << "room " << Room().State() << " dialog " << Dialog();
-    EXPECT_TRUE(Room().State() == -1 || Room().State() == 0) << Room().State();
+    EXPECT_TRUE(Room().State() == RoomState::kClosed || Room().State() == RoomState::kIdle) << Room().State();
     Mark("left");
     AwaitMark("Owner", "third gone");
 }

@@ -141,9 +141,10 @@ protected:
     void SeesTheMatchSetUp()
     {
         ASSERT_TRUE(RunUntilLoaded([] { return Room().Order().AllReady(); })) << "both players ready";
-        ASSERT_TRUE(RunUntilLoaded([] { return Room().SetupPhase() == 3 && Room().SetupStep() >= 2; }))
-            << "set-up phase " << Room().SetupPhase() << " step " << Room().SetupStep();
-        EXPECT_EQ(Room().State(), 19);
+        ASSERT_TRUE(RunUntilLoaded([] {
+            return Room().SetupPhase() == RoomSetupPhase::kPrepared && Room().SetupStep() >= RoomSetupStep::kAwaitingFirstPlayer;
+        })) << "set-up phase " << static_cast<int32_t>(Room().SetupPhase()) << " step " << static_cast<int32_t>(Room().SetupStep());
+        EXPECT_EQ(Room().State(), RoomState::kInRoom);
     }
     // The search found "ROOM C", and its row shows the owner's avatar: the character the owner's
     // entry took, set up with a figure to draw.
@@ -238,8 +239,9 @@ protected:
         int32_t lastState = -100, lastScene = -100;
         ASSERT_TRUE(RunUntilLoaded(
             [&] {
-                if (Room().State() != lastState || GetSceneState().sceneId != lastScene) {
-                    lastState = Room().State(), lastScene = GetSceneState().sceneId;
+                const auto state = static_cast<int32_t>(Room().State());
+                if (state != lastState || GetSceneState().sceneId != lastScene) {
+                    lastState = state, lastScene = GetSceneState().sceneId;
                     trail += " [room " + std::to_string(lastState) + " scene " + std::to_string(lastScene) + "]";
                 }
                 return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;

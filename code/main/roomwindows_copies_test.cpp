@@ -274,7 +274,7 @@ TEST_F(RoomSpectatorCopy, DISABLED_Spectator)
     ASSERT_NO_FATAL_FAILURE(JoinTheLobbyFromBoot(std::stoull(lobby)));
     Mark("in room");
     AwaitMark("Owner", "in battle");
-    ASSERT_TRUE(RunUntilLoaded([] { return Room().State() >= 21 && Room().State() <= 25; }))
+    ASSERT_TRUE(RunUntilLoaded([] { return IsRoomMatchState(Room().State()); }))
         << "room " << Room().State();
     // The extra menu offers the queued member the leave from the seats.
     Press(host::kPadStart);

@@ -412,7 +412,7 @@ bool CloseRankMatch()
     const int32_t request = GetMatchLayerControl().endRequest;
     const bool problem = GetMatchNetworkProblem() != 0;
     if (request == 2 || request == 3) {
-        if (session.resultState == 0) {
+        if (session.resultState == kResultIdle) {
             // Both sides say they are done before the goodbye, unless the link is already broken.
             if (!SendMatchSignalOnce(2) && !problem) return false;
             std::lock_guard lock(MatchMutex());

@@ -548,7 +548,7 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     ChangeScene(kSceneWinDemo);
     Frame();
     EXPECT_EQ(SentToOwner(), (std::vector<std::vector<uint8_t>>{RoomTestMessage(125, {{2, 0}})})) << "the first fighter reports";
-    EXPECT_EQ(GetNetworkRoom().State(), kRoomStateBattleOver);
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kBattleOver);
     EXPECT_EQ(GetNetworkRoom().Profile(0).infoState, 1) << "a member asks for the profiles the owner counted";
     for (int i = 0; i < 300 && GetAfterBattleState().step != kAfterBattleStepSync; ++i) Frame();
     for (int i = 0; i < 60; ++i) Frame();

@@ -118,12 +118,12 @@ int32_t BattleMatchWindowX() { return g_window.second ? g_window.second->GetX() 
 void DrawMatchNotice()
 {
     const MatchNotice& notice = GetMatchNotice();
-    if (notice.state == 0) return;
+    if (notice.state == MatchNotice::kOff) return;
     GetNetworkMatchNoticeView().Draw(notice.window, notice.textChoice);
     switch (notice.state) {
-    case 1: RefreshNetworkProblemCode(); break;
-    case 3:
-    case 4: DrawScreenFade(); break;
+    case MatchNotice::kStarted: RefreshNetworkProblemCode(); break;
+    case MatchNotice::kFadingToMatch:
+    case MatchNotice::kFaded: DrawScreenFade(); break;
     default: break;
     }
 }

@@ -25,32 +25,32 @@ void StepKeyWait(MatchNoticeKeyWait& k)
 {
     k.confirmSeen = Confirm() ? 1 : 0;
     switch (k.state) {
-    case 1:
+    case MatchNoticeKeyWait::kFirstSecond:
         if (k.confirmSeen) {
-            k.state = 5;
+            k.state = MatchNoticeKeyWait::kDone;
         } else if (++k.frames >= 60) {
-            k.state = 2;
+            k.state = MatchNoticeKeyWait::kWaiting;
         }
         break;
-    case 2:
+    case MatchNoticeKeyWait::kWaiting:
         if (k.confirmSeen || k.noticeShown) {
-            k.state = 5;
+            k.state = MatchNoticeKeyWait::kDone;
         } else if (k.longCounter < 600 && ++k.longCounter >= 600) {
-            k.state = 3;
+            k.state = MatchNoticeKeyWait::kAwaitingConfirm;
         }
         break;
-    case 3:
+    case MatchNoticeKeyWait::kAwaitingConfirm:
         if (k.confirmSeen) {
-            k.state = 5;
+            k.state = MatchNoticeKeyWait::kDone;
         } else if (k.noticeShown) {
             if (g_hooks.setNoticeRequest) g_hooks.setNoticeRequest(true);
-            k.state = 4;
+            k.state = MatchNoticeKeyWait::kHandingRequest;
         }
         break;
-    case 4:
+    case MatchNoticeKeyWait::kHandingRequest:
         if (!k.confirmSeen || (g_hooks.noticeRequestTaken && g_hooks.noticeRequestTaken())) {
             if (g_hooks.setNoticeRequest) g_hooks.setNoticeRequest(false);
-            k.state = 5;
+            k.state = MatchNoticeKeyWait::kDone;
         }
         break;
     default: break;
@@ -68,7 +68,7 @@ void OnSearchEnded()
     }
     notice.window.OpenMessage(dialog);
     notice.keyWait.noticeShown = 1;
-    notice.subState = 0;
+    notice.subState = MatchNotice::kNotOpened;
     SetMatchNoticeMode(1);
     if (dialog == 20) Sound(143);
 }
@@ -85,7 +85,7 @@ void CNetworkMatchNotice::Open(const char* newTitle, const char* first, const ch
     // Four frames of slide-in come on top of the time shown; a negative count stays until closed.
     countdown = frames < 0 ? -1 : frames + 4;
     slide = 8;
-    state = 1;
+    state = kShown;
     ++opens;
 }
 
@@ -101,19 +101,19 @@ void CNetworkMatchNotice::OpenMessage(int32_t id)
 
 void CNetworkMatchNotice::Hide()
 {
-    if (state == 1) state = 2;
+    if (state == kShown) state = kHiding;
 }
 
 void CNetworkMatchNotice::Step()
 {
-    if (state == 1) {
+    if (state == kShown) {
         slide = slide > 2 ? slide - 2 : 0;
-        if (countdown > 0 && --countdown == 0) state = 2;
-    } else if (state == 2) {
+        if (countdown > 0 && --countdown == 0) state = kHiding;
+    } else if (state == kHiding) {
         slide += 3;
         if (slide >= 8) {
             slide = 8;
-            state = 0;
+            state = kHidden;
         }
     }
 }
@@ -124,40 +124,40 @@ void RefreshNetworkProblemCode()
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     if (status.battleEndCode != 0) return;
     const int32_t kind = GetNetworkProblemKindShort();
-    if (kind == 3 || kind == 1 || kind == 2) status.battleEndCode = kind;
+    if (kind != ProblemCode(NetworkProblem::kNone)) status.battleEndCode = kind;
 }
 
 void StepMatchNotice()
 {
     MatchNotice& notice = GetMatchNotice();
-    if (notice.state == 0) return;
+    if (notice.state == MatchNotice::kOff) return;
     notice.window.Step();
     StepPadLock(notice.keyWait);
     StepKeyWait(notice.keyWait);
     switch (notice.state) {
-    case 1: RefreshNetworkProblemCode(); break;
-    case 2: {
+    case MatchNotice::kStarted: RefreshNetworkProblemCode(); break;
+    case MatchNotice::kSearching: {
         RefreshNetworkProblemCode();
         const int32_t report = PollBackgroundMatching();
         if (report == 1) {
             if (g_hooks.startFade) g_hooks.startFade();
-            notice.state = 3;
+            notice.state = MatchNotice::kFadingToMatch;
         } else if (report == -1) {
             OnSearchEnded();
         }
         break;
     }
-    case 3:
+    case MatchNotice::kFadingToMatch:
         if (g_hooks.stepFade == nullptr || !g_hooks.stepFade()) {
             ResetMatchingDialogState();
-            notice.state = 4;
+            notice.state = MatchNotice::kFaded;
         }
         break;
-    case 6:
+    case MatchNotice::kWaitingToResume:
         RefreshNetworkProblemCode();
         if (IsMatchingSearchFinished()) ResumeMatchNotice();
         break;
-    case 7:
+    case MatchNotice::kWaitingPolled:
         RefreshNetworkProblemCode();
         PollMatchingSearch();
         break;
@@ -169,18 +169,18 @@ bool OpenMatchNotice()
 {
     MatchNotice& notice = GetMatchNotice();
     switch (notice.subState) {
-    case 0:
+    case MatchNotice::kNotOpened:
         notice.window.OpenWaiting();
         Sound(153);
         Sound(275);
         notice.keyWait.Start();
-        notice.subState = 1;
+        notice.subState = MatchNotice::kAwaitingConfirm;
         return false;
-    case 1:
+    case MatchNotice::kAwaitingConfirm:
         if (!Confirm()) return false;
         notice.window.Hide();
         Sound(151);
-        notice.subState = 2;
+        notice.subState = MatchNotice::kOpened;
         return true;
     default: return true;
     }
@@ -189,9 +189,9 @@ bool OpenMatchNotice()
 void ResumeMatchNotice()
 {
     MatchNotice& notice = GetMatchNotice();
-    if (notice.state == 8) return;
-    if (notice.state != 1 && notice.state != 6) SetMatchNoticeMode(1);
-    if (notice.state == 6) notice.state = 1;
+    if (notice.state == MatchNotice::kClosedWithError) return;
+    if (notice.state != MatchNotice::kStarted && notice.state != MatchNotice::kWaitingToResume) SetMatchNoticeMode(1);
+    if (notice.state == MatchNotice::kWaitingToResume) notice.state = MatchNotice::kStarted;
     NetworkMatchingState& matching = GetNetworkMatching();
     if (matching.screen == 22 && matching.result == 2) {
         matching.result = 0;
@@ -200,41 +200,41 @@ void ResumeMatchNotice()
         CloseMatchNoticeWithError(23);
         return;
     }
-    notice.state = 2;
-    notice.subState = 0;
+    notice.state = MatchNotice::kSearching;
+    notice.subState = MatchNotice::kNotOpened;
 }
 
 void SetMatchNoticeMode(int32_t mode)
 {
     MatchNotice& notice = GetMatchNotice();
-    if (notice.state == 8) return;
-    if (notice.state != 6 && notice.state != 7) {
+    if (notice.state == MatchNotice::kClosedWithError) return;
+    if (notice.state != MatchNotice::kWaitingToResume && notice.state != MatchNotice::kWaitingPolled) {
         OnlineReturnFlags& flags = GetOnlineReturnFlags();
         flags.noticeMode = 0;
         flags.noticeRequestCount = 0;
         ResetMatchTransport();
         GetNetworkMatching().screen = 18;
     }
-    notice.state = mode == 1 ? 6 : 7;
+    notice.state = mode == 1 ? MatchNotice::kWaitingToResume : MatchNotice::kWaitingPolled;
 }
 
 void SetMatchNoticeWaiting(uint8_t textChoice, int32_t mode)
 {
     MatchNotice& notice = GetMatchNotice();
-    if (notice.state == 8) return;
+    if (notice.state == MatchNotice::kClosedWithError) return;
     notice.textChoice = textChoice;
-    const int32_t current = notice.state == 2 || notice.state == 6 ? 1 : 0;
+    const int32_t current = notice.state == MatchNotice::kSearching || notice.state == MatchNotice::kWaitingToResume ? 1 : 0;
     if (current != mode) SetMatchNoticeMode(mode);
 }
 
 void CloseMatchNoticeWithError(int32_t dialogNumber)
 {
     MatchNotice& notice = GetMatchNotice();
-    notice.state = 8;
+    notice.state = MatchNotice::kClosedWithError;
     notice.errorNumber = dialogNumber;
     notice.keyWait = MatchNoticeKeyWait{};
     NetworkLayerStatus& status = GetNetworkLayerStatus();
-    if (status.battleEndCode == 0) status.battleEndCode = 12;
+    if (status.battleEndCode == 0) status.battleEndCode = ProblemCode(NetworkProblem::kMatchNoticeError);
 }
 
 void ResetMatchNotice() { GetMatchNotice() = MatchNotice{}; }

@@ -8,7 +8,8 @@
 
 // The notice window: slides in from the right edge and out again.
 struct CNetworkMatchNotice {
-    int32_t state = 0;      // 0 hidden, 1 shown, 2 hiding
+    enum State : int32_t { kHidden = 0, kShown = 1, kHiding = 2 };
+    State state = kHidden;
     const char* title = nullptr;
     const char* textA = nullptr;
     const char* textB = nullptr;
@@ -29,11 +30,11 @@ struct CNetworkMatchNotice {
     [[nodiscard]] int32_t Left() const { return 860 + slide * 420 / 8; }
 };
 
-// The confirm-button wait of the notice: 0 idle, 1 the first second, 2 waiting up to 600 frames, 3
-// waiting for the confirm or for the notice to be shown, 4 handing the notice request to the
-// scene, 5 done.
+// The confirm-button wait of the notice: the first second, the wait of up to 600 frames, the wait
+// for the confirm or for the notice to be shown, the notice request handed to the scene, done.
 struct MatchNoticeKeyWait {
-    int32_t state = 0;
+    enum State : int32_t { kIdle = 0, kFirstSecond = 1, kWaiting = 2, kAwaitingConfirm = 3, kHandingRequest = 4, kDone = 5 };
+    State state = kIdle;
     uint8_t confirmSeen = 0;
     uint8_t noticeShown = 0;
     int32_t frames = 0;
@@ -43,15 +44,28 @@ struct MatchNoticeKeyWait {
     void Start(uint8_t* lock = nullptr)
     {
         *this = MatchNoticeKeyWait{};
-        state = 1;
+        state = kFirstSecond;
         padLock = lock;
     }
 };
 
 struct MatchNotice {
-    int32_t state = 0;  // 0 off, 1 started, 2 searching, 3 fading to the match, 4 faded,
-                        // 6 and 7 the waiting modes, 8 closed with an error
-    int32_t subState = 0;  // 0..2: the opening of the notice
+    // Off, started, searching, fading to the match, faded; the two waiting modes (the search
+    // resumes once the running one finished, or is only polled); closed with an error.
+    enum State : int32_t {
+        kOff = 0,
+        kStarted = 1,
+        kSearching = 2,
+        kFadingToMatch = 3,
+        kFaded = 4,
+        kWaitingToResume = 6,
+        kWaitingPolled = 7,
+        kClosedWithError = 8,
+    };
+    // The opening of the notice: not opened, waiting for the confirm, opened.
+    enum Opening : int32_t { kNotOpened = 0, kAwaitingConfirm = 1, kOpened = 2 };
+    State state = kOff;
+    Opening subState = kNotOpened;
     int32_t errorNumber = 0;
     CNetworkMatchNotice window;
     MatchNoticeKeyWait keyWait;

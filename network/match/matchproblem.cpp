@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int32_t kProblemOpponentLost = 10;
+constexpr int32_t kProblemOpponentLost = ProblemCode(NetworkProblem::kOpponentLost);
 constexpr uint32_t kProbeSilenceLimit = 300;
-constexpr int32_t kDisconnectRoomFailed = 7;
+constexpr int32_t kDisconnectRoomFailed = ProblemCode(NetworkProblem::kRoomRequestFailed);
 
 }  // namespace
 
@@ -27,9 +27,10 @@ int32_t GetMatchDisconnectReason()
 {
     const MatchSession& s = GetMatchSession();
     if (s.onlineMode != 1 || !s.stream.networkBattle) return 0;
-    if (const int32_t rollback = GetRollbackDisconnectState(); rollback == 1 || rollback == 2) return 17 + rollback;
+    if (const int32_t rollback = GetRollbackDisconnectState(); rollback == 1 || rollback == 2)
+        return ProblemCode(rollback == 1 ? NetworkProblem::kRollbackPeerLost : NetworkProblem::kRollbackRoomPeerLost);
     if (const int32_t kind = GetNetworkProblemKindShort(); kind != 0) return kind;
-    if (s.resultState == 0) return GetMatchNetworkProblem();
+    if (s.resultState == kResultIdle) return GetMatchNetworkProblem();
     const CGameSessionJoinedRoomManager& room = GetNetwork().Session().GetJoinedRoomManager();
     const int32_t status = room.GetStatus();
     if ((status == 4 && room.State() == 8) || status == -3 || (status < 0 && status != -1 && status != -2)) {

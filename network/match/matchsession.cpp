@@ -208,17 +208,17 @@ void StepMatchConfirmation()
         case 2:
             SendConfirmationRow(false, 3, 0);
             s.confirmationStep = 2;
-            s.subState = 10;
+            s.subState = kStepFinishing;
             s.stepCounter = kExchangeCountdown;
             break;
         case 3:
-            s.subState = 10;
+            s.subState = kStepFinishing;
             s.stepCounter = kExchangeCountdown;
             break;
         default: break;
         }
     }
-    if (s.owner && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 2 && s.peerStatus == 2) {
+    if (s.owner && s.subState == kStepConfirmation && s.confirmationStep == 0 && s.localStatus == 2 && s.peerStatus == 2) {
         SendConfirmationRow(true, 2, 0);
         s.confirmationStep = 2;
     }
@@ -229,7 +229,7 @@ void StepRankMatchSetup()
     MatchSession& s = S();
     TakePeerProfileParts();
     switch (s.subState) {
-    case 7:
+    case kStepSetupDelay:
         if (s.stepCounter > 0) {
             --s.stepCounter;
             return;
@@ -237,10 +237,10 @@ void StepRankMatchSetup()
         SendSetupRow();
         WriteLocalProfileBlock();
         StartProfileBlocks();
-        s.subState = 8;
+        s.subState = kStepSetupExchange;
         s.stepCounter = kExchangeCountdown;
         break;
-    case 8: {
+    case kStepSetupExchange: {
         if (--s.stepCounter < 0) return FailMatchTimeout();
         CReliableChannel& channel = GetMatchChannel();
         if (!channel.ready) return;
@@ -252,14 +252,14 @@ void StepRankMatchSetup()
         ReadPeerEntry(reader);
         s.setupReceived = 1;
         DecideSides();
-        s.subState = 9;
+        s.subState = kStepConfirmation;
         s.confirmationStep = 0;
         s.localStatus = s.peerStatus = 1;
         s.stepCounter = 0;
         break;
     }
-    case 9: StepMatchConfirmation(); break;
-    case 10:
+    case kStepConfirmation: StepMatchConfirmation(); break;
+    case kStepFinishing:
         if (--s.stepCounter < 0) return FailMatchTimeout();
         if (GetMatchChannel().UnacknowledgedCount() == 0 && s.setupReceived && ProfileBlocksDone()) {
             NextSendBlock();
@@ -314,14 +314,14 @@ bool OpponentReady()
 void StepPlayerMatchRequester()
 {
     MatchSession& s = S();
-    if (s.subState == 1) {
+    if (s.subState == kStepAwaitingOpponent) {
         if (!OpponentReady()) return;
         CConnectSessionMember copy;
         if (!MatchMembers().CopyMember(s.opponentHandle, &copy)) return;
         const int32_t value = GetPeerConnectionValue(copy);
         if (value < 0) return;
         s.stream.BindPeer(copy, value);
-        s.subState = 2;
+        s.subState = kStepRequesting;
         ResetTimers();
         SendPlayerMatchRequest();
         return;
@@ -339,12 +339,12 @@ void StepMatchSearch()
 {
     MatchSession& s = S();
     if (s.owner) {
-        if (s.subState == 4) {
+        if (s.subState == kStepTimedWait) {
             if (++s.stepCounter >= s.waitLength) {
-                s.subState = 5;
+                s.subState = kStepAwaitingAnswer;
                 s.waitAnswer = 1;
             }
-        } else if (s.subState == 5) {
+        } else if (s.subState == kStepAwaitingAnswer) {
             const int32_t answer = s.waitAnswer;
             if (answer < 1000 || answer == 1003) return;
             if (answer == 1000) FailMatch(kMatchFailMenuAnswer);
@@ -440,11 +440,11 @@ CConnectSessionMemberList& MatchMembers()
 static void ResetClosing()
 {
     MatchSession& s = S();
-    s.resultState = 0;
+    s.resultState = kResultIdle;
     for (int i = 0; i < 26; ++i) s.requestResults[i] = i >= 18 ? -1 : 0;
     s.failureIndex = s.failureDetail = 0;
-    s.profileEntryState = 0;
-    s.dataUploadState = 0;
+    s.profileEntryState = kEntryUploadIdle;
+    s.dataUploadState = kDataUploadIdle;
     s.dataUploadKind = -1;
     s.dataUploadData = nullptr;
     s.dataUploadLength = 0;
@@ -505,7 +505,8 @@ void RefreshOpponentPing()
 void ResetMatchSessionRecord()
 {
     MatchSession& s = S();
-    s.state = s.subState = 0;
+    s.state = kMatchIdle;
+    s.subState = kStepNone;
     ClearHandle();
     s.owner = s.direct = s.directWait = 0;
     ResetTimers();
@@ -535,7 +536,7 @@ void StartMatchConnect(int32_t role, uint64_t opponentAccountId)
     s.connectCountdown = kConnectCountdown;
     if (role == 1) {
         s.state = kMatchSendRequest;
-        s.subState = 1;
+        s.subState = kStepAwaitingOpponent;
     } else {
         s.state = kMatchWaitRequest;
     }
@@ -560,7 +561,7 @@ void EnterMatchWait(bool random)
         return;
     }
     s.waitAnswer = 0;
-    s.subState = s.endlessWait ? 3 : 4;
+    s.subState = s.endlessWait ? kStepEndlessWait : kStepTimedWait;
     if (s.direct && !s.directWait) s.waitLength = 0;
     else if (random) s.waitLength = (MatchSessionRandom().Next() % 4 + 2) * 180;
     else s.waitLength = 300;
@@ -661,7 +662,7 @@ void OnMatchConnectAccepted()
         // The opponent joins the account cache with its network information.
         RegisterUserNetInfo(s.stream.opponent.account, s.stream.opponent.onlineId);
         s.state = kMatchSetup;
-        s.subState = 7;
+        s.subState = kStepSetupDelay;
         s.stepCounter = 10;
     }
     s.retries = 0;
@@ -700,7 +701,7 @@ bool WithdrawMatchAcceptance()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = S();
-    if (s.state != kMatchSetup || s.subState != 9 || s.confirmationStep != 0 || s.localStatus != 2) return false;
+    if (s.state != kMatchSetup || s.subState != kStepConfirmation || s.confirmationStep != 0 || s.localStatus != 2) return false;
     SendConfirmationRow(true, 0, 0);
     s.decision = 4;
     s.confirmationStep = 1;
@@ -905,7 +906,7 @@ void SendMatchPing()
 void EndMatchLink()
 {
     CloseMatchLink();
-    S().resultState = 2;
+    S().resultState = kResultGoodbyeDone;
     ResetTimers();
 }
 
@@ -926,11 +927,11 @@ void StartMatchClosing()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = S();
-    if (s.resultState != 0) return;
+    if (s.resultState != kResultIdle) return;
     s.stream.closing = 0;
     s.stream.closingWord = 0;
     SendMatchPing();
-    s.resultState = 1;
+    s.resultState = kResultGoodbye;
     if (s.chosenOpponent) {
         const int32_t value = GetAllowedPeerConnectionValue(*s.chosenOpponent);
         s.stream.inputDelay = uint8_t(value > 2 ? value - 2 : 0);
@@ -944,7 +945,7 @@ void FinishMatchWithoutGoodbye()
     CloseMatchLink();
     S().stream.closing = 0;
     S().stream.closingWord = 0;
-    if (S().resultState == 0) StartMatchResultUploads();
+    if (S().resultState == kResultIdle) StartMatchResultUploads();
 }
 
 void StartMatchResultUploads()
@@ -952,11 +953,11 @@ void StartMatchResultUploads()
     MatchSession& s = S();
     // No start marker, no uploads.
     if (!s.startMarkerDone) {
-        s.resultState = 8;
+        s.resultState = kResultFinished;
         return;
     }
     s.startMarkerDone = 0;
-    s.resultState = 3;
+    s.resultState = kResultUploading;
     CNetworkPlayerProfile& profile = GetLocalProfile();
     if (profile.matchCount < INT64_MAX) ++profile.matchCount;
     s.requestResults[0] = UploadSessionCounters() ? 1 : -1;
@@ -972,14 +973,14 @@ void SetMatchFailureSummary(int32_t index, int32_t detail)
 
 bool IsMatchResultDone()
 {
-    return S().resultState > 7;
+    return S().resultState >= kResultFinished;
 }
 
 void StepMatchResult()
 {
     MatchSession& s = S();
     switch (s.resultState) {
-    case 1:
+    case kResultGoodbye:
         // A broken link cannot finish the goodbye: close it now.
         if (GetMatchNetworkProblem() != 0) {
             EndMatchLink();
@@ -995,8 +996,8 @@ void StepMatchResult()
         s.stepCounter = 0;
         SendMatchPing();
         break;
-    case 2: StartMatchResultUploads(); break;
-    case 3: {
+    case kResultGoodbyeDone: StartMatchResultUploads(); break;
+    case kResultUploading: {
         // Poll every group each frame, even when an earlier one still runs.
         bool running = PollCounterAndProfileUploads();
         running = PollSelfInfoUploads() || running;
@@ -1010,17 +1011,17 @@ void StepMatchResult()
             }
         }
         PickSelfInfoFailure();
-        s.resultState = 8;
+        s.resultState = kResultFinished;
         break;
     }
-    case 4: s.resultState = GetMatchSelfInfo().valid ? 5 : 8; break;
-    case 5:
+    case kResultCheckSelfInfo: s.resultState = GetMatchSelfInfo().valid ? kResultSelfInfoUploading : kResultFinished; break;
+    case kResultSelfInfoUploading:
         if (PollSelfInfoUploads()) break;
         PickSelfInfoFailure();
-        s.resultState = 8;
+        s.resultState = kResultFinished;
         break;
-    case 6: s.resultState = 7; break;
-    case 7: s.resultState = 8; break;
+    case kResultSettling: s.resultState = kResultSettled; break;
+    case kResultSettled: s.resultState = kResultFinished; break;
     default: break;
     }
 }

@@ -16,7 +16,8 @@
 #include "network/transport/packetlayer.h"
 #include "platform/sessions/sessionmember.h"
 
-enum : int32_t {
+// The match session's states.
+enum MatchSessionState : int32_t {
     kMatchIdle = 0,
     kMatchWaitRequest = 1,
     kMatchSendRequest = 2,
@@ -31,7 +32,60 @@ enum : int32_t {
     kMatchError = 11,
 };
 
-enum : int32_t {
+// The steps inside a match session state (its sub-state): the requester waits for its opponent's
+// record and then sends its request; the owner's search waits without end or for a while, then for
+// the menus' answer; the rank match's set-up waits a moment, exchanges the set-up rows, confirms
+// the match with the peer and finishes the exchange.
+enum MatchSessionStep : int32_t {
+    kStepNone = 0,
+    kStepAwaitingOpponent = 1,
+    kStepRequesting = 2,
+    kStepEndlessWait = 3,
+    kStepTimedWait = 4,
+    kStepAwaitingAnswer = 5,
+    kStepSetupDelay = 7,
+    kStepSetupExchange = 8,
+    kStepConfirmation = 9,
+    kStepFinishing = 10,
+};
+
+// The closing of a match and the storing of its results: idle, saying goodbye to the peer, the
+// goodbye done (the uploads start), the uploads running, the self-information record checked and
+// uploaded, two settling frames, finished.
+enum MatchResultState : int32_t {
+    kResultIdle = 0,
+    kResultGoodbye = 1,
+    kResultGoodbyeDone = 2,
+    kResultUploading = 3,
+    kResultCheckSelfInfo = 4,
+    kResultSelfInfoUploading = 5,
+    kResultSettling = 6,
+    kResultSettled = 7,
+    kResultFinished = 8,
+};
+
+// The upload of the profile with the room's temporary entry: idle, to start, uploading, done.
+enum ProfileEntryUploadState : int32_t {
+    kEntryUploadIdle = 0,
+    kEntryUploadStart = 1,
+    kEntryUploading = 2,
+    kEntryUploadDone = 3,
+};
+
+// A data upload of the after-battle screens: idle, to start, the data uploading, the profile
+// upload to start, the profile uploading, the clean-up, done.
+enum MatchDataUploadState : int32_t {
+    kDataUploadIdle = 0,
+    kDataUploadStart = 1,
+    kDataUploading = 2,
+    kDataProfileStart = 3,
+    kDataProfileUploading = 4,
+    kDataUploadCleanUp = 5,
+    kDataUploadDone = 6,
+};
+
+// Why a match failed (its failure kind).
+enum MatchFailureKind : int32_t {
     kMatchFailNoOpponent = 0,
     kMatchFailMenuAnswer = 1,
     kMatchFailTimeout = 2,
@@ -110,15 +164,14 @@ struct MatchSession {
     // each battle's winner, the network menus clear them.
     int32_t seriesWins[2] = {};
     uint32_t roomMatchSerial = 0;
-    // Closing: 0 idle, 1 saying goodbye, 2 goodbye done, 3 uploads running, 8 finished.
+    // Closing the match and storing its results (MatchResultState).
     int32_t resultState = 0;
     int32_t requestResults[26] = {};
     int32_t failureIndex = 0;
     int32_t failureDetail = 0;
-    // The profile with the room's temporary entry: 0 idle, 1 start, 2 uploading, 3 done.
+    // The profile with the room's temporary entry (ProfileEntryUploadState).
     int32_t profileEntryState = 0;
-    // A data upload of the after-battle screens: 0 idle, 1 start, 2 data uploading, 3 start the
-    // profile upload, 4 profile uploading, 5 clean up, 6 done; with its arguments.
+    // A data upload of the after-battle screens (MatchDataUploadState), with its arguments.
     int32_t dataUploadState = 0;
     int32_t dataUploadKind = -1;
     const uint8_t* dataUploadData = nullptr;

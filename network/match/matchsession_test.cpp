@@ -198,10 +198,10 @@ TEST_F(MatchFixture, RequesterSendsEvery31FramesAndLinksOnTheReply)
     s.summaryExchange = 0;
     StartMatchConnect(1, B());
     UpdateMatchSession();  // B not reachable: still waiting
-    EXPECT_EQ(s.subState, 1);
+    EXPECT_EQ(s.subState, kStepAwaitingOpponent);
     GiveBPing(10000);
     UpdateMatchSession();
-    EXPECT_EQ(s.subState, 2);
+    EXPECT_EQ(s.subState, kStepRequesting);
     auto sent = Drain(*b.client);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 11u);
@@ -298,7 +298,7 @@ TEST_F(MatchFixture, ConnectRequestAnswersByMatchState)
     EXPECT_EQ(sent[0][11], 9);
     EXPECT_TRUE(s.stream.IsLinkUp());
     EXPECT_EQ(s.state, kMatchSetup);
-    EXPECT_EQ(s.subState, 7);
+    EXPECT_EQ(s.subState, kStepSetupDelay);
     EXPECT_EQ(s.stream.opponent.accountId, B());
 }
 
@@ -319,7 +319,7 @@ TEST_F(MatchFixture, OwnerWaitAnswers)
         StartMatchWait();
         EXPECT_TRUE(s.waitLength == 360 || s.waitLength == 540 || s.waitLength == 720 || s.waitLength == 900);
         Frames(s.waitLength);
-        ASSERT_EQ(s.subState, 5);
+        ASSERT_EQ(s.subState, kStepAwaitingAnswer);
         EXPECT_EQ(s.waitAnswer, 1);
         s.waitAnswer = c.answer;
         UpdateMatchSession();
@@ -332,7 +332,7 @@ TEST_F(MatchFixture, OwnerWaitAnswers)
         }
         if (c.answer == 1002) {
             EXPECT_EQ(s.waitLength, 300);
-            EXPECT_EQ(s.subState, 4);
+            EXPECT_EQ(s.subState, kStepTimedWait);
         }
     }
 }
@@ -455,7 +455,7 @@ TEST_F(MatchFixture, RankSetupDecidesSidesAndRunsTheConfirmation)
     // The profile block is under way each way (the network frame sends its pieces).
     EXPECT_EQ(GetBlockTransfer().Status().sendState, 1);
     EXPECT_EQ(GetBlockTransfer().Status().receiveState, 1);
-    EXPECT_EQ(s.subState, 8);
+    EXPECT_EQ(s.subState, kStepSetupExchange);
     EXPECT_GT(s.localSummaryLength, 0);
 
     // B's row with the same seed: the greater account id takes side 1; the match seed is side 0's.
@@ -465,7 +465,7 @@ TEST_F(MatchFixture, RankSetupDecidesSidesAndRunsTheConfirmation)
     CReliableChannel& channel = GetMatchChannel();
     ASSERT_TRUE(channel.QueueLocal(row.data(), uint16_t(row.size())));
     UpdateMatchSession();
-    ASSERT_EQ(s.subState, 9);
+    ASSERT_EQ(s.subState, kStepConfirmation);
     const int32_t localSide = A() >= B() ? 1 : 0;
     EXPECT_EQ(s.stream.localSide, localSide);
     EXPECT_EQ(s.stream.remoteSide, 1 - localSide);
@@ -494,7 +494,7 @@ TEST_F(MatchFixture, RankSetupDecidesSidesAndRunsTheConfirmation)
     const Bytes ack = Row({3, 0, 0});
     ASSERT_TRUE(channel.QueueLocal(ack.data(), uint16_t(ack.size())));
     UpdateMatchSession();
-    EXPECT_EQ(s.subState, 10);
+    EXPECT_EQ(s.subState, kStepFinishing);
     Frames(601);
     EXPECT_EQ(s.state, kMatchFailed);
     EXPECT_EQ(s.failureKind, kMatchFailTimeout);
@@ -505,7 +505,7 @@ TEST_F(MatchFixture, DeclineFailsAndRowsAreBounded)
     MatchSession& s = GetMatchSession();
     s.onlineMode = 1;
     s.state = kMatchSetup;
-    s.subState = 9;
+    s.subState = kStepConfirmation;
     s.localStatus = s.peerStatus = 1;
     s.decision = 3;
     UpdateMatchSession();
@@ -551,7 +551,7 @@ TEST_F(MatchFixture, RankMatchWatchesItsSession)
     s.onlineMode = 1;
     // The set-up exchange with B gone from the session: failure 4.
     s.state = kMatchSetup;
-    s.subState = 8;
+    s.subState = kStepSetupExchange;
     s.stepCounter = 600;
     CSessionAccountEntry leaving{B(), 1, 0};
     MatchMembers().RemoveMember(leaving);

@@ -277,7 +277,7 @@ TEST(TwoMatchSessions, EachPeersMatchAndRoomRecordsAreItsOwn)
          },
          [] { return GetNetworkBattleSettings().kind == 0 && GetNetworkBattleSettingsApplied() == 0; }},
         {"matching", [] { ResumeMatching(); }, [] { return GetNetworkMatching().resumes == 0; }},
-        {"match notice", [] { GetMatchNotice().state = 2; }, [] { return GetMatchNotice().state == 0; }},
+        {"match notice", [] { GetMatchNotice().state = MatchNotice::kSearching; }, [] { return GetMatchNotice().state == MatchNotice::kOff; }},
         {"select cursor", [] { ReadSelectCursorMessage(kCursor, kSelectCursorMessageLength); },
          [] { return GetSelPeerCursor(1).chara == -1; }},
         {"series tally", [] { RecordSeriesWinner(0); }, [] { return GetSeriesTally().games == 0; }},

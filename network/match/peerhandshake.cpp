@@ -46,54 +46,55 @@ void CMemberHandshake::Start(int32_t newRole)
 {
     role = newRole;
     done = start1 = start2 = 0;
-    state = 1;
+    state = kSendPhase1;
 }
 
 bool CMemberHandshake::Step()
 {
     switch (state) {
-    case 1:
+    case kSendPhase1:
         if (start1) {
             Announce(role, 1);
-            state = 2;
+            state = kAwaitAnswer1;
         }
         return true;
-    case 2:
-        if (answer1) state = 3;
+    case kAwaitAnswer1:
+        if (answer1) state = kSendPhase2;
         return true;
-    case 3:
+    case kSendPhase2:
         if (start2) {
             Announce(role, 2);
-            state = 4;
+            state = kAwaitAnswer2;
         }
         return true;
-    case 4:
+    case kAwaitAnswer2:
         if (answer2) {
             done = 1;
-            state = 5;
+            state = kDone;
         }
         return true;
-    case 5: return true;
-    default: return false;
+    case kDone: return true;
+    case kIdle: return false;
     }
+    return false;
 }
 
 void CRoomHandshakeWatch::Start()
 {
     done = 0;
-    state = 1;
+    state = kAwaitPhase1;
 }
 
 bool CRoomHandshakeWatch::Step()
 {
     switch (state) {
-    case 1:
-        if (phase1Seen[0] && phase1Seen[1]) state = 2;
+    case kAwaitPhase1:
+        if (phase1Seen[0] && phase1Seen[1]) state = kAwaitPhase2;
         return true;
-    case 2:
+    case kAwaitPhase2:
         if (phase2Seen[0] && phase2Seen[1]) {
             done = 1;
-            state = 3;
+            state = kDone;
         }
         return true;
     default: return false;

@@ -9,33 +9,35 @@
 #include <cstdint>
 
 struct CMemberHandshake {
-    int32_t state = 0;  // 0 idle, 1 send phase 1, 2 wait answer 1, 3 send phase 2, 4 wait answer 2, 5 done
+    enum State : int32_t { kIdle = 0, kSendPhase1 = 1, kAwaitAnswer1 = 2, kSendPhase2 = 3, kAwaitAnswer2 = 4, kDone = 5 };
+    State state = kIdle;
     uint8_t done = 0;
     int32_t role = 0;   // 0 one-to-one peer, 1 room player
     uint8_t start1 = 0, answer1 = 0, start2 = 0, answer2 = 0;
 
-    // State 1 in the role; answers that came before the start are kept.
+    // kSendPhase1 in the role; answers that came before the start are kept.
     void Start(int32_t newRole);
     void Reset() { *this = CMemberHandshake{}; }
-    // One step a frame; true while the state is 1-5.
+    // One step a frame; true while it runs or is done.
     bool Step();
 };
 
 struct CRoomHandshakeWatch {
-    int32_t state = 0;  // 0 idle, 1 wait for both phase 1, 2 wait for both phase 2, 3 done
+    enum State : int32_t { kIdle = 0, kAwaitPhase1 = 1, kAwaitPhase2 = 2, kDone = 3 };
+    State state = kIdle;
     uint8_t done = 0;
     uint8_t phase1Seen[2] = {};
     uint8_t phase2Seen[2] = {};
 
     void Start();
     void Reset() { *this = CRoomHandshakeWatch{}; }
-    // True in states 1 and 2 (also on the step that leaves them).
+    // True while it waits (also on the step that ends the wait).
     bool Step();
 };
 
 // The one-to-one match's handshake; its answers come from the match channel's codes 176 and 177.
 CMemberHandshake& GetMatchHandshake();
-// The match handshake started by the versus screen: role 0, state 1, answers kept.
+// The match handshake started by the versus screen: role 0, its first phase, answers kept.
 void StartMatchHandshake();
 
 // The room handshake: a player's handshake and a spectator's watch.

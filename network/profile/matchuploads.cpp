@@ -59,7 +59,7 @@ bool DataSlotRunning()
 void CleanUpDataUpload()
 {
     ReleaseCloudSlot(kDataSlot);
-    GetMatchSession().dataUploadState = 5;
+    GetMatchSession().dataUploadState = kDataUploadCleanUp;
 }
 
 }  // namespace
@@ -124,35 +124,35 @@ bool StartSidePairUploads(const uint8_t* data, size_t length)
 void StartProfileEntryUpload()
 {
     MatchSession& s = GetMatchSession();
-    if (s.profileEntryState == 0) s.profileEntryState = 1;
+    if (s.profileEntryState == kEntryUploadIdle) s.profileEntryState = kEntryUploadStart;
 }
 
 void SkipProfileEntryUpload()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = GetMatchSession();
-    if (s.profileEntryState == 0) s.profileEntryState = 3;
+    if (s.profileEntryState == kEntryUploadIdle) s.profileEntryState = kEntryUploadDone;
 }
 
 void StepProfileEntryUpload()
 {
     MatchSession& s = GetMatchSession();
     switch (s.profileEntryState) {
-    case 1:
+    case kEntryUploadStart:
         RestoreSavedMatchEntry();
         if (UploadProfileToCloud(kDataSlot)) {
-            s.profileEntryState = 2;
+            s.profileEntryState = kEntryUploading;
         } else {
             // Nothing went up: the profile's own entry is not put back.
             ReleaseCloudSlot(kDataSlot);
-            s.profileEntryState = 3;
+            s.profileEntryState = kEntryUploadDone;
         }
         break;
-    case 2:
+    case kEntryUploading:
         if (DataSlotRunning()) break;
         ReleaseCloudSlot(kDataSlot);
         PutBackSavedMatchEntry();
-        s.profileEntryState = 3;
+        s.profileEntryState = kEntryUploadDone;
         break;
     default: break;
     }
@@ -160,36 +160,36 @@ void StepProfileEntryUpload()
 
 bool IsProfileEntryUploadDone()
 {
-    return GetMatchSession().profileEntryState > 2;
+    return GetMatchSession().profileEntryState >= kEntryUploadDone;
 }
 
 void StartMatchDataUpload(int32_t kind, const uint8_t* data, size_t length, int32_t value)
 {
     MatchSession& s = GetMatchSession();
-    if (s.dataUploadState != 0) return;
+    if (s.dataUploadState != kDataUploadIdle) return;
     s.dataUploadKind = kind;
     s.dataUploadData = data;
     s.dataUploadLength = length;
     s.dataUploadValue = value;
-    s.dataUploadState = 1;
+    s.dataUploadState = kDataUploadStart;
 }
 
 void SkipMatchDataUpload()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = GetMatchSession();
-    if (s.dataUploadState == 0) s.dataUploadState = 6;
+    if (s.dataUploadState == kDataUploadIdle) s.dataUploadState = kDataUploadDone;
 }
 
 void StepMatchDataUpload()
 {
     MatchSession& s = GetMatchSession();
     switch (s.dataUploadState) {
-    case 1:
-        if (UploadData(s.dataUploadKind, s.dataUploadData, s.dataUploadLength)) s.dataUploadState = 2;
+    case kDataUploadStart:
+        if (UploadData(s.dataUploadKind, s.dataUploadData, s.dataUploadLength)) s.dataUploadState = kDataUploading;
         else CleanUpDataUpload();
         break;
-    case 2: {
+    case kDataUploading: {
         if (DataSlotRunning()) break;
         if (GetCloudSlotResult(kDataSlot) == 0) {
             CNetworkPlayerProfile& profile = GetLocalProfile();
@@ -197,22 +197,22 @@ void StepMatchDataUpload()
             profile.stored.matchValue = s.dataUploadValue;
         }
         ReleaseCloudSlot(kDataSlot);
-        s.dataUploadState = 3;
+        s.dataUploadState = kDataProfileStart;
         break;
     }
-    case 3:
-        if (UploadProfileToCloud(kDataSlot)) s.dataUploadState = 4;
+    case kDataProfileStart:
+        if (UploadProfileToCloud(kDataSlot)) s.dataUploadState = kDataProfileUploading;
         else CleanUpDataUpload();
         break;
-    case 4:
+    case kDataProfileUploading:
         if (!DataSlotRunning()) CleanUpDataUpload();
         break;
-    case 5:
+    case kDataUploadCleanUp:
         s.dataUploadKind = -1;
         s.dataUploadData = nullptr;
         s.dataUploadLength = 0;
         s.dataUploadValue = 0;
-        s.dataUploadState = 6;
+        s.dataUploadState = kDataUploadDone;
         break;
     default: break;
     }
@@ -220,6 +220,6 @@ void StepMatchDataUpload()
 
 bool IsMatchDataUploadDone()
 {
-    return GetMatchSession().dataUploadState > 5;
+    return GetMatchSession().dataUploadState >= kDataUploadDone;
 }
 

@@ -68,10 +68,10 @@ TEST_F(MatchUploadFixture, ResultUploadsRunToTheEndAndCountTheMatch)
 {
     FillSelfInfo();
     s.startMarkerDone = 1;
-    s.resultState = 2;
+    s.resultState = kResultGoodbyeDone;
     GetLocalProfile().matchCount = 4;
     StepMatchResult();
-    ASSERT_EQ(s.resultState, 3);
+    ASSERT_EQ(s.resultState, kResultUploading);
     EXPECT_EQ(GetLocalProfile().matchCount, 5);
     for (int word = 0; word <= 6; ++word) EXPECT_EQ(s.requestResults[word], 1) << word;
 
@@ -114,28 +114,28 @@ TEST_F(MatchUploadFixture, FirstFailureIsTheSummary)
 
 TEST_F(MatchUploadFixture, LaterResultStatesEndWithoutOrAfterTheSelfInfoUploads)
 {
-    s.resultState = 4;
+    s.resultState = kResultCheckSelfInfo;
     StepMatchResult();
-    EXPECT_EQ(s.resultState, 8);  // no self-info record: nothing to wait for
+    EXPECT_EQ(s.resultState, kResultFinished);  // no self-info record: nothing to wait for
 
     FillSelfInfo();
-    s.resultState = 4;
+    s.resultState = kResultCheckSelfInfo;
     StepMatchResult();
-    EXPECT_EQ(s.resultState, 5);
+    EXPECT_EQ(s.resultState, kResultSelfInfoUploading);
     StartSelfInfoUploads();
     ASSERT_TRUE(RunUntil([&] { return IsMatchResultDone(); }, [] { StepMatchResult(); }));
     EXPECT_EQ(s.requestResults[6], 2);
 
-    s.resultState = 6;
+    s.resultState = kResultSettling;
     StepMatchResult();
-    EXPECT_EQ(s.resultState, 7);
+    EXPECT_EQ(s.resultState, kResultSettled);
 }
 
 TEST_F(MatchUploadFixture, ProfileEntryUploadPutsTheEntryBackOnlyAfterItStarted)
 {
     StartProfileEntryUpload();
     StepProfileEntryUpload();
-    EXPECT_EQ(s.profileEntryState, 2);
+    EXPECT_EQ(s.profileEntryState, kEntryUploading);
     EXPECT_TRUE(IsMatchEntrySwapped());
     ASSERT_TRUE(RunUntil([] { return IsProfileEntryUploadDone(); }, [] { StepProfileEntryUpload(); }));
     EXPECT_FALSE(IsMatchEntrySwapped());
@@ -149,7 +149,7 @@ TEST_F(MatchUploadFixture, ProfileEntryUploadPutsTheEntryBackOnlyAfterItStarted)
     SetCloudStorageStartUser(0);
     StartProfileEntryUpload();
     StepProfileEntryUpload();
-    EXPECT_EQ(s.profileEntryState, 3);
+    EXPECT_EQ(s.profileEntryState, kEntryUploadDone);
     EXPECT_TRUE(IsMatchEntrySwapped());
     PutBackSavedMatchEntry();
 
@@ -191,13 +191,13 @@ TEST_F(MatchUploadFixture, GoodbyeEndsAtOnceWhenNobodyElseIsLeft)
 {
     const int32_t members = MatchMembers().count;
     s.stream.inputDelay = 5;
-    s.resultState = 1;
+    s.resultState = kResultGoodbye;
     MatchMembers().count = 2;
     StepMatchResult();
-    EXPECT_EQ(s.resultState, 1);  // still waiting for the peer's end
+    EXPECT_EQ(s.resultState, kResultGoodbye);  // still waiting for the peer's end
     MatchMembers().count = 1;
     StepMatchResult();
-    EXPECT_EQ(s.resultState, 2);
+    EXPECT_EQ(s.resultState, kResultGoodbyeDone);
     MatchMembers().count = members;
 }
 
@@ -267,7 +267,7 @@ TEST(MatchUploadsOnTheService, TheClosingUploadsArriveAfterTheStartMarker)
         EXPECT_EQ(why, "first player: no marker cleared, disconnect counter, match counter, profile");
 
         s.startMarkerDone = 1;
-        s.resultState = 2;
+        s.resultState = kResultGoodbyeDone;
         ASSERT_TRUE(runUntil([] { return IsMatchResultDone(); }, [] { StepMatchResult(); }));
         EXPECT_EQ(s.requestResults[0], 2);
         EXPECT_EQ(s.requestResults[1], 2);

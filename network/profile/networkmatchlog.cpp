@@ -50,9 +50,9 @@ void MatchLogLine::SetValue(int i, uint16_t v)
 bool CMatchLogFilter::MatchesDate(int year, int month, int day, int nowYear, int nowMonth, int nowDay) const
 {
     switch (dateMode) {
-    case 0: return true;
-    case 1: return year == nowYear && month == nowMonth;
-    case 2: return year == nowYear && month == nowMonth && day == nowDay;
+    case kAnyDate: return true;
+    case kThisMonth: return year == nowYear && month == nowMonth;
+    case kToday: return year == nowYear && month == nowMonth && day == nowDay;
     default: return false;
     }
 }
@@ -60,8 +60,8 @@ bool CMatchLogFilter::MatchesDate(int year, int month, int day, int nowYear, int
 bool CMatchLogFilter::MatchesChara(int charaId) const
 {
     switch (charaMode) {
-    case 0: return true;
-    case 1: return charaId == BattleCharaIdOf(charaIndex);
+    case kAnyChara: return true;
+    case kOneChara: return charaId == BattleCharaIdOf(charaIndex);
     default: return false;
     }
 }
@@ -69,9 +69,9 @@ bool CMatchLogFilter::MatchesChara(int charaId) const
 bool CMatchLogFilter::MatchesResult(int result) const
 {
     switch (resultMode) {
-    case 0: return true;
-    case 1: return result == 0;
-    case 2: return result == 1 || result == 2;
+    case kAnyResult: return true;
+    case kWon: return result == 0;
+    case kNotWon: return result == 1 || result == 2;
     default: return false;
     }
 }

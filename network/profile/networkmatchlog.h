@@ -23,6 +23,12 @@ struct MatchLogLine {
 };
 
 struct CMatchLogFilter {
+    // The filter's choices, as the menus' option rows give them: any date, this month or today;
+    // any character or the one of charaIndex; any result, the won matches or the others.
+    enum DateMode : int32_t { kAnyDate = 0, kThisMonth = 1, kToday = 2 };
+    enum CharaMode : int32_t { kAnyChara = 0, kOneChara = 1 };
+    enum ResultMode : int32_t { kAnyResult = 0, kWon = 1, kNotWon = 2 };
+
     int32_t countMode = 0;
     int32_t dateMode = 0;
     int32_t charaMode = 0;

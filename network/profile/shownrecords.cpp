@@ -56,29 +56,29 @@ uint64_t EvaluateProfileAttribute(bool isLocal, int mode, int result, CNetworkPl
         uint32_t v[3] = {profile.shownValues[k][0], profile.shownValues[k][1], profile.shownValues[k][2]};
         const CharaVersusRow* row = c >= 0 ? &profile.stored.versusStats[c] : nullptr;
         switch (kind) {
-        case 1: v[0] = row ? row->rating : 0, v[1] = v[2] = 0; break;
-        case 2:
-        case 5:
+        case kShownRating: v[0] = row ? row->rating : 0, v[1] = v[2] = 0; break;
+        case kShownPlayedAndWon:
+        case kShownPlayedAndWonAgain:
             v[0] = row ? row->played[kProfileTotalIndex] : 0;
             v[1] = row ? row->won[kProfileTotalIndex] : 0;
             v[2] = 0;
             break;
-        case 3: v[0] = row ? row->played[kProfileTotalIndex] : 0, v[1] = v[2] = 0; break;
-        case 4: v[0] = row ? row->won[kProfileTotalIndex] : 0, v[1] = v[2] = 0; break;
-        case 6:
+        case kShownPlayed: v[0] = row ? row->played[kProfileTotalIndex] : 0, v[1] = v[2] = 0; break;
+        case kShownWon: v[0] = row ? row->won[kProfileTotalIndex] : 0, v[1] = v[2] = 0; break;
+        case kShownRecentResults:
             if (c < 0) v[0] = 0;
             else if (mode == int(ShownResultMode::FromLog)) v[0] = RecentBitsFromLog(profile.matchLog);
             else if (mode == int(ShownResultMode::NewResult)) v[0] = ShiftInResult(v[0], result);
             v[1] = v[2] = 0;
             break;
-        case 7:
-        case 8:
-        case 9:
+        case kShownBestSurvival:
+        case kShownBestScoreAttack:
+        case kShownBestTimeAttack:
             if (!isLocal) break;  // another player's single-player records are not known here
             v[0] = v[1] = v[2] = 0;
-            if (kind == 7) {
+            if (kind == kShownBestSurvival) {
                 v[0] = *std::max_element(std::begin(bests.survival), std::end(bests.survival));
-            } else if (kind == 8) {
+            } else if (kind == kShownBestScoreAttack) {
                 for (uint64_t score : bests.scoreAttack) v[0] = std::max(v[0], uint32_t(score & 0xFFFFFFFFu));
             } else {
                 for (uint32_t time : bests.timeAttack) {

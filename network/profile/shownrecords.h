@@ -8,6 +8,22 @@
 #include "network/profile/networkprofile.h"
 
 constexpr int kShownKindMax = 10;
+
+// What a shown record shows (its kind byte, kept in the profile and sent to peers): nothing, the
+// rating, matches played and won (twice), matches played, matches won, the recent results, and
+// the local player's best survival, score attack and time attack; kind 10 shows nothing either.
+enum ShownRecordKind : uint8_t {
+    kShownNothing = 0,
+    kShownRating = 1,
+    kShownPlayedAndWon = 2,
+    kShownPlayed = 3,
+    kShownWon = 4,
+    kShownPlayedAndWonAgain = 5,
+    kShownRecentResults = 6,
+    kShownBestSurvival = 7,
+    kShownBestScoreAttack = 8,
+    kShownBestTimeAttack = 9,
+};
 constexpr int kSinglePlayerCharas = 28;
 
 // The local player's best single-player records per character, which kinds 7-9 show. The save

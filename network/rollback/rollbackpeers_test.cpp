@@ -27,7 +27,7 @@ struct PeerFixture : ::testing::Test {
         SetBattleSceneQuery(nullptr);
         GetMatchStream().ClearNetworkBattle();
         GetMatchSession().onlineMode = 0;
-        GetMatchSession().resultState = 0;
+        GetMatchSession().resultState = kResultIdle;
         GetNetworkLayerStatus() = NetworkLayerStatus{};
     }
     // A player session: local player 0 (handle 1), remote player (handle 2), spectator 1000.
@@ -127,7 +127,7 @@ TEST_F(PeerFixture, DisconnectReasonOfARankMatchBattle)
     EXPECT_EQ(GetMatchDisconnectReason(), GetNetworkProblemKindShort());
     EXPECT_NE(GetMatchDisconnectReason(), 0);
     GetNetworkLayerStatus().problemFlag = 0;
-    s.resultState = 2;  // results stored: the session's own watch no longer counts
+    s.resultState = kResultGoodbyeDone;  // results stored: the session's own watch no longer counts
     EXPECT_EQ(GetMatchDisconnectReason(), 0);
 }
 

@@ -199,8 +199,8 @@ CNetworkRoom::CNetworkRoom(CConnectSessionMemberList* sessionMembers, bool ownCh
 void CNetworkRoom::Reset()
 {
     std::lock_guard lock(mutex_);
-    state_ = 0;
-    errorCode_ = 0;
+    state_ = RoomState::kIdle;
+    errorCode_ = RoomError::kNone;
     matchKind_ = -1;
     capacity_ = 0;
     localIndex_ = ownerIndex_ = kNoRoomMember;
@@ -228,11 +228,11 @@ void CNetworkRoom::Reset()
     updateBroadcast_.Reset();
     entryBroadcastWait_ = 1;
     entryBroadcastPending_ = 0;
-    setupStep_ = 0;
-    setupPhase_ = 1;
+    setupStep_ = RoomSetupStep::kNone;
+    setupPhase_ = RoomSetupPhase::kIdle;
     setupRole_ = 2;
     setupAnswers_ = {};
-    afterSubstate_ = 0;
+    afterPrompt_ = RoomPrompt::kNone;
     afterAnswer_ = -1;
     frameCounter_ = 0;
     continueSeries_ = 0;
@@ -261,10 +261,10 @@ void CNetworkRoom::Open(uint32_t openFlags)
     std::copy(std::begin(localProfile_->charaRecords), std::end(localProfile_->charaRecords), charaRecords_.begin());
     if (!(openFlags & kOpenOwner)) {
         if (openFlags & kOpenNotice) {
-            state_ = 1;
+            state_ = RoomState::kWaitingForNotice;
             SetWait(kNoticeRetries, kNoticeFrames, kNoticeFrames);
         } else {
-            state_ = 2;
+            state_ = RoomState::kWaitingForOwner;
             SetWait(0, kOwnerWaitFrames, kOwnerWaitFrames);
         }
         return;
@@ -287,7 +287,7 @@ void CNetworkRoom::Open(uint32_t openFlags)
     if (openFlags & kOpenNotice) {
         // The room waits for its session's description before the asking member is told.
         noticeOwner_ = 1;
-        state_ = 27;
+        state_ = RoomState::kPublishingDescription;
         StartSessionAttributeJob();
         SendRoomNotice();
     }
@@ -302,8 +302,8 @@ void CNetworkRoom::Open(uint32_t openFlags)
 void CNetworkRoom::Close()
 {
     std::lock_guard lock(mutex_);
-    state_ = -1;
-    errorCode_ = 0;
+    state_ = RoomState::kClosed;
+    errorCode_ = RoomError::kNone;
 }
 
 bool CNetworkRoom::AllChannelsIdle() const
@@ -320,10 +320,10 @@ void CNetworkRoom::StartPlayerEntryExchange()
 {
     if (IsOwner()) {
         setupBroadcast_.Start(order_.MemberAt(0), order_.MemberAt(1));
-        setupStep_ = 3;
+        setupStep_ = RoomSetupStep::kBroadcastingEntries;
     } else {
         setupAnswers_ = {1, 1};
-        setupStep_ = 4;
+        setupStep_ = RoomSetupStep::kAwaitingEntries;
     }
 }
 

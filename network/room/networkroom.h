@@ -25,6 +25,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/roommatchorder.h"
 #include "network/room/roomselectstate.h"
+#include "network/room/roomstate.h"
 #include "network/room/roomtrainingkind.h"
 #include "network/room/vscharaselect.h"
 #include "network/transport/packetlayer.h"
@@ -355,7 +356,7 @@ public:
     [[nodiscard]] uint8_t NoticeOwner() const { return noticeOwner_; }
     // The owner keeps its session's searchable description in step with the member table: each
     // row's character record once the list changed, then the session's attribute update, polled
-    // until it settles (state 27 waits for it).
+    // until it settles (kPublishingDescription waits for it).
     void StepSessionAttributes();
     [[nodiscard]] uint8_t AttributeJob() const { return attributeJob_; }
     void Close();
@@ -372,9 +373,9 @@ public:
     [[nodiscard]] int32_t EntryBroadcastWait() const { return entryBroadcastWait_; }
 
     // Queries.
-    [[nodiscard]] int32_t State() const { return state_; }
-    void SetState(int32_t state) { state_ = state; }
-    [[nodiscard]] int32_t ErrorCode() const { return errorCode_; }
+    [[nodiscard]] RoomState State() const { return state_; }
+    void SetState(RoomState state) { state_ = state; }
+    [[nodiscard]] RoomError ErrorCode() const { return errorCode_; }
     [[nodiscard]] uint16_t Capacity() const { return capacity_; }
     [[nodiscard]] uint16_t LocalIndex() const { return localIndex_; }
     // The join reply's indexes: the local member's row and the owner's.
@@ -395,14 +396,14 @@ public:
     CNetworkEntryRecord& TemporaryEntry() { return temporaryEntry_; }
     VsCharaSelectData& SelectPages() { return selectPages_; }
     CPlayerEntryBroadcast& SetupBroadcast() { return setupBroadcast_; }
-    [[nodiscard]] int32_t SetupStep() const { return setupStep_; }
+    [[nodiscard]] RoomSetupStep SetupStep() const { return setupStep_; }
     [[nodiscard]] int32_t SetupAnswer(int32_t k) const { return setupAnswers_[size_t(k & 1)]; }
     [[nodiscard]] bool IsMemberLost(uint16_t member) const { return member < kRoomRows && rows_[member].State() == CRoomMemberConnection::kLost; }
     [[nodiscard]] bool IsLocalSpectator() const { return order_.OrderPosition(localIndex_) > 1; }
     [[nodiscard]] bool AllChannelsIdle() const;
     [[nodiscard]] bool EveryRowInRoom() const;
     [[nodiscard]] uint8_t FirstRefresh() const { return firstRefresh_; }
-    // In the room's lobby phase (states 6-20, 26, 27) the first refresh after a member list that
+    // In the room's lobby phase (IsRoomLobbyState) the first refresh after a member list that
     // asked for it plays the room's refresh sound once.
     void StepRefreshSound();
     [[nodiscard]] uint8_t SecondRefresh() const { return secondRefresh_; }
@@ -424,7 +425,7 @@ public:
     void AddToPlayOrder(uint16_t member) { order_.AddToPlayOrder(member); }
 
     // The match set-up's entry step: on the owner the broadcast of the players' entries starts
-    // (step 3); a member has nothing to send (answers 1, step 4).
+    // (kBroadcastingEntries); a member has nothing to send (answers 1, kAwaitingEntries).
     void StartPlayerEntryExchange();
 
     // Send operations: see roomsend.cpp.
@@ -510,7 +511,7 @@ public:
     static constexpr int32_t kReadyWaitFrames = 3600;
     void StepInRoom(const RoomKeyPress& press);
     [[nodiscard]] int32_t ReadyWaitCounter() const { return readyWaitCounter_; }
-    [[nodiscard]] int32_t SetupPhase() const { return setupPhase_; }
+    [[nodiscard]] RoomSetupPhase SetupPhase() const { return setupPhase_; }
 
     // After a match and back into the room (roomreturn.cpp). The room-view flags (twelve) say which
     // of the room's commands the screens offer.
@@ -519,35 +520,35 @@ public:
     // The online menus are done with a room battle's screens: back to the room, or into the
     // after-match wait when the owner closed the room for a watch.
     void FinishRoomMatch();
-    // Back to the room after a match (state 15); the result is the match kind.
+    // Back to the room after a match (kReturnToRoom); the result is the match kind.
     int32_t ReturnToRoom(bool continueSeries);
-    // A match left for the online menus (its end code taken): the room waits in state 6 with no
-    // after-match question and no stop request.
+    // A match left for the online menus (its end code taken): the room waits in kAfterMatchIdle
+    // with no after-match question and no stop request.
     void EnterAfterMatchIdle();
-    // The local member comes back to the room view from another scene (state 14).
+    // The local member comes back to the room view from another scene (kReentering).
     void RequestRoomReentry();
-    // The local member comes back to the after-match question of a watched battle (state 11,
-    // question 6): the profiles are exchanged again and the watch flags follow the room's match
+    // The local member comes back to the after-match question of a watched battle
+    // (kAfterWatchedMatch, kWatchedBattleOver): the profiles are exchanged again and the watch flags follow the room's match
     // flag as after any match.
     void ReturnToAfterMatchQuestion();
-    // The match is starting (state 21): the screens' commands for a match, the result marks set
+    // The match is starting (kMatchStarting): the screens' commands for a match, the result marks set
     // for everyone but the two players.
     void StartRoomMatch();
-    // Match connection (state 20); its step starts the match once the connection is made.
-    void StartMatchConnection() { state_ = 20; }
-    // The match has started (21 to 22; the first player tells the owner) and reaches its battle
-    // start barrier (22 to 23). Past the barrier (phase 5) the room's step sets the battle sides
-    // and the battle runs (24).
+    // Match connection; its step starts the match once the connection is made.
+    void StartMatchConnection() { state_ = RoomState::kMatchConnection; }
+    // The match has started (kMatchStarting to kMatchStarted; the first player tells the owner)
+    // and reaches its battle start barrier (kBattleBarrier). Past the barrier (phase 5) the room's
+    // step sets the battle sides and the battle runs (kInBattle).
     void SetRoomMatchStarted();
     void SetRoomBattleBarrier();
     void SetBattleSides();
     // The owner answers the first player's reset request after a match: the series words start
     // again for the match kinds that count a series, and the requester is told it is done.
     void AnswerRoomResetRequest();
-    // After-match waits: state 7, 9, 11 or 13 with the sub-state the caller chose.
-    void StartAfterMatchWait(int32_t state, int32_t subState);
+    // An after-match wait with the question the caller chose.
+    void StartAfterMatchWait(RoomState state, RoomPrompt prompt);
     void SetAfterMatchAnswer(int32_t answer) { afterAnswer_ = answer; }
-    [[nodiscard]] int32_t AfterMatchSubstate() const { return afterSubstate_; }
+    [[nodiscard]] RoomPrompt AfterMatchPrompt() const { return afterPrompt_; }
     [[nodiscard]] int32_t AfterMatchAnswer() const { return afterAnswer_; }
     [[nodiscard]] const std::array<uint8_t, kViewFlags>& ViewFlags() const { return viewFlags_; }
     // The member went into training: the screens offer only the member list and leaving.
@@ -630,9 +631,9 @@ private:
     [[nodiscard]] bool AcceptsRoomKeys() const;
     void SetWait(int32_t retries, int32_t interval, int32_t countdown);
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
-    bool Wait(int32_t errorCode);
-    void Fail(int32_t code);
-    // In the room (state 19) with the next match's set-up armed: the leave-seat marks cleared, the
+    bool Wait(RoomError errorCode);
+    void Fail(RoomError code);
+    // In the room (kInRoom) with the next match's set-up armed: the leave-seat marks cleared, the
     // settings sync and the start request due, the set-up to prepare, the ready wait from zero.
     void ArmRoomEntry();
     void StartSessionAttributeJob();
@@ -642,7 +643,8 @@ private:
     void StepAfterMatchWait();
     void StepReturnToRoom();
     void StepMatchConnection();
-    // The state step's share of the states 7 to 23: false for a state it does not step.
+    // The state step's share of the states after a match and of the match's start: false for a
+    // state it does not step.
     bool StepAfterMatchStates();
     void AdmitMembers();
     // The leave question: false while it holds the step for this frame (or closed the room).
@@ -675,8 +677,8 @@ private:
     // The state and the local member index are written under the room mutex (the game thread's
     // room update, the receive thread's join reply); the screens read them on the game thread
     // without the lock.
-    std::atomic<int32_t> state_ = 0;
-    int32_t errorCode_ = 0;
+    std::atomic<RoomState> state_ = RoomState::kIdle;
+    RoomError errorCode_ = RoomError::kNone;
     int32_t matchKind_ = -1;
     uint16_t capacity_ = 0;
     std::atomic<uint16_t> localIndex_ = kNoRoomMember;
@@ -704,9 +706,10 @@ private:
     uint8_t keysBlocked_ = 0;
     uint8_t playersPresentSound_ = 0;
     int32_t readyWaitCounter_ = 0;
-    // After a match: the wait's sub-state, the screens' answer, its frame counter and the return
+    // After a match: the question asked, the screens' answer, its frame counter and the return
     // step's continue byte.
-    int32_t afterSubstate_ = 0, afterAnswer_ = -1, frameCounter_ = 0;
+    RoomPrompt afterPrompt_ = RoomPrompt::kNone;
+    int32_t afterAnswer_ = -1, frameCounter_ = 0;
     uint8_t continueSeries_ = 0;
     int32_t previousMatchKind_ = -1;
     std::array<uint8_t, kViewFlags> viewFlags_{};
@@ -728,10 +731,11 @@ private:
     // The away owner's entry broadcast: 1 idle, 2 running; a broadcast asked for meanwhile waits.
     int32_t entryBroadcastWait_ = 1;
     uint8_t entryBroadcastPending_ = 0;
-    int32_t setupStep_ = 0;
-    // Set-up phase (2 to prepare on entering the room, 3 prepared) and the local role in it (1 the
-    // first player before its step-done message, else 2).
-    int32_t setupPhase_ = 1, setupRole_ = 2;
+    RoomSetupStep setupStep_ = RoomSetupStep::kNone;
+    // Set-up phase and the local role in it (1 the first player before its step-done message,
+    // else 2).
+    RoomSetupPhase setupPhase_ = RoomSetupPhase::kIdle;
+    int32_t setupRole_ = 2;
     std::array<int32_t, 2> setupAnswers_{};
     std::array<MetMemberRecord, kMetMembers> met_{};
     int32_t metCount_ = 0;

@@ -280,9 +280,9 @@ protected:
 
 TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
 {
-    EXPECT_EQ(a_->State(), 19);
+    EXPECT_EQ(a_->State(), RoomState::kInRoom);
     EXPECT_EQ(a_->Capacity(), 3);
-    EXPECT_EQ(b_->State(), 2);
+    EXPECT_EQ(b_->State(), RoomState::kWaitingForOwner);
     a_->AddToPlayOrder(1);
     a_->AddToPlayOrder(2);
     a_->Order().ToggleSitOut(2);
@@ -321,7 +321,7 @@ TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
     a_->MemberEntry(0).valid = 1, a_->MemberEntry(0).charaIndex = 3;
     a_->MemberEntry(1).valid = 1, a_->MemberEntry(1).charaIndex = 4;
     a_->StartPlayerEntryExchange();
-    EXPECT_EQ(a_->SetupStep(), 3);
+    EXPECT_EQ(a_->SetupStep(), RoomSetupStep::kBroadcastingEntries);
     EXPECT_FALSE(a_->SetupBroadcast().Update());
     bodies.clear();
     EXPECT_EQ(Codes(c_->Row(0), &bodies), (std::vector<int32_t>{143, 143}));
@@ -466,7 +466,7 @@ TEST_F(RoomTrio, MemberBroadcastStaysIdleAndMemberAnswersItself)
 {
     b_->StartPlayerEntryExchange();
     EXPECT_EQ(b_->SetupBroadcast().State(), CPlayerEntryBroadcast::kIdle);
-    EXPECT_EQ(b_->SetupStep(), 4);
+    EXPECT_EQ(b_->SetupStep(), RoomSetupStep::kAwaitingEntries);
     EXPECT_EQ(b_->SetupAnswer(0), 1);
     EXPECT_EQ(b_->SetupAnswer(1), 1);
 }
@@ -501,13 +501,16 @@ TEST_F(RoomTrio, SpectatorAndLobbyQueries)
     a_->AddToPlayOrder(2);
     c_->Order() = a_->Order();
     b_->Order() = a_->Order();
-    for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()}) room->SetState(24);
+    for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()}) room->SetState(RoomState::kInBattle);
     EXPECT_FALSE(IsWatchingAsSpectator(*a_));
     EXPECT_FALSE(IsWatchingAsSpectator(*b_));
     EXPECT_TRUE(IsWatchingAsSpectator(*c_));
     c_->Order().RemoveFromPlayOrder(2);
     EXPECT_FALSE(IsWatchingAsSpectator(*c_));
-    for (auto [state, lobby] : std::initializer_list<std::pair<int32_t, bool>>{{5, false}, {6, true}, {20, true}, {21, false}, {25, false}, {26, true}, {27, true}, {28, false}}) {
+    using S = RoomState;
+    for (auto [state, lobby] : std::initializer_list<std::pair<RoomState, bool>>{
+             {S::kSayingHello, false}, {S::kAfterMatchIdle, true}, {S::kMatchConnection, true}, {S::kMatchStarting, false},
+             {S::kBattleOver, false}, {S::kClosedForWatch, true}, {S::kPublishingDescription, true}, {static_cast<RoomState>(28), false}}) {
         a_->SetState(state);
         EXPECT_EQ(IsRoomInLobbyPhase(*a_), lobby) << state;
     }
@@ -780,7 +783,7 @@ TEST_F(RoomTrio, ResultsCountSeriesAndMarkWhoLeaves)
         rules.rules[9] = rule10;
         a_->ClearSeriesCounters();
         const std::vector<int32_t> codes = PlayGames(*a_, c_->Row(0), {-1});
-        EXPECT_EQ(a_->Order().Standing(), 3);
+        EXPECT_EQ(a_->Order().SeriesStanding(), CRoomMatchOrder::Standing::kEven);
         EXPECT_EQ(a_->Order().SeriesGameCount(), 0);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 139), 1);
         EXPECT_EQ(a_->Order().LeaveSeat(0) && a_->Order().LeaveSeat(1), rule10 != 2) << "rule 10 = " << rule10;
@@ -971,30 +974,32 @@ TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
         const char* what;
         PacketBuffer reply;
         uint64_t sender;
-        int32_t state, error;
+        RoomState state;
+        RoomError error;
         uint16_t local;
     };
+    using S = RoomState;
     const Case cases[] = {
-        {"accepted", JoinReply(0, 2), kAccounts[0], 5, 0, 2},
+        {"accepted", JoinReply(0, 2), kAccounts[0], S::kSayingHello, RoomError::kNone, 2},
         // The joiner knows three rows; the owner's room is larger.
-        {"row beyond the known size", JoinReply(0, 4), kAccounts[0], 5, 0, 4},
-        {"row 9", JoinReply(0, 9), kAccounts[0], 4, 0, kNoRoomMember},
-        {"another user's reply", JoinReply(0, 1), kAccounts[2], 4, 0, kNoRoomMember},
-        {"recently messaged", JoinReply(1, 0xFFFF), kAccounts[0], -2, -986, kNoRoomMember},
-        {"other platform", JoinReply(2, 0xFFFF), kAccounts[0], -2, -985, kNoRoomMember},
+        {"row beyond the known size", JoinReply(0, 4), kAccounts[0], S::kSayingHello, RoomError::kNone, 4},
+        {"row 9", JoinReply(0, 9), kAccounts[0], S::kWaitingForJoinReply, RoomError::kNone, kNoRoomMember},
+        {"another user's reply", JoinReply(0, 1), kAccounts[2], S::kWaitingForJoinReply, RoomError::kNone, kNoRoomMember},
+        {"recently messaged", JoinReply(1, 0xFFFF), kAccounts[0], S::kFailed, RoomError::kRefusedRecent, kNoRoomMember},
+        {"other platform", JoinReply(2, 0xFFFF), kAccounts[0], S::kFailed, RoomError::kRefusedPlatform, kNoRoomMember},
     };
     for (const Case& c : cases) {
         JoinerRoom opened;
         CNetworkRoom& joiner = opened.room;
-        EXPECT_EQ(joiner.State(), 2);
+        EXPECT_EQ(joiner.State(), RoomState::kWaitingForOwner);
         joiner.StepRoomState();
-        ASSERT_EQ(joiner.State(), 4) << c.what;
+        ASSERT_EQ(joiner.State(), RoomState::kWaitingForJoinReply) << c.what;
         ReceivedPacket p = Packet(c.reply, c.sender);
         joiner.OnJoinReply(p);
         EXPECT_EQ(joiner.State(), c.state) << c.what;
         EXPECT_EQ(joiner.ErrorCode(), c.error) << c.what;
         EXPECT_EQ(joiner.LocalIndex(), c.local) << c.what;
-        if (c.state != 5) continue;
+        if (c.state != RoomState::kSayingHello) continue;
         // The hello and the joining profile go to the owner; a late reply changes nothing.
         EXPECT_EQ(joiner.Capacity(), std::max<uint16_t>(3, c.local + 1)) << c.what;
         EXPECT_EQ(joiner.Row(0).Channel().UnacknowledgedCount(), 2);
@@ -1011,14 +1016,15 @@ TEST(RoomJoin, WaitsEndInTheirErrors)
         const char* what;
         uint32_t openFlags;
         bool ownerKnown;
-        int32_t frames, error;
+        int32_t frames;
+        RoomError error;
     };
     // Without notice: one countdown of 600 for the owner. With notice: ten restarts of 3,600 for
     // the owner's notice. With the owner known and no reply: ten resends 30 frames apart.
     const Case cases[] = {
-        {"owner never known", 0, false, 601, -999},
-        {"notice never comes", CNetworkRoom::kOpenNotice, false, 3600 + 10 * 3601 + 1, -1000},
-        {"no join reply", 0, true, 1 + 30 + 10 * 31 + 1, -997},
+        {"owner never known", 0, false, 601, RoomError::kOwnerWait},
+        {"notice never comes", CNetworkRoom::kOpenNotice, false, 3600 + 10 * 3601 + 1, RoomError::kNoticeWait},
+        {"no join reply", 0, true, 1 + 30 + 10 * 31 + 1, RoomError::kJoinRetries},
     };
     for (const Case& c : cases) {
         CConnectSessionMemberList list;
@@ -1030,16 +1036,16 @@ TEST(RoomJoin, WaitsEndInTheirErrors)
         joiner.Open(c.openFlags);
         for (int32_t frame = 1; frame < c.frames; ++frame) {
             joiner.StepRoomState();
-            ASSERT_NE(joiner.State(), -2) << c.what << " failed early at frame " << frame;
+            ASSERT_NE(joiner.State(), RoomState::kFailed) << c.what << " failed early at frame " << frame;
         }
         joiner.StepRoomState();
-        EXPECT_EQ(joiner.State(), -2) << c.what;
+        EXPECT_EQ(joiner.State(), RoomState::kFailed) << c.what;
         EXPECT_EQ(joiner.ErrorCode(), c.error) << c.what;
     }
     CNetworkRoom room;
-    room.SetState(3);
+    room.SetState(static_cast<RoomState>(3));
     room.StepRoomState();
-    EXPECT_EQ(room.ErrorCode(), -983);
+    EXPECT_EQ(room.ErrorCode(), RoomError::kBadState);
 }
 
 // The owner answers join requests on the receive thread, under the network mutex, and copies the
@@ -1114,7 +1120,7 @@ TEST(RoomJoin, TheScreensReadTheStateWhileTheReceiveThreadTakesTheJoinReply)
     JoinerRoom opened;
     CNetworkRoom& joiner = opened.room;
     joiner.StepRoomState();
-    ASSERT_EQ(joiner.State(), 4);
+    ASSERT_EQ(joiner.State(), RoomState::kWaitingForJoinReply);
 
     std::atomic<bool> replied{false};
     std::thread receiver([&] {
@@ -1122,14 +1128,15 @@ TEST(RoomJoin, TheScreensReadTheStateWhileTheReceiveThreadTakesTheJoinReply)
         joiner.OnJoinReply(reply);
         replied = true;
     });
-    std::set<int32_t> seen;
+    std::set<RoomState> seen;
     do {
         seen.insert(joiner.State());
     } while (!replied.load());
     receiver.join();
-    EXPECT_EQ(joiner.State(), 5);
+    EXPECT_EQ(joiner.State(), RoomState::kSayingHello);
     EXPECT_EQ(joiner.LocalIndex(), 2);
-    for (int32_t state : seen) EXPECT_TRUE(state == 4 || state == 5) << state;
+    for (RoomState state : seen)
+        EXPECT_TRUE(state == RoomState::kWaitingForJoinReply || state == RoomState::kSayingHello) << state;
     GetCurrentRoomSettings().rules[0] = savedRule;
 }
 
@@ -1378,15 +1385,24 @@ TEST_F(RoomScenario, ALogLineWaitsForItsMembersProfile)
 TEST(RoomAfterMatch, WaitsAskTheScreensThenHoldAndReturnToTheRoom)
 {
     struct Case {
-        int32_t state, subState;
+        RoomState state;
+        RoomPrompt subState;
         bool answered;  // the screens answer the first question
-        int32_t endState, endSubstate;
+        RoomState endState;
+        RoomPrompt endSubstate;
     };
     // The question's answer starts the 300-frame hold; the second answer returns to the room.
-    // Sub-state 4 comes with its answer and returns at once; unanswered waits stay.
+    // A wait without a notice comes with its answer and returns at once; unanswered waits stay.
+    using S = RoomState;
+    using P = RoomPrompt;
     const Case cases[] = {
-        {7, 2, true, 15, 0}, {7, 3, true, 15, 0}, {9, 5, true, 15, 0}, {11, 6, true, 15, 0},
-        {13, 7, true, 15, 0}, {7, 4, false, 15, 0}, {9, 5, false, 9, 5},
+        {S::kAfterMatchQuestion, P::kMatchStopped, true, S::kReturnToRoom, P::kNone},
+        {S::kAfterMatchQuestion, P::kClosedForWatch, true, S::kReturnToRoom, P::kNone},
+        {S::kAfterMatchUnplayed, P::kMatchUnplayed, true, S::kReturnToRoom, P::kNone},
+        {S::kAfterWatchedMatch, P::kWatchedBattleOver, true, S::kReturnToRoom, P::kNone},
+        {S::kAfterFailedMatch, P::kBattleFailed, true, S::kReturnToRoom, P::kNone},
+        {S::kAfterMatchQuestion, P::kNoNotice, false, S::kReturnToRoom, P::kNone},
+        {S::kAfterMatchUnplayed, P::kMatchUnplayed, false, S::kAfterMatchUnplayed, P::kMatchUnplayed},
     };
     for (const Case& c : cases) {
         CNetworkRoom room;
@@ -1395,17 +1411,17 @@ TEST(RoomAfterMatch, WaitsAskTheScreensThenHoldAndReturnToTheRoom)
         if (c.answered) {
             room.SetAfterMatchAnswer(1);
             room.StepRoomState();
-            ASSERT_EQ(room.AfterMatchSubstate(), 8) << c.subState;
+            ASSERT_EQ(room.AfterMatchPrompt(), RoomPrompt::kClosingWait) << c.subState;
             for (int32_t f = 1; f < CNetworkRoom::kAfterMatchFrames; ++f) room.StepRoomState();
-            EXPECT_EQ(room.AfterMatchSubstate(), 8) << c.subState;
+            EXPECT_EQ(room.AfterMatchPrompt(), RoomPrompt::kClosingWait) << c.subState;
             room.StepRoomState();
-            EXPECT_EQ(room.AfterMatchSubstate(), 9) << c.subState;
+            EXPECT_EQ(room.AfterMatchPrompt(), RoomPrompt::kCloseNotice) << c.subState;
             EXPECT_EQ(room.State(), c.state) << c.subState;
             room.SetAfterMatchAnswer(1);
             room.StepRoomState();
         }
         EXPECT_EQ(room.State(), c.endState) << c.subState;
-        EXPECT_EQ(room.AfterMatchSubstate(), c.endSubstate) << c.subState;
+        EXPECT_EQ(room.AfterMatchPrompt(), c.endSubstate) << c.subState;
     }
 }
 
@@ -1413,7 +1429,7 @@ TEST_F(RoomTrio, FinishedMatchEntersTheRoomOrWaitsForTheWatch)
 {
     a_->SetMatchKind(2);
     a_->FinishRoomMatch();
-    EXPECT_EQ(a_->State(), 19);
+    EXPECT_EQ(a_->State(), RoomState::kInRoom);
     EXPECT_EQ(a_->MatchKind(), 0);
     const std::array<uint8_t, 12> owner{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     EXPECT_EQ(a_->ViewFlags(), owner);
@@ -1421,19 +1437,19 @@ TEST_F(RoomTrio, FinishedMatchEntersTheRoomOrWaitsForTheWatch)
     const std::array<uint8_t, 12> member{1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0};
     EXPECT_EQ(b_->ViewFlags(), member);
 
-    // The owner closed the room for a watch: the after-match question of sub-state 3.
+    // The owner closed the room for a watch: its notice after the match.
     c_->Flags().watchRequest = 1;
     c_->Profile(1).infoState = 3;
     c_->FinishRoomMatch();
-    EXPECT_EQ(c_->State(), 7);
-    EXPECT_EQ(c_->AfterMatchSubstate(), 3);
+    EXPECT_EQ(c_->State(), RoomState::kAfterMatchQuestion);
+    EXPECT_EQ(c_->AfterMatchPrompt(), RoomPrompt::kClosedForWatch);
     EXPECT_EQ(c_->AfterMatchAnswer(), -1);
     EXPECT_EQ(c_->Flags().watchRequest, 0);
     EXPECT_EQ(c_->Profile(1).infoState, 0);
     EXPECT_EQ(c_->Profile(1).refresh, 1);
 }
 
-// Back from another scene to the after-match question of a watched battle: question 6 unanswered,
+// Back from another scene to the after-match question of a watched battle: its notice unanswered,
 // the room kind cleared and the profiles exchanged again; without the room's match flag the watch
 // flags stay as they were.
 TEST_F(RoomTrio, ReturningToTheAfterMatchQuestionAsksItAgain)
@@ -1443,8 +1459,8 @@ TEST_F(RoomTrio, ReturningToTheAfterMatchQuestionAsksItAgain)
     c_->Flags().watchFlag = 0;
     c_->Profile(1).refresh = 0;
     c_->ReturnToAfterMatchQuestion();
-    EXPECT_EQ(c_->State(), 11);
-    EXPECT_EQ(c_->AfterMatchSubstate(), 6);
+    EXPECT_EQ(c_->State(), RoomState::kAfterWatchedMatch);
+    EXPECT_EQ(c_->AfterMatchPrompt(), RoomPrompt::kWatchedBattleOver);
     EXPECT_EQ(c_->AfterMatchAnswer(), -1);
     EXPECT_EQ(c_->MatchKind(), 0);
     EXPECT_EQ(c_->Profile(1).refresh, 1);
@@ -1452,7 +1468,7 @@ TEST_F(RoomTrio, ReturningToTheAfterMatchQuestionAsksItAgain)
     EXPECT_EQ(c_->Flags().watchFlag, 0);
     c_->SetAfterMatchAnswer(1);
     c_->StepRoomState();
-    EXPECT_EQ(c_->AfterMatchSubstate(), 8);
+    EXPECT_EQ(c_->AfterMatchPrompt(), RoomPrompt::kClosingWait);
 }
 
 TEST_F(RoomTrio, ReturnToTheRoomPassesThreeBarriersTogether)
@@ -1465,34 +1481,34 @@ TEST_F(RoomTrio, ReturnToTheRoomPassesThreeBarriersTogether)
     const std::vector<int32_t> sent = Codes(a_->Row(1));
     EXPECT_NE(std::find(sent.begin(), sent.end(), 126), sent.end());
     b_->StepRoomState();
-    EXPECT_EQ(b_->State(), 15);
+    EXPECT_EQ(b_->State(), RoomState::kReturnToRoom);
     // A member still marked playing holds step 3.
     b_->Order().SetSlotStatus(0, true, false, false);
-    b_->SetState(17);
+    b_->SetState(RoomState::kReturnClearingSeats);
     b_->StepRoomState();
-    EXPECT_EQ(b_->State(), 17);
+    EXPECT_EQ(b_->State(), RoomState::kReturnClearingSeats);
 
     // With the order empty, owner and member go through phases 1, 2 and 3 into the room.
     b_->Order() = CRoomMatchOrder{};
     b_->Flags().resetWait = 0;
     for (CNetworkRoom* room : {a_.get(), b_.get()}) room->ReturnToRoom(false);
     a_->Row(2).admitted = 0;
-    for (int32_t frame = 0; frame < 20 && (a_->State() != 19 || b_->State() != 19); ++frame) {
+    for (int32_t frame = 0; frame < 20 && (a_->State() != RoomState::kInRoom || b_->State() != RoomState::kInRoom); ++frame) {
         for (CNetworkRoom* room : {a_.get(), b_.get()}) {
             room->HandleRoomMessages(false);
             room->AnswerRoomResetRequest();
             room->StepRoomState();
         }
     }
-    EXPECT_EQ(a_->State(), 19);
-    EXPECT_EQ(b_->State(), 19);
+    EXPECT_EQ(a_->State(), RoomState::kInRoom);
+    EXPECT_EQ(b_->State(), RoomState::kInRoom);
 }
 
 // A member back from its training (activity C) counts as present again once no member is between
 // phases; while one is, or while a room battle's phase barrier runs, it stays away.
 TEST_F(RoomTrio, AMemberBackFromTrainingCountsAsPresentOnceNoMemberIsBetweenPhases)
 {
-    ASSERT_EQ(a_->State(), 19);
+    ASSERT_EQ(a_->State(), RoomState::kInRoom);
     a_->Row(1).activityC = 1;
     a_->Row(2).phase = 2;
     a_->StepRoomState();
@@ -1518,17 +1534,17 @@ TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
     match.state = kMatchSetup;
     c_->StartMatchConnection();
     c_->StepRoomState();
-    EXPECT_EQ(c_->State(), 21);
+    EXPECT_EQ(c_->State(), RoomState::kMatchStarting);
     EXPECT_EQ(c_->MatchKind(), -1);
     const std::array<uint8_t, kRoomRows> marks{0, 0, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_EQ(c_->Flags().resultMarks, marks);
     a_->SetMatchKind(2);
     a_->StartMatchConnection();
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 20);
+    EXPECT_EQ(a_->State(), RoomState::kMatchConnection);
     match.state = kMatchRunning;
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 22);
+    EXPECT_EQ(a_->State(), RoomState::kMatchStarted);
     EXPECT_EQ(a_->PreviousMatchKind(), 2);
     EXPECT_EQ(a_->ViewFlags()[10], 1);
 
@@ -1537,13 +1553,13 @@ TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
     Codes(b_->Row(0));
     a_->StartMatchConnection();
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 9);
-    EXPECT_EQ(a_->AfterMatchSubstate(), 5);
+    EXPECT_EQ(a_->State(), RoomState::kAfterMatchUnplayed);
+    EXPECT_EQ(a_->AfterMatchPrompt(), RoomPrompt::kMatchUnplayed);
     // A member out of battle waits after the match too; one still in battle ends its battle.
     b_->Row(1).admitted = 1;
     b_->HandleRoomMessages(false);
-    EXPECT_EQ(b_->State(), 9);
-    EXPECT_EQ(b_->AfterMatchSubstate(), 5);
+    EXPECT_EQ(b_->State(), RoomState::kAfterMatchUnplayed);
+    EXPECT_EQ(b_->AfterMatchPrompt(), RoomPrompt::kMatchUnplayed);
     EXPECT_EQ(b_->Flags().broadcastSeen, 1);
     c_->Row(2).admitted = 1;
     match.stream.networkBattle = 1;
@@ -1554,7 +1570,7 @@ TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
     match.state = kMatchError;
     a_->StepRoomState();
     c_->HandleRoomMessages(false);
-    EXPECT_EQ(c_->State(), 21);
+    EXPECT_EQ(c_->State(), RoomState::kMatchStarting);
     EXPECT_EQ(status.battleEndCode, 14);
     status.battleEndCode = savedCode;
     match.stream.networkBattle = 0;
@@ -1579,10 +1595,10 @@ TEST_F(RoomTrio, ReadyPlayersWaitAtMostTheReadyTimeAndRestartWhenOneUnreadies)
     EXPECT_EQ(a_->ReadyWaitCounter(), 0);
     for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
     for (int32_t f = 0; f < CNetworkRoom::kReadyWaitFrames; ++f) a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 19);
+    EXPECT_EQ(a_->State(), RoomState::kInRoom);
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), -2);
-    EXPECT_EQ(a_->ErrorCode(), -987);
+    EXPECT_EQ(a_->State(), RoomState::kFailed);
+    EXPECT_EQ(a_->ErrorCode(), RoomError::kReadyWait);
 }
 
 TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersAcceptance)
@@ -1607,14 +1623,14 @@ TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersA
         // member enters the room again.
         for (CNetworkRoom* room : {a_.get(), b_.get()})
             if (round > 0 || room != a_.get()) room->EnterRoom();
-        for (int32_t frame = 0; frame < 60 && (a_->State() != 20 || b_->State() != 20); ++frame) {
+        for (int32_t frame = 0; frame < 60 && (a_->State() != RoomState::kMatchConnection || b_->State() != RoomState::kMatchConnection); ++frame) {
             for (CNetworkRoom* room : {a_.get(), b_.get()}) {
                 room->HandleRoomMessages(false);
                 room->StepRoomState();
             }
         }
-        EXPECT_EQ(a_->State(), 20) << round;
-        EXPECT_EQ(b_->State(), 20) << round;
+        EXPECT_EQ(a_->State(), RoomState::kMatchConnection) << round;
+        EXPECT_EQ(b_->State(), RoomState::kMatchConnection) << round;
         EXPECT_EQ(b_->Flags().startFlag, 0) << round;
         EXPECT_EQ(a_->Flags().startPending, 1) << round;
     }
@@ -1648,10 +1664,10 @@ TEST_F(RoomTrio, InRoomStepRunsTheWindowsAndPlaysThePlayersPresentSoundOnce)
     a_->SettingsSync().pending = 0;
     for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
     for (int32_t f = 0; f < 5; ++f) a_->StepRoomState();
-    EXPECT_EQ(a_->SetupStep(), 1);
+    EXPECT_EQ(a_->SetupStep(), RoomSetupStep::kFirstPlayerStep);
     trainingWait = false;
     for (int32_t f = 0; f < 3; ++f) a_->StepRoomState();
-    EXPECT_GE(a_->SetupStep(), 2);
+    EXPECT_GE(a_->SetupStep(), RoomSetupStep::kAwaitingFirstPlayer);
     hooks = saved;
 }
 
@@ -1677,31 +1693,31 @@ TEST_F(RoomTrio, BattleStartBarrierSetsTheSidesForPlayersAndSpectators)
     }
     for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()}) {
         room->SetRoomBattleBarrier();
-        EXPECT_NE(room->State(), 23) << "the barrier comes only after the start";
-        room->SetState(21);
+        EXPECT_NE(room->State(), RoomState::kBattleBarrier) << "the barrier comes only after the start";
+        room->SetState(RoomState::kMatchStarting);
         room->SetRoomMatchStarted();
-        EXPECT_EQ(room->State(), 22);
+        EXPECT_EQ(room->State(), RoomState::kMatchStarted);
         room->SetRoomBattleBarrier();
-        EXPECT_EQ(room->State(), 23);
+        EXPECT_EQ(room->State(), RoomState::kBattleBarrier);
     }
     // The first player (the owner here) tells itself that the start is under way.
     a_->HandleRoomMessages(false);
     b_->StepRoomState();
     c_->StepRoomState();
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 23) << "the members' phase reports are not read yet";
+    EXPECT_EQ(a_->State(), RoomState::kBattleBarrier) << "the members' phase reports are not read yet";
     a_->HandleRoomMessages(false);
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 24);
+    EXPECT_EQ(a_->State(), RoomState::kInBattle);
     stream.localSide = 1;
     b_->StepRoomState();
-    EXPECT_EQ(b_->State(), 23) << "the owner's pass is not read yet";
+    EXPECT_EQ(b_->State(), RoomState::kBattleBarrier) << "the owner's pass is not read yet";
     b_->HandleRoomMessages(false);
     c_->HandleRoomMessages(false);
     b_->StepRoomState();
     c_->StepRoomState();
-    EXPECT_EQ(b_->State(), 24);
-    EXPECT_EQ(c_->State(), 24);
+    EXPECT_EQ(b_->State(), RoomState::kInBattle);
+    EXPECT_EQ(c_->State(), RoomState::kInBattle);
     EXPECT_EQ(stream.closing, 1);
     EXPECT_EQ(stream.closingWord, 0);
     // Owner (player 0, local side 0 then), member 1 on side 1, the spectator on side 0.
@@ -1746,8 +1762,8 @@ TEST_F(RoomTrio, OwnerPublishesTheMembersCharactersOnceEveryEntryIsKnown)
     std::copy(std::begin(savedWords), std::end(savedWords), settings.memberWords);
 }
 
-// An owner in notice mode waits for its session's description (state 27) and fails with -989
-// when it cannot be written; once in the room it fails with -988 when the asking member left.
+// An owner in notice mode waits for its session's description (kPublishingDescription) and fails
+// when it cannot be written; once in the room it fails when the asking member left.
 TEST(RoomNoticeOwner, WaitsForItsDescriptionAndEndsWhenItsPeerLeaves)
 {
     CConnectSessionMemberList list;
@@ -1756,27 +1772,27 @@ TEST(RoomNoticeOwner, WaitsForItsDescriptionAndEndsWhenItsPeerLeaves)
     CNetworkRoom room(&list, true);
     room.SetLocalProfile(&profile);
     room.Open(CNetworkRoom::kOpenOwner | CNetworkRoom::kOpenNotice);
-    EXPECT_EQ(room.State(), 27);
+    EXPECT_EQ(room.State(), RoomState::kPublishingDescription);
     EXPECT_EQ(room.NoticeOwner(), 1);
     room.StepRoomState();
-    EXPECT_EQ(room.State(), -2) << "no joined session of this process to describe";
-    EXPECT_EQ(room.ErrorCode(), -989);
+    EXPECT_EQ(room.State(), RoomState::kFailed) << "no joined session of this process to describe";
+    EXPECT_EQ(room.ErrorCode(), RoomError::kAttributeUpdate);
 
     room.Open(CNetworkRoom::kOpenOwner | CNetworkRoom::kOpenNotice);
     SessionClient().attributes.SetDone();
     SessionClient().attributes.result = 0;
     room.StepRoomState();
-    EXPECT_EQ(room.State(), 19);
+    EXPECT_EQ(room.State(), RoomState::kInRoom);
     room.StepRoomState();
-    EXPECT_EQ(room.State(), 19) << "three session members";
+    EXPECT_EQ(room.State(), RoomState::kInRoom) << "three session members";
     CSessionAccountEntry gone;
     gone.accountId = kAccounts[1];
     ASSERT_TRUE(list.RemoveMember(gone));
     gone.accountId = kAccounts[2];
     ASSERT_TRUE(list.RemoveMember(gone));
     room.StepRoomState();
-    EXPECT_EQ(room.State(), -2);
-    EXPECT_EQ(room.ErrorCode(), -988);
+    EXPECT_EQ(room.State(), RoomState::kFailed);
+    EXPECT_EQ(room.ErrorCode(), RoomError::kNoticePeerLost);
     EXPECT_EQ(room.NoticeOwner(), 0);
     SessionClient().attributes.Reset();
 }
@@ -1815,8 +1831,8 @@ TEST_F(RoomTrio, SharedSelectionTravelsThroughTheOwnerAndStartsTheBattle)
     EXPECT_EQ(seen.PlayerSlot(1).decided, 1);
     EXPECT_EQ(seen.SharedA(), 12);
     EXPECT_EQ(seen.SharedB(), 3);
-    // The match starting (state 21) copies the selection into the battle's choices.
-    b_->SetState(21);
+    // The match starting (kMatchStarting) copies the selection into the battle's choices.
+    b_->SetState(RoomState::kMatchStarting);
     b_->StepRoomState();
     ASSERT_EQ(copies, 1);
     EXPECT_EQ(copied.players[1].chara, 9);
@@ -1884,11 +1900,11 @@ TEST_F(RoomTrio, TheRefreshSoundWaitsForTheLobbyPhaseAndPlaysOnce)
     const RoomScreenHooks saved = hooks;
     hooks.playMenuSound = [](int32_t id) { sounds.push_back(id); };
     ASSERT_EQ(a_->FirstRefresh(), 1) << "the owner's opening asks for a refresh";
-    a_->SetState(24);
+    a_->SetState(RoomState::kInBattle);
     a_->StepRefreshSound();
     EXPECT_TRUE(sounds.empty()) << "in battle";
     EXPECT_EQ(a_->FirstRefresh(), 1);
-    a_->SetState(19);
+    a_->SetState(RoomState::kInRoom);
     a_->StepRefreshSound();
     a_->StepRefreshSound();
     EXPECT_EQ(sounds, (std::vector<int32_t>{156}));
@@ -1912,14 +1928,14 @@ TEST_F(RoomTrio, InWatchModeTheRoomClosesAndTheOwnerTellsTheMembers)
     a_->EnterRoom();
     a_->SetMatchKind(2);
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 19) << "not in watch mode";
+    EXPECT_EQ(a_->State(), RoomState::kInRoom) << "not in watch mode";
     mode = 1;
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 19) << "a kind 2 match without a watch goes on";
+    EXPECT_EQ(a_->State(), RoomState::kInRoom) << "a kind 2 match without a watch goes on";
     Codes(b_->Row(0));
     a_->SetMatchKind(0);
     a_->StepRoomState();
-    EXPECT_EQ(a_->State(), 26);
+    EXPECT_EQ(a_->State(), RoomState::kClosedForWatch);
     const std::vector<int32_t> codes = Codes(b_->Row(0));
     EXPECT_NE(std::find(codes.begin(), codes.end(), 106), codes.end());
     hooks = saved;
@@ -1942,19 +1958,21 @@ TEST_F(RoomTrio, NetworkCheckSetsTheBattleEndCodeOnlyWhileAMatchRuns)
     onlineMenuScene = false;
     hooks.inOnlineMenuScene = [] { return onlineMenuScene; };
     struct Case {
-        int32_t state;
+        RoomState state;
         bool stopRequest, rollbackTimedOut, menuScene;
-        int32_t endCode;
+        NetworkProblem endCode;
     };
+    using S = RoomState;
+    using P = NetworkProblem;
     const Case cases[] = {
-        {24, true, false, false, 13},
-        {24, false, true, false, 21},
-        {23, true, true, false, 13},   // the stop request comes first
-        {19, true, false, false, 0},   // lobby phase: the room's own error codes
-        {20, true, false, false, 0},
-        {25, true, false, false, 13},  // battle over, still on the battle screens
-        {25, true, false, true, 0},    // ... or back in the online menus
-        {24, false, false, false, 0},
+        {S::kInBattle, true, false, false, P::kMatchStopped},
+        {S::kInBattle, false, true, false, P::kRollbackTimedOut},
+        {S::kBattleBarrier, true, true, false, P::kMatchStopped},  // the stop request comes first
+        {S::kInRoom, true, false, false, P::kNone},                // lobby phase: the room's own error codes
+        {S::kMatchConnection, true, false, false, P::kNone},
+        {S::kBattleOver, true, false, false, P::kMatchStopped},    // battle over, still on the battle screens
+        {S::kBattleOver, true, false, true, P::kNone},             // ... or back in the online menus
+        {S::kInBattle, false, false, false, P::kNone},
     };
     for (const Case& c : cases) {
         status.battleEndCode = 0;
@@ -1963,7 +1981,7 @@ TEST_F(RoomTrio, NetworkCheckSetsTheBattleEndCodeOnlyWhileAMatchRuns)
         glue.connectionFailed = c.rollbackTimedOut;
         onlineMenuScene = c.menuScene;
         a_->CheckRoomNetwork();
-        EXPECT_EQ(status.battleEndCode, c.endCode) << "state " << c.state;
+        EXPECT_EQ(status.battleEndCode, ProblemCode(c.endCode)) << "state " << c.state;
     }
     // A code already set stays; a timed-out connection is reported once.
     status.battleEndCode = 9;
@@ -1976,19 +1994,19 @@ TEST_F(RoomTrio, NetworkCheckSetsTheBattleEndCodeOnlyWhileAMatchRuns)
     a_->CheckRoomNetwork();
     EXPECT_EQ(status.battleEndCode, 0);
     // A match whose end code the online menus took is finished: the room waits out of its battle
-    // (state 6, no stop request), so the check does not write the code again.
+    // (kAfterMatchIdle, no stop request), so the check does not write the code again.
     status.battleEndCode = 0;
-    a_->SetState(24);
+    a_->SetState(RoomState::kInBattle);
     a_->Flags().matchStopRequest = 1;
     a_->EnterAfterMatchIdle();
-    EXPECT_EQ(a_->State(), 6);
+    EXPECT_EQ(a_->State(), RoomState::kAfterMatchIdle);
     EXPECT_FALSE(a_->MatchStopRequested());
     EXPECT_EQ(a_->AfterMatchAnswer(), -1);
     a_->CheckRoomNetwork();
     EXPECT_EQ(status.battleEndCode, 0);
     // A joiner that has no owner yet has nothing to end.
     b_->SetMemberIndexes(kNoRoomMember, kNoRoomMember);
-    b_->SetState(24);
+    b_->SetState(RoomState::kInBattle);
     b_->Flags().matchStopRequest = 1;
     b_->CheckRoomNetwork();
     EXPECT_EQ(status.battleEndCode, 0);
@@ -2014,7 +2032,7 @@ TEST_F(RoomTrio, LostPlayerMatchRollbackPeerGivesCode16)
     table.entries[0].state = kPeerDisconnected;
     EXPECT_EQ(GetRoomNetworkErrorKind(*a_), 19);
     status.battleEndCode = 0;
-    a_->SetState(24);
+    a_->SetState(RoomState::kInBattle);
     a_->CheckRoomNetwork();
     EXPECT_EQ(status.battleEndCode, 16);
     status.battleEndCode = 0;
@@ -2032,7 +2050,7 @@ TEST_F(RoomTrio, AwayOwnerBroadcastsThePlayersEntriesAndPassesTheReportedBarrier
     order.RemoveFromPlayOrder(0);
     for (uint16_t m : {1, 2, 0}) order.AddToPlayOrder(m);
     a_->Row(0).activityA = 1;  // the owner is at its entry screen
-    a_->SetState(19);
+    a_->SetState(RoomState::kInRoom);
     Codes(b_->Row(0));
     a_->Flags().setupFlag = 1;
     a_->StepLobbyPhase();
@@ -2061,11 +2079,11 @@ TEST_F(RoomTrio, AwayOwnerBroadcastsThePlayersEntriesAndPassesTheReportedBarrier
     // The first player reported phase 2: the away owner runs that barrier; outside the lobby
     // phase nothing of this runs.
     a_->Flags().roomBattleMode = 2;
-    a_->SetState(24);
+    a_->SetState(RoomState::kInBattle);
     Codes(a_->Row(0));
     a_->StepLobbyPhase();
     EXPECT_TRUE(Codes(a_->Row(0)).empty());
-    a_->SetState(19);
+    a_->SetState(RoomState::kInRoom);
     a_->StepLobbyPhase();
     const std::vector<int32_t> own = Codes(a_->Row(0));
     EXPECT_NE(std::find(own.begin(), own.end(), 1), own.end()) << "the owner's own phase report";

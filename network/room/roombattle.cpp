@@ -86,7 +86,7 @@ void ResetRoom()
     GetRollbackRoomView() = RollbackRoomView{};
 }
 
-bool IsInRoom() { return Room().State() > 0; }
+bool IsInRoom() { return IsRoomOpenState(Room().State()); }
 bool IsRoomOwner() { return IsInRoom() && Room().IsOwner(); }
 bool RoomOwnerChanged() { return IsInRoom() && int32_t(Room().OwnerIndex()) != GetRoomBattleWatch().battleOwner; }
 int32_t LocalRoomMember() { return Room().LocalIndex() < kRoomRows ? Room().LocalIndex() : -1; }
@@ -114,7 +114,7 @@ void UpdateRoom()
     room.CheckRoomNetwork();
     const bool statusChanged = room.IsOwner() && !room.UpdateReadyTimeLimit();
     room.HandleRoomMessages(statusChanged);
-    if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
+    if (room.IsOwner() && room.State() == RoomState::kBattleOver) room.UpdateGameResultStep();
     // A start asked while the owner is away from the room: its character select withdraws the
     // online choice and the battle takes the shared selection.
     if (room.IsOwner() && room.Row(room.LocalIndex()).IsBusy() && room.Flags().startRequested) {
@@ -152,7 +152,7 @@ void EnterRoomBattleOver(int32_t winnerSide)
     const bool hasWinner = winnerSide == 0 || winnerSide == 1;
     const bool first = RoomFighterPosition(LocalRoomMember()) == 0;
     if (first) room.SendGameResult(hasWinner ? winnerSide : -1);
-    room.SetState(kRoomStateBattleOver);
+    room.SetState(RoomState::kBattleOver);
     if (!room.IsOwner()) room.ProcessRoomGameResult();
     if (first && room.IsOwner()) AskForResultProcessing();
 }

@@ -9,9 +9,6 @@
 
 #include "network/room/networkroom.h"
 
-// Room states that the screens read and set.
-constexpr int32_t kRoomStateInRoom = 19, kRoomStateInBattle = 24, kRoomStateBattleOver = 25;
-
 // The online menus' words that the versus screen and the after-battle screens read.
 struct NetworkMenuState {
     uint8_t roomMenuMark = 0;     // the room menu runs behind the battle screens
@@ -72,7 +69,7 @@ void FinishRoomMatchConnection();
 // member has left its battle is kept.
 void StartRoomBattle();
 // The after-battle entry of a room member: the first fighter reports the winner (side 0 or 1, -1
-// none) to the owner, the room state becomes 25, a member forgets the profiles it knew (the owner
+// none) to the owner, the room state becomes kBattleOver, a member forgets the profiles it knew (the owner
 // sends the counted ones), and an owner that fights first asks for the result processing at once.
 void EnterRoomBattleOver(int32_t winnerSide);
 // The after-battle synchronisation: started once, done when the owner's count of this battle has

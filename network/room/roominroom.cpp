@@ -1,7 +1,7 @@
-// The room's step while its members are in the room (state 19): the owner admits members that
+// The room's step while its members are in the room (kInRoom): the owner admits members that
 // reached the room and tells everyone when all are present, the local member may ask to leave,
 // the two players' ready time is counted, and the match set-up walks from the first player's
-// step to the phase barrier that starts the match connection (state 20).
+// step to the phase barrier that starts the match connection.
 #include <algorithm>
 
 #include "network/match/matchsession.h"
@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayerStartRequest = 132,
                    kMsgSetupStepDone = 144;
-constexpr int32_t kErrorReadyWait = -987, kErrorNoticePeerLost = -988;
 constexpr int32_t kRoomSoundLeaveQuestion = 143, kRoomSoundRefresh = 156;
 // Both fighter seats are taken and the local member holds one of them.
 constexpr int32_t kRoomSoundPlayersPresent = 153, kRoomSoundOpponentArrived = 275;
@@ -51,13 +50,13 @@ void CNetworkRoom::AdmitMembers()
 
 bool CNetworkRoom::StepLeaveQuestion(const RoomKeyPress& press)
 {
-    if (afterSubstate_ == 0) {
+    if (afterPrompt_ == RoomPrompt::kNone) {
         const int32_t position = order_.OrderPosition(localIndex_);
         const bool readyPlayer = (position == 0 || position == 1) && order_.SlotReady(position);
         // A window of the screen that holds the pad (the member window) keeps its cancel.
         if (press.cancel && !keysBlocked_ && !flags_.pendingReadyRequest && !readyPlayer) {
             PlayRoomSound(kRoomSoundLeaveQuestion);
-            afterSubstate_ = 1;
+            afterPrompt_ = RoomPrompt::kLeaveQuestion;
             afterAnswer_ = -1;
             return false;
         }
@@ -65,7 +64,7 @@ bool CNetworkRoom::StepLeaveQuestion(const RoomKeyPress& press)
     }
     if (afterAnswer_ == -1) return false;
     const bool leave = afterAnswer_ == 1;
-    afterSubstate_ = 0;
+    afterPrompt_ = RoomPrompt::kNone;
     afterAnswer_ = -1;
     if (leave) Close();
     return !leave;
@@ -80,7 +79,7 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     // A room opened for one asking member is over once that member left the session.
     if (noticeOwner_ && SessionMembers().count < 2) {
         noticeOwner_ = 0;
-        Fail(kErrorNoticePeerLost);
+        Fail(RoomError::kNoticePeerLost);
         return;
     }
     if (IsOwner()) {
@@ -94,10 +93,10 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     }
     // The training wait, the owner's request and the extra menu of the screens above.
     if (GetRoomScreenHooks().stepInRoomWindows) GetRoomScreenHooks().stepInRoomWindows(*this);
-    if (state_ != 19) return;
+    if (state_ != RoomState::kInRoom) return;
     // No question open, a kind with a choice of players and the member in the room (the screens'
     // overlays keep their keys: the read leaves the press empty while one is open).
-    if (afterSubstate_ == 0 && matchKind_ != 2 && matchKind_ != 3 && !flags_.inTraining &&
+    if (afterPrompt_ == RoomPrompt::kNone && matchKind_ != 2 && matchKind_ != 3 && !flags_.inTraining &&
         GetRoomScreenHooks().adjustMenuNumber)
         GetRoomScreenHooks().adjustMenuNumber(press.direction[1]);
     if (!rows_[localIndex_].admitted) {
@@ -109,7 +108,7 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
     if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1 &&
         (flags_.watchFlag || (!flags_.trainingReady && (matchKind_ == 0 || matchKind_ == 1)))) {
         // The online menus only watch: the room closes, and the owner tells everyone.
-        state_ = 26;
+        state_ = RoomState::kClosedForWatch;
         SendRoomClosing();
         return;
     }
@@ -120,15 +119,14 @@ void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
         if (order_.Count() >= 2) CheckPlayerReadyKey(press);
         return;
     }
-    if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(kErrorReadyWait);
+    if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(RoomError::kReadyWait);
     ++readyWaitCounter_;
     StepMatchSetup();
 }
 
 void CNetworkRoom::StepRefreshSound()
 {
-    const bool lobby = (state_ >= 6 && state_ <= 20) || state_ == 26 || state_ == 27;
-    if (!lobby || !firstRefresh_) return;
+    if (!IsRoomLobbyState(state_) || !firstRefresh_) return;
     firstRefresh_ = 0;
     const RoomScreenHooks& hooks = GetRoomScreenHooks();
     if (hooks.onlineMenuMode && hooks.onlineMenuMode() == 1) return;
@@ -153,16 +151,16 @@ void CNetworkRoom::StepPlayersPresentSound()
 
 void CNetworkRoom::StepMatchSetup()
 {
-    if (setupPhase_ == 2) {
+    if (setupPhase_ == RoomSetupPhase::kArmed) {
         playerEntries_[0].Reset();
         playerEntries_[1].Reset();
         setupAnswers_ = {};
         setupRole_ = order_.OrderPosition(localIndex_) == 0 ? 1 : 2;
-        setupStep_ = 1;
+        setupStep_ = RoomSetupStep::kFirstPlayerStep;
         readyWaitCounter_ = 0;
-        setupPhase_ = 3;
+        setupPhase_ = RoomSetupPhase::kPrepared;
     }
-    if (setupPhase_ != 3 || flags_.inTraining) return;
+    if (setupPhase_ != RoomSetupPhase::kPrepared || flags_.inTraining) return;
     // A member on its way to training is not seated for the match yet.
     if (GetRoomScreenHooks().trainingWaitActive && GetRoomScreenHooks().trainingWaitActive()) return;
     if (IsOwner()) {
@@ -175,32 +173,32 @@ void CNetworkRoom::StepMatchSetup()
     if (matchKind_ < 0 || matchKind_ > 3) return;
     if (UpdateRoomSettingsSync()) return;
     switch (setupStep_) {
-    case 1:
+    case RoomSetupStep::kFirstPlayerStep:
         if (setupRole_ == 1) {
             SendToOwner(kMsgSetupStepDone);
             setupRole_ = 2;
         } else if (IsOwner()) {
-            setupStep_ = 2;
+            setupStep_ = RoomSetupStep::kAwaitingFirstPlayer;
         } else {
             StartPlayerEntryExchange();
         }
         return;
-    case 2:
+    case RoomSetupStep::kAwaitingFirstPlayer:
         if (flags_.setupFlag) {
             flags_.setupFlag = 0;
             StartPlayerEntryExchange();
         }
         return;
-    case 3:
+    case RoomSetupStep::kBroadcastingEntries:
         // The broadcast reports true while it still runs.
-        if (!setupBroadcast_.Update()) setupStep_ = IsOwner() ? 5 : 4;
+        if (!setupBroadcast_.Update()) setupStep_ = IsOwner() ? RoomSetupStep::kMatchStart : RoomSetupStep::kAwaitingEntries;
         return;
-    case 4:
-        if (setupAnswers_[0] != 1) setupStep_ = 5;
+    case RoomSetupStep::kAwaitingEntries:
+        if (setupAnswers_[0] != 1) setupStep_ = RoomSetupStep::kMatchStart;
         else if (selectPages_.FindPage(order_.Serial(), playerEntries_)) setupAnswers_ = {2, 2};
         return;
-    case 5: StepMatchStart(); return;
-    default: return;
+    case RoomSetupStep::kMatchStart: StepMatchStart(); return;
+    case RoomSetupStep::kNone: return;
     }
 }
 
@@ -230,9 +228,9 @@ void CNetworkRoom::StepMatchStart()
         flags_.broadcastSeen = 0;
     }
     if (!SyncRoomPhase(4, false)) return;
-    afterSubstate_ = 0;
+    afterPrompt_ = RoomPrompt::kNone;
     afterAnswer_ = -1;
-    state_ = 20;
+    state_ = RoomState::kMatchConnection;
     // The match is on its way: the room's windows over the screens close.
     if (GetRoomScreenHooks().closeRoomOverlays) GetRoomScreenHooks().closeRoomOverlays();
     select_.Reset();

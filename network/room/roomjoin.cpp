@@ -23,9 +23,6 @@ namespace {
 CRateLimitedLog g_roomJoinLog("CNetworkRoom join");
 
 constexpr uint8_t kJoinAccepted = 0, kJoinRecentTarget = 1, kJoinOtherPlatform = 2;
-constexpr int32_t kErrorNoticeWait = -1000, kErrorOwnerWait = -999, kErrorJoinRetries = -997,
-                  kErrorHelloWait = -996, kErrorNoLocalRecord = -995, kErrorRefusedRecent = -986,
-                  kErrorRefusedPlatform = -985, kErrorAttributeUpdate = -989, kErrorBadState = -983;
 
 CGameSessionJoinedRoomManager& JoinedRoom() { return GetNetwork().Session().GetJoinedRoomManager(); }
 
@@ -38,13 +35,13 @@ void CNetworkRoom::SetWait(int32_t retries, int32_t interval, int32_t countdown)
     countdown_ = countdown;
 }
 
-void CNetworkRoom::Fail(int32_t code)
+void CNetworkRoom::Fail(RoomError code)
 {
-    state_ = -2;
+    state_ = RoomState::kFailed;
     errorCode_ = code;
 }
 
-bool CNetworkRoom::Wait(int32_t errorCode)
+bool CNetworkRoom::Wait(RoomError errorCode)
 {
     if (countdown_ != 0) {
         --countdown_;
@@ -67,13 +64,13 @@ void CNetworkRoom::EnterRoom()
 
 void CNetworkRoom::ArmRoomEntry()
 {
-    state_ = 19;
+    state_ = RoomState::kInRoom;
     order_.SetLeaveSeat(0, false);
     order_.SetLeaveSeat(1, false);
     settingsSync_.pending = 1;
     flags_.startFlag = 1;
-    setupStep_ = 2;
-    setupPhase_ = 2;
+    setupStep_ = RoomSetupStep::kAwaitingFirstPlayer;
+    setupPhase_ = RoomSetupPhase::kArmed;
     readyWaitCounter_ = 0;
     flags_.secondToFirst = flags_.firstToSecond = 0;
     flags_.broadcastSet = 0;
@@ -82,50 +79,53 @@ void CNetworkRoom::ArmRoomEntry()
 void CNetworkRoom::StepRoomState()
 {
     switch (state_) {
-    case 1:
+    case RoomState::kWaitingForNotice:
         if (noticeFlag_) {
-            state_ = 2;
+            state_ = RoomState::kWaitingForOwner;
             SetWait(0, kOwnerWaitFrames, kOwnerWaitFrames);
         } else {
-            Wait(kErrorNoticeWait);
+            Wait(RoomError::kNoticeWait);
         }
         return;
-    case 2: {
+    case RoomState::kWaitingForOwner: {
         CConnectSessionMember* owner = SessionMembers().GetOwnerMember();
         if (owner != nullptr && owner->accountId != 0 && rows_[0].AssignAndConnect(owner->accountId)) {
             ownerIndex_ = 0;
             SendRoomJoinRequest();
-            state_ = 4;
+            state_ = RoomState::kWaitingForJoinReply;
             SetWait(kJoinRetries, kJoinInterval, kJoinInterval);
         } else {
-            Wait(kErrorOwnerWait);
+            Wait(RoomError::kOwnerWait);
         }
         return;
     }
-    case 4:
+    case RoomState::kWaitingForJoinReply:
         // Each restart of the countdown sends the request again.
-        if (Wait(kErrorJoinRetries)) SendRoomJoinRequest();
+        if (Wait(RoomError::kJoinRetries)) SendRoomJoinRequest();
         return;
-    case 5:
+    case RoomState::kSayingHello:
         if (rows_[0].Channel().UnacknowledgedCount() == 0) EnterRoom();
-        else Wait(kErrorHelloWait);
+        else Wait(RoomError::kHelloWait);
         return;
-    case 19: {
+    case RoomState::kInRoom: {
         RoomKeyPress press;
         if (GetRoomScreenHooks().readRoomKeys) GetRoomScreenHooks().readRoomKeys(&press);
         StepInRoom(press);
         return;
     }
-    case 27:
+    case RoomState::kPublishingDescription:
         // The notice-mode owner's session description: the room opens once it is published.
         if (PollSessionAttributeJob()) return;
         if (SessionClient().attributes.result == 0) EnterRoom();
-        else Fail(kErrorAttributeUpdate);
+        else Fail(RoomError::kAttributeUpdate);
         return;
-    case 3: Fail(kErrorBadState); return;
+    case RoomState::kFailed:
+    case RoomState::kClosed:
+    case RoomState::kIdle: return;
     default:
         if (StepAfterMatchStates()) return;
-        if (state_ > 27) Fail(kErrorBadState);
+        // A state word the room never sets: the room fails rather than rest in it.
+        if (!IsRoomLobbyState(state_) && !IsRoomMatchState(state_)) Fail(RoomError::kBadState);
         return;
     }
 }
@@ -146,7 +146,7 @@ bool CNetworkRoom::PollSessionAttributeJob()
 
 void CNetworkRoom::StepSessionAttributes()
 {
-    if (!IsOwner() || state_ == 27) return;
+    if (!IsOwner() || state_ == RoomState::kPublishingDescription) return;
     if (memberListDirty_ && !attributeJob_) {
         // Every row's character as the room's settings publish it: a free row none, a used row
         // its member's entry; a member whose entry has not arrived yet holds the update back.
@@ -252,12 +252,13 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
     if (!p.ReadU8(&reason) || !p.ReadU64(&ownerAccount) || !p.ReadU16(&ownerIndex) || !p.ReadU16(&given)) return;
     std::lock_guard lock(mutex_);
     // A late reply, or one that does not come from the owner the request went to, changes nothing.
-    if (state_ != 4 || !rows_[0].InUse() || p.sender != rows_[0].AccountId()) {
-        g_roomJoinLog.Write(__LINE__, "join reply from %llu in state %d dropped", (unsigned long long)p.sender, state_.load());
+    if (state_ != RoomState::kWaitingForJoinReply || !rows_[0].InUse() || p.sender != rows_[0].AccountId()) {
+        g_roomJoinLog.Write(__LINE__, "join reply from %llu in state %d dropped", (unsigned long long)p.sender,
+                            static_cast<int32_t>(state_.load()));
         return;
     }
-    if (reason == kJoinRecentTarget) return Fail(kErrorRefusedRecent);
-    if (reason == kJoinOtherPlatform) return Fail(kErrorRefusedPlatform);
+    if (reason == kJoinRecentTarget) return Fail(RoomError::kRefusedRecent);
+    if (reason == kJoinOtherPlatform) return Fail(RoomError::kRefusedPlatform);
     // The owner assigns the rows and knows the room's size; a joiner that came by an invitation has
     // not read the room's settings yet and may know fewer rows. The row must lie in the table, and
     // the room holds at least the row given.
@@ -265,11 +266,11 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
         g_roomJoinLog.Write(__LINE__, "join reply with row %u dropped", given);
         return;
     }
-    if (!rows_[given].BindLocal()) return Fail(kErrorNoLocalRecord);
+    if (!rows_[given].BindLocal()) return Fail(RoomError::kNoLocalRecord);
     localIndex_ = given;
     capacity_ = std::max<uint16_t>(SettingsCapacity(), uint16_t(given + 1));
     SendMemberHello();
-    state_ = 5;
+    state_ = RoomState::kSayingHello;
     SetWait(0, kHelloWaitFrames, kHelloWaitFrames);
 }
 
@@ -314,7 +315,7 @@ void CNetworkRoom::OnRoomPacket(ReceivedPacket& p)
 void CNetworkRoom::RefreshMember(uint64_t storeId)
 {
     std::lock_guard lock(mutex_);
-    if (state_ <= 0 || storeId == 0) return;
+    if (!IsRoomOpenState(state_) || storeId == 0) return;
     for (CRoomMemberConnection& row : rows_)
         if (row.InUse() && row.AccountId() == storeId) row.RefreshTimeout();
 }

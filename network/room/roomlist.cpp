@@ -134,7 +134,7 @@ void CNetworkRoomList::Reset()
     for (Row& row : rows_) row = Row();
     order_.clear();
     reset_ = 1;
-    kind_ = 0;
+    kind_ = kRankMatchSessions;
     fillCounter_ = 0;
     listState_ = kListNotStarted;
 }
@@ -148,8 +148,8 @@ int32_t CNetworkRoomList::FoundRows() const
 
 int32_t CNetworkRoomList::IncludeUnavailable() const
 {
-    if (kind_ == 0) return GetRankMatchSearchSettings().word4;
-    if (kind_ == 1) return GetPlayerMatchIncludeUnavailable();
+    if (kind_ == kRankMatchSessions) return GetRankMatchSearchSettings().word4;
+    if (kind_ == kPlayerMatchRooms) return GetPlayerMatchIncludeUnavailable();
     return 0;
 }
 
@@ -166,16 +166,17 @@ int32_t CNetworkRoomList::RateConnection(int32_t row, int32_t limit) const
 int32_t CNetworkRoomList::CheckRowConnection(int32_t row, int32_t check) const
 {
     switch (check) {
-    case 0: return kind_ == 0 ? RateConnection(row, GetRankMatchSearchSettings().connectionLimit) : kNotApplicable;
-    case 1: {
-        if (kind_ != 0) return kNotApplicable;
+    case kLocalRankLimit:
+        return kind_ == kRankMatchSessions ? RateConnection(row, GetRankMatchSearchSettings().connectionLimit) : kNotApplicable;
+    case kOwnerRankLimit: {
+        if (kind_ != kRankMatchSessions) return kNotApplicable;
         CMatchMemberRecord record;
         if (!ReadSessionMemberRecord(row, record)) return kNotApplicable;
         return RateConnection(row, record.connectionLimitCopy);
     }
-    case 2: return kind_ == 1 ? RateConnection(row, DraftConnectionLimit()) : kNotApplicable;
-    case 3: {
-        if (kind_ != 1) return kNotApplicable;
+    case kLocalRoomLimit: return kind_ == kPlayerMatchRooms ? RateConnection(row, DraftConnectionLimit()) : kNotApplicable;
+    case kRoomLimit: {
+        if (kind_ != kPlayerMatchRooms) return kNotApplicable;
         CPlayerMatchRoomSettings settings;
         if (!ReadSessionRoomSettings(row, settings)) return kNotApplicable;
         return RateConnection(row, RoomRule(settings, 6));
@@ -188,7 +189,7 @@ bool CNetworkRoomList::IsRowFilteredOut(int32_t row) const
 {
     if (IsOwnSession(row)) return true;
     const uint16_t region = GetLocalProfile().regionCode;
-    if (kind_ == 0) {
+    if (kind_ == kRankMatchSessions) {
         CMatchMemberRecord record;
         // Outside data: a card that does not decode filters its room out (logged by the reader).
         if (!ReadSessionMemberRecord(row, record)) return true;
@@ -196,7 +197,7 @@ bool CNetworkRoomList::IsRowFilteredOut(int32_t row) const
         if (record.marked && GetLocalMemberRecord().marked == 1) return true;
         return record.excludeMode == 1 && record.excludedAccount.id == GetNetwork().OwnAccountId();
     }
-    if (kind_ == 1) {
+    if (kind_ == kPlayerMatchRooms) {
         CPlayerMatchRoomSettings settings;
         if (!ReadSessionRoomSettings(row, settings)) return true;
         if (GetRoomSettingDraft().search.searchFlagA && uint16_t(settings.roomRegion) != region) return true;
@@ -224,7 +225,7 @@ void CNetworkRoomList::AppendRow(int32_t row)
 
 int32_t CNetworkRoomList::FirstApplyingCheck(int32_t row) const
 {
-    for (int32_t check = 0; check < 4; ++check) {
+    for (int32_t check = 0; check < kChecks; ++check) {
         const int32_t grade = CheckRowConnection(row, check);
         if (grade <= kFail) return grade;
     }
@@ -242,7 +243,7 @@ void CNetworkRoomList::ListRowsWithLimits()
     }
 }
 
-void CNetworkRoomList::Start(int32_t kind)
+void CNetworkRoomList::Start(Kind kind)
 {
     Reset();
     kind_ = kind;
@@ -284,7 +285,7 @@ bool CNetworkRoomList::Update()
         if (r.state != kRowPending) continue;
         bool pending = false;
         bool failed = false;
-        for (int32_t check = 0; check < 4 && !failed; ++check) {
+        for (int32_t check = 0; check < kChecks && !failed; ++check) {
             const int32_t grade = CheckRowConnection(row, check);
             if (grade == kPending) {
                 pending = true;

@@ -43,11 +43,16 @@ public:
                      kRowFilteredLater = 5, kRowPending = 6, kRowPassed = 7, kRowBeyondLimit = 8 };
     enum : int32_t { kListNotStarted = 0, kListFilling = 1, kListReady = 2, kListTimedOut = 3 };
     enum : int32_t { kPending = 0, kPass = 1, kFail = 2, kNoLimit = 3, kNotApplicable = 4 };
+    // The sessions listed: rank-match sessions or player-match rooms.
+    enum Kind : int32_t { kRankMatchSessions = 0, kPlayerMatchRooms = 1 };
+    // The connection checks of a row, in their order: the local rank-match limit and the session
+    // owner's, the local room search's limit and the room's own.
+    enum Check : int32_t { kLocalRankLimit = 0, kOwnerRankLimit = 1, kLocalRoomLimit = 2, kRoomLimit = 3, kChecks = 4 };
 
     CNetworkRoomList() { Reset(); }
     virtual ~CNetworkRoomList() = default;
     void Reset();
-    void Start(int32_t kind);
+    void Start(Kind kind);
     bool Update();
     int32_t GetDisplayOrder(RoomListDisplayEntry* out) const;
     [[nodiscard]] bool IsRowUnavailable(int32_t row) const;
@@ -80,7 +85,7 @@ private:
     [[nodiscard]] int32_t FoundRows() const;
 
     Row rows_[kRows];
-    int32_t kind_ = 0;
+    Kind kind_ = kRankMatchSessions;
     std::vector<int32_t> order_;
     uint8_t reset_ = 0;
     CRoomOwnerProbe probe_;

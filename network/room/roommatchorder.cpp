@@ -22,7 +22,7 @@ void CRoomMatchOrder::Reset()
     readyWait_ = {};
     playerValue_ = {-1, -1};
     outcome_ = 0;
-    standing_ = 0;
+    standing_ = Standing::kNone;
     resultWord_ = 0;
     seriesPending_ = 1;
     seriesCount_ = 0;

@@ -74,9 +74,10 @@ public:
     [[nodiscard]] bool IsSeriesCountSet() const { return seriesSet_ == 1; }
     // No series game count arrived since it was last cleared.
     [[nodiscard]] bool IsSeriesCountPending() const { return seriesPending_ != 0; }
-    // Series standing: 1 the slot-0 player is ahead, 2 the slot-1 player, 3 even.
-    [[nodiscard]] int32_t Standing() const { return standing_; }
-    void SetStanding(int32_t standing) { standing_ = standing; }
+    // Series standing (its number goes to the members in message 137).
+    enum class Standing : int32_t { kNone = 0, kFirstAhead = 1, kSecondAhead = 2, kEven = 3 };
+    [[nodiscard]] Standing SeriesStanding() const { return standing_; }
+    void SetSeriesStanding(Standing standing) { standing_ = standing; }
     // Frames the slot's player has not been ready (the owner's ready time limit).
     [[nodiscard]] int32_t ReadyWait(int32_t k) const { return readyWait_[size_t(k & 1)]; }
     void SetReadyWait(int32_t k, int32_t frames) { readyWait_[size_t(k & 1)] = frames; }
@@ -126,7 +127,7 @@ private:
     std::array<int32_t, 2> readyWait_{};
     std::array<int32_t, 2> playerValue_{-1, -1};
     int32_t outcome_ = 0;
-    int32_t standing_ = 0;
+    Standing standing_ = Standing::kNone;
     int32_t resultWord_ = 0;
     uint8_t seriesPending_ = 1;
     int32_t seriesCount_ = 0;

@@ -24,10 +24,13 @@ CRateLimitedLog g_roomReaderLog("CNetworkRoom::HandleRoomMessages");
 
 constexpr size_t kMessageBytes = 600;
 constexpr int32_t kCrowdedPercent = 60;
-constexpr int32_t kEndCodeOwnerLost = 17, kEndCodeBroadcast = 14;
-constexpr int32_t kErrorOwnerLost = -990;
+constexpr int32_t kEndCodeOwnerLost = ProblemCode(NetworkProblem::kOwnerLost),
+                  kEndCodeBroadcast = ProblemCode(NetworkProblem::kMatchWentOn);
 // The game-session message value that reports a member whose keep-alives stopped.
 constexpr int32_t kSessionMessageTimedOut = 1;
+
+// The room was entered: from kInRoom on, a lost player or the owner's stop stops the coming match.
+bool IsPastRoomEntry(RoomState state) { return state >= RoomState::kInRoom && state <= RoomState::kPublishingDescription; }
 
 // The codes that only the owner sends: from any other row they are forged and dropped.
 bool IsOwnerCode(uint16_t code)
@@ -177,7 +180,7 @@ void CNetworkRoom::RemoveLostMembers()
         const int32_t slot = order_.RemoveFromPlayOrder(member);
         if (slot >= 0) {
             order_.SetLeaveSeat(slot, false);
-            if (bothReady && state_ >= 19 && state_ <= 27) sideChange = true;
+            if (bothReady && IsPastRoomEntry(state_)) sideChange = true;
             order_.SetOutcome(0);
         }
         if (row.hello) NoteListChanged();
@@ -227,8 +230,8 @@ void CNetworkRoom::CheckRoomConnections()
     CRoomMemberConnection& owner = rows_[ownerIndex_];
     if (!owner.InUse() || owner.timedOut || !owner.KeepAliveTick(now)) return;
     if (IsRoomInLobbyPhase(*this)) {
-        state_ = -2;
-        errorCode_ = kErrorOwnerLost;
+        state_ = RoomState::kFailed;
+        errorCode_ = RoomError::kOwnerLost;
         return;
     }
     NetworkLayerStatus& status = GetNetworkLayerStatus();
@@ -297,7 +300,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
     case 3:
         return ApplyRoomMemberList(in);
     case 4:
-        if (state_ >= 19 && state_ <= 27) flags_.matchStopRequest = 1;
+        if (IsPastRoomEntry(state_)) flags_.matchStopRequest = 1;
         if (CheckRoomMatchFlag()) flags_.watchFlag = 1, flags_.watchRequest = 1;
         matchKind_ = 0;
         return true;
@@ -432,7 +435,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         if (value == match.roomMatchSerial && !flags_.broadcastSeen) flags_.broadcastSeen = 1;
         // Out of battle the room waits after the match; in battle the battle ends first.
         if (!match.stream.networkBattle) {
-            StartAfterMatchWait(9, 5);
+            StartAfterMatchWait(RoomState::kAfterMatchUnplayed, RoomPrompt::kMatchUnplayed);
             return true;
         }
         NetworkLayerStatus& status = GetNetworkLayerStatus();

@@ -12,6 +12,10 @@ namespace {
 
 constexpr int32_t kStatusNearlyOut = 300, kStatusRunningOut = 600;
 
+// Rule 10: who gives up the seat after a series, by its setting's value.
+constexpr int32_t kLeaveSeatRule = 10;
+enum LeaveSeatChoice : int32_t { kBehindLeaves = 0, kAheadLeaves = 1, kNobodyLeaves = 2, kBothLeave = 3, kRandomLeaves = 4 };
+
 // Rule 9: the ready time limit in frames, 0 for none.
 int32_t ReadyLimitFrames(int32_t rule)
 {
@@ -72,23 +76,24 @@ void CNetworkRoom::SetLeaveSeatMarks()
 {
     order_.SetLeaveSeat(0, false);
     order_.SetLeaveSeat(1, false);
-    const int32_t rule = CurrentRoomRule(10);
-    if (rule == 2) return;
-    const int32_t standing = order_.Standing();
-    if (standing == 3 || rule == 3) {
+    const int32_t rule = CurrentRoomRule(kLeaveSeatRule);
+    if (rule == kNobodyLeaves) return;
+    using Standing = CRoomMatchOrder::Standing;
+    const Standing standing = order_.SeriesStanding();
+    if (standing == Standing::kEven || rule == kBothLeave) {
         order_.SetLeaveSeat(0, true);
         order_.SetLeaveSeat(1, true);
         return;
     }
-    const bool firstAhead = standing == 1, secondAhead = standing == 2;
+    const bool firstAhead = standing == Standing::kFirstAhead, secondAhead = standing == Standing::kSecondAhead;
     switch (rule) {
-    case 0:  // the player behind leaves
+    case kBehindLeaves:
         if (firstAhead || secondAhead) order_.SetLeaveSeat(firstAhead ? 1 : 0, true);
         break;
-    case 1:  // the player ahead leaves
+    case kAheadLeaves:
         if (firstAhead || secondAhead) order_.SetLeaveSeat(firstAhead ? 0 : 1, true);
         break;
-    case 4: order_.SetLeaveSeat(MatchSessionRandom().NextBelow(2), true); break;
+    case kRandomLeaves: order_.SetLeaveSeat(MatchSessionRandom().NextBelow(2), true); break;
     default: break;
     }
 }
@@ -136,25 +141,26 @@ void CNetworkRoom::ProcessRoomGameResult()
 
     if (IsOwner() && players) {
         const auto a = uint32_t(firstWins), b = uint32_t(secondWins);
-        order_.SetStanding(a > b ? 1 : a < b ? 2 : 3);
+        using Standing = CRoomMatchOrder::Standing;
+        order_.SetSeriesStanding(a > b ? Standing::kFirstAhead : a < b ? Standing::kSecondAhead : Standing::kEven);
         if (order_.SeriesGameCount() >= GetRankIndexLimit(CurrentRoomRule(11))) {
             bytes::ByteWriter out = RoomMessage(137);
-            out.u16be(uint16_t(order_.Standing()));
+            out.u16be(uint16_t(order_.SeriesStanding()));
             SendToGroup(Group::kCapacity, out.data());
         }
     }
     SendRoomMemberStats();
-    switch (order_.Standing()) {
-    case 1:
+    switch (order_.SeriesStanding()) {
+    case CRoomMatchOrder::Standing::kFirstAhead:
         SendPlayerStanding(first, 1);
         SendPlayerStanding(second, 2);
         break;
-    case 2:
+    case CRoomMatchOrder::Standing::kSecondAhead:
         SendPlayerStanding(second, 1);
         SendPlayerStanding(first, 2);
         break;
-    case 3: SendPlayersEven(); break;
-    default: break;
+    case CRoomMatchOrder::Standing::kEven: SendPlayersEven(); break;
+    case CRoomMatchOrder::Standing::kNone: break;
     }
     flags_.resultReceived = 0;
 }

@@ -87,13 +87,13 @@ void CNetworkRoom::FinishRoomMatch()
         flags_.watchRequest = 0;
         return;
     }
-    afterSubstate_ = 3;
+    afterPrompt_ = RoomPrompt::kClosedForWatch;
     afterAnswer_ = -1;
     FlagProfilesForRefresh();
     flags_.watchFlag = CheckRoomMatchFlag() ? 1 : 0;
     if (!flags_.watchFlag) matchKind_ = 0;
     flags_.roomBattleMode = 0;
-    state_ = 7;
+    state_ = RoomState::kAfterMatchQuestion;
     frameCounter_ = 0;
     flags_.watchRequest = 0;
 }
@@ -113,7 +113,7 @@ int32_t CNetworkRoom::ReturnToRoom(bool continueSeries)
         flags_.resetWait = 1;
     }
     continueSeries_ = continueSeries ? 1 : 0;
-    state_ = 15;
+    state_ = RoomState::kReturnToRoom;
     if (matchKind_ == 2 || matchKind_ == 3) {
         const uint8_t member = CountsAsOwnerOnScreens() ? 0 : 1;
         viewFlags_ = {};
@@ -136,9 +136,9 @@ void CNetworkRoom::EnterAfterMatchIdle()
 {
     std::lock_guard lock(mutex_);
     flags_.matchStopRequest = 0;
-    afterSubstate_ = 0;
+    afterPrompt_ = RoomPrompt::kNone;
     afterAnswer_ = -1;
-    state_ = 6;
+    state_ = RoomState::kAfterMatchIdle;
 }
 
 void FinishRoomMatchConnection()
@@ -162,13 +162,13 @@ void CNetworkRoom::RequestRoomReentry()
     ResetMatchConnection();
     FlagProfilesForRefresh();
     if (matchKind_ == -1 || matchKind_ == 1) matchKind_ = 0;
-    state_ = 14;
+    state_ = RoomState::kReentering;
 }
 
 void CNetworkRoom::ReturnToAfterMatchQuestion()
 {
     std::lock_guard lock(mutex_);
-    afterSubstate_ = 6;
+    afterPrompt_ = RoomPrompt::kWatchedBattleOver;
     afterAnswer_ = -1;
     FlagProfilesForRefresh();
     if (CheckRoomMatchFlag()) {
@@ -178,14 +178,14 @@ void CNetworkRoom::ReturnToAfterMatchQuestion()
     matchKind_ = 0;
     flags_.roomBattleMode = 0;
     flags_.startRequested = 0;
-    state_ = 11;
+    state_ = RoomState::kAfterWatchedMatch;
     frameCounter_ = 0;
 }
 
 void CNetworkRoom::StartRoomMatch()
 {
     std::lock_guard lock(mutex_);
-    state_ = 21;
+    state_ = RoomState::kMatchStarting;
     viewFlags_ = {};
     for (int32_t f = 1; f <= 9; ++f) viewFlags_[size_t(f)] = 1;
     viewFlags_[10] = localIndex_ < kRoomRows && order_.PlayerSlot(localIndex_) >= 0 ? 1 : 0;
@@ -203,34 +203,40 @@ void CNetworkRoom::StartRoomMatch()
     flags_.code149 = 0;
 }
 
-void CNetworkRoom::StartAfterMatchWait(int32_t state, int32_t subState)
+void CNetworkRoom::StartAfterMatchWait(RoomState state, RoomPrompt prompt)
 {
     std::lock_guard lock(mutex_);
     state_ = state;
-    afterSubstate_ = subState;
-    afterAnswer_ = subState == 4 ? 1 : -1;
+    afterPrompt_ = prompt;
+    // A wait with nothing to show is answered already.
+    afterAnswer_ = prompt == RoomPrompt::kNoNotice ? 1 : -1;
     frameCounter_ = 0;
 }
 
 void CNetworkRoom::StepAfterMatchWait()
 {
-    switch (afterSubstate_) {
-    case 2: case 3: case 5: case 6: case 7:
+    switch (afterPrompt_) {
+    case RoomPrompt::kMatchStopped:
+    case RoomPrompt::kClosedForWatch:
+    case RoomPrompt::kMatchUnplayed:
+    case RoomPrompt::kWatchedBattleOver:
+    case RoomPrompt::kBattleFailed:
         if (afterAnswer_ == 1) {
-            afterSubstate_ = 8;
+            afterPrompt_ = RoomPrompt::kClosingWait;
             afterAnswer_ = -1;
             frameCounter_ = 0;
         }
         return;
-    case 8:
+    case RoomPrompt::kClosingWait:
         if (++frameCounter_ >= kAfterMatchFrames) {
-            afterSubstate_ = 9;
+            afterPrompt_ = RoomPrompt::kCloseNotice;
             afterAnswer_ = -1;
         }
         return;
-    case 4: case 9:
+    case RoomPrompt::kNoNotice:
+    case RoomPrompt::kCloseNotice:
         if (afterAnswer_ == 1) {
-            afterSubstate_ = 0;
+            afterPrompt_ = RoomPrompt::kNone;
             afterAnswer_ = -1;
             ReturnToRoom(false);
         }
@@ -257,7 +263,7 @@ void CNetworkRoom::StepReturnToRoom()
     }
     if (!SyncRoomPhase(1, false)) return;
     ResetMatchConnection();
-    state_ = 16;
+    state_ = RoomState::kReturnSeatsBarrier;
 }
 
 void CNetworkRoom::StepMatchConnection()
@@ -274,8 +280,8 @@ void CNetworkRoom::StepMatchConnection()
     if (matchState == kMatchFinished) {
         flags_.broadcastSeen = 1;
         SendMemberBroadcastValue(int32_t(match.roomMatchSerial));
-        state_ = 9;
-        afterSubstate_ = 5;
+        state_ = RoomState::kAfterMatchUnplayed;
+        afterPrompt_ = RoomPrompt::kMatchUnplayed;
         afterAnswer_ = -1;
         frameCounter_ = 0;
         return;
@@ -287,38 +293,44 @@ void CNetworkRoom::StepMatchConnection()
     // A kind 2 match goes straight on to its start dialog.
     if (kind == 2) {
         CopySelectStateToBattle();
-        state_ = 22;
+        state_ = RoomState::kMatchStarted;
     }
 }
 
 bool CNetworkRoom::StepAfterMatchStates()
 {
     switch (state_) {
-    case 7: case 9: case 11: case 13: StepAfterMatchWait(); return true;
-    case 14:
+    case RoomState::kAfterMatchQuestion:
+    case RoomState::kAfterMatchUnplayed:
+    case RoomState::kAfterWatchedMatch:
+    case RoomState::kAfterFailedMatch: StepAfterMatchWait(); return true;
+    case RoomState::kReentering:
         if (!flags_.reentryWait && !flags_.spectateRequest) EnterRoom();
         return true;
-    case 15: StepReturnToRoom(); return true;
-    case 16:
-        if (SyncRoomPhase(2, false)) state_ = 17;
+    case RoomState::kReturnToRoom: StepReturnToRoom(); return true;
+    case RoomState::kReturnSeatsBarrier:
+        if (SyncRoomPhase(2, false)) state_ = RoomState::kReturnClearingSeats;
         return true;
-    case 17:
+    case RoomState::kReturnClearingSeats:
         for (int32_t slot = 0; slot < kRoomRows; ++slot) {
             const uint8_t status = order_.SlotStatus(slot);
             if (status == CRoomMatchOrder::kStatusPlayer || status == CRoomMatchOrder::kStatusQueued) return true;
         }
-        state_ = 18;
+        state_ = RoomState::kReturnRoomBarrier;
         return true;
-    case 18:
+    case RoomState::kReturnRoomBarrier:
         if (SyncRoomPhase(3, false)) EnterRoom();
         return true;
-    case 20: StepMatchConnection(); return true;
-    case 21: CopySelectStateToBattle(); return true;
-    case 22: case 24: case 25: case 26: return true;
-    case 23:
+    case RoomState::kMatchConnection: StepMatchConnection(); return true;
+    case RoomState::kMatchStarting: CopySelectStateToBattle(); return true;
+    case RoomState::kMatchStarted:
+    case RoomState::kInBattle:
+    case RoomState::kBattleOver:
+    case RoomState::kClosedForWatch: return true;
+    case RoomState::kBattleBarrier:
         if (!SyncRoomPhase(5, false)) return true;
         SetBattleSides();
-        state_ = 24;
+        state_ = RoomState::kInBattle;
         return true;
     default: return false;
     }
@@ -327,15 +339,15 @@ bool CNetworkRoom::StepAfterMatchStates()
 void CNetworkRoom::SetRoomMatchStarted()
 {
     std::lock_guard lock(mutex_);
-    if (state_ != 21) return;
+    if (state_ != RoomState::kMatchStarting) return;
     if (localIndex_ < kRoomRows && order_.OrderPosition(localIndex_) == 0) SendToOwner(kMsgPlayerStartCancel);
-    state_ = 22;
+    state_ = RoomState::kMatchStarted;
 }
 
 void CNetworkRoom::SetRoomBattleBarrier()
 {
     std::lock_guard lock(mutex_);
-    if (state_ == 22) state_ = 23;
+    if (state_ == RoomState::kMatchStarted) state_ = RoomState::kBattleBarrier;
 }
 
 void CNetworkRoom::CopySelectStateToBattle()

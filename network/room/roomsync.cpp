@@ -180,7 +180,7 @@ bool CNetworkRoom::ApplyRoomMemberList(bytes::ByteReader& in)
         }
         RegisterMemberNetInfo(member);
     }
-    if (state_ == 16 && GetRoomScreenHooks().restartPlayerPanels) GetRoomScreenHooks().restartPlayerPanels();
+    if (state_ == RoomState::kReturnSeatsBarrier && GetRoomScreenHooks().restartPlayerPanels) GetRoomScreenHooks().restartPlayerPanels();
     return true;
 }
 

@@ -14,10 +14,12 @@
 
 namespace {
 
-constexpr int32_t kProblemMatchStop = 13, kProblemRollbackLost = 18, kProblemRollbackRoomLost = 19,
-                  kProblemRollbackTimedOut = 21;
+constexpr int32_t kProblemMatchStop = ProblemCode(NetworkProblem::kMatchStopped),
+                  kProblemRollbackLost = ProblemCode(NetworkProblem::kRollbackPeerLost),
+                  kProblemRollbackRoomLost = ProblemCode(NetworkProblem::kRollbackRoomPeerLost),
+                  kProblemRollbackTimedOut = ProblemCode(NetworkProblem::kRollbackTimedOut);
 // The end code a lost player-match rollback peer gives: the online session ends with it.
-constexpr int32_t kEndCodeRollbackRoomLost = 16;
+constexpr int32_t kEndCodeRollbackRoomLost = ProblemCode(NetworkProblem::kOpponentLeft);
 // The away owner's entry broadcast: idle, or the broadcast of the players' entries runs.
 constexpr int32_t kEntryBroadcastIdle = 1, kEntryBroadcastRunning = 2;
 
@@ -44,7 +46,7 @@ void CNetworkRoom::CheckRoomNetwork()
     // while the online menus already run again has nothing left to end.
     if (IsRoomInLobbyPhase(*this) || ownerIndex_ == kNoRoomMember) return;
     const RoomScreenHooks& hooks = GetRoomScreenHooks();
-    if (state_ == kRoomStateBattleOver && hooks.inOnlineMenuScene && hooks.inOnlineMenuScene()) return;
+    if (state_ == RoomState::kBattleOver && hooks.inOnlineMenuScene && hooks.inOnlineMenuScene()) return;
     const int32_t kind = GetRoomNetworkErrorKind(*this);
     if (kind == 0) return;
     NetworkLayerStatus& status = GetNetworkLayerStatus();

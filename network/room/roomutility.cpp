@@ -5,8 +5,7 @@
 
 bool IsRoomInLobbyPhase(const CNetworkRoom& room)
 {
-    const int32_t state = room.State();
-    return (state >= 6 && state <= 20) || state == 26 || state == 27;
+    return IsRoomLobbyState(room.State());
 }
 
 int32_t RoomRule(const CPlayerMatchRoomSettings& settings, int32_t number)
@@ -19,5 +18,5 @@ int32_t CurrentRoomRule(int32_t number) { return RoomRule(GetCurrentRoomSettings
 bool IsWatchingAsSpectator(const CNetworkRoom& room)
 {
     const int32_t position = room.Order().OrderPosition(room.LocalIndex());
-    return room.State() == 24 && position >= 2 && position < kRoomRows;
+    return room.State() == RoomState::kInBattle && position >= 2 && position < kRoomRows;
 }

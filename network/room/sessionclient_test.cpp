@@ -419,7 +419,7 @@ TEST(RoomListGrade, WithoutSessionsTheListTimesOut)
     CSessionClientContext client;
     SessionClientBinding binding(client);
     CNetworkRoomList list;
-    list.Start(1);
+    list.Start(CNetworkRoomList::kPlayerMatchRooms);
     EXPECT_EQ(list.Probe().state, CRoomOwnerProbe::kNoSessions);
     for (int frame = 0; frame < 599; ++frame) list.Update();
     EXPECT_EQ(list.ListState(), CNetworkRoomList::kListFilling);
@@ -538,7 +538,7 @@ TEST_F(SessionClientWorld, PlayerMatchRoomFoundListedJoinedAndLeft)
         EXPECT_EQ(GetFoundSessionMaxMembers(0), 4);
         EXPECT_FALSE(IsFoundSessionFull(0));
         EXPECT_EQ(PublishedRule(0, 12), 1);
-        list.Start(1);
+        list.Start(CNetworkRoomList::kPlayerMatchRooms);
     });
     RoomListDisplayEntry order[32] = {};
     int32_t listed = 0;

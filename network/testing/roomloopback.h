@@ -42,7 +42,7 @@ public:
         for (int32_t member = 0; member < kRoomRows; ++member) room.Profile(member).Clear();
         room.SetMemberIndexes(local >= 0 ? uint16_t(local) : kNoRoomMember, uint16_t(owner));
         room.SetCapacity(kRoomRows);
-        room.SetState(kRoomStateInRoom);
+        room.SetState(RoomState::kInRoom);
         for (int32_t member : order) {
             if (member < 0 || member >= kRoomRows) continue;
             room.AddToPlayOrder(uint16_t(member));

@@ -113,11 +113,12 @@ int32_t PollConnectionWatch()
 int32_t GetNetworkProblemKind(const JoinedRoomView& room)
 {
     if (const int32_t kind = GetNetworkProblemKindShort(); kind != 0) return kind;
-    if (room.status == 4) return room.requestKind == 8 ? 7 : 0;
-    if (room.status >= 0) return 0;
-    if (room.status == -1) return 5;
-    if (room.status == -2) return room.detailFlag == 1 && room.detailWord == 1 ? 17 : 6;
-    return 7;
+    using P = NetworkProblem;
+    if (room.status == 4) return ProblemCode(room.requestKind == 8 ? P::kRoomRequestFailed : P::kNone);
+    if (room.status >= 0) return ProblemCode(P::kNone);
+    if (room.status == -1) return ProblemCode(P::kRoomGone);
+    if (room.status == -2) return ProblemCode(room.detailFlag == 1 && room.detailWord == 1 ? P::kOwnerLost : P::kRoomFailed);
+    return ProblemCode(P::kRoomRequestFailed);
 }
 
 int32_t GetNetworkProblemKind()

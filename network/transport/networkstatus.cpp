@@ -62,10 +62,11 @@ void ClearConnectionWatch() { GetConnectionWatch() = ConnectionWatch{}; }
 
 int32_t GetNetworkProblemKindShort()
 {
-    if (g_status.problemFlag != 0 || g_status.storefrontErrors[0] == 1 || g_status.storefrontErrors[1] == 1) return 3;
-    if (g_status.storefrontStatus & 2u) return 1;
-    if (g_status.secondStatus & 2u) return 2;
-    return 0;
+    if (g_status.problemFlag != 0 || g_status.storefrontErrors[0] == 1 || g_status.storefrontErrors[1] == 1)
+        return ProblemCode(NetworkProblem::kStorefrontError);
+    if (g_status.storefrontStatus & 2u) return ProblemCode(NetworkProblem::kConnectionLost);
+    if (g_status.secondStatus & 2u) return ProblemCode(NetworkProblem::kSecondLoss);
+    return ProblemCode(NetworkProblem::kNone);
 }
 
 bool HasStorefrontConnectionError() { return g_status.storefrontErrors[0] != 0; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "network/transport/networkproblem.h"
+
 // The layer's status words.
 struct NetworkLayerStatus {
     uint8_t problemFlag = 0;          // a connected online battle saw its peer fail
@@ -41,7 +43,7 @@ void RestartConnectionWatch();
 void StopConnectionWatch();
 void ClearConnectionWatch();
 
-// Only the status words (the first three network problem kinds), else 0.
+// Only the status words (the first three network problem kinds), else none.
 [[nodiscard]] int32_t GetNetworkProblemKindShort();
 
 [[nodiscard]] bool HasStorefrontConnectionError();

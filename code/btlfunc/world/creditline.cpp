@@ -13,9 +13,10 @@ bool IsClosedSinglePlay(int32_t kind) { return kind >= 2 && kind <= 5; }
 // other than 1 while it is not between a match's start and its battle.
 bool IsRoomBusy(const CreditLineRoomView& room)
 {
-    if (room.state == 14 || room.state == 21) return true;
-    if (room.state == 13 && room.reentryWait) return true;
-    return room.matchKind >= 0 && room.matchKind != 1 && room.state != 22 && room.state != 23;
+    if (room.state == RoomState::kReentering || room.state == RoomState::kMatchStarting) return true;
+    if (room.state == RoomState::kAfterFailedMatch && room.reentryWait) return true;
+    return room.matchKind >= 0 && room.matchKind != 1 && room.state != RoomState::kMatchStarted &&
+           room.state != RoomState::kBattleBarrier;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "network/room/roomstate.h"
+
 // The idle line kinds of CAppCredit::SetCreditTextKind.
 constexpr int32_t kCreditLineReady = 0;
 constexpr int32_t kCreditLineStatus = 1;
@@ -11,7 +13,7 @@ constexpr int32_t kCreditLineStatus = 1;
 // What the choice reads of the online room: its state word, its re-entry wait and the kind of the
 // match it shows (-1 while none).
 struct CreditLineRoomView {
-    int32_t state = 0;
+    RoomState state = RoomState::kIdle;
     bool reentryWait = false;
     int32_t matchKind = -1;
 };

@@ -29,19 +29,19 @@ TEST(CreditLine, TheBattleModeThePlayKindAndTheRoomPickTheLine)
         {"requested survival", {0, -1, 4, {}}, S},
         {"versus", {1, 2, 2, {}}, R},
         {"versus the computer", {2, 4, -1, {}}, R},
-        {"training", {3, 3, 3, {14, true, 0}}, R},
+        {"training", {3, 3, 3, {RoomState::kReentering, true, 0}}, R},
         {"lesson", {4, 0, -1, {}}, S},
         {"skill lesson", {5, 0, -1, {}}, S},
         {"other mode", {6, 2, 2, {}}, R},
-        {"room re-entry", {0, 0, -1, {14, false, -1}}, S},
-        {"room match start", {0, 0, -1, {21, false, -1}}, S},
-        {"after-match wait with its re-entry", {0, 0, -1, {13, true, -1}}, S},
-        {"after-match wait alone", {0, 0, -1, {13, false, -1}}, R},
-        {"room showing a match of kind 0", {0, 0, -1, {19, false, 0}}, S},
-        {"room showing a match of kind 1", {0, 0, -1, {19, false, 1}}, R},
-        {"a match of kind 2 between start and battle", {0, 0, -1, {22, false, 2}}, R},
-        {"... and the state after", {0, 0, -1, {23, false, 2}}, R},
-        {"... and in the battle", {0, 0, -1, {24, false, 2}}, S},
+        {"room re-entry", {0, 0, -1, {RoomState::kReentering, false, -1}}, S},
+        {"room match start", {0, 0, -1, {RoomState::kMatchStarting, false, -1}}, S},
+        {"after-match wait with its re-entry", {0, 0, -1, {RoomState::kAfterFailedMatch, true, -1}}, S},
+        {"after-match wait alone", {0, 0, -1, {RoomState::kAfterFailedMatch, false, -1}}, R},
+        {"room showing a match of kind 0", {0, 0, -1, {RoomState::kInRoom, false, 0}}, S},
+        {"room showing a match of kind 1", {0, 0, -1, {RoomState::kInRoom, false, 1}}, R},
+        {"a match of kind 2 between start and battle", {0, 0, -1, {RoomState::kMatchStarted, false, 2}}, R},
+        {"... and the state after", {0, 0, -1, {RoomState::kBattleBarrier, false, 2}}, R},
+        {"... and in the battle", {0, 0, -1, {RoomState::kInBattle, false, 2}}, S},
     };
     for (const auto& c : cases) EXPECT_EQ(ChooseCreditTextKind(c.in), c.line) << c.name;
 }
@@ -80,7 +80,7 @@ TEST_F(CreditLineLive, TheOverlayTakesTheChoiceOfTheRunningModeAndRoom)
     SelectCreditTextKind();
     EXPECT_EQ(credit.GetCreditTextKind(1), R) << "arcade, no room";
     // A room's re-entry wait reaches single play.
-    GetNetworkRoom().StartAfterMatchWait(13, 2);
+    GetNetworkRoom().StartAfterMatchWait(RoomState::kAfterFailedMatch, RoomPrompt::kMatchStopped);
     GetNetworkRoom().Flags().reentryWait = 1;
     SelectCreditTextKind();
     EXPECT_EQ(credit.GetCreditTextKind(0), S);

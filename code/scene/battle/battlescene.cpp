@@ -133,7 +133,7 @@ CBattleSystemFramePart g_systemFrame;
 bool IsRoomTraining()
 {
     CNetworkRoom& room = GetNetworkRoom();
-    return room.State() > 0 && room.Flags().inTraining != 0;
+    return IsRoomOpenState(room.State()) && room.Flags().inTraining != 0;
 }
 
 // What the training menu offers: the selectable characters in select order, the selectable stages

@@ -673,7 +673,7 @@ TEST_F(EndMenu, ARankSessionSaveIsUploadedWithTheLeaderboardEntriesAndToTheRepla
         slots.SetWordD(side, 0);
     }
     GetMatchSession().stream.localSide = 0;
-    GetMatchSession().dataUploadState = 0;
+    GetMatchSession().dataUploadState = kDataUploadIdle;
     GetLocalProfile().stored.matchFlag = 0;
     user.As([] {
         StartLeaderboardLayer();
@@ -724,6 +724,6 @@ TEST_F(EndMenu, ARankSessionSaveIsUploadedWithTheLeaderboardEntriesAndToTheRepla
     }
     user.As([] { AbortAllLeaderboardRequests(); });
     GetMatchSideSlots().Reset();
-    GetMatchSession().dataUploadState = 0;
+    GetMatchSession().dataUploadState = kDataUploadIdle;
     GetLocalProfile().Clear();
 }

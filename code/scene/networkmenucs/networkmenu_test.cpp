@@ -600,10 +600,12 @@ TEST(NetworkMenuExit, TrainingWhileTheMenusWaitStartsOnSelectOrGoesOnAtOnce)
 TEST(NetworkMenuExit, TheRoomsOwnTrainingArmsTheWayBack)
 {
     struct Case {
-        int32_t kind, roomState;
+        int32_t kind;
+        RoomState roomState;
         uint8_t inTraining, armed;
     };
-    const Case cases[] = {{12, 19, 1, 1}, {12, 0, 1, 0}, {12, 19, 0, 0}, {5, 19, 1, 0}};
+    constexpr RoomState kIn = RoomState::kInRoom, kIdle = RoomState::kIdle;
+    const Case cases[] = {{12, kIn, 1, 1}, {12, kIdle, 1, 0}, {12, kIn, 0, 0}, {5, kIn, 1, 0}};
     CNetworkRoom& room = GetNetworkRoom();
     for (const Case& c : cases) {
         GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
@@ -964,7 +966,7 @@ TEST(RoomExtraMenuLayers, AReturnIntoTheRoomRaisesTheExtraMenu)
     GamePlayerMatchLink().ReturnToRoom(CPlayerMatchLink::RoomReturn::kReentry);
     EXPECT_EQ(menu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
     EXPECT_EQ(menu.SettingWindow().window.layer, CPlayerMatchExtraMenu::kRaisedDialogLayer);
-    EXPECT_EQ(GetNetworkRoom().State(), 14) << "the re-entry waits for the owner";
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kReentering) << "the re-entry waits for the owner";
     menu.Reset();
     RoomLoopback::Uninstall();
 }

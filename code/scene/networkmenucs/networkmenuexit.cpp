@@ -204,7 +204,7 @@ void LeaveForTrainingSelect()
     PrepareOnlineTraining();
     ChangeScene(kSceneCharaSelect);
     CNetworkRoom& room = GetNetworkRoom();
-    if (g_request.Kind() == NetworkMenuExitKind::kRoomTrainingSelect && room.State() > 0 && room.Flags().inTraining) ArmOnlineMenuReturn();
+    if (g_request.Kind() == NetworkMenuExitKind::kRoomTrainingSelect && IsRoomOpenState(room.State()) && room.Flags().inTraining) ArmOnlineMenuReturn();
 }
 
 // The training goes on at once with the fighters, colours and music it had (the battle

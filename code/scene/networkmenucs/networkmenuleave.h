@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkmenustate.h"
+#include "network/transport/networkproblem.h"
 
 class CNetworkRankingMode;
 class CReplayBoard;
@@ -27,14 +28,6 @@ enum class NetworkMenuLeaveWait : int32_t {
     kSession = 1,
     kSessionAndBoardLoader = 2,
     kRankingRequests = 3,
-};
-
-// The network's short problem kinds (GetNetworkProblemKindShort).
-enum class NetworkProblem : int32_t {
-    kNone = 0,
-    kConnectionLost = 1,
-    kSecondLoss = 2,
-    kStorefrontError = 3,
 };
 
 // The leave reason of a problem kind or a battle end code of the same numbers; kNone for any other.

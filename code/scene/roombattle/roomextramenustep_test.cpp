@@ -30,7 +30,7 @@ TEST(RoomExtraMenuOverScreens, RunsOnlyInARoomAndClosesWithTheVersusScreen)
 
     // In the room's battle the battle's draw pass runs it: the request opens the menu.
     RoomLoopback::Install(0, 1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-    GetNetworkRoom().SetState(kRoomStateInBattle);
+    GetNetworkRoom().SetState(RoomState::kInBattle);
     InstallBattleRoomExtraMenu();
     CBattleOnlineLink link;
     link.OnlineMenusStep();
@@ -75,7 +75,7 @@ TEST_F(RoomExtraMenuPad, APendingGrantKeepsTheMenuShutWhileUpOrDownIsHeld)
     fake->controllers[0] = host::ControllerState{};
     Start();
     RoomLoopback::Install(0, 1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-    GetNetworkRoom().SetState(kRoomStateInBattle);
+    GetNetworkRoom().SetState(RoomState::kInBattle);
     GetRoomInRoomWindows().Reset();
     EXPECT_TRUE(Tap(host::kPadStart | host::kPadDown)) << "no question waits";
     GetNetworkRoom().Flags().ownerGrantPending = 1;
@@ -92,7 +92,7 @@ TEST_F(RoomExtraMenuPad, WithHoldToPauseTheMenuOpensAfterTheHoldWithItsGauge)
     fake->controllers[0] = host::ControllerState{};
     Start();
     RoomLoopback::Install(0, 1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-    GetNetworkRoom().SetState(kRoomStateInBattle);
+    GetNetworkRoom().SetState(RoomState::kInBattle);
     GetRoomInRoomWindows().Reset();
     CSystemSettingData& settings = GetSystemSettingData();
     settings.SetHoldToPause(1);

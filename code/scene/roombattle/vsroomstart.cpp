@@ -52,12 +52,12 @@ int32_t RoomVsStartAnswer()
 {
     if (GetNetworkMenuState().roomMenuMark != 0) return 1;
     CNetworkRoom& room = GetNetworkRoom();
-    if (room.State() == 22) {
+    if (room.State() == RoomState::kMatchStarted) {
         // Loaded: the room's battle start barrier (phase 5) sets the battle sides (state 24).
         room.SetRoomBattleBarrier();
         return 0;
     }
-    if (room.State() != kRoomStateInBattle) return 0;
+    if (room.State() != RoomState::kInBattle) return 0;
     // Not ready within the wait's limit: the failure mark is up and the screen keeps waiting.
     if (!StepVersusConnectionWait(g_roomVsStart.connection)) return 0;
     if (!ExchangeRoomLoadedMarks()) return 0;

@@ -36,7 +36,7 @@ protected:
     void Enter(int32_t local)
     {
         RoomLoopback::Install(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-        GetNetworkRoom().SetState(21);
+        GetNetworkRoom().SetState(RoomState::kMatchStarting);
         ResetVsOnlineStart();
         PrepareRoomVersus();
     }
@@ -54,18 +54,18 @@ TEST_F(RoomVsStart, TheFightersExchangeTheirLoadedMarksBeforeTheBattleStarts)
 {
     // The second fighter: announces itself with 151 and waits for the first fighter's 152.
     Enter(1);
-    EXPECT_EQ(GetNetworkRoom().State(), 22);
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kMatchStarted);
     EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "only the first fighter reports the entry";
     EXPECT_EQ(VsOnlineStartAnswer(), 0);
-    EXPECT_EQ(GetNetworkRoom().State(), 23) << "loaded: the room's battle start barrier";
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kBattleBarrier) << "loaded: the room's battle start barrier";
     UpdateRoom();
-    EXPECT_EQ(GetNetworkRoom().State(), 23) << "the owner has not passed the barrier";
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kBattleBarrier) << "the owner has not passed the barrier";
     EXPECT_EQ(RoomLoopback::TakeSentWithoutProfiles(0), (std::vector<std::vector<uint8_t>>{RoomTestMessage(1, {{2, 5}, {2, 0}})}))
         << "the member reports phase 5";
     EXPECT_EQ(VsOnlineStartAnswer(), 0) << "the battle sides are not set";
     OthersReachBarrier(1);
     UpdateRoom();
-    EXPECT_EQ(GetNetworkRoom().State(), kRoomStateInBattle);
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kInBattle);
     EXPECT_EQ(GetMatchStream().closing, 1) << "the battle sides set the match's closing flag";
     EXPECT_EQ(VsOnlineStartAnswer(), 0);
     EXPECT_EQ(RoomLoopback::TakeSentWithoutProfiles(0), (std::vector<std::vector<uint8_t>>{RoomTestMessage(151)}));
@@ -80,7 +80,7 @@ TEST_F(RoomVsStart, TheFightersExchangeTheirLoadedMarksBeforeTheBattleStarts)
 
     // The first fighter: reports the entry to the owner (itself), waits for 151, then sends 152.
     Enter(0);
-    EXPECT_EQ(GetNetworkRoom().State(), 22);
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kMatchStarted);
     GetNetworkRoom().Flags().startRequested = 1;
     VsOnlineStartAnswer();
     UpdateRoom();
@@ -112,7 +112,7 @@ TEST_F(RoomVsStart, TheRoomMenuStartsAtOnceAndOtherStatesWait)
     GetNetworkMenuState().roomMenuMark = 1;
     EXPECT_EQ(VsOnlineStartAnswer(), 1);
     GetNetworkMenuState().roomMenuMark = 0;
-    GetNetworkRoom().SetState(kRoomStateInRoom);
+    GetNetworkRoom().SetState(RoomState::kInRoom);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(VsOnlineStartAnswer(), 0);
     // The battle's data loaded: the room's in-battle mark, unless the room menu keeps its own.
     MarkRoomBattleLoaded();
@@ -133,9 +133,9 @@ TEST_F(RoomVsStart, TheAnswerTakesTheRoomMutexWithoutHoldingTheMatchMutex)
 {
     Enter(1);
     EXPECT_EQ(VsOnlineStartAnswer(), 0);
-    EXPECT_EQ(GetNetworkRoom().State(), 23) << "the answer passed the room's barrier";
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kBattleBarrier) << "the answer passed the room's barrier";
     GetNetworkRoom().RequestRoomReentry();
-    EXPECT_EQ(GetNetworkRoom().State(), 14) << "the room reset the match session on its way back";
+    EXPECT_EQ(GetNetworkRoom().State(), RoomState::kReentering) << "the room reset the match session on its way back";
 }
 
 }  // namespace

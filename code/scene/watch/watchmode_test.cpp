@@ -79,7 +79,7 @@ protected:
             order[size_t(place)] = member;
         }
         RoomLoopback::Install(0, 2, order);
-        GetNetworkRoom().SetState(kRoomStateInBattle);
+        GetNetworkRoom().SetState(RoomState::kInBattle);
         MatchSession& session = GetMatchSession();
         session.onlineMode = 2;
         session.stream.SetNetworkBattle();

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(LoadReplaySaveTexts());
         ResetOnlineMenuTexts();
         RoomLoopback::Install(0, 2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-        GetNetworkRoom().SetState(kRoomStateInBattle);
+        GetNetworkRoom().SetState(RoomState::kInBattle);
         MatchSession& session = GetMatchSession();
         session.onlineMode = 2;
         session.stream.SetNetworkBattle();

@@ -35,7 +35,7 @@ void CNetworkMatchNoticeView::Rebuild()
 
 void CNetworkMatchNoticeView::Draw(const CNetworkMatchNotice& notice, int32_t which)
 {
-    if (notice.state == 0) return;
+    if (notice.state == CNetworkMatchNotice::kHidden) return;
     if (!loaded_ || builtForOpen_ != notice.opens) {
         Rebuild();
         builtForOpen_ = notice.opens;
@@ -52,7 +52,7 @@ void CNetworkMatchNoticeView::Draw(const CNetworkMatchNotice& notice, int32_t wh
         PlaceMatchWindowFrame(titleFrame_, tallFrame_, left, kLayer);
     }
     // The frames step only while the notice is shown or leaving.
-    if (notice.state == 1 || notice.state == 2) manager_.Update();
+    if (notice.state == CNetworkMatchNotice::kShown || notice.state == CNetworkMatchNotice::kHiding) manager_.Update();
     manager_.Render();
 }
 

@@ -34,7 +34,7 @@ NetworkSearchBannerInputs CurrentNetworkSearchBannerInputs()
     const SearchingBanner& b = Banner();
     NetworkSearchBannerInputs in = b.source.inputs != nullptr ? b.source.inputs() : NetworkSearchBannerInputs{};
     // The background notice overlay in its searching state is the search still looking.
-    in.searchRunning = GetMatchNotice().state == 2;
+    in.searchRunning = GetMatchNotice().state == MatchNotice::kSearching;
     return in;
 }
 

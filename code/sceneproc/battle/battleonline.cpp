@@ -181,7 +181,7 @@ void BuildRollbackSideInput(int side, uint8_t out[16])
 
 int32_t OnlineMatchErrorCode()
 {
-    constexpr int32_t kEndCodeSeatGivenUp = 15;
+    constexpr int32_t kEndCodeSeatGivenUp = ProblemCode(NetworkProblem::kSeatGivenUp);
     const int32_t code = GetNetworkLayerStatus().battleEndCode;
     return code == kEndCodeSeatGivenUp ? 0 : code;
 }

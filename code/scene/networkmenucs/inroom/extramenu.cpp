@@ -34,17 +34,15 @@ constexpr int32_t kMenuSlotLeaveRoom = 11;
 constexpr int32_t kMenuOwnerLeaveText = 3;
 constexpr uint32_t kMenuWhite = 0xFFFFFFFFu, kMenuGrey = 0xFF808080u;
 constexpr int32_t kMenuLeaveDialog = 164, kMenuOwnerLeaveDialog = 72, kMenuMemberLeaveDialog = 73;
-// The room state in which the room screen shows the room between matches.
-constexpr int32_t kMenuRoomStateInRoom = 19;
 constexpr int32_t kMenuTrainingLayer = 900;
-constexpr int32_t kMenuEndReasonLeave = 15;
+constexpr int32_t kMenuEndReasonLeave = ProblemCode(NetworkProblem::kSeatGivenUp);
 constexpr uint16_t kMenuCodeLeaveSeats = 155;
 constexpr int32_t kMenuGuideRow = 12;
 constexpr int32_t kMenuSettingLayerOffset = 10;
 
 bool SlotGreyed(int32_t slot, const CNetworkRoom& room)
 {
-    if (slot == kMenuSlotTraining) return room.State() != kMenuRoomStateInRoom;
+    if (slot == kMenuSlotTraining) return room.State() != RoomState::kInRoom;
     if (slot == kMenuSlotSettingChange) return !RoomSettingsMayChange(room);
     return false;
 }

@@ -104,11 +104,11 @@ TEST_F(InRoom, TrainingIsGreyOutsideRoomState19AndStartsTheWaitInside)
     CPlayerMatchExtraMenu menu;
     CPlayerMatchStartTrainingWait training;
     menu.Open(0);
-    Room().SetState(20);
+    Room().SetState(RoomState::kMatchConnection);
     menu.Choose(2, Room(), training);
     EXPECT_EQ(training.state, CPlayerMatchStartTrainingWait::kIdle);
     EXPECT_EQ(menu.GetResult(), -1);
-    Room().SetState(kRoomStateInRoom);
+    Room().SetState(RoomState::kInRoom);
     menu.Choose(2, Room(), training);
     EXPECT_EQ(training.state, CPlayerMatchStartTrainingWait::kBegin);
     EXPECT_EQ(training.kind, CPlayerMatchStartTrainingWait::Kind::kFromExtraMenu);
@@ -669,7 +669,7 @@ TEST_F(InRoomMenuNumber, LeftAndRightMoveItOnlyWhereTheRoomOffersAChoice)
     CSystemSettingData& settings = GetSystemSettingData();
     for (const auto& c : cases) {
         GetNetworkRoom().SetMatchKind(c.matchKind);
-        if (c.questionOpen) GetNetworkRoom().StartAfterMatchWait(GetNetworkRoom().State(), 1);
+        if (c.questionOpen) GetNetworkRoom().StartAfterMatchWait(GetNetworkRoom().State(), RoomPrompt::kLeaveQuestion);
         settings.SetOption13(2);
         Tap(host::kPadLeft);
         Tap(host::kPadRight);
@@ -989,11 +989,11 @@ TEST_F(RoomKeys, ConfirmAsksForTheSeatAndCancelOpensTheLeaveQuestion)
     EXPECT_EQ(GetNetworkRoom().Flags().pendingReadyRequest, 1);
     RoomFrame(0);
     RoomFrame(host::kPadB);
-    EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 0) << "a request waits for its answer first";
+    EXPECT_EQ(GetNetworkRoom().AfterMatchPrompt(), RoomPrompt::kNone) << "a request waits for its answer first";
     GetNetworkRoom().Flags().pendingReadyRequest = 0;
     RoomFrame(0);
     RoomFrame(host::kPadB);
-    EXPECT_EQ(GetNetworkRoom().AfterMatchSubstate(), 1);
+    EXPECT_EQ(GetNetworkRoom().AfterMatchPrompt(), RoomPrompt::kLeaveQuestion);
 }
 
 // While a window of the room is over the screen, the room's keys are not read: a confirm pressed

@@ -35,8 +35,8 @@ constexpr int kWinTrainingButton = 17;
 // The room screen's sit-out toggle.
 constexpr int kRoomSitOutButton = 1;
 // Leaving the room from the extra menu ends the battle under it: the owner's and a member's code.
-constexpr int32_t kWinEndCodeOwnerLeft = 8, kWinEndCodeMemberLeft = 9;
-constexpr int32_t kWinRoomStateInRoom = 19;
+constexpr int32_t kWinEndCodeOwnerLeft = ProblemCode(NetworkProblem::kOwnerLeftRoom),
+                  kWinEndCodeMemberLeft = ProblemCode(NetworkProblem::kMemberLeftRoom);
 // The chat window's frame is built from the menu's main animations.
 constexpr size_t kChatFrameAnimationSlot = 1;
 // The row of "player_match.csv" a chat log line shows when it names no phrase.
@@ -207,7 +207,7 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
     CRoomInRoomWindows& w = GetRoomInRoomWindows();
     RoomMatchFlags& flags = room.Flags();
     // The room screen's training button asks first, then tells the owner.
-    const bool questionOpen = room.AfterMatchSubstate() != 0;
+    const bool questionOpen = room.AfterMatchPrompt() != RoomPrompt::kNone;
     if (!questionOpen && !IsRoomOverlayOpen() && room.MatchKind() != 2 && room.MatchKind() != 3 && !flags.inTraining &&
         (room.OpenFlags() & CNetworkRoom::kOpenNoOwnerView) == 0) {
         CPadState pad;
@@ -247,7 +247,7 @@ void StepRoomInRoomWindows(CNetworkRoom& room)
     if (w.entry.state == CPlayerMatchEntryDialog::kOff) w.entry.Reset();
     (void)w.entry.Update(room, w.extraMenu.FadeState() != 0 || plx::Steam::IsOverlayActive());
     StepRoomChatWindow();
-    if (room.State() == kWinRoomStateInRoom) UpdateRoomMessagePicker(room);
+    if (room.State() == RoomState::kInRoom) UpdateRoomMessagePicker(room);
     UpdateRoomExtraMenuInput(false, true, 1, false);
 }
 

@@ -38,7 +38,7 @@ struct MatchingTest : ::testing::Test {
         GetMatchSession().onlineMode = GetMatchSession().matchKind = 0;
         GetWaitingBattleWords() = WaitingBattleWords{};
         GetNetworkLayerStatus() = NetworkLayerStatus{};
-        GetNetworkRoom().SetState(0);
+        GetNetworkRoom().SetState(RoomState::kIdle);
     }
     static int32_t OpenMessage() { return GetNetworkCommonDialog().messageNumber; }
     // The player answers the open message window (2 is its second choice).
@@ -315,7 +315,7 @@ TEST_F(MatchingTest, RoomListStates)
         room.state = 4;
         room.resultList.state = CNetworkConfigResultList::kInput;
         room.listCancelled = cancelled;
-        GetNetworkRoom().SetState(5);
+        GetNetworkRoom().SetState(RoomState::kSayingHello);
         room.Update();
         EXPECT_EQ(room.state, cancelled ? 4 : 8) << cancelled;
     }

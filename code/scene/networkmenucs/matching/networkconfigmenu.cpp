@@ -36,6 +36,12 @@ const CNetworkTextTable& SettingTexts()
     return GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatchSettingMenu);
 }
 
+// The rows the list shows in the mode: the rank match's settings in mode 1.
+NetworkMenuInfoSource RowsOfMode(int32_t mode)
+{
+    return mode == 1 ? NetworkMenuInfoSource::kRankMatchSettings : NetworkMenuInfoSource::kRootMenu;
+}
+
 CSaveDataNetwork::List SavedSet(int32_t mode)
 {
     return mode == 1 ? CSaveDataNetwork::kListA : CSaveDataNetwork::kListB;
@@ -88,7 +94,7 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
         list.Restart(true);
         LinkRange();
         if (visual.state != CNetworkConfigMenuList::Look::kOpening && visual.state != CNetworkConfigMenuList::Look::kShown)
-            visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
+            visual.Open(RowsOfMode(mode), 0, kListLayer, 1.0f, kHelpMessage, true);
         if (panel.state != MenuPanelState::kOpening && panel.state != MenuPanelState::kShown)
             panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
         state = kOpen;
@@ -103,7 +109,7 @@ void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reope
     LinkRange();
     list.SelectRow(keepCursor != 0 ? keptRow : 0, 0);
     list.Open(kHelpMessage);
-    visual.Open(mode, 0, kListLayer, 1.0f, kHelpMessage, true);
+    visual.Open(RowsOfMode(mode), 0, kListLayer, 1.0f, kHelpMessage, true);
     panel.Open(list.CursorItem(), list.GetOption(list.CursorItem()));
     infoWindowState = InfoWindow::kOpening;
     fade = 0;

@@ -262,12 +262,12 @@ TEST_F(ConfigResultListTest, TheRoomSearchHostsSearchesAgainLeavesOrHoldsFromIts
         for (int f = 0; f < 60 && rooms.state != CNetworkConfigResultList::kInput; ++f) frame(0);
         ASSERT_EQ(rooms.state, CNetworkConfigResultList::kInput);
         if (c.way == kRoomEpisode) {
-            GetNetworkRoom().SetState(5);
+            GetNetworkRoom().SetState(RoomState::kSayingHello);
             frame(0);
             EXPECT_EQ(room->state, 8);
             frame(0);
             EXPECT_EQ(rooms.state, CNetworkConfigResultList::kHeld);
-            GetNetworkRoom().SetState(0);
+            GetNetworkRoom().SetState(RoomState::kIdle);
             room->roomEvent = 2;
         } else {
             frame(c.button);

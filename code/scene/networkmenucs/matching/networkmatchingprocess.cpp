@@ -59,7 +59,10 @@ JoinFailure JoinFailureForKind(int32_t failureKind, bool waiting)
     case kMatchFailNoOpponent:
         return waiting ? JoinFailure{P::kJoinFailed, kJoinReasonNoMatchWhileWaiting, true} : JoinFailure{P::kJoinNoOpponent, 0, true};
     case kMatchFailMenuAnswer: return {P::kJoinSessionFound, 0, true};
-    case 2: case 3: case 4: case 5: return {P::kJoinFailed, kJoinReasonRefusedFirst + (failureKind - 2), true};
+    case kMatchFailTimeout: return {P::kJoinFailed, kJoinReasonTimedOut, true};
+    case kMatchFailDeclined: return {P::kJoinFailed, kJoinReasonDeclined, true};
+    case kMatchFailSessionEndedInSetup: return {P::kJoinFailed, kJoinReasonSessionEndedInSetup, true};
+    case kMatchFailSessionEnded: return {P::kJoinFailed, kJoinReasonSessionEnded, true};
     case kMatchFailCancelled: return waiting ? JoinFailure{P::kJoinFailed, kJoinReasonOtherError, true} : JoinFailure{P::kJoinCancelled, 0, true};
     default: return {};
     }
@@ -89,11 +92,11 @@ int32_t EndDialogNumber(int32_t endReason, int32_t joinReason, MatchingKind kind
     case P::kEndSettingMenu: case P::kEndSessionSequence: case P::kEndJoinFailed: return kind == MatchingKind::kRank ? 18 : 186;
     case P::kEndJoinRefused:
         switch (joinReason) {
-        case -995: return kind == MatchingKind::kRank ? 24 : 187;
-        case -994: return 19;
-        case -993: return 20;
-        case -992: return 21;
-        case -991: return 22;
+        case kJoinReasonTimedOut: return kind == MatchingKind::kRank ? 24 : 187;
+        case kJoinReasonDeclined: return 19;
+        case kJoinReasonSessionEndedInSetup: return 20;
+        case kJoinReasonSessionEnded: return 21;
+        case kJoinReasonNoMatchWhileWaiting: return 22;
         default: return kind == MatchingKind::kRank ? 18 : 186;
         }
     case P::kEndConnectionError: return 191;
@@ -484,7 +487,7 @@ void CNetworkMatchingProcess::EndWithReason(int32_t reason)
     ResetNetworkSession();
     ResetMatchingDialog();
     EndOnlineSession();
-    if (reason == kEndJoinRefused && (joinReason < -995 || joinReason > -991)) reason = kEndJoinFailed;
+    if (reason == kEndJoinRefused && (joinReason < kJoinReasonTimedOut || joinReason > kJoinReasonNoMatchWhileWaiting)) reason = kEndJoinFailed;
     endReason = reason;
     frameCounter = 0;
     if (IsWaitingBattleRunning()) {
@@ -710,7 +713,7 @@ void CNetworkMatchingProcess::UpdateJoinStep()
                     joinReason = failure.joinReason;
                     joinError = 0;
                     // A refusal is shown from the next frame.
-                    if (failure.joinReason <= -992 && failure.joinReason >= -995) return;
+                    if (failure.joinReason >= kJoinReasonTimedOut && failure.joinReason <= kJoinReasonSessionEnded) return;
                 }
                 joinCounter = 0;
                 FinishJoinState();

@@ -35,7 +35,11 @@ struct MatchingMenuParts {
 enum : int32_t {
     kJoinReasonConnectionError = -997,
     kJoinReasonOtherError = -996,
-    kJoinReasonRefusedFirst = -995,
+    // The match layer's refusals, one for each failure kind that refuses.
+    kJoinReasonTimedOut = -995,
+    kJoinReasonDeclined = -994,
+    kJoinReasonSessionEndedInSetup = -993,
+    kJoinReasonSessionEnded = -992,
     kJoinReasonNoMatchWhileWaiting = -991,
 };
 

@@ -9,8 +9,6 @@ namespace {
 // The rank match table's caption row and the rows of the three entries' texts.
 constexpr int32_t kRootCaptionRow = 4;
 constexpr int32_t kRootFirstEntryRow = 28;
-// The help texts of the rank match's search ways.
-constexpr int32_t kRootHelpKind = 2;
 // The pick list of the ways: layout kind 0, its key guide's message and its layer.
 constexpr int32_t kRootListLayout = 0, kRootHelpMessage = 5, kRootListLayer = 100;
 
@@ -42,7 +40,7 @@ void CNetworkRankMatchRootMenu::Open(bool back)
         list.AddEntry(texts[entry], {}, {}, 0, 0, true);
     }
     list.Open(kRootListLayout, &listWindow, kRootHelpMessage, table.Text(kRootCaptionRow), kRootListLayer);
-    visual.Open(kRootHelpKind, nullptr, list.CursorEntry(), kEntries, texts);
+    visual.Open(NetworkMenuInfoSource::kRankMatchSearchModes, nullptr, list.CursorEntry(), kEntries, texts);
     state = kOpening;
 }
 

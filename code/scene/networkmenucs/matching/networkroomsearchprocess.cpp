@@ -42,8 +42,8 @@ void ShowDialogOverList(const CNetworkConfigResultList& list, int32_t message)
 
 bool IsRoomBusy()
 {
-    const int32_t word = GetNetworkRoom().State();
-    return word != 0 && word != 9;
+    const RoomState state = GetNetworkRoom().State();
+    return state != RoomState::kIdle && state != RoomState::kAfterMatchUnplayed;
 }
 
 // The found session's published member record, read within its bounds; false when the session
@@ -171,7 +171,7 @@ bool CNetworkRoomSearchProcess::PollSearch()
 {
     if (searchStatus == 2) {
         if (CloseNetworkNoticeAfter(0)) return true;
-        roomList.Start(0);
+        roomList.Start(CNetworkRoomList::kRankMatchSessions);
         RoomListDisplayEntry order[CNetworkRoomList::kRows];
         if (roomList.IsEmpty()) {
             ShowDialogOverList(resultList, 185);

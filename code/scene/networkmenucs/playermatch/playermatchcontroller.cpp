@@ -50,6 +50,9 @@ constexpr int32_t kJoinGoesEvent = 2;
 constexpr int32_t kRowGone = 9;
 // The leave question of the room's owner and of a member.
 constexpr int32_t kPromptLeaveOwnRoom = 72, kPromptLeaveRoom = 73;
+// The network messages of the room's after-match notices.
+constexpr int32_t kNoticeMatchStopped = 45, kNoticeClosedForWatch = 46, kNoticeMatchOver = 47,
+                  kNoticeWatchedBattleOver = 178;
 
 }  // namespace
 
@@ -108,7 +111,7 @@ void CPlayerMatchController::StartInRoom(CPlayerMatchLink& link)
     case RoomTrainingKind::kFromExtraMenu: link.SendRoomReturnFromTraining(); break;
     default: break;
     }
-    if (link.RoomState() == -2) {
+    if (link.CurrentRoomState() == RoomState::kFailed) {
         HandleRoomLost(link.RoomErrorCode());
         return;
     }
@@ -154,8 +157,9 @@ void CPlayerMatchController::StartLeaving(CPlayerMatchLink& link)
     Leave();
 }
 
-void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t problem)
+void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, NetworkProblem problem)
 {
+    using P = NetworkProblem;
     using How = CPlayerMatchLink::RoomReturn;
     BeginReturn(link);
     // The returns that take the member back into the room.
@@ -165,19 +169,19 @@ void CPlayerMatchController::ResumeWithProblem(CPlayerMatchLink& link, int32_t p
         ResumeRoomView();
     };
     switch (problem) {
-    case 0: backInRoom(How::kAfterBattle); return;
-    case 8:
-    case 9:
-    case 20: Leave(); return;
-    case 13: backInRoom(How::kPromptA); return;
-    case 14: backInRoom(How::kToWait); return;
-    case 15:
+    case P::kNone: backInRoom(How::kAfterBattle); return;
+    case P::kOwnerLeftRoom:
+    case P::kMemberLeftRoom:
+    case P::kLeftAfterBattle: Leave(); return;
+    case P::kMatchStopped: backInRoom(How::kMatchStopped); return;
+    case P::kMatchWentOn: backInRoom(How::kToWait); return;
+    case P::kSeatGivenUp:
         link.LeaveAfterBattleScene();
         backInRoom(How::kReentry);
         return;
-    case 18: backInRoom(How::kAfterQuestion); return;
-    case 21: backInRoom(How::kAfterError); return;
-    case 5:
+    case P::kRollbackPeerLost: backInRoom(How::kAfterQuestion); return;
+    case P::kRollbackTimedOut: backInRoom(How::kAfterError); return;
+    case P::kRoomGone:
         link.ResetMenuPopups();
         HandleNetworkProblem(problem);
         return;
@@ -527,8 +531,7 @@ void CPlayerMatchController::StepJoining()
 void CPlayerMatchController::StepEnteringRoom()
 {
     StepPanel();
-    const int32_t room = link_->RoomState();
-    if (room >= 1 && room <= 5) {
+    if (IsRoomJoiningState(link_->CurrentRoomState())) {
         PollDialog();
     } else {
         link_->CloseDialog();
@@ -566,12 +569,13 @@ bool CPlayerMatchController::SettleRoomViewRequests()
 {
     if (!viewStarted_) return true;
     if (view_.AnyRequest()) return view_.Closed();
-    const int32_t room = link_->RoomState();
-    if (link_->NetworkProblemKind() != 0 || room == -1 || room == -2 || link_->ExtraMenuLeaveChosen()) {
+    const RoomState room = link_->CurrentRoomState();
+    if (link_->NetworkProblemKind() != NetworkProblem::kNone || room == RoomState::kClosed || room == RoomState::kFailed ||
+        link_->ExtraMenuLeaveChosen()) {
         view_.RequestLeave();
         return false;
     }
-    if (room == 21 || room == 22) {
+    if (room == RoomState::kMatchStarting || room == RoomState::kMatchStarted) {
         view_.RequestBattle();
         return false;
     }
@@ -601,22 +605,22 @@ void CPlayerMatchController::StepInRoom()
     // A room music preview being loaded holds the room's decisions until it plays.
     if (link_->PollBgmPreview()) return;
     if (state_ == kStateInRoom && !SettleRoomViewRequests()) return;
-    const int32_t problem = link_->NetworkProblemKind();
-    if (problem != 0) {
+    const NetworkProblem problem = link_->NetworkProblemKind();
+    if (problem != NetworkProblem::kNone) {
         HandleNetworkProblem(problem);
         return;
     }
-    const int32_t room = link_->RoomState();
-    if (room == -2) {
+    const RoomState room = link_->CurrentRoomState();
+    if (room == RoomState::kFailed) {
         link_->LeaveAfterBattleScene();
         HandleRoomLost(link_->RoomErrorCode());
         return;
     }
-    if (room == -1 || link_->ExtraMenuLeaveChosen()) {
+    if (room == RoomState::kClosed || link_->ExtraMenuLeaveChosen()) {
         Leave();
         return;
     }
-    if (room == 26) {
+    if (room == RoomState::kClosedForWatch) {
         link_->LeaveAfterBattleScene();
         link_->ResetTransitionScene();
         Finish(Exit::kRoomResume);
@@ -629,12 +633,12 @@ void CPlayerMatchController::StepInRoom()
     case RoomTrainingKind::kFromExtraMenu: Finish(Exit::kCharacterSelect); return;
     default: break;
     }
-    if (room == 21 || room == 22) {
-        Finish(room == 21 ? Exit::kRoomBattle : Exit::kRoomBattleAgain);
+    if (room == RoomState::kMatchStarting || room == RoomState::kMatchStarted) {
+        Finish(room == RoomState::kMatchStarting ? Exit::kRoomBattle : Exit::kRoomBattleAgain);
         return;
     }
     // A storefront lobby join leaves the room once it is no longer being entered.
-    if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) {
+    if (!IsRoomJoiningState(room) && link_->IsLobbyJoinRequestPending()) {
         link_->LeaveAfterBattleScene();
         link_->ResetMenuPopups();
         Leave();
@@ -645,10 +649,10 @@ void CPlayerMatchController::StepInRoom()
 
 // The room's questions and notices at the prompts' layer; showing the same message again each
 // frame keeps it without flicker.
-void CPlayerMatchController::StepPrompt(int32_t kind)
+void CPlayerMatchController::StepPrompt(RoomPrompt kind)
 {
     switch (kind) {
-    case 1:
+    case RoomPrompt::kLeaveQuestion:
         // The leave question: asked once, answered by the message window's choice.
         if (!dialogOpen_) {
             link_->ShowPrompt(createdRoom_ ? kPromptLeaveOwnRoom : kPromptLeaveRoom);
@@ -661,13 +665,13 @@ void CPlayerMatchController::StepPrompt(int32_t kind)
         link_->SetRoomPromptAnswer(link_->PromptChoice() == 2 ? 1 : 0);
         link_->CloseDialog();
         return;
-    case 2: AnswerNotice(45); return;
-    case 3: AnswerNotice(46); return;
-    case 5:
-    case 7: AnswerNotice(47); return;
-    case 6: AnswerNotice(178); return;
-    case 8: PollDialog(); return;
-    case 9:
+    case RoomPrompt::kMatchStopped: AnswerNotice(kNoticeMatchStopped); return;
+    case RoomPrompt::kClosedForWatch: AnswerNotice(kNoticeClosedForWatch); return;
+    case RoomPrompt::kMatchUnplayed:
+    case RoomPrompt::kBattleFailed: AnswerNotice(kNoticeMatchOver); return;
+    case RoomPrompt::kWatchedBattleOver: AnswerNotice(kNoticeWatchedBattleOver); return;
+    case RoomPrompt::kClosingWait: PollDialog(); return;
+    case RoomPrompt::kCloseNotice:
         if (!closeRequested_) closeRequested_ = link_->RequestDialogClose();
         PollDialog();
         if (dialogOpen_) return;
@@ -687,41 +691,42 @@ void CPlayerMatchController::AnswerNotice(int32_t message)
     PollDialog();
 }
 
-void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
+void CPlayerMatchController::HandleNetworkProblem(NetworkProblem problem)
 {
+    using P = NetworkProblem;
     switch (problem) {
-    case 1: FailWith(67, -1, kReturnOut); return;
-    case 2: FailWith(66, -1, kReturnOut); return;
-    case 3: FailWith(68, -1, kReturnOut); return;
-    case 5:
+    case P::kConnectionLost: FailWith(67, -1, kReturnOut); return;
+    case P::kSecondLoss: FailWith(66, -1, kReturnOut); return;
+    case P::kStorefrontError: FailWith(68, -1, kReturnOut); return;
+    case P::kRoomGone:
         link_->SetChosenRowStatus(kRowGone);
         Fail(13);
         return;
-    case 6:
+    case P::kRoomFailed:
         link_->SetChosenRowStatus(kRowGone);
         FailWith(43, -1, kKeep);
         return;
-    case 7: FailWith(44, -1, kReturnOut); return;
-    case 13: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kPromptA); return;
-    case 21: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kAfterError); return;
-    case 16: FailWith(48, -1, kKeep); return;
-    case 17: FailWith(42, -1, kKeep); return;
+    case P::kRoomRequestFailed: FailWith(44, -1, kReturnOut); return;
+    case P::kMatchStopped: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kMatchStopped); return;
+    case P::kRollbackTimedOut: link_->ReturnToRoom(CPlayerMatchLink::RoomReturn::kAfterError); return;
+    case P::kOpponentLeft: FailWith(48, -1, kKeep); return;
+    case P::kOwnerLost: FailWith(42, -1, kKeep); return;
     default: Fail(12); return;
     }
 }
 
-void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
+void CPlayerMatchController::HandleRoomLost(RoomError errorCode)
 {
     link_->ResetMenuPopups();
     switch (errorCode) {
-    case -997: FailWith(52, -1, kKeep); return;
-    case -993: FailWith(0, 0, kReturnMenu); return;
-    case -990: FailWith(42, -1, kKeep); return;
-    case -988: FailWith(21, -1, kKeep); return;
-    case -987: FailWith(49, -1, kKeep); return;
-    case -986: FailWith(60, -1, kKeep); return;
-    case -985: FailWith(61, -1, kKeep); return;
-    case -984: FailWith(43, -1, kKeep); return;
+    case RoomError::kJoinRetries: FailWith(52, -1, kKeep); return;
+    case RoomError::kSessionJoinFailed: FailWith(0, 0, kReturnMenu); return;
+    case RoomError::kOwnerLost: FailWith(42, -1, kKeep); return;
+    case RoomError::kNoticePeerLost: FailWith(21, -1, kKeep); return;
+    case RoomError::kReadyWait: FailWith(49, -1, kKeep); return;
+    case RoomError::kRefusedRecent: FailWith(60, -1, kKeep); return;
+    case RoomError::kRefusedPlatform: FailWith(61, -1, kKeep); return;
+    case RoomError::kSessionEndedByOwner: FailWith(43, -1, kKeep); return;
     default: Fail(12); return;
     }
 }

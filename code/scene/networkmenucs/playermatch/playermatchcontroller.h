@@ -8,6 +8,8 @@
 
 #include "code/scene/networkmenucs/playermatch/playermatchkinds.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
+#include "network/room/roomstate.h"
+#include "network/transport/networkproblem.h"
 
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;
@@ -46,7 +48,7 @@ public:
     void ResumeAfterRoomBattle(CPlayerMatchLink& link);
     void StartLeaving(CPlayerMatchLink& link);
     // Back with the network problem another scene met (0 none): the room returns, or a message.
-    void ResumeWithProblem(CPlayerMatchLink& link, int32_t problem);
+    void ResumeWithProblem(CPlayerMatchLink& link, NetworkProblem problem);
 
     // The online menu lends its help bar and character panel (either may be null); the controller
     // steps and draws them while it holds them and hands them back when the player match ends.
@@ -66,7 +68,7 @@ public:
     void Fail(int32_t reason);
     void Leave();
     // The room was lost (room state -2): its error code chooses the message.
-    void HandleRoomLost(int32_t errorCode);
+    void HandleRoomLost(RoomError errorCode);
 
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] Exit ExitCode() const { return exitCode_; }
@@ -106,8 +108,8 @@ private:
     // The room view starts on entering the room and resumes on the returns into it.
     void StartRoomView();
     void ResumeRoomView();
-    void HandleNetworkProblem(int32_t problem);
-    void StepPrompt(int32_t kind);
+    void HandleNetworkProblem(NetworkProblem problem);
+    void StepPrompt(RoomPrompt kind);
     // A notice of the room: shown, answered at once.
     void AnswerNotice(int32_t message);
     void StepRoomList();

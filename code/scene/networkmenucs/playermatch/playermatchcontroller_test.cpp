@@ -57,9 +57,9 @@ public:
     int32_t LobbyJoinState() override { return lobbyState; }
     int32_t LobbyJoinError() override { return lobbyError; }
     void StartRoom(int32_t flags) override { roomFlags = flags; }
-    int32_t RoomState() override { return roomState; }
-    int32_t RoomErrorCode() override { return roomError; }
-    int32_t NetworkProblemKind() override { return problem; }
+    RoomState CurrentRoomState() override { return roomState; }
+    RoomError RoomErrorCode() override { return roomError; }
+    NetworkProblem NetworkProblemKind() override { return problem; }
     void ResetTransitionScene() override {}
     void OpenHeader(PlayerMatchRootChoice choice) override { headers.push_back(choice); }
     void StartCreateMenu() override { ++createMenus; }
@@ -104,7 +104,7 @@ public:
     void DrawNowLoading() override {}
     RoomTrainingKind RoomTraining() override { return training; }
     bool SecondTrainingFlag() override { return secondTraining; }
-    int32_t RoomPromptKind() override { return promptKind; }
+    RoomPrompt RoomPromptKind() override { return promptKind; }
     void SetRoomPromptAnswer(int32_t answer) override { promptAnswer = answer; }
     void ShowPrompt(int32_t message) override { prompts.push_back(message), dialogOpen = true; }
     int32_t PromptChoice() override { return promptChoice; }
@@ -135,19 +135,23 @@ public:
     bool cancel = false, sessionBusy = false, requestBusy = false, searching = false;
     int32_t joinResult = 0, joinError = 0, searchError = 0, selected = -1, sessionsEnded = 0;
     bool joinPending = false, singleVisit = false;
-    int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
+    int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, errorStep = 0;
+    RoomState roomState = RoomState::kIdle;
     int32_t createMenus = 0, searchMenus = 0, createRequests = 0, searchRequests = 0;
     PlayerMatchMenuAnswer createResult = PlayerMatchMenuAnswer::kRunning, searchResult = PlayerMatchMenuAnswer::kRunning;
     int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, rowStatus = 0, viewResumes = 0;
     RoomTrainingKind training = RoomTrainingKind::kNone;
     bool leaveChosen = false, showsResults = false, secondTraining = false;
-    int32_t promptKind = 0, promptAnswer = -1, promptChoice = 0;
+    RoomPrompt promptKind = RoomPrompt::kNone;
+    int32_t promptAnswer = -1, promptChoice = 0;
     std::vector<int32_t> prompts;
     std::vector<PlayerMatchRoomListRestart> restarts;
     std::vector<std::string> roomCalls;
     std::vector<RoomReturn> returns;
     std::vector<bool> rebuilt;
-    int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
+    int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0;
+    RoomError roomError = RoomError::kNone;
+    NetworkProblem problem = NetworkProblem::kNone;
     CPlayerMatchRoomViewLink* viewLink = nullptr;
     bool memberListOpen = false;
     int32_t previewFrames = 0, afterBattleLeaves = 0;
@@ -236,7 +240,7 @@ protected:
         ToCreating();
         link.requestBusy = false;
         c.Update();
-        link.roomState = 19;
+        link.roomState = RoomState::kInRoom;
     }
     // Search menu answered, the step before the search done: the search runs.
     void ToSearching()
@@ -278,16 +282,16 @@ TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomSt
     c.Update();
     EXPECT_EQ(link.roomFlags, kRoomEntryCreated);
     EXPECT_TRUE(c.CreatedRoom());
-    // While the room is set up (states 1-5) the controller waits with the message open.
-    link.roomState = 3;
+    // While the room is being joined the controller waits with the message open.
+    link.roomState = RoomState::kWaitingForJoinReply;
     Frames(5);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnteringRoom);
     EXPECT_TRUE(link.dialogOpen);
-    link.roomState = 19;
+    link.roomState = RoomState::kInRoom;
     c.Update();
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     EXPECT_FALSE(link.dialogOpen);
-    link.roomState = 22;
+    link.roomState = RoomState::kMatchStarted;
     EXPECT_FALSE(c.Update());
     EXPECT_EQ(c.ExitCode(), Exit::kRoomBattleAgain);
 }
@@ -295,11 +299,11 @@ TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomSt
 TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
 {
     // The room's end and its loss also drop an after-battle scene still pending.
-    struct Case { int32_t room; int32_t state; Exit exitCode; int32_t message; int32_t sceneLeaves; };
-    const Case cases[] = {{21, CPlayerMatchController::kStateFinished, Exit::kRoomBattle, -1, 0},
-                          {26, CPlayerMatchController::kStateFinished, Exit::kRoomResume, -1, 1},
-                          {-1, CPlayerMatchController::kStateLeaving, Exit::kNone, -1, 0},
-                          {-2, CPlayerMatchController::kStateFailed, Exit::kNone, 39, 1}};
+    struct Case { RoomState room; int32_t state; Exit exitCode; int32_t message; int32_t sceneLeaves; };
+    const Case cases[] = {{RoomState::kMatchStarting, CPlayerMatchController::kStateFinished, Exit::kRoomBattle, -1, 0},
+                          {RoomState::kClosedForWatch, CPlayerMatchController::kStateFinished, Exit::kRoomResume, -1, 1},
+                          {RoomState::kClosed, CPlayerMatchController::kStateLeaving, Exit::kNone, -1, 0},
+                          {RoomState::kFailed, CPlayerMatchController::kStateFailed, Exit::kNone, 39, 1}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
         ToCreatedRoom();
@@ -315,18 +319,28 @@ TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
 
 TEST_F(PlayerMatchController, ProblemsAndTheRoomsLossInTheRoomShowTheirMessage)
 {
-    struct Case { int32_t problem; int32_t roomError; int32_t message; int32_t returnKind; };
+    struct Case { NetworkProblem problem; RoomError roomError; int32_t message; int32_t returnKind; };
     // The room was created: return kind 1 unless the row says otherwise; -1 no message.
-    const Case cases[] = {{1, 0, 67, 5}, {5, 0, 40, 1}, {6, 0, 43, 1}, {13, 0, -1, 1}, {21, 0, -1, 1}, {99, 0, 39, 5},
-                          {0, -997, 52, 1}, {0, -993, 1000, 6}, {0, -988, 21, 1}, {0, -5, 39, 5}};
+    using P = NetworkProblem;
+    using E = RoomError;
+    const Case cases[] = {{P::kConnectionLost, E::kNone, 67, 5},
+                          {P::kRoomGone, E::kNone, 40, 1},
+                          {P::kRoomFailed, E::kNone, 43, 1},
+                          {P::kMatchStopped, E::kNone, -1, 1},
+                          {P::kRollbackTimedOut, E::kNone, -1, 1},
+                          {static_cast<NetworkProblem>(99), E::kNone, 39, 5},
+                          {P::kNone, E::kJoinRetries, 52, 1},
+                          {P::kNone, E::kSessionJoinFailed, 1000, 6},
+                          {P::kNone, E::kNoticePeerLost, 21, 1},
+                          {P::kNone, static_cast<RoomError>(-5), 39, 5}};
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
         ToCreatedRoom();
         c.Update();
         ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
         link.problem = k.problem;
-        if (k.roomError != 0) {
-            link.roomState = -2;
+        if (k.roomError != RoomError::kNone) {
+            link.roomState = RoomState::kFailed;
             link.roomError = k.roomError;
         }
         c.Update();
@@ -448,7 +462,7 @@ TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithTheRoomRestartWhenTheRoomI
     link.singleVisit = true;
     ToCreatedRoom();
     c.Update();
-    link.roomState = -1;
+    link.roomState = RoomState::kClosed;
     c.Update();
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateFinished);
     EXPECT_EQ(c.ExitCode(), Exit::kRoomRestart);
@@ -607,7 +621,7 @@ TEST_F(PlayerMatchController, AfterARoomBattleTheRoomIsRebuiltAndEnteredAgain)
         }
         EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnteringRoom);
         EXPECT_EQ(link.roomFlags, kRoomEntryAfterBattle | (created ? kRoomEntryCreated : kRoomEntryJoined));
-        link.roomState = 19;
+        link.roomState = RoomState::kInRoom;
         c.Update();
         EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
         EXPECT_EQ(c.ExitCode(), Exit::kNone);
@@ -625,8 +639,8 @@ TEST_F(PlayerMatchController, ReturnsIntoTheRoomAfterAnotherScene)
     // The room was lost meanwhile: its error chooses the message.
     link = FakePlayerMatchLink();
     link.training = RoomTrainingKind::kFromExtraMenu;
-    link.roomState = -2;
-    link.roomError = -997;
+    link.roomState = RoomState::kFailed;
+    link.roomError = RoomError::kJoinRetries;
     c.StartInRoom(link);
     EXPECT_EQ(link.roomCalls, (std::vector<std::string>{"back from training", "popups"}));
     EXPECT_EQ(link.shown, std::vector<int32_t>{52});
@@ -651,7 +665,7 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
 {
     using How = CPlayerMatchLink::RoomReturn;
     struct Case {
-        int32_t problem;
+        NetworkProblem problem;
         int32_t state;
         int32_t message;  // -1 none
         int32_t returnKind;
@@ -660,16 +674,17 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
     };
     const int32_t kIn = CPlayerMatchController::kStateInRoom, kFailed = CPlayerMatchController::kStateFailed,
                   kLeaving = CPlayerMatchController::kStateLeaving;
+    using P = NetworkProblem;
     const std::vector<Case> cases{
-        {0, kIn, -1, 1, 0, {How::kAfterBattle}},    {1, kFailed, 67, 5, 0, {}},
-        {2, kFailed, 66, 5, 0, {}},                  {3, kFailed, 68, 5, 0, {}},
-        {5, kFailed, 41, 1, 9, {}},                  {6, kFailed, 43, 1, 9, {}},
-        {7, kFailed, 44, 5, 0, {}},                  {8, kLeaving, -1, 1, 0, {}},
-        {20, kLeaving, -1, 1, 0, {}},                {13, kIn, -1, 1, 0, {How::kPromptA}},
-        {14, kIn, -1, 1, 0, {How::kToWait}},         {15, kIn, -1, 1, 0, {How::kReentry}},
-        {16, kFailed, 48, 1, 0, {}},                 {17, kFailed, 42, 1, 0, {}},
-        {18, kIn, -1, 1, 0, {How::kAfterQuestion}}, {21, kIn, -1, 1, 0, {How::kAfterError}},
-        {4, kFailed, 39, 5, 0, {}},                  {99, kFailed, 39, 5, 0, {}},
+        {P::kNone, kIn, -1, 1, 0, {How::kAfterBattle}},    {P::kConnectionLost, kFailed, 67, 5, 0, {}},
+        {P::kSecondLoss, kFailed, 66, 5, 0, {}},                  {P::kStorefrontError, kFailed, 68, 5, 0, {}},
+        {P::kRoomGone, kFailed, 41, 1, 9, {}},                  {P::kRoomFailed, kFailed, 43, 1, 9, {}},
+        {P::kRoomRequestFailed, kFailed, 44, 5, 0, {}},                  {P::kOwnerLeftRoom, kLeaving, -1, 1, 0, {}},
+        {P::kLeftAfterBattle, kLeaving, -1, 1, 0, {}},                {P::kMatchStopped, kIn, -1, 1, 0, {How::kMatchStopped}},
+        {P::kMatchWentOn, kIn, -1, 1, 0, {How::kToWait}},         {P::kSeatGivenUp, kIn, -1, 1, 0, {How::kReentry}},
+        {P::kOpponentLeft, kFailed, 48, 1, 0, {}},                 {P::kOwnerLost, kFailed, 42, 1, 0, {}},
+        {P::kRollbackPeerLost, kIn, -1, 1, 0, {How::kAfterQuestion}}, {P::kRollbackTimedOut, kIn, -1, 1, 0, {How::kAfterError}},
+        {static_cast<NetworkProblem>(4), kFailed, 39, 5, 0, {}},                  {static_cast<NetworkProblem>(99), kFailed, 39, 5, 0, {}},
     };
     for (const Case& k : cases) {
         link = FakePlayerMatchLink();
@@ -686,7 +701,7 @@ TEST_F(PlayerMatchController, TheResumeTableByProblemKind)
         EXPECT_EQ(link.rowStatus, k.rowStatus) << k.problem;
         EXPECT_EQ(link.returns, k.returns) << k.problem;
         EXPECT_EQ(link.viewResumes, k.state == kIn ? 1 : 0) << k.problem;
-        EXPECT_EQ(link.afterBattleLeaves, k.problem == 15 ? 1 : 0) << k.problem;
+        EXPECT_EQ(link.afterBattleLeaves, k.problem == NetworkProblem::kSeatGivenUp ? 1 : 0) << k.problem;
     }
 }
 
@@ -729,16 +744,16 @@ TEST_F(PlayerMatchController, InTheRoomProblemsThirteenAndTwentyOneReturnThrough
     using How = CPlayerMatchLink::RoomReturn;
     ToCreating();
     link.requestBusy = false;
-    link.roomState = 19;
+    link.roomState = RoomState::kInRoom;
     Frames(2);
     ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
-    link.problem = 13;
+    link.problem = NetworkProblem::kMatchStopped;
     c.Update();
-    link.problem = 21;
+    link.problem = NetworkProblem::kRollbackTimedOut;
     c.Update();
-    EXPECT_EQ(link.returns, (std::vector<How>{How::kPromptA, How::kAfterError}));
+    EXPECT_EQ(link.returns, (std::vector<How>{How::kMatchStopped, How::kAfterError}));
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
-    link.problem = 6;
+    link.problem = NetworkProblem::kRoomFailed;
     c.Update();
     EXPECT_EQ(link.rowStatus, 9) << "the room can no longer be joined from the list";
     EXPECT_EQ(link.shown.back(), 43);
@@ -759,7 +774,7 @@ TEST_F(PlayerMatchController, TrainingWhileWaitingLeavesTheRoomByItsKind)
         c = CPlayerMatchController();
         ToCreating();
         link.requestBusy = false;
-        link.roomState = 19;
+        link.roomState = RoomState::kInRoom;
         Frames(2);
         link.training = k.kind;
         link.secondTraining = k.second;
@@ -772,25 +787,27 @@ TEST_F(PlayerMatchController, TheRoomsPromptsAreShownAndAnswered)
 {
     ToCreating();
     link.requestBusy = false;
-    link.roomState = 19;
+    link.roomState = RoomState::kInRoom;
     Frames(2);
     ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     // Notices are answered at once and shown at the prompts' layer.
-    const int32_t notices[][2] = {{2, 45}, {3, 46}, {5, 47}, {6, 178}, {7, 47}};
-    for (const auto& n : notices) {
+    using P = RoomPrompt;
+    const std::pair<RoomPrompt, int32_t> notices[] = {
+        {P::kMatchStopped, 45}, {P::kClosedForWatch, 46}, {P::kMatchUnplayed, 47}, {P::kWatchedBattleOver, 178}, {P::kBattleFailed, 47}};
+    for (const auto& [prompt, message] : notices) {
         link.prompts.clear();
         link.promptAnswer = -1;
-        link.promptKind = n[0];
+        link.promptKind = prompt;
         c.Update();
-        EXPECT_EQ(link.prompts, std::vector<int32_t>{n[1]}) << n[0];
-        EXPECT_EQ(link.promptAnswer, 1) << n[0];
+        EXPECT_EQ(link.prompts, std::vector<int32_t>{message}) << prompt;
+        EXPECT_EQ(link.promptAnswer, 1) << prompt;
         link.CloseDialog();
     }
     // The leave question: the owner's form, answered by the window's choice once it closed.
     for (const int32_t choice : {2, 1}) {
         link.prompts.clear();
         link.promptAnswer = -1;
-        link.promptKind = 1;
+        link.promptKind = RoomPrompt::kLeaveQuestion;
         link.promptChoice = choice;
         c.Update();
         c.Update();
@@ -799,11 +816,11 @@ TEST_F(PlayerMatchController, TheRoomsPromptsAreShownAndAnswered)
         link.dialogOpen = false;
         c.Update();
         EXPECT_EQ(link.promptAnswer, choice == 2 ? 1 : 0);
-        link.promptKind = 0;
+        link.promptKind = RoomPrompt::kNone;
         c.Update();
     }
-    // Prompt 9 closes the dialog and answers once it has closed.
-    link.promptKind = 9;
+    // The close prompt closes the dialog and answers once it has closed.
+    link.promptKind = RoomPrompt::kCloseNotice;
     link.promptAnswer = -1;
     link.dialogOpen = true;
     link.closeFrames = 2;
@@ -856,7 +873,7 @@ TEST_F(PlayerMatchController, TheRoomIsLeftOnlyOnceTheRoomViewHasClosedTheScreen
     link.training = RoomTrainingKind::kFromExtraMenu;
     Frames(2);
     EXPECT_EQ(c.RoomView().State(), CPlayerMatchRoomView::kClosing);
-    link.problem = 1;
+    link.problem = NetworkProblem::kConnectionLost;
     Frames(3);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom) << "the problem waits for the screen";
     EXPECT_TRUE(link.shown.size() == 1) << "only the creation message so far";
@@ -871,7 +888,7 @@ TEST_F(PlayerMatchController, LeavingACreatedRoomReturnsTheHeaderToTheCreateMenu
     link.viewLink = &view;
     ToCreatedRoom();
     Frames(60);
-    link.roomState = -1;
+    link.roomState = RoomState::kClosed;
     Frames(60);
     EXPECT_EQ(view.headers, std::vector<int32_t>{CPlayerMatchRoomView::kEnteredCreated});
     EXPECT_NE(c.State(), CPlayerMatchController::kStateInRoom);
@@ -885,7 +902,7 @@ TEST_F(PlayerMatchController, AnOpenMemberListHoldsTheRoomsDecisions)
     c.Update();
     ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     link.memberListOpen = true;
-    link.roomState = 21;
+    link.roomState = RoomState::kMatchStarting;
     Frames(3);
     EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     EXPECT_EQ(c.ExitCode(), Exit::kNone);
@@ -904,7 +921,7 @@ TEST_F(PlayerMatchController, ALoadingMusicPreviewHoldsTheRoomsDecisions)
     c.Update();
     ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
     link.previewFrames = 3;
-    link.roomState = 21;
+    link.roomState = RoomState::kMatchStarting;
     Frames(3);
     EXPECT_EQ(c.ExitCode(), Exit::kNone);
     EXPECT_FALSE(c.Update());

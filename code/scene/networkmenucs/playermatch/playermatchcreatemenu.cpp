@@ -38,7 +38,6 @@ constexpr std::array<Row, CPlayerMatchRootCreateMenuProcess::kRows> kCreateRows{
 constexpr std::array<int32_t, 11> kRuleSlots{0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12};
 constexpr int32_t kFirstRuleRow = 3;
 constexpr int32_t kCreateHelpMessage = 9;
-constexpr int32_t kCreateMenuKind = 5;
 constexpr CSaveDataNetwork::List kCreateSettings = CSaveDataNetwork::kListA;
 // The network save block's per-language texts: the room name and the comment.
 constexpr int kSavedRoomName = 1, kSavedComment = 2;
@@ -134,7 +133,7 @@ void CPlayerMatchRootCreateMenuProcess::StoreRows()
     StoreSavedText(kSavedComment, comment_);
 }
 
-void CPlayerMatchRootCreateMenuProcess::Open(PlayerMatchMenuOpen how, int32_t /*callerValue*/, bool skipFade,
+void CPlayerMatchRootCreateMenuProcess::Open(PlayerMatchMenuOpen how, bool skipFade,
                                              const std::string& displayName)
 {
     Reset();
@@ -154,7 +153,7 @@ void CPlayerMatchRootCreateMenuProcess::Open(PlayerMatchMenuOpen how, int32_t /*
     switch (how) {
     case PlayerMatchMenuOpen::kShown:
         menu_.look.panel.Open(0, true, menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
-        menu_.look.Open(kCreateMenuKind, kCreateHelpMessage, skipFade);
+        menu_.look.Open(NetworkMenuInfoSource::kPlayerMatchCreate, kCreateHelpMessage, skipFade);
         state_ = kOpening;
         return;
     case PlayerMatchMenuOpen::kConfirmedAtOnce:

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] static std::string MakeDefaultRoomName(const std::string& displayName);
 
     // Opens the menu, or finishes at once with the remembered rows (result 1).
-    void Open(PlayerMatchMenuOpen how, int32_t callerValue, bool skipFade, const std::string& displayName);
+    void Open(PlayerMatchMenuOpen how, bool skipFade, const std::string& displayName);
     void Reset();
 
     // The owner switched away: everything closes at once and the menu finishes as backed out of.

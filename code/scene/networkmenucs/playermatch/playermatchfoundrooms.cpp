@@ -12,12 +12,9 @@
 
 namespace {
 
-// The kind of the session client's room list that grades player-match rooms.
-constexpr int32_t kPlayerMatchListKind = 1;
-
 class CGameFoundRooms final : public CPlayerMatchFoundRooms {
 public:
-    void Start() override { list_.Start(kPlayerMatchListKind); }
+    void Start() override { list_.Start(CNetworkRoomList::kPlayerMatchRooms); }
     void Update() override { list_.Update(); }
     bool HasEnded() override
     {

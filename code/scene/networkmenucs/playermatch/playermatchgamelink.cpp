@@ -142,11 +142,11 @@ public:
         std::lock_guard lock(room.Mutex());
         room.Open((flags & kRoomEntryCreated) != 0 ? CNetworkRoom::kOpenOwner : 0);
     }
-    int32_t RoomState() override { return GetNetworkRoom().State(); }
-    int32_t RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
-    int32_t NetworkProblemKind() override { return GetNetworkProblemKind(); }
+    RoomState CurrentRoomState() override { return GetNetworkRoom().State(); }
+    RoomError RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
+    NetworkProblem NetworkProblemKind() override { return static_cast<NetworkProblem>(GetNetworkProblemKind()); }
 
-    int32_t RoomPromptKind() override { return GetNetworkRoom().AfterMatchSubstate(); }
+    RoomPrompt RoomPromptKind() override { return GetNetworkRoom().AfterMatchPrompt(); }
     void SetRoomPromptAnswer(int32_t answer) override { GetNetworkRoom().SetAfterMatchAnswer(answer); }
     void ShowPrompt(int32_t message) override { ShowNetworkDialog(message, kPromptLayer, 0); }
     // The side-panel form has no choice: it answers 0.
@@ -235,11 +235,21 @@ public:
         CNetworkRoom& room = GetNetworkRoom();
         switch (how) {
         case RoomReturn::kAfterBattle: room.ReturnToRoom(true); return;
-        case RoomReturn::kPromptA: room.StartAfterMatchWait(7, 2); return;
-        case RoomReturn::kPromptB: room.StartAfterMatchWait(7, 3); return;
-        case RoomReturn::kPromptC: room.StartAfterMatchWait(7, 4); return;
-        case RoomReturn::kToWait: room.StartAfterMatchWait(9, 5); return;
-        case RoomReturn::kAfterError: room.StartAfterMatchWait(13, 7); return;
+        case RoomReturn::kMatchStopped:
+            room.StartAfterMatchWait(RoomState::kAfterMatchQuestion, RoomPrompt::kMatchStopped);
+            return;
+        case RoomReturn::kClosedForWatch:
+            room.StartAfterMatchWait(RoomState::kAfterMatchQuestion, RoomPrompt::kClosedForWatch);
+            return;
+        case RoomReturn::kWithoutNotice:
+            room.StartAfterMatchWait(RoomState::kAfterMatchQuestion, RoomPrompt::kNoNotice);
+            return;
+        case RoomReturn::kToWait:
+            room.StartAfterMatchWait(RoomState::kAfterMatchUnplayed, RoomPrompt::kMatchUnplayed);
+            return;
+        case RoomReturn::kAfterError:
+            room.StartAfterMatchWait(RoomState::kAfterFailedMatch, RoomPrompt::kBattleFailed);
+            return;
         case RoomReturn::kReentry:
             SetRoomExtraMenuLayers();
             room.RequestRoomReentry();

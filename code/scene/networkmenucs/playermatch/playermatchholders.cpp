@@ -6,7 +6,7 @@ void CPlayerMatchCreateHolder::Start(const std::string& displayName)
     exitRequest_ = closeRunner_ = 0;
     answer_ = MenuAnswer::kNone;
     runnerState_ = RunnerState::kMenuRunning;
-    menu.Open(PlayerMatchMenuOpen::kShown, 0, false, displayName);
+    menu.Open(PlayerMatchMenuOpen::kShown, false, displayName);
     menu.Show();
     state = State::kRunning;
 }
@@ -60,7 +60,7 @@ void CPlayerMatchSearchHolder::Start()
     exitRequest_ = runnerExit_ = 0;
     runnerResult_ = runnerAnswer_ = MenuAnswer::kNone;
     menu.Reset();
-    menu.Open(PlayerMatchMenuOpen::kShown, 0, false);
+    menu.Open(PlayerMatchMenuOpen::kShown, false);
     menu.Show();
     runnerState_ = RunnerState::kMenuRunning;
     state = State::kRunning;

@@ -9,6 +9,8 @@
 
 #include "code/scene/networkmenucs/playermatch/playermatchkinds.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
+#include "network/room/roomstate.h"
+#include "network/transport/networkproblem.h"
 #include "network/room/roomtrainingkind.h"
 
 class CPlayerMatchRoomViewLink;
@@ -80,20 +82,19 @@ class CPlayerMatchRoomLink {
 public:
     virtual ~CPlayerMatchRoomLink() = default;
 
-    // The room: entered with its entry flags (kRoomEntryCreated and the others), its state (1-5
-    // being set up, 21 and 22 a battle starts, 26 finished, -1 left, -2 lost).
+    // The room: entered with its entry flags (kRoomEntryCreated and the others), and what it is
+    // doing (joining, a battle starting, closed for a watch, left, failed).
     virtual void StartRoom(int32_t flags) = 0;
-    virtual int32_t RoomState() = 0;
-    // The room's error code once it is lost (room state -2).
-    virtual int32_t RoomErrorCode() = 0;
-    // The network problem of the joined room (0 none; 1-3 the services, 5-7, 13, 16, 17, 21 the
-    // session and the room).
-    virtual int32_t NetworkProblemKind() = 0;
+    virtual RoomState CurrentRoomState() = 0;
+    // The room's error code once it failed (RoomState::kFailed).
+    virtual RoomError RoomErrorCode() = 0;
+    // The network problem of the joined room: the services', the session's or the room's.
+    virtual NetworkProblem NetworkProblemKind() = 0;
 
-    // The room's question or notice for the local member (0 none; 1 the leave question, 2-9 the
-    // notices and waits of a return), the answer the room waits for (1 yes), a dialog at the
-    // prompts' layer and the message window's choice once it closed (2 the first).
-    virtual int32_t RoomPromptKind() = 0;
+    // The room's question or notice for the local member (the leave question, or the notices and
+    // waits of a return), the answer the room waits for (1 yes), a dialog at the prompts' layer
+    // and the message window's choice once it closed (2 the first).
+    virtual RoomPrompt RoomPromptKind() = 0;
     virtual void SetRoomPromptAnswer(int32_t answer) = 0;
     virtual void ShowPrompt(int32_t message) = 0;
     virtual int32_t PromptChoice() = 0;
@@ -114,10 +115,10 @@ public:
     // How the room takes the local member back after another scene.
     enum class RoomReturn : int32_t {
         kAfterBattle,    // the battle's result is counted, the room waits again
-        kPromptA,        // the members' prompts after a return, in three kinds
-        kPromptB,
-        kPromptC,
-        kToWait,         // the members' wait
+        kMatchStopped,   // the notice that the owner stopped the match
+        kClosedForWatch, // the notice that the owner closed the room for a watch
+        kWithoutNotice,  // straight back, with nothing to show
+        kToWait,         // the members' wait: the match ended before the battle
         kAfterError,     // the prompt after a failed battle
         kReentry,        // the member asks the owner to be admitted again
         kAfterQuestion,  // the after-match question of a watched battle

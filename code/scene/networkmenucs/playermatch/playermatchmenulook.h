@@ -38,7 +38,7 @@ public:
     }
     // The visual opens with the menu's key guide and the rows fade in (at once with `skipFade`);
     // the owner has opened the panel.
-    void Open(int32_t menuKind, int32_t guideMessage, bool skipFade)
+    void Open(NetworkMenuInfoSource menuKind, int32_t guideMessage, bool skipFade)
     {
         visual.Open(menuKind, 0, kListLayer, 1.0f, guideMessage, true);
         if (skipFade) fadePart.Reopen();

@@ -85,7 +85,7 @@ TEST_F(PlayerMatchMenus, TheDefaultRoomNameIsTheDisplayNameCutAndMasked)
 TEST_F(PlayerMatchMenus, ModesOneAndTwoFinishInsideOpenWithTheRememberedRows)
 {
     CPlayerMatchRootCreateMenuProcess create;
-    create.Open(PlayerMatchMenuOpen::kConfirmedAtOnce, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kConfirmedAtOnce, false, "Host");
     EXPECT_TRUE(create.IsFinished());
     EXPECT_EQ(create.GetResult(), 1);
     EXPECT_EQ(create.Rows()[3], 7) << "first use: the defaults";
@@ -95,7 +95,7 @@ TEST_F(PlayerMatchMenus, ModesOneAndTwoFinishInsideOpenWithTheRememberedRows)
     GetSaveDataNetwork().SetListValue(CSaveDataNetwork::kListB, 4, 3);
     GetSaveDataNetwork().MarkListStored(CSaveDataNetwork::kListB, 4);
     CPlayerMatchRootSearchMenuProcess search;
-    search.Open(PlayerMatchMenuOpen::kConfirmedAtOnce, 0, false);
+    search.Open(PlayerMatchMenuOpen::kConfirmedAtOnce, false);
     EXPECT_TRUE(search.IsFinished());
     EXPECT_EQ(search.GetResult(), 1);
     const CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
@@ -106,7 +106,7 @@ TEST_F(PlayerMatchMenus, ModesOneAndTwoFinishInsideOpenWithTheRememberedRows)
 TEST_F(PlayerMatchMenus, TheCreateMenuRemembersItsRowsAndTextsAcrossOpens)
 {
     CPlayerMatchRootCreateMenuProcess create;
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     EXPECT_STREQ(create.RoomName(), "Host");
     ToInput(create);
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
@@ -123,7 +123,7 @@ TEST_F(PlayerMatchMenus, TheCreateMenuRemembersItsRowsAndTextsAcrossOpens)
     GetSaveDataNetwork().SetCurrentText(1, "ROOM A", 7);
     // A saved slot outside its row's options keeps the row's default.
     GetSaveDataNetwork().SetListValue(CSaveDataNetwork::kListA, 2, 99);
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     EXPECT_EQ(create.Rows()[3], 6);
     EXPECT_EQ(create.Rows()[4], 0);
     EXPECT_STREQ(create.RoomName(), "ROOM A") << "a typed name is offered once entered";
@@ -132,7 +132,7 @@ TEST_F(PlayerMatchMenus, TheCreateMenuRemembersItsRowsAndTextsAcrossOpens)
 TEST_F(PlayerMatchMenus, RowNineLosesItsLastOptionWhileTheRoomSizeIsNotZero)
 {
     CPlayerMatchRootCreateMenuProcess create;
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     create.List().Item(3)->optionIndex = 0;
     create.Update();
     create.List().Item(9)->optionIndex = 10;
@@ -146,14 +146,14 @@ TEST_F(PlayerMatchMenus, RowNineLosesItsLastOptionWhileTheRoomSizeIsNotZero)
 TEST_F(PlayerMatchMenus, ACancelledCreateMenuAnswersBackAndAnAbortedOneWithoutAnAnswer)
 {
     CPlayerMatchRootCreateMenuProcess create;
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     ToInput(create);
     Press(create, host::kPadB);
     ToFinish(create);
     EXPECT_TRUE(create.IsFinished());
     EXPECT_EQ(create.GetResult(), 2);
 
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     ToInput(create);
     create.abortFlag = 1;
     ToFinish(create);
@@ -164,7 +164,7 @@ TEST_F(PlayerMatchMenus, AConfirmedEmptyRoomNameClearsTheNameEnteredFlag)
 {
     GetSaveDataNetwork().SetRoomNameEntered(true);
     CPlayerMatchRootCreateMenuProcess create;
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     ToInput(create);
     Press(create, host::kPadDown);
     Press(create, host::kPadA);
@@ -184,7 +184,7 @@ TEST_F(PlayerMatchMenus, TheCreateMenuDrawsItsRowsWithTheRoomNameUntilItHasClose
     CPlayerMatchRootCreateMenuProcess create;
     create.DrawMenu();
     EXPECT_TRUE(CollectDrawPrims(nullptr).empty()) << "nothing before it opens";
-    create.Open(PlayerMatchMenuOpen::kShown, 0, false, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, false, "Host");
     ToInput(create);
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
     EXPECT_EQ(create.Look().Fade(), 255) << "faded in";
@@ -207,7 +207,7 @@ TEST_F(PlayerMatchMenus, OpeningWaitsForTheListPanelAndFadeAndClosingForAllThree
     // Until the menu resources are loaded the rows' fade stands still, and the menu waits for it.
     ReleaseConfigWindowAnimes();
     CPlayerMatchRootSearchMenuProcess search;
-    search.Open(PlayerMatchMenuOpen::kShown, 0, false);
+    search.Open(PlayerMatchMenuOpen::kShown, false);
     for (int i = 0; i < 30; ++i) search.Update();
     EXPECT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kOpening);
     EXPECT_EQ(search.Look().fadePart.state, CNetworkMenuFadePart::kFadingIn);
@@ -222,7 +222,7 @@ TEST_F(PlayerMatchMenus, OpeningWaitsForTheListPanelAndFadeAndClosingForAllThree
 
     // An aborted creation menu hides its help panel at once; it finishes once all three closed.
     CPlayerMatchRootCreateMenuProcess create;
-    create.Open(PlayerMatchMenuOpen::kShown, 0, true, "Host");
+    create.Open(PlayerMatchMenuOpen::kShown, true, "Host");
     ToInput(create);
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
     create.abortFlag = 1;
@@ -237,7 +237,7 @@ TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)
 {
     GetSaveDataNetwork().SetCurrentText(3, "ROOM", 5);
     CPlayerMatchRootSearchMenuProcess search;
-    search.Open(PlayerMatchMenuOpen::kShown, 0, false);
+    search.Open(PlayerMatchMenuOpen::kShown, false);
     EXPECT_EQ(search.Keyword(), "ROOM");
     ToInput(search);
     Press(search, host::kPadDown);

@@ -101,7 +101,7 @@ void CPlayerMatchMode::ResumeWithProblem(int32_t problem, CNetworkMenuHelpBar* b
                                          CNetworkMyCharacterPanel* characterPanel, CPlayerMatchLink* link)
 {
     BeginStart(bar, characterPanel, link);
-    controller_.ResumeWithProblem(*link_, problem);
+    controller_.ResumeWithProblem(*link_, static_cast<NetworkProblem>(problem));
 }
 
 void CPlayerMatchMode::HandBack(Step step)

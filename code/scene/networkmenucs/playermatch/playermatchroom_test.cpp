@@ -14,7 +14,7 @@
 namespace {
 
 // A room of `count` seated members (member i on seat i), the local member 0, all lines measured.
-RoomMemberSnapshot SeatedRoom(int32_t count, int32_t limit = 9, int32_t state = 19)
+RoomMemberSnapshot SeatedRoom(int32_t count, int32_t limit = 9, RoomState state = RoomState::kInRoom)
 {
     RoomMemberSnapshot room;
     room.roomState = state;
@@ -109,7 +109,7 @@ TEST(RoomFighterInfo, AnEmptySeatIsAbsentWithoutBlinkAndTheOpponentLineOnlyInThe
     EXPECT_EQ(probes.resets, 1) << "the same opponent keeps the probe ring";
     EXPECT_EQ(probes.probed.size(), 2u);
 
-    room.roomState = 6;
+    room.roomState = RoomState::kAfterMatchIdle;
     BuildFighterConnectionInfo(room, tracker, probes, record);
     EXPECT_EQ(record.opponent.valid, 0);
     EXPECT_EQ(record.opponent.roundTrips[0], -1);
@@ -335,11 +335,15 @@ TEST(RoomView, FightersStandAgainInTheRoomsWaitingStates)
     CPlayerMatchRoomFloor& floor = link.screen.Layout().Floor();
     ASSERT_TRUE(floor.Fighter(0).active);
     struct Case {
-        int32_t request, slotByte, roomState, after;
+        int32_t request, slotByte;
+        RoomState roomState;
+        int32_t after;
     };
+    constexpr RoomState kIn = RoomState::kInRoom, kConnecting = RoomState::kMatchConnection,
+                        kAfterMatch = RoomState::kAfterMatchIdle;
     const Case cases[] = {
-        {4, 1, 19, 1}, {4, 1, 20, 1}, {4, 2, 19, 4}, {4, 1, 6, 4},
-        {2, 1, 19, 1}, {3, 1, 19, 1}, {2, 1, 20, 2}, {3, 2, 19, 3},
+        {4, 1, kIn, 1}, {4, 1, kConnecting, 1}, {4, 2, kIn, 4}, {4, 1, kAfterMatch, 4},
+        {2, 1, kIn, 1}, {3, 1, kIn, 1}, {2, 1, kConnecting, 2}, {3, 2, kIn, 3},
     };
     for (const Case& c : cases) {
         link.room = SeatedRoom(2, 9, c.roomState);

@@ -152,7 +152,7 @@ public:
     {
         // The after-match question and the windows over the room take the pad while they are open.
         CNetworkRoom& room = GetNetworkRoom();
-        const bool roomBlocks = room.AfterMatchSubstate() != 0 || room.KeepsItsPlayers() ||
+        const bool roomBlocks = room.AfterMatchPrompt() != RoomPrompt::kNone || room.KeepsItsPlayers() ||
                                 room.Flags().inTraining != 0;
         return roomBlocks || IsRoomOverlayOpen();
     }
@@ -226,8 +226,8 @@ public:
         CNetworkRoom& room = GetNetworkRoom();
         snapshot_ = ReadSnapshot(room);
         CPlayerMatchSessionRecord& record = GetPlayerMatchSessionRecord();
-        const int32_t state = snapshot_.roomState;
-        if (state < 6 || state > 27 || (state >= 21 && state <= 25)) return;
+        // The tables are built while the room stands between its battles.
+        if (!IsRoomLobbyState(snapshot_.roomState)) return;
         CGameRoomProbes probes(room);
         BuildFighterConnectionInfo(snapshot_, tracker_, probes, record);
         BuildRoomMemberConnectionTable(snapshot_, record);

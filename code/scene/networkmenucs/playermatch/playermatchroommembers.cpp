@@ -7,9 +7,6 @@
 namespace {
 
 constexpr int32_t kLocalGrade = 6;
-// The room states in which the fighters are still being settled: no ready state yet.
-constexpr int32_t kSettlingFirst = 6, kSettlingLast = 18;
-constexpr int32_t kRoomStateInRoom = 19;
 
 // The seat's member when it names a valid row, else none.
 uint16_t SnapshotSeatMember(const RoomMemberSnapshot& room, int32_t seat)
@@ -137,7 +134,8 @@ void StepFighterBlink(RoomBlinkEntry& blink, int32_t mode)
 void BuildFighterConnectionInfo(const RoomMemberSnapshot& room, RoomOpponentTracker& tracker, RoomProbeLink& probes,
                                 CPlayerMatchSessionRecord& record)
 {
-    const bool settling = room.roomState >= kSettlingFirst && room.roomState <= kSettlingLast;
+    // While the fighters are still being settled they show no ready state yet.
+    const bool settling = IsRoomAfterMatchState(room.roomState);
     for (int32_t seat = 0; seat < 2; ++seat) {
         RoomFighterEntry& f = record.fighters[size_t(seat)];
         RoomBlinkEntry& blink = record.blinks[size_t(seat)];
@@ -169,7 +167,7 @@ void BuildFighterConnectionInfo(const RoomMemberSnapshot& room, RoomOpponentTrac
     const bool localFirst = first != kEmptySeat && first == room.localIndex;
     const bool localSecond = second != kEmptySeat && second == room.localIndex;
     const uint16_t opponent = localFirst ? second : localSecond ? first : kEmptySeat;
-    if (room.roomState != kRoomStateInRoom || opponent == kEmptySeat || !room.members[opponent].sessionCurrent) {
+    if (room.roomState != RoomState::kInRoom || opponent == kEmptySeat || !room.members[opponent].sessionCurrent) {
         tracker.serial = 0;
         return;
     }

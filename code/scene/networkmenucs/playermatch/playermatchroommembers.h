@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "network/room/roomstate.h"
+
 inline constexpr int32_t kRoomMemberRows = 9;
 inline constexpr uint16_t kEmptySeat = 0xFFFF;
 
@@ -44,7 +46,7 @@ struct RoomMemberSnapshot {
         uint8_t state = 0;
     };
 
-    int32_t roomState = 0;
+    RoomState roomState = RoomState::kIdle;
     uint16_t localIndex = kEmptySeat;
     uint16_t ownerIndex = kEmptySeat;
     int32_t memberLimit = 0;

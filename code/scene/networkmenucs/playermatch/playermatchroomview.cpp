@@ -11,12 +11,6 @@ constexpr int32_t kSoundNotReady = 143;
 constexpr int32_t kFadeFrames = 7;
 constexpr int32_t kResultWin = 1, kResultLose = 2;
 
-// The states in which the room stands: entered, not leaving for its battle.
-bool InRoomRange(int32_t roomState)
-{
-    return roomState >= 6 && roomState <= 27 && !(roomState >= 21 && roomState <= 25);
-}
-
 // The seat of a member in the seat order, -1 none.
 int32_t SeatOf(const RoomMemberSnapshot& room, int32_t member)
 {
@@ -166,7 +160,7 @@ void CPlayerMatchRoomView::Update()
     case kWaiting:
         if (leave_) {
             BeginLeave();
-        } else if (InRoomRange(link_->Room().roomState)) {
+        } else if (IsRoomLobbyState(link_->Room().roomState)) {
             if (!link_->RunsRoomScreen()) link_->RequestRoomScreen(false);
             state_ = kRunning;
         }
@@ -208,7 +202,7 @@ void CPlayerMatchRoomView::RunFrame(bool waitSettle)
     link_->UpdateTransitionScene();
     if (waitSettle && !link_->RoomScreen().Settled()) return;
     PlayFighterSounds();
-    fader_.Update(*link_, InRoomRange(link_->Room().roomState));
+    fader_.Update(*link_, IsRoomLobbyState(link_->Room().roomState));
     StepVersus();
 }
 
@@ -224,7 +218,7 @@ void CPlayerMatchRoomView::UpdateSlots()
         }
         UpdateSlot(row);
     }
-    if (room.roomState == 19 || room.roomState == 20) {
+    if (room.roomState == RoomState::kInRoom || room.roomState == RoomState::kMatchConnection) {
         for (int32_t seat = 0; seat < 2; ++seat) {
             if (!SeatHoldsMember(room, seat)) continue;
             const bool ready = room.ready[size_t(seat)];
@@ -238,7 +232,7 @@ void CPlayerMatchRoomView::UpdateSlots()
     }
     for (int32_t seat = 0; seat < 2; ++seat)
         if (!SeatHoldsMember(room, seat) && floor.Fighter(seat).active) floor.ResetFighterPlace(seat);
-    if (room.roomState == 19) EndFighterMotions();
+    if (room.roomState == RoomState::kInRoom) EndFighterMotions();
     UpdateFighterCards();
 }
 

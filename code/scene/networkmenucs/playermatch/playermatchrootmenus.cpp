@@ -10,7 +10,6 @@
 namespace {
 
 // The root menus' help texts and key guide.
-constexpr int32_t kRootMenuKind = 3;
 constexpr int32_t kRootHelpMessage = 7;
 constexpr int32_t kOpenHelpMessage = 0;
 constexpr int32_t kHelpBarLayer = 110;
@@ -92,7 +91,7 @@ void CPlayerMatchRootMenuProcess::Start(CNetworkMenuHelpBar* bar, CNetworkMyChar
             break;
         }
     }
-    rootVisual_.Open(kRootMenuKind, 0, kRootListLayer, 1.0f, kRootHelpMessage, false);
+    rootVisual_.Open(NetworkMenuInfoSource::kPlayerMatchRoot, 0, kRootListLayer, 1.0f, kRootHelpMessage, false);
     tabCount_ = choices;
     root_ = &list;
     OpenVisuals();
@@ -100,15 +99,15 @@ void CPlayerMatchRootMenuProcess::Start(CNetworkMenuHelpBar* bar, CNetworkMyChar
 
 void CPlayerMatchRootMenuProcess::OpenTabMenu(int32_t tab, bool skipFade)
 {
-    if (tab == kTabSearch) search_.Open(PlayerMatchMenuOpen::kShown, 0, skipFade);
-    if (tab == kTabCreate) create_.Open(PlayerMatchMenuOpen::kShown, 0, skipFade, GetOwnPersonaName());
+    if (tab == kTabSearch) search_.Open(PlayerMatchMenuOpen::kShown, skipFade);
+    if (tab == kTabCreate) create_.Open(PlayerMatchMenuOpen::kShown, skipFade, GetOwnPersonaName());
 }
 
 void CPlayerMatchRootMenuProcess::OpenVisuals()
 {
     tab_ = root_->CursorItem();
     tabCursor_.SetCursor(tab_);
-    tabHeader_.Open(kRootMenuKind, helpBar_, tab_, tabCount_, tabTexts_);
+    tabHeader_.Open(NetworkMenuInfoSource::kPlayerMatchRoot, helpBar_, tab_, tabCount_, tabTexts_);
     OpenTabMenu(tab_, false);
     description_.Open(root_->CursorItem());
     state_ = kOpening;
@@ -221,7 +220,7 @@ void CPlayerMatchRootMenuProcess::StepSubMenu()
         // with every tab selectable once they have.
         OpenTabMenu(tab_, true);
         if (panel_ != nullptr) panel_->Reopen();
-        tabHeader_.Reopen(kRootMenuKind, helpBar_);
+        tabHeader_.Reopen(NetworkMenuInfoSource::kPlayerMatchRoot, helpBar_);
         tabHeader_.UndimAll();
         state_ = kReopening;
         return;
@@ -255,8 +254,8 @@ void CPlayerMatchRootMenuProcess::SwitchTab(int32_t from, int32_t to)
 {
     if (from == to) return;
     // The new tab's menu opens without its fade when it takes over from the other menu.
-    if (to == kTabSearch) search_.Open(PlayerMatchMenuOpen::kShown, 0, from == kTabCreate);
-    if (to == kTabCreate) create_.Open(PlayerMatchMenuOpen::kShown, 0, from == kTabSearch, GetOwnPersonaName());
+    if (to == kTabSearch) search_.Open(PlayerMatchMenuOpen::kShown, from == kTabCreate);
+    if (to == kTabCreate) create_.Open(PlayerMatchMenuOpen::kShown, from == kTabSearch, GetOwnPersonaName());
     if (to == kTabSearch || to == kTabCreate) {
         if (from == kTabCreate) create_.AbortNow();
         if (from == kTabSearch) search_.AbortNow();

@@ -28,7 +28,6 @@ constexpr std::array<Row, CPlayerMatchRootSearchMenuProcess::kRows> kSearchRows{
     {Row::kOptions, 9, 4, 0, 15, 4, {0, 12, 13, 14}},
 }};
 constexpr int32_t kSearchHelpMessage = 8;
-constexpr int32_t kSearchMenuKind = 4;
 constexpr CSaveDataNetwork::List kSearchSettings = CSaveDataNetwork::kListB;
 constexpr int kSavedKeyword = 3;
 
@@ -107,7 +106,7 @@ void CPlayerMatchRootSearchMenuProcess::StoreRows()
     save.SetCurrentText(kSavedKeyword, saved, sizeof saved);
 }
 
-void CPlayerMatchRootSearchMenuProcess::Open(PlayerMatchMenuOpen how, int32_t /*callerValue*/, bool skipFade)
+void CPlayerMatchRootSearchMenuProcess::Open(PlayerMatchMenuOpen how, bool skipFade)
 {
     Reset();
     BuildRows();
@@ -118,7 +117,7 @@ void CPlayerMatchRootSearchMenuProcess::Open(PlayerMatchMenuOpen how, int32_t /*
     case PlayerMatchMenuOpen::kShown:
         // The panel turns the title header to the room search.
         menu_.look.panel.Open(menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
-        menu_.look.Open(kSearchMenuKind, kSearchHelpMessage, skipFade);
+        menu_.look.Open(NetworkMenuInfoSource::kPlayerMatchSearch, kSearchHelpMessage, skipFade);
         state_ = kOpening;
         return;
     case PlayerMatchMenuOpen::kConfirmedAtOnce:

@@ -25,7 +25,7 @@ public:
     static constexpr size_t kKeywordCharacters = 32;
 
     // Opens the menu, or searches at once with the remembered conditions.
-    void Open(PlayerMatchMenuOpen how, int32_t callerValue, bool skipFade);
+    void Open(PlayerMatchMenuOpen how, bool skipFade);
     void Reset();
 
     // The owner switched away: everything closes at once and the menu finishes as left on request.

@@ -76,7 +76,7 @@ void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, in
     CPaniData* cursors = CursorAnimationData();
     if (cursors != nullptr) rowList.Load(cursors);
     rowList.Open(cursors, kRowsX, kRowsY, subShown ? subEntry : -1);
-    helpWindow.Open(0, row, 0);
+    helpWindow.Open(NetworkMenuInfoSource::kRootMenu, row, 0);
     // The player's own card beside the menu, unless it is still shown from before.
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
     if (popups.IsClosed()) GetNetworkCardPreview().Open(row);

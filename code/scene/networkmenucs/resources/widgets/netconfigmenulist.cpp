@@ -77,7 +77,7 @@ void CNetworkConfigMenuCursor::Draw(bool active, int32_t atX, int32_t atY, int32
 
 void CNetworkConfigMenuList::Reset()
 {
-    kind = 0;
+    kind = NetworkMenuInfoSource::kRootMenu;
     dimmed = 1;
     spare0 = x = y = spare1 = layer = 0;
     wide = 0;
@@ -93,7 +93,7 @@ void CNetworkConfigMenuList::Clear()
     wide = 0;
 }
 
-void CNetworkConfigMenuList::Open(int32_t menuKind, int32_t spare, int32_t drawLayer, float drawScale, int32_t message,
+void CNetworkConfigMenuList::Open(NetworkMenuInfoSource menuKind, int32_t spare, int32_t drawLayer, float drawScale, int32_t message,
                                   bool wideList)
 {
     Clear();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/networkmenucs/resources/widgets/netinfosource.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
@@ -52,7 +53,7 @@ public:
     static constexpr int32_t kRowCursors = 11;
     enum class Look : int32_t { kIdle, kOpening, kShown, kClosing, kClosed };
     Look state = Look::kIdle;
-    int32_t kind = 0;
+    NetworkMenuInfoSource kind = NetworkMenuInfoSource::kRootMenu;
     int32_t dimmed = 1;
     int32_t spare0 = 0;
     int32_t x = 0;
@@ -73,7 +74,7 @@ public:
 
     void Reset();
     void Clear();
-    void Open(int32_t menuKind, int32_t spare, int32_t drawLayer, float drawScale, int32_t message, bool wideList);
+    void Open(NetworkMenuInfoSource menuKind, int32_t spare, int32_t drawLayer, float drawScale, int32_t message, bool wideList);
     void Update();
     void Close();
     // Opening, shown or closing: the rows are on screen.

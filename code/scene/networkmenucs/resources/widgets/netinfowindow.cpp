@@ -30,22 +30,23 @@ const char* RecordCell(MenuInfoFileId file, int32_t record, int32_t column)
 
 const char* CNetworkMenuInfoText::GetCell(int32_t item, int32_t column) const
 {
+    using S = NetworkMenuInfoSource;
     switch (source) {
-    case 0:
+    case S::kRootMenu:
         if (item < 0 || item >= kRootMenuItems) return nullptr;
         return Texts().Table(NetworkTextTableId::RootMenuInfo).Cell(kRootMenuEntries[item]);
-    case 1: return RecordCell(MenuInfoFileId::RankMatchSettingMenuInfo, item, column);
-    case 2:
+    case S::kRankMatchSettings: return RecordCell(MenuInfoFileId::RankMatchSettingMenuInfo, item, column);
+    case S::kRankMatchSearchModes:
         if (item < 0 || item >= kShortListItems) return nullptr;
         return RecordCell(MenuInfoFileId::RankMatchSearchModeInfo, 0, item);
-    case 3:
+    case S::kPlayerMatchRoot:
         if (item < 0 || item >= kShortListItems) return nullptr;
         return RecordCell(MenuInfoFileId::PlayerMatchRootMenuInfo, 0, item);
-    case 4: return RecordCell(MenuInfoFileId::PlayerMatchSearchMenuInfo, item, column);
+    case S::kPlayerMatchSearch: return RecordCell(MenuInfoFileId::PlayerMatchSearchMenuInfo, item, column);
     // Record 4 of the create menu (its row 4) is never shown: items from 4 on read the next one.
-    case 5: return RecordCell(MenuInfoFileId::PlayerMatchCreateMenuInfo, item < 4 ? item : item + 1, column);
-    default: return nullptr;
+    case S::kPlayerMatchCreate: return RecordCell(MenuInfoFileId::PlayerMatchCreateMenuInfo, item < 4 ? item : item + 1, column);
     }
+    return nullptr;
 }
 
 bool CNetworkMenuInfoText::IsComment(const char* cell)
@@ -61,7 +62,7 @@ bool CNetworkMenuInfoText::HasOwnText(int32_t item) const
 
 const char* CNetworkMenuInfoText::GetInfoText(int32_t item, int32_t option) const
 {
-    if (source < 0 || source > 5) return nullptr;
+    if (source < NetworkMenuInfoSource::kRootMenu || source > NetworkMenuInfoSource::kPlayerMatchCreate) return nullptr;
     const char* cell = HasOwnText(item) ? GetCell(item, 0) : GetCell(item, option + 1);
     if (IsComment(cell)) return nullptr;
     return cell != nullptr ? cell : "";
@@ -69,7 +70,7 @@ const char* CNetworkMenuInfoText::GetInfoText(int32_t item, int32_t option) cons
 
 void CNetworkMenuInfoWindow::Reset()
 {
-    menuKind = 0;
+    menuKind = NetworkMenuInfoSource::kRootMenu;
     layoutX = layoutY = layoutWidth = 0;
     itemRow = 0;
     option = 0;
@@ -95,10 +96,10 @@ void CNetworkMenuInfoWindow::ReleaseWindow()
     windowLoaded = false;
 }
 
-void CNetworkMenuInfoWindow::Open(int32_t kind, int32_t row, int32_t optionIndex)
+void CNetworkMenuInfoWindow::Open(NetworkMenuInfoSource kind, int32_t row, int32_t optionIndex)
 {
     ReleaseWindow();
-    source.SetSource(0);
+    source.SetSource(NetworkMenuInfoSource::kRootMenu);
     Reset();
     LoadWindow();
     menuKind = kind;
@@ -119,7 +120,7 @@ void CNetworkMenuInfoWindow::SetItem(int32_t row, int32_t optionIndex)
 void CNetworkMenuInfoWindow::Close()
 {
     ReleaseWindow();
-    source.SetSource(0);
+    source.SetSource(NetworkMenuInfoSource::kRootMenu);
     Reset();
 }
 

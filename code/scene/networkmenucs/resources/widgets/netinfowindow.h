@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/networkmenucs/resources/widgets/netinfosource.h"
 
-// Where a window reads its texts: 0 root menu, 1 rank-match settings, 2 rank-match search modes,
-// 3 player-match root menu, 4 player-match search menu, 5 player-match create menu.
+// A window's texts, read from the menu-info table of its source.
 class CNetworkMenuInfoText {
 public:
-    int32_t source = 0;
+    NetworkMenuInfoSource source = NetworkMenuInfoSource::kRootMenu;
 
-    void SetSource(int32_t kind) { source = kind; }
+    void SetSource(NetworkMenuInfoSource kind) { source = kind; }
     // The cell of an item's row; null when the item is outside the source's list or the cell absent.
     [[nodiscard]] const char* GetCell(int32_t item, int32_t column) const;
     // The item's own text (its first cell) or, when that is missing, empty or a comment, the
@@ -24,7 +24,7 @@ public:
 
 class CNetworkMenuInfoWindow {
 public:
-    int32_t menuKind = 0;
+    NetworkMenuInfoSource menuKind = NetworkMenuInfoSource::kRootMenu;
     int32_t layoutX = 0, layoutY = 0, layoutWidth = 0;
     int32_t option = 0;
     int32_t itemRow = 0;
@@ -39,7 +39,7 @@ public:
     CNetworkMenuInfoWindow(const CNetworkMenuInfoWindow&) = delete;
     CNetworkMenuInfoWindow& operator=(const CNetworkMenuInfoWindow&) = delete;
 
-    void Open(int32_t kind, int32_t row, int32_t optionIndex);
+    void Open(NetworkMenuInfoSource kind, int32_t row, int32_t optionIndex);
     // Another item and option of the same table (the stored row and option stay).
     void SetItem(int32_t row, int32_t optionIndex);
     void SetHidden(bool flag) { hidden = flag; }

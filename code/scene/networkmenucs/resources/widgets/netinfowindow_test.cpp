@@ -37,7 +37,7 @@ std::string Shown(const CNetworkMenuInfoWindow& window)
 
 TEST_F(NetworkMenuInfoWindowTest, OwnTextOrTheOptionsColumn)
 {
-    window.Open(1, 0, 1);
+    window.Open(NetworkMenuInfoSource::kRankMatchSettings, 0, 1);
     EXPECT_TRUE(window.windowLoaded);
     EXPECT_EQ(window.layoutY, 504);
     EXPECT_EQ(Shown(window), "Own text") << "an own text stands for every option";
@@ -56,15 +56,15 @@ TEST_F(NetworkMenuInfoWindowTest, OwnTextOrTheOptionsColumn)
 
 TEST_F(NetworkMenuInfoWindowTest, RootMenuSwapsItemsFiveAndSixAndCloseForgets)
 {
-    window.Open(0, 5, 0);
+    window.Open(NetworkMenuInfoSource::kRootMenu, 5, 0);
     EXPECT_EQ(Shown(window), "root 6");
     window.SetItem(6, 3);
     EXPECT_EQ(Shown(window), "root 5");
     window.SetItem(8, 0);
     EXPECT_EQ(Shown(window), "");
-    window.Open(9, 0, 0);
+    window.Open(static_cast<NetworkMenuInfoSource>(9), 0, 0);
     EXPECT_EQ(Shown(window), "(none)") << "an unknown source has no text";
     window.Close();
     EXPECT_FALSE(window.windowLoaded);
-    EXPECT_EQ(window.source.source, 0);
+    EXPECT_EQ(window.source.source, NetworkMenuInfoSource::kRootMenu);
 }

@@ -50,7 +50,7 @@ public:
 
 protected:
     struct Design {
-        int32_t menuKind;
+        NetworkMenuInfoSource menuKind;
         bool tracksOption;
         // The window is stepped before the cursor is compared (after it otherwise).
         bool stepFirst;
@@ -73,7 +73,7 @@ private:
 // The player-match create menu's panel: window flag, background check when header mode is 0.
 class CPlayerMatchCreateMenuPanel : public CNetworkMenuPanelBase {
 public:
-    CPlayerMatchCreateMenuPanel() : CNetworkMenuPanelBase({5, true, false, false, 111}) {}
+    CPlayerMatchCreateMenuPanel() : CNetworkMenuPanelBase({NetworkMenuInfoSource::kPlayerMatchCreate, true, false, false, 111}) {}
     void Open(int32_t mode, bool enableWindow, int32_t atRow, int32_t atOption);
 };
 
@@ -81,21 +81,21 @@ public:
 // and the background check runs; with header mode 1 neither is touched.
 class CNetworkMenuTitlePanel : public CNetworkMenuPanelBase {
 public:
-    CNetworkMenuTitlePanel() : CNetworkMenuPanelBase({5, true, false, false, 101}) {}
+    CNetworkMenuTitlePanel() : CNetworkMenuPanelBase({NetworkMenuInfoSource::kPlayerMatchCreate, true, false, false, 101}) {}
     void Open(int32_t mode, bool enableWindow, int32_t atRow, int32_t atOption);
 };
 
 // The player-match root menu's panel (row only; the owner draws the window).
 class CPlayerMatchRootMenuPanel : public CNetworkMenuPanelBase {
 public:
-    CPlayerMatchRootMenuPanel() : CNetworkMenuPanelBase({3, false, false, false, -1}) {}
+    CPlayerMatchRootMenuPanel() : CNetworkMenuPanelBase({NetworkMenuInfoSource::kPlayerMatchRoot, false, false, false, -1}) {}
     void Open(int32_t atRow);
 };
 
 // The player-match search menu's panel: the title header turns to the room search.
 class CPlayerMatchSearchMenuPanel : public CNetworkMenuPanelBase {
 public:
-    CPlayerMatchSearchMenuPanel() : CNetworkMenuPanelBase({4, true, false, false, -1}) {}
+    CPlayerMatchSearchMenuPanel() : CNetworkMenuPanelBase({NetworkMenuInfoSource::kPlayerMatchSearch, true, false, false, -1}) {}
     void Open(int32_t atRow, int32_t atOption);
 };
 
@@ -104,7 +104,7 @@ public:
 class CNetworkConfigMenuPanel : public CNetworkMenuPanelBase {
 public:
     uint8_t secondCloseRequest = 0;
-    CNetworkConfigMenuPanel() : CNetworkMenuPanelBase({1, true, true, false, 111}) {}
+    CNetworkConfigMenuPanel() : CNetworkMenuPanelBase({NetworkMenuInfoSource::kRankMatchSettings, true, true, false, 111}) {}
     void Open(int32_t atRow, int32_t atOption);
     bool Update(int32_t cursorRow, int32_t cursorOption)
     {
@@ -116,7 +116,7 @@ public:
 // The config-list mode's search-mode panel: a close request fades the screen out.
 class CNetworkConfigMenuFadePanel : public CNetworkMenuPanelBase {
 public:
-    CNetworkConfigMenuFadePanel() : CNetworkMenuPanelBase({2, false, false, true, -1}) {}
+    CNetworkConfigMenuFadePanel() : CNetworkMenuPanelBase({NetworkMenuInfoSource::kRankMatchSearchModes, false, false, true, -1}) {}
     void Open(int32_t atRow);
 };
 

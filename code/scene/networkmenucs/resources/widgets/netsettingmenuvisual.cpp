@@ -52,7 +52,7 @@ void CNetworkSettingMenuVisual::Clear()
     window.Clear();
 }
 
-void CNetworkSettingMenuVisual::Open(int32_t menuKind, CNetworkMenuHelpBar* bar, int32_t option, int32_t count,
+void CNetworkSettingMenuVisual::Open(NetworkMenuInfoSource menuKind, CNetworkMenuHelpBar* bar, int32_t option, int32_t count,
                                      const std::string* texts)
 {
     Clear();
@@ -78,7 +78,7 @@ void CNetworkSettingMenuVisual::Open(int32_t menuKind, CNetworkMenuHelpBar* bar,
     state = kShown;
 }
 
-void CNetworkSettingMenuVisual::Reopen(int32_t menuKind, CNetworkMenuHelpBar* bar)
+void CNetworkSettingMenuVisual::Reopen(NetworkMenuInfoSource menuKind, CNetworkMenuHelpBar* bar)
 {
     guideBar = bar;
     window.CloseSubWindow(0, HighlightY(highlighted));
@@ -87,11 +87,12 @@ void CNetworkSettingMenuVisual::Reopen(int32_t menuKind, CNetworkMenuHelpBar* ba
     state = kShown;
 }
 
-void CNetworkSettingMenuVisual::ShowGuide(int32_t menuKind)
+void CNetworkSettingMenuVisual::ShowGuide(NetworkMenuInfoSource menuKind)
 {
     if (guideBar == nullptr || !guideBar->shown) return;
-    if (menuKind != 2 && menuKind != 3) return;
-    guideBar->ChangeMessage(menuKind == 2 ? 5 : 7, kMenuGuideLayer);
+    const bool rankMatch = menuKind == NetworkMenuInfoSource::kRankMatchSearchModes;
+    if (!rankMatch && menuKind != NetworkMenuInfoSource::kPlayerMatchRoot) return;
+    guideBar->ChangeMessage(rankMatch ? 5 : 7, kMenuGuideLayer);
     guideBar->MeasureMessage();
     guideBar->icon = true;
 }

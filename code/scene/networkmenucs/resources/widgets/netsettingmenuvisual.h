@@ -60,9 +60,9 @@ public:
 
     void Reset();
     void Clear();
-    void Open(int32_t menuKind, CNetworkMenuHelpBar* bar, int32_t option, int32_t count, const std::string* texts);
+    void Open(NetworkMenuInfoSource menuKind, CNetworkMenuHelpBar* bar, int32_t option, int32_t count, const std::string* texts);
     // Shown again with the highlight restarted (the menu is in front again).
-    void Reopen(int32_t menuKind, CNetworkMenuHelpBar* bar);
+    void Reopen(NetworkMenuInfoSource menuKind, CNetworkMenuHelpBar* bar);
     // False only while idle, closed or faded.
     bool Update(int32_t option);
     void Draw();
@@ -87,7 +87,7 @@ public:
     static constexpr uint32_t kHighlightColour = 0x4080E0u, kHighlightMaxAlpha = 0x80u;
 
 private:
-    void ShowGuide(int32_t menuKind);
+    void ShowGuide(NetworkMenuInfoSource menuKind);
     void StepOptions();
     void DrawOptions();
     void CloseParts();

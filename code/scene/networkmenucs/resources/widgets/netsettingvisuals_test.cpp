@@ -214,7 +214,7 @@ TEST(NetworkConfigMenuList, DimmingCursorsAndGuideSteps)
     list.SetActive(true);
     EXPECT_EQ(list.RowAlpha(255), 255);
 
-    list.Open(0, 0, 100, 1.0f, 4, true);
+    list.Open(NetworkMenuInfoSource::kRootMenu, 0, 100, 1.0f, 4, true);
     EXPECT_EQ(list.x, 440);
     EXPECT_EQ(list.y, 90);
     EXPECT_EQ(list.GetCursorLayer(), 102);
@@ -258,7 +258,7 @@ TEST(NetworkConfigMenuList, OptionValuesAreTheRowsValueIcons)
         item.optionIndex = 2;
     }
     CNetworkConfigMenuList visual;
-    visual.Open(0, 0, 100, 1.0f, 4, true);
+    visual.Open(NetworkMenuInfoSource::kRootMenu, 0, 100, 1.0f, 4, true);
     const auto iconsAt = [](float y) {
         int n = 0;
         for (const QueuedRect& r : QueuedRects()) n += r.y == y && r.width == 32 && r.height == 32;
@@ -353,7 +353,7 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
 {
     MarkConfigWindowAnimes();
     CNetworkSettingMenuVisual none;
-    none.Open(3, nullptr, 0, 0, nullptr);
+    none.Open(NetworkMenuInfoSource::kPlayerMatchRoot, nullptr, 0, 0, nullptr);
     EXPECT_EQ(none.state, MenuVisualState::kShown);
     EXPECT_EQ(none.listState, SettingOptionListState::kOpening);
     EXPECT_TRUE(none.Update(0));
@@ -361,7 +361,7 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
 
     const std::string texts[3] = {"Auto", "Rooms", "Wait"};
     CNetworkSettingMenuVisual menu;
-    menu.Open(2, nullptr, 1, 3, texts);
+    menu.Open(NetworkMenuInfoSource::kRankMatchSearchModes, nullptr, 1, 3, texts);
     EXPECT_EQ(menu.options[2].y, 86 + 96);
     EXPECT_EQ(menu.options[2].xMover.position, 24.0f);
     for (int i = 0; i < 6; ++i) menu.Update(1);

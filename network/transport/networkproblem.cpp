@@ -1,0 +1,5 @@
+#include "network/transport/networkproblem.h"
+
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, NetworkProblem problem) { return out << ProblemCode(problem); }
