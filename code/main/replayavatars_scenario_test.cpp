@@ -16,7 +16,6 @@
 #include "code/replay/replayfile.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "network/profile/networkprofile.h"
-#include "platform/cloud/cloudrequests.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_stage.h"
 
@@ -53,16 +52,7 @@ protected:
         std::vector<uint8_t> blob(input.size() + replaymatch::kBlobOverhead);
         blob.resize(EncodeReplayBlob(info, input, ReplayRecordTime{}, blob));
         ASSERT_GT(blob.size(), replaymatch::kBlobOverhead);
-        CNpAccountId self;
-        self.valid = 1;
-        self.id = user_.Id();
-        CNpCppWebApiTitleCloudStorageSetDataInfoThenUploadData upload;
-        upload.SetData(blob.size());
-        upload.SetSlotId(2);
-        upload.SetDataBytes(blob.data(), blob.size());
-        upload.SetInfo("");
-        upload.SetCloudTargetAccount(&self);
-        ASSERT_EQ(world_.Run(user_, upload), kNpResultSuccess);
+        ASSERT_NO_FATAL_FAILURE(UploadOwnReplayBlob(blob));
     }
 };
 

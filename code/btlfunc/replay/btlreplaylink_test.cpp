@@ -59,6 +59,18 @@ struct ReplayedBattle {
     }
 };
 
+// The replay control starts afresh and plays the replay of the file form.
+bool PlayFromFile(const std::vector<uint8_t>& file)
+{
+    CReplayControl& control = BattleReplayControl();
+    control.Init();
+    bytes::ByteReader in(file);
+    if (control.replay.LoadFromBuffer(in) != 1) return false;
+    control.replay.ResetPlayback();
+    control.mode = CReplayControl::kModePlayback;
+    return true;
+}
+
 } // namespace
 
 TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
@@ -85,11 +97,7 @@ TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
     const std::vector<uint8_t> file = control.replay.SerializeToBytes();
 
     // Played from the file: another seed, no pads.
-    control.Init();
-    bytes::ByteReader in(file);
-    ASSERT_EQ(control.replay.LoadFromBuffer(in), 1);
-    control.replay.ResetPlayback();
-    control.mode = CReplayControl::kModePlayback;
+    ASSERT_TRUE(PlayFromFile(file));
     ReplayedBattle play(data, 99);
     play.Round(20);
     EXPECT_TRUE(ReplayNextRound());
@@ -137,11 +145,7 @@ TEST(ReplayBattle, ARestartedRoundIsRecordedAgainAndPlayedAgainFromItsBlock)
     EXPECT_EQ(recordedFrames(1, 0), 20) << "the restarted round's inputs alone";
     const std::vector<uint8_t> file = control.replay.SerializeToBytes();
 
-    control.Init();
-    bytes::ByteReader in(file);
-    ASSERT_EQ(control.replay.LoadFromBuffer(in), 1);
-    control.replay.ResetPlayback();
-    control.mode = CReplayControl::kModePlayback;
+    ASSERT_TRUE(PlayFromFile(file));
     ReplayedBattle play(data, 99);
     play.Round(20);
     ASSERT_TRUE(ReplayNextRound());
