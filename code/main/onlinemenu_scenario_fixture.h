@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/padinput/padscreenwords.h"
@@ -29,6 +30,7 @@
 #include "network/room/networkroom.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
+#include "platform/cloud/cloudrequests.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/npaccount.h"
 #include "platform/storefront/onlinecontext.h"
@@ -349,6 +351,21 @@ protected:
             },
             3000));
         EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    }
+
+    // The player's registered replay: the blob in the player's cloud data slot 2.
+    void UploadOwnReplayBlob(const std::vector<uint8_t>& blob)
+    {
+        CNpAccountId self;
+        self.valid = 1;
+        self.id = user_.Id();
+        CNpCppWebApiTitleCloudStorageSetDataInfoThenUploadData upload;
+        upload.SetData(blob.size());
+        upload.SetSlotId(2);
+        upload.SetDataBytes(blob.data(), blob.size());
+        upload.SetInfo("");
+        upload.SetCloudTargetAccount(&self);
+        ASSERT_EQ(world_.Run(user_, upload), kNpResultSuccess);
     }
 
     SessionTestWorld world_;

@@ -95,16 +95,7 @@ protected:
     void SeedOwnReplay()
     {
         blob_ = PlayableReplayBlob(user_.Id(), 100);
-        CNpAccountId self;
-        self.valid = 1;
-        self.id = user_.Id();
-        CNpCppWebApiTitleCloudStorageSetDataInfoThenUploadData upload;
-        upload.SetData(blob_.size());
-        upload.SetSlotId(2);
-        upload.SetDataBytes(blob_.data(), blob_.size());
-        upload.SetInfo("");
-        upload.SetCloudTargetAccount(&self);
-        ASSERT_EQ(world_.Run(user_, upload), kNpResultSuccess);
+        ASSERT_NO_FATAL_FAILURE(UploadOwnReplayBlob(blob_));
     }
 
     // The handed-over replay plays through the versus screen to its end; the game comes back to

@@ -112,6 +112,16 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     EXPECT_EQ(GetCurrentBgmNumber(), 41);
     ASSERT_EQ(g.filtered.size(), 2u) << "both saved replays are listed";
+    // Each listed row shows both players as their avatars.
+    for (int f = 0; f < 2; ++f) Step();
+    for (size_t row = 0; row < 2; ++row) {
+        for (size_t side = 0; side < 2; ++side) {
+            const CNetworkAvatar& avatar = List().rowAvatars[row][side];
+            EXPECT_EQ(avatar.character, 0) << "row " << row << ", side " << side;
+            EXPECT_TRUE(avatar.figure.set) << "row " << row << ", side " << side << ": the avatar graphics";
+        }
+    }
+    EXPECT_EQ(List().rowAvatars[2][0].character, -1) << "a row the list does not fill shows none";
     // The game data read the chat messages; the viewer's loader loaded its online menu groups
     // (the scenario runs without a graphics device, so the textures stay null).
     EXPECT_EQ(GetNetworkMessageTable().categoryCount, 2);
@@ -174,14 +184,16 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(info.mode, 3);
     EXPECT_EQ(info.extraText, List().Text(19) != nullptr ? List().Text(19) : "");
     EXPECT_EQ(List().infoRecord.date[3], 1) << "the record read out of the selected replay: its day";
-    // Both players stand in the window as their avatars, each with its character's name.
+    // Both players stand in the window as the selected row's avatars, each with its character's
+    // name.
     {
         CDrawnTextRecorder texts;
         for (int f = 0; f < 2; ++f) Step();
         for (size_t side = 0; side < 2; ++side) {
-            EXPECT_EQ(info.extraAvatars[side], &List().infoAvatars[side]) << side;
-            EXPECT_EQ(List().infoAvatars[side].character, 0) << side;
-            EXPECT_TRUE(List().infoAvatars[side].figure.set) << "side " << side << ": the avatar graphics";
+            const CNetworkAvatar& row = List().rowAvatars[0][side];
+            EXPECT_EQ(info.ShownAvatar(int32_t(side)), &row) << side;
+            EXPECT_EQ(row.character, 0) << side;
+            EXPECT_TRUE(row.figure.set) << "side " << side << ": the avatar graphics";
         }
         const char* name = GetCharaDisplayName(0);
         ASSERT_NE(name, nullptr);

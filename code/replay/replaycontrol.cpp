@@ -221,8 +221,6 @@ void CReplayControl::OnRoundRestart()
     link_->WriteRound(round);
     for (int side = 0; side < 2; ++side) link_->WriteSideInfo(side, b->round.sides[size_t(side)].info);
     for (int c = 0; c < 4; ++c) link_->SetCharaValue(c, ClampCharaValue(*link_, c, b->round.charas[size_t(c)].value));
-    if (mode == kModeRecording) replay.ClearBlock(replay.currentBlock);
-    replay.errorText.clear();
 }
 
 bool CReplayControl::SeekRound(int delta, bool commit)

@@ -126,6 +126,9 @@ public:
     void OnRoundStart();
     void ApplyRoundResults();
     int NextBlock();
+    // The running round starts again: the current block's round block goes back into the battle
+    // (each side's count of round results, its carried information, the character slots' values
+    // capped at their maximum and kept at 0 or more). The block's inputs are the caller's.
     void OnRoundRestart();
     bool SeekRound(int delta, bool commit);
     void SkipRound(int delta);

@@ -189,21 +189,35 @@ TEST_F(ControlTest, TheSecondFlagOfOldBlocksIsDerived)
     EXPECT_EQ(battle.chara[1], 0);
 }
 
-TEST_F(ControlTest, RestartsGiveTheRoundBackAndRecordItAgain)
+TEST_F(ControlTest, ARestartGivesTheRoundBlockBackToTheBattle)
 {
     battle.round.sides[0].count = 1;
-    control.OnRoundInit();
+    battle.round.sides[1].count = 0;
     battle.info[1][3] = 9;
+    control.OnRoundInit();
     control.OnRoundStart();
     uint32_t w = 6;
     control.RecordOrPlaySlot(0, w);
+    // The round ran on: a round result, changed information and gauges.
     battle.round.sides[0].count = 2;
+    battle.round.sides[1].count = 3;
     battle.info[1][3] = 0;
     battle.chara[0] = 1;
+    battle.chara[1] = 44;
     control.OnRoundRestart();
     EXPECT_EQ(battle.round.sides[0].count, 1);
+    EXPECT_EQ(battle.round.sides[1].count, 0);
+    EXPECT_EQ(battle.info[1][3], 9u);
     EXPECT_EQ(battle.chara[0], 10);
-    EXPECT_TRUE(control.replay.Blocks()[0].streams[0].elements.empty());
+    EXPECT_EQ(battle.chara[1], 20);
+    // The inputs are the restart handler's to clear.
+    EXPECT_FALSE(control.replay.Blocks()[0].streams[0].elements.empty());
+    // A value above the character's maximum comes back capped, a negative one as 0.
+    control.replay.GetBlock(0).round.charas[0].value = 80;
+    control.replay.GetBlock(0).round.charas[1].value = -5;
+    control.OnRoundRestart();
+    EXPECT_EQ(battle.chara[0], 50);
+    EXPECT_EQ(battle.chara[1], 0);
 }
 
 TEST_F(ControlTest, TheSnapshotCarriesTheControlWordsAndTheReplay)

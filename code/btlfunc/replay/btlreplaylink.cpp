@@ -149,6 +149,17 @@ void ReplayRoundCreated()
     GetReplayTakeover() = REPLAY_TAKEOVER{};
 }
 
+void ReplayRoundRestarted()
+{
+    CReplayControl& control = BattleReplayControl();
+    control.OnRoundRestart();
+    // The block of the round being recorded: in a versus match the one at the round number. The
+    // modes that count no rounds (training, lessons) keep the round number at 0 while the blocks go
+    // on, where the round number would name an earlier round's block.
+    if (control.IsRecording()) control.replay.ClearBlock(control.replay.currentBlock);
+    control.replay.errorText.clear();
+}
+
 bool ReplayNextRound()
 {
     return BattleReplayControl().NextBlock() != 0;

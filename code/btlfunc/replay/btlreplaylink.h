@@ -15,6 +15,11 @@ IBattleReplayServices& BattleReplayServices();
 
 // A round was created: the control's round initialisation and round start.
 void ReplayRoundCreated();
+// The running round starts again (the battle's restart, result command 200): the round block of
+// the replay's current round goes back into the battle, in both modes. While recording, that
+// block's inputs are emptied, to be recorded again from the restarted round's first frame; the
+// replay's error text is emptied.
+void ReplayRoundRestarted();
 // The round flow handed over: true when the next round follows (the control's next block exists
 // in playback), false when the replay has ended.
 bool ReplayNextRound();

@@ -59,6 +59,18 @@ struct ReplayedBattle {
     }
 };
 
+// The replay control starts afresh and plays the replay of the file form.
+bool PlayFromFile(const std::vector<uint8_t>& file)
+{
+    CReplayControl& control = BattleReplayControl();
+    control.Init();
+    bytes::ByteReader in(file);
+    if (control.replay.LoadFromBuffer(in) != 1) return false;
+    control.replay.ResetPlayback();
+    control.mode = CReplayControl::kModePlayback;
+    return true;
+}
+
 } // namespace
 
 TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
@@ -85,17 +97,64 @@ TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
     const std::vector<uint8_t> file = control.replay.SerializeToBytes();
 
     // Played from the file: another seed, no pads.
-    control.Init();
-    bytes::ByteReader in(file);
-    ASSERT_EQ(control.replay.LoadFromBuffer(in), 1);
-    control.replay.ResetPlayback();
-    control.mode = CReplayControl::kModePlayback;
+    ASSERT_TRUE(PlayFromFile(file));
     ReplayedBattle play(data, 99);
     play.Round(20);
     EXPECT_TRUE(ReplayNextRound());
     play.Round(20);
     EXPECT_FALSE(ReplayNextRound()) << "the replay has ended";
     EXPECT_EQ(play.sums, recorded);
+    control.Init();
+}
+
+// A round restarted part way is recorded again from its start: its block keeps only the inputs
+// of the restarted round, the round before keeps its own. A playback restarted part way keeps the
+// block and reads it again from its first frame. (Whether the restarted round plays as it was
+// fought needs the program's round set-up, which puts the fighters back: the scenarios check it.)
+TEST(ReplayBattle, ARestartedRoundIsRecordedAgainAndPlayedAgainFromItsBlock)
+{
+    CReplayControl& control = BattleReplayControl();
+    control.Init();
+    control.ClearEntries();
+    const CJudraDataPtr data = MakeStandardData();
+    const auto recordedFrames = [&](int block, int slot) {
+        int32_t frames = 0;
+        for (const REPLAY_INPUT_ELEMENT& e : control.replay.Blocks().at(size_t(block)).streams[size_t(slot)].elements)
+            frames += e.run;
+        return frames;
+    };
+    {
+        ReplayedBattle rec(data, 1234);
+        for (int i = 0; i < 60; ++i) {
+            rec.input.sources.Hold(0, 1 + i % 9, uint32_t(i / 7) & 15u, 1);
+            rec.input.sources.Hold(1, 9 - i % 9, uint32_t(i / 5) & 15u, 1);
+        }
+        rec.Round(20);
+        ASSERT_TRUE(ReplayNextRound());
+        rec.Round(12);
+        ASSERT_EQ(recordedFrames(1, 0), 12);
+        control.replay.errorText = "an earlier read's error";
+        ReplayRoundRestarted();
+        EXPECT_TRUE(control.replay.errorText.empty());
+        EXPECT_EQ(control.replay.currentBlock, 1) << "the same round again";
+        EXPECT_EQ(recordedFrames(1, 0), 0) << "its inputs are recorded again";
+        rec.Round(20);
+    }
+    ASSERT_EQ(control.replay.BlockCount(), 2);
+    EXPECT_EQ(recordedFrames(0, 0), 20) << "the round before keeps its inputs";
+    EXPECT_EQ(recordedFrames(1, 0), 20) << "the restarted round's inputs alone";
+    const std::vector<uint8_t> file = control.replay.SerializeToBytes();
+
+    ASSERT_TRUE(PlayFromFile(file));
+    ReplayedBattle play(data, 99);
+    play.Round(20);
+    ASSERT_TRUE(ReplayNextRound());
+    play.Round(7);
+    ReplayRoundRestarted();
+    EXPECT_EQ(recordedFrames(1, 0), 20) << "a playback keeps the block's inputs";
+    play.Round(20);
+    EXPECT_EQ(control.replay.Blocks()[1].streams[0].framesCounted, 20) << "read again from the block's first frame";
+    EXPECT_FALSE(ReplayNextRound()) << "and the replay ends after it";
     control.Init();
 }
 

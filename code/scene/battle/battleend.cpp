@@ -12,6 +12,7 @@
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchprep/matchprep.h"
@@ -154,6 +155,9 @@ int BattleEndDispatch(int32_t command)
     if (GetCurrentBgmNumber() != GetBattleBgmNumber() || GetCurrentBgm() < 0) StopBgm();
 
     if (command == 200) {
+        // The running round starts again (the entry parameter above creates it): the replay
+        // gives the round's block back, and a recording records the round again.
+        ReplayRoundRestarted();
         w.g.BattleEndCommand = 0;
         return 0;
     }

@@ -104,7 +104,10 @@ void CarryOutAction(int32_t action)
         ChangeScene(kSceneTitle);
         SetSceneEntryParam(kTitleEntrySingleMenu);
         break;
-    case 14: SetSceneEntryParam(1); break;  // the round again
+    case 14:  // the round again, as the battle's restart command does it
+        ReplayRoundRestarted();
+        SetSceneEntryParam(1);
+        break;
     case 16: control.SkipRound(1); break;
     case 17:
         if (control.SeekRound(-1, false)) control.SkipRound(-1);

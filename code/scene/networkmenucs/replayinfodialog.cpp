@@ -155,6 +155,12 @@ void CReplayInfoDialog::Setup(const CReplayMatchInfo* record, int32_t newMode, b
 void CReplayInfoDialog::SetReplay(const CReplayMatchInfo* record)
 {
     source = record;
+    if (record != nullptr) {
+        for (size_t side = 0; side < 2; ++side) {
+            const CReplayPlayerInfo& player = record->players[side];
+            avatars_[side].Setup(int32_t(player.chara), player.AvatarLook());
+        }
+    }
     row = 0;
 }
 
@@ -176,12 +182,14 @@ void CReplayInfoDialog::Close()
 {
     extraText.clear();
     extraAvatars = {};
+    for (CNetworkAvatar& avatar : avatars_) avatar.Release();
     row = 0;
     highlightShown = false;
 }
 
 void CReplayInfoDialog::Reset()
 {
+    for (CNetworkAvatar& avatar : avatars_) avatar.Release();
     state = kClosed;
     fade = 0.0f;
     firstChoice = pendingFirst = secondChoice = pendingSecond = false;
@@ -194,6 +202,27 @@ bool CReplayInfoDialog::DrawsAvatars() const
 {
     if (source == nullptr) return true;
     return source->kind != 100 && source->kind != 101 && source->kind != 103;
+}
+
+const CNetworkAvatar* CReplayInfoDialog::ShownAvatar(int32_t side) const
+{
+    if (side < 0 || side > 1) return nullptr;
+    if (const CNetworkAvatar* lent = extraAvatars[size_t(side)]; lent != nullptr) return lent;
+    const CNetworkAvatar& own = avatars_[size_t(side)];
+    return own.setUp && own.figure.set ? &own : nullptr;
+}
+
+// An own avatar set up before the online menu's avatar graphics were there takes them once they
+// are.
+void CReplayInfoDialog::RefreshAvatars()
+{
+    for (CNetworkAvatar& avatar : avatars_) {
+        if (!avatar.setUp || avatar.figure.set) continue;
+        const int32_t chara = avatar.character;
+        const CNetworkCharaRecord look = avatar.look;
+        avatar.Release();
+        avatar.Setup(chara, look);
+    }
 }
 
 bool CReplayInfoDialog::HasHighlightSide() const
@@ -241,6 +270,7 @@ bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
         }
         return true;
     case kShown:
+        RefreshAvatars();
         if (input.confirm) {
             if (row == kRowFirst) pendingFirst = true;
             else if (row == kRowSecond) pendingSecond = true;
@@ -347,9 +377,10 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
 void CReplayInfoDialog::DrawAvatars(int32_t top, int32_t layer) const
 {
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
-    if (extraAvatars[0] != nullptr) DrawReplayVersusPicture(kVersusX, top + kAvatarVersusDrop, layer);
+    if (ShownAvatar(0) != nullptr) DrawReplayVersusPicture(kVersusX, top + kAvatarVersusDrop, layer);
     for (int32_t side = 0; side < 2; ++side) {
         CNetworkAvatar* avatar = extraAvatars[size_t(side)];
+        if (avatar == nullptr && ShownAvatar(side) != nullptr) avatar = &avatars_[size_t(side)];
         if (avatar == nullptr) continue;
         avatar->Draw(kAvatarXs[side], top + kAvatarDrop, kAvatarPatternSet, kWhite, layer);
         const char* name = avatar->character >= 0 ? GetCharaDisplayName(uint32_t(avatar->character)) : nullptr;

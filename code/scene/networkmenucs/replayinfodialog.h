@@ -1,8 +1,9 @@
 // The centred window that describes one replay before it is watched or saved: the match date, the
-// uploader or the viewer's own text line, the two players (as player cards, or as the avatars the
-// replay viewer lends with their character names) and up to three choices (save, watch, back). It
-// shows a replay match record in place, without copying it; its owner reads the two taken choices
-// once the window has finished closing.
+// uploader or the viewer's own text line, the two players (as player cards, or as avatars with
+// their character names) and up to three choices (save, watch, back). It shows a replay match
+// record in place, without copying it; its owner reads the two taken choices once the window has
+// finished closing. The avatars are the dialog's own, set up from the record's players in their
+// looks, unless the owner lends its own (the replay viewer lends its list rows' avatars).
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "code/scene/networkmenucs/replaymatchinfo.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 
 // What the dialog reads of the pads in one frame.
 struct ReplayInfoDialogInput {
@@ -20,7 +22,6 @@ struct ReplayInfoDialogInput {
 };
 
 class CPadState;
-class CNetworkAvatar;
 
 // The two players' avatars an owner lends the dialog, set up in their looks (null: that side has
 // none). The owner keeps them alive while the dialog is set up with them.
@@ -40,10 +41,13 @@ public:
     // text line, 4 the replay viewer without.
     void Setup(const CReplayMatchInfo* source, int32_t mode, bool saveAllowed, const char* extraText,
                const ReplayInfoAvatars& avatars = {});
+    // Takes the record and sets each side's own avatar up from its player (character and look).
     void SetReplay(const CReplayMatchInfo* source);
     void Open();
     // Opens again on the kept record with the choices cleared (after a save or a playback).
     void Reopen();
+    // Close and Reset also let the own avatars go (they borrow the online menu's avatar
+    // graphics, which their owner releases after the dialog).
     void Close();
     void Reset();
     // One frame; true while busy (opening, shown, closing and the frame that finishes).
@@ -51,6 +55,9 @@ public:
     void Draw(int32_t layer) const;
 
     [[nodiscard]] bool DrawsAvatars() const;
+    // The avatar the players' part shows for a side: the lent one, else the dialog's own once it
+    // has its graphics; null when the side shows none.
+    [[nodiscard]] const CNetworkAvatar* ShownAvatar(int32_t side) const;
     [[nodiscard]] bool HasHighlightSide() const;
     // 0 for the first help line (a highlighted side), 1 for the second.
     [[nodiscard]] int32_t HelpTextIndex() const { return HasHighlightSide() ? 0 : 1; }
@@ -76,6 +83,7 @@ public:
 
 private:
     void StartClosing();
+    void RefreshAvatars();
     void MoveRow(int32_t step);
     void DrawContent(int32_t layer) const;
     // The lent avatars with their character names and the versus picture, below the players' top.
@@ -87,4 +95,6 @@ private:
     std::array<std::string, 2> helpTexts_;
     // The card key each side's card slot was last built for (drawing builds the cards).
     mutable std::array<std::array<uint32_t, 4>, 2> cardKeys_{};
+    // Each side's own avatar (drawing plays its motion, hence mutable).
+    mutable std::array<CNetworkAvatar, 2> avatars_;
 };

@@ -37,6 +37,8 @@ constexpr int32_t kRowsShown = 8;
 constexpr uint32_t kReplayViewerWhite = 0xFFFFFFFFu;
 constexpr uint32_t kReplayViewerGrey = 0xFF7F7F7Fu;
 constexpr uint32_t kNoteRed = 0xFFFF9696u;
+// The rows show the players' small figures.
+constexpr int32_t kRowAvatarPatternSet = 1;
 
 // Text roles.
 constexpr int32_t kTextHelp0 = 0, kTextHelp1 = 1, kTextEmpty = 2, kTextFilterAll = 3, kTextFilterProtected = 4,
@@ -166,7 +168,8 @@ void CReplayViewerList::Release()
     infoDialog.Close();
     infoDialog.Reset();
     // The avatars borrow the online menu's avatar graphics: they let go before those are released.
-    for (CNetworkAvatar& avatar : infoAvatars) avatar.Release();
+    for (auto& row : rowAvatars)
+        for (CNetworkAvatar& avatar : row) avatar.Release();
     // Only the viewer's groups go: the list is the one its loader walked (none when embedded).
     if (!embedded) GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kListedGroups, 0);
     textPresent.fill(false);
@@ -194,7 +197,7 @@ void CReplayViewerList::OpenDialog(int32_t kind, int32_t text, int32_t next)
 
 // The information of the selected replay (its date, its players and the viewer's own line) with
 // the choice to watch it: online matches show the players' cards (mode 2), a room match without an
-// uploader mode 4, the others mode 3.
+// uploader mode 4, the others mode 3. The dialog shows the selected row's avatars.
 void CReplayViewerList::OpenInfoDialog()
 {
     const uint8_t* record = GetSelectedReplayRecord();
@@ -202,11 +205,11 @@ void CReplayViewerList::OpenInfoDialog()
     infoRecord = ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize));
     const int32_t kind = infoRecord.kind;
     const int32_t mode = kind == 100 || kind == 101 || kind == 103 ? 2 : kind == 102 ? 4 : 3;
-    for (size_t side = 0; side < 2; ++side) {
-        const CReplayPlayerInfo& player = infoRecord.players[side];
-        infoAvatars[side].Setup(int32_t(player.chara), player.AvatarLook());
-    }
-    infoDialog.Setup(&infoRecord, mode, false, Text(kTextLocalSide1), {&infoAvatars[0], &infoAvatars[1]});
+    const ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    const int32_t shownRow = std::clamp(g.selection - g.topRow, 0, kReplayViewerRowsDrawn - 1);
+    SetUpRowAvatars(shownRow, infoRecord);
+    auto& avatars = rowAvatars[size_t(shownRow)];
+    infoDialog.Setup(&infoRecord, mode, false, Text(kTextLocalSide1), {&avatars[0], &avatars[1]});
     helpBarOpen = 0;
     SetState(4);
 }
@@ -572,25 +575,38 @@ const char* CReplayViewerList::PlayerNameText(const uint8_t* record, int side) c
     }
 }
 
-void CReplayViewerList::DrawPlayer(const uint8_t* record, int side, int32_t y, uint32_t colour, int32_t layer) const
+void CReplayViewerList::SetUpRowAvatars(int32_t shownRow, const CReplayMatchInfo& players) const
+{
+    for (size_t side = 0; side < 2; ++side) {
+        const CReplayPlayerInfo& player = players.players[side];
+        rowAvatars[size_t(shownRow)][side].Setup(int32_t(player.chara), player.AvatarLook());
+    }
+}
+
+void CReplayViewerList::DrawPlayer(const uint8_t* record, CNetworkAvatar& avatar, int side, int32_t y, uint32_t colour,
+                                   int32_t layer) const
 {
     const int32_t x0 = side == 0 ? 241 : 595;
     if (const char* name = PlayerNameText(record, side); name != nullptr)
         DrawFontText(x0 + 52, y + 8, name, nullptr, colour, layer + 2, 0, 100, 100, -1);
-    // The winner mark over the side's avatar place.
-    if (showWinner != 0 && rr::Winner(record) == side) {
-        const int32_t avatarX = side == 0 ? 481 : 561;
+    // The side's small figure between the names, the winner mark over it.
+    const int32_t avatarX = side == 0 ? 481 : 561;
+    avatar.Draw(avatarX, y - 6, kRowAvatarPatternSet, colour, layer + 2);
+    if (showWinner != 0 && rr::Winner(record) == side)
         DrawColorRectSolid(nullptr, avatarX, y - 12, 48, 24, ReplayGoldTint(colour), layer + 3, true);
-    }
 }
 
-void CReplayViewerList::DrawRow(const uint8_t* record, int32_t y, uint32_t colour, int32_t layer, int32_t number) const
+void CReplayViewerList::DrawRow(const uint8_t* record, int32_t shownRow, int32_t y, uint32_t colour, int32_t layer,
+                                int32_t number) const
 {
     const uint32_t gold = ReplayGoldTint(colour);
     if (const char* versus = Text(kTextVersus); versus != nullptr)
         DrawFontTextCentred(545, y + 28, versus, nullptr, gold, layer + 2, 0, 100, 100, -1);
-    DrawPlayer(record, 0, y + 12, colour, layer);
-    DrawPlayer(record, 1, y + 12, colour, layer);
+    SetUpRowAvatars(shownRow,
+                    ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize)));
+    auto& avatars = rowAvatars[size_t(shownRow)];
+    DrawPlayer(record, avatars[0], 0, y + 12, colour, layer);
+    DrawPlayer(record, avatars[1], 1, y + 12, colour, layer);
     const bool isProtected = rr::IsProtected(record);
     if (isProtected) DrawColorRectSolid(nullptr, 165, y + 5, 32, 32, gold, layer + 2, true);
     char text[16];
@@ -633,7 +649,7 @@ void CReplayViewerList::DrawBody(int32_t layer) const
         if (const char* t = Text(kTextEmpty)) DrawFontTextCentred(640, 360, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
         return;
     }
-    for (int32_t k = 0; k < 10 && g.topRow + k < total; ++k) {
+    for (int32_t k = 0; k < kReplayViewerRowsDrawn && g.topRow + k < total; ++k) {
         const int32_t position = g.topRow + k;
         const uint8_t* record = g.filtered[size_t(position)];
         const int32_t y = 117 + 60 * k;
@@ -642,7 +658,7 @@ void CReplayViewerList::DrawBody(int32_t layer) const
             DrawColorRectSolid(nullptr, 160, cursor.y - 30, 960, 60, alpha | 0x00FFE860u, layer + 1, true);
         }
         const uint32_t colour = rr::IsOnlineKind(rr::Kind(record)) ? kReplayViewerGrey : kReplayViewerWhite;
-        DrawRow(record, y, colour, layer, position + 1);
+        DrawRow(record, k, y, colour, layer, position + 1);
     }
     (void)kNoteRed;  // the record's note texts belong to the replay save data, which keeps none here
     if (total > kRowsShown) DrawScrollBar(1216, 147, g.topRow, kRowsShown, total, 420, 255, frameCounter, layer);

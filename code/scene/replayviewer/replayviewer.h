@@ -18,6 +18,8 @@
 
 constexpr int32_t kSceneReplayViewerId = 46;
 constexpr int32_t kReplayViewerTextCount = 31;
+// The rows drawn at most (the cursor stays within the first eight).
+constexpr int32_t kReplayViewerRowsDrawn = 10;
 
 class CReplayViewerList {
 public:
@@ -58,11 +60,13 @@ public:
     int32_t frameCounter = 0;
     uint8_t* recordToDelete = nullptr;
     CSceneMessageDlg dialog;
-    // The selected replay described before it is played, the record it reads and the two players'
-    // avatars it shows.
+    // The selected replay described before it is played and the record it reads; it shows the
+    // selected row's two avatars.
     CReplayInfoDialog infoDialog;
     CReplayMatchInfo infoRecord;
-    std::array<CNetworkAvatar, 2> infoAvatars;
+    // Each shown row's avatars, one per side, set up from the row's record as the row is drawn
+    // (drawing plays their motions, hence mutable).
+    mutable std::array<std::array<CNetworkAvatar, 2>, kReplayViewerRowsDrawn> rowAvatars;
     // Cursor: 1 appearing, 2 shown, 3 hiding, 4 hidden; y moves over 5 frames, alpha rises over 7.
     struct Cursor {
         int32_t state = 4;
@@ -88,8 +92,12 @@ private:
     // Leaves; while the watch runs, through its disconnect notice first (state 13).
     void LeaveOrOnlineLeave();
     void DrawBody(int32_t layer) const;
-    void DrawRow(const uint8_t* record, int32_t y, uint32_t colour, int32_t layer, int32_t number) const;
-    void DrawPlayer(const uint8_t* record, int side, int32_t y, uint32_t colour, int32_t layer) const;
+    void DrawRow(const uint8_t* record, int32_t shownRow, int32_t y, uint32_t colour, int32_t layer,
+                 int32_t number) const;
+    void DrawPlayer(const uint8_t* record, CNetworkAvatar& avatar, int side, int32_t y, uint32_t colour,
+                    int32_t layer) const;
+    // The shown row's avatars set up from its record's players (character and look).
+    void SetUpRowAvatars(int32_t shownRow, const CReplayMatchInfo& players) const;
 
     CSceneJobThread loader_;
 };
