@@ -1,9 +1,9 @@
 // The players' avatars in the replay information dialog opened from the player's own profile, the
 // way a player gets there: boot, the main menu's "Online", the sign-in, the profile (button 0 at
 // the top menu), its registered replay asked for and downloaded. The replay is of a room match
-// without an uploader, whose players the dialog shows as avatars: each side's own avatar, set up
-// from the record's player in its look, stands with its character's name; back and cancel close
-// the board.
+// without an uploader, a kind whose players the dialog shows as avatars: it loads each side's own
+// avatar from the record's player in its look and draws only avatars its owner lends, and the
+// board lends none; back and cancel close the board.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(ProfileReplayAvatarScenario, TheOwnProfilesReplayShowsBothPlayersAsTheirAvatars)
+TEST_F(ProfileReplayAvatarScenario, TheOwnProfilesReplayLoadsBothPlayersAvatarsAndDrawsOnlyLentOnes)
 {
     ASSERT_NO_FATAL_FAILURE(RegisterOwnReplay());
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -76,19 +76,22 @@ TEST_F(ProfileReplayAvatarScenario, TheOwnProfilesReplayShowsBothPlayersAsTheirA
     ASSERT_TRUE(RunUntil([&] { return info.state == CReplayInfoDialog::kShown; }, 60));
     ASSERT_TRUE(info.DrawsAvatars());
     {
+        // The dialog loads each side's avatar in the player's look; the board lends none, and the
+        // players' part draws only lent avatars, so none is drawn here.
         CDrawnTextRecorder texts;
         for (int f = 0; f < 2; ++f) Step();
         for (int32_t side = 0; side < 2; ++side) {
             EXPECT_EQ(info.extraAvatars[size_t(side)], nullptr) << "the board lends none";
-            const CNetworkAvatar* avatar = info.ShownAvatar(side);
-            ASSERT_NE(avatar, nullptr) << "side " << side << " shows its avatar";
-            EXPECT_EQ(avatar->character, 0) << side;
-            EXPECT_TRUE(avatar->figure.set) << "side " << side << ": the avatar graphics";
+            const CNetworkAvatar& avatar = info.OwnAvatar(side);
+            EXPECT_TRUE(avatar.setUp) << "side " << side << " loads its avatar";
+            EXPECT_EQ(avatar.character, 0) << side;
+            EXPECT_TRUE(avatar.figure.set) << "side " << side << ": the avatar graphics";
+            EXPECT_EQ(info.ShownAvatar(side), nullptr) << side;
         }
-        EXPECT_EQ(info.ShownAvatar(1)->look.colourSlot, 1) << "in the player's look";
+        EXPECT_EQ(info.OwnAvatar(1).look.colourSlot, 1) << "in the player's look";
         const char* name = GetCharaDisplayName(0);
         ASSERT_NE(name, nullptr);
-        EXPECT_TRUE(texts.Saw(name)) << "the character's name beside its avatar";
+        EXPECT_FALSE(texts.Saw(name)) << "no avatar, so no character name beside one";
     }
 
     // Back: the profile again; cancel closes the board.

@@ -207,9 +207,12 @@ bool CReplayInfoDialog::DrawsAvatars() const
 const CNetworkAvatar* CReplayInfoDialog::ShownAvatar(int32_t side) const
 {
     if (side < 0 || side > 1) return nullptr;
-    if (const CNetworkAvatar* lent = extraAvatars[size_t(side)]; lent != nullptr) return lent;
-    const CNetworkAvatar& own = avatars_[size_t(side)];
-    return own.setUp && own.figure.set ? &own : nullptr;
+    return extraAvatars[size_t(side)];
+}
+
+const CNetworkAvatar& CReplayInfoDialog::OwnAvatar(int32_t side) const
+{
+    return avatars_[side == 1 ? 1 : 0];
 }
 
 // An own avatar set up before the online menu's avatar graphics were there takes them once they
@@ -377,10 +380,9 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
 void CReplayInfoDialog::DrawAvatars(int32_t top, int32_t layer) const
 {
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
-    if (ShownAvatar(0) != nullptr) DrawReplayVersusPicture(kVersusX, top + kAvatarVersusDrop, layer);
+    if (extraAvatars[0] != nullptr) DrawReplayVersusPicture(kVersusX, top + kAvatarVersusDrop, layer);
     for (int32_t side = 0; side < 2; ++side) {
         CNetworkAvatar* avatar = extraAvatars[size_t(side)];
-        if (avatar == nullptr && ShownAvatar(side) != nullptr) avatar = &avatars_[size_t(side)];
         if (avatar == nullptr) continue;
         avatar->Draw(kAvatarXs[side], top + kAvatarDrop, kAvatarPatternSet, kWhite, layer);
         const char* name = avatar->character >= 0 ? GetCharaDisplayName(uint32_t(avatar->character)) : nullptr;

@@ -55,9 +55,11 @@ public:
     void Draw(int32_t layer) const;
 
     [[nodiscard]] bool DrawsAvatars() const;
-    // The avatar the players' part shows for a side: the lent one, else the dialog's own once it
-    // has its graphics; null when the side shows none.
+    // The avatar the players' part draws for a side: only one the owner lends (the replay viewer's
+    // row); null when none is lent, so the profile board's dialog draws no avatars.
     [[nodiscard]] const CNetworkAvatar* ShownAvatar(int32_t side) const;
+    // Each side's avatar the dialog loads itself for its record, in the player's look.
+    [[nodiscard]] const CNetworkAvatar& OwnAvatar(int32_t side) const;
     [[nodiscard]] bool HasHighlightSide() const;
     // 0 for the first help line (a highlighted side), 1 for the second.
     [[nodiscard]] int32_t HelpTextIndex() const { return HasHighlightSide() ? 0 : 1; }
@@ -95,6 +97,6 @@ private:
     std::array<std::string, 2> helpTexts_;
     // The card key each side's card slot was last built for (drawing builds the cards).
     mutable std::array<std::array<uint32_t, 4>, 2> cardKeys_{};
-    // Each side's own avatar (drawing plays its motion, hence mutable).
-    mutable std::array<CNetworkAvatar, 2> avatars_;
+    // Each side's own avatar, loaded for the record and released on close.
+    std::array<CNetworkAvatar, 2> avatars_;
 };
