@@ -30,6 +30,7 @@
 #include "code/btlfunc/training/btltrainingrules.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
 #include "code/btlfunc/world/btlfightstate.h"
+#include "network/transport/networkproblem.h"
 #include "code/btlfunc/effects/btleffectpasses.h"
 
 namespace {
@@ -418,7 +419,8 @@ bool BattleSceneFrame()
         w.g.NetworkWaitCounter = std::min(1800, w.g.NetworkWaitCounter + 1);
         const int32_t limit = NetworkWaitLimit(s.online->LobbyKind(), s.online->MatchRole(), w.g.PeerSeen != 0);
         if (limit > 0 && w.g.NetworkWaitCounter >= limit && !s.online->NetworkErrorPending()) {
-            s.online->SetNetworkError(s.online->LobbyKind() == 2 ? 16 : 11);
+            s.online->SetNetworkError(ProblemCode(s.online->LobbyKind() == 2 ? NetworkProblem::kOpponentLeft
+                                                                              : NetworkProblem::kOpponentSilent));
             s.online->EndOnlineSession();
             return true;
         }
