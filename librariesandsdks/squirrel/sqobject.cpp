@@ -100,8 +100,6 @@ static SQ_HOT_INLINE SQHash HashString(const char* s, SQInteger len) {
   return h;
 }
 
-SQHash sq_hashstring(const char* s, SQInteger len) { return HashString(s, len); }
-
 // Where the string set files a string: its key hash, which covers every character of a string
 // shorter than 64 bytes. A longer string's key hash leaves most of it out, so long strings with a
 // common start (messages, paths) would share one chain; a sample spread over all of it is mixed

@@ -807,8 +807,6 @@ struct SQStringTable {
   void Grow();
 };
 
-SQHash sq_hashstring(const char* s, SQInteger len);
-
 struct SQSharedState {
   SQStringTable _strings;
   SQCollectable* _gcchain = nullptr;

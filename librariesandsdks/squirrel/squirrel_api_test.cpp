@@ -917,7 +917,8 @@ TEST(SQStringTableTest, AStringJoinedFromTwoPiecesIsTheStringOfItsCharacters) {
       EXPECT_EQ(joined, plain) << whole;
       EXPECT_EQ(std::string(joined->_val, joined->_len), whole);
       EXPECT_EQ(joined->_val[joined->_len], '\0');
-      EXPECT_EQ(joined->_hash, sq_hashstring(whole.data(), (SQInteger)whole.size())) << whole;
+      SQStringTable fresh;  // the whole text's hash as a set that never saw its pieces makes it
+      EXPECT_EQ(joined->_hash, fresh.Add(whole.data(), (SQInteger)whole.size())->_hash) << whole;
     }
   }
   // a piece that differs only in where the split falls, or in one character, is another string
