@@ -17,6 +17,7 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
 #include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
+#include "code/scene/networkmenucs/resources/cards/replayboard.h"
 #include "code/scene/networkmenucs/resources/chara/netavatarreflection.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -106,6 +107,21 @@ protected:
         Press(host::kPadB);
         ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120)) << "the leave question";
         Press(host::kPadA);
+    }
+
+    // From a profile's replay board on its way back to the list: the profile's pages again, cancel
+    // closes the board, the top menu takes input, and leaving closes to the title.
+    void CloseReplayBoardAndLeave(const CReplayBoard& board)
+    {
+        ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }, 120)) << board.state;
+        ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }, 120))
+            << "panel " << int(board.panel.state);
+        Press(host::kPadB);
+        ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
+        ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
+            << "mode " << Menu().topMenu.mode.state;
+        ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+        ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
     }
 
     // The top menu's player-match row unfolds its sub-menu and takes its entry (0 create a room,

@@ -268,15 +268,7 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 120));
     // Back: the profile again; cancel: the board closes (23) and the top menu takes input.
     Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }, 120))
-        << "panel " << int(board.panel.state);
-    Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
-        << "mode " << Menu().topMenu.mode.state;
-    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
-    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(CloseReplayBoardAndLeave(board));
     // The closed board keeps its panel's off-screen page for a return after a replay; the
     // program's end gives it back while the graphics device and its lists still exist, not when
     // the menu's static record goes after them.

@@ -98,14 +98,7 @@ TEST_F(ProfileReplayAvatarScenario, TheOwnProfilesReplayLoadsBothPlayersAvatarsA
     for (int i = 0; i < 3 && info.row != CReplayInfoDialog::kRowBack; ++i) Press(host::kPadDown);
     ASSERT_EQ(info.row, CReplayInfoDialog::kRowBack);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }, 120));
-    Press(host::kPadB);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }, 120)) << board.state;
-    ASSERT_TRUE(RunUntil([&] { return Menu().topMenu.mode.process.state == LobbyMenuState::kRootMenu && Menu().topMenu.mode.state == LobbyModeState::kMenu; }, 600))
-        << "mode " << Menu().topMenu.mode.state;
-    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
-    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    ASSERT_NO_FATAL_FAILURE(CloseReplayBoardAndLeave(board));
 }
 
 }  // namespace
