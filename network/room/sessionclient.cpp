@@ -100,14 +100,12 @@ int32_t JoinedRoomError(const CGameSessionJoinedRoomManager& room)
 
 bool IsJoinedRoomSettled(const CGameSessionJoinedRoomManager& room)
 {
-    const int32_t s = room.State();
-    return s == 0 || s == 5 || s == 7 || s == 8;
+    return room.IsIdle();
 }
 
 bool IsPlayerSessionSettled(const CPlayerSessionManager& manager)
 {
-    const int32_t s = manager.State();
-    return s == 0 || s == 4 || s == 6 || s == 8 || s == 9;
+    return manager.IsIdle();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -115,8 +113,8 @@ bool IsPlayerSessionSettled(const CPlayerSessionManager& manager)
 
 bool CSessionStepRequest::Update()
 {
-    if (state != 1 && state != 2) return false;
-    Enter(state + 1);
+    if (state != kFirstFrame && state != kSecondFrame) return false;
+    Enter(state == kFirstFrame ? kSecondFrame : kDone);
     result = 0;
     return true;
 }
@@ -302,7 +300,7 @@ bool CJoinSessionRequest::Update()
 
 void CLeaveGameSessionRequest::Start()
 {
-    if (state != 0) return;
+    if (state != kIdle) return;
     result = detail = 0;
     // A leave may start inside the room's update (a lost owner, the room's leave item), under the
     // room mutex, which comes after the network mutex: the start only looks whether the manager
@@ -382,7 +380,7 @@ bool CLeaveGameSessionRequest::Step() { return StepLeaveRequest(*this); }
 
 void CLeavePlayerSessionRequest::Start()
 {
-    if (state != 0) return;
+    if (state != kIdle) return;
     result = detail = 0;
     if (!IsPlayerSessionSettled(Sessions().PlayerSessions())) state = kWaiting;
     else LeaveOrFinish();

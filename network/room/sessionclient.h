@@ -30,7 +30,9 @@ enum : int32_t { kSessionRankMatch = 1, kSessionPlayerMatch = 2 };
 
 // The fields every record shares. The frame counter only paces a waiting animation.
 struct CSessionRequestRecord {
-    int32_t state = 0;
+    // Every request's state before it starts and after it is cleared.
+    static constexpr int32_t kIdle = 0;
+    int32_t state = kIdle;
     int32_t counter = 0;
     int32_t result = 0;
     int32_t detail = 0;
@@ -53,7 +55,8 @@ struct CSessionRequestRecord {
 // A step that has nothing to do on this platform: it succeeds after two frames.
 class CSessionStepRequest : public CSessionRequestRecord {
 public:
-    void Start() { Enter(1); }
+    enum : int32_t { kFirstFrame = 1, kSecondFrame = 2, kDone = 3 };
+    void Start() { Enter(kFirstFrame); }
     bool Update();
 };
 

@@ -53,14 +53,15 @@ public:
     [[nodiscard]] const char* LastSessionId() const { return member_.lastSessionId; }
     [[nodiscard]] bool LastOwner() const { return member_.lastOwner != 0; }
     [[nodiscard]] int32_t State() const { return state_; }
-    [[nodiscard]] int32_t Error() const { return error_; }
-    [[nodiscard]] bool LeavePending() const { return member_.leavePending; }
-
-private:
+    // No request of its own runs: not preparing, joining, reading or leaving.
     [[nodiscard]] bool IsIdle() const
     {
         return state_ == kIdle || state_ == kInSession || state_ == kRead || state_ == kLeft || state_ == kFailed;
     }
+    [[nodiscard]] int32_t Error() const { return error_; }
+    [[nodiscard]] bool LeavePending() const { return member_.leavePending; }
+
+private:
     // Kinds of the held request.
     enum : int32_t { kJoinRequest = 2, kReadRequest = 3, kLeaveRequest = 4 };
 
