@@ -59,6 +59,15 @@ struct ReplayedBattle {
     }
 };
 
+// Both sides' pads held for `frames` frames in patterns that change every few frames.
+void HoldChangingPads(ReplayedBattle& battle, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        battle.input.sources.Hold(0, 1 + i % 9, uint32_t(i / 7) & 15u, 1);
+        battle.input.sources.Hold(1, 9 - i % 9, uint32_t(i / 5) & 15u, 1);
+    }
+}
+
 // The replay control starts afresh and plays the replay of the file form.
 bool PlayFromFile(const std::vector<uint8_t>& file)
 {
@@ -82,10 +91,7 @@ TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
     std::vector<uint32_t> recorded;
     {
         ReplayedBattle rec(data, 1234);
-        for (int i = 0; i < 40; ++i) {
-            rec.input.sources.Hold(0, 1 + i % 9, uint32_t(i / 7) & 15u, 1);
-            rec.input.sources.Hold(1, 9 - i % 9, uint32_t(i / 5) & 15u, 1);
-        }
+        HoldChangingPads(rec, 40);
         rec.Round(20);
         EXPECT_TRUE(ReplayNextRound());
         rec.Round(20);
@@ -125,10 +131,7 @@ TEST(ReplayBattle, ARestartedRoundIsRecordedAgainAndPlayedAgainFromItsBlock)
     };
     {
         ReplayedBattle rec(data, 1234);
-        for (int i = 0; i < 60; ++i) {
-            rec.input.sources.Hold(0, 1 + i % 9, uint32_t(i / 7) & 15u, 1);
-            rec.input.sources.Hold(1, 9 - i % 9, uint32_t(i / 5) & 15u, 1);
-        }
+        HoldChangingPads(rec, 60);
         rec.Round(20);
         ASSERT_TRUE(ReplayNextRound());
         rec.Round(12);
