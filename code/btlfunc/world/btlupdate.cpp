@@ -370,7 +370,10 @@ bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
 
 } // namespace
 
-void UpdateBattleCharacters()
+// Walks every listed object several times a frame: flattened, so the per-object steps of this
+// file (the frame start, the turn to the enemy, the update, the end of frame) are made in place
+// rather than called once per object and walk.
+__attribute__((flatten)) void UpdateBattleCharacters()
 {
     CBattleWorld& w = Battle();
     if (w.g.TalkPause) return;
