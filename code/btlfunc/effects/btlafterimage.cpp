@@ -138,6 +138,7 @@ void AFTERIMAGE_RECORDER::SaveState(Writer& out) const
 template void AFTERIMAGE_RECORDER::SaveState(bytes::ByteWriter&) const;
 template void AFTERIMAGE_RECORDER::SaveState(bytes::SpanWriter&) const;
 template void AFTERIMAGE_RECORDER::SaveState(ImageWriter&) const;
+template void AFTERIMAGE_RECORDER::SaveState(BasicImageWriter<false>&) const;
 
 bool AFTERIMAGE_RECORDER::LoadState(bytes::ByteReader& in)
 {
@@ -279,6 +280,7 @@ void PC_EXTRA_DATA::SaveState(Writer& out) const
 template void PC_EXTRA_DATA::SaveState(bytes::ByteWriter&) const;
 template void PC_EXTRA_DATA::SaveState(bytes::SpanWriter&) const;
 template void PC_EXTRA_DATA::SaveState(ImageWriter&) const;
+template void PC_EXTRA_DATA::SaveState(BasicImageWriter<false>&) const;
 
 bool PC_EXTRA_DATA::LoadState(bytes::ByteReader& in)
 {

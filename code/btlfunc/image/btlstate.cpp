@@ -988,6 +988,15 @@ size_t SaveThroughCursor(bytes::SpanWriter& out, Record& record, Visit visit)
     return written;
 }
 
+// A record that fits even at its largest (`largest` bytes) is written in one pass without a test
+// per field; any other through the checked writer.
+template <class Record, class Visit>
+size_t SaveWithinBound(bytes::SpanWriter& out, Record& record, size_t largest, Visit visit)
+{
+    if (out.ok() && largest <= out.remaining()) return SaveThroughCursor<false>(out, record, visit);
+    return SaveThroughCursor<true>(out, record, visit);
+}
+
 // The effect record: its group word, then the groups it names.
 template <class Writer>
 void SaveGroupedChara(Writer& w, CHARA_DATA& c)
@@ -1028,14 +1037,40 @@ size_t LoadThroughCursor(CHARA_DATA& object, bytes::ByteReader& in, size_t reser
 
 size_t MaxEffectRecordSize(const CHARA_DATA& object) { return kEffectRecordWordSize + MaxCharaStateSize(object); }
 
+size_t MaxPlayerStateSize(const PLAYER_DATA& player)
+{
+    if (!player.inUse) return 1;
+    size_t size = kPlayerStateFixedBound + player.afterImage.ImageSize() + MaxCharaStateSize(player);
+    if (player.aura) size += PC_EXTRA_DATA::kImageBytes;
+    if (player.extraGauge) size += player.extraGauge->StateSize();
+    for (const std::string& name : player.usedMoves.Items()) size += 4 + name.size();
+    size += 8 * player.usedPatterns.Items().size();
+    if (player.talk) size += CBtlTalk::kStateSize;
+    // The command list's running words and cool-downs, then its fail times: a word an entry each.
+    if (const CBtlSkillCommandList* list = player.skillState.commands.get()) size += 13 + 8 * list->entries.size();
+    return size;
+}
+
 __attribute__((flatten)) size_t SaveEffectRecord(bytes::SpanWriter& out, const CHARA_DATA& object)
 {
     CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
-    // A record that fits even at its largest is written in one pass without a test per field.
-    if (out.ok() && MaxEffectRecordSize(record) <= out.remaining()) {
-        return SaveThroughCursor<false>(out, record, [](auto& w, CHARA_DATA& c) { SaveGroupedChara(w, c); });
-    }
-    return SaveThroughCursor<true>(out, record, [](auto& w, CHARA_DATA& c) { SaveGroupedChara(w, c); });
+    return SaveWithinBound(out, record, MaxEffectRecordSize(record), [](auto& w, CHARA_DATA& c) { SaveGroupedChara(w, c); });
+}
+
+__attribute__((flatten)) size_t SaveEffectObject(bytes::SpanWriter& out, size_t freeBefore, uint8_t inUse, uint8_t unique,
+                                                 const CHARA_DATA& object)
+{
+    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
+    const auto save = [&](auto& w, CHARA_DATA& c) {
+        // Mostly none: a run of effects lies side by side in the pool.
+        if (freeBefore != 0) {
+            if (uint8_t* zeros = w.Take(freeBefore)) std::memset(zeros, 0, freeBefore);
+        }
+        w.u8(inUse);
+        w.u8(unique);
+        SaveGroupedChara(w, c);
+    };
+    return SaveWithinBound(out, record, freeBefore + 2 + MaxEffectRecordSize(record), save);
 }
 
 size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player)
@@ -1048,10 +1083,12 @@ size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player)
 
 __attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player)
 {
-    return SaveThroughCursor<true>(out, const_cast<PLAYER_DATA&>(player), [](auto& w, PLAYER_DATA& p) {
+    PLAYER_DATA& record = const_cast<PLAYER_DATA&>(player);
+    const auto save = [](auto& w, PLAYER_DATA& p) {
         ImageSaver<std::remove_reference_t<decltype(w)>> io{w};
         VisitPlayer(io, p);
-    });
+    };
+    return SaveWithinBound(out, record, MaxPlayerStateSize(record), save);
 }
 
 __attribute__((flatten)) size_t LoadEffectRecord(CHARA_DATA& object, bytes::ByteReader& in)

@@ -13,6 +13,8 @@
 #include "code/btlfunc/input/btlinput.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/pcgauge.h"
+#include "code/btlfunc/input/btlskilllist.h"
+#include "code/btlfunc/objects/btltalk.h"
 
 namespace {
 
@@ -363,6 +365,43 @@ TEST(StateImage, TheLargestRecordFitsItsBound)
     ASSERT_EQ(SaveEffectRecord(w, *e), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin()));
     EXPECT_EQ(block[image.size()], 0xEE);
+}
+
+// A fighter's record is written in one pass without a bound test per field once its largest size
+// fits: with every optional part present (trail samples, aura, extra gauge, used moves and
+// patterns, speech balloon, skill command list) and its character record at its largest, the
+// record takes exactly that size, and a block that ends there holds it and nothing past it.
+TEST(StateImage, TheLargestFighterRecordFitsItsBound)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    ASSERT_NE(p.aura, nullptr);
+    ASSERT_NE(SetPlayerExtraGauge(p, CBtlPCGauge_Base::kTypeQuorrin), nullptr);
+    p.afterImage.samples.resize(4);
+    p.usedMoves.Add("Mv_Attack");
+    p.usedMoves.Add("Mv_Second_Attack");
+    p.usedPatterns.Add({1, 7});
+    p.usedPatterns.Add({2, 8});
+    p.talk = std::make_unique<CBtlTalk>();
+    p.skillState.commands = std::make_shared<CBtlSkillCommandList>();
+    p.skillState.commands->entries.resize(5);
+    p.overrides.ForEachTimed([](auto& t) { t.frames = 3; });
+    p.overrides.catchRequest.frames = 2;
+    for (BTLVECTOR* m : {&p.ownMotion, &p.knockMotion, &p.decayMotion[0], &p.decayMotion[1], &p.decayMotion[2]}) m->vx = 1;
+    p.sineX.mode = p.sineY.mode = 1;
+    for (HIT_RECT_ENTRY& h : p.hitRects) h.frameRef = 1;
+    p.currentMove.name = "Mv_Long_Name";
+    p.pendingMove.name = "Mv_Other";
+    p.previousMove.name = "Mv_Third_One";
+    p.children.assign(7, 0);
+    const std::vector<uint8_t> image = SavePlayer(p);
+    EXPECT_EQ(image.size(), MaxPlayerStateSize(p)) << "the bound is exact for a record with every part at its largest";
+
+    std::vector<uint8_t> block(image.size() + 8, 0xEE);
+    bytes::SpanWriter w(std::span<uint8_t>(block.data(), image.size()));
+    ASSERT_EQ(SavePlayerState(w, p), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin()));
+    EXPECT_TRUE(std::all_of(block.begin() + std::ptrdiff_t(image.size()), block.end(), [](uint8_t v) { return v == 0xEE; }));
 }
 
 // A fighter (with its extra gauge, used moves and history) and an effect written into a block

@@ -314,11 +314,8 @@ const IMAGE_SECTION kSections[] = {
          int unwritten = 0;  // the first pool object not written yet
          for (int i = w.NextEffectInUse(0); i < kEffectPoolSize; i = w.NextEffectInUse(i + 1)) {
              const PL_EFFECT& e = w.Effect(i);
-             s.out.zeros(size_t(i - unwritten));
+             SaveEffectObject(s.out, size_t(i - unwritten), e.inUse, uint8_t(e.unique), e);
              unwritten = i + 1;
-             s.out.u8(e.inUse);
-             s.out.u8(e.unique);
-             SaveEffectRecord(s.out, e);
              if (s.out.position() - summedTo >= kSumEvery) {
                  s.Written();
                  summedTo = s.out.position();
