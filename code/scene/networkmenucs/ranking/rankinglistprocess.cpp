@@ -66,7 +66,7 @@ int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered)
 {
     // The rankings that count (the win records and the tally) have their own pair.
     int32_t pair = 0;
-    if (listMode != CNetworkRankingListProcess::kRankings) pair = 2;
+    if (listMode != kRankingListRankings) pair = 2;
     else if (IsWinRecordKind(kind) || kind == kRankingKindTally) pair = 1;
     return filtered ? kRankingHelpMessages[pair * 2 + 1] : kRankingHelpMessages[pair * 2];
 }
@@ -97,7 +97,7 @@ void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t ch
     Reset();
     mode = listMode;
     // The replay lists name their two players over the rows; the rankings have no notes.
-    if (mode == kReplayLists) SetRankingNoteTexts(ListRankingText(kFirstPlayerCaption), ListRankingText(kSecondPlayerCaption));
+    if (mode == kRankingListReplays) SetRankingNoteTexts(ListRankingText(kFirstPlayerCaption), ListRankingText(kSecondPlayerCaption));
     else SetRankingNoteTexts("", "");
     // The columns start again on the ranking layout; the placement record from its defaults, its
     // extent the list's widest column.
@@ -182,12 +182,12 @@ void CNetworkRankingListProcess::DrawHeaderRow()
         kRankingColumnTotal, kRankingColumnPlayTime, kRankingColumnTallyByCharacter};
     static constexpr bool kValueRight[kRankingGroup0Kinds] = {true, false, false, false, true, false, false};
     const int32_t kind = GetRankingPageData().displayedKind;
-    if (kind < 0 || kind >= (mode == kRankings ? kRankingGroup0Kinds : kRankingGroup1Kinds)) return;
+    if (kind < 0 || kind >= (mode == kRankingListRankings ? kRankingGroup0Kinds : kRankingGroup1Kinds)) return;
     if (helpBar != nullptr && helpBar->state == NetworkPanelPhase::kShown) {
         const int32_t message = RankingHelpMessage(mode, kind, filtered);
         if (helpBar->messageId != message) helpBar->ChangeMessage(message, helpBar->layer);
     }
-    if (mode != kRankings) {
+    if (mode != kRankingListRankings) {
         DrawReplayCaptions();
         return;
     }
@@ -242,7 +242,7 @@ void CNetworkRankingListProcess::DrawList()
         }
     }
     const RankingScrollPosition bar = ScaleRankingScrollPosition(listPosition, listTotal);
-    const int32_t rows = mode == kRankings ? 8 : 9;
+    const int32_t rows = mode == kRankingListRankings ? 8 : 9;
     const int32_t height = int32_t(float(ComputeRankingRowMetric() * rows - 16) * 0.805f);
     DrawScrollBar(1217, 200, bar.first, kRankingListDrawnRows, bar.total, height, 255, scrollPulse_++, kScrollBarLayer);
 }

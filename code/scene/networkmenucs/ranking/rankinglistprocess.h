@@ -37,9 +37,6 @@ enum class RankingListState : int32_t {
 
 class CNetworkRankingListProcess {
 public:
-    // What the screen lists: the rankings (group 0) or the replay lists (group 1).
-    enum : int32_t { kRankings = 0, kReplayLists = 1 };
-
     CNetworkRankingListProcess() { Reset(); }
 
     void Reset();

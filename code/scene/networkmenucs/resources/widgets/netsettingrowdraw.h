@@ -27,35 +27,18 @@ struct NetworkSettingRowLayout {
 // The config list's colour kinds of a row: plain (white), the start row (yellow), a value off
 // its default (light blue), a yellow value no row asks for at present, a locked or fixed row
 // (grey), and a marked row (light blue).
-enum : int32_t {
-    kConfigColourPlain = 0,
-    kConfigColourStartRow = 1,
-    kConfigColourChanged = 2,
-    kConfigColourYellow = 3,
-    kConfigColourLocked = 4,
-    kConfigColourMarked = 5,
-};
+enum : int32_t { kConfigColourPlain = 0, kConfigColourStartRow = 1, kConfigColourChanged = 2, kConfigColourYellow = 3,
+                 kConfigColourLocked = 4, kConfigColourMarked = 5 };
 // The setting list's colour kinds: plain (white), a value off its default (light blue), a pale
 // yellow no row asks for at present, a locked or fixed row (grey), and a marked row (light blue).
-enum : int32_t {
-    kSettingColourPlain = 0,
-    kSettingColourChanged = 1,
-    kSettingColourPaleYellow = 2,
-    kSettingColourLocked = 3,
-    kSettingColourMarked = 4,
-};
+enum : int32_t { kSettingColourPlain = 0, kSettingColourChanged = 1, kSettingColourPaleYellow = 2, kSettingColourLocked = 3,
+                 kSettingColourMarked = 4 };
 [[nodiscard]] uint32_t ConfigListValueColour(int32_t colourKind);
 [[nodiscard]] uint32_t SettingListValueColour(int32_t colourKind);
 
 // Which arrows a row shows: none, both grey (the value cannot move), only the right one white (at
 // the lowest option), both white, or only the left one white (at the highest option).
-enum : int32_t {
-    kArrowsNone = 0,
-    kArrowsGrey = 1,
-    kArrowsRightOnly = 2,
-    kArrowsBoth = 3,
-    kArrowsLeftOnly = 4,
-};
+enum : int32_t { kArrowsNone = 0, kArrowsGrey = 1, kArrowsRightOnly = 2, kArrowsBoth = 3, kArrowsLeftOnly = 4 };
 // The arrow colours of an arrow mode (a grey arrow is 0x646464); 0 (no colour) for an arrow not
 // drawn.
 struct NetworkSettingArrowColours {
