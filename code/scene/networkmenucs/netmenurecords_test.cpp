@@ -160,12 +160,12 @@ TEST(NetworkResultEntries, AListHolds32EntriesAndAViewLinksItToItsSource)
 TEST(NetworkRankingPages, ARowPast32IsRefusedAndAnUnknownKindTakesNone)
 {
     CNetworkRankingPageData pages;
-    for (const int32_t kind : {2, kReplayRowKind}) {
+    for (const int32_t kind : {int32_t(kRankingColumnsTally), int32_t(kReplayRowKind)}) {
         pages.columnKind = kind;
         for (int32_t rank = 1; rank <= 33; ++rank) pages.AddPendingRow(rank);
         EXPECT_EQ(pages.RowCount(kind), 32) << "kind " << kind;
     }
-    EXPECT_EQ(pages.Row(2, 31)->rank, 32);
+    EXPECT_EQ(pages.Row(kRankingColumnsTally, 31)->rank, 32);
     EXPECT_EQ(pages.ReplayRow(31)->rank, 32);
     pages.columnKind = 7;
     pages.AddLoadingRow(1);

@@ -5,13 +5,19 @@
 
 namespace {
 
-// player_match.csv: the two side labels.
-constexpr int32_t kSideLabelKindOneRow = 56, kSideLabelKindTwoRow = 57;
+// player_match.csv: the side labels of a present member and of a player.
+constexpr int32_t kSideLabelPresentRow = 56, kSideLabelPlayerRow = 57;
 constexpr int32_t kSideZeroRight = 926, kSideOneLeft = 996;
 
 bool ListSideValid(int32_t side)
 {
     return side == 0 || side == 1;
+}
+
+// The seats that carry a side label: a member present in the room, or a player.
+bool HasSideLabel(int32_t kind)
+{
+    return kind == CRoomMatchOrder::kStatusPresent || kind == CRoomMatchOrder::kStatusPlayer;
 }
 
 // The label's font follows the language type of the menu's fonts.
@@ -40,7 +46,7 @@ void CNetworkPlayerListParts::Update(int32_t forSide, const CRoomSideEntries& en
     case kIdle: {
         if (!ListSideValid(forSide)) return;
         const int32_t kind = entries.sides[size_t(forSide)].kind;
-        if (kind != 1 && kind != 2) return;
+        if (!HasSideLabel(kind)) return;
         side = forSide;
         alphaMover.Start(0.0f, 255.0f, 7, 1.0f);
         xMover.Start(side == 0 ? -200.0f : 200.0f, 0.0f, 7, 0.9f);
@@ -53,7 +59,7 @@ void CNetworkPlayerListParts::Update(int32_t forSide, const CRoomSideEntries& en
         if (MoversDone()) state = kShown;
         return;
     case kShown:
-        if (forSide == side && entries.sides[size_t(side)].kind != 0) return;
+        if (forSide == side && entries.sides[size_t(side)].kind != CRoomMatchOrder::kStatusNone) return;
         saved = entries;
         xMover.StartReturn();
         alphaMover.StartReturn();
@@ -73,7 +79,7 @@ void CNetworkPlayerListParts::Update(int32_t forSide, const CRoomSideEntries& en
 uint32_t CNetworkPlayerListParts::LabelColour(int32_t kind, int32_t value, int32_t alpha)
 {
     const uint32_t a = uint32_t(alpha) & 0xFFu, c = uint32_t(value) & 0xFFu;
-    if (kind == 1) return a << 24 | c << 16 | 0xFFu << 8 | c;
+    if (kind == CRoomMatchOrder::kStatusPresent) return a << 24 | c << 16 | 0xFFu << 8 | c;
     return a << 24 | 0xFFu << 16 | c << 8 | c;
 }
 
@@ -82,8 +88,8 @@ void CNetworkPlayerListParts::Draw(const CRoomSideEntries& entries, int32_t laye
     if (state != kShowing && state != kShown && state != kHiding) return;
     if (!ListSideValid(side)) return;
     const CRoomSideEntries::Entry& entry = (state == kHiding ? saved : entries).sides[size_t(side)];
-    if (entry.kind != 1 && entry.kind != 2) return;
-    const int32_t row = entry.kind == 1 ? kSideLabelKindOneRow : kSideLabelKindTwoRow;
+    if (!HasSideLabel(entry.kind)) return;
+    const int32_t row = entry.kind == CRoomMatchOrder::kStatusPresent ? kSideLabelPresentRow : kSideLabelPlayerRow;
     const char* text = GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatch).Text(row);
     const int32_t x = int32_t(xMover.position);
     SetNetworkMenuTextFont(LabelFont());

@@ -7,9 +7,11 @@
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/posmover.h"
+#include "network/room/roommatchorder.h"
 
-// The room's two side entries: a leading word, then per side a word, the kind (0 none, 1 or 2) and
-// a colour value 0-255.
+// The room's two side entries: a leading word, then per side a word, the kind (the seat's status
+// in the play order, CRoomMatchOrder::kStatus...: a label shows for a present member and for a
+// player) and a colour value 0-255.
 struct CRoomSideEntries {
     struct Entry {
         int32_t word = 0;

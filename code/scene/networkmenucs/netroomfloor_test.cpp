@@ -150,7 +150,7 @@ TEST(NetworkPlayerListParts, SlidesInAndLeavesWithTheSideEntry)
     EXPECT_EQ(label.state, CNetworkPlayerListParts::kShown);
     EXPECT_EQ(int(label.alphaMover.position), 255);
 
-    room.sides[0].kind = 0;
+    room.sides[0].kind = CRoomMatchOrder::kStatusNone;
     label.Update(0, room);
     EXPECT_EQ(label.state, CNetworkPlayerListParts::kHiding);
     EXPECT_EQ(label.saved.sides[0].kind, 0);

@@ -84,7 +84,7 @@ void CNetworkConnectDialog::StepConnecting()
 {
     if (CheckConnectionProblems()) return;
     if (UpdateOnlineConnectFlow()) return;
-    const int32_t next = StepForOutcome(GetOnlineConnectFlowOutcome());
+    const int32_t next = StepForOutcome(ConnectFlowOutcome(GetOnlineConnectFlowOutcome()));
     if (next == kConnected) {
         connected = 1;
         state = ConnectWatchState::kConnected;
@@ -95,15 +95,18 @@ void CNetworkConnectDialog::StepConnecting()
     }
 }
 
-int32_t CNetworkConnectDialog::StepForOutcome(int32_t outcome)
+int32_t CNetworkConnectDialog::StepForOutcome(ConnectFlowOutcome outcome)
 {
+    using O = ConnectFlowOutcome;
     switch (outcome) {
-    case 0: return kConnected;
-    case 1:
-    case 3:
-    case 5:
-    case 6: return kNoticeDisconnected;
-    case 4: return kDlgStorefrontLost;
+    case O::kConnected: return kConnected;
+    case O::kDeclined:
+    case O::kFailed:
+    case O::kConnectionEnded:
+    case O::kConnectionEndedOther: return kNoticeDisconnected;
+    case O::kStorefrontLost: return kDlgStorefrontLost;
+    // A disconnected flow, and any number the flow does not have, shows the not-allowed dialog.
+    case O::kDisconnected:
     default: return kDlgNotAllowed;
     }
 }

@@ -24,6 +24,19 @@ enum class ConnectWatchState : int32_t {
 // Writes the state's number (for test messages).
 std::ostream& operator<<(std::ostream& out, ConnectWatchState state);
 
+// A finished connect flow's outcome as GetOnlineConnectFlowOutcome numbers it. The watch also
+// takes three further numbers (a lost storefront and two ended connections) that the flow does
+// not report at present.
+enum class ConnectFlowOutcome : int32_t {
+    kConnected = 0,
+    kDeclined = 1,
+    kDisconnected = 2,
+    kFailed = 3,
+    kStorefrontLost = 4,
+    kConnectionEnded = 5,
+    kConnectionEndedOther = 6,
+};
+
 class CNetworkConnectDialog {
 public:
     // Network dialogs of the watch.
@@ -37,7 +50,7 @@ public:
     // number of the dialog to show.
     static constexpr int32_t kConnected = 0;
     static constexpr int32_t kNoticeDisconnected = -1;
-    [[nodiscard]] static int32_t StepForOutcome(int32_t outcome);
+    [[nodiscard]] static int32_t StepForOutcome(ConnectFlowOutcome outcome);
 
     virtual ~CNetworkConnectDialog() = default;
 

@@ -107,7 +107,7 @@ TEST_F(DisconnectWatch, AFinishedConnectFlowLeadsByItsOutcome)
                                 CNetworkConnectDialog::kNoticeDisconnected,
                                 88};
     for (int32_t outcome = 0; outcome < 8; ++outcome) {
-        EXPECT_EQ(CNetworkConnectDialog::StepForOutcome(outcome), expected[outcome]) << outcome;
+        EXPECT_EQ(CNetworkConnectDialog::StepForOutcome(ConnectFlowOutcome(outcome)), expected[outcome]) << outcome;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/widgets/netsettinglistvisual.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettingrowdraw.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
@@ -34,9 +35,9 @@ int32_t CNetworkOptionEntry::OptionValue() const
 
 int32_t CNetworkOptionEntry::ColourCode() const
 {
-    if (marked != 0) return 4;
-    if (locked != 0 || hasFixedText != 0) return 3;
-    return optionIndex != defaultOption ? 1 : 0;
+    if (marked != 0) return kSettingColourMarked;
+    if (locked != 0 || hasFixedText != 0) return kSettingColourLocked;
+    return optionIndex != defaultOption ? kSettingColourChanged : kSettingColourPlain;
 }
 
 void CNetworkOptionEntry::Draw(int32_t row)

@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/networkoptionrow.h"
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettingrowdraw.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
@@ -32,13 +33,13 @@ std::string CNetworkOptionRow::OptionText() const
 
 int32_t CNetworkOptionRow::ArrowCode() const
 {
-    if (OptionText().empty() && optionValues.empty()) return 0;
-    if (locked != 0) return 1;
-    if (OptionCount() == 1) return 0;
-    if (hasFixedText != 0 || lowest == highest) return 1;
-    if (optionIndex <= lowest) return 2;
-    if (optionIndex >= highest) return 4;
-    return 3;
+    if (OptionText().empty() && optionValues.empty()) return kArrowsNone;
+    if (locked != 0) return kArrowsGrey;
+    if (OptionCount() == 1) return kArrowsNone;
+    if (hasFixedText != 0 || lowest == highest) return kArrowsGrey;
+    if (optionIndex <= lowest) return kArrowsRightOnly;
+    if (optionIndex >= highest) return kArrowsLeftOnly;
+    return kArrowsBoth;
 }
 
 bool CNetworkOptionRow::StepOption(const CPadState& pad)

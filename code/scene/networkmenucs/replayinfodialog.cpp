@@ -79,14 +79,14 @@ void DrawUploaderLine(const CReplayMatchInfo& record, int32_t y, int32_t layer)
     DrawPlayerNameText(x + labelWidth, y, name, 0xFFFFFFFFu, layer);
 }
 
-// The card layout of a match kind: the offline replays' for any but the online kinds 100, 101
-// and 103.
+// The card layout of a match kind: the offline replays' for any but the online kinds whose record
+// names an uploader.
 PlayerCardLayout CardLayoutOfKind(uint8_t kind)
 {
     switch (kind) {
-    case 100: return PlayerCardLayout::kRankedReplay;
-    case 101: return PlayerCardLayout::kRoomReplay;
-    case 103: return PlayerCardLayout::kRankedReplayOther;
+    case CReplayMatchInfo::kRankMatch: return PlayerCardLayout::kRankedReplay;
+    case CReplayMatchInfo::kRoomMatch: return PlayerCardLayout::kRoomReplay;
+    case CReplayMatchInfo::kRankMatchOther: return PlayerCardLayout::kRankedReplayOther;
     default: return PlayerCardLayout::kOfflineReplay;
     }
 }
@@ -94,8 +94,9 @@ PlayerCardLayout CardLayoutOfKind(uint8_t kind)
 // Whether a load of the card waits for the cache's next step.
 bool IsCardRequestPending(const CNetworkPlayerBoardCache& cache, const CPlayerBoard& card)
 {
-    return std::any_of(cache.pending.begin(), cache.pending.end(),
-                       [&card](const NETWORK_BOARD_REQUEST& r) { return r.kind == 1 && r.card == &card; });
+    return std::any_of(cache.pending.begin(), cache.pending.end(), [&card](const NETWORK_BOARD_REQUEST& r) {
+        return r.kind == NETWORK_BOARD_REQUEST::kCacheSlot && r.card == &card;
+    });
 }
 
 // One side's player card: the side's slot is built again when it holds another player's card
@@ -113,7 +114,8 @@ void DrawPlayerCard(const CReplayMatchInfo& record, int32_t side, std::array<uin
     if ((state == kBoardNone && !pending) || (state == kBoardDone && slotKey != entry.cardKey)) {
         ReleaseNetworkPlayerBoard(slot);
         SetNetworkPlayerBoardLayout(CardLayoutOfKind(record.kind), slot);
-        for (int32_t part = 0; part < 4; ++part) SetNetworkPlayerBoardPart(part, int32_t(entry.cardKey[size_t(part)]), slot);
+        for (int32_t part = 0; part < kPlayerBoardParts; ++part)
+            SetNetworkPlayerBoardPart(PlayerBoardPart(part), int32_t(entry.cardKey[size_t(part)]), slot);
         slotKey = entry.cardKey;
         RequestNetworkPlayerBoard(slot);
     }
@@ -201,7 +203,9 @@ void CReplayInfoDialog::Reset()
 bool CReplayInfoDialog::DrawsAvatars() const
 {
     if (source == nullptr) return true;
-    return source->kind != 100 && source->kind != 101 && source->kind != 103;
+    const uint8_t kind = source->kind;
+    return kind != CReplayMatchInfo::kRankMatch && kind != CReplayMatchInfo::kRoomMatch &&
+           kind != CReplayMatchInfo::kRankMatchOther;
 }
 
 const CNetworkAvatar* CReplayInfoDialog::ShownAvatar(int32_t side) const

@@ -46,9 +46,13 @@ struct CReplayPlayerInfo {
 };
 
 struct CReplayMatchInfo {
+    // The match kinds as the record stores them: offline, a rank match (two layouts), a room match,
+    // and a room match without an uploader.
+    enum : uint8_t { kOffline = 0, kRankMatch = 100, kRoomMatch = 101, kRoomMatchNoUploader = 102, kRankMatchOther = 103 };
+
     uint32_t version = 5;
     std::array<uint8_t, 256> reserved{};
-    uint8_t kind = 0;  // 0 offline; 100/103 ranked; 101/102 room (102 without an uploader)
+    uint8_t kind = kOffline;
     uint8_t notOwn = 0;
     std::array<uint8_t, 2> sideMarkers{};  // 1 the uploader's (after decoding: the local user's) side, else 2
     uint64_t uploaderAccountId = 0;

@@ -20,29 +20,44 @@ constexpr int32_t kSetListCaptionText = 10;
 // The help panel leaves the screen's header alone.
 constexpr int32_t kSetListPanelHeaderMode = 1;
 
+// How a row's options stand for its rule word's values: option i is value i; option i is value
+// i + 1; or "none" (0) and then the values 4, 3, 2, 1.
+enum class RuleOptions { kSameAsValue, kFromValueOne, kNoneThenBackwards };
 struct RuleRow {
     int32_t csvRow;
     int32_t word;
     int32_t options;
     int32_t defaultOption;
     int32_t entryValue;
+    RuleOptions map;
 };
 // Rows 0-9 in display order: the create-setting row of the label and options, the rule word, the
-// option count, the option shown for a word outside the row's values and the entry's own value.
+// option count, the option shown for a word outside the row's values, the entry's own value and
+// how the options stand for the word's values.
 constexpr RuleRow kSetListRuleRows[kRoomSettingRuleRows] = {
-    {5, 6, 5, 0, 5}, {6, 3, 2, 0, 6}, {11, 10, 5, 0, 11}, {7, 7, 11, 0, 7}, {16, 14, 3, 1, 15},
-    {8, 11, 11, 0, 0}, {12, 12, 3, 1, 12}, {13, 13, 4, 2, 13}, {9, 8, 2, 0, 9}, {10, 9, 9, 4, 10},
+    {5, 6, 5, 0, 5, RuleOptions::kNoneThenBackwards},
+    {6, 3, 2, 0, 6, RuleOptions::kSameAsValue},
+    {11, 10, 5, 0, 11, RuleOptions::kSameAsValue},
+    {7, 7, 11, 0, 7, RuleOptions::kSameAsValue},
+    {16, 14, 3, 1, 15, RuleOptions::kFromValueOne},
+    {8, 11, 11, 0, 0, RuleOptions::kSameAsValue},
+    {12, 12, 3, 1, 12, RuleOptions::kFromValueOne},
+    {13, 13, 4, 2, 13, RuleOptions::kSameAsValue},
+    {9, 8, 2, 0, 9, RuleOptions::kSameAsValue},
+    {10, 9, 9, 4, 10, RuleOptions::kSameAsValue},
 };
 // Row 4's options carry the list-state icons 12-14 before their texts.
 constexpr int32_t kSetListIconRow = 4;
 constexpr int32_t kSetListIconValues[3] = {12, 13, 14};
 // The two buttons' entry value.
 constexpr int32_t kSetListButtonValue = 1;
-// Row 0 lists its word values 4, 3, 2, 1 after "none" (0).
+// The word values of a row whose options are "none" and then the values backwards.
 constexpr int32_t kSetListReversed[5] = {0, 4, 3, 2, 1};
 // The two button rows: their label cell.
 constexpr int32_t kSetListApplyCsvRow = 0, kSetListApplyCell = 1, kSetListCancelCsvRow = 1;
 constexpr int32_t kSetListSeriesRow = 5;
+// The rule word of the room's spectator seats.
+constexpr int32_t kSetListSeatsRuleWord = 1;
 
 bool IsRuleRow(int32_t row) { return row >= 0 && row < kRoomSettingRuleRows; }
 
@@ -58,34 +73,37 @@ int32_t RoomSettingOptionFromRule(int32_t row, const CPlayerMatchRoomSettings& s
     if (!IsRuleRow(row)) return 0;
     const RuleRow& r = kSetListRuleRows[row];
     const int32_t word = RoomRule(settings, r.word);
-    switch (row) {
-    case 0:
+    switch (r.map) {
+    case RuleOptions::kNoneThenBackwards:
         for (int32_t i = 0; i < 5; ++i)
             if (kSetListReversed[i] == word) return i;
         return r.defaultOption;
-    case 4:
-    case 6: return word >= 1 && word <= r.options ? word - 1 : r.defaultOption;
-    default: return word >= 0 && word < r.options ? word : r.defaultOption;
+    case RuleOptions::kFromValueOne: return word >= 1 && word <= r.options ? word - 1 : r.defaultOption;
+    case RuleOptions::kSameAsValue: break;
     }
+    return word >= 0 && word < r.options ? word : r.defaultOption;
 }
 
 int32_t RoomSettingRuleFromOption(int32_t row, int32_t option)
 {
-    switch (row) {
-    case 0: return option >= 1 && option <= 4 ? kSetListReversed[option] : 0;
-    case 4:
-    case 6:
+    if (!IsRuleRow(row)) return 0;
+    switch (kSetListRuleRows[row].map) {
+    case RuleOptions::kNoneThenBackwards: return option >= 1 && option <= 4 ? kSetListReversed[option] : 0;
+    case RuleOptions::kFromValueOne:
+        // The three options stand for values 1 to 3; an option outside them gives the middle one.
         if (option == 0) return 1;
         return option == 2 ? 3 : 2;
-    default: return IsRuleRow(row) ? option : 0;
+    case RuleOptions::kSameAsValue: break;
     }
+    return option;
 }
 
 int32_t RoomSettingOptionCount(int32_t row, const CPlayerMatchRoomSettings& settings)
 {
     if (!IsRuleRow(row)) return 0;
     // The last series option (no series) is offered only while the room has no spectator seats.
-    if (row == kSetListSeriesRow && RoomRule(settings, 1) != 0) return kSetListRuleRows[row].options - 1;
+    if (row == kSetListSeriesRow && RoomRule(settings, kSetListSeatsRuleWord) != 0)
+        return kSetListRuleRows[row].options - 1;
     return kSetListRuleRows[row].options;
 }
 

@@ -24,57 +24,57 @@ constexpr int32_t kSetWinJoinTimeLabel = 33;
 constexpr int32_t kSetWinGuideRow = 13;
 constexpr int32_t kSetWinPlatformLine = 5;
 
-// The create-setting row that labels each line, and the rule word the line shows.
-constexpr int32_t kSetWinLabelRows[kRoomSettingLines] = {-1, 3, 5, 6, 11, 16, 7, 8, 12, 13, 9, 10};
-constexpr int32_t kSetWinRuleWords[kRoomSettingLines] = {0, 1, 6, 3, 10, 14, 7, 11, 12, 13, 8, 9};
-
-// The cell a value selects: values first..first+count-1 give cells from firstCell up, anything else
-// the fallback cell.
-int32_t RangeCell(int32_t value, int32_t first, int32_t count, int32_t firstCell, int32_t fallback)
-{
-    return value >= first && value < first + count ? firstCell + (value - first) : fallback;
-}
+// What each line shows: the create-setting row that labels it, the rule word whose value it
+// shows, and where that value's text lives. Values first .. first + count - 1 pick the cells from
+// firstCell on (counting down for a line whose options are listed backwards); any other value
+// the fallback cell. The value's row is the label row unless the line names another table's row.
+// Line 0 is the join time and has no rule word.
+struct SettingLine {
+    int32_t labelRow;
+    int32_t ruleWord;
+    NetworkTextTableId table;
+    int32_t valueRow;
+    int32_t first, count, firstCell, fallback;
+    bool backwards;
+};
+constexpr NetworkTextTableId kCreate = NetworkTextTableId::PlayerMatchCreateSetting;
+constexpr NetworkTextTableId kSearch = NetworkTextTableId::PlayerMatchSearchSetting;
+constexpr int32_t kLabelRow = -1;
+constexpr SettingLine kSetWinLines[kRoomSettingLines] = {
+    {-1, 0, kCreate, kLabelRow, 0, 0, 1, 1, false},
+    {3, 1, kCreate, kLabelRow, 1, 7, 2, 1, false},
+    // Values 1 to 4 read backwards: 4 is the first option after "none".
+    {5, 6, kCreate, kLabelRow, 1, 4, 5, 1, true},
+    {6, 3, kCreate, kLabelRow, 1, 1, 2, 1, false},
+    {11, 10, kCreate, kLabelRow, 1, 4, 2, 1, false},
+    // The platform line: its text comes from the search setting's platform row.
+    {16, 14, kSearch, 9, 0, 4, 1, 2, false},
+    {7, 7, kCreate, kLabelRow, 1, 10, 2, 1, false},
+    {8, 11, kCreate, kLabelRow, 1, 10, 2, 1, false},
+    {12, 12, kSearch, 5, 0, 4, 1, 3, false},
+    {13, 13, kCreate, kLabelRow, 0, 4, 1, 3, false},
+    {9, 8, kCreate, kLabelRow, 1, 1, 2, 1, false},
+    {10, 9, kCreate, kLabelRow, 0, 9, 1, 5, false},
+};
 
 }
 
 int32_t RoomSettingLineLabelRow(int32_t line)
 {
-    return line > 0 && line < kRoomSettingLines ? kSetWinLabelRows[line] : -1;
+    return line > 0 && line < kRoomSettingLines ? kSetWinLines[line].labelRow : -1;
 }
 
 RoomSettingValueCell RoomSettingLineValue(int32_t line, const CPlayerMatchRoomSettings& settings)
 {
     RoomSettingValueCell value;
     if (line <= 0 || line >= kRoomSettingLines) return value;
-    value.row = kSetWinLabelRows[line];
-    const int32_t word = RoomRule(settings, kSetWinRuleWords[line]);
-    switch (line) {
-    case 1: value.cell = RangeCell(word, 1, 7, 2, 1); break;
-    case 2: {
-        // Values 1 to 4 read backwards: 4 is the first option after "none".
-        static constexpr int32_t kCells[4] = {5, 4, 3, 2};
-        value.cell = word >= 1 && word <= 4 ? kCells[word - 1] : 1;
-        break;
-    }
-    case 3:
-    case 10: value.cell = word == 1 ? 2 : 1; break;
-    case 4: value.cell = RangeCell(word, 1, 4, 2, 1); break;
-    case 5:
-        value.table = NetworkTextTableId::PlayerMatchSearchSetting;
-        value.row = 9;
-        value.cell = RangeCell(word, 0, 4, 1, 2);
-        break;
-    case 6:
-    case 7: value.cell = RangeCell(word, 1, 10, 2, 1); break;
-    case 8:
-        value.table = NetworkTextTableId::PlayerMatchSearchSetting;
-        value.row = 5;
-        value.cell = RangeCell(word, 0, 4, 1, 3);
-        break;
-    case 9: value.cell = RangeCell(word, 0, 4, 1, 3); break;
-    case 11: value.cell = RangeCell(word, 0, 9, 1, 5); break;
-    default: break;
-    }
+    const SettingLine& l = kSetWinLines[line];
+    const int32_t word = RoomRule(settings, l.ruleWord);
+    value.table = l.table;
+    value.row = l.valueRow == kLabelRow ? l.labelRow : l.valueRow;
+    const int32_t offset = word - l.first;
+    if (offset < 0 || offset >= l.count) value.cell = l.fallback;
+    else value.cell = l.backwards ? l.firstCell - offset : l.firstCell + offset;
     return value;
 }
 

@@ -55,12 +55,15 @@ struct MatchingTest : ::testing::Test {
 
 TEST_F(MatchingTest, ErrorSequenceOpensTheMessageOfItsErrorKind)
 {
+    using P = NetworkProblem;
     const struct {
-        int32_t kind;
+        NetworkProblem kind;
         int32_t subKind;
         int32_t message;
-    } cases[] = {{1, 0, 68}, {2, 0, 66}, {3, 0, 67}, {6, 0, 57}, {6, 2, 188}, {8, 0, 58},
-                 {8, 2, 189}, {11, 1, 57}, {18, 0, 177}, {-1, 0, 58}, {30, 2, 189}};
+    } cases[] = {{P::kConnectionLost, 0, 68},   {P::kSecondLoss, 0, 66},      {P::kStorefrontError, 0, 67},
+                 {P::kRoomFailed, 0, 57},       {P::kRoomFailed, 2, 188},     {P::kOwnerLeftRoom, 0, 58},
+                 {P::kOwnerLeftRoom, 2, 189},   {P::kOpponentSilent, 1, 57},  {P::kRollbackPeerLost, 0, 177},
+                 {NetworkProblem(-1), 0, 58},   {NetworkProblem(30), 2, 189}};
     for (const auto& c : cases) {
         Clean();
         GetMatchSession().onlineMode = 1;
@@ -72,10 +75,10 @@ TEST_F(MatchingTest, ErrorSequenceOpensTheMessageOfItsErrorKind)
     }
 }
 
-TEST_F(MatchingTest, ErrorSequenceKindZeroAndTwentyShowNoErrorMessage)
+TEST_F(MatchingTest, ErrorSequenceNoProblemAndLeavingShowNoErrorMessage)
 {
     CNetworkErrorSequence sequence;
-    sequence.Start(0, 0, false, nullptr, nullptr);
+    sequence.Start(0, NetworkProblem::kNone, false, nullptr, nullptr);
     EXPECT_EQ(sequence.state, CNetworkErrorSequence::kFinished);
     EXPECT_EQ(sequence.result, CNetworkErrorSequence::kCancelled);
     EXPECT_EQ(OpenMessage(), 0);
@@ -90,7 +93,7 @@ TEST_F(MatchingTest, ErrorSequenceKindZeroAndTwentyShowNoErrorMessage)
         Clean();
         GetWaitingBattleWords().active = c.waiting ? 1 : 0;
         sequence.Reset();
-        sequence.Start(c.variant, 0, true, nullptr, nullptr);
+        sequence.Start(c.variant, NetworkProblem::kNone, true, nullptr, nullptr);
         EXPECT_EQ(sequence.state, CNetworkErrorSequence::kNotice);
         EXPECT_EQ(OpenMessage(), c.notice);
     }
@@ -99,12 +102,12 @@ TEST_F(MatchingTest, ErrorSequenceKindZeroAndTwentyShowNoErrorMessage)
     Clean();
     GetMatchSession().errorCode = -997;
     sequence.Reset();
-    sequence.Start(0, 0, true, nullptr, nullptr);
+    sequence.Start(0, NetworkProblem::kNone, true, nullptr, nullptr);
     EXPECT_EQ(OpenMessage(), 59);
 
     Clean();
     sequence.Reset();
-    sequence.Start(0, 20, true, nullptr, nullptr);
+    sequence.Start(0, NetworkProblem::kLeftAfterBattle, true, nullptr, nullptr);
     EXPECT_EQ(sequence.state, CNetworkErrorSequence::kFinished);
     EXPECT_EQ(sequence.result, CNetworkErrorSequence::kNothingShown);
     EXPECT_FALSE(sequence.Update());
@@ -114,7 +117,7 @@ TEST_F(MatchingTest, ErrorSequenceAnswers)
 {
     // Connection errors end with their message alone.
     CNetworkErrorSequence sequence;
-    sequence.Start(0, 3, true, nullptr, nullptr);
+    sequence.Start(0, NetworkProblem::kStorefrontError, true, nullptr, nullptr);
     EXPECT_TRUE(sequence.Update());
     Answer(1);
     EXPECT_FALSE(sequence.Update());
@@ -124,7 +127,7 @@ TEST_F(MatchingTest, ErrorSequenceAnswers)
     for (const int32_t answer : {2, 1}) {
         Clean();
         sequence.Reset();
-        sequence.Start(0, 6, true, nullptr, nullptr);
+        sequence.Start(0, NetworkProblem::kRoomFailed, true, nullptr, nullptr);
         Answer(1);
         EXPECT_TRUE(sequence.Update());
         EXPECT_EQ(OpenMessage(), 55);
@@ -136,7 +139,7 @@ TEST_F(MatchingTest, ErrorSequenceAnswers)
     // A timed notice (the dialog's side panel) always goes on.
     Clean();
     sequence.Reset();
-    sequence.Start(0, 0, true, nullptr, nullptr);
+    sequence.Start(0, NetworkProblem::kNone, true, nullptr, nullptr);
     CCompatibleDialog& wrapper = GetNetworkCommonDialog().wrapper;
     wrapper.modeInUse = 1;
     wrapper.sidePanel.state = 2;

@@ -50,7 +50,9 @@ bool IsCardWithLoader(const CNetworkPlayerBoardHolder& holder)
 void DropPendingRequest(const CNetworkPlayerBoardHolder& holder)
 {
     std::vector<NETWORK_BOARD_REQUEST>& pending = GetNetworkPlayerBoardCache().pending;
-    std::erase_if(pending, [&holder](const NETWORK_BOARD_REQUEST& r) { return r.kind == 0 && r.holder == &holder; });
+    std::erase_if(pending, [&holder](const NETWORK_BOARD_REQUEST& r) {
+        return r.kind == NETWORK_BOARD_REQUEST::kHolder && r.holder == &holder;
+    });
 }
 
 uint32_t WithAlpha(uint32_t colour, int32_t alpha)

@@ -3,6 +3,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/widgets/netsettingrowdraw.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
@@ -39,10 +40,10 @@ int32_t CNetworkConfigItem::OptionIcon() const
 
 int32_t CNetworkConfigItem::ColourCode(bool startRow) const
 {
-    if (startRow) return 1;
-    if (marked != 0) return 5;
-    if (locked != 0 || hasFixedText != 0) return 4;
-    return optionIndex == defaultOption ? 0 : 2;
+    if (startRow) return kConfigColourStartRow;
+    if (marked != 0) return kConfigColourMarked;
+    if (locked != 0 || hasFixedText != 0) return kConfigColourLocked;
+    return optionIndex == defaultOption ? kConfigColourPlain : kConfigColourChanged;
 }
 
 void CNetworkConfigItem::SetLowest(int32_t option)

@@ -22,22 +22,29 @@ bool HasPendingMatchCode() { return GetMatchSession().errorCode != 0; }
 
 }  // namespace
 
-int32_t CNetworkErrorSequence::MessageForErrorKind(int32_t errorKind)
+int32_t CNetworkErrorSequence::MessageForProblem(NetworkProblem problem)
 {
-    switch (errorKind) {
-    case 0: return HasPendingMatchCode() ? 59 : 0;
-    case 1: return 68;
-    case 2: return 66;
-    case 3: return 67;
-    case 5: case 6: case 7: case 10: case 11: case 17: return IsRankSubKind2Match() ? 188 : 57;
-    case 12: return GetMatchingErrorDialog();
-    case 18: return 177;
-    case 20: return -1;
+    using P = NetworkProblem;
+    switch (problem) {
+    case P::kNone: return HasPendingMatchCode() ? 59 : 0;
+    case P::kConnectionLost: return 68;
+    case P::kSecondLoss: return 66;
+    case P::kStorefrontError: return 67;
+    // The room or the opponent is gone.
+    case P::kRoomGone:
+    case P::kRoomFailed:
+    case P::kRoomRequestFailed:
+    case P::kOpponentLost:
+    case P::kOpponentSilent:
+    case P::kOwnerLost: return IsRankSubKind2Match() ? 188 : 57;
+    case P::kMatchNoticeError: return GetMatchingErrorDialog();
+    case P::kRollbackPeerLost: return 177;
+    case P::kLeftAfterBattle: return -1;
     default: return IsRankSubKind2Match() ? 189 : 58;
     }
 }
 
-void CNetworkErrorSequence::Start(uint8_t variant, int32_t errorKind, bool notice, CNetworkMenuHelpBar* bar,
+void CNetworkErrorSequence::Start(uint8_t variant, NetworkProblem problem, bool notice, CNetworkMenuHelpBar* bar,
                                   CNetworkMyCharacterPanel* characterPanel)
 {
     noticeVariant = variant;
@@ -45,12 +52,12 @@ void CNetworkErrorSequence::Start(uint8_t variant, int32_t errorKind, bool notic
     helpBar = bar;
     panel = characterPanel;
     result = kUndecided;
-    OpenErrorDialog(errorKind);
+    OpenErrorDialog(problem);
 }
 
-void CNetworkErrorSequence::OpenErrorDialog(int32_t errorKind)
+void CNetworkErrorSequence::OpenErrorDialog(NetworkProblem problem)
 {
-    const int32_t message = MessageForErrorKind(errorKind);
+    const int32_t message = MessageForProblem(problem);
     if (message < 0) {
         state = kFinished;
         result = kNothingShown;
@@ -62,7 +69,9 @@ void CNetworkErrorSequence::OpenErrorDialog(int32_t errorKind)
         return;
     }
     // The connection errors end with their message alone.
-    if (errorKind >= 1 && errorKind <= 3) result = kErrorOnly;
+    if (problem == NetworkProblem::kConnectionLost || problem == NetworkProblem::kSecondLoss ||
+        problem == NetworkProblem::kStorefrontError)
+        result = kErrorOnly;
     ShowNetworkDialog(message, kMatchingDialogPriority, 0);
     counter = 0;
     state = kErrorDialog;

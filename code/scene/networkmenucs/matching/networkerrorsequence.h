@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "network/transport/networkproblem.h"
+
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;
 
@@ -13,14 +15,16 @@ public:
     enum : int32_t { kIdle = 0, kNotice = 1, kErrorDialog = 2, kFinished = 3 };
     enum : int32_t { kUndecided = -1, kCancelled = 0, kAccepted = 1, kErrorOnly = 2, kNothingShown = 3 };
 
-    // Shows the error kind's message (kind 20 shows nothing and finishes with result 3).
-    void Start(uint8_t noticeVariant, int32_t errorKind, bool withNotice, CNetworkMenuHelpBar* bar,
+    // Shows the problem's message (leaving after the battle shows nothing and finishes with
+    // kNothingShown).
+    void Start(uint8_t noticeVariant, NetworkProblem problem, bool withNotice, CNetworkMenuHelpBar* bar,
                CNetworkMyCharacterPanel* characterPanel);
     // One frame; true while the sequence runs, then `result` holds the outcome.
     bool Update();
     void Reset();
-    // The message an error kind opens: 0 for kind 0 without a stored code, -1 for kind 20.
-    [[nodiscard]] static int32_t MessageForErrorKind(int32_t errorKind);
+    // The network message a problem opens: 0 for no problem without a stored match code, -1 for
+    // leaving after the battle.
+    [[nodiscard]] static int32_t MessageForProblem(NetworkProblem problem);
     [[nodiscard]] bool IsShowingDialog() const { return state == kNotice || state == kErrorDialog; }
 
     int32_t state = kIdle;
@@ -32,6 +36,6 @@ public:
     uint8_t withNotice = 0;
 
 private:
-    void OpenErrorDialog(int32_t errorKind);
+    void OpenErrorDialog(NetworkProblem problem);
     void StartNotice();
 };

@@ -68,9 +68,12 @@ JoinFailure JoinFailureForKind(int32_t failureKind, bool waiting)
     }
 }
 
+// The session search's result when no answer came.
+constexpr int32_t kSearchNotAnswered = -997;
+
 int32_t SearchAnswerFor(int32_t error, int32_t foundKind, bool roomListTakes, int32_t& roomStatus)
 {
-    if (error == -997) return 1004;
+    if (error == kSearchNotAnswered) return 1004;
     if (error != 0) return 1005;
     if (foundKind == 0) {
         if (!roomListTakes) return 1001;
@@ -516,7 +519,7 @@ void CNetworkMatchingProcess::UpdateEndDialog()
         endReason = kEndNone;
         result = kResultLeft;
         ResetNetworkSession();
-        ShowEndSequence(0, joinFailed, helpBar, panel);
+        ShowEndSequence(NetworkProblem::kNone, joinFailed, helpBar, panel);
         return;
     }
     GetNowLoading().Update();
@@ -526,7 +529,7 @@ void CNetworkMatchingProcess::UpdateEndDialog()
     state = MatchingState::kFinished;
 }
 
-void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice, CNetworkMenuHelpBar* bar,
+void CNetworkMatchingProcess::ShowEndSequence(NetworkProblem problem, bool roomNotice, CNetworkMenuHelpBar* bar,
                                               CNetworkMyCharacterPanel* characterPanel)
 {
     ResetMatchingDialog();
@@ -541,7 +544,7 @@ void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice
     if (panel->Reopen()) {
         for (int32_t i = 0; i < 65535 && panel->state == MyCharacterPanelState::kOpening; ++i) panel->Update();
     }
-    if (IsWaitingBattleRunning() && errorKind == 0 && !IsNetworkMatchSet()) {
+    if (IsWaitingBattleRunning() && problem == NetworkProblem::kNone && !IsNetworkMatchSet()) {
         CloseNetworkDialog();
         if (mode == kModeRoomList) {
             roomProcess.RequestAbort(1);
@@ -551,7 +554,7 @@ void CNetworkMatchingProcess::ShowEndSequence(int32_t errorKind, bool roomNotice
         }
         return;
     }
-    errorSequence.Start(0, errorKind, mode == kModeRoomList ? roomNotice : true, TakeHelpBar(), TakePanel());
+    errorSequence.Start(0, problem, mode == kModeRoomList ? roomNotice : true, TakeHelpBar(), TakePanel());
     state = MatchingState::kErrorSequence;
 }
 

@@ -141,7 +141,7 @@ public:
     CNetworkMenuHelpBar* TakeHelpBar();
     CNetworkMyCharacterPanel* TakePanel();
     // The error sequence at the end of a failed matching.
-    void ShowEndSequence(int32_t errorKind, bool roomNotice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
+    void ShowEndSequence(NetworkProblem problem, bool roomNotice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
     [[nodiscard]] int32_t GetEndDialogNumber() const { return EndDialogNumber(endReason, joinReason, kind); }
 
     MatchingState state = MatchingState::kIdle;

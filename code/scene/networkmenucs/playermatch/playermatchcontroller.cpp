@@ -9,6 +9,9 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "network/room/roomstate.h"
+#include "network/room/sessionclient.h"
+#include "network/room/sessionsequence.h"
 #include "network/transport/networkstatus.h"
 
 namespace {
@@ -426,8 +429,8 @@ void CPlayerMatchController::StepSearchMenu()
 void CPlayerMatchController::StepLobbyJoin()
 {
     const int32_t join = link_->LobbyJoinState();
-    if (join >= 1 && join <= 3) return;
-    if (join == 4) {
+    if (join >= CSessionJoinTarget::kOverlayOpen && join < CSessionJoinTarget::kReady) return;
+    if (join == CSessionJoinTarget::kReady) {
         returnKind_ = kReturnInvitation;
         MarkPlayerMatch();
         JoinRoom();
@@ -437,7 +440,7 @@ void CPlayerMatchController::StepLobbyJoin()
     if (error == 0) {
         link_->ResetTransitionScene();
         Finish(Exit::kBackToTopMenu);
-    } else if (error == -1000) {
+    } else if (error == kSessionClientBadKind) {
         FailWith(0, 0, kReturnMenu);
     } else {
         FailWith(126, -1, kReturnMenu);
@@ -511,15 +514,19 @@ void CPlayerMatchController::StepJoining()
         Fail(6);
         return;
     }
+    // The session client's join failures; the room join's own (its retries and its hello ran
+    // out) come in the same numbering.
     const int32_t error = link_->JoinError();
     switch (error) {
-    case -999: Fail(8); return;
-    case -998: Fail(9); return;
-    case -997: Fail(10); return;
-    case -996: Fail(11); return;
-    case -989: FailWith(0, 3, kReturnMenu); return;
+    case kSessionClientNotStarted: Fail(8); return;
+    case kSessionClientEndedWithError: Fail(9); return;
+    case int32_t(RoomError::kJoinRetries): Fail(10); return;
+    case int32_t(RoomError::kHelloWait): Fail(11); return;
+    // System message 3: the versions differ.
+    case kSessionClientVersionMismatch: FailWith(0, 3, kReturnMenu); return;
     default:
-        if (error >= -994 && error <= -990) {
+        // The player session could not be joined or read: the room is gone.
+        if (error >= kSessionClientPlayerJoinNotStarted && error <= kSessionClientReadFailed) {
             FailWith(kMessageRoomGone, -1, kReturnMenu);
         } else {
             Fail(6);

@@ -124,7 +124,8 @@ public:
         UpdateJoinTarget();
         const CSessionJoinTarget& target = SessionClient().joinTarget;
         // The overlay closed: a lobby was chosen when it left a target behind.
-        if (target.state == CSessionJoinTarget::kOverlayClosed) return target.text[0] != '\0' && target.text[0] != '0' ? 4 : 0;
+        if (target.state == CSessionJoinTarget::kOverlayClosed)
+            return target.text[0] != '\0' && target.text[0] != '0' ? CSessionJoinTarget::kReady : CSessionJoinTarget::kIdle;
         return target.state;
     }
     int32_t LobbyJoinError() override { return SessionClient().joinTarget.result; }

@@ -63,8 +63,9 @@ public:
     virtual void EndOnlineSession() = 0;
 
     // The storefront lobby join: a pending request (dropped when a match already runs), the join
-    // of `RequestLobbyJoin` started from the request or through the overlay, its state (1-3
-    // waiting, 4 a lobby was chosen) and error (0 none).
+    // of `RequestLobbyJoin` started from the request or through the overlay, its state (the join
+    // target's: idle, waiting while the overlay is open, ready once a lobby was chosen) and error
+    // (0 none).
     virtual bool IsLobbyJoinRequestPending() = 0;
     virtual void StartLobbyJoin(bool fromRequest) = 0;
     virtual int32_t LobbyJoinState() = 0;

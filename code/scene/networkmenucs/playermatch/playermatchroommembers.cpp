@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "network/room/roommatchorder.h"
 #include "network/transport/connectionclass.h"
 
 namespace {
@@ -58,12 +59,13 @@ CPlayerMatchSessionRecord& GetPlayerMatchSessionRecord()
 
 int32_t GetSeatStateCode(const RoomMemberSnapshot::Seat& seat)
 {
+    // The returned code picks the first icon of the member row's icon pair.
     switch (seat.state) {
-    case 1: return seat.marker != 0 ? 5 : 3;
-    case 2: return 1;
-    case 3: return 4;
-    case 4: return 6;
-    case 5: return 7;
+    case CRoomMatchOrder::kStatusPresent: return seat.marker != 0 ? 5 : 3;
+    case CRoomMatchOrder::kStatusPlayer: return 1;
+    case CRoomMatchOrder::kStatusQueued: return 4;
+    case CRoomMatchOrder::kStatusAway: return 6;
+    case CRoomMatchOrder::kStatusAwayEntry: return 7;
     default: return 0;
     }
 }

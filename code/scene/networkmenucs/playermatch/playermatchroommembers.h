@@ -43,6 +43,7 @@ struct RoomMemberSnapshot {
     struct Seat {
         uint16_t member = kEmptySeat;
         uint8_t marker = 0;
+        // The slot's status in the room's play order (CRoomMatchOrder::kStatus...).
         uint8_t state = 0;
     };
 

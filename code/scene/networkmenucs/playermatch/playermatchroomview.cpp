@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code/scene/networkmenucs/playermatch/playermatchroomscreen.h"
+#include "network/room/roommatchorder.h"
 
 namespace {
 
@@ -224,8 +225,8 @@ void CPlayerMatchRoomView::UpdateSlots()
             const bool ready = room.ready[size_t(seat)];
             floor.SetReady(room.seats[size_t(seat)].member, seat, ready);
             // A fighter no longer ready leaves its ready motion and stands again, when its order
-            // slot holds it as a player.
-            if (!ready && room.seats[size_t(seat)].state == 1 &&
+            // slot shows it present (not in a battle, not away).
+            if (!ready && room.seats[size_t(seat)].state == CRoomMatchOrder::kStatusPresent &&
                 floor.IsFighterReady(seat, CRoomFloorCharacter::kReadyMotion))
                 floor.RequestFighter(seat, CRoomFloorCharacter::kOnFeet);
         }
@@ -237,7 +238,7 @@ void CPlayerMatchRoomView::UpdateSlots()
 }
 
 // Back in the room's waiting state, a fighter still in one of the timed motions ends it: both
-// fighters stand again (those whose order slot holds them as players) and the seats' win
+// fighters stand again (those whose order slot shows them present) and the seats' win
 // animations are hidden.
 void CPlayerMatchRoomView::EndFighterMotions()
 {
@@ -249,7 +250,7 @@ void CPlayerMatchRoomView::EndFighterMotions()
                  floor.IsFighterReady(seat, CRoomFloorCharacter::kSecondTimedMotion);
     if (!moving) return;
     for (int32_t seat = 0; seat < 2; ++seat) {
-        if (SeatHoldsMember(room, seat) && room.seats[size_t(seat)].state == 1)
+        if (SeatHoldsMember(room, seat) && room.seats[size_t(seat)].state == CRoomMatchOrder::kStatusPresent)
             floor.RequestFighter(seat, CRoomFloorCharacter::kOnFeet);
         CNetworkResultEffect::Hide(NetworkResultKind::kWin, seat);
     }

@@ -103,7 +103,7 @@ void CNetworkRankingMode::Open(int32_t listGroup, CNetworkMenuHelpBar* bar)
     boardLists.Build();
     GetRankingPageData().displayedCharacter = kRankingAllCharacters;
     CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
-    list.Open(group == 0 ? 0 : 1);
+    list.Open(group == 0 ? kRankingListRankings : kRankingListReplays);
     list.SetHelpBar(bar);
     list.OpenHelpBar();
     state = kOpening;
@@ -796,7 +796,7 @@ void CNetworkRankingMode::OpenSelectedEntry()
     list.CloseHelpBar();
     // The rankings' entries and entries without a replay open the player's storefront page; a
     // replay list entry with a replay asks at once whether to download it.
-    const bool askForReplay = withReplay && list.mode == 1;
+    const bool askForReplay = withReplay && list.mode == kRankingListReplays;
     replayBoard.OpenForUser(entry.account.id, replayKind, kReplayFromLargeData, withReplay ? &boardQuery : nullptr,
                             withReplay, !askForReplay, askForReplay);
     state = kEntryOpen;
@@ -829,7 +829,7 @@ void CNetworkRankingMode::ReturnFromReplay()
 {
     drawDelay = 1;
     // The list screen closed for the replay: it opens again behind the board.
-    GetNetworkRankingListProcess().Open(group == 0 ? 0 : 1);
+    GetNetworkRankingListProcess().Open(group == 0 ? kRankingListRankings : kRankingListReplays);
     replayBoard.ReturnFromPlayback();
     state = kEntryOpen;
 }

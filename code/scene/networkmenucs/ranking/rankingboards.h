@@ -14,6 +14,19 @@
 class CNpCppWebApiLeaderboardsGetRanking;
 struct CNpMemberParam;
 
+// The rankings (group 0) by what their lines show: a score; wins, losses and the win rate (two
+// boards); a tally up to 999 (one board, and one with per-character boards); a large total; a
+// play time. The numbers are the kind's place in the rankings' order.
+enum RankingKind : int32_t {
+    kRankingKindScore = 0,
+    kRankingKindWinRecord = 1,
+    kRankingKindWinRecordSecond = 2,
+    kRankingKindTally = 3,
+    kRankingKindTotal = 4,
+    kRankingKindPlayTime = 5,
+    kRankingKindTallyByCharacter = 6,
+};
+
 // The character index that stands for all characters.
 constexpr int32_t kRankingAllCharacters = 27;
 constexpr int32_t kRankingBoardListPairs = 32;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "code/scene/networkmenucs/ranking/rankingboards.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
@@ -20,8 +21,8 @@ constexpr uint32_t kColumnsWhite = 0xFFFFFFFFu;
 constexpr int32_t kFixedRowPlateSlot = 119;
 constexpr int32_t kFixedRowPlateY = 648;
 
+// The caption text row of each column, in RankingColumn order.
 constexpr int32_t kCaptionRows[kRankingColumnCount] = {17, 18, 18, 19, 21, 22, 23, 24, 22, 25, 26, 22, 28, 11};
-constexpr int32_t kNoteListCaptionColumn = 13;
 
 const char* ColumnsRankingText(int32_t row)
 {
@@ -52,10 +53,10 @@ void DrawRankRight(int32_t xRight, int32_t y, int32_t rank)
     DrawNetworkMenuIntRight(xRight, y, rank, kColumnsRowLayer);
 }
 
-// The gap a line of the kind leaves between the rank column and the avatar.
+// The gap a line of the ranking kind leaves between the rank column and the avatar.
 int32_t RankGapOfKind(int32_t kind)
 {
-    return kind == 1 || kind == 2 ? 30 : 100;
+    return kind == kRankingKindWinRecord || kind == kRankingKindWinRecordSecond ? 30 : 100;
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ int32_t RankGapOfKind(int32_t kind)
 const char* GetRankingColumnCaption(int32_t index)
 {
     if (index < 0 || index >= kRankingColumnCount) return "";
-    if (index == kNoteListCaptionColumn)
+    if (index == kRankingColumnNotes)
         return GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerList).Text(kCaptionRows[index]);
     return ColumnsRankingText(kCaptionRows[index]);
 }
@@ -73,20 +74,20 @@ const char* GetRankingColumnCaption(int32_t index)
 int32_t GetRankingColumnWidth(int32_t index)
 {
     switch (index) {
-    case 0: return GetRankingIntWidth(99999);
-    case 1: return GetRankingNameSampleWidth();
-    case 2: return GetRankingNameColumnWidth();
-    case 3: return GetRankingNameCellWidth(true);
-    case 4: return GetRankingIntWidth(99999999);
-    case 5:
-    case 6: return GetRankingIntWidth(999999);
-    case 7: return GetRankingWinRateColumnWidth();
-    case 8:
-    case 11: return GetRankingIntWidth(999);
-    case 9: return GetRankingCountColumnWidth();
-    case 10: return GetRankingTimeColumnWidth();
-    case 12: return GetRankingDateWidth();
-    case 13: return GetRankingNoteColumnWidth() + GetRankingNameSampleWidth() + 35;
+    case kRankingColumnRank: return GetRankingIntWidth(99999);
+    case kRankingColumnNameSample: return GetRankingNameSampleWidth();
+    case kRankingColumnName: return GetRankingNameColumnWidth();
+    case kRankingColumnNameWithAvatar: return GetRankingNameCellWidth(true);
+    case kRankingColumnScore: return GetRankingIntWidth(99999999);
+    case kRankingColumnWins:
+    case kRankingColumnLosses: return GetRankingIntWidth(999999);
+    case kRankingColumnWinRate: return GetRankingWinRateColumnWidth();
+    case kRankingColumnTally:
+    case kRankingColumnTallyByCharacter: return GetRankingIntWidth(999);
+    case kRankingColumnTotal: return GetRankingCountColumnWidth();
+    case kRankingColumnPlayTime: return GetRankingTimeColumnWidth();
+    case kRankingColumnDate: return GetRankingDateWidth();
+    case kRankingColumnNotes: return GetRankingNoteColumnWidth() + GetRankingNameSampleWidth() + 35;
     default: return 0;
     }
 }
@@ -102,7 +103,7 @@ void DrawRankingHeaderRow(int32_t row, int32_t rank, const char* text)
     const int32_t kind = GetRankingPageData().displayedKind;
     int32_t gap = GetRankingNameSampleWidth();
     int32_t x0 = 0;
-    if (kind >= 0 && kind <= 6) {
+    if (kind >= 0 && kind < kRankingGroup0Kinds) {
         gap = RankGapOfKind(kind);
         x0 = CentredLineLeftX(GetRankingLineWidthOfKind(kind));
     }
@@ -136,15 +137,16 @@ void CNetworkRankingColumns::Setup(const void* owner, CNetworkLayoutCursor* curs
     cursor_ = cursor;
     owner_ = owner;
     layout_.SetColumns(CNetworkMenuRankingLayout::kRanking, owner);
-    kind0Width_ = GetRankingLineWidthKind0();
+    scoreLineWidth_ = GetRankingScoreLineWidth();
 }
 
 void CNetworkRankingColumns::BeginKind(int32_t kind, int32_t row)
 {
     if (cursor_ == nullptr) return;
     *cursor_ = CNetworkLayoutCursor{};
-    // The line widths were measured once by Setup; kind 0 keeps its own (its layout slot holds 0).
-    cursor_->x = CentredLineLeftX(kind == 0 ? kind0Width_ : layout_.Width(kind));
+    // The line widths were measured once by Setup; the score line keeps its own (its layout slot
+    // holds 0).
+    cursor_->x = CentredLineLeftX(kind == kRankingKindScore ? scoreLineWidth_ : layout_.Width(kind));
     row_ = row;
 }
 

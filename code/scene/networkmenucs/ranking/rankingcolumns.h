@@ -11,11 +11,30 @@
 class CNetworkLayoutCursor;
 struct CNetworkRankRowInfo;
 
+// The columns a ranking or replay line is laid out of: the rank, the name (the sample's width,
+// the name alone, the name with its avatar), the score, the wins, losses and win rate, the tally,
+// total, play time and per-character tally, the upload date and the replay notes.
+enum RankingColumn : int32_t {
+    kRankingColumnRank = 0,
+    kRankingColumnNameSample = 1,
+    kRankingColumnName = 2,
+    kRankingColumnNameWithAvatar = 3,
+    kRankingColumnScore = 4,
+    kRankingColumnWins = 5,
+    kRankingColumnLosses = 6,
+    kRankingColumnWinRate = 7,
+    kRankingColumnTally = 8,
+    kRankingColumnTotal = 9,
+    kRankingColumnPlayTime = 10,
+    kRankingColumnTallyByCharacter = 11,
+    kRankingColumnDate = 12,
+    kRankingColumnNotes = 13,
+};
 constexpr int32_t kRankingColumnCount = 14;
 constexpr int32_t kRankingCaptionY = 128;
 constexpr uint32_t kRankingNumberColour = 0xFFFFE860u;
 
-// Column captions (ranking.csv rows; column 13 player_list.csv row 11) and widths, index 0-13.
+// Column captions (ranking.csv rows; the notes player_list.csv row 11) and widths by RankingColumn.
 [[nodiscard]] const char* GetRankingColumnCaption(int32_t index);
 [[nodiscard]] int32_t GetRankingColumnWidth(int32_t index);
 // The note caption, two name-and-avatar columns and 8.
@@ -75,7 +94,7 @@ private:
     int32_t row_ = 0;
     int32_t alpha_ = 255;
     CNetworkMenuRankingLayout layout_;
-    int32_t kind0Width_ = 0;
+    int32_t scoreLineWidth_ = 0;
     CNetworkLayoutCursor* cursor_ = nullptr;
     const void* owner_ = nullptr;
 };

@@ -35,7 +35,7 @@ TEST_F(RankingColumnsTest, RankColumnIsKeptWithoutARank)
 {
     columns.BeginKind(0, 0);
     const int32_t left = cursor.x;
-    EXPECT_EQ(left, CentredLineLeftX(GetRankingLineWidthKind0()));
+    EXPECT_EQ(left, CentredLineLeftX(GetRankingScoreLineWidth()));
     columns.DrawNumberColumn(-1);
     EXPECT_EQ(Glyphs(), 0u) << "rank -1 draws no number";
     columns.DrawSpacer(100);
@@ -94,7 +94,7 @@ TEST_F(RankingColumnsTest, NamePlateSlots)
         EXPECT_EQ(card.alpha, 128);
         EXPECT_EQ(card.priority, 109);
         // The plate stands in the name cell, after the avatar column and the 4-pixel gap.
-        EXPECT_EQ(card.x, CentredLineLeftX(GetRankingLineWidthKind1()) + GetRankingAvatarColumnWidth() + 4);
+        EXPECT_EQ(card.x, CentredLineLeftX(GetRankingWinRecordLineWidth()) + GetRankingAvatarColumnWidth() + 4);
     }
 }
 

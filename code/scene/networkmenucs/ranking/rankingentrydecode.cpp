@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bytestream.h"
+#include "code/scene/networkmenucs/ranking/rankingboards.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "platform/cloud/leaderboardrequests.h"
@@ -43,7 +44,7 @@ CRankingRow EntryRow(const CNpMemberParam& entry, uint64_t ownAccount)
     return row;
 }
 
-// Column kinds 3-5: kind, w1, w2, text, chara, h1, h2, h3.
+// The total, play-time and per-character tally columns: kind, w1, w2, text, chara, h1, h2, h3.
 void ReadLayoutWithTrailingHalves(bytes::ByteReader& in, CRankingRow& row, bool keepScoreHi)
 {
     in.skip(4);
@@ -59,7 +60,7 @@ void ReadLayoutWithTrailingHalves(bytes::ByteReader& in, CRankingRow& row, bool 
     if (!keepScoreHi) row.scoreHi = 0;
 }
 
-// Column kind 2: kind, h1, h2, h3, w2, text, w3, chara.
+// The tally columns: kind, h1, h2, h3, w2, text, w3, chara.
 void ReadLayoutWithLeadingHalves(bytes::ByteReader& in, CRankingRow& row)
 {
     in.skip(4);
@@ -75,7 +76,7 @@ void ReadLayoutWithLeadingHalves(bytes::ByteReader& in, CRankingRow& row)
     row.scoreHi = 0;
 }
 
-// Column kinds 0 and 1: kind, h1, w1, h2, h3, w2, text, (kind 1: w3), chara.
+// The score and win-record columns: kind, h1, w1, h2, h3, w2, text, (win record: w3), chara.
 void ReadLayoutWithCount(bytes::ByteReader& in, CRankingRow& row, bool withW3)
 {
     in.skip(4);
@@ -118,12 +119,13 @@ bool ReadRankingRow(int32_t columnKind, const CNpMemberParam& entry, uint64_t ow
     bytes::ByteReader in = BlobReader(entry);
     row = EntryRow(entry, ownAccount);
     switch (columnKind) {
-    case 5:
-    case 4: ReadLayoutWithTrailingHalves(in, row, false); break;
-    case 3: ReadLayoutWithTrailingHalves(in, row, true); break;
-    case 2: ReadLayoutWithLeadingHalves(in, row); break;
-    case 1: ReadLayoutWithCount(in, row, true); break;
-    case 0: ReadLayoutWithCount(in, row, false); break;
+    case kRankingColumnsTallyByCharacter:
+    case kRankingColumnsPlayTime: ReadLayoutWithTrailingHalves(in, row, false); break;
+    // The total's score keeps its high word.
+    case kRankingColumnsTotal: ReadLayoutWithTrailingHalves(in, row, true); break;
+    case kRankingColumnsTally: ReadLayoutWithLeadingHalves(in, row); break;
+    case kRankingColumnsWinRecord: ReadLayoutWithCount(in, row, true); break;
+    case kRankingColumnsScore: ReadLayoutWithCount(in, row, false); break;
     default: return false;
     }
     return in.ok();
@@ -166,10 +168,13 @@ void LogShortBlob(int32_t columnKind, const CNpMemberParam& entry)
 int32_t GetRankingColumnKind(int32_t group, int32_t kind)
 {
     if (group == 0) {
-        constexpr int32_t kColumnOfKind[7] = {0, 1, 1, 2, 3, 4, 5};
-        return kind >= 0 && kind <= 6 ? kColumnOfKind[kind] : -1;
+        // In RankingKind order.
+        constexpr int32_t kColumnOfKind[kRankingGroup0Kinds] = {
+            kRankingColumnsScore, kRankingColumnsWinRecord, kRankingColumnsWinRecord, kRankingColumnsTally,
+            kRankingColumnsTotal, kRankingColumnsPlayTime, kRankingColumnsTallyByCharacter};
+        return kind >= 0 && kind < kRankingGroup0Kinds ? kColumnOfKind[kind] : -1;
     }
-    if (group == 1) return kind >= 0 && kind <= 9 ? kReplayRowKind : -1;
+    if (group == 1) return kind >= 0 && kind < kRankingGroup1Kinds ? kReplayRowKind : -1;
     return -1;
 }
 

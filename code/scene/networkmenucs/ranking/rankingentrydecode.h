@@ -8,7 +8,8 @@
 class CNetworkRankingPageData;
 struct CNpMemberParam;
 
-// Group 0: kind 0 -> 0, 1 and 2 -> 1, 3 -> 2, 4 -> 3, 5 -> 4, 6 -> 5; group 1 kinds 0-9 -> 6; else -1.
+// The column kind of a ranking (group 0; both win-record rankings share one) or of a replay list
+// (group 1, kinds 0-9: kReplayRowKind); -1 for anything else.
 [[nodiscard]] int32_t GetRankingColumnKind(int32_t group, int32_t kind);
 
 // Decodes the entry by the layout of (group, kind). A list row is appended (a blob too short for

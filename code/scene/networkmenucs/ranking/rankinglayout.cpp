@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "code/scene/networkmenucs/ranking/rankingboards.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -41,11 +42,11 @@ void ResetLayoutNumberScales()
 int32_t ComputeRankingRowMetric(const RankingRowMetricRule& rule)
 {
     switch (rule.op) {
-    case 0: return rule.left + rule.right;
-    case 1: return rule.left - rule.right;
-    case 2: return rule.left * rule.right;
+    case RankingRowMetricRule::kAdd: return rule.left + rule.right;
+    case RankingRowMetricRule::kSubtract: return rule.left - rule.right;
+    case RankingRowMetricRule::kMultiply: return rule.left * rule.right;
     // A division by 0 has no value: it gives 0 like an unknown operator.
-    case 3: return rule.right != 0 ? rule.left / rule.right : 0;
+    case RankingRowMetricRule::kDivide: return rule.right != 0 ? rule.left / rule.right : 0;
     default: return 0;
     }
 }
@@ -200,32 +201,32 @@ int32_t EntryLineWidth(int32_t valueColumn, int32_t gaps)
 
 }  // namespace
 
-int32_t GetRankingLineWidthKind0()
+int32_t GetRankingScoreLineWidth()
 {
     return EntryLineWidth(GetRankingIntWidth(99999999), 204);
 }
 
-int32_t GetRankingLineWidthKind1()
+int32_t GetRankingWinRecordLineWidth()
 {
     return EntryLineWidth(GetRankingPairColumnWidth(), 64);
 }
 
-int32_t GetRankingLineWidthKind3()
+int32_t GetRankingTallyLineWidth()
 {
     return EntryLineWidth(GetRankingIntWidth(999), 204);
 }
 
-int32_t GetRankingLineWidthKind4()
+int32_t GetRankingTotalLineWidth()
 {
     return EntryLineWidth(GetRankingCountColumnWidth(), 204);
 }
 
-int32_t GetRankingLineWidthKind5()
+int32_t GetRankingPlayTimeLineWidth()
 {
     return EntryLineWidth(GetRankingTimeColumnWidth(), 204);
 }
 
-int32_t GetRankingLineWidthKind6()
+int32_t GetRankingTallyByCharacterLineWidth()
 {
     return EntryLineWidth(GetRankingIntWidth(999), 204);
 }
@@ -243,13 +244,13 @@ int32_t GetReplayLineWidthWide()
 int32_t GetRankingLineWidthOfKind(int32_t kind)
 {
     switch (kind) {
-    case 0: return GetRankingLineWidthKind0();
-    case 1:
-    case 2: return GetRankingLineWidthKind1();
-    case 3: return GetRankingLineWidthKind3();
-    case 4: return GetRankingLineWidthKind4();
-    case 5: return GetRankingLineWidthKind5();
-    case 6: return GetRankingLineWidthKind6();
+    case kRankingKindScore: return GetRankingScoreLineWidth();
+    case kRankingKindWinRecord:
+    case kRankingKindWinRecordSecond: return GetRankingWinRecordLineWidth();
+    case kRankingKindTally: return GetRankingTallyLineWidth();
+    case kRankingKindTotal: return GetRankingTotalLineWidth();
+    case kRankingKindPlayTime: return GetRankingPlayTimeLineWidth();
+    case kRankingKindTallyByCharacter: return GetRankingTallyByCharacterLineWidth();
     default: return 0;
     }
 }
@@ -297,14 +298,15 @@ void CNetworkMenuRankingLayout::SetColumns(int32_t kind, const void* owner)
     kind_ = kind;
     owner_ = owner;
     if (kind == kRanking) {
-        // Category 0's painter measures its own line; the slot keeps 0.
+        // One width per ranking kind, in RankingKind order. The score line's painter measures its
+        // own line; its slot keeps 0.
         widths_ = {0,
-                   GetRankingLineWidthKind1(),
-                   GetRankingLineWidthKind1(),
-                   GetRankingLineWidthKind3(),
-                   GetRankingLineWidthKind4(),
-                   GetRankingLineWidthKind5(),
-                   GetRankingLineWidthKind6()};
+                   GetRankingWinRecordLineWidth(),
+                   GetRankingWinRecordLineWidth(),
+                   GetRankingTallyLineWidth(),
+                   GetRankingTotalLineWidth(),
+                   GetRankingPlayTimeLineWidth(),
+                   GetRankingTallyByCharacterLineWidth()};
     } else if (kind == kReplayBoard) {
         const int32_t shortLine = GetRankingDateWidth() + 324;
         widths_ = {shortLine, GetRankingDateWidth() + 324, GetReplayLineWidth(), GetReplayLineWidth(),

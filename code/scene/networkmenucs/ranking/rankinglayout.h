@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-// A stored size rule: left operand, operator (0 add, 1 subtract, 2 multiply, 3 divide), right
-// operand. Any other operator, and a division by 0, give 0.
+// A stored size rule: left operand, operator, right operand. Any other operator, and a division
+// by 0, give 0.
 struct RankingRowMetricRule {
+    enum : int32_t { kAdd = 0, kSubtract = 1, kMultiply = 2, kDivide = 3 };
     int32_t left = 60;
-    int32_t op = 0;
+    int32_t op = kAdd;
     int32_t right = 0;
 };
 [[nodiscard]] int32_t ComputeRankingRowMetric(const RankingRowMetricRule& rule);
@@ -61,15 +62,16 @@ void SetRankingNoteTexts(const char* first, const char* second);
 
 // ---- line widths ----
 [[nodiscard]] int32_t GetRankingLineWidth();
-[[nodiscard]] int32_t GetRankingLineWidthKind0();
-[[nodiscard]] int32_t GetRankingLineWidthKind1();
-[[nodiscard]] int32_t GetRankingLineWidthKind3();
-[[nodiscard]] int32_t GetRankingLineWidthKind4();
-[[nodiscard]] int32_t GetRankingLineWidthKind5();
-[[nodiscard]] int32_t GetRankingLineWidthKind6();
+[[nodiscard]] int32_t GetRankingScoreLineWidth();
+[[nodiscard]] int32_t GetRankingWinRecordLineWidth();
+[[nodiscard]] int32_t GetRankingTallyLineWidth();
+[[nodiscard]] int32_t GetRankingTotalLineWidth();
+[[nodiscard]] int32_t GetRankingPlayTimeLineWidth();
+[[nodiscard]] int32_t GetRankingTallyByCharacterLineWidth();
 [[nodiscard]] int32_t GetReplayLineWidth();
 [[nodiscard]] int32_t GetReplayLineWidthWide();
-// The line width of a ranking kind 0-6 (kind 2 as kind 1); 0 for any other kind.
+// The line width of a ranking kind (RankingKind; both win-record rankings alike); 0 for any
+// other kind.
 [[nodiscard]] int32_t GetRankingLineWidthOfKind(int32_t kind);
 // The left x of a line of the width centred on the screen.
 [[nodiscard]] constexpr int32_t CentredLineLeftX(int32_t width) { return 640 - width / 2; }
@@ -112,7 +114,8 @@ public:
     void Reset();
     // Reset, then the ranking widths for the own placement record.
     void ResetToRanking();
-    // Rebuilds the widths: kind 1 seven, kind 2 five, any other kind none (kind and owner kept).
+    // Rebuilds the widths: the rankings seven (one per ranking kind), the replay board five, any
+    // other kind none (kind and owner kept).
     void SetColumns(int32_t kind, const void* owner);
 
     [[nodiscard]] const std::vector<int32_t>& Widths() const { return widths_; }

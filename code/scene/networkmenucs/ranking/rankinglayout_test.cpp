@@ -86,8 +86,8 @@ TEST_F(RankingLayoutTest, KindsResetAndWidths)
     layout.SetColumns(CNetworkMenuRankingLayout::kRanking, &owner);
     ASSERT_EQ(layout.Widths().size(), 7u);
     EXPECT_EQ(layout.Width(0), 0) << "category 0 is measured by its painter";
-    EXPECT_EQ(layout.Width(1), GetRankingLineWidthKind1());
-    EXPECT_EQ(layout.Width(6), GetRankingLineWidthKind6());
+    EXPECT_EQ(layout.Width(1), GetRankingWinRecordLineWidth());
+    EXPECT_EQ(layout.Width(6), GetRankingTallyByCharacterLineWidth());
     layout.Reset();
     EXPECT_EQ(layout.Widths().capacity(), 0u) << "a reset frees the list";
     EXPECT_EQ(layout.GetKind(), 0);

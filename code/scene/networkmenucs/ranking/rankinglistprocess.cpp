@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "code/scene/networkmenucs/ranking/rankingboards.h"
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
@@ -28,11 +29,19 @@ const char* ListRankingText(int32_t row)
     return GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
 }
 
-// The ranking kind whose columns a page layout uses (layout 6: the replay lists).
+// The ranking kind whose line a column kind is laid out on (the replay lists take the
+// per-character tally's line).
 int32_t KindOfLayout(int32_t layout)
 {
-    static constexpr int32_t kKinds[7] = {0, 1, 3, 4, 5, 6, 6};
-    return layout >= 0 && layout < 7 ? kKinds[layout] : -1;
+    static constexpr int32_t kKinds[kReplayRowKind + 1] = {
+        kRankingKindScore, kRankingKindWinRecord, kRankingKindTally, kRankingKindTotal,
+        kRankingKindPlayTime, kRankingKindTallyByCharacter, kRankingKindTallyByCharacter};
+    return layout >= 0 && layout <= kReplayRowKind ? kKinds[layout] : -1;
+}
+
+bool IsWinRecordKind(int32_t kind)
+{
+    return kind == kRankingKindWinRecord || kind == kRankingKindWinRecordSecond;
 }
 
 CNetworkRankRowInfo RowPlayer(const char* name, uint64_t account)
@@ -55,9 +64,10 @@ RankingScrollPosition ScaleRankingScrollPosition(int32_t first, int32_t total)
 
 int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered)
 {
+    // The rankings that count (the win records and the tally) have their own pair.
     int32_t pair = 0;
-    if (listMode != 0) pair = 2;
-    else if (kind >= 1 && kind <= 3) pair = 1;
+    if (listMode != kRankingListRankings) pair = 2;
+    else if (IsWinRecordKind(kind) || kind == kRankingKindTally) pair = 1;
     return filtered ? kRankingHelpMessages[pair * 2 + 1] : kRankingHelpMessages[pair * 2];
 }
 
@@ -87,7 +97,7 @@ void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t ch
     Reset();
     mode = listMode;
     // The replay lists name their two players over the rows; the rankings have no notes.
-    if (mode == 1) SetRankingNoteTexts(ListRankingText(kFirstPlayerCaption), ListRankingText(kSecondPlayerCaption));
+    if (mode == kRankingListReplays) SetRankingNoteTexts(ListRankingText(kFirstPlayerCaption), ListRankingText(kSecondPlayerCaption));
     else SetRankingNoteTexts("", "");
     // The columns start again on the ranking layout; the placement record from its defaults, its
     // extent the list's widest column.
@@ -165,29 +175,32 @@ void CNetworkRankingListProcess::Draw()
 
 void CNetworkRankingListProcess::DrawHeaderRow()
 {
-    // Caption indexes after the rank (0) and name (3) captions, by ranking kind; -1: none.
-    static constexpr int32_t kValueCaption[7] = {4, 5, 5, 8, 9, 10, 11};
-    static constexpr bool kValueRight[7] = {true, false, false, false, true, false, false};
+    // The value column after the rank and name captions, by ranking kind, and whether its caption
+    // stands right-aligned (the win records show their three columns instead).
+    static constexpr int32_t kValueCaption[kRankingGroup0Kinds] = {
+        kRankingColumnScore, kRankingColumnWins,     kRankingColumnWins,          kRankingColumnTally,
+        kRankingColumnTotal, kRankingColumnPlayTime, kRankingColumnTallyByCharacter};
+    static constexpr bool kValueRight[kRankingGroup0Kinds] = {true, false, false, false, true, false, false};
     const int32_t kind = GetRankingPageData().displayedKind;
-    if (kind < 0 || kind > (mode == 0 ? 6 : 9)) return;
+    if (kind < 0 || kind >= (mode == kRankingListRankings ? kRankingGroup0Kinds : kRankingGroup1Kinds)) return;
     if (helpBar != nullptr && helpBar->state == NetworkPanelPhase::kShown) {
         const int32_t message = RankingHelpMessage(mode, kind, filtered);
         if (helpBar->messageId != message) helpBar->ChangeMessage(message, helpBar->layer);
     }
-    if (mode != 0) {
+    if (mode != kRankingListRankings) {
         DrawReplayCaptions();
         return;
     }
     columns_.BeginKind(kind, 0);
-    columns_.DrawCaptionRight(0);
-    columns_.DrawCaptionCentred(3);
-    if (kind == 1 || kind == 2) {
+    columns_.DrawCaptionRight(kRankingColumnRank);
+    columns_.DrawCaptionCentred(kRankingColumnNameWithAvatar);
+    if (IsWinRecordKind(kind)) {
         // Wins, losses and the win rate, 30 apart.
-        columns_.DrawCaptionCentred(5);
+        columns_.DrawCaptionCentred(kRankingColumnWins);
         columns_.DrawSpacer(kPairGap);
-        columns_.DrawCaptionCentred(6);
+        columns_.DrawCaptionCentred(kRankingColumnLosses);
         columns_.DrawSpacer(kPairGap);
-        columns_.DrawCaptionCentred(7);
+        columns_.DrawCaptionCentred(kRankingColumnWinRate);
         return;
     }
     if (kValueRight[kind]) columns_.DrawCaptionRight(kValueCaption[kind]);
@@ -199,7 +212,7 @@ void CNetworkRankingListProcess::DrawHeaderRow()
 void CNetworkRankingListProcess::DrawReplayCaptions()
 {
     columns_.BeginKind(KindOfLayout(kReplayRowKind), 0);
-    columns_.DrawCaptionRight(0);
+    columns_.DrawCaptionRight(kRankingColumnRank);
     columns_.DrawSpacer(GetRankingHeaderCaptionWidth());
     const int32_t centre = cursor_.CellX() + cursor_.pendingWidth / 2;
     SetNetworkMenuTextSize(18);
@@ -207,7 +220,7 @@ void CNetworkRankingListProcess::DrawReplayCaptions()
     DrawNetworkMenuText(centre + 150, kRankingCaptionY, GetRankingNoteText(1), kCaptionLayer);
     DrawNetworkMenuTextCentered(centre, kRankingCaptionY, ListRankingText(kVersusText), kCaptionLayer);
     SetNetworkMenuTextScale(100, 100);
-    columns_.DrawCaptionCentred(12);
+    columns_.DrawCaptionCentred(kRankingColumnDate);
 }
 
 void CNetworkRankingListProcess::DrawList()
@@ -229,7 +242,7 @@ void CNetworkRankingListProcess::DrawList()
         }
     }
     const RankingScrollPosition bar = ScaleRankingScrollPosition(listPosition, listTotal);
-    const int32_t rows = mode == 0 ? 8 : 9;
+    const int32_t rows = mode == kRankingListRankings ? 8 : 9;
     const int32_t height = int32_t(float(ComputeRankingRowMetric() * rows - 16) * 0.805f);
     DrawScrollBar(1217, 200, bar.first, kRankingListDrawnRows, bar.total, height, 255, scrollPulse_++, kScrollBarLayer);
 }
@@ -261,13 +274,13 @@ void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
     columns_.DrawRow(0, 0, RowPlayer(row->name, row->account.id), true, true);
     const int64_t score = int64_t(uint64_t(row->scoreHi) << 32 | row->scoreLo);
     switch (layout) {
-    // The win boards: the score is the wins, the details' first word the matches.
-    case 1: DrawPairColumns(row->w1, row->scoreLo); break;
-    // Kind 3 and kind 6 boards count up to 999, centred in their column.
-    case 2:
-    case 5: columns_.DrawSmallCountColumn(row->scoreLo); break;
-    case 3: columns_.DrawInt64Column(score); break;
-    case 4: columns_.DrawTimeColumn(int32_t(row->scoreLo)); break;
+    // The win records: the score is the wins, the details' first word the matches.
+    case kRankingColumnsWinRecord: DrawPairColumns(row->w1, row->scoreLo); break;
+    // The tallies count up to 999, centred in their column.
+    case kRankingColumnsTally:
+    case kRankingColumnsTallyByCharacter: columns_.DrawSmallCountColumn(row->scoreLo); break;
+    case kRankingColumnsTotal: columns_.DrawInt64Column(score); break;
+    case kRankingColumnsPlayTime: columns_.DrawTimeColumn(int32_t(row->scoreLo)); break;
     default: columns_.DrawScoreColumn(int32_t(row->scoreLo)); break;
     }
 }

@@ -19,7 +19,7 @@ constexpr int32_t kRankingListDrawnRows = 10;
 // The help messages of the list screen, a pair per column family (the second of each pair while the
 // list around the player is shown): rankings with points, rankings with counts, replay lists.
 constexpr int32_t kRankingHelpMessages[6] = {36, 39, 35, 38, 37, 40};
-// The help message of the list's header for a ranking kind (mode 0) or the replay lists (mode 1).
+// The help message of the list's header for a ranking kind or the replay lists.
 [[nodiscard]] int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered);
 
 // The list screen's states.
@@ -40,8 +40,8 @@ public:
     CNetworkRankingListProcess() { Reset(); }
 
     void Reset();
-    // Mode 0 the rankings, 1 the replay lists; the screen opens on the kind, the board's character
-    // and the highlighted row.
+    // The rankings or the replay lists; the screen opens on the kind, the board's character and the
+    // highlighted row.
     void Open(int32_t listMode, int32_t kind = 0, int32_t character = 27, int32_t row = 0);
     // Closes the screen for its owner (result 1).
     void RequestClose();

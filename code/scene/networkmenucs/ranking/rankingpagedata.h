@@ -14,8 +14,18 @@
 #include "platform/storefront/npaccount.h"
 
 constexpr int32_t kRankingRowTableRows = 32;
+// The column kinds: the page layouts of the rankings (the two win-record rankings share one) and
+// of the replay lists. Each has its own row table.
+enum : int32_t {
+    kRankingColumnsScore = 0,
+    kRankingColumnsWinRecord = 1,
+    kRankingColumnsTally = 2,
+    kRankingColumnsTotal = 3,
+    kRankingColumnsPlayTime = 4,
+    kRankingColumnsTallyByCharacter = 5,
+    kReplayRowKind = 6,
+};
 constexpr int32_t kRankingRowKinds = 6;
-constexpr int32_t kReplayRowKind = 6;
 constexpr int32_t kRankingNameBytes = 64;
 
 // What the list shows, as the ranking mode last prepared it: nothing yet, a kind or board switch

@@ -70,11 +70,11 @@ void CReplaySearchConditionWindow::Open(const ReplaySearchConditions& given)
     window.y = 271;
     window.Open();
     BuildCharacters();
-    options[0] = given.matchCount;
-    options[1] = given.dates;
-    if (given.oneCharacter == 0) options[2] = 0;
-    else if (given.oneCharacter == 1) options[2] = given.characterPosition + 1;
-    options[3] = given.results;
+    options[kMatchCountRow] = given.matchCount;
+    options[kDatesRow] = given.dates;
+    if (given.oneCharacter == 0) options[kCharacterRow] = 0;
+    else if (given.oneCharacter == 1) options[kCharacterRow] = given.characterPosition + 1;
+    options[kResultsRow] = given.results;
     // Conditions outside a row's options show its first option.
     for (int32_t r = 0; r < kRows; ++r) {
         if (options[size_t(r)] < 0 || options[size_t(r)] >= OptionCount(r)) options[size_t(r)] = 0;
@@ -132,25 +132,26 @@ void CReplaySearchConditionWindow::ReadInput()
 
 void CReplaySearchConditionWindow::CollectResult()
 {
-    result.matchCount = options[0];
-    result.dates = options[1];
-    if (options[2] == 0) {
+    result.matchCount = options[kMatchCountRow];
+    result.dates = options[kDatesRow];
+    const int32_t character = options[kCharacterRow];
+    if (character == 0) {
         result.oneCharacter = 0;
         result.characterPosition = 0;
     } else {
         result.oneCharacter = 1;
-        result.characterPosition = DisplayOrderPosition(characters[size_t(options[2] - 1)]);
+        result.characterPosition = DisplayOrderPosition(characters[size_t(character - 1)]);
     }
-    result.results = options[3];
+    result.results = options[kResultsRow];
 }
 
 const char* CReplaySearchConditionWindow::OptionText(int32_t r) const
 {
     const int32_t option = options[size_t(r)];
     switch (r) {
-    case 0: return ConditionText(kMatchCountText + option);
-    case 1: return option == 0 ? ConditionText(kAnyText) : ConditionText(kDateText + option - 1);
-    case 2: {
+    case kMatchCountRow: return ConditionText(kMatchCountText + option);
+    case kDatesRow: return option == 0 ? ConditionText(kAnyText) : ConditionText(kDateText + option - 1);
+    case kCharacterRow: {
         if (option == 0) return ConditionText(kAnyText);
         const char* name = GetCharacterDisplayName(characters[size_t(option - 1)]);
         return name != nullptr ? name : "";

@@ -4,7 +4,6 @@
 // conditions, cancel keeps the old ones. A changed row is drawn in the highlight colour.
 #pragma once
 
-#include <cstddef>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +26,8 @@ enum class SearchConditionWindowState : int32_t { kClosed, kOpening, kInput, kCl
 class CReplaySearchConditionWindow {
 public:
     using enum SearchConditionWindowState;
+    // The rows, top to bottom.
+    enum : int32_t { kMatchCountRow = 0, kDatesRow = 1, kCharacterRow = 2, kResultsRow = 3 };
     static constexpr int32_t kRows = 4;
     static constexpr int32_t kMaxCharacters = 32;
     SearchConditionWindowState state = kClosed;
@@ -36,7 +37,7 @@ public:
     // The option each row shows, and the one it had when the window opened.
     std::array<int32_t, kRows> options{};
     std::array<int32_t, kRows> opening{};
-    // The characters row 2 offers after "all characters", in display order.
+    // The characters the character row offers after "all characters", in display order.
     int32_t characterCount = 0;
     std::array<int32_t, kMaxCharacters> characters{};
     ReplaySearchConditions result;
@@ -49,7 +50,7 @@ public:
     void Draw(int32_t layer) const;
     void Clear();
 
-    [[nodiscard]] int32_t OptionCount(int32_t r) const { return r == 2 ? characterCount + 1 : 3; }
+    [[nodiscard]] int32_t OptionCount(int32_t r) const { return r == kCharacterRow ? characterCount + 1 : 3; }
     // Whether row r shows another option than when the window opened.
     [[nodiscard]] bool RowChanged(int32_t r) const { return options[size_t(r)] != opening[size_t(r)]; }
 

@@ -26,23 +26,25 @@ constexpr int32_t kReverse[] = {1, 5, 4, 3, 2};
 constexpr int32_t kPlusOne[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int32_t kSame[] = {1, 2, 3};
 
-// Rows 1-10 of the room-list file and the unloaded table (11).
+// The value maps of rows 1-10 of the room-list file and of the unloaded table (11); row 0 has none.
+constexpr SettingValueMap kRoomListMaps[kRoomListUnloadedRow + 1] = {
+    {},
+    {0, 5, kReverse, 1},
+    {0, 2, kPlusOne, 0},
+    {0, 11, kPlusOne, 1},
+    {0, 11, kPlusOne, 1},
+    {0, 2, kPlusOne, 0},
+    {0, 9, kPlusOne, 1},
+    {0, 5, kPlusOne, 1},
+    {1, 3, kSame, 0},
+    {0, 4, kPlusOne, 1},
+    {1, 3, kSame, 0},
+    {1, 2, kPlusOne + 1, 1},
+};
+
 SettingValueMap RoomListMap(int32_t row)
 {
-    switch (row) {
-    case 1: return {0, 5, kReverse, 1};
-    case 2:
-    case 5: return {0, 2, kPlusOne, 0};
-    case 3:
-    case 4: return {0, 11, kPlusOne, 1};
-    case 6: return {0, 9, kPlusOne, 1};
-    case 7: return {0, 5, kPlusOne, 1};
-    case 8:
-    case 10: return {1, 3, kSame, 0};
-    case 9: return {0, 4, kPlusOne, 1};
-    case 11: return {1, 2, kPlusOne + 1, 1};
-    default: return {};
-    }
+    return row >= 0 && row <= kRoomListUnloadedRow ? kRoomListMaps[row] : SettingValueMap{};
 }
 
 int32_t MappedCell(const SettingValueMap& map, int32_t value)
@@ -62,23 +64,41 @@ const CNetworkTextTable& SettingTable(NetworkTextTableId id)
     return GetNetworkMenuResourceData().Table(id);
 }
 
+// How a create-menu row's values pick their label cells: none; values 1 to `last` cells 2 up
+// (anything else cell 1, the row's "none"); or values 0 to `last` cells 1 up (anything else no
+// label).
+enum class CreateCells { kNone, kFromOneElseNone, kFromZero };
+struct CreateRowCells {
+    CreateCells kind = CreateCells::kNone;
+    int32_t last = 0;
+};
+constexpr int32_t kCreateRows = 14;
+constexpr CreateRowCells kCreateRowCells[kCreateRows] = {
+    {}, {}, {},
+    {CreateCells::kFromOneElseNone, 7},
+    {},
+    {CreateCells::kFromZero, 4},
+    {CreateCells::kFromZero, 1},
+    {CreateCells::kFromZero, 10},
+    {CreateCells::kFromZero, 10},
+    {CreateCells::kFromZero, 1},
+    {CreateCells::kFromZero, 8},
+    {CreateCells::kFromOneElseNone, 4},
+    {},
+    {CreateCells::kFromZero, 3},
+};
+
 // A create-menu row's label cell, -1 when the row has none for the value.
 int32_t CreateCell(int32_t row, int32_t value)
 {
-    const auto kindCell = [value](int32_t last) { return value >= 1 && value <= last ? value + 1 : 1; };
-    const auto plain = [value](int32_t last) { return value >= 0 && value <= last ? value + 1 : -1; };
-    switch (row) {
-    case 3: return kindCell(7);
-    case 5: return plain(4);
-    case 6:
-    case 9: return plain(1);
-    case 7:
-    case 8: return plain(10);
-    case 10: return plain(8);
-    case 11: return kindCell(4);
-    case 13: return plain(3);
-    default: return -1;
+    if (row < 0 || row >= kCreateRows) return -1;
+    const CreateRowCells& cells = kCreateRowCells[row];
+    switch (cells.kind) {
+    case CreateCells::kFromOneElseNone: return value >= 1 && value <= cells.last ? value + 1 : 1;
+    case CreateCells::kFromZero: return value >= 0 && value <= cells.last ? value + 1 : -1;
+    case CreateCells::kNone: break;
     }
+    return -1;
 }
 
 int32_t SearchCell(int32_t row, int32_t value)

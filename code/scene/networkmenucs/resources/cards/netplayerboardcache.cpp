@@ -32,7 +32,7 @@ void ReleaseIfDone(CPlayerBoard& card, std::atomic<int32_t>& state)
 // load returned (a part found nowhere is simply empty).
 void LoadRequestedBoard(const NETWORK_BOARD_REQUEST& request)
 {
-    if (request.kind == 0) {
+    if (request.kind == NETWORK_BOARD_REQUEST::kHolder) {
         ReleaseIfDone(request.holder->board, request.holder->state);
         request.holder->board.LoadPartTextures(false);
     } else {
@@ -282,7 +282,7 @@ void AddNetworkPlayerBoardHolder(CNetworkPlayerBoardHolder* holder)
 void PushPlayerBoardRequest(CNetworkPlayerBoardHolder* holder)
 {
     NETWORK_BOARD_REQUEST request;
-    request.kind = 0;
+    request.kind = NETWORK_BOARD_REQUEST::kHolder;
     request.holder = holder;
     GetNetworkPlayerBoardCache().pending.push_back(request);
 }
@@ -290,7 +290,7 @@ void PushPlayerBoardRequest(CNetworkPlayerBoardHolder* holder)
 void PushPlayerBoardRequest(CPlayerBoard* card, std::atomic<int32_t>* state)
 {
     NETWORK_BOARD_REQUEST request;
-    request.kind = 1;
+    request.kind = NETWORK_BOARD_REQUEST::kCacheSlot;
     request.card = card;
     request.state = state;
     GetNetworkPlayerBoardCache().pending.push_back(request);
@@ -429,15 +429,15 @@ void SetNetworkPlayerBoardLayout(PlayerCardLayout layout, int32_t slot)
     if (InBoardRange(slot)) GetNetworkPlayerBoardCache().cards[size_t(slot)].layout = layout;
 }
 
-void SetNetworkPlayerBoardPart(int32_t part, int32_t id, int32_t slot)
+void SetNetworkPlayerBoardPart(PlayerBoardPart part, int32_t id, int32_t slot)
 {
     if (!InBoardRange(slot)) return;
     CPlayerBoard& card = GetNetworkPlayerBoardCache().cards[size_t(slot)];
     switch (part) {
-    case 0: card.frameId = id; break;
-    case 1: card.panelId = id; break;
-    case 2: card.charaId = id; break;
-    case 3: card.baseId = id; break;
+    case PlayerBoardPart::kFrame: card.frameId = id; break;
+    case PlayerBoardPart::kPanel: card.panelId = id; break;
+    case PlayerBoardPart::kChara: card.charaId = id; break;
+    case PlayerBoardPart::kBase: card.baseId = id; break;
     default: break;
     }
 }

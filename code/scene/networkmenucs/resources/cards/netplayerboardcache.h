@@ -46,13 +46,14 @@ public:
 };
 
 struct NETWORK_BOARD_REQUEST {
-    // 0 holder, 1 cache slot.
-    int32_t kind = 0;
+    // What the request loads: a holder's card, or the card of a cache slot.
+    enum : int32_t { kHolder = 0, kCacheSlot = 1 };
+    int32_t kind = kHolder;
     CNetworkPlayerBoardHolder* holder = nullptr;
     CPlayerBoard* card = nullptr;
     std::atomic<int32_t>* state = nullptr;
 
-    [[nodiscard]] std::atomic<int32_t>& Target() const { return kind == 0 ? holder->state : *state; }
+    [[nodiscard]] std::atomic<int32_t>& Target() const { return kind == kHolder ? holder->state : *state; }
 };
 
 class CNetworkMenuPlayerBoardLoader {
@@ -132,4 +133,7 @@ void ReleaseNetworkPlayerBoard(int32_t slot);
 void DrawNetworkPlayerBoard(int32_t slot);
 void ClearNetworkPlayerBoard(int32_t slot);
 void SetNetworkPlayerBoardLayout(PlayerCardLayout layout, int32_t slot);
-void SetNetworkPlayerBoardPart(int32_t part, int32_t id, int32_t slot);
+// The parts a card is built of, in the order a stored card key lists them.
+enum class PlayerBoardPart : int32_t { kFrame = 0, kPanel = 1, kChara = 2, kBase = 3 };
+constexpr int32_t kPlayerBoardParts = 4;
+void SetNetworkPlayerBoardPart(PlayerBoardPart part, int32_t id, int32_t slot);

@@ -58,10 +58,10 @@ void CRankingListScreenVisual::Open(int32_t listMode, int32_t listCategory, int3
     cursorRow = shownRow_ = row;
     // The header animation opens unless it already shows this screen's header.
     CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
-    if (mode == 0 && !header.Shows(NetworkMenuHeaderKind::kRanking)) {
+    if (mode == kRankingListRankings && !header.Shows(NetworkMenuHeaderKind::kRanking)) {
         header.OpenRanking();
         headerOpened = header.Is(NetworkMenuHeaderKind::kRanking, NetworkMenuHeaderStep::kOpening);
-    } else if (mode == 1 && !header.Shows(NetworkMenuHeaderKind::kReplayBoard)) {
+    } else if (mode == kRankingListReplays && !header.Shows(NetworkMenuHeaderKind::kReplayBoard)) {
         header.OpenReplayBoard();
         headerOpened = header.Is(NetworkMenuHeaderKind::kReplayBoard, NetworkMenuHeaderStep::kOpening);
     }
@@ -79,7 +79,7 @@ void CRankingListScreenVisual::StartParts()
         pageDots.ResetAndOpen();
         pageDots.currentPage = category;
     }
-    if (mode == 0) rankingCursor.Open(int32_t(RowY(shownRow_)));
+    if (mode == kRankingListRankings) rankingCursor.Open(int32_t(RowY(shownRow_)));
     else replayCursor.Open(int32_t(RowY(shownRow_)));
 }
 
@@ -93,7 +93,7 @@ void CRankingListScreenVisual::StepParts()
         pageDots.currentPage = category;
         pageDots.Update();
     }
-    if (mode == 0) rankingCursor.Update();
+    if (mode == kRankingListRankings) rankingCursor.Update();
     else replayCursor.Update();
 }
 
@@ -135,7 +135,7 @@ void CRankingListScreenVisual::Update()
         }
         if (cursorRow != shownRow_) {
             bodyY.Start(bodyY.position, RowY(cursorRow), kRowMoveFrames, 1.0f);
-            if (mode == 0) rankingCursor.MoveTo(int32_t(RowY(cursorRow)));
+            if (mode == kRankingListRankings) rankingCursor.MoveTo(int32_t(RowY(cursorRow)));
             else replayCursor.MoveTo(int32_t(RowY(cursorRow)));
             shownRow_ = cursorRow;
         }
@@ -167,7 +167,8 @@ void CRankingListScreenVisual::Draw() const
     const uint32_t alpha = uint32_t(AlphaOf(headerAlpha));
     if (title != nullptr) {
         SetNetworkMenuTextColor(alpha << 24 | kTitleColour);
-        DrawNetworkMenuTextCentered(mode == 1 ? 725 : 1110, mode == 1 ? 89 : 37, title, kFrameLayer);
+        const bool replays = mode == kRankingListReplays;
+        DrawNetworkMenuTextCentered(replays ? 725 : 1110, replays ? 89 : 37, title, kFrameLayer);
         SetNetworkMenuTextColor(0xFFFFFFFFu);
     }
     DrawNetworkBar(224, 152, 832, uint32_t(AlphaOf(topBarAlpha)) << 24 | 0x00FFFFFFu, kFrameLayer);
@@ -176,7 +177,7 @@ void CRankingListScreenVisual::Draw() const
 
 void CRankingListScreenVisual::DrawCursor(int32_t entries)
 {
-    if (mode == 0) {
+    if (mode == kRankingListRankings) {
         DrawListCursorBar(AlphaOf(bodyAlpha), shownRow_);
         rankingCursor.Draw();
         return;

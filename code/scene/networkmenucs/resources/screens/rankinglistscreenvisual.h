@@ -1,5 +1,5 @@
-// The frame of the online list screen in its two modes, the rankings (mode 0) and the replay
-// lists (mode 1): the header animation, a title with the board's character, a page indicator of
+// The frame of the online list screen in its two modes, the rankings and the replay lists: the
+// header animation, a title with the board's character, a page indicator of
 // seven dots (rankings only), a top bar and the list body whose highlighted row follows the
 // cursor. The parts fade in together, fade out together, or the whole screen fades to black when
 // the list is left for a replay.
@@ -10,6 +10,9 @@
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "code/scene_sub/netwidgets/posmover.h"
+
+// What the list screen lists: the rankings (group 0) or the replay lists (group 1).
+enum RankingListMode : int32_t { kRankingListRankings = 0, kRankingListReplays = 1 };
 
 enum class RankingScreenState : int32_t {
     kIdle,
@@ -25,7 +28,7 @@ class CRankingListScreenVisual {
 public:
     using enum RankingScreenState;
     RankingScreenState state = kIdle;
-    int32_t mode = 0;
+    int32_t mode = kRankingListRankings;
     // Set by the owner to leave for a replay: the shown screen fades to black.
     bool closing = false;
     // The highlighted row; a change while shown moves the body there in 5 frames.
@@ -57,8 +60,8 @@ public:
     // cursor, in the replay lists the replay cursor with a mark for each of the `entries` shown.
     void DrawCursor(int32_t entries);
 
-    [[nodiscard]] int32_t RowsPerPage() const { return mode == 1 ? 9 : 8; }
-    [[nodiscard]] bool HasPageDots() const { return mode == 0; }
+    [[nodiscard]] int32_t RowsPerPage() const { return mode == kRankingListReplays ? 9 : 8; }
+    [[nodiscard]] bool HasPageDots() const { return mode == kRankingListRankings; }
     // The body's y for a row.
     [[nodiscard]] static float RowY(int32_t row);
 

@@ -164,7 +164,7 @@ TEST(RoomFloor, MembersCarryTheirIconFlashesAndSideLabel)
     CRoomSideEntries room;
     floor.Step(ready, room);
     EXPECT_EQ(m.memberPart.state, CNetworkPlayerListParts::kIdle) << "no status reported for place 0";
-    room.sides[0].kind = 1;
+    room.sides[0].kind = CRoomMatchOrder::kStatusPresent;
     floor.Step(ready, room);
     EXPECT_EQ(m.memberPart.state, CNetworkPlayerListParts::kShowing);
     EXPECT_EQ(m.memberPart.side, 0);

@@ -177,7 +177,7 @@ void CNetworkConfigMenuList::DrawRow(int32_t x0, int32_t alpha, int32_t row, con
     layout.valueColour = ConfigListValueColour(text.colourKind);
     const bool hasValue = (text.value != nullptr && text.value[0] != '\0') || text.iconKind >= 2;
     if (hasValue) {
-        layout.labelColour = text.colourKind == 1 ? 0xFFE800u : 0xFFFFFFu;
+        layout.labelColour = text.colourKind == kConfigColourStartRow ? 0xFFE800u : 0xFFFFFFu;
         layout.leftArrowX = x0 + 870;
         layout.rightArrowX = x0 + 1110;
         layout.valueCentreX = x0 + 990;
@@ -187,7 +187,7 @@ void CNetworkConfigMenuList::DrawRow(int32_t x0, int32_t alpha, int32_t row, con
         layout.leftArrowX = x0 + 435;
         layout.rightArrowX = x0 + 675;
         layout.labelCentreX = 510;
-        DrawSettingRowWithoutValue(layout, text, text.arrowMode == 0 ? SettingLabelPlace::kAtLabel : SettingLabelPlace::kWithRange);
+        DrawSettingRowWithoutValue(layout, text, text.arrowMode == kArrowsNone ? SettingLabelPlace::kAtLabel : SettingLabelPlace::kWithRange);
     }
     SetNetworkMenuOutlineColor(0xFF000000u);
 }

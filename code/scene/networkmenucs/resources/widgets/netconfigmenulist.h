@@ -38,10 +38,10 @@ struct NetworkConfigRowText {
     int32_t rangeCount = 0;
     const char* label = nullptr;
     const char* value = nullptr;
-    // 1 and 3 yellow, 2 and 5 light blue, 4 grey, any other white.
+    // The list's colour kind (kConfigColour... or kSettingColour..., netsettingrowdraw.h).
     int32_t colourKind = 0;
     bool active = false;
-    // 0 none, 1 both grey, 2 right white, 3 both white, 4 left white.
+    // The arrows shown (kArrows..., netsettingrowdraw.h).
     int32_t arrowMode = 0;
     // 0 and 1 none; 2-11 the icon table's cells 0-9; 12-14 the list-state icons.
     int32_t iconKind = 0;

@@ -151,7 +151,7 @@ void CNetworkSettingListVisual::DrawRow(int32_t row, const NetworkConfigRowText&
     layout.rightArrowX = left + 270 + rightArrowOffset;
     layout.labelCentreX = left + 390;
     SettingLabelPlace place = SettingLabelPlace::kWithRange;
-    if (text.arrowMode == 0) place = text.font == 1 ? SettingLabelPlace::kCentred : SettingLabelPlace::kAtLabel;
+    if (text.arrowMode == kArrowsNone) place = text.font == 1 ? SettingLabelPlace::kCentred : SettingLabelPlace::kAtLabel;
     DrawSettingRowWithoutValue(layout, text, place);
 }
 

@@ -41,9 +41,11 @@ void DrawRowValueIcon(const NetworkSettingRowLayout& layout, int32_t kind, int32
 uint32_t ConfigListValueColour(int32_t colourKind)
 {
     switch (colourKind) {
-    case 1: case 3: return 0xFFE800u;
-    case 2: case 5: return 0x64FFFFu;
-    case 4: return 0x606060u;
+    case kConfigColourStartRow:
+    case kConfigColourYellow: return 0xFFE800u;
+    case kConfigColourChanged:
+    case kConfigColourMarked: return 0x64FFFFu;
+    case kConfigColourLocked: return 0x606060u;
     default: return kRowWhite;
     }
 }
@@ -51,9 +53,10 @@ uint32_t ConfigListValueColour(int32_t colourKind)
 uint32_t SettingListValueColour(int32_t colourKind)
 {
     switch (colourKind) {
-    case 1: case 4: return 0x64FFFFu;
-    case 2: return 0xFFFF80u;
-    case 3: return 0x606060u;
+    case kSettingColourChanged:
+    case kSettingColourMarked: return 0x64FFFFu;
+    case kSettingColourPaleYellow: return 0xFFFF80u;
+    case kSettingColourLocked: return 0x606060u;
     default: return kRowWhite;
     }
 }
@@ -61,10 +64,10 @@ uint32_t SettingListValueColour(int32_t colourKind)
 NetworkSettingArrowColours SettingArrowColours(int32_t arrowMode)
 {
     switch (arrowMode) {
-    case 1: return {kRowGreyArrow, kRowGreyArrow};
-    case 2: return {kRowGreyArrow, kRowWhite};
-    case 3: return {kRowWhite, kRowWhite};
-    case 4: return {kRowWhite, kRowGreyArrow};
+    case kArrowsGrey: return {kRowGreyArrow, kRowGreyArrow};
+    case kArrowsRightOnly: return {kRowGreyArrow, kRowWhite};
+    case kArrowsBoth: return {kRowWhite, kRowWhite};
+    case kArrowsLeftOnly: return {kRowWhite, kRowGreyArrow};
     default: return {};
     }
 }

@@ -24,13 +24,23 @@ struct NetworkSettingRowLayout {
     bool iconTable = true;
 };
 
-// The config list's value colours: 1 and 3 yellow, 2 and 5 light blue, 4 grey, others white.
+// The config list's colour kinds of a row: plain (white), the start row (yellow), a value off
+// its default (light blue), a yellow value no row asks for at present, a locked or fixed row
+// (grey), and a marked row (light blue).
+enum : int32_t { kConfigColourPlain = 0, kConfigColourStartRow = 1, kConfigColourChanged = 2, kConfigColourYellow = 3,
+                 kConfigColourLocked = 4, kConfigColourMarked = 5 };
+// The setting list's colour kinds: plain (white), a value off its default (light blue), a pale
+// yellow no row asks for at present, a locked or fixed row (grey), and a marked row (light blue).
+enum : int32_t { kSettingColourPlain = 0, kSettingColourChanged = 1, kSettingColourPaleYellow = 2, kSettingColourLocked = 3,
+                 kSettingColourMarked = 4 };
 [[nodiscard]] uint32_t ConfigListValueColour(int32_t colourKind);
-// The setting list's text colours: 1 and 4 light blue, 2 pale yellow, 3 grey, others white.
 [[nodiscard]] uint32_t SettingListValueColour(int32_t colourKind);
 
-// The arrow colours of an arrow mode: 0 none, 1 both grey, 2 right white, 3 both white, 4 left
-// white (a grey arrow is 0x646464). 0 (no colour) for an arrow not drawn.
+// Which arrows a row shows: none, both grey (the value cannot move), only the right one white (at
+// the lowest option), both white, or only the left one white (at the highest option).
+enum : int32_t { kArrowsNone = 0, kArrowsGrey = 1, kArrowsRightOnly = 2, kArrowsBoth = 3, kArrowsLeftOnly = 4 };
+// The arrow colours of an arrow mode (a grey arrow is 0x646464); 0 (no colour) for an arrow not
+// drawn.
 struct NetworkSettingArrowColours {
     uint32_t left = 0, right = 0;
 };
