@@ -149,7 +149,7 @@ enum class CardInfoLineKind : uint8_t {
     kRankPoints = 1,
     // Matches, wins and the win rate.
     kWinRate = 2,
-    // A count each: the first value.
+    // One count each (the first value): matches, the best streak, the level.
     kMatches = 3,
     kBestStreak = 4,
     // The rate alone.
@@ -168,7 +168,7 @@ enum class CardInfoLineKind : uint8_t {
 constexpr size_t kCardLineTextSize = 512;
 // One info line's text into out (512 bytes). Without values: the item's label (out left as it was
 // for a kind outside the item table). With values: the item's format filled with the kind's values;
-// empty for a kind outside the table, for no kind and one past the title, and for a format whose
+// empty for a kind outside the table, for kNone and the kinds past kTitle, and for a format whose
 // conversions do not fit the values its kind passes (logged).
 void FormatCardLineText(bool withValues, uint8_t kind, int32_t a, int32_t b, const char* titleText, char* out);
 // Draws one info line of a card at (x, y): lines 0-2 with a text, at (x + 52, y + 81) centred in a
