@@ -18,6 +18,8 @@
 
 namespace {
 
+using Story = CCsStorySelect;
+
 class StoryScenario : public BootScenarioTest {
 protected:
     void AddScenarioSampleData(CSampleDataBuilder& data) override { AddStorySampleData(data); }
@@ -37,13 +39,13 @@ protected:
         DevModeListChoice("CsStory", 0);
         Step();
         CCsStorySelect& story = GetStorySelect();
-        ASSERT_TRUE(RunUntil([&story] { return story.state == 3 && story.subState == 10; }, 5000));
+        ASSERT_TRUE(RunUntil([&story] { return story.state == Story::State::kRouteList && story.subState == Story::MenuStep::kRouteInput; }, 5000));
         for (int i = 0; i < 6; ++i) Step();
         Press(host::kPadA);
-        ASSERT_EQ(story.state, 4);
+        ASSERT_EQ(story.state, Story::State::kChapterList);
         for (int i = 0; i < 10; ++i) Step();
         Press(host::kPadA);
-        ASSERT_EQ(story.leaveResult, 1);
+        ASSERT_EQ(story.leaveResult, Story::LeaveResult::kStartChapter);
     }
     // Waits for the talk's key wait; false when no talk gets there.
     bool RunToKeyWait()
@@ -60,7 +62,7 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     Step();
     ASSERT_EQ(GetSceneState().sceneId, kStorySelectScene);
     CCsStorySelect& story = GetStorySelect();
-    ASSERT_TRUE(RunUntil([&story] { return story.state == 3 && story.subState == 10; }, 5000));
+    ASSERT_TRUE(RunUntil([&story] { return story.state == Story::State::kRouteList && story.subState == Story::MenuStep::kRouteInput; }, 5000));
     EXPECT_EQ(story.routeCount, 2);
     for (int i = 0; i < 6; ++i) Step();
     // Up on route 0 selects the last route; down comes back.
@@ -69,7 +71,7 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     Press(host::kPadDown);
     EXPECT_EQ(story.route, 0);
     Press(host::kPadA);
-    ASSERT_EQ(story.state, 4);
+    ASSERT_EQ(story.state, Story::State::kChapterList);
     EXPECT_EQ(story.chapterCount, 2);
     EXPECT_EQ(GetStoryProgressBlock().ChapterState(1), kChapterLocked) << "chapter 1 waits for flag A";
     for (int i = 0; i < 10; ++i) Step();
@@ -77,10 +79,10 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     Press(host::kPadDown);
     EXPECT_EQ(story.chapter, 1);
     Press(host::kPadA);
-    EXPECT_EQ(story.leaveResult, 0);
+    EXPECT_EQ(story.leaveResult, Story::LeaveResult::kNone);
     Press(host::kPadUp);
     Press(host::kPadA);
-    EXPECT_EQ(story.leaveResult, 1);
+    EXPECT_EQ(story.leaveResult, Story::LeaveResult::kStartChapter);
     // One talk in chapter 0: no start-point question; the fade, the talk, then the battle.
     ASSERT_TRUE(RunToKeyWait());
     EXPECT_EQ(GetSceneState().sceneId, kStorySelectScene) << "the talk plays over the scene";
@@ -110,7 +112,7 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     ASSERT_EQ(GetSceneState().sceneId, kStorySelectScene);
     EXPECT_EQ(GetSceneRequestWords().storySelect[0], kStoryEntryContinue);
     ASSERT_TRUE(RunUntil([] { return GetStoryProgressBlock().ChapterState(1) == kChapterAnnounced; }, 5000));
-    ASSERT_TRUE(RunUntil([&story] { return story.subState == 20; }, 2000));
+    ASSERT_TRUE(RunUntil([&story] { return story.subState == Story::MenuStep::kChapterInput; }, 2000));
     GetAfterBattleState() = AfterBattleState{};
 }
 
@@ -126,11 +128,11 @@ TEST_F(StoryScenario, ASavePointUnlocksAndAnnouncesTheNextChapter)
     GetStoryProgressBlock().SetFlag(0, 1);
     CSceneControl::RequestStoryRouteSelect(kStoryEntryChapters, true, 0);
     Step();
-    ASSERT_TRUE(RunUntil([&story] { return story.subState == 25; }, 5000));
+    ASSERT_TRUE(RunUntil([&story] { return story.subState == Story::MenuStep::kAnnounce; }, 5000));
     ASSERT_TRUE(RunUntil([] { return GetStoryProgressBlock().ChapterState(1) == kChapterAnnounced; }, 200));
     EXPECT_EQ(story.chapter, 1) << "the list moved to the announced chapter";
     ASSERT_TRUE(RunUntil([] { return GetStoryProgressBlock().ChapterState(1) == kChapterSeen; }, 200));
-    ASSERT_TRUE(RunUntil([&story] { return story.subState == 20; }, 2000)) << "after the system save, the list";
+    ASSERT_TRUE(RunUntil([&story] { return story.subState == Story::MenuStep::kChapterInput; }, 2000)) << "after the system save, the list";
 }
 
 // In the story talk, start opens the pause menu with the story's eight items; its message page

@@ -122,7 +122,7 @@ void RunBgIn(CTalkManager& talk, CTalkArgumentCursor& args)
     } else if (!args.ReadInt(kind, false)) {
         return;
     }
-    talk.screen.BgIn(name, kind, condition, talk.talkMode == 1);
+    talk.screen.BgIn(name, kind, condition, talk.talkMode == kTalkModeSingleMenu);
 }
 
 void RunBgOut(CTalkManager& talk, CTalkArgumentCursor& args)

@@ -14,14 +14,14 @@ constexpr int32_t kMenuOpenSound = 156, kMenuCloseSound = 143;
 // a script that loops without a wait cannot hang the game.
 constexpr int32_t kMaxStepsPerFrame = 4096;
 
-// The frames of a timed wait: 0, -1, -2 and -3 stand for 120, 60, 180 and 240.
+// The frames of a timed wait (60 frames a second).
 int32_t TimedWaitFrames(int32_t argument)
 {
-    switch (argument) {
-    case 0: return 120;
-    case -1: return 60;
-    case -2: return 180;
-    case -3: return 240;
+    switch (TalkTimedWait(argument)) {
+    case TalkTimedWait::TwoSeconds: return 120;
+    case TalkTimedWait::OneSecond: return 60;
+    case TalkTimedWait::ThreeSeconds: return 180;
+    case TalkTimedWait::FourSeconds: return 240;
     default: return argument;
     }
 }

@@ -37,6 +37,8 @@ enum class TalkFlowState : int32_t {
 };
 // What an object wait waits for (its "\\o" argument).
 enum class TalkObjectWait : int32_t { ScreenObjects = 0, Shake = 1 };
+// A timed wait's length (its second argument): a frame count, or one of these codes.
+enum class TalkTimedWait : int32_t { TwoSeconds = 0, OneSecond = -1, ThreeSeconds = -2, FourSeconds = -3 };
 
 class CTalkManager;
 

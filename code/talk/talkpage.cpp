@@ -67,7 +67,7 @@ void CTalkPage::SetSpeakerName(const char* name)
     speakerName = name;
     if (alternateLayout) return;
     namePlate.Setup();
-    namePlate.Print(speakerName, 0);
+    namePlate.Print(speakerName, CTalkCharaName::Anchor::Left);
 }
 
 void CTalkPage::ClearLines()

@@ -27,25 +27,25 @@ bool LoadCentred(CTalkCharaCGObject& object, const std::string& path, const CTal
 
 int32_t TalkFadeTimeFrames(int32_t code)
 {
-    switch (code) {
-    case 0:
-    case 1: return 30;
-    case 2: return 0;
-    case 3: return 60;
-    case 4: return 120;
-    case 5: return 180;
-    case 6: return 240;
+    switch (TalkFadeTime(code)) {
+    case TalkFadeTime::Default:
+    case TalkFadeTime::HalfSecond: return 30;
+    case TalkFadeTime::Immediate: return 0;
+    case TalkFadeTime::OneSecond: return 60;
+    case TalkFadeTime::TwoSeconds: return 120;
+    case TalkFadeTime::ThreeSeconds: return 180;
+    case TalkFadeTime::FourSeconds: return 240;
     default: return 1;
     }
 }
 
 int32_t TalkEventLayerPriority(int32_t layer)
 {
-    switch (layer) {
-    case 0: return 780;
-    case 1: return 590;
-    case 2: return 500;
-    case 3: return 460;
+    switch (TalkEventLayer(layer)) {
+    case TalkEventLayer::Front: return 780;
+    case TalkEventLayer::Near: return 590;
+    case TalkEventLayer::Middle: return 500;
+    case TalkEventLayer::Far: return 460;
     default: return 0;
     }
 }

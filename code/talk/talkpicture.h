@@ -11,9 +11,23 @@
 // The centre of the 1280 x 720 talk screen.
 constexpr int32_t kTalkScreenCentreX = 640, kTalkScreenCentreY = 360;
 
-// The frames of a time code: 0 and 1 30, 2 immediate, 3 60, 4 120, 5 180, 6 240, others 1.
+// A picture fade's time code, as the script gives it: the default and half a second (30 frames),
+// at once, and one to four seconds.
+enum class TalkFadeTime : int32_t {
+    Default = 0,
+    HalfSecond = 1,
+    Immediate = 2,
+    OneSecond = 3,
+    TwoSeconds = 4,
+    ThreeSeconds = 5,
+    FourSeconds = 6,
+};
+// The frames of a time code; 1 for a code outside the list.
 int32_t TalkFadeTimeFrames(int32_t code);
-// The draw priority of an event picture layer: 0 780, 1 590, 2 500, 3 460, others 0.
+// The four event picture layers as the script numbers them: the front one above the speaker's
+// picture, the other three below it, front to back.
+enum class TalkEventLayer : int32_t { Front = 0, Near = 1, Middle = 2, Far = 3 };
+// The draw priority of an event picture layer: 780, 590, 500, 460; 0 outside the four.
 int32_t TalkEventLayerPriority(int32_t layer);
 
 // What a background or event picture fade takes: the time code, the cut flag (set: no fade is

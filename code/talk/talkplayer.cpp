@@ -153,8 +153,10 @@ void SetTalkVariable(int32_t index, int32_t value)
 
 int32_t TalkModeFromScene(int32_t sceneId)
 {
-    if (sceneId == 47 || sceneId == 48) return 1;
-    return sceneId == 20 ? -1 : 0;
+    // The scenes whose talks play in a mode of their own.
+    constexpr int32_t kSingleMenuScene = 47, kSingleMenuSubScene = 48, kUnlockScene = 20;
+    if (sceneId == kSingleMenuScene || sceneId == kSingleMenuSubScene) return kTalkModeSingleMenu;
+    return sceneId == kUnlockScene ? kTalkModeUnlock : kTalkModeNormal;
 }
 
 void PrepareTalkManager(int32_t mode)

@@ -310,8 +310,11 @@ int32_t& TalkFollowUpCode();
 // and reads it after the talk player is gone.
 int32_t& TalkStageRequest();
 
-// The talk mode of a scene: 1 for the single-player menu (scenes 47, 48), -1 for the secret
-// character's unlock screen (scene 20), else 0.
+// The talk modes: a talk of the single-player menu, of the secret character's unlock screen, or of
+// any other scene.
+constexpr int32_t kTalkModeSingleMenu = 1, kTalkModeUnlock = -1, kTalkModeNormal = 0;
+// The talk mode of a scene: the single-player menu's for scenes 47 and 48, the unlock screen's for
+// scene 20, else the normal one.
 int32_t TalkModeFromScene(int32_t sceneId);
 // Creates the talk player when none exists, or clears the existing one, for the talk mode.
 void PrepareTalkManager(int32_t mode);

@@ -357,13 +357,15 @@ void CTalkCharaName::Setup()
     texture().SetLayer(kTextPriority);
 }
 
-void CTalkCharaName::Print(const std::string& name, int32_t anchor)
+void CTalkCharaName::Print(const std::string& name, Anchor anchor)
 {
     if (!Render(name)) return;
     const int32_t width = GetWidestLine();
     const int32_t height = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) +
                            TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
-    x_ = anchor == 1 ? GetTalkNamePlateRightX() - width : anchor == 2 ? 640 - width / 2 : GetTalkNamePlateSpace();
+    x_ = anchor == Anchor::Right    ? GetTalkNamePlateRightX() - width
+         : anchor == Anchor::Centre ? 640 - width / 2
+                                    : GetTalkNamePlateSpace();
     y_ = GetTalkNamePlateY() - height;
     texture().SetPosition(x_, y_);
 }
@@ -398,21 +400,21 @@ void CTalkEasyMessage::Print(const std::string& text, int32_t alignment, int32_t
 
 void AnchorTalkRect(int32_t side, int32_t code, int32_t& x, int32_t& y, int32_t width, int32_t height)
 {
-    switch (code) {
-    case 1:
-    case 2: x += width / 2; break;
-    case 3:
-    case 101: break;
-    case 102: x -= width; break;
-    case 103: x -= width / 2; break;
-    case 111:
+    switch (TalkTextAnchor(code)) {
+    case TalkTextAnchor::HalfRight:
+    case TalkTextAnchor::HalfRightToo: x += width / 2; break;
+    case TalkTextAnchor::Left:
+    case TalkTextAnchor::LeftEdge: break;
+    case TalkTextAnchor::RightEdge: x -= width; break;
+    case TalkTextAnchor::Centre: x -= width / 2; break;
+    case TalkTextAnchor::MirroredLeftEdge:
         if (side == 1) x = 1280 - x - width;
         break;
-    case 112:
+    case TalkTextAnchor::MirroredRightEdge:
         if (side == 0) x -= width;
         else if (side == 1) x = 1280 - x;
         break;
-    case 113:
+    case TalkTextAnchor::MirroredCentre:
         if (side == 0) x -= width / 2;
         else if (side == 1) x = 1280 - width / 2 - x;
         break;

@@ -141,8 +141,11 @@ class CTalkCharaName : public CTalkSimpleTextMessage {
 public:
     // Makes the 512-pixel plate once, with the NAME section's font heights.
     void Setup();
-    // Renders the name and places the plate by the anchor (0 left, 1 right, 2 centre).
-    void Print(const std::string& name, int32_t anchor);
+    // Where the plate stands: at the plate space from the left, against the plate's right x, or
+    // centred on the screen.
+    enum class Anchor : int32_t { Left = 0, Right = 1, Centre = 2 };
+    // Renders the name and places the plate by the anchor.
+    void Print(const std::string& name, Anchor anchor);
     [[nodiscard]] int32_t GetX() const { return x_; }
     [[nodiscard]] int32_t GetY() const { return y_; }
 
@@ -166,7 +169,21 @@ private:
     int32_t x_ = 0, y_ = 0;
 };
 
-// The top-left of a text box by an alignment code (integer halves truncate): 1 and 2 shift right
-// by half the width and down by the height; 3 and 101 down by the height; 102 left by the width,
-// 103 by half; 111-113 place it against the side's screen edge; other codes give (0, 0).
+// How a text box stands against its point (the script's alignment code). Every code moves the box
+// down by its height. Two codes move it right by half its width, two keep its left edge at the
+// point; the mirrored codes place it as the plain ones on side 0 and against the right screen
+// edge (x counted from there) on side 1.
+enum class TalkTextAnchor : int32_t {
+    HalfRight = 1,
+    HalfRightToo = 2,
+    Left = 3,
+    LeftEdge = 101,
+    RightEdge = 102,
+    Centre = 103,
+    MirroredLeftEdge = 111,
+    MirroredRightEdge = 112,
+    MirroredCentre = 113,
+};
+// The top-left of a text box by an alignment code (integer halves truncate); a code outside the
+// list gives (0, 0).
 void AnchorTalkRect(int32_t side, int32_t code, int32_t& x, int32_t& y, int32_t width, int32_t height);

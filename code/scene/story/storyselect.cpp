@@ -81,13 +81,13 @@ const CCsStoryRoute* CCsStorySelect::CurrentRoute() const
     return table->routes[size_t(route)].get();
 }
 
-void CCsStorySelect::SetState(int32_t value)
+void CCsStorySelect::SetState(State value)
 {
     state = value;
     stateFrames = 0;
 }
 
-void CCsStorySelect::SetSubState(int32_t value)
+void CCsStorySelect::SetSubState(MenuStep value)
 {
     subState = value;
     subStateFrames = 0;
@@ -121,8 +121,9 @@ void CCsStorySelect::Enter()
         }
         changedMark = 1;
     }
-    resourcesLoaded = animationsReady = leaveFlag = leaveResult = loadResult = frameCounter = 0;
-    returnState = 1;
+    resourcesLoaded = animationsReady = leaveFlag = loadResult = frameCounter = 0;
+    leaveResult = LeaveResult::kNone;
+    returnState = State::kStartLoading;
     openChapterList = 0;
     if (entryKind == kStoryEntryStart) {
         route = chapter = 0;
@@ -143,9 +144,9 @@ void CCsStorySelect::Enter()
     } else {
         route = chapter = 0;
     }
-    SetState(1);
-    nextState = 1;
-    SetSubState(0);
+    SetState(State::kStartLoading);
+    nextState = State::kStartLoading;
+    SetSubState(MenuStep::kFadeInStart);
     announcedChapter = -1;
 }
 
@@ -216,11 +217,11 @@ void CCsStorySelect::Step()
     ++stateFrames;
     if (state != nextState) SetState(nextState);
     switch (state) {
-    case 1:
+    case State::kStartLoading:
         loader = std::make_unique<CCsStSelResourceThread>(*this);
-        nextState = loader->Start() != 0 ? 2 : 0;
+        nextState = loader->Start() != 0 ? State::kLoading : State::kNone;
         break;
-    case 2: {
+    case State::kLoading: {
         if (loader != nullptr && loader->IsRunning() != 0) break;
         const int32_t result = loader != nullptr ? loader->GetResult() : 0;
         if (loader != nullptr) loader->Join();
@@ -245,20 +246,20 @@ void CCsStorySelect::Step()
                     SetSystemDataChanged(1);
             }
             const CCsStoryRouteElement_base* next = r != nullptr ? r->Element(cursor) : nullptr;
-            nextState = next != nullptr && next->type == kStoryElementTalk ? 6 : 7;
+            nextState = next != nullptr && next->type == kStoryElementTalk ? State::kResumeQuestion : State::kRunElement;
         } else {
-            nextState = 3;
+            nextState = State::kRouteList;
         }
         break;
     }
-    case 3:
-    case 4: UpdateMenu(); break;
-    case 5:
+    case State::kRouteList:
+    case State::kChapterList: UpdateMenu(); break;
+    case State::kSystemSave:
         if (UpdateSystemSave()) nextState = returnState;
         break;
-    case 6: UpdateResumeDialog(); break;
-    case 7: RunNextElement(); break;
-    default: break;
+    case State::kResumeQuestion: UpdateResumeDialog(); break;
+    case State::kRunElement: RunNextElement(); break;
+    case State::kNone: break;
     }
 }
 
@@ -302,8 +303,8 @@ void CCsStorySelect::UpdateResumeDialog()
     resumeDialog->Update();
     if (resumeDialog->result == 0) return;
     if (resumeDialog->chosenId == 2) {
-        returnState = 7;
-        nextState = 5;
+        returnState = State::kRunElement;
+        nextState = State::kSystemSave;
     } else {
         ReEnterForChapters(chapter);
         leaveFlag = 1;
@@ -313,8 +314,8 @@ void CCsStorySelect::UpdateResumeDialog()
 
 void CCsStorySelect::OpenRoute(bool keepChapter)
 {
-    nextState = 4;
-    SetSubState(20);
+    nextState = State::kChapterList;
+    SetSubState(MenuStep::kChapterInput);
     const CCsStoryRoute* r = CurrentRoute();
     battleCount = r != nullptr ? r->battleCount : 0;
     talkCount = r != nullptr ? r->talkCount : 0;
@@ -343,7 +344,7 @@ void CCsStorySelect::UpdateAnnounce()
     CsStoryProgress& progress = GetStoryProgressBlock();
     const bool scrolling = displayedTop != targetTop;
     switch (announceStep) {
-    case 0:
+    case AnnounceStep::kFind:
         announcedChapter = -1;
         for (int32_t i = 0; i < chapterCount && i < int32_t(CsStoryProgress::kChapters); ++i) {
             const uint8_t s = progress.ChapterState(i);
@@ -353,35 +354,34 @@ void CCsStorySelect::UpdateAnnounce()
             }
         }
         if (announcedChapter >= 0) {
-            announceStep = 10;
+            announceStep = AnnounceStep::kMoveToNew;
         } else {
             announcedChapter = rememberedChapter;
-            announceStep = 255;
+            announceStep = AnnounceStep::kMoveBack;
         }
         break;
-    case 10:
-    case 255:
+    case AnnounceStep::kMoveToNew:
+    case AnnounceStep::kMoveBack:
         if (scrolling) break;
         if (chapter != announcedChapter) {
             MoveChapter(announcedChapter > chapter ? 1 : -1);
             if (chapter != announcedChapter) break;
         }
-        if (announceStep == 10) {
-            announceStep = 20;
+        if (announceStep == AnnounceStep::kMoveToNew) {
+            announceStep = AnnounceStep::kShowNew;
             announceTimer = 0;
         } else {
-            SetSubState(30);
+            SetSubState(MenuStep::kAnnounceSave);
             announcedChapter = -1;
         }
         break;
-    case 20:
+    case AnnounceStep::kShowNew:
         SetChapterState(announcedChapter, kChapterAnnounced);
         if (++announceTimer >= kAnnounceFrames) {
             SetChapterState(announcedChapter, kChapterSeen);
-            announceStep = 0;
+            announceStep = AnnounceStep::kFind;
         }
         break;
-    default: break;
     }
 }
 
@@ -390,7 +390,7 @@ void CCsStorySelect::UpdateMenu()
     if (returnDialog != nullptr) {
         returnDialog->Update();
         if (returnDialog->result != 0) {
-            if (returnDialog->chosenId == 2) leaveResult = 2;
+            if (returnDialog->chosenId == 2) leaveResult = LeaveResult::kToTitle;
             returnDialog.reset();
         }
     }
@@ -408,27 +408,27 @@ void CCsStorySelect::UpdateMenu()
     if (returnDialog == nullptr && startPointDialog == nullptr) pad.ReadPlayer(GetBtlStatus().localSide, 0);
     const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
     switch (subState) {
-    case 0:
-        fadeKind = 0;
+    case MenuStep::kFadeInStart:
+        fadeKind = FadeColour::kBlack;
         fadeLevel = 255;
-        SetSubState(1);
+        SetSubState(MenuStep::kFadeIn);
         if (openChapterList != 0) OpenRoute(true);
-        subState = 1;
+        subState = MenuStep::kFadeIn;
         break;
-    case 1:
+    case MenuStep::kFadeIn:
         fadeLevel = std::max(0, fadeLevel - 25);
         if (fadeLevel > 0) break;
         rememberedChapter = chapter;
-        announceStep = 0;
+        announceStep = AnnounceStep::kFind;
         announcedChapter = -1;
         if (openChapterList != 0) {
             openChapterList = 0;
-            SetSubState(25);
+            SetSubState(MenuStep::kAnnounce);
         } else {
-            SetSubState(10);
+            SetSubState(MenuStep::kRouteInput);
         }
         break;
-    case 10:
+    case MenuStep::kRouteInput:
         if (subStateFrames >= 6 && routeCount > 0 && (direction == 2 || direction == 8)) {
             const int32_t old = route;
             route = (route + (direction == 2 ? 1 : routeCount - 1)) % routeCount;
@@ -440,38 +440,38 @@ void CCsStorySelect::UpdateMenu()
             StorySelectPlaySe(kStorySelectCancelSe);
             OpenReturnDialog();
         }
-        if (leaveResult != 0) SetSubState(100);
+        if (leaveResult != LeaveResult::kNone) SetSubState(MenuStep::kLeave);
         break;
-    case 20:
+    case MenuStep::kChapterInput:
         if (subStateFrames >= 10 && (direction == 2 || direction == 8)) {
             const int32_t old = chapter;
             MoveChapter(direction == 2 ? 1 : -1);
             if (chapter != old) StorySelectPlaySe(kStorySelectMoveSe);
         } else if (subStateFrames >= 10 && pad.IsConfirm(1)) {
             if (GetStoryProgressBlock().ChapterState(chapter) != kChapterLocked) {
-                leaveResult = 1;
+                leaveResult = LeaveResult::kStartChapter;
                 StorySelectPlaySe(kStorySelectDecideSe);
             }
         } else if (subStateFrames >= 10 && pad.IsCancelPressed()) {
             StorySelectPlaySe(kStorySelectCancelSe);
             OpenReturnDialog();
         }
-        if (leaveResult == 1) SetSubState(101);
-        else if (leaveResult != 0) SetSubState(100);
+        if (leaveResult == LeaveResult::kStartChapter) SetSubState(MenuStep::kStartPointQuestion);
+        else if (leaveResult != LeaveResult::kNone) SetSubState(MenuStep::kLeave);
         break;
-    case 25: UpdateAnnounce(); break;
-    case 30:
-        if (UpdateSystemSave()) SetSubState(20);
+    case MenuStep::kAnnounce: UpdateAnnounce(); break;
+    case MenuStep::kAnnounceSave:
+        if (UpdateSystemSave()) SetSubState(MenuStep::kChapterInput);
         break;
-    case 100:
-        if (leaveResult != 1 || subStateFrames >= 2) SetSubState(255);
+    case MenuStep::kLeave:
+        if (leaveResult != LeaveResult::kStartChapter || subStateFrames >= 2) SetSubState(MenuStep::kFadeOut);
         break;
-    case 101:
+    case MenuStep::kStartPointQuestion:
         if (startPointDialog == nullptr) {
             if (subStateFrames > 1) break;
             if (!OpenStartPointDialog()) {
                 startOffset = 0;
-                SetSubState(100);
+                SetSubState(MenuStep::kLeave);
             }
             break;
         }
@@ -479,22 +479,22 @@ void CCsStorySelect::UpdateMenu()
         if (startPointDialog->result == 0) break;
         if (startPointDialog->result == 2 || startPointDialog->chosenId >= 0) {
             startOffset = std::max(0, startPointDialog->chosenId);
-            SetSubState(100);
+            SetSubState(MenuStep::kLeave);
         }
         if (startPointDialog->kind5Cancelled != 0) {
-            leaveResult = 0;
-            SetSubState(20);
+            leaveResult = LeaveResult::kNone;
+            SetSubState(MenuStep::kChapterInput);
         }
         startPointDialog.reset();
         break;
-    case 255:
+    case MenuStep::kFadeOut:
         fadeLevel = std::min(255, fadeLevel + 25);
         if (fadeLevel < 255) break;
-        nextState = 0;
+        nextState = State::kNone;
         leaveFlag = 1;
-        if (leaveResult == 1) {
+        if (leaveResult == LeaveResult::kStartChapter) {
             leaveFlag = 0;
-            nextState = 7;
+            nextState = State::kRunElement;
             StartChapter();
         } else {
             ChangeScene(kSceneTitle);
@@ -502,7 +502,6 @@ void CCsStorySelect::UpdateMenu()
             GetSceneState().entryParameter = 1;
         }
         break;
-    default: break;
     }
 }
 
@@ -641,14 +640,14 @@ void CCsStorySelect::DrawMenu()
     if (returnDialog != nullptr) returnDialog->Draw();
     if (startPointDialog != nullptr) startPointDialog->Draw();
     if (saveActive != 0) DrawSaveLoadDialog();
-    if (state == 3 && routeCount == 0) DrawFontText(100, 128, "TABLE ERROR", nullptr, 0xFFCDCDCD, 90, 0, 100, 100, -1);
+    if (state == State::kRouteList && routeCount == 0) DrawFontText(100, 128, "TABLE ERROR", nullptr, 0xFFCDCDCD, 90, 0, 100, 100, -1);
     const CCsStoryRoute* r = CurrentRoute();
-    if (state == 3 && routeCount > 0) {
+    if (state == State::kRouteList && routeCount > 0) {
         char label[32];
         std::snprintf(label, sizeof label, "ROUTE %d / %d", route + 1, routeCount);
         DrawFontText(100, 128, label, nullptr, 0xFFFFFFFF, 90, 0, 100, 100, -1);
     }
-    if (state == 4 && r != nullptr) {
+    if (state == State::kChapterList && r != nullptr) {
         const CsStoryProgress& progress = GetStoryProgressBlock();
         for (int32_t i = 0; i < r->chapterCount; ++i) {
             const int32_t row = i - listTop;
@@ -676,24 +675,24 @@ void CCsStorySelect::DrawMenu()
 void CCsStorySelect::Draw()
 {
     switch (state) {
-    case 1:
-    case 2: GetNowLoading().Draw(); return;
-    case 3:
-    case 4: DrawMenu(); break;
-    case 5: DrawSaveLoadDialog(); break;
-    case 6:
+    case State::kStartLoading:
+    case State::kLoading: GetNowLoading().Draw(); return;
+    case State::kRouteList:
+    case State::kChapterList: DrawMenu(); break;
+    case State::kSystemSave: DrawSaveLoadDialog(); break;
+    case State::kResumeQuestion:
         if (resumeDialog != nullptr) resumeDialog->Draw();
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
         return;
-    case 7:
+    case State::kRunElement:
         if (talkPlaying != 0) DrawTalkScene();
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
         return;
-    default: break;
+    case State::kNone: break;
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF006464, 0, true);
     if (fadeLevel > 0) {
-        const uint32_t colour = fadeKind == 1 ? 0xE6E6E6u : 0u;
+        const uint32_t colour = fadeKind == FadeColour::kWhite ? 0xE6E6E6u : 0u;
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fadeLevel) << 24) | colour, 200, true);
     }
 }

@@ -23,6 +23,41 @@ constexpr int32_t kStoryBgm = 42;
 
 class CCsStorySelect {
 public:
+    // The scene's steps: none (before the first entry and once the scene leaves), starting the
+    // loader and waiting for it, the route list, the chapter list, the system save, the question
+    // where a continued route resumes, and running the route's next element.
+    enum class State : int32_t {
+        kNone = 0,
+        kStartLoading = 1,
+        kLoading = 2,
+        kRouteList = 3,
+        kChapterList = 4,
+        kSystemSave = 5,
+        kResumeQuestion = 6,
+        kRunElement = 7,
+    };
+    // The steps of the route and chapter lists: the fade-in (its first frame, then the rest), the
+    // route input, the chapter input, the announcement of newly unlocked chapters, the system save
+    // that follows it, leaving, the question where the chosen chapter starts, and the fade-out.
+    enum class MenuStep : int32_t {
+        kFadeInStart = 0,
+        kFadeIn = 1,
+        kRouteInput = 10,
+        kChapterInput = 20,
+        kAnnounce = 25,
+        kAnnounceSave = 30,
+        kLeave = 100,
+        kStartPointQuestion = 101,
+        kFadeOut = 255,
+    };
+    // The announcement of a newly unlocked chapter: finding one, moving the list to it, showing
+    // it, and moving the list back to the chapter the player was on when none is left.
+    enum class AnnounceStep : int32_t { kFind = 0, kMoveToNew = 10, kShowNew = 20, kMoveBack = 255 };
+    // What the lists were left for: nothing yet, the chosen chapter, or the title.
+    enum class LeaveResult : int32_t { kNone = 0, kStartChapter = 1, kToTitle = 2 };
+    // The colour the menu fades from and to.
+    enum class FadeColour : int32_t { kBlack = 0, kWhite = 1 };
+
     CCsStorySelect();
     ~CCsStorySelect();
 
@@ -55,13 +90,18 @@ public:
     std::array<std::array<int32_t, 129>, 16> records{};
     int32_t changedMark = 0;
     int32_t entryKind = 0;
-    int32_t state = 0, nextState = 0, returnState = 1, stateFrames = 0;
-    int32_t leaveResult = 0;
+    State state = State::kNone, nextState = State::kNone, returnState = State::kStartLoading;
+    int32_t stateFrames = 0;
+    LeaveResult leaveResult = LeaveResult::kNone;
     int32_t resourcesLoaded = 0, animationsReady = 0, leaveFlag = 0, loadResult = 0;
     int32_t routeCount = 0, battleCount = 0, route = 0, chapterCount = 0, chapter = 0, talkCount = 0;
     int32_t startOffset = 0, selectableCount = 0, element = 0, cursor = 0, listTop = -1;
-    int32_t subState = 0, subStateFrames = 0, fadeKind = 0, fadeLevel = 0;
-    int32_t rememberedChapter = 0, announcedChapter = -1, announceTimer = 0, announceStep = 0;
+    MenuStep subState = MenuStep::kFadeInStart;
+    int32_t subStateFrames = 0;
+    FadeColour fadeKind = FadeColour::kBlack;
+    int32_t fadeLevel = 0;
+    int32_t rememberedChapter = 0, announcedChapter = -1, announceTimer = 0;
+    AnnounceStep announceStep = AnnounceStep::kFind;
     int32_t openChapterList = 0;
     int32_t displayedTop = -1, targetTop = -1, scrollProgress = 0, frameCounter = 0;
     std::unique_ptr<CSceneMessageDlg> returnDialog, startPointDialog, resumeDialog;
@@ -73,8 +113,8 @@ public:
     std::unique_ptr<CCsStSelResourceThread> loader;
 
 private:
-    void SetState(int32_t value);
-    void SetSubState(int32_t value);
+    void SetState(State value);
+    void SetSubState(MenuStep value);
     void UpdateAnnounce();
     void OpenReturnDialog();
     bool OpenStartPointDialog();

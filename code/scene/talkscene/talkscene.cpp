@@ -32,10 +32,10 @@ int32_t StartTalkForScene(int32_t sceneId)
 {
     const int32_t mode = TalkModeFromScene(sceneId);
     switch (sceneId) {
-    case 26: return StartTalk00(mode);
-    case 27: return StartTalk40(mode);
-    case 28: return StartTalk60(mode, 0);
-    case 29: return StartTalk60(mode, 1);
+    case kSceneTalkOpening: return StartTalk00(mode);
+    case kSceneTalkAfterBattle: return StartTalk40(mode);
+    case kSceneTalkBeforeBattle: return StartTalk60(mode, 0);
+    case kSceneTalkBeforeNextBattle: return StartTalk60(mode, 1);
     default: return 0;
     }
 }
@@ -64,9 +64,9 @@ void FollowUp()
     case kTalkFollowVersusOrEnding: {
         const int32_t exit = ApplyTalkExitRequest();
         if (exit != 0) break;
-        if (exit != story.continueWord && story.specialStage == 100) {
+        if (exit != story.continueWord && story.specialStage == StoryProgress::kSpecialStageEnding) {
             ToEnding();
-        } else if (exit != story.continueWord && story.storyState == 6 &&
+        } else if (exit != story.continueWord && story.storyState == StoryProgress::kStateRepeatAfterBattleTalk &&
                    StartTalk40(TalkModeFromScene(GetSceneState().sceneId)) != 0) {
             TalkFollowUpCode() = kTalkFollowVersusQuick;
             ToVersusLoad(1, 0);
@@ -153,7 +153,7 @@ int32_t TalkSceneProc()
     }
     DrawTalkScene();
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, kTalkBackground, 0, true);
-    if ((g_talk.endLevel > 253 || g_talk.ended) && scene.sceneId != 1 && scene.sceneId != 12) FollowUp();
+    if ((g_talk.endLevel > 253 || g_talk.ended) && scene.sceneId != kSceneBattle && scene.sceneId != kSceneWinDemo) FollowUp();
     // A talk that keeps its scene, or one that is over, shows the status line; a running talk
     // shows the line its mode chooses.
     if (TalkFollowUpCode() == kTalkFollowKeep || g_talk.ended) GetAppCredit().ShowStatusLine();
@@ -184,5 +184,5 @@ int32_t TalkSceneProc()
 
 void RegisterTalkScenes()
 {
-    for (int32_t scene = 26; scene <= 30; ++scene) SetSceneFrameFunction(scene, &TalkSceneProc);
+    for (int32_t scene = kSceneTalkOpening; scene <= kSceneTalkPlain; ++scene) SetSceneFrameFunction(scene, &TalkSceneProc);
 }

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// The talk scenes' ids: the route's opening talk (talk 00), the talk after a battle (talk 40), the
+// talk before this battle and the one before the next (talk 60 of this or the next battle index),
+// and a scene without a talk of its own.
+constexpr int32_t kSceneTalkOpening = 26, kSceneTalkAfterBattle = 27, kSceneTalkBeforeBattle = 28,
+                  kSceneTalkBeforeNextBattle = 29, kSceneTalkPlain = 30;
+
 // Follow-up kinds: 0 none, 1 keep the scene running, 2 no follow-up action, 255 and 256 versus
 // load, 257 versus load or ending, 258 ending.
 constexpr int32_t kTalkFollowNone = 0, kTalkFollowKeep = 1, kTalkFollowNothing = 2, kTalkFollowVersus = 255,

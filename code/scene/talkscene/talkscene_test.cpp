@@ -45,7 +45,7 @@ protected:
 
 TEST_F(TalkScenes, WithoutATalkGoStraightToTheVersusLoad)
 {
-    for (int32_t scene = 26; scene <= 30; ++scene) {
+    for (int32_t scene = kSceneTalkOpening; scene <= kSceneTalkPlain; ++scene) {
         GetVsScreenEntryWords() = VsScreenEntryWords{1, 1};
         GetAppCredit().SetCreditTextKind(kCreditLineReady);
         ChangeScene(scene);

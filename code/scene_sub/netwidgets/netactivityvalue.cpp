@@ -33,14 +33,27 @@ int32_t PerUsedSlot(const CNetworkActivityStatistics& s, uint32_t total)
 
 // The first rows of the activity table, which show no number.
 constexpr int32_t kDateRow = 0, kCharacterRow = 1, kResultMarksRow = 2;
-constexpr int32_t kLastRow = 29;
+constexpr int32_t kFirstNumberRow = 3, kLastRow = 29;
 
-// Row kinds 3-29: the field whose total the row reads, or where else its number comes from.
-constexpr int32_t kComputed = -1, kExtraA = -2, kExtraB = -3;
-constexpr int32_t kPlainTotalOfKind[kLastRow + 1] = {
-    kComputed, kComputed, kComputed, 15,  16,        20,  21,        kExtraA,   kExtraB, 30,
-    31,        50,        51,        56,  kComputed, 61,  kComputed, 66,        kComputed, 90,
-    kComputed, 100,       kComputed, 95,  kComputed, 110, 111,       kComputed, 122,     kComputed};
+// Where a number row's value comes from: a field's total, one of the two extra values, the share
+// of field b's total in the totals of a and b, the total of a over the total of b, or the total of
+// a per used match slot. Every source but the total is scaled by 10000.
+enum class NumberSource : int32_t { kTotal, kExtraA, kExtraB, kShare, kRatio, kPerUsedSlot };
+struct NumberRow {
+    NumberSource source;
+    int32_t a;
+    int32_t b;
+};
+using enum NumberSource;
+// Row kinds 3-29 in order.
+constexpr NumberRow kNumberRows[kLastRow - kFirstNumberRow + 1] = {
+    {kTotal, 15, 0},       {kTotal, 16, 0},       {kTotal, 20, 0},       {kTotal, 21, 0},       {kExtraA, 0, 0},  // 3-7
+    {kExtraB, 0, 0},       {kTotal, 30, 0},       {kTotal, 31, 0},       {kTotal, 50, 0},       {kTotal, 51, 0},  // 8-12
+    {kTotal, 56, 0},       {kShare, 55, 56},      {kTotal, 61, 0},       {kShare, 60, 61},      {kTotal, 66, 0},  // 13-17
+    {kShare, 65, 66},      {kTotal, 90, 0},       {kPerUsedSlot, 90, 0}, {kTotal, 100, 0},      {kRatio, 100, 101},  // 18-22
+    {kTotal, 95, 0},       {kPerUsedSlot, 95, 0}, {kTotal, 110, 0},      {kTotal, 111, 0},      {kShare, 115, 111},  // 23-27
+    {kTotal, 122, 0},      {kRatio, 122, 121},  // 28-29
+};
 
 }  // namespace
 
@@ -62,26 +75,23 @@ ActivityValueKind GetBattleActivityValue(const CNetworkActivityStatistics* stati
     if (rowKind == kResultMarksRow) return ActivityValueKind::kResultMarks;
     if (rowKind < 0 || rowKind > kLastRow || statistics == nullptr) return ActivityValueKind::kNumber;
     const CNetworkActivityStatistics& s = *statistics;
-    const int32_t plain = kPlainTotalOfKind[rowKind];
-    if (plain >= 0) {
-        *value = int32_t(Total(s, plain));
-        return ActivityValueKind::kNumber;
-    }
-    if (plain == kExtraA || plain == kExtraB) {
-        *value = int32_t(plain == kExtraA ? s.extraA : s.extraB);
-        return ActivityValueKind::kNumber;
-    }
-    *divisor = 10000;
-    switch (rowKind) {
-    case 14: *value = ShareOf(Total(s, 55), Total(s, 56)); break;
-    case 16: *value = ShareOf(Total(s, 60), Total(s, 61)); break;
-    case 18: *value = ShareOf(Total(s, 65), Total(s, 66)); break;
-    case 20: *value = PerUsedSlot(s, Total(s, 90)); break;
-    case 22: *value = RatioOf(Total(s, 100), Total(s, 101)); break;
-    case 24: *value = PerUsedSlot(s, Total(s, 95)); break;
-    case 27: *value = ShareOf(Total(s, 115), Total(s, 111)); break;
-    case 29: *value = RatioOf(Total(s, 122), Total(s, 121)); break;
-    default: break;
+    const NumberRow& row = kNumberRows[rowKind - kFirstNumberRow];
+    switch (row.source) {
+    case kTotal: *value = int32_t(Total(s, row.a)); break;
+    case kExtraA: *value = int32_t(s.extraA); break;
+    case kExtraB: *value = int32_t(s.extraB); break;
+    case kShare:
+        *divisor = 10000;
+        *value = ShareOf(Total(s, row.a), Total(s, row.b));
+        break;
+    case kRatio:
+        *divisor = 10000;
+        *value = RatioOf(Total(s, row.a), Total(s, row.b));
+        break;
+    case kPerUsedSlot:
+        *divisor = 10000;
+        *value = PerUsedSlot(s, Total(s, row.a));
+        break;
     }
     return ActivityValueKind::kNumber;
 }

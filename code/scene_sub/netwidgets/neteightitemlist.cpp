@@ -1,5 +1,7 @@
 #include "code/scene_sub/netwidgets/neteightitemlist.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr int32_t kItemX = 130;
@@ -142,10 +144,10 @@ void CNetworkEightItemList::Clear()
 
 int32_t CNetworkEightItemList::IconCell(int32_t kind)
 {
-    if (kind < 0 || kind > 7) return -1;
-    if (kind == 5) return 108;
-    if (kind == 6) return 107;
-    return 102 + kind;
+    // The cells of the online menu's icon sheet, by icon kind.
+    constexpr int32_t kCells[] = {102, 103, 104, 105, 106, 108, 107, 109};
+    if (kind < 0 || kind >= int32_t(std::size(kCells))) return -1;
+    return kCells[kind];
 }
 
 bool CNetworkEightItemList::IsItemShown(int32_t item) const

@@ -64,7 +64,7 @@ public:
     void Select(int32_t item);
     void Deselect(int32_t item);
     void Clear();
-    // The icon cell of a kind: 102 + kind, with kinds 5 and 6 swapped; -1 above 7.
+    // The icon cell of a kind: 102 + kind, with kinds 5 and 6 swapped; -1 outside 0-7.
     [[nodiscard]] static int32_t IconCell(int32_t kind);
     // Icons show while the list appears, stays or closes, and while the entry itself is visible.
     [[nodiscard]] bool IsItemShown(int32_t item) const;

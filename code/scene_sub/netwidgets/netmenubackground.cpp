@@ -130,9 +130,9 @@ void CNetworkMenuBackground::Update()
 {
     OnlineBackgroundSets& sets = OnlineSets();
     if (!sets.built) return;
-    if (kind == 0) {
+    if (kind == kOnline) {
         sets.online.Update();
-    } else if (kind == 1) {
+    } else if (kind == kRoom) {
         sets.room.Update();
         if (closeRequest) Reset();
     }
@@ -142,9 +142,9 @@ void CNetworkMenuBackground::Draw()
 {
     OnlineBackgroundSets& sets = OnlineSets();
     if (!sets.built) return;
-    if (kind == 0)
+    if (kind == kOnline)
         sets.online.Render();
-    else if (kind == 1)
+    else if (kind == kRoom)
         sets.room.Render();
 }
 
@@ -155,20 +155,20 @@ void CNetworkMenuBackground::RequestClose()
 
 void CNetworkMenuBackground::Hide()
 {
-    kind = 0;
+    kind = kOnline;
     active = false;
 }
 
 void CNetworkMenuBackground::Reset()
 {
-    kind = 0;
+    kind = kOnline;
     active = false;
     closeRequest = false;
 }
 
 void CNetworkMenuBackground::HideIfOnline()
 {
-    if (kind == 0) active = false;
+    if (kind == kOnline) active = false;
 }
 
 // ---- replay viewer background -------------------------------------------------------------------

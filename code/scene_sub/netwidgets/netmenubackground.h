@@ -14,8 +14,9 @@ class CNetworkMenuBgSlot;
 
 class CNetworkMenuBackground {
 public:
-    // 0 the online slide show, 1 the room background.
-    int32_t kind = 0;
+    // Which background shows: the online slide show or the room background.
+    static constexpr int32_t kOnline = 0, kRoom = 1;
+    int32_t kind = kOnline;
     bool active = false;
     bool closeRequest = false;
 
@@ -31,7 +32,7 @@ public:
     void Update();
     void Draw();
 
-    void ShowRoom() { kind = 1; }
+    void ShowRoom() { kind = kRoom; }
     // Taken by the room background's next update (only while active).
     void RequestClose();
     void Hide();

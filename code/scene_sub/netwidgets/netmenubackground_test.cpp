@@ -84,7 +84,7 @@ TEST_F(NetworkMenuBackgroundTest, RoomBackgroundReturnsToTheSlideShowOnCloseWhil
     background.active = true;
     background.RequestClose();
     background.Update();
-    EXPECT_EQ(background.kind, 0);
+    EXPECT_EQ(background.kind, CNetworkMenuBackground::kOnline);
     EXPECT_FALSE(background.active);
     EXPECT_FALSE(background.closeRequest);
 
@@ -93,7 +93,7 @@ TEST_F(NetworkMenuBackgroundTest, RoomBackgroundReturnsToTheSlideShowOnCloseWhil
     background.active = true;
     background.RequestClose();
     background.Update();
-    EXPECT_EQ(background.kind, 1) << "an unbuilt background does not step";
+    EXPECT_EQ(background.kind, CNetworkMenuBackground::kRoom) << "an unbuilt background does not step";
 }
 
 TEST(NetworkMenuBgNumbersTest, RequestingTheCurrentNumberSetsNoChange)

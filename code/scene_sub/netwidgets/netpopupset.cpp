@@ -1,5 +1,7 @@
 #include "code/scene_sub/netwidgets/netpopupset.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr int32_t kPopupSlideFrames = 7;
@@ -21,12 +23,10 @@ void SetNetworkPopupCardCache(const NetworkPopupCardCache& cache)
 
 int32_t PopupOfMenuEntry(int32_t entry)
 {
-    switch (entry) {
-    case 0: return kCasualMatchPopup;
-    case 1: return kRankMatchPopup;
-    case 2: return kPlayerMatchPopup;
-    default: return kPlainCardPopup;
-    }
+    // The top menu's first entries in their order: casual match, rank match, player match.
+    constexpr NetworkCardPopup kPopupOfEntry[] = {kCasualMatchPopup, kRankMatchPopup, kPlayerMatchPopup};
+    if (entry < 0 || entry >= int32_t(std::size(kPopupOfEntry))) return kPlainCardPopup;
+    return kPopupOfEntry[entry];
 }
 
 int32_t PopupCardSlot(int32_t index)

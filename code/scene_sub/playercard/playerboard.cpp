@@ -153,8 +153,9 @@ void FormatCardLineText(bool withValues, uint8_t kind, int32_t a, int32_t b, con
         return;
     }
     out[0] = '\0';
-    if (item == nullptr || kind == 0 || kind > 10) return;
-    if (kind == 1) {
+    using enum CardInfoLineKind;
+    if (item == nullptr || kind == uint8_t(kNone) || kind > uint8_t(kTitle)) return;
+    if (CardInfoLineKind(kind) == kRankPoints) {
         const char* label = g_boardTextHooks.pointLabel != nullptr ? g_boardTextHooks.pointLabel() : nullptr;
         char points[32];
         FormatThousands(uint32_t(a), points, sizeof points);
@@ -165,28 +166,30 @@ void FormatCardLineText(bool withValues, uint8_t kind, int32_t a, int32_t b, con
     using A = CardLineArg;
     bool fits = false;
     char text[kCardLineTextSize];
-    switch (kind) {
-    case 2:
+    switch (CardInfoLineKind(kind)) {
+    case kWinRate:
         if ((fits = CardLineFormatFits(format, {A::Int, A::Int, A::Real}))) std::snprintf(out, kCardLineTextSize, format, a, b, CardLineRate(a, b));
         break;
-    case 3: case 4: case 7:
+    case kMatches:
+    case kBestStreak:
+    case kLevel:
         if ((fits = CardLineFormatFits(format, {A::Int}))) std::snprintf(out, kCardLineTextSize, format, a);
         break;
-    case 5:
+    case kRate:
         if ((fits = CardLineFormatFits(format, {A::Real}))) std::snprintf(out, kCardLineTextSize, format, CardLineRate(a, b));
         break;
-    case 6:
+    case kLastResults:
         FormatCardResultMarks(a, text, sizeof text);
         if ((fits = CardLineFormatFits(format, {A::Text}))) std::snprintf(out, kCardLineTextSize, format, text);
         break;
-    case 8:
+    case kWinsOfMatches:
         if ((fits = CardLineFormatFits(format, {A::Int, A::Int}))) std::snprintf(out, kCardLineTextSize, format, b, a);
         break;
-    case 9:
+    case kBestTime:
         FormatCardLineTime(a, text, sizeof text);
         if ((fits = CardLineFormatFits(format, {A::Text}))) std::snprintf(out, kCardLineTextSize, format, text);
         break;
-    default:  // 10: the title
+    default:  // kTitle, the one kind left
         if ((fits = CardLineFormatFits(format, {A::Text}))) std::snprintf(out, kCardLineTextSize, format, titleText != nullptr ? titleText : "");
         break;
     }
@@ -201,7 +204,7 @@ void DrawCardTextLine(bool withValues, uint32_t lineIndex, uint8_t kind, const c
 {
     SetKeyGuideFixedOffset(1, 4);
     if (lineIndex <= 2 && text != nullptr && text[0] != '\0') {
-        const int32_t slot = withValues && kind == 10 ? GetPlayerCardFontSlot() : 0;
+        const int32_t slot = withValues && CardInfoLineKind(kind) == CardInfoLineKind::kTitle ? GetPlayerCardFontSlot() : 0;
         const CBMFont* font0 = GetBMFont(0);
         const int32_t h = font0 != nullptr ? font0->lineHeight * font0->scaleC * font0->sizeD / 10000 : 0;
         DrawFontText(x + 52, y + 81 + (22 - h) / 2, text, GetKeyGuideButtonSheet(), colour, priority + 1, 0, 100, 100, slot);

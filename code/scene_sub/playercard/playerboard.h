@@ -141,10 +141,34 @@ void SetPlayerBoardTextHooks(const PlayerBoardTextHooks& hooks);
 void BeginLiteralText();
 void EndLiteralText();
 
+// An info line's kind as the player record stores it (one byte): what the line shows, and so which
+// of its two values fill the item's format.
+enum class CardInfoLineKind : uint8_t {
+    kNone = 0,
+    // The point label and the first value with thousands separators.
+    kRankPoints = 1,
+    // Matches, wins and the win rate.
+    kWinRate = 2,
+    // One count each (the first value): matches, the best streak, the level.
+    kMatches = 3,
+    kBestStreak = 4,
+    // The rate alone.
+    kRate = 5,
+    // The marks of the latest results (the first value packs them).
+    kLastResults = 6,
+    kLevel = 7,
+    // Wins, then matches.
+    kWinsOfMatches = 8,
+    // A frame count as minutes, seconds and hundredths.
+    kBestTime = 9,
+    // The card's title text.
+    kTitle = 10,
+};
+
 constexpr size_t kCardLineTextSize = 512;
 // One info line's text into out (512 bytes). Without values: the item's label (out left as it was
 // for a kind outside the item table). With values: the item's format filled with the kind's values;
-// empty for a kind outside the table, for kind 0 and 11 and above, and for a format whose
+// empty for a kind outside the table, for kNone and the kinds past kTitle, and for a format whose
 // conversions do not fit the values its kind passes (logged).
 void FormatCardLineText(bool withValues, uint8_t kind, int32_t a, int32_t b, const char* titleText, char* out);
 // Draws one info line of a card at (x, y): lines 0-2 with a text, at (x + 52, y + 81) centred in a
