@@ -42,6 +42,58 @@ constexpr int kRankRows = 10;
 // Copies a NUL-terminated name of at most 7 characters into a row's name field.
 void CopyRankName(char (&field)[kRankNameSize], const char* name);
 
+// A ranking block: its head word, ten rows and the check pattern at `PatternAt` of a 512-byte
+// file. A row is stored as its ranked count (the entry's CountField), its name, its character and
+// its value.
+template <class Entry, uint32_t PatternAt>
+struct RankBlock {
+    static constexpr uint32_t kFileSize = 512;
+    static constexpr uint32_t kPatternAt = PatternAt;
+
+    uint32_t reserved = 0;
+    uint32_t headWord = SaveBlockHeadWord;
+    Entry rows[kRankRows];
+    uint8_t pattern[kCheckPatternSize] = {};
+
+    RankBlock() { Reset(); }
+    // The head word, row n of the defaults at place n, the check pattern.
+    void Reset()
+    {
+        headWord = SaveBlockHeadWord;
+        for (int i = 0; i < kRankRows; ++i) rows[i].Init(i);
+        FillCheckPattern(pattern);
+    }
+    bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
+    void Repair() {}
+    // The place 0..9 the row takes after every row of equal or higher count, or -1 when no row is
+    // lower; the rows from that place move down by one and the last falls out.
+    int Insert(const Entry& row)
+    {
+        for (int place = 0; place < kRankRows; ++place) {
+            if (rows[place].Count() < row.Count()) {
+                for (int i = kRankRows - 1; i > place; --i) rows[i] = rows[i - 1];
+                rows[place] = row;
+                return place;
+            }
+        }
+        return -1;
+    }
+
+    template <class Io, class R>
+    static void Fields(Io& io, R& r)
+    {
+        io.u32(r.reserved);
+        io.u32(r.headWord);
+        for (auto& row : r.rows) {
+            Entry::CountField(io, row);
+            io.raw(row.name, kRankNameSize);
+            io.u32(row.chara);
+            io.u32(row.value);
+        }
+        io.raw(r.pattern, kFileSize - kPatternAt);
+    }
+};
+
 struct ScoreRankEntry {
     int64_t score = 0;
     char name[kRankNameSize] = {};
@@ -50,40 +102,14 @@ struct ScoreRankEntry {
     // Row n of the defaults: score 1,000,000 - 50,000 n (never below 0), "ZVH", character n; a
     // negative n gives score 0 and character 0.
     void Init(int32_t n);
+    [[nodiscard]] int64_t Count() const { return score; }
+    template <class Io, class E>
+    static void CountField(Io& io, E& e) { io.i64(e.score); }
 };
 
 // Record of CSaveData_ScoreRank; file 512 bytes, ten rows at 8, pattern at byte 248.
-struct alignas(8) ScoreRankBlock {
+struct alignas(8) ScoreRankBlock : RankBlock<ScoreRankEntry, 248> {
     static constexpr const char* kFilePath = "./winsave/_save_scorerank.dat";
-    static constexpr uint32_t kFileSize = 512;
-    static constexpr uint32_t kPatternAt = 248;
-
-    uint32_t reserved = 0;
-    uint32_t headWord = SaveBlockHeadWord;
-    ScoreRankEntry rows[kRankRows];
-    uint8_t pattern[kCheckPatternSize] = {};
-
-    ScoreRankBlock() { Reset(); }
-    void Reset();
-    bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
-    void Repair() {}
-    // The place 0..9 the row takes after every row of equal or higher score, or -1 when no row is
-    // lower; the rows from that place move down by one and the last falls out.
-    int Insert(const ScoreRankEntry& row);
-
-    template <class Io, class R>
-    static void Fields(Io& io, R& r)
-    {
-        io.u32(r.reserved);
-        io.u32(r.headWord);
-        for (auto& row : r.rows) {
-            io.i64(row.score);
-            io.raw(row.name, kRankNameSize);
-            io.u32(row.chara);
-            io.u32(row.value);
-        }
-        io.raw(r.pattern, kFileSize - kPatternAt);
-    }
 };
 
 struct VsWinRankEntry {
@@ -91,39 +117,17 @@ struct VsWinRankEntry {
     char name[kRankNameSize] = {};
     uint32_t chara = 0;
     uint32_t value = 0;
+    // Row n of the defaults: 2 wins, "ZVH", character n.
+    void Init(int32_t n);
+    [[nodiscard]] int32_t Count() const { return wins; }
+    template <class Io, class E>
+    static void CountField(Io& io, E& e) { io.i32(e.wins); }
 };
 
-// Record of CSaveData_VsWinRank; file 512 bytes, ten rows at 8, pattern at byte 208.
-struct VsWinRankBlock {
+// Record of CSaveData_VsWinRank; file 512 bytes, ten rows at 8, pattern at byte 208. Rows rank by
+// the signed win count.
+struct VsWinRankBlock : RankBlock<VsWinRankEntry, 208> {
     static constexpr const char* kFilePath = "./winsave/_save_vswinrank.dat";
-    static constexpr uint32_t kFileSize = 512;
-    static constexpr uint32_t kPatternAt = 208;
-
-    uint32_t reserved = 0;
-    uint32_t headWord = SaveBlockHeadWord;
-    VsWinRankEntry rows[kRankRows];
-    uint8_t pattern[kCheckPatternSize] = {};
-
-    VsWinRankBlock() { Reset(); }
-    void Reset();
-    bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
-    void Repair() {}
-    // The same rule as the score ranking, on the signed win count.
-    int Insert(const VsWinRankEntry& row);
-
-    template <class Io, class R>
-    static void Fields(Io& io, R& r)
-    {
-        io.u32(r.reserved);
-        io.u32(r.headWord);
-        for (auto& row : r.rows) {
-            io.i32(row.wins);
-            io.raw(row.name, kRankNameSize);
-            io.u32(row.chara);
-            io.u32(row.value);
-        }
-        io.raw(r.pattern, kFileSize - kPatternAt);
-    }
 };
 
 constexpr int kCharaResultCount = 64;
