@@ -23,7 +23,7 @@ public:
 
     // Opens the menu, or finishes at once with the remembered rows (result 1).
     void Open(PlayerMatchMenuOpen how, bool skipFade, const std::string& displayName);
-    void Reset();
+    void Reset() override;
 
     // The owner switched away: everything closes at once and the menu finishes as backed out of.
     void AbortNow() { FinishNow(2); }
@@ -53,6 +53,7 @@ private:
     bool DecideRow(int32_t row) override;
     void StepOwnState() override;
     void StoreRows() override;
+    void OpenPanel() override;
 
     void BuildRows();
     void RestoreSettings();

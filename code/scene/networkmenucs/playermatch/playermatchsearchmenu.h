@@ -26,7 +26,7 @@ public:
 
     // Opens the menu, or searches at once with the remembered conditions.
     void Open(PlayerMatchMenuOpen how, bool skipFade);
-    void Reset();
+    void Reset() override;
 
     // The owner switched away: everything closes at once and the menu finishes as left on request.
     void AbortNow() { FinishNow(3); }
@@ -48,6 +48,7 @@ private:
     bool DecideRow(int32_t row) override;
     void StepOwnState() override;
     void StoreRows() override;
+    void OpenPanel() override;
 
     void BuildRows();
     void RestoreConditions();
