@@ -42,10 +42,17 @@ constexpr int kRankRows = 10;
 // Copies a NUL-terminated name of at most 7 characters into a row's name field.
 void CopyRankName(char (&field)[kRankNameSize], const char* name);
 
+// What every ranking row holds besides the count it ranks by.
+struct RankingRow {
+    char name[kRankNameSize] = {};
+    uint32_t chara = 0;
+    uint32_t value = 0;
+};
+
 // A ranking block: its head word, ten rows and the check pattern at `PatternAt` of a 512-byte
-// file. A row is stored as its ranked count (the entry's CountField), its name, its character and
-// its value.
-template <class Entry, uint32_t PatternAt>
+// file. Rows rank by their `Count` member; a row is stored as that count (as wide as the member),
+// its name, its character and its value.
+template <class Entry, auto Count, uint32_t PatternAt>
 struct RankBlock {
     static constexpr uint32_t kFileSize = 512;
     static constexpr uint32_t kPatternAt = PatternAt;
@@ -70,7 +77,7 @@ struct RankBlock {
     int Insert(const Entry& row)
     {
         for (int place = 0; place < kRankRows; ++place) {
-            if (rows[place].Count() < row.Count()) {
+            if (rows[place].*Count < row.*Count) {
                 for (int i = kRankRows - 1; i > place; --i) rows[i] = rows[i - 1];
                 rows[place] = row;
                 return place;
@@ -85,48 +92,44 @@ struct RankBlock {
         io.u32(r.reserved);
         io.u32(r.headWord);
         for (auto& row : r.rows) {
-            Entry::CountField(io, row);
+            CountField(io, row.*Count);
             io.raw(row.name, kRankNameSize);
             io.u32(row.chara);
             io.u32(row.value);
         }
         io.raw(r.pattern, kFileSize - kPatternAt);
     }
+
+private:
+    template <class Io, class Value>
+    static void CountField(Io& io, Value& count)
+    {
+        if constexpr (sizeof count == 8) io.i64(count);
+        else io.i32(count);
+    }
 };
 
-struct ScoreRankEntry {
+struct ScoreRankEntry : RankingRow {
     int64_t score = 0;
-    char name[kRankNameSize] = {};
-    uint32_t chara = 0;
-    uint32_t value = 0;
     // Row n of the defaults: score 1,000,000 - 50,000 n (never below 0), "ZVH", character n; a
     // negative n gives score 0 and character 0.
     void Init(int32_t n);
-    [[nodiscard]] int64_t Count() const { return score; }
-    template <class Io, class E>
-    static void CountField(Io& io, E& e) { io.i64(e.score); }
 };
 
 // Record of CSaveData_ScoreRank; file 512 bytes, ten rows at 8, pattern at byte 248.
-struct alignas(8) ScoreRankBlock : RankBlock<ScoreRankEntry, 248> {
+struct alignas(8) ScoreRankBlock : RankBlock<ScoreRankEntry, &ScoreRankEntry::score, 248> {
     static constexpr const char* kFilePath = "./winsave/_save_scorerank.dat";
 };
 
-struct VsWinRankEntry {
+struct VsWinRankEntry : RankingRow {
     int32_t wins = 0;
-    char name[kRankNameSize] = {};
-    uint32_t chara = 0;
-    uint32_t value = 0;
     // Row n of the defaults: 2 wins, "ZVH", character n.
     void Init(int32_t n);
-    [[nodiscard]] int32_t Count() const { return wins; }
-    template <class Io, class E>
-    static void CountField(Io& io, E& e) { io.i32(e.wins); }
 };
 
 // Record of CSaveData_VsWinRank; file 512 bytes, ten rows at 8, pattern at byte 208. Rows rank by
 // the signed win count.
-struct VsWinRankBlock : RankBlock<VsWinRankEntry, 208> {
+struct VsWinRankBlock : RankBlock<VsWinRankEntry, &VsWinRankEntry::wins, 208> {
     static constexpr const char* kFilePath = "./winsave/_save_vswinrank.dat";
 };
 
