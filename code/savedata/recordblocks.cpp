@@ -37,17 +37,13 @@ void ScoreRankEntry::Init(int32_t n)
 {
     const int64_t points = n < 0 ? 0 : 1000000 - 50000 * int64_t(n);
     score = std::max<int64_t>(points, 0);
-    CopyRankName(name, "ZVH");
-    chara = n < 0 ? 0 : uint32_t(n);
-    value = 0;
+    Set("ZVH", n < 0 ? 0 : uint32_t(n), 0);
 }
 
 void VsWinRankEntry::Init(int32_t n)
 {
-    *this = VsWinRankEntry{};
     wins = 2;
-    CopyRankName(name, "ZVH");
-    chara = uint32_t(n);
+    Set("ZVH", uint32_t(n), 0);
 }
 
 void CharaResultRecord::Reset()

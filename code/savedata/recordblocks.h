@@ -47,6 +47,14 @@ struct RankingRow {
     char name[kRankNameSize] = {};
     uint32_t chara = 0;
     uint32_t value = 0;
+
+    // The name (cut to seven characters), the character and the value.
+    void Set(const char* rowName, uint32_t rowChara, uint32_t rowValue)
+    {
+        CopyRankName(name, rowName);
+        chara = rowChara;
+        value = rowValue;
+    }
 };
 
 // A ranking block: its head word, ten rows and the check pattern at `PatternAt` of a 512-byte

@@ -43,6 +43,7 @@ public:
 private:
     // The start row stays on top while the rules scroll.
     [[nodiscard]] int32_t PinnedRows() const override { return 1; }
+    void OpenPanel() override;
     void OnEnter() override { confirmedByStart = 0; }
     void BeforeFrame() override;
     bool CloseOnRequest() override { return LeaveOnRequest(true); }
@@ -53,7 +54,6 @@ private:
     bool DecideRow(int32_t row) override;
     void StepOwnState() override;
     void StoreRows() override;
-    void OpenPanel() override;
 
     void BuildRows();
     void RestoreSettings();

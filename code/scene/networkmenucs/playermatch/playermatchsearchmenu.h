@@ -40,6 +40,7 @@ public:
 
 private:
     [[nodiscard]] int32_t PinnedRows() const override { return 0; }
+    void OpenPanel() override;
     void OnEnter() override;
     // An abort and a request to leave both close the menu as left on request.
     bool CloseOnRequest() override;
@@ -48,7 +49,6 @@ private:
     bool DecideRow(int32_t row) override;
     void StepOwnState() override;
     void StoreRows() override;
-    void OpenPanel() override;
 
     void BuildRows();
     void RestoreConditions();
