@@ -25,50 +25,29 @@ namespace bytes {
 // as one access, turned where the machine's byte order is not the value's: the compiler does not
 // always merge byte-wise accesses (a value kept across a long routine is then split into its
 // bytes and stored one by one), and the battle image writes thousands a frame.
-inline uint16_t LoadU16LE(const uint8_t* p)
+inline uint16_t Turned(uint16_t v) { return __builtin_bswap16(v); }
+inline uint32_t Turned(uint32_t v) { return __builtin_bswap32(v); }
+template <class T, std::endian Order>
+inline T LoadOrdered(const uint8_t* p)
 {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return std::endian::native == std::endian::big ? __builtin_bswap16(v) : v;
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return std::endian::native == Order ? v : Turned(v);
 }
-inline uint32_t LoadU32LE(const uint8_t* p)
+template <class T, std::endian Order>
+inline void StoreOrdered(uint8_t* p, T v)
 {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return std::endian::native == std::endian::big ? __builtin_bswap32(v) : v;
+    if constexpr (std::endian::native != Order) v = Turned(v);
+    std::memcpy(p, &v, sizeof v);
 }
-inline uint16_t LoadU16BE(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return std::endian::native == std::endian::little ? __builtin_bswap16(v) : v;
-}
-inline uint32_t LoadU32BE(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
-}
-inline void StoreU16LE(uint8_t* p, uint16_t v)
-{
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
-    std::memcpy(p, &v, 2);
-}
-inline void StoreU32LE(uint8_t* p, uint32_t v)
-{
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
-inline void StoreU16BE(uint8_t* p, uint16_t v)
-{
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap16(v);
-    std::memcpy(p, &v, 2);
-}
-inline void StoreU32BE(uint8_t* p, uint32_t v)
-{
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
+inline uint16_t LoadU16LE(const uint8_t* p) { return LoadOrdered<uint16_t, std::endian::little>(p); }
+inline uint32_t LoadU32LE(const uint8_t* p) { return LoadOrdered<uint32_t, std::endian::little>(p); }
+inline uint16_t LoadU16BE(const uint8_t* p) { return LoadOrdered<uint16_t, std::endian::big>(p); }
+inline uint32_t LoadU32BE(const uint8_t* p) { return LoadOrdered<uint32_t, std::endian::big>(p); }
+inline void StoreU16LE(uint8_t* p, uint16_t v) { StoreOrdered<uint16_t, std::endian::little>(p, v); }
+inline void StoreU32LE(uint8_t* p, uint32_t v) { StoreOrdered<uint32_t, std::endian::little>(p, v); }
+inline void StoreU16BE(uint8_t* p, uint16_t v) { StoreOrdered<uint16_t, std::endian::big>(p, v); }
+inline void StoreU32BE(uint8_t* p, uint32_t v) { StoreOrdered<uint32_t, std::endian::big>(p, v); }
 
 // Copies a run of n 32-bit words, turning the byte order of each (native to big-endian, or back:
 // the turn is its own inverse). Records that keep runs of words in image order write and read them

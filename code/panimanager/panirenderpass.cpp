@@ -56,6 +56,19 @@ void QueueMaskedDraw(const char* technique, const char* baseParam, D3DTEX_ST* ba
   ClearCurrentEffectTag();
 }
 
+// A pass begins at `layer` over the whole screen with the current screen target and screen
+// targets 1 and 3.
+template <class State>
+State& BeginPassState(State& s, const SCREEN_TARGET_SET& set, int32_t layer) {
+  s.layer = layer;
+  s.t0 = set.Current();
+  s.t1 = set.targets[1];
+  s.t3 = set.targets[3];
+  s.width = 1280;
+  s.height = 720;
+  return s;
+}
+
 int BlurBeginHook(intptr_t layer) {
   BeginPaniBlurPass(layer ? *reinterpret_cast<const int32_t*>(layer) : 0);
   return 1;
@@ -87,15 +100,9 @@ PaniMaskPassState& GetPaniMaskPassState() {
 
 void BeginPaniBlurPass(int32_t layer) {
   using S = PaniBlurPassState;
-  S& s = GetPaniBlurPassState();
   const SCREEN_TARGET_SET& set = GetScreenTargetSet();
-  s.layer = layer;
-  s.t0 = set.Current();
-  s.t1 = set.targets[1];
+  S& s = BeginPassState(GetPaniBlurPassState(), set, layer);
   s.t2 = set.targets[2];
-  s.t3 = set.targets[3];
-  s.width = 1280;
-  s.height = 720;
   s.blurScale = 1.0f;
   const float texel[2] = {s.blurScale / float(s.width), s.blurScale / float(s.height)};
   // Queued in the reverse of the drawing order (a layer draws its last command first).
@@ -118,14 +125,7 @@ void EndPaniBlurPass() {
 
 void BeginPaniMaskPass(int32_t layer) {
   using S = PaniMaskPassState;
-  S& s = GetPaniMaskPassState();
-  const SCREEN_TARGET_SET& set = GetScreenTargetSet();
-  s.layer = layer;
-  s.t0 = set.Current();
-  s.t1 = set.targets[1];
-  s.t3 = set.targets[3];
-  s.width = 1280;
-  s.height = 720;
+  S& s = BeginPassState(GetPaniMaskPassState(), GetScreenTargetSet(), layer);
   QueueDrawCallback(RestoreTargetsCallback<S>, &s, layer);
   QueueMaskedDraw("TecCharaPtMaskCopy", "tex_Base", s.t1, s.t3, nullptr, layer, s.width, s.height);
   QueueDrawCallback(RestoreTargetsCallback<S>, &s, layer);

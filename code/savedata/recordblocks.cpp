@@ -14,20 +14,6 @@ const DefaultSaveRecord g_defaultRecord;
 SaveRecordPointer g_recordPointer;
 int32_t g_initValue = -1;
 
-// The place a new row takes: after every row whose key is equal or higher.
-template <class Row, class Key>
-int InsertRanked(Row (&rows)[kRankRows], const Row& row, Key key)
-{
-    for (int place = 0; place < kRankRows; ++place) {
-        if (key(rows[place]) < key(row)) {
-            for (int i = kRankRows - 1; i > place; --i) rows[i] = rows[i - 1];
-            rows[place] = row;
-            return place;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 void PlayTimeBlock::Reset()
@@ -51,38 +37,13 @@ void ScoreRankEntry::Init(int32_t n)
 {
     const int64_t points = n < 0 ? 0 : 1000000 - 50000 * int64_t(n);
     score = std::max<int64_t>(points, 0);
-    CopyRankName(name, "ZVH");
-    chara = n < 0 ? 0 : uint32_t(n);
-    value = 0;
+    Set("ZVH", n < 0 ? 0 : uint32_t(n), 0);
 }
 
-void ScoreRankBlock::Reset()
+void VsWinRankEntry::Init(int32_t n)
 {
-    headWord = SaveBlockHeadWord;
-    for (int i = 0; i < kRankRows; ++i) rows[i].Init(i);
-    FillCheckPattern(pattern);
-}
-
-int ScoreRankBlock::Insert(const ScoreRankEntry& row)
-{
-    return InsertRanked(rows, row, [](const ScoreRankEntry& e) { return e.score; });
-}
-
-void VsWinRankBlock::Reset()
-{
-    headWord = SaveBlockHeadWord;
-    for (int i = 0; i < kRankRows; ++i) {
-        rows[i] = VsWinRankEntry{};
-        rows[i].wins = 2;
-        CopyRankName(rows[i].name, "ZVH");
-        rows[i].chara = uint32_t(i);
-    }
-    FillCheckPattern(pattern);
-}
-
-int VsWinRankBlock::Insert(const VsWinRankEntry& row)
-{
-    return InsertRanked(rows, row, [](const VsWinRankEntry& e) { return e.wins; });
+    wins = 2;
+    Set("ZVH", uint32_t(n), 0);
 }
 
 void CharaResultRecord::Reset()

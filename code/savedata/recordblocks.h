@@ -42,88 +42,103 @@ constexpr int kRankRows = 10;
 // Copies a NUL-terminated name of at most 7 characters into a row's name field.
 void CopyRankName(char (&field)[kRankNameSize], const char* name);
 
-struct ScoreRankEntry {
-    int64_t score = 0;
+// What every ranking row holds besides the count it ranks by.
+struct RankingRow {
     char name[kRankNameSize] = {};
     uint32_t chara = 0;
     uint32_t value = 0;
+
+    // The name (cut to seven characters), the character and the value.
+    void Set(const char* rowName, uint32_t rowChara, uint32_t rowValue)
+    {
+        CopyRankName(name, rowName);
+        chara = rowChara;
+        value = rowValue;
+    }
+};
+
+// A ranking block: its head word, ten rows and the check pattern at `PatternAt` of a 512-byte
+// file. Rows rank by their `Count` member; a row is stored as that count (as wide as the member),
+// its name, its character and its value.
+template <class Entry, auto Count, uint32_t PatternAt>
+struct RankBlock {
+    static constexpr uint32_t kFileSize = 512;
+    static constexpr uint32_t kPatternAt = PatternAt;
+
+    uint32_t reserved = 0;
+    uint32_t headWord = SaveBlockHeadWord;
+    Entry rows[kRankRows];
+    uint8_t pattern[kCheckPatternSize] = {};
+
+    RankBlock() { Reset(); }
+    // The head word, row n of the defaults at place n, the check pattern.
+    void Reset()
+    {
+        headWord = SaveBlockHeadWord;
+        for (int i = 0; i < kRankRows; ++i) rows[i].Init(i);
+        FillCheckPattern(pattern);
+    }
+    bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
+    void Repair() {}
+    // The place 0..9 the row takes after every row of equal or higher count, or -1 when no row is
+    // lower; the rows from that place move down by one and the last falls out.
+    int Insert(const Entry& row)
+    {
+        for (int place = 0; place < kRankRows; ++place) {
+            if (rows[place].*Count < row.*Count) {
+                for (int i = kRankRows - 1; i > place; --i) rows[i] = rows[i - 1];
+                rows[place] = row;
+                return place;
+            }
+        }
+        return -1;
+    }
+
+    template <class Io, class R>
+    static void Fields(Io& io, R& r)
+    {
+        io.u32(r.reserved);
+        io.u32(r.headWord);
+        for (auto& row : r.rows) {
+            CountField(io, row.*Count);
+            io.raw(row.name, kRankNameSize);
+            io.u32(row.chara);
+            io.u32(row.value);
+        }
+        io.raw(r.pattern, kFileSize - kPatternAt);
+    }
+
+private:
+    template <class Io, class Value>
+    static void CountField(Io& io, Value& count)
+    {
+        if constexpr (sizeof count == 8) io.i64(count);
+        else io.i32(count);
+    }
+};
+
+struct ScoreRankEntry : RankingRow {
+    int64_t score = 0;
     // Row n of the defaults: score 1,000,000 - 50,000 n (never below 0), "ZVH", character n; a
     // negative n gives score 0 and character 0.
     void Init(int32_t n);
 };
 
 // Record of CSaveData_ScoreRank; file 512 bytes, ten rows at 8, pattern at byte 248.
-struct alignas(8) ScoreRankBlock {
+struct alignas(8) ScoreRankBlock : RankBlock<ScoreRankEntry, &ScoreRankEntry::score, 248> {
     static constexpr const char* kFilePath = "./winsave/_save_scorerank.dat";
-    static constexpr uint32_t kFileSize = 512;
-    static constexpr uint32_t kPatternAt = 248;
-
-    uint32_t reserved = 0;
-    uint32_t headWord = SaveBlockHeadWord;
-    ScoreRankEntry rows[kRankRows];
-    uint8_t pattern[kCheckPatternSize] = {};
-
-    ScoreRankBlock() { Reset(); }
-    void Reset();
-    bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
-    void Repair() {}
-    // The place 0..9 the row takes after every row of equal or higher score, or -1 when no row is
-    // lower; the rows from that place move down by one and the last falls out.
-    int Insert(const ScoreRankEntry& row);
-
-    template <class Io, class R>
-    static void Fields(Io& io, R& r)
-    {
-        io.u32(r.reserved);
-        io.u32(r.headWord);
-        for (auto& row : r.rows) {
-            io.i64(row.score);
-            io.raw(row.name, kRankNameSize);
-            io.u32(row.chara);
-            io.u32(row.value);
-        }
-        io.raw(r.pattern, kFileSize - kPatternAt);
-    }
 };
 
-struct VsWinRankEntry {
+struct VsWinRankEntry : RankingRow {
     int32_t wins = 0;
-    char name[kRankNameSize] = {};
-    uint32_t chara = 0;
-    uint32_t value = 0;
+    // Row n of the defaults: 2 wins, "ZVH", character n.
+    void Init(int32_t n);
 };
 
-// Record of CSaveData_VsWinRank; file 512 bytes, ten rows at 8, pattern at byte 208.
-struct VsWinRankBlock {
+// Record of CSaveData_VsWinRank; file 512 bytes, ten rows at 8, pattern at byte 208. Rows rank by
+// the signed win count.
+struct VsWinRankBlock : RankBlock<VsWinRankEntry, &VsWinRankEntry::wins, 208> {
     static constexpr const char* kFilePath = "./winsave/_save_vswinrank.dat";
-    static constexpr uint32_t kFileSize = 512;
-    static constexpr uint32_t kPatternAt = 208;
-
-    uint32_t reserved = 0;
-    uint32_t headWord = SaveBlockHeadWord;
-    VsWinRankEntry rows[kRankRows];
-    uint8_t pattern[kCheckPatternSize] = {};
-
-    VsWinRankBlock() { Reset(); }
-    void Reset();
-    bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
-    void Repair() {}
-    // The same rule as the score ranking, on the signed win count.
-    int Insert(const VsWinRankEntry& row);
-
-    template <class Io, class R>
-    static void Fields(Io& io, R& r)
-    {
-        io.u32(r.reserved);
-        io.u32(r.headWord);
-        for (auto& row : r.rows) {
-            io.i32(row.wins);
-            io.raw(row.name, kRankNameSize);
-            io.u32(row.chara);
-            io.u32(row.value);
-        }
-        io.raw(r.pattern, kFileSize - kPatternAt);
-    }
 };
 
 constexpr int kCharaResultCount = 64;

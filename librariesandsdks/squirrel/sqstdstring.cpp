@@ -105,19 +105,6 @@ SQRex* SelfRex(HSQUIRRELVM Stringv) {
   SQRex* self = SelfRex(Stringv);     \
   if (!self) return SQ_ERROR
 
-// The subject string and the start offset (optional argument 3) of a search or capture.
-bool SubjectArgs(HSQUIRRELVM Stringv, const SQChar*& str, SQInteger& len, SQInteger& start) {
-  sq_getstring(Stringv, 2, &str);
-  len = sq_getsize(Stringv, 2);
-  start = 0;
-  if (sq_gettop(Stringv) > 2) sq_getinteger(Stringv, 3, &start);
-  if (start < 0 || start > len) {
-    sq_throwerror(Stringv, "index out of range");
-    return false;
-  }
-  return true;
-}
-
 void PushRange(HSQUIRRELVM Stringv, SQInteger begin, SQInteger end) {
   sq_newtable(Stringv);
   sq_pushstring(Stringv, "begin", -1);
@@ -135,24 +122,32 @@ SQInteger NoMatch(HSQUIRRELVM Stringv, SQRex* self) {
   return 1;
 }
 
+// The search a search and a capture start with: the subject string (argument 2) from the start
+// offset (optional argument 3). Returns 0 once it matched (`b`..`e` in `str`), else what the
+// function returns: an error, or null pushed for no match.
+SQInteger SearchSubject(HSQUIRRELVM Stringv, SQRex* self, const SQChar*& str, const SQChar*& b,
+                        const SQChar*& e) {
+  sq_getstring(Stringv, 2, &str);
+  const SQInteger len = sq_getsize(Stringv, 2);
+  SQInteger start = 0;
+  if (sq_gettop(Stringv) > 2) sq_getinteger(Stringv, 3, &start);
+  if (start < 0 || start > len) return sq_throwerror(Stringv, "index out of range");
+  if (!sqstd_rex_searchrange(self, str + start, str + len, &b, &e)) return NoMatch(Stringv, self);
+  return 0;
+}
+
 SQInteger RexSearch(HSQUIRRELVM Stringv) {
   SQSTD_REX();
-  const SQChar* str;
-  SQInteger len, start;
-  if (!SubjectArgs(Stringv, str, len, start)) return SQ_ERROR;
-  const SQChar *b, *e;
-  if (!sqstd_rex_searchrange(self, str + start, str + len, &b, &e)) return NoMatch(Stringv, self);
+  const SQChar *str, *b, *e;
+  if (const SQInteger failed = SearchSubject(Stringv, self, str, b, e)) return failed;
   PushRange(Stringv, b - str, e - str);
   return 1;
 }
 
 SQInteger RexCapture(HSQUIRRELVM Stringv) {
   SQSTD_REX();
-  const SQChar* str;
-  SQInteger len, start;
-  if (!SubjectArgs(Stringv, str, len, start)) return SQ_ERROR;
-  const SQChar *b, *e;
-  if (!sqstd_rex_searchrange(self, str + start, str + len, &b, &e)) return NoMatch(Stringv, self);
+  const SQChar *str, *b, *e;
+  if (const SQInteger failed = SearchSubject(Stringv, self, str, b, e)) return failed;
   const SQInteger n = sqstd_rex_getsubexpcount(self);
   sq_newarray(Stringv, 0);
   for (SQInteger i = 0; i < n; ++i) {

@@ -26,6 +26,30 @@ int32_t ReadList(const CTableValue& table, const char* key, std::array<Entry, N>
     return int32_t(count);
 }
 
+// The whole-number parameters, each with the value it takes when the table leaves it out.
+struct IntParam {
+    const char* key;
+    int32_t BATTLE_INFO::*field;
+    int32_t fallback;
+};
+constexpr IntParam kIntParams[] = {
+    {"SPX_LimitVal_Attack", &BATTLE_INFO::SPX_LimitVal_Attack, 48},
+    {"SPX_GuardPlusVal_Attack", &BATTLE_INFO::SPX_GuardPlusVal_Attack, 85},
+    {"SPX_LimitVal_Defence", &BATTLE_INFO::SPX_LimitVal_Defence, 78},
+    {"SPX_DamagePlusVal", &BATTLE_INFO::SPX_DamagePlusVal, 30},
+    {"SPX_DamagePlusZero", &BATTLE_INFO::SPX_DamagePlusZero, 111},
+    {"SPX_GuardPlusVal", &BATTLE_INFO::SPX_GuardPlusVal, 15},
+    {"SPX_GuardPlusZero", &BATTLE_INFO::SPX_GuardPlusZero, 89},
+    {"DamageVal_Ground", &BATTLE_INFO::DamageVal_Ground, 100},
+    {"DamageVal_Air", &BATTLE_INFO::DamageVal_Air, 100},
+    {"DamageVal_Crouch", &BATTLE_INFO::DamageVal_Crouch, 100},
+    {"DamageVal_Down", &BATTLE_INFO::DamageVal_Down, 100},
+    {"KXTJudge_FirstTime", &BATTLE_INFO::KXTJudge_FirstTime, 1200},
+    {"KXTJudge_DefaultTime", &BATTLE_INFO::KXTJudge_DefaultTime, 1200},
+    {"KXTJudge_Add", &BATTLE_INFO::KXTJudge_Add, 0},
+    {"KXTJudge_Limit", &BATTLE_INFO::KXTJudge_Limit, 1200},
+};
+
 } // namespace
 
 bool BATTLE_INFO::Load(ITableSource& vm)
@@ -37,13 +61,7 @@ bool BATTLE_INFO::Load(ITableSource& vm)
     }
     const CTableValue info = vm.GetRootSlot("BattleInfo");
     if (info.IsTable()) {
-        SPX_LimitVal_Attack = info.GetInt("SPX_LimitVal_Attack", 48);
-        SPX_GuardPlusVal_Attack = info.GetInt("SPX_GuardPlusVal_Attack", 85);
-        SPX_LimitVal_Defence = info.GetInt("SPX_LimitVal_Defence", 78);
-        SPX_DamagePlusVal = info.GetInt("SPX_DamagePlusVal", 30);
-        SPX_DamagePlusZero = info.GetInt("SPX_DamagePlusZero", 111);
-        SPX_GuardPlusVal = info.GetInt("SPX_GuardPlusVal", 15);
-        SPX_GuardPlusZero = info.GetInt("SPX_GuardPlusZero", 89);
+        for (const IntParam& param : kIntParams) this->*param.field = info.GetInt(param.key, param.fallback);
         correctionCount = ReadList(info, "SPX_PlusCorrect", SPX_PlusCorrect, [](const CTableValue& e, CORRECTION_ENTRY& c) {
             c.val = e.GetInt("val", 100);
             c.param = e.GetInt("param", 100);
@@ -56,14 +74,6 @@ bool BATTLE_INFO::Load(ITableSource& vm)
                                   });
         SPX_PlusCorrectMessage = info.GetStringOr("SPX_PlusCorrectMessage", "");
         if (SPX_PlusCorrectMessage.size() > kMessageMax) SPX_PlusCorrectMessage.resize(kMessageMax);
-        DamageVal_Ground = info.GetInt("DamageVal_Ground", 100);
-        DamageVal_Air = info.GetInt("DamageVal_Air", 100);
-        DamageVal_Crouch = info.GetInt("DamageVal_Crouch", 100);
-        DamageVal_Down = info.GetInt("DamageVal_Down", 100);
-        KXTJudge_FirstTime = info.GetInt("KXTJudge_FirstTime", 1200);
-        KXTJudge_DefaultTime = info.GetInt("KXTJudge_DefaultTime", 1200);
-        KXTJudge_Add = info.GetInt("KXTJudge_Add", 0);
-        KXTJudge_Limit = info.GetInt("KXTJudge_Limit", 1200);
         boundTimeCount = ReadList(info, "KXTBoundTimePlus", KXTBoundTimePlus, [](const CTableValue& e, BOUND_TIME_ENTRY& b) {
             b.time = e.GetInt("time", 0);
             b.val = e.GetInt("val", 0);

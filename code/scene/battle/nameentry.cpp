@@ -273,17 +273,13 @@ void StoreNameEntry(int32_t side)
     CSaveDataSet& save = GetSaveDataSet();
     if (record.resultFlags & 1) {
         ScoreRankEntry entry;
-        CopyRankName(entry.name, name);
-        entry.chara = uint32_t(record.character);
-        entry.value = uint32_t(record.valueA);
+        entry.Set(name, uint32_t(record.character), uint32_t(record.valueA));
         entry.score = record.score;
         PlaceNewEntry(side, save.scoreRank.record.Insert(entry), &NewestRankPositions::score);
     }
     if (record.resultFlags & 2) {
         VsWinRankEntry entry;
-        CopyRankName(entry.name, name);
-        entry.chara = uint32_t(record.valueB);
-        entry.value = uint32_t(record.valueA);
+        entry.Set(name, uint32_t(record.valueB), uint32_t(record.valueA));
         entry.wins = record.wins;
         PlaceNewEntry(side, save.vsWinRank.record.Insert(entry), &NewestRankPositions::versus);
     }

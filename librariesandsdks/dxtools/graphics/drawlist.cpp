@@ -523,6 +523,33 @@ int DrawTextureRectUnscaled(CDrawList* list, D3DTEX_ST* texture, int32_t x, int3
                            specular, layer, false);
 }
 
+namespace {
+
+// A screen quad over the rectangle (scaled to the screen first when `scaled`), or null when the
+// list has no record left.
+DRAW_PRIM* AllocRectQuad(CDrawList* list, bool scaled, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    ScaleRect(scaled, x, y, width, height);
+    DRAW_PRIM* r = AllocScreenQuadPrim(list);
+    if (!r) return nullptr;
+    float corners[4][3];
+    RectCorners(float(x), float(y), float(width), float(height), corners);
+    SetQuadCorners(r, corners);
+    return r;
+}
+
+// The quad shows `uv` of the texture in one colour and goes into the list at `layer`.
+int InsertTexturedQuad(CDrawList* list, DRAW_PRIM* r, D3DTEX_ST* texture, const float uv[4], uint32_t diffuse,
+                       int32_t layer)
+{
+    SetQuadUV(r, uv);
+    SetQuadColors(r, diffuse, 0);
+    r->texture = GetTextureD3D(texture);
+    return InsertDrawPrim(list, layer, r);
+}
+
+} // namespace
+
 int DrawTextureRectUV(CDrawList* list, D3DTEX_ST* texture, int32_t x, int32_t y, int32_t width,
                       int32_t height, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                       uint32_t diffuse, uint32_t specular, int32_t layer, bool scaled,
@@ -531,22 +558,15 @@ int DrawTextureRectUV(CDrawList* list, D3DTEX_ST* texture, int32_t x, int32_t y,
     if (!uvOffsets)
         return DrawTextureRect(list, texture, x, y, width, height, srcX, srcY, srcWidth, srcHeight,
                                diffuse, 0, layer, scaled);
-    ScaleRect(scaled, x, y, width, height);
-    DRAW_PRIM* r = AllocScreenQuadPrim(list);
+    DRAW_PRIM* r = AllocRectQuad(list, scaled, x, y, width, height);
     if (!r) return 0;
-    float corners[4][3];
-    RectCorners(float(x), float(y), float(width), float(height), corners);
-    SetQuadCorners(r, corners);
     float uv[4];
     SourceUV(texture, srcX, srcY, srcWidth, srcHeight, uv);
     uv[0] += uvOffsets[0];
     uv[1] += uvOffsets[0] + uvOffsets[2];
     uv[2] += uvOffsets[1];
     uv[3] += uvOffsets[1] + uvOffsets[3];
-    SetQuadUV(r, uv);
-    SetQuadColors(r, diffuse, 0);
-    r->texture = GetTextureD3D(texture);
-    return InsertDrawPrim(list, layer, r);
+    return InsertTexturedQuad(list, r, texture, uv, diffuse, layer);
 }
 
 namespace {
@@ -608,37 +628,22 @@ int DrawTextureRectTransformed(D3DTEX_ST* texture, const D3DXMATRIX& matrix, flo
     for (auto& v : r->screen) v.z = 0.0f;
     float uv[4];
     SourceUV(texture, srcX, 0, srcWidth, srcHeight, uv);
-    SetQuadUV(r, uv);
-    SetQuadColors(r, diffuse, 0);
-    r->texture = GetTextureD3D(texture);
-    return InsertDrawPrim(nullptr, layer, r);
+    return InsertTexturedQuad(nullptr, r, texture, uv, diffuse, layer);
 }
 
 int DrawTextureImage(D3DTEX_ST* texture, int32_t x, uint32_t diffuse, int32_t layer)
 {
-    int32_t y = 0, w = GetTextureWidth(texture), h = GetTextureHeight(texture);
-    ScaleRect(true, x, y, w, h);
-    DRAW_PRIM* r = AllocScreenQuadPrim(nullptr);
+    DRAW_PRIM* r = AllocRectQuad(nullptr, true, x, 0, GetTextureWidth(texture), GetTextureHeight(texture));
     if (!r) return 0;
-    float corners[4][3];
-    RectCorners(float(x), float(y), float(w), float(h), corners);
-    SetQuadCorners(r, corners);
     const float uv[4] = {0, 1, 0, 1};
-    SetQuadUV(r, uv);
-    SetQuadColors(r, diffuse, 0);
-    r->texture = GetTextureD3D(texture);
-    return InsertDrawPrim(nullptr, layer, r);
+    return InsertTexturedQuad(nullptr, r, texture, uv, diffuse, layer);
 }
 
 int DrawColorRect(CDrawList* list, int32_t x, int32_t y, int32_t width, int32_t height,
                   const uint32_t colors[4], int32_t layer, bool scaled)
 {
-    ScaleRect(scaled, x, y, width, height);
-    DRAW_PRIM* r = AllocScreenQuadPrim(list);
+    DRAW_PRIM* r = AllocRectQuad(list, scaled, x, y, width, height);
     if (!r) return 0;
-    float corners[4][3];
-    RectCorners(float(x), float(y), float(width), float(height), corners);
-    SetQuadCorners(r, corners);
     for (int i = 0; i < 4; ++i) {
         r->screen[i].diffuse = colors[i];
         r->screen[i].specular = 0;

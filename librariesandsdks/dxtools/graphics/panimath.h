@@ -39,35 +39,20 @@ inline D3DXMATRIX Scaling(float x, float y, float z) {
   return m;
 }
 
-inline D3DXMATRIX RotationX(float radians) {
+// A rotation by `radians` in the plane of axes `a` and `b`, turning `a` towards `b`.
+inline D3DXMATRIX PlaneRotation(int a, int b, float radians) {
   D3DXMATRIX m = Identity();
   float c = std::cos(radians), s = std::sin(radians);
-  m.m[1][1] = c;
-  m.m[1][2] = s;
-  m.m[2][1] = -s;
-  m.m[2][2] = c;
+  m.m[a][a] = c;
+  m.m[a][b] = s;
+  m.m[b][a] = -s;
+  m.m[b][b] = c;
   return m;
 }
 
-inline D3DXMATRIX RotationY(float radians) {
-  D3DXMATRIX m = Identity();
-  float c = std::cos(radians), s = std::sin(radians);
-  m.m[0][0] = c;
-  m.m[0][2] = -s;
-  m.m[2][0] = s;
-  m.m[2][2] = c;
-  return m;
-}
-
-inline D3DXMATRIX RotationZ(float radians) {
-  D3DXMATRIX m = Identity();
-  float c = std::cos(radians), s = std::sin(radians);
-  m.m[0][0] = c;
-  m.m[0][1] = s;
-  m.m[1][0] = -s;
-  m.m[1][1] = c;
-  return m;
-}
+inline D3DXMATRIX RotationX(float radians) { return PlaneRotation(1, 2, radians); }
+inline D3DXMATRIX RotationY(float radians) { return PlaneRotation(2, 0, radians); }
+inline D3DXMATRIX RotationZ(float radians) { return PlaneRotation(0, 1, radians); }
 
 // Left-handed look-at view matrix.
 inline D3DXMATRIX LookAtLH(D3DXVECTOR3 eye, D3DXVECTOR3 at, D3DXVECTOR3 up) {

@@ -379,51 +379,41 @@ void CPlayerMatchController::Finish(Exit exit)
     state_ = kStateFinished;
 }
 
-void CPlayerMatchController::StepCreateMenu()
+bool CPlayerMatchController::RootMenuConfirmed(PlayerMatchMenuAnswer answer, int32_t returnKind)
 {
-    if (link_->UpdateCreateMenu()) return;
-    switch (link_->CreateMenuResult()) {
+    switch (answer) {
     case PlayerMatchMenuAnswer::kConfirmed:
-        returnKind_ = kReturnCreate;
-        MarkPlayerMatch();
+        returnKind_ = returnKind;
         cancelMode_ = Cancel::kOffered;
-        link_->BuildCreateRequest();
-        link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kCreate);
-        link_->ShowMessage(kMessageCreating);
-        dialogOpen_ = true;
-        state_ = kStateCreating;
-        return;
+        MarkPlayerMatch();
+        return true;
     case PlayerMatchMenuAnswer::kBack:
     case PlayerMatchMenuAnswer::kLeftForJoin:
     case PlayerMatchMenuAnswer::kLeftForExit:
         link_->ResetTransitionScene();
         Finish(Exit::kBackToTopMenu);
-        return;
-    default: Fail(2); return;
+        return false;
+    default: Fail(2); return false;
     }
+}
+
+void CPlayerMatchController::StepCreateMenu()
+{
+    if (link_->UpdateCreateMenu() || !RootMenuConfirmed(link_->CreateMenuResult(), kReturnCreate)) return;
+    link_->BuildCreateRequest();
+    link_->StartPlayerMatchRequest(CPlayerMatchSessionLink::Request::kCreate);
+    link_->ShowMessage(kMessageCreating);
+    dialogOpen_ = true;
+    state_ = kStateCreating;
 }
 
 void CPlayerMatchController::StepSearchMenu()
 {
-    if (link_->UpdateSearchMenu()) return;
-    switch (link_->SearchMenuResult()) {
-    case PlayerMatchMenuAnswer::kConfirmed:
-        returnKind_ = kReturnSearch;
-        cancelMode_ = Cancel::kOffered;
-        MarkPlayerMatch();
-        link_->BuildSearchRequest();
-        link_->ShowMessage(kMessageSearching);
-        dialogOpen_ = true;
-        state_ = kStateSearchRequested;
-        return;
-    case PlayerMatchMenuAnswer::kBack:
-    case PlayerMatchMenuAnswer::kLeftForJoin:
-    case PlayerMatchMenuAnswer::kLeftForExit:
-        link_->ResetTransitionScene();
-        Finish(Exit::kBackToTopMenu);
-        return;
-    default: Fail(2); return;
-    }
+    if (link_->UpdateSearchMenu() || !RootMenuConfirmed(link_->SearchMenuResult(), kReturnSearch)) return;
+    link_->BuildSearchRequest();
+    link_->ShowMessage(kMessageSearching);
+    dialogOpen_ = true;
+    state_ = kStateSearchRequested;
 }
 
 void CPlayerMatchController::StepLobbyJoin()

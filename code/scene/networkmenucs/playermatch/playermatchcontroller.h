@@ -8,6 +8,7 @@
 
 #include "code/scene/networkmenucs/playermatch/playermatchkinds.h"
 #include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
+#include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
 #include "network/room/roomstate.h"
 #include "network/transport/networkproblem.h"
 
@@ -95,6 +96,9 @@ private:
     // sessions by it).
     void MarkPlayerMatch();
     void FailWith(int32_t message, int32_t systemMessage, int32_t returnKind);
+    // A root menu's answer: confirmed (true) marks the room match, offers the cancel and comes
+    // back as `returnKind`; backing out or leaving goes back to the top menu, anything else fails.
+    bool RootMenuConfirmed(PlayerMatchMenuAnswer answer, int32_t returnKind);
     void StepCreateMenu();
     void StepSearchMenu();
     void StepLobbyJoin();

@@ -150,19 +150,13 @@ void CPlayerMatchRootCreateMenuProcess::Open(PlayerMatchMenuOpen how, bool skipF
     CopySavedText(kSavedComment, comment_, sizeof comment_);
     nameShown_ = roomName_;
     commentShown_ = comment_;
-    switch (how) {
-    case PlayerMatchMenuOpen::kShown:
-        menu_.look.panel.Open(0, true, menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
-        menu_.look.Open(NetworkMenuInfoSource::kPlayerMatchCreate, kCreateHelpMessage, skipFade);
-        state_ = kOpening;
-        return;
-    case PlayerMatchMenuOpen::kConfirmedAtOnce:
-        // The room is made with the remembered rows without showing the menu.
-        pendingResult_ = kResultConfirmed;
-        Finish();
-        return;
-    default: Reset(); return;
-    }
+    // Confirmed at once, the room is made with the remembered rows without showing the menu.
+    OpenAs(how, NetworkMenuInfoSource::kPlayerMatchCreate, kCreateHelpMessage, skipFade);
+}
+
+void CPlayerMatchRootCreateMenuProcess::OpenPanel()
+{
+    menu_.look.panel.Open(0, true, menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
 }
 
 void CPlayerMatchRootCreateMenuProcess::BeforeFrame()

@@ -23,7 +23,7 @@ public:
 
     // Opens the menu, or finishes at once with the remembered rows (result 1).
     void Open(PlayerMatchMenuOpen how, bool skipFade, const std::string& displayName);
-    void Reset();
+    void Reset() override;
 
     // The owner switched away: everything closes at once and the menu finishes as backed out of.
     void AbortNow() { FinishNow(2); }
@@ -43,6 +43,7 @@ public:
 private:
     // The start row stays on top while the rules scroll.
     [[nodiscard]] int32_t PinnedRows() const override { return 1; }
+    void OpenPanel() override;
     void OnEnter() override { confirmedByStart = 0; }
     void BeforeFrame() override;
     bool CloseOnRequest() override { return LeaveOnRequest(true); }

@@ -113,19 +113,13 @@ void CPlayerMatchRootSearchMenuProcess::Open(PlayerMatchMenuOpen how, bool skipF
     menu_.list.Open(kSearchHelpMessage);
     GetPlayerMatchSearchMenuResult().state = CPlayerMatchSearchMenuResult::kOpen;
     RestoreConditions();
-    switch (how) {
-    case PlayerMatchMenuOpen::kShown:
-        // The panel turns the title header to the room search.
-        menu_.look.panel.Open(menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
-        menu_.look.Open(NetworkMenuInfoSource::kPlayerMatchSearch, kSearchHelpMessage, skipFade);
-        state_ = kOpening;
-        return;
-    case PlayerMatchMenuOpen::kConfirmedAtOnce:
-        pendingResult_ = kResultConfirmed;
-        Finish();
-        return;
-    default: Reset(); return;
-    }
+    OpenAs(how, NetworkMenuInfoSource::kPlayerMatchSearch, kSearchHelpMessage, skipFade);
+}
+
+// The panel turns the title header to the room search.
+void CPlayerMatchRootSearchMenuProcess::OpenPanel()
+{
+    menu_.look.panel.Open(menu_.list.CursorItem(), menu_.list.GetOption(menu_.list.CursorItem()));
 }
 
 void CPlayerMatchRootSearchMenuProcess::OnEnter()

@@ -26,7 +26,7 @@ public:
 
     // Opens the menu, or searches at once with the remembered conditions.
     void Open(PlayerMatchMenuOpen how, bool skipFade);
-    void Reset();
+    void Reset() override;
 
     // The owner switched away: everything closes at once and the menu finishes as left on request.
     void AbortNow() { FinishNow(3); }
@@ -40,6 +40,7 @@ public:
 
 private:
     [[nodiscard]] int32_t PinnedRows() const override { return 0; }
+    void OpenPanel() override;
     void OnEnter() override;
     // An abort and a request to leave both close the menu as left on request.
     bool CloseOnRequest() override;

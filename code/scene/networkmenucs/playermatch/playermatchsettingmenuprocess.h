@@ -68,6 +68,10 @@ public:
 protected:
     // The rows that stay on top while the rest scroll.
     [[nodiscard]] virtual int32_t PinnedRows() const = 0;
+    // The help panel opens on the cursor row as the menu is shown.
+    virtual void OpenPanel() = 0;
+    // Everything back to a menu never opened.
+    virtual void Reset() = 0;
     // What the menu clears besides the results and flags when it is entered.
     virtual void OnEnter() {}
     // Once a frame before anything else.
@@ -83,6 +87,25 @@ protected:
     virtual void StepOwnState() = 0;
     // The rows (and what the menu keeps of them) are remembered.
     virtual void StoreRows() = 0;
+
+    // Once the rows are built and restored: shown for input (the panel and the look with the
+    // menu's information source and help message), or finished at once as confirmed with the
+    // remembered rows.
+    void OpenAs(PlayerMatchMenuOpen how, NetworkMenuInfoSource source, int32_t helpMessage, bool skipFade)
+    {
+        switch (how) {
+        case PlayerMatchMenuOpen::kShown:
+            OpenPanel();
+            menu_.look.Open(source, helpMessage, skipFade);
+            state_ = kOpening;
+            return;
+        case PlayerMatchMenuOpen::kConfirmedAtOnce:
+            pendingResult_ = kResultConfirmed;
+            Finish();
+            return;
+        default: Reset(); return;
+        }
+    }
 
     // The list takes input again with nothing decided.
     void ResumeInput()
