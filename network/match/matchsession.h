@@ -111,11 +111,7 @@ enum MatchConfirmationStatus : int32_t { kSideNotAsked = 0, kSideDeciding = 1, k
 // The local player's decision, which the matching menu sets: pending while the question is open,
 // withdrawn while a taken-back acceptance waits for the peer's answer.
 enum MatchDecision : int32_t {
-    kDecisionNone = 0,
-    kDecisionPending = 1,
-    kDecisionAccept = 2,
-    kDecisionDecline = 3,
-    kDecisionWithdrawn = 4,
+    kDecisionNone = 0, kDecisionPending = 1, kDecisionAccept = 2, kDecisionDecline = 3, kDecisionWithdrawn = 4
 };
 
 // Coded messages of the match channel (byte 0 is the code).
