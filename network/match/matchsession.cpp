@@ -138,7 +138,7 @@ void TakePeerProfileParts()
         GetSideProfile(remote).ReadHeaderImage(reader);
         s.peerSummaryTaken = 1;
     }
-    if (!s.peerRecordTaken && status.receiveState == -1) {
+    if (!s.peerRecordTaken && status.receiveState == BlockTransferState::kDone) {
         const uint32_t end = std::min<uint32_t>(status.received, uint32_t(s.profileIn.size()));
         bytes::ByteReader reader(s.profileIn.data() + std::min(summary, end), end - std::min(summary, end));
         GetSideProfile(remote).ReadStatsImage(reader);
@@ -149,7 +149,8 @@ void TakePeerProfileParts()
 bool ProfileBlocksDone()
 {
     const BlockTransferStatus status = GetBlockTransfer().Status();
-    return status.sendState == -1 && status.receiveState == -1 && S().peerSummaryTaken && S().peerRecordTaken;
+    return status.sendState == BlockTransferState::kDone && status.receiveState == BlockTransferState::kDone &&
+           S().peerSummaryTaken && S().peerRecordTaken;
 }
 
 void SendSetupRow()
@@ -178,49 +179,50 @@ void StepMatchConfirmation()
 {
     MatchSession& s = S();
     if (s.stepCounter > 0 && --s.stepCounter == 0) return FailMatchTimeout();
-    if (s.confirmationStep == 0 && s.localStatus == 1) {
-        if (s.decision == 2) SendAcceptReport();
-        else if (s.decision == 3) return FailMatch(kMatchFailDeclined);
+    if (s.confirmationStep == kConfirmWaiting && s.localStatus == kSideDeciding) {
+        if (s.decision == kDecisionAccept) SendAcceptReport();
+        else if (s.decision == kDecisionDecline) return FailMatch(kMatchFailDeclined);
     }
     int32_t kind = 0, argument = 0;
     if (ReceiveMatchRow(&kind, &argument)) {
         switch (kind) {
-        case 0:
-            if (argument == 0) {
-                if (!IsWithdrawAllowed()) argument = -1;
-                else s.peerStatus = 1;
-            } else if (argument == 1) {
-                s.peerStatus = 2;
+        case kConfirmReport:
+            if (argument == kConfirmWithdraw) {
+                if (!IsWithdrawAllowed()) argument = kConfirmRefused;
+                else s.peerStatus = kSideDeciding;
+            } else if (argument == kConfirmAccept) {
+                s.peerStatus = kSideAccepted;
             }
-            SendConfirmationRow(false, 1, argument);
+            SendConfirmationRow(false, kConfirmReportAnswer, argument);
             break;
-        case 1:
+        case kConfirmReportAnswer:
             s.stepCounter = 0;
-            if (argument == 0) {
-                s.confirmationStep = 0;
-                s.localStatus = 1;
-                s.decision = 1;
-            } else if (argument == 1) {
-                s.confirmationStep = 0;
-                s.localStatus = 2;
+            if (argument == kConfirmWithdraw) {
+                s.confirmationStep = kConfirmWaiting;
+                s.localStatus = kSideDeciding;
+                s.decision = kDecisionPending;
+            } else if (argument == kConfirmAccept) {
+                s.confirmationStep = kConfirmWaiting;
+                s.localStatus = kSideAccepted;
             }
             break;
-        case 2:
-            SendConfirmationRow(false, 3, 0);
-            s.confirmationStep = 2;
+        case kConfirmStart:
+            SendConfirmationRow(false, kConfirmStartAnswer, 0);
+            s.confirmationStep = kConfirmStarting;
             s.subState = kStepFinishing;
             s.stepCounter = kExchangeCountdown;
             break;
-        case 3:
+        case kConfirmStartAnswer:
             s.subState = kStepFinishing;
             s.stepCounter = kExchangeCountdown;
             break;
         default: break;
         }
     }
-    if (s.owner && s.subState == kStepConfirmation && s.confirmationStep == 0 && s.localStatus == 2 && s.peerStatus == 2) {
-        SendConfirmationRow(true, 2, 0);
-        s.confirmationStep = 2;
+    if (s.owner && s.subState == kStepConfirmation && s.confirmationStep == kConfirmWaiting &&
+        s.localStatus == kSideAccepted && s.peerStatus == kSideAccepted) {
+        SendConfirmationRow(true, kConfirmStart, 0);
+        s.confirmationStep = kConfirmStarting;
     }
 }
 
@@ -253,8 +255,8 @@ void StepRankMatchSetup()
         s.setupReceived = 1;
         DecideSides();
         s.subState = kStepConfirmation;
-        s.confirmationStep = 0;
-        s.localStatus = s.peerStatus = 1;
+        s.confirmationStep = kConfirmWaiting;
+        s.localStatus = s.peerStatus = kSideDeciding;
         s.stepCounter = 0;
         break;
     }
@@ -458,7 +460,8 @@ void ResetMatchState()
     MatchSession& s = S();
     s.setupReceived = s.peerSummaryTaken = s.peerRecordTaken = 0;
     s.localSummaryLength = s.localRecordLength = 0;
-    s.confirmationStep = s.localStatus = s.peerStatus = 0;
+    s.confirmationStep = kConfirmWaiting;
+    s.localStatus = s.peerStatus = kSideNotAsked;
     s.failureKind = 0;
     s.waitAnswer = 0;
     s.errorCode = s.errorDetail = 0;
@@ -511,7 +514,7 @@ void ResetMatchSessionRecord()
     s.owner = s.direct = s.directWait = 0;
     ResetTimers();
     s.connectCountdown = s.searchCursor = s.chosenIndex = 0;
-    s.decision = 0;
+    s.decision = kDecisionNone;
     s.summaryExchange = 1;
     ResetMatchState();
 }
@@ -658,7 +661,7 @@ void OnMatchConnectAccepted()
         }
     } else {
         SetUpProfileBlocks();
-        s.decision = 1;
+        s.decision = kDecisionPending;
         // The opponent joins the account cache with its network information.
         RegisterUserNetInfo(s.stream.opponent.account, s.stream.opponent.onlineId);
         s.state = kMatchSetup;
@@ -682,7 +685,7 @@ void SendMatchValue(uint8_t code, uint32_t value)
     GetMatchChannel().Send(message, sizeof message);
 }
 
-void SendConfirmationRow(bool restart, int32_t kind, int32_t argument)
+void SendConfirmationRow(bool restart, MatchConfirmationKind kind, int32_t argument)
 {
     uint8_t row[12] = {};
     bytes::StoreU32BE(row, uint32_t(kind));
@@ -693,18 +696,20 @@ void SendConfirmationRow(bool restart, int32_t kind, int32_t argument)
 
 void SendAcceptReport()
 {
-    SendConfirmationRow(true, 0, 1);
-    S().confirmationStep = 1;
+    SendConfirmationRow(true, kConfirmReport, kConfirmAccept);
+    S().confirmationStep = kConfirmReportSent;
 }
 
 bool WithdrawMatchAcceptance()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = S();
-    if (s.state != kMatchSetup || s.subState != kStepConfirmation || s.confirmationStep != 0 || s.localStatus != 2) return false;
-    SendConfirmationRow(true, 0, 0);
-    s.decision = 4;
-    s.confirmationStep = 1;
+    if (s.state != kMatchSetup || s.subState != kStepConfirmation || s.confirmationStep != kConfirmWaiting ||
+        s.localStatus != kSideAccepted)
+        return false;
+    SendConfirmationRow(true, kConfirmReport, kConfirmWithdraw);
+    s.decision = kDecisionWithdrawn;
+    s.confirmationStep = kConfirmReportSent;
     return true;
 }
 
@@ -727,8 +732,9 @@ bool IsWithdrawAllowed()
 {
     const MatchSession& s = S();
     if (!s.owner) return true;
-    return !((s.confirmationStep == 0 && s.localStatus == 2) || (s.confirmationStep == 1 && s.localStatus == 1) ||
-             s.confirmationStep == 2);
+    return !((s.confirmationStep == kConfirmWaiting && s.localStatus == kSideAccepted) ||
+             (s.confirmationStep == kConfirmReportSent && s.localStatus == kSideDeciding) ||
+             s.confirmationStep == kConfirmStarting);
 }
 
 void SendPlayerMatchRequest()

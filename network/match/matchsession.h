@@ -95,6 +95,25 @@ enum MatchFailureKind : int32_t {
     kMatchFailCancelled = 6,
 };
 
+// The rank match's confirmation rows between the two peers: {kind, argument}, as they are sent.
+enum MatchConfirmationKind : int32_t {
+    kConfirmReport = 0,        // a side's answer: kConfirmAccept or kConfirmWithdraw
+    kConfirmReportAnswer = 1,  // the report's argument back, or kConfirmRefused for a withdrawal too late
+    kConfirmStart = 2,         // the owner starts the match once both sides accepted
+    kConfirmStartAnswer = 3,
+};
+enum MatchConfirmationArgument : int32_t { kConfirmRefused = -1, kConfirmWithdraw = 0, kConfirmAccept = 1 };
+// Where the local side's confirmation stands: no report waiting for its answer, a report sent, the
+// match starting.
+enum MatchConfirmationStep : int32_t { kConfirmWaiting = 0, kConfirmReportSent = 1, kConfirmStarting = 2 };
+// Each side's standing in the confirmation (the local and the peer status).
+enum MatchConfirmationStatus : int32_t { kSideNotAsked = 0, kSideDeciding = 1, kSideAccepted = 2 };
+// The local player's decision, which the matching menu sets: pending while the question is open,
+// withdrawn while a taken-back acceptance waits for the peer's answer.
+enum MatchDecision : int32_t {
+    kDecisionNone = 0, kDecisionPending = 1, kDecisionAccept = 2, kDecisionDecline = 3, kDecisionWithdrawn = 4
+};
+
 // Coded messages of the match channel (byte 0 is the code).
 enum : uint8_t {
     kMsgMatchSignal = 1,
@@ -137,10 +156,10 @@ struct MatchSession {
     uint8_t peerRecordTaken = 0;
     int32_t localSummaryLength = 0;
     int32_t localRecordLength = 0;
-    int32_t confirmationStep = 0;
-    int32_t localStatus = 0;
-    int32_t peerStatus = 0;
-    int32_t decision = 0;
+    int32_t confirmationStep = kConfirmWaiting;  // a MatchConfirmationStep
+    int32_t localStatus = kSideNotAsked;         // a MatchConfirmationStatus
+    int32_t peerStatus = kSideNotAsked;
+    int32_t decision = kDecisionNone;  // a MatchDecision
     uint8_t summaryExchange = 1;
     int32_t role = -1;
     CConnectSessionMemberHandle opponentHandle;
@@ -231,10 +250,10 @@ void SendMatchCode(uint8_t code);
 void SendMatchValue(uint8_t code, uint32_t value);
 void SendPlayerMatchRequest();
 // Confirmation rows {kind, argument, 0}; with restart the step counter becomes 600.
-void SendConfirmationRow(bool restart, int32_t kind, int32_t argument);
+void SendConfirmationRow(bool restart, MatchConfirmationKind kind, int32_t argument);
 void SendAcceptReport();
 // The local player takes back an accepted match (the cancel button while waiting for the peer):
-// the withdrawal report goes out and the decision becomes 4 until the peer answers. Only once the
+// the withdrawal report goes out and the decision is withdrawn until the peer answers. Only once the
 // acceptance was answered and before the start; false otherwise. Game thread.
 bool WithdrawMatchAcceptance();
 // The next row's kind and argument; false when none waits or it is malformed (then dropped).

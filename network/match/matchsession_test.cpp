@@ -453,8 +453,8 @@ TEST_F(MatchFixture, RankSetupDecidesSidesAndRunsTheConfirmation)
     for (const Bytes& p : Drain(*b.client)) setupRow |= p[0] == kPacketReliableData && p.size() == 15 + 64;
     EXPECT_TRUE(setupRow);
     // The profile block is under way each way (the network frame sends its pieces).
-    EXPECT_EQ(GetBlockTransfer().Status().sendState, 1);
-    EXPECT_EQ(GetBlockTransfer().Status().receiveState, 1);
+    EXPECT_EQ(GetBlockTransfer().Status().sendState, BlockTransferState::kRunning);
+    EXPECT_EQ(GetBlockTransfer().Status().receiveState, BlockTransferState::kRunning);
     EXPECT_EQ(s.subState, kStepSetupExchange);
     EXPECT_GT(s.localSummaryLength, 0);
 
@@ -535,7 +535,7 @@ TEST_F(MatchFixture, PlayerMatchExchangesSummariesBeforeRunning)
     Deliver(B(), PlayerRequest(B()));
     ASSERT_EQ(s.state, kMatchExchange);
     EXPECT_EQ(s.stepCounter, 1200);
-    EXPECT_EQ(GetBlockTransfer().Status().sendState, 1);
+    EXPECT_EQ(GetBlockTransfer().Status().sendState, BlockTransferState::kRunning);
     EXPECT_EQ(s.localSummaryLength, int32_t(CNetworkPlayerProfile::kHeaderImageBytes));
     // Nothing comes back: error -991 after 1,200 frames.
     Frames(1200);

@@ -144,7 +144,9 @@ TEST_F(TwoContexts, ABlockCrossesEachWayWithBothTransfersSteppedInTurn)
     setUp(b, a, fromB, intoB);
 
     BlockTransferStatus statusA, statusB;
-    const auto done = [](const BlockTransferStatus& s) { return s.sendState == -1 && s.receiveState == -1; };
+    const auto done = [](const BlockTransferStatus& s) {
+        return s.sendState == BlockTransferState::kDone && s.receiveState == BlockTransferState::kDone;
+    };
     for (int frame = 0; frame < 4000 && !(done(statusA) && done(statusB)); ++frame) {
         a.Run([&] {
             StepBlockSend();
@@ -163,8 +165,8 @@ TEST_F(TwoContexts, ABlockCrossesEachWayWithBothTransfersSteppedInTurn)
     // The program's own context took no part (this thread reaches it by name: the peers are bound
     // on theirs).
     MatchSessionContextBinding program(ThreadBoundContext<CMatchSessionContext>::Program());
-    EXPECT_EQ(GetBlockTransferStatus().sendState, 0);
-    EXPECT_EQ(GetBlockTransferStatus().receiveState, 0);
+    EXPECT_EQ(GetBlockTransferStatus().sendState, BlockTransferState::kIdle);
+    EXPECT_EQ(GetBlockTransferStatus().receiveState, BlockTransferState::kIdle);
 }
 
 // Two whole match sessions, one per context, each its peer's only other session member with a

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "network/match/matchrecords.h"
+#include "network/transport/connectionclass.h"
 #include "platform/storefront/storefront.h"
 
 int32_t RankRangeUpper(int32_t kind)
@@ -42,24 +43,14 @@ int32_t GetBandwidthGrade(double bytesPerSecond)
 
 int32_t GetQualityLimitA(int32_t rankClass)
 {
-    switch (rankClass) {
-    case 2: return 8;
-    case 3: return 6;
-    case 4: return 4;
-    case 5: return 2;
-    default: return INT32_MAX;
-    }
+    return GetConnectionValue(rankClass);
 }
 
-int32_t GetQualityLimitB(int32_t kind)
+int32_t GetQualityLimitB(int32_t setting)
 {
-    switch (kind) {
-    case 0: return INT32_MAX;
-    case 2: return 4;
-    case 3: return 6;
-    case 4: return 8;
-    default: return 2;
-    }
+    // A setting outside the limits is the strictest one.
+    if (setting < 0 || setting > kLargestConnectionLimit) return ConnectionLimitAllowance(1);
+    return ConnectionLimitAllowance(setting);
 }
 
 int32_t GetRoomKindCode(int32_t kind)
@@ -270,13 +261,13 @@ int BuildPlayerMatchSearchConditions(SessionSearchCondition* conditions)
     }
     const bool ruleB = s.ruleBFilter >= 1 && s.ruleBFilter <= 4;
     n = AddInteger(conditions, n, ruleB ? kSearchAtMost : kSearchAtLeast, 12, s.ruleBFilter);
-    switch (s.memberFilter) {
-    case 1: n = AddInteger(conditions, n, kSearchEqual, 8, 2); break;
-    case 2:
+    switch (RoomMemberFilter(s.memberFilter)) {
+    case RoomMemberFilter::kTwo: n = AddInteger(conditions, n, kSearchEqual, 8, 2); break;
+    case RoomMemberFilter::kThreeToFive:
         n = AddInteger(conditions, n, kSearchAtLeast, 8, 3);
         n = AddInteger(conditions, n, kSearchAtMost, 8, 5);
         break;
-    case 3:
+    case RoomMemberFilter::kSixToNine:
         n = AddInteger(conditions, n, kSearchAtLeast, 8, 6);
         n = AddInteger(conditions, n, kSearchAtMost, 8, 9);
         break;

@@ -37,8 +37,10 @@ int32_t RankRangeLower(int32_t kind);
 int32_t GetRankIndexLimit(int32_t kind);
 int32_t GetRoomDurationSeconds(int32_t kind);
 int32_t GetBandwidthGrade(double bytesPerSecond);
+// A connection class's connection value (the classes of the connection-class mapping).
 int32_t GetQualityLimitA(int32_t rankClass);
-int32_t GetQualityLimitB(int32_t kind);
+// A quality setting's largest connection value: 0 any, 1 to 4 as a connection limit, any other 2.
+int32_t GetQualityLimitB(int32_t setting);
 int32_t GetRoomKindCode(int32_t kind);
 int32_t GetSubModeAttribute(int32_t modeWord2, int32_t subMode);
 // base + version * 10 + 40, plus 40 on a beta branch, so release and beta sessions never meet.
@@ -81,6 +83,9 @@ void WriteRankMatchProperties(std::vector<uint8_t>& block);
 int BuildRankMatchSearchConditions(SessionSearchCondition* conditions);
 int BuildRankMatchExcludeCondition(SessionSearchCondition* condition);
 
+// The room search's filter on a room's member count, as the search settings store it.
+enum class RoomMemberFilter : int32_t { kAny = 0, kTwo = 1, kThreeToFive = 2, kSixToNine = 3 };
+
 struct CRoomSettingDraft {
     int32_t roomKind = 0;
     int32_t maxMembers = 2;
@@ -108,7 +113,7 @@ struct CRoomSettingDraft {
         int32_t searchWordE = 2;
         int32_t searchWordF = 2;
         int32_t searchVersion = -1;
-        int32_t memberFilter = 0;
+        int32_t memberFilter = 0;  // a RoomMemberFilter
         int32_t keywordFlag = 0;
         char keyword[33] = {};  // at most 32 characters
     } search;

@@ -143,7 +143,7 @@ TEST(SessionSearch, PlayerMatchDraftAttributesPropertiesAndConditions)
     s.rankMode = 0;
     s.rankValue = 4;
     s.ruleBFilter = 2;
-    s.memberFilter = 3;
+    s.memberFilter = int32_t(RoomMemberFilter::kSixToNine);
     s.searchVersion = 1;
     d.SetSearch(s, "keyword-that-is-much-longer-than-thirty-two");
     ExpectConditions(c, BuildPlayerMatchSearchConditions(c),
@@ -152,12 +152,12 @@ TEST(SessionSearch, PlayerMatchDraftAttributesPropertiesAndConditions)
     s.rankMode = 1;
     s.rankValue = 9;
     s.ruleBFilter = 0;
-    s.memberFilter = 2;
+    s.memberFilter = int32_t(RoomMemberFilter::kThreeToFive);
     d.SetSearch(s, nullptr);
     ExpectConditions(c, BuildPlayerMatchSearchConditions(c),
                      {{1, 7, 52}, {6, 11, 9}, {5, 11, 6}, {5, 12, 0}, {5, 8, 3}, {6, 8, 5}});
     s.rankMode = 2;
-    s.memberFilter = 1;
+    s.memberFilter = int32_t(RoomMemberFilter::kTwo);
     d.SetSearch(s, "abc");
     ExpectConditions(c, BuildPlayerMatchSearchConditions(c), {{1, 7, 52}, {1, 11, 9}, {5, 12, 0}, {1, 8, 2}});
     ASSERT_EQ(BuildKeywordCondition(c), 1);

@@ -27,6 +27,9 @@ private:
     bytes::SpanWriter writer_;
 };
 
+// The boards of the self-info rows after the first, which goes to the played fighter's board.
+constexpr int32_t kBestRatingBoard = 27, kTotalWinsBoard = 30, kWinStreakBoard = 150, kMonthWinsBoard = 180;
+
 // Boards 90 and 91 + x keep the flag as stored; the others carry 1 for any non-zero flag.
 uint16_t ListFlag(int32_t board, uint8_t flag)
 {
@@ -108,7 +111,7 @@ std::vector<uint8_t> BuildListEntryBlock(int32_t board, const CListPlayerEntryEx
 SelfInfoScore BuildSelfInfoScore(int32_t row, const CMatchSelfInfo& in)
 {
     SelfInfoScore out;
-    if (row < 0 || row > 4) return out;
+    if (row < int32_t(SelfInfoRow::kPlayedFighterRating) || row > int32_t(SelfInfoRow::kMonthWins)) return out;
     BlockWriter w;
     w->u16be(in.flag);
     auto tail = [&](bool withW10, bool withW11, const CNetworkCharaRecord& colour) {
@@ -119,32 +122,32 @@ SelfInfoScore BuildSelfInfoScore(int32_t row, const CMatchSelfInfo& in)
         if (withW11) w->i32be(in.last);
         colour.Write(*w);
     };
-    switch (row) {
-    case 0:
+    switch (SelfInfoRow(row)) {
+    case SelfInfoRow::kPlayedFighterRating:
         out.board = in.first[0];
         out.score = uint32_t(in.first[1]);
         w->i32be(in.first[0]);
         tail(true, false, in.colourA);
         break;
-    case 1:
-        out.board = 27;
+    case SelfInfoRow::kBestFighterRating:
+        out.board = kBestRatingBoard;
         out.score = uint32_t(in.second[1]);
         w->i32be(in.second[0]);
         tail(false, false, in.colourB);
         break;
-    case 2:
-        out.board = 30;
+    case SelfInfoRow::kTotalWins:
+        out.board = kTotalWinsBoard;
         out.score = uint32_t(in.words[1]);
         w->i32be(in.words[0]);
         tail(true, true, in.colourC);
         break;
-    case 3:
-        out.board = 150;
+    case SelfInfoRow::kWinStreak:
+        out.board = kWinStreakBoard;
         out.score = uint32_t(in.words[2]);
         tail(true, true, in.colourC);
         break;
-    default:
-        out.board = 180;
+    case SelfInfoRow::kMonthWins:
+        out.board = kMonthWinsBoard;
         out.score = uint32_t(in.words[4]);
         w->i32be(in.words[3]);
         tail(true, true, in.colourC);

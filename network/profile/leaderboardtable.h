@@ -24,6 +24,15 @@ int32_t GetLeaderboardIdForKind(int32_t kind, int32_t index);
 std::vector<uint8_t> BuildSidePairBlock(const CMatchSideSlots& record);
 std::vector<uint8_t> BuildListEntryBlock(int32_t board, const CListPlayerEntry& entry);
 std::vector<uint8_t> BuildListEntryBlock(int32_t board, const CListPlayerEntryEx& entry);
+// The self-info record's rows, one score each: the played fighter's rating (on that fighter's
+// board), the best-rated fighter's rating, the total wins, the win streak and the month's wins.
+enum class SelfInfoRow : int32_t {
+    kPlayedFighterRating = 0,
+    kBestFighterRating = 1,
+    kTotalWins = 2,
+    kWinStreak = 3,
+    kMonthWins = 4,
+};
 // Self-info row 0-4: its board, score and block (empty for another row).
 struct SelfInfoScore {
     int32_t board = -1;

@@ -23,7 +23,7 @@ int32_t CDeferredAchievementQueue::Alloc()
     return int32_t(entries.size() - 1);
 }
 
-void CDeferredAchievementQueue::Queue(int32_t kind, int32_t id, int32_t stat, int16_t value)
+void CDeferredAchievementQueue::Queue(DeferredAchievementKind kind, int32_t id, int32_t stat, int16_t value)
 {
     const int32_t index = Alloc();
     if (index < 0 || size_t(index) >= entries.size()) return;
@@ -38,10 +38,19 @@ void CDeferredAchievementQueue::Queue(int32_t kind, int32_t id, int32_t stat, in
     e.countdown = kDelay;
 }
 
-void CDeferredAchievementQueue::QueueUnlock(int32_t id) { Queue(0, id, 0, 0); }
-void CDeferredAchievementQueue::QueueStatIncrement(int32_t index) { Queue(1, -1, index, 0); }
-void CDeferredAchievementQueue::QueueStatSet(int32_t index, int16_t value) { Queue(2, -1, index, value); }
-void CDeferredAchievementQueue::QueueStatAdd(int32_t index, int16_t value) { Queue(3, -1, index, value); }
+void CDeferredAchievementQueue::QueueUnlock(int32_t id) { Queue(DeferredAchievementKind::kUnlock, id, 0, 0); }
+void CDeferredAchievementQueue::QueueStatIncrement(int32_t index)
+{
+    Queue(DeferredAchievementKind::kStatIncrement, -1, index, 0);
+}
+void CDeferredAchievementQueue::QueueStatSet(int32_t index, int16_t value)
+{
+    Queue(DeferredAchievementKind::kStatSet, -1, index, value);
+}
+void CDeferredAchievementQueue::QueueStatAdd(int32_t index, int16_t value)
+{
+    Queue(DeferredAchievementKind::kStatAdd, -1, index, value);
+}
 
 void CDeferredAchievementQueue::Fire(int32_t index)
 {
@@ -49,19 +58,17 @@ void CDeferredAchievementQueue::Fire(int32_t index)
     DEFERRED_ACHIEVEMENT_ENTRY& e = entries[size_t(index)];
     if (!e.inUse || e.fired) return;
     switch (e.kind) {
-    case 0:
+    case DeferredAchievementKind::kUnlock:
         if (actions_.unlock) actions_.unlock(e.achievementId);
         break;
-    case 1:
+    case DeferredAchievementKind::kStatIncrement:
         if (actions_.statIncrement) actions_.statIncrement(e.statIndex);
         break;
-    case 2:
+    case DeferredAchievementKind::kStatSet:
         if (actions_.statSet) actions_.statSet(e.statIndex, uint16_t(e.value));
         break;
-    case 3:
+    case DeferredAchievementKind::kStatAdd:
         if (actions_.statAdd) actions_.statAdd(e.statIndex, uint16_t(e.value));
-        break;
-    default:
         break;
     }
     e.fired = 1;

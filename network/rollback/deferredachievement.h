@@ -11,9 +11,12 @@
 
 #include "base/bytestream.h"
 
+// What a request does when it fires.
+enum class DeferredAchievementKind : int32_t { kUnlock = 0, kStatIncrement = 1, kStatSet = 2, kStatAdd = 3 };
+
 struct DEFERRED_ACHIEVEMENT_ENTRY {
     uint8_t inUse = 0;
-    int32_t kind = 0;  // 0 unlock, 1 statistic + 1, 2 statistic set, 3 statistic add
+    DeferredAchievementKind kind = DeferredAchievementKind::kUnlock;
     int32_t achievementId = -1;
     int32_t reserved = 0;
     int32_t statIndex = 0;
@@ -66,7 +69,7 @@ public:
     bool Load(bytes::ByteReader& in);
 
 private:
-    void Queue(int32_t kind, int32_t id, int32_t stat, int16_t value);
+    void Queue(DeferredAchievementKind kind, int32_t id, int32_t stat, int16_t value);
     DEFERRED_ACHIEVEMENT_ACTIONS actions_;
 };
 

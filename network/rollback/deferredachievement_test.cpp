@@ -82,10 +82,10 @@ TEST(DeferredAchievements, RollbackTakesARequestBackAndIndexesAreReused)
     bytes::ByteWriter image;
     q.Save(image);
     EXPECT_EQ(image.size(), 8u + 2 * CDeferredAchievementQueue::kEntryBytes);
-    q.entries[0].kind = 3;
+    q.entries[0].kind = DeferredAchievementKind::kStatAdd;
     bytes::ByteReader back(image.data());
     ASSERT_TRUE(q.Load(back));
-    EXPECT_EQ(q.entries[0].kind, 3);
+    EXPECT_EQ(q.entries[0].kind, DeferredAchievementKind::kStatAdd);
     bytes::ByteWriter again;
     q.Save(again);
     EXPECT_EQ(again.data(), image.data());

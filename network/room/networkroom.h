@@ -28,6 +28,7 @@
 #include "network/room/roomstate.h"
 #include "network/room/roomtrainingkind.h"
 #include "network/room/vscharaselect.h"
+#include "network/transport/messagecatalogue.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
 #include "platform/sessions/sessionmember.h"
@@ -39,8 +40,11 @@ struct RoomReadPass;
 // room's counters of its games.
 struct CRoomMemberProfile {
     static constexpr int32_t kCountCap = 999;
+    // Where the profile stands: not asked for yet, sent to the owner and awaited back (a member's
+    // own row), awaited from its member (the owner's view), known.
+    static constexpr int32_t kInfoNone = 0, kInfoAsked = 1, kInfoAwaited = 2, kInfoKnown = 3;
 
-    int32_t infoState = 0;
+    int32_t infoState = kInfoNone;
     int32_t refresh = 0;
     int32_t gamesPlayed = 0;
     int32_t gamesWon = 0;
@@ -182,12 +186,12 @@ struct RoomMatchFlags {
     uint8_t resetWait = 0, resultWait = 0;
     uint8_t allReady = 0, allReadySent = 0;
     uint8_t startRequested = 0, startAccepted = 0, startRequestSent = 0;
-    // Message 137 arrived, and what it said: -1 none, 0 first player ahead, 1 second, 2 even.
+    // The series result arrived, and what it said: -1 none, 0 first player ahead, 1 second, 2 even.
     int32_t seriesResult = 0;
     int32_t seriesState = -1;
     std::array<int32_t, 2> slotValues{-1, -1};
     std::array<uint8_t, kRoomRows> resultMarks{};
-    uint8_t code149 = 0;
+    uint8_t roomMarkSeen = 0;  // a room mark message arrived
     std::array<int32_t, kRoomRows> standing{-1, -1, -1, -1, -1, -1, -1, -1, -1};
     // The local member's requests waiting for the owner's acknowledgement.
     uint8_t pendingReadyRequest = 0, sitOutSent = 0, sideSwapSent = 0;
@@ -459,11 +463,11 @@ public:
     void SendGameResult(int32_t result);
     void SendPlayerSlotValueReport(int32_t slot, int32_t value);
     // A message without a payload to the member in a player slot (its own queue when local).
-    void SendToPlayer(int32_t slot, uint16_t code);
+    void SendToPlayer(int32_t slot, RoomMessageCode code);
     // Messages without a payload that go to the owner (O) or from the owner to one member (Mo).
-    void SendToOwner(uint16_t code);
-    void SendOwnerToMember(uint16_t code, uint16_t member);
-    // The owner's message 143 to one row: one player slot's entry with the pairing's serial.
+    void SendToOwner(RoomMessageCode code);
+    void SendOwnerToMember(RoomMessageCode code, uint16_t member);
+    // The owner's player entry message to one row: one player slot's entry with the pairing's serial.
     void SendPlayerEntryTo(CRoomMemberConnection& row, int32_t slot);
 
     // The reader: every row serviced, every message applied (roomreader.cpp). `listChanged` seeds
@@ -662,13 +666,13 @@ private:
     void SetLobbyViewFlags();
     void FlagProfilesForRefresh();
     void PrepareMemberReturn();
-    // Message 140 or 122: the local member's nine profile words and its entry record.
-    void SendLocalMemberInfo(uint16_t code);
+    // The join or the return profile: the local member's nine profile words and its entry record.
+    void SendLocalMemberInfo(RoomMessageCode code);
     // 2 plus the spectator count of the room settings, at most the table's nine rows.
     [[nodiscard]] uint16_t SettingsCapacity() const;
     // A member's nine profile words (when their length is given) and its entry record.
     void ReadMemberInfo(uint16_t member, bytes::ByteReader& in);
-    // Message 141 about `member` to one row.
+    // The member info message about `member` to one row.
     void SendMemberInfoTo(uint16_t row, uint16_t member);
 
     std::recursive_mutex mutex_;

@@ -370,7 +370,7 @@ TEST_F(RoomTrio, SendsReachTheirRecipientGroups)
     const Case cases[] = {
         {"owner-only list from a member", [&] { b_->SendRoomMemberList(true, true); }, {}, {}, {}},
         {"owner-only closing from a member", [&] { b_->SendRoomClosing(); }, {}, {}, {}},
-        {"O on the owner goes to its queue", [&] { a_->SendToOwner(116); }, {116}, {}, {}},
+        {"O on the owner goes to its queue", [&] { a_->SendToOwner(RoomMessageCode::kRoomSettingsRequest); }, {116}, {}, {}},
         {"owner asks nobody for member info", [&] { a_->SendMemberInfoRequest(2); }, {}, {}, {}},
         {"closing to the others", [&] { a_->SendRoomClosing(); }, {}, {106}, {106}},
         {"series count to all, own queue too", [&] { a_->SendSeriesGameCount(); }, {108}, {108}, {108}},
@@ -388,7 +388,7 @@ TEST_F(RoomTrio, SendsReachTheirRecipientGroups)
         EXPECT_EQ(Codes(c_->Row(0)), c.member2) << c.what;
     }
     // What a member sends to the owner lands on the owner's row of that member.
-    b_->SendToOwner(116);
+    b_->SendToOwner(RoomMessageCode::kRoomSettingsRequest);
     EXPECT_EQ(Codes(a_->Row(1)), std::vector<int32_t>{116});
 }
 
@@ -1291,7 +1291,7 @@ TEST_F(RoomScenario, HellosProfilesSettingsReadyLimitBarrierResultAndALostMember
     // The first player's result and its process request reach the owner: counted, the series
     // decided at once (rule 11 = 0), and the request answered.
     a_->SendGameResult(0);
-    a_->SendToOwner(128);
+    a_->SendToOwner(RoomMessageCode::kGameResultProcessRequest);
     Frame();
     EXPECT_FALSE(a_->UpdateGameResultStep());
     Frame();

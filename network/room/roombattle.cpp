@@ -13,7 +13,7 @@ CNetworkRoom& Room() { return GetNetworkRoom(); }
 
 void AskForResultProcessing()
 {
-    Room().SendToOwner(128);
+    Room().SendToOwner(RoomMessageCode::kGameResultProcessRequest);
     GetRoomBattleWatch().processRequestSent = 1;
     Room().Flags().resultWait = 1;
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayerStartRequest = 132,
-                   kMsgSetupStepDone = 144;
 constexpr int32_t kRoomSoundLeaveQuestion = 143, kRoomSoundRefresh = 156;
 // Both fighter seats are taken and the local member holds one of them.
 constexpr int32_t kRoomSoundPlayersPresent = 153, kRoomSoundOpponentArrived = 275;
@@ -43,7 +41,7 @@ void CNetworkRoom::AdmitMembers()
         CRoomMemberConnection& row = rows_[r];
         if (r == localIndex_ || !row.InUse() || row.phase != 3 || row.admitted || row.IsBusy()) continue;
         row.admitted = 1;
-        SendToGroup(Group::kMember, RoomCodeOnly(kMsgMemberAdmitted), r);
+        SendToGroup(Group::kMember, RoomCodeOnly(RoomMessageCode::kMemberAdmitted), r);
         SendFullRoomSettingsTo(r, 1);
     }
 }
@@ -175,7 +173,7 @@ void CNetworkRoom::StepMatchSetup()
     switch (setupStep_) {
     case RoomSetupStep::kFirstPlayerStep:
         if (setupRole_ == 1) {
-            SendToOwner(kMsgSetupStepDone);
+            SendToOwner(RoomMessageCode::kSetupStepDone);
             setupRole_ = 2;
         } else if (IsOwner()) {
             setupStep_ = RoomSetupStep::kAwaitingFirstPlayer;
@@ -210,7 +208,7 @@ void CNetworkRoom::StepMatchStart()
         if (!first) {
             flags_.startFlag = 0;
         } else if (!flags_.startRequestSent) {
-            SendToOwner(kMsgPlayerStartRequest);
+            SendToOwner(RoomMessageCode::kPlayerStartRequest);
             flags_.startRequestSent = 1;
             return;
         } else if (!flags_.startAccepted) {

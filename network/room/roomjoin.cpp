@@ -276,13 +276,13 @@ void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
 
 void CNetworkRoom::SendMemberHello()
 {
-    bytes::ByteWriter hello = RoomMessage(0);
+    bytes::ByteWriter hello = RoomMessage(RoomMessageCode::kMemberHello);
     hello.u8((openFlags_ & kOpenHello) ? 1 : 0);
     SendToGroup(Group::kOwner, hello.data());
-    SendLocalMemberInfo(140);
+    SendLocalMemberInfo(RoomMessageCode::kMemberJoinProfile);
 }
 
-void CNetworkRoom::SendLocalMemberInfo(uint16_t code)
+void CNetworkRoom::SendLocalMemberInfo(RoomMessageCode code)
 {
     bytes::ByteWriter profile = RoomMessage(code);
     profile.u16be(36);

@@ -14,7 +14,7 @@ constexpr int32_t kRoomSoundSideSwap = 151;
 
 void CNetworkRoom::SendToRoomHost(uint8_t state)
 {
-    bytes::ByteWriter out = RoomMessage(5);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kReadyState);
     out.u8(state);
     SendToGroup(Group::kOwner, out.data());
     flags_.pendingReadyRequest = 1;
@@ -59,7 +59,7 @@ void CNetworkRoom::CheckSitOutKey(const RoomKeyPress& press)
     if (RoomRequestPending()) return;
     const RoomKeyPress pressed = AcceptsRoomKeys() ? press : RoomKeyPress{};
     if (CurrentRoomRule(8) != 0 || !pressed.sitOut) return;
-    SendToOwner(6);
+    SendToOwner(RoomMessageCode::kSitOutToggle);
     flags_.sitOutSent = 1;
     PlayRoomSound(kRoomSoundNotice);
     const int32_t slot = order_.PlayerSlot(localIndex_);
@@ -83,7 +83,7 @@ void CNetworkRoom::CheckPlayerReadyKey(const RoomKeyPress& press)
     // Towards the other side: the first player presses right, the second left.
     const int32_t towards = slot == 0 ? 6 : 4;
     if (pressed.direction[0] == towards || pressed.direction[1] == towards) {
-        SendToOwner(150);
+        SendToOwner(RoomMessageCode::kSideSwapRequest);
         flags_.sideSwapSent = 1;
         PlayRoomSound(kRoomSoundSideSwap);
         return;

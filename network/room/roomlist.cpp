@@ -1,6 +1,5 @@
 #include "network/room/roomlist.h"
 
-#include <climits>
 
 #include "base/bytestream.h"
 #include "network/match/matchrecords.h"
@@ -22,21 +21,11 @@ int32_t DraftFirstMatchSetting() { return GetRoomSettingDraft().search.searchWor
 int32_t DraftSecondMatchSetting() { return GetRoomSettingDraft().search.searchWordC; }
 int32_t DraftConnectionLimit() { return GetRoomSettingDraft().search.searchWordE; }
 
-int32_t CostOfClass(int32_t connectionClass)
-{
-    switch (connectionClass) {
-    case 5: return 2;
-    case 4: return 4;
-    case 3: return 6;
-    case 2: return 8;
-    default: return INT32_MAX;
-    }
-}
-
+// The draft's connection limit: below 1 nothing passes; 1 to 4 as the match settings' limit; above
+// that anything passes.
 int32_t AllowanceOfLimit(int32_t limit)
 {
-    if (limit >= 5) return INT32_MAX;
-    return limit >= 1 ? limit * 2 : 0;
+    return limit >= 1 ? ConnectionLimitAllowance(limit) : 0;
 }
 
 // Another user's published card (custom data block 1 of a rank-match session).
@@ -66,9 +55,9 @@ bool IsOwnSession(int32_t position)
 int32_t GradeProbeValue(int32_t value, int32_t limit)
 {
     const int32_t g = value / 20;
-    if (int64_t(g) * 12 / 10 >= 15795) return CNetworkRoomList::kFail;
-    return AllowanceOfLimit(limit) >= CostOfClass(GetConnectionClass(g)) ? CNetworkRoomList::kPass
-                                                                          : CNetworkRoomList::kFail;
+    if (int64_t(g) * 12 / 10 >= GetMaxConnectionLatency()) return CNetworkRoomList::kFail;
+    return AllowanceOfLimit(limit) >= GetConnectionValue(GetConnectionClass(g)) ? CNetworkRoomList::kPass
+                                                                                : CNetworkRoomList::kFail;
 }
 
 // ---------------------------------------------------------------------------------------------

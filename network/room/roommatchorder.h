@@ -74,7 +74,7 @@ public:
     [[nodiscard]] bool IsSeriesCountSet() const { return seriesSet_ == 1; }
     // No series game count arrived since it was last cleared.
     [[nodiscard]] bool IsSeriesCountPending() const { return seriesPending_ != 0; }
-    // Series standing (its number goes to the members in message 137).
+    // Series standing (its number goes to the members in the series result message).
     enum class Standing : int32_t { kNone = 0, kFirstAhead = 1, kSecondAhead = 2, kEven = 3 };
     [[nodiscard]] Standing SeriesStanding() const { return standing_; }
     void SetSeriesStanding(Standing standing) { standing_ = standing; }

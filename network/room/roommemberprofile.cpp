@@ -165,7 +165,7 @@ int32_t CNetworkRoom::GetMemberProfileFormat(uint16_t member) const
 {
     if (member >= kRoomRows) return -1;
     const CRoomMemberProfile& p = profiles_[member];
-    return p.infoState == 3 ? p.format : -1;
+    return p.infoState == CRoomMemberProfile::kInfoKnown ? p.format : -1;
 }
 
 bool CNetworkRoom::IsConnectedRoomMember(const CNpAccountId& account) const

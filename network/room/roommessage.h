@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "base/bytestream.h"
+#include "network/transport/messagecatalogue.h"
 
 // A room message under construction: its code, big-endian, comes first.
-inline bytes::ByteWriter RoomMessage(uint16_t code)
+inline bytes::ByteWriter RoomMessage(RoomMessageCode code)
 {
     bytes::ByteWriter out;
-    out.u16be(code);
+    out.u16be(WireCode(code));
     return out;
 }
 // A message that is only its code.
-inline std::vector<uint8_t> RoomCodeOnly(uint16_t code) { return RoomMessage(code).take(); }
+inline std::vector<uint8_t> RoomCodeOnly(RoomMessageCode code) { return RoomMessage(code).take(); }
 
 // Sounds of the menu sound bank that the room plays.
 constexpr int32_t kRoomSoundLogLine = 150;

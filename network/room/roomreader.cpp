@@ -33,14 +33,20 @@ constexpr int32_t kSessionMessageTimedOut = 1;
 bool IsPastRoomEntry(RoomState state) { return state >= RoomState::kInRoom && state <= RoomState::kPublishingDescription; }
 
 // The codes that only the owner sends: from any other row they are forged and dropped.
-bool IsOwnerCode(uint16_t code)
+bool IsOwnerCode(RoomMessageCode code)
 {
-    static constexpr uint16_t kCodes[] = {2,   3,   4,   7,   8,   10,  12,  103, 105, 106, 108, 110, 112, 114, 115,
-                                          120, 123, 127, 129, 131, 133, 137, 138, 139, 141, 143, 146, 153, 156};
+    using enum RoomMessageCode;
+    static constexpr RoomMessageCode kCodes[] = {
+        kMemberAdmitted,      kRoomMemberList,      kRoomSubstateReset,   kRequestAck,          kRoomMemberStats,
+        kSelectState,         kMemberProfileUpdate, kRoomMemberStatus,    kPlayerValues,        kRoomClosing,
+        kSeriesGameCount,     kPlayerResultRelay,   kRoomReentryAccepted, kRoomSettings,        kRoomSettingsRevision,
+        kMemberAwayAck,       kOwnerGrantRequest,   kRoomResetDone,       kGameResultProcessed, kAllMembersReady,
+        kPlayerStartAccepted, kSeriesResult,        kPlayerStanding,      kPlayersEven,         kMemberInfo,
+        kPlayerEntry,         kPlayerSlotValue,     kAddSpectator,        kSpectateAccepted};
     return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
-// The profile fields that messages 11 and 12 carry alike, after their leading words.
+// The profile fields that the member profile and its update carry alike, after their leading words.
 void ReadProfileBody(bytes::ByteReader& in, CRoomMemberProfile& p, bool takeName)
 {
     p.rankByte = in.u8();
@@ -61,9 +67,9 @@ void ReadProfileBody(bytes::ByteReader& in, CRoomMemberProfile& p, bool takeName
     p.entryCharaMatches = int32_t(in.u32be());
 }
 
-bool DropFromWrongRow(uint16_t code, uint16_t sender)
+bool DropFromWrongRow(RoomMessageCode code, uint16_t sender)
 {
-    g_roomReaderLog.Write(__LINE__, "code %u from row %u, which may not send it: dropped", code, sender);
+    g_roomReaderLog.Write(__LINE__, "code %u from row %u, which may not send it: dropped", WireCode(code), sender);
     return false;
 }
 
@@ -119,7 +125,7 @@ void CNetworkRoom::StepRelayRings()
     for (uint16_t member = 0; member < kRoomRows; ++member) {
         RoomRelayRing& ring = relayRings_[member];
         if (ring.state == RoomRelayRing::kIdle && ring.HasWaitingLine()) ring.state = RoomRelayRing::kWaitingForProfile;
-        if (ring.state == RoomRelayRing::kWaitingForProfile && profiles_[member].infoState == 3)
+        if (ring.state == RoomRelayRing::kWaitingForProfile && profiles_[member].infoState == CRoomMemberProfile::kInfoKnown)
             ring.state = RoomRelayRing::kReadyToShow;
         if (ring.state != RoomRelayRing::kReadyToShow) continue;
         int32_t category = 0, row = 0;
@@ -249,7 +255,8 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         // Codes without a case and messages whose bytes are not their code's layout.
         return false;
     }
-    const uint16_t code = decoded->code;
+    // The catalogue knows the code, so it is one of the room message codes.
+    const auto code = RoomMessageCode(decoded->code);
     if (IsOwnerCode(code) && sender != ownerIndex_) return DropFromWrongRow(code, sender);
     bytes::ByteReader in(data + 2, length - 2);
     CRoomMemberConnection& from = rows_[sender];
@@ -263,8 +270,9 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         }
     };
     const auto memberIndex = [&](uint16_t index) { return index < kRoomRows; };
+    using enum RoomMessageCode;
     switch (code) {
-    case 0:
+    case kMemberHello:
         from.phase = 3;
         order_.AddToPlayOrder(sender);
         flags_.allReadySent = 0;
@@ -273,7 +281,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         NoteListChanged();
         if (pass_) pass_->memberArrived = true;
         return true;
-    case 1: {
+    case kRoomPhase: {
         const uint16_t phase = in.u16be(), flag = in.u16be();
         if (flag == 0) from.phase = phase;
         if (!owner) {
@@ -294,17 +302,17 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         }
         return true;
     }
-    case 2:
+    case kMemberAdmitted:
         if (local) local->admitted = 1;
         return true;
-    case 3:
+    case kRoomMemberList:
         return ApplyRoomMemberList(in);
-    case 4:
+    case kRoomSubstateReset:
         if (IsPastRoomEntry(state_)) flags_.matchStopRequest = 1;
         if (CheckRoomMatchFlag()) flags_.watchFlag = 1, flags_.watchRequest = 1;
         matchKind_ = 0;
         return true;
-    case 5: {
+    case kReadyState: {
         const uint8_t value = in.u8();
         if (value > 2) return true;
         if (ownerIndex_ >= kRoomRows || rows_[ownerIndex_].phase != 3) return true;
@@ -321,7 +329,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         if (value == 0 && flags_.inTraining) flags_.trainingReady = 0;
         return true;
     }
-    case 6:
+    case kSitOutToggle:
         if (CurrentRoomRule(8) == 0) {
             const int32_t before = order_.SitOutPosition(sender);
             order_.ToggleSitOut(sender);
@@ -329,7 +337,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         }
         ackTo(8, flags_.sitOutSent);
         return true;
-    case 7: {
+    case kRequestAck: {
         const uint32_t bits = in.u32be();
         if (bits & 7) flags_.pendingReadyRequest = 0;
         if (bits & 8) flags_.sitOutSent = 0;
@@ -337,7 +345,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         if (bits == 2 && flags_.inTraining) flags_.trainingReady = 0;
         return true;
     }
-    case 8:
+    case kRoomMemberStats:
         for (int32_t r = 0; r < capacity_ && r < kRoomRows && in.has(48); ++r) {
             CRoomMemberProfile& p = profiles_[size_t(r)];
             p.gamesPlayed = in.u16be();
@@ -357,7 +365,7 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
             p.winStreak = int32_t(in.u32be());
         }
         return true;
-    case 9: {
+    case kSelectUpdate: {
         bool decided = false;
         if (!select_.ReadUpdate(in, &decided)) return false;
         if (pass_) {
@@ -366,18 +374,18 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         }
         return true;
     }
-    case 10: select_.Read(in); return true;
-    case 11: {
+    case kSelectState: select_.Read(in); return true;
+    case kMemberProfile: {
         const uint8_t member = in.u8(), subject = in.u8();
         if (!memberIndex(member)) return false;
         CRoomMemberProfile& p = profiles_[member];
         ReadProfileBody(in, p, true);
-        p.infoState = 3;
+        p.infoState = CRoomMemberProfile::kInfoKnown;
         p.refresh = 1;
         pairs_.emplace_back(member, subject);
         return true;
     }
-    case 12: {
+    case kMemberProfileUpdate: {
         const uint8_t member = in.u8();
         in.u8();
         if (!memberIndex(member)) return false;
@@ -388,11 +396,11 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         p.seriesWins = int32_t(in.u32be());
         ReadProfileBody(in, p, member != localIndex_);
         p.winStreak = int32_t(in.u32be());
-        p.infoState = 3;
+        p.infoState = CRoomMemberProfile::kInfoKnown;
         p.refresh = 1;
         return true;
     }
-    case 101: {
+    case kRoomLogEntry: {
         const auto a = int32_t(in.u32be()), b = int32_t(in.u32be());
         relayRings_[sender].Put(a, b);
         const RoomScreenHooks& hooks = GetRoomScreenHooks();
@@ -401,11 +409,11 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
             PlayRoomSound(kRoomSoundLogLine);
         return true;
     }
-    case 103:
+    case kRoomMemberStatus:
         if (owner) return true;
         for (CRoomMemberConnection& row : rows_) row.statusWord = in.u8();
         return true;
-    case 104: {
+    case kPlayerValueReport: {
         in.u16be();
         const auto value = int32_t(in.u32be());
         if (!owner) return true;
@@ -415,18 +423,18 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         SendPlayerValues();
         return true;
     }
-    case 105:
+    case kPlayerValues:
         if (owner) return true;
         in.u16be();
         order_.SetPlayerValue(0, int32_t(in.u32be()));
         order_.SetPlayerValue(1, int32_t(in.u32be()));
         return true;
-    case 106:
+    case kRoomClosing:
         if (owner) return true;
         if (CheckRoomMatchFlag()) flags_.watchFlag = 1, flags_.watchRequest = 1;
         else if (IsWatchHandlingApplicable()) flags_.matchStopRequest = 1;
         return true;
-    case 107: {
+    case kMemberBroadcastValue: {
         in.u16be();
         const uint32_t value = in.u32be();
         if (!local || !local->admitted) return true;
@@ -442,35 +450,35 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         if (status.battleEndCode == 0) status.battleEndCode = kEndCodeBroadcast;
         return true;
     }
-    case 108:
+    case kSeriesGameCount:
         order_.SetSeriesGameCount(int32_t(in.u32be()));
         // The first side's peer reports how the decided series goes on.
         if (GetMatchStream().localSide == 0 && !IsSeriesRunning()) SendPlayerResultReport(1);
         return true;
-    case 109:
-    case 110: {
+    case kPlayerResultReport:
+    case kPlayerResultRelay: {
         std::array<uint32_t, 7> words{};
         for (uint32_t& word : words) word = in.u32be();
         matchKind_ = int32_t(words[0]);
         static constexpr int32_t kRuleOrder[6] = {1, 3, 2, 4, 5, 6};
         for (size_t i = 0; i < 6; ++i) order_.SetRuleWord(kRuleOrder[i], int32_t(words[i + 1]));
-        if (code == 109) SendPlayerResultRelay(words);
+        if (code == kPlayerResultReport) SendPlayerResultRelay(words);
         return true;
     }
-    case 111:
+    case kRoomReentryRequest:
         if (!owner) return true;
         from.admitted = 0;
         order_.SetSlotStatus(sender, false, false, false);
         from.phase = 3;
-        SendToRow(sender, RoomCodeOnly(112), sender == localIndex_);
-        SendToGroup(Group::kAll, RoomCodeOnly(113));
+        SendToRow(sender, RoomCodeOnly(RoomMessageCode::kRoomReentryAccepted), sender == localIndex_);
+        SendToGroup(Group::kAll, RoomCodeOnly(RoomMessageCode::kRoomReentryNotice));
         NoteListChanged();
         return true;
-    case 112:
+    case kRoomReentryAccepted:
         flags_.reentryWait = 0;
         if (local) local->phase = 3;
         return true;
-    case 114: {
+    case kRoomSettings: {
         const uint16_t flag = in.u16be();
         settingsSync_.receivedRevision = int32_t(in.u32be());
         const uint32_t size = in.u32be();
@@ -480,52 +488,52 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         if (flag == 0 && GetRoomScreenHooks().addSettingsChangedLine) GetRoomScreenHooks().addSettingsChangedLine();
         return true;
     }
-    case 115:
+    case kRoomSettingsRevision:
         settingsSync_.ownerRevision = int32_t(in.u32be());
         return true;
-    case 116:
+    case kRoomSettingsRequest:
         if (owner) SendFullRoomSettingsTo(sender, 0);
         return true;
-    case 117:
+    case kRoomSettingsRevisionQuery:
         if (!owner) return true;
         settingsSync_.queryArrived = 1;
         SendRoomSettingsRevision(sender);
         return true;
-    case 118:
-    case 119:
+    case kMemberAway:
+    case kMemberAwayEntry:
         from.admitted = 0;
-        order_.SetSlotStatus(sender, false, true, code == 119);
+        order_.SetSlotStatus(sender, false, true, code == kMemberAwayEntry);
         from.phase = 3;
         from.activityA = 1;
         from.activityC = 0;
-        if (code == 119) {
+        if (code == kMemberAwayEntry) {
             entryBusy_[sender] = 1;
             from.activityB = 1;
         }
-        SendToRow(sender, RoomCodeOnly(120), sender == localIndex_);
+        SendToRow(sender, RoomCodeOnly(RoomMessageCode::kMemberAwayAck), sender == localIndex_);
         NoteListChanged();
         return true;
-    case 120:
+    case kMemberAwayAck:
         flags_.awayAnswered = 1;
         flags_.awayRequestSent = 0;
         if (local) local->admitted = 0;
         return true;
-    case 121: {
+    case kMemberReturn: {
         const uint16_t mode = in.u16be();
         from.activityA = from.activityB = 0;
         if (mode == 0) from.activityC = 1;
         if (mode == 1) {
             from.admitted = 1;
-            if (sender != ownerIndex_) SendOwnerToMember(2, sender);
+            if (sender != ownerIndex_) SendOwnerToMember(RoomMessageCode::kMemberAdmitted, sender);
         }
         order_.SetSlotStatus(sender, false, false, false);
         NoteListChanged();
         return true;
     }
-    case 122:
-    case 140: {
+    case kMemberReturnProfile:
+    case kMemberJoinProfile: {
         ReadMemberInfo(sender, in);
-        if (code == 122) {
+        if (code == kMemberReturnProfile) {
             entryBusy_[sender] = 0;
             from.activityA = from.activityB = 0;
             from.activityC = 1;
@@ -536,90 +544,90 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         memberListDirty_ = 1;
         return true;
     }
-    case 123:
+    case kOwnerGrantRequest:
         if (!flags_.ownerGrantPending) {
             flags_.ownerGrantPending = 1;
             flags_.ownerGrantMember = sender;
         }
         return true;
-    case 124:
+    case kMemberPhaseNotice:
         flags_.roomBattleMode = in.u16be();
         return true;
-    case 125:
+    case kGameResult:
         flags_.gameResult = in.i16be();
         flags_.resultReceived = 1;
         return true;
-    case 126:
+    case kRoomResetRequest:
         flags_.startRequester = sender;
         return true;
-    case 127:
+    case kRoomResetDone:
         flags_.resetWait = 0;
         return true;
-    case 128:
+    case kGameResultProcessRequest:
         flags_.resultPending = 1;
         flags_.resultRequester = sender;
         return true;
-    case 129:
+    case kGameResultProcessed:
         flags_.resultWait = 0;
         return true;
-    case 130:
+    case kRoomRuleChanged:
         NoteListChanged();
         return true;
-    case 131:
+    case kAllMembersReady:
         flags_.allReady = in.u16be() != 0;
         return true;
-    case 132:
+    case kPlayerStartRequest:
         flags_.startRequested = 1;
         if (local && local->IsBusy()) {
             if (GetRoomScreenHooks().withdrawCharacterSelect) GetRoomScreenHooks().withdrawCharacterSelect();
             select_.Reset();
         }
         // The acceptance goes back to the first player that asked.
-        SendOwnerToMember(133, sender);
+        SendOwnerToMember(RoomMessageCode::kPlayerStartAccepted, sender);
         return true;
-    case 133:
+    case kPlayerStartAccepted:
         flags_.startAccepted = 1;
         return true;
-    case 134:
+    case kPlayerStartCancel:
         flags_.startRequested = 0;
         return true;
-    case 137: {
+    case kSeriesResult: {
         const uint16_t result = in.u16be();
         if (result >= 1 && result <= 3) flags_.seriesState = result - 1;
         flags_.seriesResult = 1;
         return true;
     }
-    case 138: {
+    case kPlayerStanding: {
         const uint16_t member = in.u16be(), standing = in.u16be();
         if (memberIndex(member)) flags_.standing[member] = int16_t(standing);
         return true;
     }
-    case 139:
+    case kPlayersEven:
         flags_.resultMarks.fill(1);
         return true;
-    case 141: {
+    case kMemberInfo: {
         const uint16_t member = in.u16be();
         if (!memberIndex(member)) return false;
         ReadMemberInfo(member, in);
         return true;
     }
-    case 142: {
+    case kMemberInfoRequest: {
         const uint16_t member = in.u16be();
         if (!memberIndex(member)) return false;
         SendMemberInfoTo(sender, member);
         return true;
     }
-    case 143: {
+    case kPlayerEntry: {
         const uint16_t slot = in.u16be();
         const uint32_t serial = in.u32be();
         selectPages_.SetPage(serial, slot, in);
         return true;
     }
-    case 144:
+    case kSetupStepDone:
         flags_.setupFlag = 1;
         return true;
-    case 145:
-    case 146: {
+    case kPlayerSlotValueReport:
+    case kPlayerSlotValue: {
         const uint32_t slot = in.u32be();
         const auto value = int32_t(in.u32be());
         if (slot >= 2) return true;
@@ -627,30 +635,30 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         if (pass_) pass_->slotValuesChanged = true;
         return true;
     }
-    case 147:
-    case 148: {
+    case kRoomReadyFirst:
+    case kRoomReadySecond: {
         // The handshake keeps the arrivals: a player's own, a spectator's per player slot.
-        OnRoomReadyMessage(code == 147 ? 1 : 2, in.u16be());
+        OnRoomReadyMessage(code == kRoomReadyFirst ? 1 : 2, in.u16be());
         return true;
     }
-    case 149:
-        flags_.code149 = 1;
+    case kRoomMark:
+        flags_.roomMarkSeen = 1;
         return true;
-    case 150:
+    case kSideSwapRequest:
         if (owner && SwapPlayerSides()) NoteListChanged();
         ackTo(16, flags_.sideSwapSent);
         return true;
     // The versus start's marks pass between the two players only: one from anybody else would
     // start a battle that a player has not loaded.
-    case 151:
+    case kSecondToFirst:
         if (order_.PlayerSlot(sender) != 1) return DropFromWrongRow(code, sender);
         flags_.secondToFirst = 1;
         return true;
-    case 152:
+    case kFirstToSecond:
         if (order_.PlayerSlot(sender) != 0) return DropFromWrongRow(code, sender);
         flags_.firstToSecond = 1;
         return true;
-    case 153: {
+    case kAddSpectator: {
         const uint16_t member = in.u16be();
         if (!memberIndex(member)) return false;
         CConnectSessionMember record;
@@ -658,20 +666,20 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         SendSpectatorAdded(member);
         return true;
     }
-    case 154: {
+    case kSpectatorAdded: {
         const uint16_t member = in.u16be();
         if (!memberIndex(member)) return false;
-        SendToRow(member, RoomCodeOnly(156), member == localIndex_);
+        SendToRow(member, RoomCodeOnly(RoomMessageCode::kSpectateAccepted), member == localIndex_);
         return true;
     }
-    case 155:
+    case kSpectateRequest:
         SendAddSpectator(sender);
         return true;
-    case 156:
+    case kSpectateAccepted:
         flags_.spectateRequest = 0;
         return true;
     default:
-        // 13-100, 102, 113, 135, 136: read and dropped.
+        // kRoomReentryNotice: read and dropped.
         return false;
     }
 }

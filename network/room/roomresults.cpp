@@ -66,7 +66,7 @@ bool CNetworkRoom::UpdateGameResultStep()
     ProcessRoomGameResult();
     SetLeaveSeatMarks();
     if (IsOwner() && flags_.resultRequester < kRoomRows)
-        SendToRow(flags_.resultRequester, RoomCodeOnly(129), flags_.resultRequester == localIndex_);
+        SendToRow(flags_.resultRequester, RoomCodeOnly(RoomMessageCode::kGameResultProcessed), flags_.resultRequester == localIndex_);
     flags_.resultPending = 0;
     flags_.resultRequester = kNoRoomMember;
     return false;
@@ -103,7 +103,7 @@ void CNetworkRoom::ProcessRoomGameResult()
     if (!IsOwner()) {
         // A member forgets what it knew of the members: the profiles are exchanged again.
         for (int32_t m = 0; m < order_.Count() && m < kRoomRows; ++m) {
-            profiles_[size_t(m)].infoState = 0;
+            profiles_[size_t(m)].infoState = CRoomMemberProfile::kInfoNone;
             profiles_[size_t(m)].refresh = 0;
             ClearMemberBoard(uint16_t(m));
         }
@@ -144,7 +144,7 @@ void CNetworkRoom::ProcessRoomGameResult()
         using Standing = CRoomMatchOrder::Standing;
         order_.SetSeriesStanding(a > b ? Standing::kFirstAhead : a < b ? Standing::kSecondAhead : Standing::kEven);
         if (order_.SeriesGameCount() >= GetRankIndexLimit(CurrentRoomRule(11))) {
-            bytes::ByteWriter out = RoomMessage(137);
+            bytes::ByteWriter out = RoomMessage(RoomMessageCode::kSeriesResult);
             out.u16be(uint16_t(order_.SeriesStanding()));
             SendToGroup(Group::kCapacity, out.data());
         }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kMsgMemberReturn = 121, kMsgMemberReturnProfile = 122;
-constexpr uint16_t kMsgReentryRequest = 111, kMsgResetRequest = 126, kMsgResetDone = 127, kMsgPlayerStartCancel = 134;
 constexpr int32_t kMatchConnected = 9, kMatchFinished = 11;
 
 bool IsSeriesKind(int32_t kind) { return kind == -1 || kind == 0 || kind == 1; }
@@ -53,7 +51,7 @@ void CNetworkRoom::PrepareMemberReturn()
 void CNetworkRoom::SendMemberReturn(uint16_t mode)
 {
     PrepareMemberReturn();
-    bytes::ByteWriter out = RoomMessage(kMsgMemberReturn);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kMemberReturn);
     out.u16be(mode);
     SendToGroup(Group::kOwner, out.data());
 }
@@ -69,7 +67,7 @@ void CNetworkRoom::SendMemberReturnProfile()
         bytes::ByteReader in(words.data().data(), words.data().size());
         ReadMemberProfileWords(localIndex_, in);
     }
-    SendLocalMemberInfo(kMsgMemberReturnProfile);
+    SendLocalMemberInfo(RoomMessageCode::kMemberReturnProfile);
 }
 
 void CNetworkRoom::FinishRoomMatch()
@@ -80,7 +78,10 @@ void CNetworkRoom::FinishRoomMatch()
     ResetBlockTransfer();
     SetLobbyViewFlags();
     // The profiles are exchanged again.
-    for (CRoomMemberProfile& p : profiles_) p.infoState = p.refresh = 0;
+    for (CRoomMemberProfile& p : profiles_) {
+        p.infoState = CRoomMemberProfile::kInfoNone;
+        p.refresh = 0;
+    }
     flags_.startRequested = 0;
     if (flags_.watchRequest != 1) {
         EnterRoom();
@@ -109,7 +110,7 @@ int32_t CNetworkRoom::ReturnToRoom(bool continueSeries)
     }
     if (IsSeriesKind(matchKind_)) ClearSeriesCounters();
     if (localIndex_ < kRoomRows && order_.OrderPosition(localIndex_) == 0) {
-        SendToOwner(kMsgResetRequest);
+        SendToOwner(RoomMessageCode::kRoomResetRequest);
         flags_.resetWait = 1;
     }
     continueSeries_ = continueSeries ? 1 : 0;
@@ -157,7 +158,7 @@ void CNetworkRoom::RequestRoomReentry()
 {
     std::lock_guard lock(mutex_);
     if (localIndex_ < kRoomRows) rows_[localIndex_].admitted = 0;
-    SendToOwner(kMsgReentryRequest);
+    SendToOwner(RoomMessageCode::kRoomReentryRequest);
     flags_.reentryWait = 1;
     ResetMatchConnection();
     FlagProfilesForRefresh();
@@ -200,7 +201,7 @@ void CNetworkRoom::StartRoomMatch()
     }
     flags_.seriesResult = 0;
     flags_.seriesState = -1;
-    flags_.code149 = 0;
+    flags_.roomMarkSeen = 0;
 }
 
 void CNetworkRoom::StartAfterMatchWait(RoomState state, RoomPrompt prompt)
@@ -340,7 +341,7 @@ void CNetworkRoom::SetRoomMatchStarted()
 {
     std::lock_guard lock(mutex_);
     if (state_ != RoomState::kMatchStarting) return;
-    if (localIndex_ < kRoomRows && order_.OrderPosition(localIndex_) == 0) SendToOwner(kMsgPlayerStartCancel);
+    if (localIndex_ < kRoomRows && order_.OrderPosition(localIndex_) == 0) SendToOwner(RoomMessageCode::kPlayerStartCancel);
     state_ = RoomState::kMatchStarted;
 }
 
@@ -380,6 +381,6 @@ void CNetworkRoom::AnswerRoomResetRequest()
         order_.ClearRuleWords();
     }
     flags_.startPending = 0;
-    SendOwnerToMember(kMsgResetDone, flags_.startRequester);
+    SendOwnerToMember(RoomMessageCode::kRoomResetDone, flags_.startRequester);
     flags_.startRequester = kNoRoomMember;
 }

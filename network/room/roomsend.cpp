@@ -67,7 +67,7 @@ void CNetworkRoom::SendRoomMemberList(bool refreshLayout, bool refreshView)
     }
     const uint16_t notice = ownerSound_ ? 3 : 0;
     ownerSound_ = 0;
-    bytes::ByteWriter out = RoomMessage(3);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomMemberList);
     out.u16be(flags);
     out.u16be(notice);
     order_.Write(out);
@@ -82,7 +82,7 @@ void CNetworkRoom::SendRoomMemberList(bool refreshLayout, bool refreshView)
 void CNetworkRoom::SendRoomSubstateReset()
 {
     if (!OwnerOnly()) return;
-    SendToGroup(Group::kAdmitted, RoomMessage(4).data());
+    SendToGroup(Group::kAdmitted, RoomMessage(RoomMessageCode::kRoomSubstateReset).data());
     matchKind_ = 0;
 }
 
@@ -92,7 +92,7 @@ void CNetworkRoom::SendRequestAcks()
     for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
         const uint32_t bits = order_.AckBits(r);
         if (bits == 0) continue;
-        bytes::ByteWriter out = RoomMessage(7);
+        bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRequestAck);
         out.u32be(bits);
         SendToRow(r, out.data(), r == localIndex_);
         order_.ClearAckBits(r);
@@ -103,7 +103,7 @@ void CNetworkRoom::SendSharedSelectUpdate(uint8_t valueA, uint8_t valueB, uint8_
 {
     // An undecided choice is only a preview: it waits while the owner's channel is busy.
     if (!decided && ownerIndex_ < kRoomRows && rows_[ownerIndex_].ChannelFill() > kFillGatePercent) return;
-    bytes::ByteWriter out = RoomMessage(9);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kSelectUpdate);
     out.u8(1);
     out.u8(valueA);
     out.u8(valueB);
@@ -114,7 +114,7 @@ void CNetworkRoom::SendSharedSelectUpdate(uint8_t valueA, uint8_t valueB, uint8_
 void CNetworkRoom::SendSelectState(bool force)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = RoomMessage(10);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kSelectState);
     select_.Write(out);
     SendToGroup(Group::kAdmitted, out.data(), -1, !force);
 }
@@ -122,7 +122,7 @@ void CNetworkRoom::SendSelectState(bool force)
 void CNetworkRoom::SendRoomSettingsTo(uint16_t member, uint8_t flag, const uint8_t* data, uint32_t length)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = RoomMessage(114);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomSettings);
     out.u16be(flag);
     out.u32be(uint32_t(publishedRevision_));
     out.u32be(length);
@@ -133,7 +133,7 @@ void CNetworkRoom::SendRoomSettingsTo(uint16_t member, uint8_t flag, const uint8
 void CNetworkRoom::SendRoomSettingsToAll(const uint8_t* data, uint32_t length)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = RoomMessage(114);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomSettings);
     out.u16be(0);
     out.u32be(uint32_t(publishedRevision_));
     out.u32be(length);
@@ -151,7 +151,7 @@ void CNetworkRoom::SendFullRoomSettingsTo(uint16_t member, uint8_t flag)
 void CNetworkRoom::SendRoomSettingsRevision(uint16_t member)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = RoomMessage(115);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomSettingsRevision);
     out.u32be(uint32_t(publishedRevision_));
     SendToGroup(Group::kMemberOwnerQueue, out.data(), member);
 }
@@ -160,7 +160,7 @@ void CNetworkRoom::SendRoomMemberStats()
 {
     if (!OwnerOnly()) return;
     FillLocalMemberProfile();
-    bytes::ByteWriter out = RoomMessage(8);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomMemberStats);
     for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
         const CRoomMemberProfile& p = profiles_[size_t(r)];
         out.u16be(uint16_t(p.gamesPlayed));
@@ -184,7 +184,7 @@ void CNetworkRoom::SendRoomMemberStats()
 
 void CNetworkRoom::SendRoomLogEntry(uint32_t a, uint32_t b)
 {
-    bytes::ByteWriter out = RoomMessage(101);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomLogEntry);
     out.u32be(a);
     out.u32be(b);
     SendToGroup(Group::kIdle, out.data());
@@ -193,7 +193,7 @@ void CNetworkRoom::SendRoomLogEntry(uint32_t a, uint32_t b)
 void CNetworkRoom::SendRoomMemberStatus()
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = RoomMessage(103);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomMemberStatus);
     for (const CRoomMemberConnection& row : rows_) out.u8(uint8_t(row.statusWord));
     SendToGroup(Group::kOthers, out.data());
 }
@@ -207,7 +207,7 @@ void CNetworkRoom::SendPlayerValue(int32_t value)
         SendPlayerValues();
         return;
     }
-    bytes::ByteWriter out = RoomMessage(104);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerValueReport);
     out.u16be(0);
     out.u32be(uint32_t(value));
     SendToGroup(Group::kOwner, out.data());
@@ -215,7 +215,7 @@ void CNetworkRoom::SendPlayerValue(int32_t value)
 
 void CNetworkRoom::SendPlayerValues()
 {
-    bytes::ByteWriter out = RoomMessage(105);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerValues);
     out.u16be(0);
     out.u32be(uint32_t(order_.PlayerValue(0)));
     out.u32be(uint32_t(order_.PlayerValue(1)));
@@ -224,12 +224,12 @@ void CNetworkRoom::SendPlayerValues()
 
 void CNetworkRoom::SendRoomClosing()
 {
-    if (OwnerOnly()) SendToGroup(Group::kOthers, RoomMessage(106).data());
+    if (OwnerOnly()) SendToGroup(Group::kOthers, RoomMessage(RoomMessageCode::kRoomClosing).data());
 }
 
 void CNetworkRoom::SendMemberBroadcastValue(int32_t value)
 {
-    bytes::ByteWriter out = RoomMessage(107);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kMemberBroadcastValue);
     out.u16be(0);
     out.u32be(uint32_t(value));
     SendToGroup(Group::kOthersLocal, out.data());
@@ -237,14 +237,14 @@ void CNetworkRoom::SendMemberBroadcastValue(int32_t value)
 
 void CNetworkRoom::SendSeriesGameCount()
 {
-    bytes::ByteWriter out = RoomMessage(108);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kSeriesGameCount);
     out.u32be(uint32_t(order_.SeriesGameCount()));
     SendToGroup(Group::kAll, out.data());
 }
 
 void CNetworkRoom::SendPlayerResultReport(int32_t matchKind)
 {
-    bytes::ByteWriter out = RoomMessage(109);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerResultReport);
     out.u32be(uint32_t(matchKind));
     // Slot 0's words, then slot 1's, interleaved: 1, 3, 2, 4, then the room's 5 and 6.
     for (int32_t word : {1, 3, 2, 4, 5, 6}) out.u32be(uint32_t(order_.RuleWord(word)));
@@ -253,7 +253,7 @@ void CNetworkRoom::SendPlayerResultReport(int32_t matchKind)
 
 void CNetworkRoom::SendPlayerResultRelay(const std::array<uint32_t, 7>& words)
 {
-    bytes::ByteWriter out = RoomMessage(110);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerResultRelay);
     for (uint32_t word : words) out.u32be(word);
     SendToGroup(Group::kNotAwayLocal, out.data());
 }
@@ -261,14 +261,14 @@ void CNetworkRoom::SendPlayerResultRelay(const std::array<uint32_t, 7>& words)
 void CNetworkRoom::SendAllMembersReady(uint8_t flag)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = RoomMessage(131);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kAllMembersReady);
     out.u16be(flag);
     SendToGroup(Group::kAll, out.data());
 }
 
 void CNetworkRoom::SendPlayerStanding(uint16_t member, uint16_t standing)
 {
-    bytes::ByteWriter out = RoomMessage(138);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerStanding);
     out.u16be(member);
     out.u16be(standing);
     SendToGroup(Group::kNotAway, out.data());
@@ -276,12 +276,12 @@ void CNetworkRoom::SendPlayerStanding(uint16_t member, uint16_t standing)
 
 void CNetworkRoom::SendPlayersEven()
 {
-    SendToGroup(Group::kNotAway, RoomMessage(139).data());
+    SendToGroup(Group::kNotAway, RoomMessage(RoomMessageCode::kPlayersEven).data());
 }
 
 void CNetworkRoom::SendMemberInfoTo(uint16_t row, uint16_t member)
 {
-    bytes::ByteWriter out = RoomMessage(141);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kMemberInfo);
     out.u16be(member);
     out.u16be(36);
     WriteMemberProfileWords(member, out);
@@ -307,7 +307,7 @@ void CNetworkRoom::SendMemberInfoRequest(uint16_t member)
 {
     // The owner holds every member's info itself: it asks nobody.
     if (IsOwner()) return;
-    bytes::ByteWriter out = RoomMessage(142);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kMemberInfoRequest);
     out.u16be(member);
     SendToGroup(Group::kOwnerAlways, out.data());
 }
@@ -317,7 +317,7 @@ void CNetworkRoom::SendPlayerSlotValues()
     if (!OwnerOnly()) return;
     for (int32_t slot = 0; slot < 2; ++slot) {
         if (flags_.slotValues[size_t(slot)] == -1) continue;
-        bytes::ByteWriter out = RoomMessage(146);
+        bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerSlotValue);
         out.u32be(uint32_t(slot));
         out.u32be(uint32_t(flags_.slotValues[size_t(slot)]));
         SendToGroup(Group::kAdmitted, out.data(), -1, true);
@@ -326,21 +326,21 @@ void CNetworkRoom::SendPlayerSlotValues()
 
 void CNetworkRoom::SendAddSpectator(uint16_t member)
 {
-    bytes::ByteWriter out = RoomMessage(153);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kAddSpectator);
     out.u16be(member);
     SendToGroup(Group::kPlayer0, out.data());
 }
 
 void CNetworkRoom::SendSpectatorAdded(uint16_t member)
 {
-    bytes::ByteWriter out = RoomMessage(154);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kSpectatorAdded);
     out.u16be(member);
     SendToGroup(Group::kOwnerAlways, out.data());
 }
 
 void CNetworkRoom::SendGameResult(int32_t result)
 {
-    bytes::ByteWriter out = RoomMessage(125);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kGameResult);
     out.i16be(int16_t(result));
     SendToGroup(Group::kOwner, out.data());
 }
@@ -348,31 +348,31 @@ void CNetworkRoom::SendGameResult(int32_t result)
 void CNetworkRoom::SendPlayerSlotValueReport(int32_t slot, int32_t value)
 {
     if (ownerIndex_ >= kRoomRows || rows_[ownerIndex_].ChannelFill() > kFillGatePercent) return;
-    bytes::ByteWriter out = RoomMessage(145);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerSlotValueReport);
     out.u32be(uint32_t(slot));
     out.u32be(uint32_t(value));
     SendToGroup(Group::kOwner, out.data());
 }
 
-void CNetworkRoom::SendToPlayer(int32_t slot, uint16_t code)
+void CNetworkRoom::SendToPlayer(int32_t slot, RoomMessageCode code)
 {
     const uint16_t member = order_.MemberAt(slot);
     if (member < kRoomRows) SendToGroup(Group::kMember, RoomCodeOnly(code), member);
 }
 
-void CNetworkRoom::SendToOwner(uint16_t code)
+void CNetworkRoom::SendToOwner(RoomMessageCode code)
 {
     SendToGroup(Group::kOwner, RoomMessage(code).data());
 }
 
-void CNetworkRoom::SendOwnerToMember(uint16_t code, uint16_t member)
+void CNetworkRoom::SendOwnerToMember(RoomMessageCode code, uint16_t member)
 {
     if (OwnerOnly()) SendToGroup(Group::kMemberOwnerQueue, RoomMessage(code).data(), member);
 }
 
 void CNetworkRoom::SendPlayerEntryTo(CRoomMemberConnection& row, int32_t slot)
 {
-    bytes::ByteWriter out = RoomMessage(143);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kPlayerEntry);
     out.u16be(uint16_t(slot));
     out.u32be(order_.Serial());
     std::array<uint8_t, CNetworkEntryRecord::kExtendedBytes> entry{};

@@ -18,7 +18,7 @@ CRateLimitedLog g_roomSyncLog("CNetworkRoom::ApplyRoomMemberList");
 
 void CNetworkRoom::SendRoomPhase(uint16_t phase, uint16_t flag)
 {
-    bytes::ByteWriter out = RoomMessage(1);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomPhase);
     out.u16be(phase);
     out.u16be(flag);
     SendToGroup(Group::kOwner, out.data());
@@ -26,7 +26,7 @@ void CNetworkRoom::SendRoomPhase(uint16_t phase, uint16_t flag)
 
 void CNetworkRoom::SendRoomRuleChanged()
 {
-    SendToOwner(130);
+    SendToOwner(RoomMessageCode::kRoomRuleChanged);
 }
 
 bool CNetworkRoom::SyncRoomPhase(int32_t phase, bool flag)
@@ -35,7 +35,7 @@ bool CNetworkRoom::SyncRoomPhase(int32_t phase, bool flag)
     CRoomMemberConnection& local = rows_[localIndex_];
     const auto sendNotice = [&] {
         if (local.startByte != 1) return;
-        bytes::ByteWriter out = RoomMessage(124);
+        bytes::ByteWriter out = RoomMessage(RoomMessageCode::kMemberPhaseNotice);
         out.u16be(uint16_t(phase));
         SendToGroup(Group::kOwner, out.data());
     };
@@ -58,7 +58,7 @@ bool CNetworkRoom::SyncRoomPhase(int32_t phase, bool flag)
         const CRoomMemberConnection& row = rows_[size_t(r)];
         if (r != localIndex_ && row.admitted && row.phase != phase) return false;
     }
-    bytes::ByteWriter out = RoomMessage(1);
+    bytes::ByteWriter out = RoomMessage(RoomMessageCode::kRoomPhase);
     out.u16be(uint16_t(phase));
     out.u16be(0);
     SendToGroup(Group::kAdmitted, out.data());
@@ -72,7 +72,7 @@ bool CNetworkRoom::UpdateRoomSettingsSync()
     if (!s.pending) return false;
     if (s.ownerRevision == -1) {
         if (!s.querySent) {
-            SendToGroup(Group::kOwner, RoomMessage(117).data());
+            SendToGroup(Group::kOwner, RoomMessage(RoomMessageCode::kRoomSettingsRevisionQuery).data());
             s.querySent = 1;
         }
         return true;
@@ -84,7 +84,7 @@ bool CNetworkRoom::UpdateRoomSettingsSync()
         return false;
     }
     if (!s.requestSent) {
-        SendToGroup(Group::kOwner, RoomMessage(116).data());
+        SendToGroup(Group::kOwner, RoomMessage(RoomMessageCode::kRoomSettingsRequest).data());
         s.requestSent = 1;
     }
     return true;
@@ -190,19 +190,19 @@ void CNetworkRoom::UpdateMemberProfiles()
         CRoomMemberConnection& row = rows_[size_t(r)];
         if (!row.InUse()) continue;
         CRoomMemberProfile& p = profiles_[size_t(r)];
-        if (p.infoState == 0 && !entrySwapMark_) {
+        if (p.infoState == CRoomMemberProfile::kInfoNone && !entrySwapMark_) {
             if (!IsOwner()) {
                 if (r == localIndex_) FillLocalMemberProfile();
                 SendLocalMemberProfile(uint8_t(r));
-                p.infoState = 1;
+                p.infoState = CRoomMemberProfile::kInfoAsked;
             } else if (r == localIndex_) {
                 FillLocalMemberProfile();
-                p.infoState = 3;
+                p.infoState = CRoomMemberProfile::kInfoKnown;
                 p.refresh = 1;
             } else {
-                p.infoState = 2;
+                p.infoState = CRoomMemberProfile::kInfoAwaited;
             }
-        } else if (p.infoState == 3 && IsOwner()) {
+        } else if (p.infoState == CRoomMemberProfile::kInfoKnown && IsOwner()) {
             for (size_t i = pairs_.size(); i-- > 0;) {
                 if (pairs_[i].second != r) continue;
                 const auto requester = pairs_[i].first;

@@ -16,6 +16,7 @@ enum : int32_t {
     kSessionClientBadKind = -1000,
     kSessionClientNotStarted = -999,
     kSessionClientEndedWithError = -998,
+    kSessionClientNotAnswered = -997,  // the session search was not answered
     kSessionClientJoinOther = -995,
     kSessionClientPlayerJoinNotStarted = -994,
     kSessionClientPlayerJoinFailed = -993,

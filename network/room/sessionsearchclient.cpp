@@ -138,7 +138,7 @@ bool CSessionSearchClient::Update()
         } else if (status == CSessionSearchJob::kRequestFailed) {
             state = kSearchAgain;
         } else if (status == CSessionSearchJob::kRequestFailed9989) {
-            Fail(-997, status);
+            Fail(kSessionClientNotAnswered, status);
         } else {
             Fail(kSessionClientEndedWithError, status);
         }

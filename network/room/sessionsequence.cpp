@@ -147,10 +147,10 @@ bool IsOnlineSessionBusy()
     if (steps[0].Update() || steps[1].Update() || steps[2].Update()) return true;
     if (create.Update() || SessionJoinRequest().Update() || create.Update()) return true;
     if (SessionSearch().Update()) return true;
-    if (GetRequestWorkerState() != 0) return true;
+    if (GetRequestWorkerState() != RequestWorkerState::kIdle) return true;
     if (UpdateSessionLeave()) return true;
     if (SessionSearch().Update()) return true;
-    if (GetSignalingP2PPingManager().measurementState == 1) return true;
+    if (!GetSignalingP2PPingManager().IsMeasurementSettled()) return true;
     if (SequenceSessions().GetJoinedRoomManager().HasActiveMessages()) return true;
     return IsJoinTargetWaiting();
 }

@@ -1,5 +1,5 @@
 // The players' entry records before a room battle. The owner sends both players' records to every
-// member (message 143); a member keeps them in pages keyed by the room match serial, because they
+// member (the player entry message); a member keeps them in pages keyed by the room match serial, because they
 // may arrive before its own set-up looks for them.
 #pragma once
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     for (int frame = 0; frame < 3000; ++frame) {
         StepBlockSend();
         const BlockTransferStatus s = GetBlockTransferStatus();
-        if (s.sendState == -1 && s.receiveState == -1) {
+        if (s.sendState == BlockTransferState::kDone && s.receiveState == BlockTransferState::kDone) {
             result = 0;
             break;
         }

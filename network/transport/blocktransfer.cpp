@@ -51,7 +51,7 @@ void CBlockTransfer::Answer(uint16_t serial, uint16_t code, uint32_t value)
 
 void CBlockTransfer::FailReceive(uint16_t serial)
 {
-    receiveState_ = -2;
+    receiveState_ = BlockTransferState::kFailed;
     Answer(serial, kCodeFailed);
 }
 
@@ -63,16 +63,10 @@ void CBlockTransfer::OnData(ReceivedPacket& p, const ChannelConnectHeader& h)
         return DropPacket(p, "block of another serial");
     }
     switch (receiveState_) {
-    case 0:
-        return Answer(h.serial, kCodeNotReady);
-    case -1:
-        return Answer(h.serial, kCodeProgress, kComplete);
-    case -2:
-        return Answer(h.serial, kCodeFailed);
-    case 1:
-        break;
-    default:
-        return FailReceive(h.serial);
+    case BlockTransferState::kIdle: return Answer(h.serial, kCodeNotReady);
+    case BlockTransferState::kDone: return Answer(h.serial, kCodeProgress, kComplete);
+    case BlockTransferState::kFailed: return Answer(h.serial, kCodeFailed);
+    case BlockTransferState::kRunning: break;
     }
     if (h.flag == kFlagQuery) return Answer(h.serial, kCodeProgress, received_);
     if (h.flag != kFlagPiece) return FailReceive(h.serial);
@@ -91,7 +85,7 @@ void CBlockTransfer::OnData(ReceivedPacket& p, const ChannelConnectHeader& h)
     if (n) std::memcpy(receiveBuffer_ + received_, p.Cursor(), n);
     received_ += n;
     if (received_ == receiveTotal_) {
-        receiveState_ = -1;
+        receiveState_ = BlockTransferState::kDone;
         return Answer(h.serial, kCodeProgress, kComplete);
     }
     Answer(h.serial, kCodeProgress, received_);
@@ -99,9 +93,9 @@ void CBlockTransfer::OnData(ReceivedPacket& p, const ChannelConnectHeader& h)
 
 void CBlockTransfer::OnAnswer(ReceivedPacket& p, const ChannelConnectHeader& h)
 {
-    if (sendState_ != 1 || h.serial != sendSerial_) return DropPacket(p, "block answer not awaited");
+    if (sendState_ != BlockTransferState::kRunning || h.serial != sendSerial_) return DropPacket(p, "block answer not awaited");
     if (h.flag != 0) {
-        sendState_ = -2;
+        sendState_ = BlockTransferState::kFailed;
         return;
     }
     uint16_t code = 0;
@@ -113,7 +107,7 @@ void CBlockTransfer::OnAnswer(ReceivedPacket& p, const ChannelConnectHeader& h)
             SendPieceLocked();
         } else if (v == kComplete) {
             acknowledged_ = sendTotal_;
-            sendState_ = -1;
+            sendState_ = BlockTransferState::kDone;
         } else if (v > acknowledged_ && v == acknowledged_ + PieceLength()) {
             acknowledged_ = v;
             if (acknowledged_ < sendTotal_) SendPieceLocked();
@@ -127,13 +121,13 @@ void CBlockTransfer::OnAnswer(ReceivedPacket& p, const ChannelConnectHeader& h)
         countdown_ = interval_;
         return;
     }
-    sendState_ = -2;
+    sendState_ = BlockTransferState::kFailed;
 }
 
 void CBlockTransfer::SetupSend(const uint8_t* buffer, uint32_t total)
 {
     std::lock_guard lock(mutex_);
-    sendState_ = 0;
+    sendState_ = BlockTransferState::kIdle;
     pieceSize_ = kPieceSize;
     acknowledged_ = 0;
     sendBuffer_ = buffer;
@@ -143,7 +137,7 @@ void CBlockTransfer::SetupSend(const uint8_t* buffer, uint32_t total)
 void CBlockTransfer::StartSend()
 {
     std::lock_guard lock(mutex_);
-    sendState_ = 1;
+    sendState_ = BlockTransferState::kRunning;
     retries_ = 0;
     countdown_ = 0;
 }
@@ -152,7 +146,7 @@ void CBlockTransfer::NextSend()
 {
     std::lock_guard lock(mutex_);
     ++sendSerial_;
-    sendState_ = 0;
+    sendState_ = BlockTransferState::kIdle;
     pieceSize_ = 0;
     acknowledged_ = 0;
     sendBuffer_ = nullptr;
@@ -162,7 +156,7 @@ void CBlockTransfer::NextSend()
 void CBlockTransfer::SetupReceive(uint8_t* buffer, uint32_t capacity)
 {
     std::lock_guard lock(mutex_);
-    receiveState_ = 0;
+    receiveState_ = BlockTransferState::kIdle;
     received_ = 0;
     receiveTotal_ = 0;
     receiveBuffer_ = buffer;
@@ -172,14 +166,14 @@ void CBlockTransfer::SetupReceive(uint8_t* buffer, uint32_t capacity)
 void CBlockTransfer::StartReceive()
 {
     std::lock_guard lock(mutex_);
-    receiveState_ = 1;
+    receiveState_ = BlockTransferState::kRunning;
 }
 
 void CBlockTransfer::NextReceive()
 {
     std::lock_guard lock(mutex_);
     ++receiveSerial_;
-    receiveState_ = 0;
+    receiveState_ = BlockTransferState::kIdle;
     received_ = 0;
     receiveTotal_ = 0;
     receiveBuffer_ = nullptr;
@@ -202,7 +196,7 @@ void CBlockTransfer::SetQueryInterval(uint16_t frames)
 void CBlockTransfer::Reset()
 {
     std::lock_guard lock(mutex_);
-    sendState_ = receiveState_ = 0;
+    sendState_ = receiveState_ = BlockTransferState::kIdle;
     peer_.Clear();
     kind_ = retries_ = countdown_ = sendSerial_ = pieceSize_ = receiveSerial_ = 0;
     acknowledged_ = sendTotal_ = received_ = receiveTotal_ = capacity_ = 0;
@@ -232,11 +226,7 @@ void CBlockTransfer::HandlePacket(ReceivedPacket& p)
 void CBlockTransfer::Step()
 {
     std::lock_guard lock(mutex_);
-    if (sendState_ <= 0) return;
-    if (sendState_ != 1) {
-        sendState_ = -2;
-        return;
-    }
+    if (sendState_ != BlockTransferState::kRunning) return;
     if (countdown_ != 0) {
         --countdown_;
         return;

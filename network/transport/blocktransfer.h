@@ -8,9 +8,12 @@
 
 #include "network/transport/packetlayer.h"
 
+// Each direction's state: set up (idle), running (sending or receiving), then done or failed.
+enum class BlockTransferState : int32_t { kFailed = -2, kDone = -1, kIdle = 0, kRunning = 1 };
+
 struct BlockTransferStatus {
-    int32_t sendState = 0;     // 0 idle, 1 sending, -1 done, -2 failed
-    int32_t receiveState = 0;  // 0 idle, 1 receiving, -1 done, -2 failed
+    BlockTransferState sendState = BlockTransferState::kIdle;
+    BlockTransferState receiveState = BlockTransferState::kIdle;
     uint32_t acknowledged = 0;
     uint32_t received = 0;
     uint32_t receiveTotal = 0;
@@ -48,8 +51,8 @@ private:
     void OnAnswer(ReceivedPacket& p, const ChannelConnectHeader& h);
 
     std::mutex mutex_;
-    int32_t sendState_ = 0;
-    int32_t receiveState_ = 0;
+    BlockTransferState sendState_ = BlockTransferState::kIdle;
+    BlockTransferState receiveState_ = BlockTransferState::kIdle;
     PacketPeer peer_;
     uint16_t kind_ = 0;
     uint16_t retries_ = 0;

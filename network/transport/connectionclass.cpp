@@ -7,28 +7,25 @@ namespace {
 constexpr int32_t kClassThresholds[] = {1600, 3300, 5000, 8300};
 // 801 plus one step of 1666 per frame of 1/60 s.
 constexpr int32_t kDelayThresholds[] = {801, 2467, 4133, 5799, 7465, 9131, 10797, 12463, 14129, 15795};
+// Each class's connection value: the classes above the worst are one frame of delay apart.
+constexpr int32_t kClassValues[kConnectionClassBest + 1] = {kUnplayableConnection, kUnplayableConnection, 8, 6, 4, 2};
 }  // namespace
 
 int32_t GetConnectionClass(int32_t latency)
 {
-    if (latency <= 0) return 0;
-    int32_t connectionClass = 5;
+    if (latency <= 0) return kConnectionClassUnmeasured;
+    int32_t connectionClass = kConnectionClassBest;
     for (const int32_t threshold : kClassThresholds) {
         if (latency < threshold) return connectionClass;
         --connectionClass;
     }
-    return 1;
+    return kConnectionClassWorst;
 }
 
 int32_t GetConnectionValue(int32_t connectionClass)
 {
-    switch (connectionClass) {
-    case 5: return 2;
-    case 4: return 4;
-    case 3: return 6;
-    case 2: return 8;
-    default: return kUnplayableConnection;
-    }
+    if (connectionClass < kConnectionClassUnmeasured || connectionClass > kConnectionClassBest) return kUnplayableConnection;
+    return kClassValues[connectionClass];
 }
 
 int32_t GetConnectionDelayLevel(int32_t latency)
@@ -44,15 +41,15 @@ int32_t GetMaxConnectionLatency()
     return kDelayThresholds[9];
 }
 
+int32_t ConnectionLimitAllowance(int32_t limit)
+{
+    if (limit < 1 || limit > kLargestConnectionLimit) return kUnplayableConnection;
+    return limit * 2;
+}
+
 bool IsConnectionValueAllowed(int32_t value)
 {
-    switch (GetLocalMemberRecord().connectionLimit) {
-    case 1: return value <= 2;
-    case 2: return value <= 4;
-    case 3: return value <= 6;
-    case 4: return value <= 8;
-    default: return true;
-    }
+    return value <= ConnectionLimitAllowance(GetLocalMemberRecord().connectionLimit);
 }
 
 int32_t GetPeerConnectionValue(const CConnectSessionMember& member)

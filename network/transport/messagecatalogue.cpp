@@ -5,6 +5,7 @@
 namespace {
 
 using K = MessageFieldKind;
+using C = RoomMessageCode;
 
 // The most bytes a member row channel carries in one message.
 constexpr uint16_t kMemberMessageBytes = 497;
@@ -33,18 +34,15 @@ struct Fields {
 std::vector<MessageSpec> BuildCatalogue()
 {
     std::vector<MessageSpec> c;
-    auto add = [&](uint16_t code, const char* name, Fields f = {}) { c.push_back({code, name, f.list, false}); };
-    auto none = [&](std::initializer_list<std::pair<uint16_t, const char*>> codes) {
-        for (const auto& [code, name] : codes) add(code, name);
-    };
-    // The 48-byte card of profile messages 11 and 12 after their leading fields.
+    auto add = [&](C code, const char* name, Fields f = {}) { c.push_back({WireCode(code), name, f.list, false}); };
+    // The 48-byte card of the member profile and its update after their leading fields.
     const std::vector<MessageField> recordTail = {F(K::kU8),  F(K::kU16), F(K::kU16),     F(K::kU32),
                                                   F(K::kU64), F(K::kU16), F(K::kU16),     F(K::kU16),
                                                   F(K::kU16), F(K::kBytes, 4)};
-    add(0, "MSG_MEMBER_HELLO", Fields().Add(K::kU8));
-    add(1, "MSG_ROOM_PHASE", Fields().Add(K::kU16, 0, 0, 2));
-    none({{2, "MSG_MEMBER_ADMITTED"}});
-    add(3, "MSG_ROOM_MEMBER_LIST",
+    add(C::kMemberHello, "MSG_MEMBER_HELLO", Fields().Add(K::kU8));
+    add(C::kRoomPhase, "MSG_ROOM_PHASE", Fields().Add(K::kU16, 0, 0, 2));
+    add(C::kMemberAdmitted, "MSG_MEMBER_ADMITTED");
+    add(C::kRoomMemberList, "MSG_ROOM_MEMBER_LIST",
         Fields()
             .Add(K::kU16, 0, 0, 2)
             .Add(K::kU32)
@@ -52,76 +50,81 @@ std::vector<MessageSpec> BuildCatalogue()
             .Add(K::kU8, 0, 0, 2)
             .Group({F(K::kU16), F(K::kU8), F(K::kU8), F(K::kU16)}, 9)
             .Add(K::kU64, 0, 0, 8));
-    none({{4, "MSG_ROOM_SUBSTATE_RESET"}});
-    add(5, "MSG_READY_STATE", Fields().Add(K::kU8));
-    none({{6, "MSG_SIT_OUT_TOGGLE"}});
-    add(7, "MSG_REQUEST_ACK", Fields().Add(K::kU32));
-    add(8, "MSG_ROOM_MEMBER_STATS", Fields().Add(K::kRows, 48, 9));
-    add(9, "MSG_SELECT_UPDATE", Fields().Add(K::kU8).Add(K::kTail, 3, 4));
-    add(10, "MSG_SELECT_STATE", Fields().Add(K::kU8, 0, 0, 9));
+    add(C::kRoomSubstateReset, "MSG_ROOM_SUBSTATE_RESET");
+    add(C::kReadyState, "MSG_READY_STATE", Fields().Add(K::kU8));
+    add(C::kSitOutToggle, "MSG_SIT_OUT_TOGGLE");
+    add(C::kRequestAck, "MSG_REQUEST_ACK", Fields().Add(K::kU32));
+    add(C::kRoomMemberStats, "MSG_ROOM_MEMBER_STATS", Fields().Add(K::kRows, 48, 9));
+    add(C::kSelectUpdate, "MSG_SELECT_UPDATE", Fields().Add(K::kU8).Add(K::kTail, 3, 4));
+    add(C::kSelectState, "MSG_SELECT_STATE", Fields().Add(K::kU8, 0, 0, 9));
     {
         Fields f;
         f.Add(K::kU8, 0, 0, 3).Add(K::kU32, 0, 0, 2);
         f.Group(recordTail, 1).Add(K::kU32, 0, 0, 9).Add(K::kBytes, 64).Add(K::kU32);
-        add(11, "MSG_MEMBER_PROFILE", f);
+        add(C::kMemberProfile, "MSG_MEMBER_PROFILE", f);
     }
     {
         Fields f;
         f.Add(K::kU8, 0, 0, 2).Add(K::kU32, 0, 0, 4).Add(K::kU8).Add(K::kU32, 0, 0, 2);
         f.Group(recordTail, 1).Add(K::kU32, 0, 0, 9).Add(K::kBytes, 64).Add(K::kU32, 0, 0, 2);
-        add(12, "MSG_MEMBER_PROFILE_UPDATE", f);
+        add(C::kMemberProfileUpdate, "MSG_MEMBER_PROFILE_UPDATE", f);
     }
-    add(101, "MSG_ROOM_LOG_ENTRY", Fields().Add(K::kU32, 0, 0, 2));
-    add(103, "MSG_ROOM_MEMBER_STATUS", Fields().Add(K::kBytes, 9));
-    add(104, "MSG_PLAYER_VALUE_REPORT", Fields().Add(K::kU16).Add(K::kU32));
-    add(105, "MSG_PLAYER_VALUES", Fields().Add(K::kU16).Add(K::kU32, 0, 0, 2));
-    none({{106, "MSG_ROOM_CLOSING"}});
-    add(107, "MSG_MEMBER_BROADCAST_VALUE", Fields().Add(K::kU16).Add(K::kU32));
-    add(108, "MSG_SERIES_GAME_COUNT", Fields().Add(K::kU32));
-    add(109, "MSG_PLAYER_RESULT_REPORT", Fields().Add(K::kU32, 0, 0, 7));
-    add(110, "MSG_PLAYER_RESULT_RELAY", Fields().Add(K::kU32, 0, 0, 7));
-    none({{111, "MSG_ROOM_REENTRY_REQUEST"}, {112, "MSG_ROOM_REENTRY_ACCEPTED"}, {113, "MSG_ROOM_MSG_113"}});
-    add(114, "MSG_ROOM_SETTINGS", Fields().Add(K::kU16).Add(K::kU32).Add(K::kVar32, kMemberMessageBytes - 12));
-    add(115, "MSG_ROOM_SETTINGS_REVISION", Fields().Add(K::kU32));
-    none({{116, "MSG_ROOM_SETTINGS_REQUEST"},
-          {117, "MSG_ROOM_SETTINGS_REVISION_QUERY"},
-          {118, "MSG_MEMBER_AWAY"},
-          {119, "MSG_MEMBER_AWAY_ENTRY"},
-          {120, "MSG_MEMBER_AWAY_ACK"}});
-    add(121, "MSG_MEMBER_RETURN", Fields().Add(K::kU16));
-    add(122, "MSG_MEMBER_RETURN_PROFILE",
+    add(C::kRoomLogEntry, "MSG_ROOM_LOG_ENTRY", Fields().Add(K::kU32, 0, 0, 2));
+    add(C::kRoomMemberStatus, "MSG_ROOM_MEMBER_STATUS", Fields().Add(K::kBytes, 9));
+    add(C::kPlayerValueReport, "MSG_PLAYER_VALUE_REPORT", Fields().Add(K::kU16).Add(K::kU32));
+    add(C::kPlayerValues, "MSG_PLAYER_VALUES", Fields().Add(K::kU16).Add(K::kU32, 0, 0, 2));
+    add(C::kRoomClosing, "MSG_ROOM_CLOSING");
+    add(C::kMemberBroadcastValue, "MSG_MEMBER_BROADCAST_VALUE", Fields().Add(K::kU16).Add(K::kU32));
+    add(C::kSeriesGameCount, "MSG_SERIES_GAME_COUNT", Fields().Add(K::kU32));
+    add(C::kPlayerResultReport, "MSG_PLAYER_RESULT_REPORT", Fields().Add(K::kU32, 0, 0, 7));
+    add(C::kPlayerResultRelay, "MSG_PLAYER_RESULT_RELAY", Fields().Add(K::kU32, 0, 0, 7));
+    add(C::kRoomReentryRequest, "MSG_ROOM_REENTRY_REQUEST");
+    add(C::kRoomReentryAccepted, "MSG_ROOM_REENTRY_ACCEPTED");
+    add(C::kRoomReentryNotice, "MSG_ROOM_REENTRY_NOTICE");
+    add(C::kRoomSettings, "MSG_ROOM_SETTINGS", Fields().Add(K::kU16).Add(K::kU32).Add(K::kVar32, kMemberMessageBytes - 12));
+    add(C::kRoomSettingsRevision, "MSG_ROOM_SETTINGS_REVISION", Fields().Add(K::kU32));
+    add(C::kRoomSettingsRequest, "MSG_ROOM_SETTINGS_REQUEST");
+    add(C::kRoomSettingsRevisionQuery, "MSG_ROOM_SETTINGS_REVISION_QUERY");
+    add(C::kMemberAway, "MSG_MEMBER_AWAY");
+    add(C::kMemberAwayEntry, "MSG_MEMBER_AWAY_ENTRY");
+    add(C::kMemberAwayAck, "MSG_MEMBER_AWAY_ACK");
+    add(C::kMemberReturn, "MSG_MEMBER_RETURN", Fields().Add(K::kU16));
+    add(C::kMemberReturnProfile, "MSG_MEMBER_RETURN_PROFILE",
         Fields().Add(K::kVar16, kMemberMessageBytes - 4 - kEntryRecordBytes).Add(K::kBytes, kEntryRecordBytes));
-    none({{123, "MSG_OWNER_GRANT_REQUEST"}});
-    add(124, "MSG_MEMBER_PHASE_NOTICE", Fields().Add(K::kU16));
-    add(125, "MSG_GAME_RESULT", Fields().Add(K::kU16));
-    none({{126, "MSG_ROOM_RESET_REQUEST"},
-          {127, "MSG_ROOM_RESET_DONE"},
-          {128, "MSG_GAME_RESULT_PROCESS_REQUEST"},
-          {129, "MSG_GAME_RESULT_PROCESSED"},
-          {130, "MSG_ROOM_RULE_CHANGED"}});
-    add(131, "MSG_ALL_MEMBERS_READY", Fields().Add(K::kU16));
-    none({{132, "MSG_PLAYER_START_REQUEST"}, {133, "MSG_PLAYER_START_ACCEPTED"}, {134, "MSG_PLAYER_START_CANCEL"}});
-    add(137, "MSG_SERIES_RESULT", Fields().Add(K::kU16));
-    add(138, "MSG_PLAYER_STANDING", Fields().Add(K::kU16, 0, 0, 2));
-    none({{139, "MSG_PLAYERS_EVEN"}});
-    add(140, "MSG_MEMBER_JOIN_PROFILE",
+    add(C::kOwnerGrantRequest, "MSG_OWNER_GRANT_REQUEST");
+    add(C::kMemberPhaseNotice, "MSG_MEMBER_PHASE_NOTICE", Fields().Add(K::kU16));
+    add(C::kGameResult, "MSG_GAME_RESULT", Fields().Add(K::kU16));
+    add(C::kRoomResetRequest, "MSG_ROOM_RESET_REQUEST");
+    add(C::kRoomResetDone, "MSG_ROOM_RESET_DONE");
+    add(C::kGameResultProcessRequest, "MSG_GAME_RESULT_PROCESS_REQUEST");
+    add(C::kGameResultProcessed, "MSG_GAME_RESULT_PROCESSED");
+    add(C::kRoomRuleChanged, "MSG_ROOM_RULE_CHANGED");
+    add(C::kAllMembersReady, "MSG_ALL_MEMBERS_READY", Fields().Add(K::kU16));
+    add(C::kPlayerStartRequest, "MSG_PLAYER_START_REQUEST");
+    add(C::kPlayerStartAccepted, "MSG_PLAYER_START_ACCEPTED");
+    add(C::kPlayerStartCancel, "MSG_PLAYER_START_CANCEL");
+    add(C::kSeriesResult, "MSG_SERIES_RESULT", Fields().Add(K::kU16));
+    add(C::kPlayerStanding, "MSG_PLAYER_STANDING", Fields().Add(K::kU16, 0, 0, 2));
+    add(C::kPlayersEven, "MSG_PLAYERS_EVEN");
+    add(C::kMemberJoinProfile, "MSG_MEMBER_JOIN_PROFILE",
         Fields().Add(K::kVar16, kMemberMessageBytes - 4 - kEntryRecordBytes).Add(K::kBytes, kEntryRecordBytes));
-    add(141, "MSG_MEMBER_INFO",
+    add(C::kMemberInfo, "MSG_MEMBER_INFO",
         Fields().Add(K::kU16).Add(K::kVar16, kMemberMessageBytes - 6 - kEntryRecordBytes).Add(K::kBytes, kEntryRecordBytes));
-    add(142, "MSG_MEMBER_INFO_REQUEST", Fields().Add(K::kU16));
-    add(143, "MSG_PLAYER_ENTRY", Fields().Add(K::kU16).Add(K::kU32).Add(K::kBytes, kEntryRecordBytes));
-    none({{144, "MSG_SETUP_STEP_DONE"}});
-    add(145, "MSG_PLAYER_SLOT_VALUE_REPORT", Fields().Add(K::kU32, 0, 0, 2));
-    add(146, "MSG_PLAYER_SLOT_VALUE", Fields().Add(K::kU32, 0, 0, 2));
-    add(147, "MSG_ROOM_READY_1", Fields().Add(K::kU16));
-    add(148, "MSG_ROOM_READY_2", Fields().Add(K::kU16));
-    none({{149, "MSG_ROOM_MSG_149"},
-          {150, "MSG_SIDE_SWAP_REQUEST"},
-          {151, "MSG_SECOND_TO_FIRST"},
-          {152, "MSG_FIRST_TO_SECOND"}});
-    add(153, "MSG_ADD_SPECTATOR", Fields().Add(K::kU16));
-    add(154, "MSG_SPECTATOR_ADDED", Fields().Add(K::kU16));
-    none({{155, "MSG_SPECTATE_REQUEST"}, {156, "MSG_SPECTATE_ACCEPTED"}});
+    add(C::kMemberInfoRequest, "MSG_MEMBER_INFO_REQUEST", Fields().Add(K::kU16));
+    add(C::kPlayerEntry, "MSG_PLAYER_ENTRY", Fields().Add(K::kU16).Add(K::kU32).Add(K::kBytes, kEntryRecordBytes));
+    add(C::kSetupStepDone, "MSG_SETUP_STEP_DONE");
+    add(C::kPlayerSlotValueReport, "MSG_PLAYER_SLOT_VALUE_REPORT", Fields().Add(K::kU32, 0, 0, 2));
+    add(C::kPlayerSlotValue, "MSG_PLAYER_SLOT_VALUE", Fields().Add(K::kU32, 0, 0, 2));
+    add(C::kRoomReadyFirst, "MSG_ROOM_READY_1", Fields().Add(K::kU16));
+    add(C::kRoomReadySecond, "MSG_ROOM_READY_2", Fields().Add(K::kU16));
+    add(C::kRoomMark, "MSG_ROOM_MARK");
+    add(C::kSideSwapRequest, "MSG_SIDE_SWAP_REQUEST");
+    add(C::kSecondToFirst, "MSG_SECOND_TO_FIRST");
+    add(C::kFirstToSecond, "MSG_FIRST_TO_SECOND");
+    add(C::kAddSpectator, "MSG_ADD_SPECTATOR", Fields().Add(K::kU16));
+    add(C::kSpectatorAdded, "MSG_SPECTATOR_ADDED", Fields().Add(K::kU16));
+    add(C::kSpectateRequest, "MSG_SPECTATE_REQUEST");
+    add(C::kSpectateAccepted, "MSG_SPECTATE_ACCEPTED");
     c.push_back({176, "MSG_MATCH_READY_1", {}, true});
     c.push_back({177, "MSG_MATCH_READY_2", {}, true});
     return c;

@@ -37,7 +37,7 @@ JoinedRoomView ViewJoinedRoom(CNetwork& hub)
 {
     const CGameSessionJoinedRoomManager& room = hub.Session().GetJoinedRoomManager();
     JoinedRoomView view;
-    view.status = room.GetStatus();
+    view.status = JoinedRoomStatus(room.GetStatus());
     view.requestKind = room.RequestKind();
     view.detailWord = room.StatusDetail();
     view.detailFlag = view.detailWord != 0 ? 1 : 0;
@@ -76,16 +76,16 @@ WatchVerdict ClassifyJoinedRoom(const JoinedRoomView& room)
 {
     const int32_t detail = room.detailFlag == 1 ? room.detailWord : 0;
     switch (room.status) {
-    case 1:
-    case 2:
-    case 3: return {};
-    case 4:
+    case JoinedRoomStatus::kInSession:
+    case JoinedRoomStatus::kLeft:
+    case JoinedRoomStatus::kBusy: return {};
+    case JoinedRoomStatus::kIdle:
         if (room.requestKind >= 1 && room.requestKind <= 7) return {};
         if (room.requestKind == 8) return {kWatchRoomEnded, room.firstWord};
         return {kWatchRoomBadState, 0};
-    case -1: return {kWatchRoomFailed, detail};
-    case -2: return {kWatchRoomLost, detail};
-    case -3: return {kWatchRoomEnded, room.thirdWord};
+    case JoinedRoomStatus::kGone: return {kWatchRoomFailed, detail};
+    case JoinedRoomStatus::kLost: return {kWatchRoomLost, detail};
+    case JoinedRoomStatus::kEnded: return {kWatchRoomEnded, room.thirdWord};
     default: return {kWatchRoomBadState, 0};
     }
 }
@@ -114,10 +114,12 @@ int32_t GetNetworkProblemKind(const JoinedRoomView& room)
 {
     if (const int32_t kind = GetNetworkProblemKindShort(); kind != 0) return kind;
     using P = NetworkProblem;
-    if (room.status == 4) return ProblemCode(room.requestKind == 8 ? P::kRoomRequestFailed : P::kNone);
-    if (room.status >= 0) return ProblemCode(P::kNone);
-    if (room.status == -1) return ProblemCode(P::kRoomGone);
-    if (room.status == -2) return ProblemCode(room.detailFlag == 1 && room.detailWord == 1 ? P::kOwnerLost : P::kRoomFailed);
+    if (room.status == JoinedRoomStatus::kIdle) return ProblemCode(room.requestKind == 8 ? P::kRoomRequestFailed : P::kNone);
+    // Only a negative status is a failure.
+    if (int32_t(room.status) >= 0) return ProblemCode(P::kNone);
+    if (room.status == JoinedRoomStatus::kGone) return ProblemCode(P::kRoomGone);
+    if (room.status == JoinedRoomStatus::kLost)
+        return ProblemCode(room.detailFlag == 1 && room.detailWord == 1 ? P::kOwnerLost : P::kRoomFailed);
     return ProblemCode(P::kRoomRequestFailed);
 }
 
@@ -130,7 +132,7 @@ int32_t GetNetworkProblemKind()
 
 int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room)
 {
-    if (room.status == -1 || room.status == -2) return GetNetworkProblemKindShort();
+    if (room.status == JoinedRoomStatus::kGone || room.status == JoinedRoomStatus::kLost) return GetNetworkProblemKindShort();
     return GetNetworkProblemKind(room);
 }
 

@@ -14,9 +14,21 @@
 // The connection watch's step of one frame: the latched error, else 0.
 int32_t PollConnectionWatch();
 
+// The joined-room manager's status word as the watch reads it: positive while all is well,
+// negative once the room failed.
+enum class JoinedRoomStatus : int32_t {
+    kEnded = -3,  // the room's request failed or it could not take a member: its error says why
+    kLost = -2,   // the owner ended this member's session
+    kGone = -1,   // the room went away under the session
+    kInSession = 1,
+    kLeft = 2,
+    kBusy = 3,  // a request of the manager's own runs
+    kIdle = 4,  // good while the held request's kind is 1..7; kind 8 is a failed request
+};
+
 // What the watch and the problem kinds read of the joined-room manager.
 struct JoinedRoomView {
-    int32_t status = 0;      // the manager's status: 1..4 good (4 with request kinds 1..7), negative on failure
+    JoinedRoomStatus status = JoinedRoomStatus(0);
     int32_t requestKind = 0;
     int32_t detailFlag = 0;
     int32_t detailWord = 0;
@@ -34,7 +46,7 @@ struct WatchVerdict {
 // then by the joined-room manager 0, 7, 6 (17 for detail 1), 5.
 [[nodiscard]] int32_t GetNetworkProblemKind(const JoinedRoomView& room);
 [[nodiscard]] int32_t GetNetworkProblemKind();
-// As GetNetworkProblemKind, with a failed or lost room (-1, -2) counted as no problem.
+// As GetNetworkProblemKind, with a gone or lost room counted as no problem.
 [[nodiscard]] int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room);
 
 // The storefront's queued events and call results, delivered once a frame on the game thread.

@@ -38,24 +38,24 @@ TEST_F(NetFrameTest, JoinedRoomClassificationAndProblemKinds)
         int32_t error, detail, kind, kindKeepingRoom;
     };
     const Case cases[] = {
-        {{1, 0}, 0, 0, 0, 0},
-        {{2, 0}, 0, 0, 0, 0},
-        {{3, 0}, 0, 0, 0, 0},
-        {{4, 1}, 0, 0, 0, 0},
-        {{4, 7}, 0, 0, 0, 0},
-        {{4, 0}, -996, 0, 0, 0},
-        {{4, 8, 0, 0, 41}, -997, 41, 7, 7},
-        {{0, 0}, -996, 0, 0, 0},
-        {{5, 0}, -996, 0, 0, 0},
-        {{-1, 0, 1, 9}, -999, 9, 5, 0},
-        {{-1, 0, 0, 9}, -999, 0, 5, 0},
-        {{-2, 0, 1, 1}, -998, 1, 17, 0},
-        {{-2, 0, 1, 2}, -998, 2, 6, 0},
-        {{-3, 0, 0, 0, 0, 33}, -997, 33, 7, 7},
-        {{-7, 0}, -996, 0, 7, 7},
+        {{JoinedRoomStatus::kInSession, 0}, 0, 0, 0, 0},
+        {{JoinedRoomStatus::kLeft, 0}, 0, 0, 0, 0},
+        {{JoinedRoomStatus::kBusy, 0}, 0, 0, 0, 0},
+        {{JoinedRoomStatus::kIdle, 1}, 0, 0, 0, 0},
+        {{JoinedRoomStatus::kIdle, 7}, 0, 0, 0, 0},
+        {{JoinedRoomStatus::kIdle, 0}, -996, 0, 0, 0},
+        {{JoinedRoomStatus::kIdle, 8, 0, 0, 41}, -997, 41, 7, 7},
+        {{JoinedRoomStatus(0), 0}, -996, 0, 0, 0},
+        {{JoinedRoomStatus(5), 0}, -996, 0, 0, 0},
+        {{JoinedRoomStatus::kGone, 0, 1, 9}, -999, 9, 5, 0},
+        {{JoinedRoomStatus::kGone, 0, 0, 9}, -999, 0, 5, 0},
+        {{JoinedRoomStatus::kLost, 0, 1, 1}, -998, 1, 17, 0},
+        {{JoinedRoomStatus::kLost, 0, 1, 2}, -998, 2, 6, 0},
+        {{JoinedRoomStatus::kEnded, 0, 0, 0, 0, 33}, -997, 33, 7, 7},
+        {{JoinedRoomStatus(-7), 0}, -996, 0, 7, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "status " << c.room.status << " kind " << c.room.requestKind);
+        SCOPED_TRACE(testing::Message() << "status " << int32_t(c.room.status) << " kind " << c.room.requestKind);
         const WatchVerdict verdict = ClassifyJoinedRoom(c.room);
         EXPECT_EQ(verdict.error, c.error);
         EXPECT_EQ(verdict.detail, c.detail);
@@ -64,7 +64,7 @@ TEST_F(NetFrameTest, JoinedRoomClassificationAndProblemKinds)
     }
 
     // The status words come first, in the order 3, 1, 2, whatever the room says.
-    const JoinedRoomView failed{-1, 0};
+    const JoinedRoomView failed{JoinedRoomStatus::kGone, 0};
     NetworkLayerStatus& status = GetNetworkLayerStatus();
     status.secondStatus = 2;
     EXPECT_EQ(GetNetworkProblemKind(failed), 2);
@@ -248,11 +248,11 @@ TEST_F(NetFrameTest, RequestWorkerTakesTheOldestRecordAndRestartsForTheRest)
 {
     // An empty queue never starts a worker.
     for (int frame = 0; frame < 3; ++frame) StepRequestWorker();
-    EXPECT_EQ(GetRequestWorkerState(), 0);
+    EXPECT_EQ(GetRequestWorkerState(), RequestWorkerState::kIdle);
 
     for (uint32_t i = 1; i <= 3; ++i) ASSERT_TRUE(QueueRequest({{i, i * 10, i * 100}}));
     StepRequestWorker();  // no worker yet: one starts
-    EXPECT_EQ(GetRequestWorkerState(), 1);
+    EXPECT_EQ(GetRequestWorkerState(), RequestWorkerState::kStarted);
     uint32_t expectedFront = 1;
     for (int frame = 0; frame < 2000 && GetRequestQueueCount() != 0; ++frame) {
         StepRequestWorker();
@@ -268,11 +268,11 @@ TEST_F(NetFrameTest, RequestWorkerTakesTheOldestRecordAndRestartsForTheRest)
     }
     EXPECT_EQ(GetRequestQueueCount(), 0u);
     EXPECT_EQ(expectedFront, 3u);
-    for (int frame = 0; frame < 2000 && GetRequestWorkerState() != 0; ++frame) {
+    for (int frame = 0; frame < 2000 && GetRequestWorkerState() != RequestWorkerState::kIdle; ++frame) {
         StepRequestWorker();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(GetRequestWorkerState(), 0);
+    EXPECT_EQ(GetRequestWorkerState(), RequestWorkerState::kIdle);
 
     for (int i = 0; i < kRequestQueueCapacity; ++i) ASSERT_TRUE(QueueRequest({}));
     EXPECT_FALSE(QueueRequest({}));

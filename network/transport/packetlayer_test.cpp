@@ -474,7 +474,7 @@ TEST_F(PacketFixture, BlockReceiverAnswersAsLaidDown)
     EXPECT_TRUE(offer(receiver, 0, 1, 0, 1500, 1024).empty());  // the same piece again: dropped
     EXPECT_EQ(value(offer(receiver, 0, 0, 0, 0, 0)), 1024u);    // a query: the count held
     EXPECT_EQ(value(offer(receiver, 0, 1, 1024, 0, 476)), 0xFFFFFFFFu);
-    EXPECT_EQ(receiver.Status().receiveState, -1);
+    EXPECT_EQ(receiver.Status().receiveState, BlockTransferState::kDone);
     EXPECT_EQ(into[1499], 2);
 
     // A total larger than the buffer fails the block at its first piece.
@@ -483,7 +483,7 @@ TEST_F(PacketFixture, BlockReceiverAnswersAsLaidDown)
     small.SetupReceive(into.data(), 100);
     small.StartReceive();
     EXPECT_EQ(code(offer(small, 0, 1, 0, 30720, 50)), 2);
-    EXPECT_EQ(small.Status().receiveState, -2);
+    EXPECT_EQ(small.Status().receiveState, BlockTransferState::kFailed);
 }
 
 TEST_F(PacketFixture, RelayStoreWindowDuplicatesAndPeers)

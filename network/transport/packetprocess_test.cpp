@@ -68,7 +68,7 @@ TEST(PacketProcesses, ABlockCrossesEachWayBetweenTwoProcesses)
     for (int frame = 0; frame < 4000; ++frame) {
         StepBlockSend();
         const BlockTransferStatus s = GetBlockTransferStatus();
-        if (s.sendState == -1 && s.receiveState == -1) break;
+        if (s.sendState == BlockTransferState::kDone && s.receiveState == BlockTransferState::kDone) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const host::ProcessResult result = child.Wait();
@@ -83,8 +83,8 @@ TEST(PacketProcesses, ABlockCrossesEachWayBetweenTwoProcesses)
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_NE(result.standardError.find("received " + std::to_string(BlockChecksum(block))), std::string::npos)
         << result.standardError;
-    EXPECT_EQ(s.sendState, -1);
-    EXPECT_EQ(s.receiveState, -1);
+    EXPECT_EQ(s.sendState, BlockTransferState::kDone);
+    EXPECT_EQ(s.receiveState, BlockTransferState::kDone);
     EXPECT_EQ(into, expected);
 }
 

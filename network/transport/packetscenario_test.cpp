@@ -117,9 +117,9 @@ TEST(PacketScenario, MessagesBlocksAndProbesOverALossyLink)
     };
 
     for (int frame = 0; frame < 60000 && (gotA < kMessages || gotB < kMessages ||
-                                          GetBlockTransferStatus().sendState != -1 ||
-                                          GetBlockTransferStatus().receiveState != -1 ||
-                                          transferB.Status().sendState != -1);
+                                          GetBlockTransferStatus().sendState != BlockTransferState::kDone ||
+                                          GetBlockTransferStatus().receiveState != BlockTransferState::kDone ||
+                                          transferB.Status().sendState != BlockTransferState::kDone);
          ++frame) {
         {
             OnlineContextBinding binding(a);
@@ -155,9 +155,9 @@ TEST(PacketScenario, MessagesBlocksAndProbesOverALossyLink)
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(gotA, kMessages);
     EXPECT_EQ(gotB, kMessages);
-    EXPECT_EQ(GetBlockTransferStatus().sendState, -1);
-    EXPECT_EQ(GetBlockTransferStatus().receiveState, -1);
-    EXPECT_EQ(transferB.Status().receiveState, -1);
+    EXPECT_EQ(GetBlockTransferStatus().sendState, BlockTransferState::kDone);
+    EXPECT_EQ(GetBlockTransferStatus().receiveState, BlockTransferState::kDone);
+    EXPECT_EQ(transferB.Status().receiveState, BlockTransferState::kDone);
     EXPECT_EQ(intoA, blockB);
     EXPECT_EQ(intoB, blockA);
     // Nothing more arrives: both ends received each message once.

@@ -17,7 +17,7 @@ struct RequestQueue {
     std::thread worker;
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
-    int32_t state = 0;
+    RequestWorkerState state = RequestWorkerState::kIdle;
 };
 
 // The network layer's one worker and its queue, shared by every request the program makes.
@@ -60,7 +60,7 @@ void DropOldestLocked(RequestQueue& queue)
 
 }  // namespace
 
-int32_t GetRequestWorkerState() { return Queue().state; }
+RequestWorkerState GetRequestWorkerState() { return Queue().state; }
 
 uint32_t GetRequestQueueCount()
 {
@@ -92,16 +92,16 @@ void StartRequestWorker()
     if (queue.worker.joinable()) return;
     queue.running = true;
     queue.worker = StartOnlineThread([&queue] { WorkerBody(&queue); });
-    queue.state = 1;
+    queue.state = RequestWorkerState::kStarted;
 }
 
 void StepRequestWorker()
 {
     RequestQueue& queue = Queue();
-    if (queue.state == 1) {
+    if (queue.state == RequestWorkerState::kStarted) {
         if (queue.running) return;
         JoinWorker(queue);
-        queue.state = 0;
+        queue.state = RequestWorkerState::kIdle;
         bool more = false;
         {
             std::lock_guard lock(queue.mutex);
@@ -125,7 +125,7 @@ void ClearRequestQueue()
 {
     RequestQueue& queue = Queue();
     std::lock_guard lock(queue.mutex);
-    queue.state = queue.worker.joinable() ? queue.state : 0;
+    queue.state = queue.worker.joinable() ? queue.state : RequestWorkerState::kIdle;
     queue.count = 0;
     for (RequestRecord& record : queue.records) record = RequestRecord{};
 }

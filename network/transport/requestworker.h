@@ -13,8 +13,9 @@ struct RequestRecord {
 
 constexpr int kRequestQueueCapacity = 128;
 
-// Worker state: 0 no worker, 1 a worker was started.
-[[nodiscard]] int32_t GetRequestWorkerState();
+// The worker's state: no worker, or a worker started (until the step after it ended joins it).
+enum class RequestWorkerState : int32_t { kIdle = 0, kStarted = 1 };
+[[nodiscard]] RequestWorkerState GetRequestWorkerState();
 [[nodiscard]] uint32_t GetRequestQueueCount();
 [[nodiscard]] RequestRecord GetQueuedRequest(int index);
 // Appends a record under the queue mutex; false when the queue is full.

@@ -50,13 +50,13 @@ uint8_t& CRoomReadyHandshake::GuestReady() { return GetNetworkRoom().Flags().sec
 void CRoomReadyHandshake::SendGuestReady()
 {
     if (RoomFighterPosition(LocalRoomMember()) != 1) return;
-    GetNetworkRoom().SendToPlayer(0, 151);
+    GetNetworkRoom().SendToPlayer(0, RoomMessageCode::kSecondToFirst);
 }
 
 bool CRoomReadyHandshake::SendHostGo()
 {
     if (RoomFighterPosition(LocalRoomMember()) != 0) return false;
-    GetNetworkRoom().SendToPlayer(1, 152);
+    GetNetworkRoom().SendToPlayer(1, RoomMessageCode::kFirstToSecond);
     return true;
 }
 

@@ -36,7 +36,7 @@ constexpr uint32_t kMenuWhite = 0xFFFFFFFFu, kMenuGrey = 0xFF808080u;
 constexpr int32_t kMenuLeaveDialog = 164, kMenuOwnerLeaveDialog = 72, kMenuMemberLeaveDialog = 73;
 constexpr int32_t kMenuTrainingLayer = 900;
 constexpr int32_t kMenuEndReasonLeave = ProblemCode(NetworkProblem::kSeatGivenUp);
-constexpr uint16_t kMenuCodeLeaveSeats = 155;
+constexpr RoomMessageCode kMenuCodeLeaveSeats = RoomMessageCode::kSpectateRequest;
 constexpr int32_t kMenuGuideRow = 12;
 constexpr int32_t kMenuSettingLayerOffset = 10;
 

@@ -98,8 +98,8 @@ void CPlayerMatchStartTrainingWait::StepSending(CNetworkRoom& room)
     }
     if (room.Flags().pendingReadyRequest) return;
     room.Flags().awayAnswered = 0;
-    if (kind == Kind::kAskFirst || kind == Kind::kWithoutQuestion) room.SendToOwner(118);
-    if (kind == Kind::kFromExtraMenu) room.SendToOwner(119);
+    if (kind == Kind::kAskFirst || kind == Kind::kWithoutQuestion) room.SendToOwner(RoomMessageCode::kMemberAway);
+    if (kind == Kind::kFromExtraMenu) room.SendToOwner(RoomMessageCode::kMemberAwayEntry);
     room.Flags().awayRequestSent = 1;
     state = kWaitingOwner;
 }
