@@ -115,12 +115,6 @@ static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
   return x;
 }
 
-SQString* SQStringTable::Add(const char* s, SQInteger len) {
-  // hashed in place: every new or looked-up name passes here, and the call would cost a fifth
-  // of the hash of a short one
-  return Intern(s, len, HashString(s, len));
-}
-
 SQ_HOT_INLINE SQString* SQStringTable::Intern(const char* s, SQInteger len, SQHash keyhash) {
   SQString*& bucket = _buckets[BucketHash(s, len, keyhash) & (_buckets.size() - 1)];
   for (SQString* str = bucket; str; str = str->_next) {
@@ -130,6 +124,12 @@ SQ_HOT_INLINE SQString* SQStringTable::Intern(const char* s, SQInteger len, SQHa
   if (len) memcpy(n->_val, s, len);
   Link(bucket, n);
   return n;
+}
+
+SQString* SQStringTable::Add(const char* s, SQInteger len) {
+  // hashed in place: every new or looked-up name passes here, and the call would cost a fifth
+  // of the hash of a short one
+  return Intern(s, len, HashString(s, len));
 }
 
 // An integer's text as "%d" writes it, put just before `end`; returns where it starts. At most
