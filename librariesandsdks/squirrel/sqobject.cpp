@@ -115,10 +115,7 @@ static SQHash BucketHash(const char* s, SQInteger len, SQHash h) {
   return x;
 }
 
-SQString* SQStringTable::Add(const char* s, SQInteger len) {
-  // hashed in place: every new or looked-up name passes here, and the call would cost a fifth
-  // of the hash of a short one
-  const SQHash keyhash = HashString(s, len);
+SQ_HOT_INLINE SQString* SQStringTable::Intern(const char* s, SQInteger len, SQHash keyhash) {
   SQString*& bucket = _buckets[BucketHash(s, len, keyhash) & (_buckets.size() - 1)];
   for (SQString* str = bucket; str; str = str->_next) {
     if (str->_hash == keyhash && str->_len == len && memcmp(str->_val, s, len) == 0) return str;
@@ -127,6 +124,54 @@ SQString* SQStringTable::Add(const char* s, SQInteger len) {
   if (len) memcpy(n->_val, s, len);
   Link(bucket, n);
   return n;
+}
+
+SQString* SQStringTable::Add(const char* s, SQInteger len) {
+  // hashed in place: every new or looked-up name passes here, and the call would cost a fifth
+  // of the hash of a short one
+  return Intern(s, len, HashString(s, len));
+}
+
+// An integer's text as "%d" writes it, put just before `end`; returns where it starts. At most
+// 11 characters. Two digits per step, from a table of the hundred pairs.
+static SQ_HOT_INLINE char* IntegerText(SQInteger v, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+  char* p = end;
+  while (u >= 100) {
+    const uint32_t pair = u % 100;
+    u /= 100;
+    p -= 2;
+    memcpy(p, kPairs + 2 * pair, 2);
+  }
+  if (u >= 10) {
+    p -= 2;
+    memcpy(p, kPairs + 2 * u, 2);
+  } else {
+    *--p = (char)('0' + u);
+  }
+  if (v < 0) *--p = '-';
+  return p;
+}
+
+// The name is put together on the stack: the number's text is written where it ends up, and the
+// prefix is copied in front of it as it is hashed (a short prefix costs less so than through a
+// call of the C library's copy); the whole is then looked up as one.
+SQString* SQStringTable::AddNumbered(const SQString* prefix, SQInteger n) {
+  char text[kEveryCharHashed];
+  char* const end = text + sizeof text;
+  char* const num = IntegerText(n, end);
+  char* const s = num - prefix->_len;
+  const SQInteger len = (SQInteger)(end - s);
+  SQHash h = (SQHash)len;
+  for (SQInteger i = 0; i < prefix->_len; ++i) {
+    s[i] = prefix->_val[i];
+    h = HashStep(h, s[i]);
+  }
+  return Intern(s, len, HashChars(h, num, (SQInteger)(end - num)));
 }
 
 SQString* SQStringTable::AddJoined(const char* a, SQInteger alen, const char* b, SQInteger blen) {
@@ -246,24 +291,6 @@ void SQStringPool::FreeSpares() {
     s->~SQStringSlab();
     munmap(s, kSlabBytes);
   }
-}
-
-void* SQStringPool::Alloc(size_t bytes) {
-  if (!Pooled(bytes)) return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
-  const size_t cls = SizeClass(bytes);
-  const size_t size = cls * kGrain;
-  SQStringSlab* s = _room[cls] ? _room[cls] : NewSlab(cls);
-  void* p;
-  if (s->freed) {
-    p = s->freed;
-    s->freed = s->freed->next;
-  } else {
-    p = s->top;
-    s->top += size;
-  }
-  ++s->live;
-  if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s);
-  return p;
 }
 
 void SQStringPool::Free(void* p, size_t bytes) {

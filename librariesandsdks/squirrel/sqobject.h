@@ -718,8 +718,24 @@ class SQStringPool {
   SQStringPool(const SQStringPool&) = delete;
   SQStringPool& operator=(const SQStringPool&) = delete;
   ~SQStringPool();
-  // a block of `bytes`
-  void* Alloc(size_t bytes);
+  // a block of `bytes`; inline, since every new string takes one and the call cost a third of it
+  SQ_HOT_INLINE void* Alloc(size_t bytes) {
+    if (!Pooled(bytes)) return new (::operator new(sizeof(LargeHead) + bytes)) LargeHead{_owner} + 1;
+    const size_t cls = SizeClass(bytes);
+    const size_t size = cls * kGrain;
+    SQStringSlab* s = _room[cls] ? _room[cls] : NewSlab(cls);
+    void* p;
+    if (s->freed) {
+      p = s->freed;
+      s->freed = s->freed->next;
+    } else {
+      p = s->top;
+      s->top += size;
+    }
+    ++s->live;
+    if (!s->freed && (size_t)(s->end - s->top) < size) UnlinkRoom(s);
+    return p;
+  }
   // gives back block p of `bytes`
   void Free(void* p, size_t bytes);
   // the string set whose pool made block p of `bytes`; null once the pool gave the block up
@@ -785,8 +801,13 @@ struct SQStringTable {
   static constexpr SQInteger kEveryCharHashed = 64;
   SQString* Add(const char* s, SQInteger len);
   // The string of a's characters followed by b's, for a total under kEveryCharHashed: a name
-  // built from a prefix and a number is looked up without its text being put together first.
+  // joined from two strings is looked up without its text being put together first.
   SQString* AddJoined(const char* a, SQInteger alen, const char* b, SQInteger blen);
+  // the most characters an integer's text takes ("-2147483648")
+  static constexpr SQInteger kNumberChars = 11;
+  // The string of a prefix followed by an integer's text as "%d" writes it: the name a script
+  // builds with `prefix + i`. The prefix is shorter than kEveryCharHashed - kNumberChars.
+  SQString* AddNumbered(const SQString* prefix, SQInteger n);
   // unlinks a string whose count reached zero and frees its block
   void Release(SQString* s);
   // When the state closes with strings still held, they keep their blocks and are no longer the
@@ -799,6 +820,8 @@ struct SQStringTable {
   }
 
  private:
+  // the string of len characters at s, whose key hash is keyhash, found or made
+  SQString* Intern(const char* s, SQInteger len, SQHash keyhash);
   // a new string's block, its characters yet to be written
   SQString* NewBlock(SQHash hash, SQInteger len);
   // files a new string, its characters written, under `bucket`

@@ -944,6 +944,40 @@ TEST(SQStringTableTest, AStringJoinedFromTwoPiecesIsTheStringOfItsCharacters) {
   sq_close(v);
 }
 
+// A script's `prefix + n` is the one string of the prefix and the number's "%d" text, with the
+// hash that text gives alone: for the extreme numbers, the empty prefix, and prefixes on both
+// sides of the length where the join is no longer put together on the stack.
+TEST(SQStringTableTest, APrefixJoinedWithANumberIsTheStringOfItsText) {
+  const std::string kPrefixes[] = {"", "k", "name_", std::string(52, 'p'), std::string(53, 'q'),
+                                   std::string(70, 'r'), "\xe9t"};
+  const SQInteger kNumbers[] = {0, 7, -7, 10, 99, 100, -100, 12345, 2147483647, -2147483647 - 1};
+  HSQUIRRELVM v = sq_open(64);
+  const char* script = "return function(p, n) { return p + n }";
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, script, (SQInteger)strlen(script), "numbered.nut", SQFalse)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQFalse)));
+  for (const std::string& prefix : kPrefixes) {
+    for (SQInteger n : kNumbers) {
+      const std::string whole = prefix + std::to_string(n);
+      sq_push(v, -1);
+      sq_pushroottable(v);
+      sq_pushstring(v, prefix.data(), (SQInteger)prefix.size());
+      sq_pushinteger(v, n);
+      ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 3, SQTrue, SQFalse)));
+      HSQOBJECT joined;
+      sq_getstackobj(v, -1, &joined);
+      ASSERT_EQ(sqtype(joined), OT_STRING);
+      EXPECT_EQ(std::string(_string(joined)->_val, _string(joined)->_len), whole);
+      EXPECT_EQ(_string(joined)->_val[_string(joined)->_len], '\0');
+      EXPECT_EQ(_string(joined), v->SS()->NewString(whole.data(), (SQInteger)whole.size())) << whole;
+      SQStringTable fresh;
+      EXPECT_EQ(_string(joined)->_hash, fresh.Add(whole.data(), (SQInteger)whole.size())->_hash) << whole;
+      sq_pop(v, 2);
+    }
+  }
+  sq_close(v);
+}
+
 // A string still held when its state closes stays readable and is freed later on its own.
 TEST(SQStringPoolTest, AStringHeldPastTheCloseOutlivesItsState) {
   HSQUIRRELVM v = sq_open(64);

@@ -447,49 +447,34 @@ SQ_HOT_INLINE bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char
   }
 }
 
-// An integer's text as "%d" writes it, put at the end of `out`; returns where it starts.
-// Two digits per step, from a table of the hundred pairs.
-static SQ_HOT_INLINE char* IntegerText(SQInteger v, char (&out)[16]) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
-  char* p = out + sizeof out;
-  while (u >= 100) {
-    const uint32_t pair = u % 100;
-    u /= 100;
-    p -= 2;
-    memcpy(p, kPairs + 2 * pair, 2);
+// The interpreter's most common concatenation, a name built from a prefix and a number or a
+// second string: a short one is found or made from its pieces as they are, a long one put together
+// first, and no operand can run script code, so neither needs holding. Out of line: inlined in the
+// add instruction, it took registers from the integer path that every counting loop runs. The
+// short cases end in a call of the string set's, which takes this frame's place.
+__attribute__((noinline)) SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
+  constexpr SQInteger kShort = SQStringTable::kEveryCharHashed;
+  if (sqtype(b) == OT_INTEGER) {
+    if (a->_len < kShort - SQStringTable::kNumberChars) return _ss->_strings.AddNumbered(a, _integer(b));
+  } else if (a->_len + _string(b)->_len < kShort) {
+    return _ss->_strings.AddJoined(a->_val, a->_len, _string(b)->_val, _string(b)->_len);
   }
-  if (u >= 10) {
-    p -= 2;
-    memcpy(p, kPairs + 2 * u, 2);
-  } else {
-    *--p = (char)('0' + u);
-  }
-  if (v < 0) *--p = '-';
-  return p;
+  return JoinLong(a, b);
 }
 
-// The interpreter's most common concatenation, a name built from a prefix and a number or a
-// second string: a short one is found or made from the two pieces as they are, a long one put
-// together first, and no operand can run script code, so neither needs holding. Out of line:
-// inlined in the add instruction, it took registers from the integer path that every counting
-// loop runs.
-__attribute__((noinline)) SQString* SQVM::JoinString(const SQString* a, const SQObject& b) {
-  char num[16];
+// A long join: the whole text in the scratch pad, then interned.
+__attribute__((noinline)) SQString* SQVM::JoinLong(const SQString* a, const SQObject& b) {
+  char num[SQStringTable::kNumberChars];
   const char* pb;
   SQInteger lb;
   if (sqtype(b) == OT_STRING) {
     pb = _string(b)->_val;
     lb = _string(b)->_len;
   } else {
-    pb = IntegerText(_integer(b), num);
-    lb = (SQInteger)(num + sizeof num - pb);
+    pb = num;
+    lb = (SQInteger)(std::to_chars(num, num + sizeof num, _integer(b)).ptr - num);
   }
   const SQInteger n = a->_len + lb;
-  if (n < SQStringTable::kEveryCharHashed) return _ss->_strings.AddJoined(a->_val, a->_len, pb, lb);
   char* buf = _ss->GetScratchPad(n);
   memcpy(buf, a->_val, a->_len);
   memcpy(buf + a->_len, pb, lb);

@@ -178,6 +178,7 @@ struct SQVM : public SQCollectable {
   bool StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
   // a string joined with a string or an integer, interned
   SQString* JoinString(const SQString* a, const SQObject& b);
+  SQString* JoinLong(const SQString* a, const SQObject& b);
   bool CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], const char*& p, SQInteger& n);
   bool Neg(const SQObjectPtr& a, SQObjectPtr& res);
   bool GetMetaMethod(const SQObjectPtr& o, SQMetaMethod mm, SQObjectPtr& closure);
