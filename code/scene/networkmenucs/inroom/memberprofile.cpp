@@ -11,8 +11,6 @@ namespace {
 
 // Opened by a list entry: confirm as well as cancel closes the panel's error view.
 constexpr int32_t kProfilePanelOpenedFromList = 1;
-// A member's record once the room has admitted it.
-constexpr int32_t kProfileAdmittedInfo = 3;
 // The panel draws above the room's windows.
 constexpr int32_t kProfilePanelLayerOffset = 20;
 
@@ -54,7 +52,7 @@ bool CRoomMemberProfileDialog::Open(const CNetworkRoom& room, uint16_t shownMemb
 
 bool CRoomMemberProfileDialog::OpenPanel(const CNetworkRoom& room, uint16_t shownMember)
 {
-    if (shownMember >= kRoomRows || room.Profile(shownMember).infoState != kProfileAdmittedInfo) return false;
+    if (shownMember >= kRoomRows || room.Profile(shownMember).infoState != CRoomMemberProfile::kInfoKnown) return false;
     const CNpAccountId shownAccount = room.GetRoomMemberAccountId(shownMember);
     if (shownAccount.id == 0) return false;
     member = shownMember;

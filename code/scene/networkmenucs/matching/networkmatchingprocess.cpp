@@ -68,12 +68,10 @@ JoinFailure JoinFailureForKind(int32_t failureKind, bool waiting)
     }
 }
 
-// The session search's result when no answer came.
-constexpr int32_t kSearchNotAnswered = -997;
-
+// The search screen's answer to the session search's result.
 int32_t SearchAnswerFor(int32_t error, int32_t foundKind, bool roomListTakes, int32_t& roomStatus)
 {
-    if (error == kSearchNotAnswered) return 1004;
+    if (error == kSessionClientNotAnswered) return 1004;
     if (error != 0) return 1005;
     if (foundKind == 0) {
         if (!roomListTakes) return 1001;
@@ -597,13 +595,13 @@ void CNetworkMatchingProcess::UpdateOpponentFound()
 {
     MatchSession& s = GetMatchSession();
     CNetworkMatchingDialog& dialog = *menuParts_.dialog;
-    const bool asked = s.state == kMatchSetup && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 1;
+    const bool asked = s.state == kMatchSetup && s.subState == kStepConfirmation && s.confirmationStep == kConfirmWaiting && s.localStatus == kSideDeciding;
     if (!asked && !dialog.IsOpen()) return;
     dialog.localSide = s.stream.localSide == 1 ? 1 : 0;
-    dialog.ready[dialog.localSide] = s.decision == 2 ? 1 : 0;
-    dialog.ready[1 - dialog.localSide] = s.peerStatus == 2 ? 1 : 0;
+    dialog.ready[dialog.localSide] = s.decision == kDecisionAccept ? 1 : 0;
+    dialog.ready[1 - dialog.localSide] = s.peerStatus == kSideAccepted ? 1 : 0;
     if (!dialog.IsOpen()) {
-        if (s.decision != 1) return;
+        if (s.decision != kDecisionPending) return;
         if (!IsWaitingBattleRunning()) {
             PlayMatchingSe(153);
             PlayMatchingSe(275);
@@ -619,23 +617,23 @@ void CNetworkMatchingProcess::UpdateOpponentFound()
         return;
     }
     // A match taken back while waiting for the peer sends the dialog back to its choice.
-    if (s.decision == 2 && dialog.state == CNetworkMatchingDialog::kWaiting) {
+    if (s.decision == kDecisionAccept && dialog.state == CNetworkMatchingDialog::kWaiting) {
         CPadState pad;
         ReadOnlineMenuPad(pad);
         if (pad.IsCancelPressed()) WithdrawMatchAcceptance();
     }
-    if (s.decision == 4) {
+    if (s.decision == kDecisionWithdrawn) {
         dialog.ReturnToChoice();
-        s.decision = 1;
+        s.decision = kDecisionPending;
     }
     dialog.Update();
     // The answer goes to the match layer once; an accepted match then waits for the peer.
-    if (s.decision != 1) return;
+    if (s.decision != kDecisionPending) return;
     if (dialog.result == CNetworkMatchingDialog::kResultFirst) {
-        s.decision = 2;
+        s.decision = kDecisionAccept;
         if (mode == kModeRoomList) roomProcess.roomEvent = 1;
     } else if (dialog.state == CNetworkMatchingDialog::kFinished) {
-        s.decision = 3;
+        s.decision = kDecisionDecline;
     }
 }
 

@@ -45,7 +45,6 @@ constexpr int32_t kLoadingWait = 900, kLoadingLeave = 200;
 
 // The session layer's join results.
 constexpr int32_t kJoinFailed = 5;
-constexpr int32_t kSearchNotAnswered = -997;
 // The event that lets the found rooms' screen close on the chosen room, and tells the controller
 // it has.
 constexpr int32_t kJoinGoesEvent = 2;
@@ -444,7 +443,7 @@ void CPlayerMatchController::StepSearching()
     if (HandleCancel() || link_->PollRoomSearch()) return;
     const int32_t error = link_->RoomSearchError();
     if (error != 0) {
-        Fail(error == kSearchNotAnswered ? 1 : 5);
+        Fail(error == kSessionClientNotAnswered ? 1 : 5);
         return;
     }
     // The searching message closes before the list opens.
