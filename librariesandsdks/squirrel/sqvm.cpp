@@ -1374,9 +1374,11 @@ newframe:
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_NEWSLOT) {
-        SQObjectPtr& o = STK(in->a);
-        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(STK(in->b)) != OT_NULL) {
-          _table(o)->NewSlot(STK(in->b), STK(in->c));
+        SQObjectPtr& o = fp[in->a];
+        const SQObjectPtr& key = fp[in->b];
+        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(key) != OT_NULL) {
+          if (sqtype(key) != OT_INTEGER || !_table(o)->NewIntSlotAtMain(key, fp[in->c]))
+            _table(o)->NewSlot(key, fp[in->c]);
           NEXT_INSTRUCTION;
         }
         _callstack.back().ip = ip;
