@@ -303,6 +303,7 @@ struct SQTable : public SQDelegable {
     bool Free() const { return ktype == kNullIndex && next < 0; }
     SQObjectType KeyType() const { return TypeOf(ktype); }
     SQObjectType ValueType() const { return TypeOf(vtype); }
+    bool HoldsWeakRef() const { return vtype == TypeIndex(OT_WEAKREF); }
     SQObject Key() const {
       SQObject o;
       o._type = KeyType();

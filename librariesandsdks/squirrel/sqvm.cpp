@@ -1307,11 +1307,13 @@ newframe:
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_GET) {
-        const SQObjectPtr& o = STK(in->b);
+        const SQObjectPtr& o = fp[in->b];
         if (sqtype(o) == OT_TABLE) {
-          const SQTable::Node* v = _table(o)->GetNode(STK(in->c));
-          if (v && v->ValueType() != OT_WEAKREF) {
-            STK(in->a) = v->Value();
+          const SQObjectPtr& k = fp[in->c];
+          const SQTable::Node* v =
+              sqtype(k) == OT_INTEGER ? _table(o)->GetIntNode(_integer(k)) : _table(o)->GetNode(k);
+          if (v && !v->HoldsWeakRef()) {
+            fp[in->a] = v->Value();
             NEXT_INSTRUCTION;
           }
         }
