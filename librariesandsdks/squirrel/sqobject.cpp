@@ -427,8 +427,9 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
 // and kept by the blocks' keeper. Left with the C library, which after the first such free served
 // them from its heap and kept them there, a script's later tables added to the memory its earlier
 // ones had held; and the C library gives the top of its heap back whenever the arrays a growing
-// table passed through lie free there (past 128 KiB), to fault it in anew for the next one. No huge pages: aligning a block to one takes two more
-// calls to give back the ends, and giving a touched block back costs far more than faulting it.
+// table passed through lie free there (past 128 KiB), to fault it in anew for the next one. No
+// huge pages: aligning a block to one takes two more calls to give back the ends, and giving a
+// touched block back costs far more than faulting it.
 namespace {
 constexpr size_t kPageBytes = 4096;
 constexpr size_t kLargeBytes = size_t(16) << 10;
@@ -564,9 +565,11 @@ void sq_freelarge(void* p, size_t bytes) {
 }
 
 void SQTable::NodeFree::operator()(Node* nodes) const {
-  for (SQInteger i = 0; refs && i < count; ++i) {
-    if (i + kKeyLookahead < count) PrefetchKey(nodes[i + kKeyLookahead]);
-    nodes[i].~Node();
+  if (refs) {
+    for (SQInteger i = 0; i < count; ++i) {
+      if (i + kKeyLookahead < count) PrefetchKey(nodes[i + kKeyLookahead]);
+      nodes[i].~Node();
+    }
   }
   sq_freelarge(nodes, sizeof(Node) * (size_t)count);
 }
