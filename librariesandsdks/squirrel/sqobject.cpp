@@ -450,15 +450,16 @@ SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   AllocNodes(n);
 }
 
-// Large blocks (node arrays, the string set's buckets) from 128 KiB on are mapped by themselves
+// Large blocks (node arrays, the string set's buckets) from 16 KiB on are mapped by themselves
 // and kept by the blocks' keeper. Left with the C library, which after the first such free served
 // them from its heap and kept them there, a script's later tables added to the memory its earlier
-// ones had held; and the C library gives the top of its heap back whenever a large table goes,
-// to fault it in anew for the next one. No huge pages: aligning a block to one takes two more
-// calls to give back the ends, and giving a touched block back costs far more than faulting it.
+// ones had held; and the C library gives the top of its heap back whenever the arrays a growing
+// table passed through lie free there (past 128 KiB), to fault it in anew for the next one. No
+// huge pages: aligning a block to one takes two more calls to give back the ends, and giving a
+// touched block back costs far more than faulting it.
 namespace {
 constexpr size_t kPageBytes = 4096;
-constexpr size_t kLargeBytes = size_t(128) << 10;
+constexpr size_t kLargeBytes = size_t(16) << 10;
 
 size_t MappedBytes(size_t bytes) { return (bytes + kPageBytes - 1) & ~(kPageBytes - 1); }
 
@@ -591,9 +592,11 @@ void sq_freelarge(void* p, size_t bytes) {
 }
 
 void SQTable::NodeFree::operator()(Node* nodes) const {
-  for (SQInteger i = 0; i < count; ++i) {
-    if (i + kKeyLookahead < count) PrefetchKey(nodes[i + kKeyLookahead]);
-    nodes[i].~Node();
+  if (refs) {
+    for (SQInteger i = 0; i < count; ++i) {
+      if (i + kKeyLookahead < count) PrefetchKey(nodes[i + kKeyLookahead]);
+      nodes[i].~Node();
+    }
   }
   sq_freelarge(nodes, sizeof(Node) * (size_t)count);
 }
@@ -601,7 +604,7 @@ void SQTable::NodeFree::operator()(Node* nodes) const {
 void SQTable::AllocNodes(SQInteger n) {
   Node* nodes = static_cast<Node*>(sq_alloclarge(sizeof(Node) * (size_t)n));
   for (SQInteger i = 0; i < n; ++i) new (&nodes[i]) Node();
-  _nodes = NodeArray(nodes, NodeFree{n});
+  _nodes = NodeArray(nodes, NodeFree{n, false});
   _numnodes = n;
   _firstfree = n - 1;
 }
@@ -616,6 +619,7 @@ bool SQTable::Get(const SQObject& key, SQObjectPtr& val) const {
 bool SQTable::Set(const SQObject& key, const SQObject& val) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
+  NoteType(val._type);
   _nodes[i].SetValue(val);
   return true;
 }
@@ -694,6 +698,7 @@ void SQTable::Rehash(bool force) {
   else return;
   NodeArray old = std::move(_nodes);
   AllocNodes(newsize);
+  _nodes.get_deleter().refs = old.get_deleter().refs;
   Node* nodes = _nodes.get();
   const SQHash mask = (SQHash)Mask();
   SQInteger firstfree = _firstfree;
@@ -702,15 +707,18 @@ void SQTable::Rehash(bool force) {
     if (i + kKeyLookahead < oldsize) PrefetchKey(old[i + kKeyLookahead]);
     const Node& nd = old[i];
     if (!nd.Used()) continue;
-    const SQObjectValue kval = nd.kval, vval = nd.vval;
-    const uint8_t ktype = nd.ktype, vtype = nd.vtype;
-    Node& dst = nodes[Vacate(nodes, mask, firstfree, (SQInteger)(nd.KeyHash() & mask))];
-    dst.kval = kval;
-    dst.ktype = ktype;
-    dst.vval = vval;
-    dst.vtype = vtype;
-    // the new array holds every key with a node to spare, so it never fills up here
-    NextFree(nodes, firstfree);
+    SQInteger mp = (SQInteger)(nd.KeyHash() & mask);
+    // A key whose main position is empty goes there and takes the free node only when it is
+    // that node; one that collides always takes the free node. The free index moves on only
+    // then: the new array holds every key with a node to spare, so it never fills up here.
+    const bool takesfree = nodes[mp].Used() || mp == firstfree;
+    if (nodes[mp].Used()) mp = Vacate(nodes, mask, firstfree, mp);
+    Node& dst = nodes[mp];
+    dst.kval = nd.kval;
+    dst.ktype = nd.ktype;
+    dst.vval = nd.vval;
+    dst.vtype = nd.vtype;
+    if (takesfree) NextFree(nodes, firstfree);
     ++count;
   }
   _firstfree = firstfree;
@@ -722,6 +730,8 @@ void SQTable::Rehash(bool force) {
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (key._type == OT_NULL) return;  // null is never a key (callers report the error)
+  NoteType(key._type);
+  NoteType(val._type);
   SQInteger mp;
   if (key._type == OT_INTEGER) {
     if (Node* nd = GetIntNode(key._unVal.nInteger)) {
@@ -803,6 +813,7 @@ SQTable* SQTable::Clone() {
     t->InsertNew(t->MainPosition(nd), nd.kval, nd.ktype, nd.vval, nd.vtype);
     ++t->_count;
   }
+  t->_nodes.get_deleter().refs = _nodes.get_deleter().refs;
   t->SetDelegate(_delegate);
   return t;
 }

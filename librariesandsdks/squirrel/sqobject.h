@@ -303,6 +303,7 @@ struct SQTable : public SQDelegable {
     bool Free() const { return ktype == kNullIndex && next < 0; }
     SQObjectType KeyType() const { return TypeOf(ktype); }
     SQObjectType ValueType() const { return TypeOf(vtype); }
+    bool HoldsWeakRef() const { return vtype == TypeIndex(OT_WEAKREF); }
     SQObject Key() const {
       SQObject o;
       o._type = KeyType();
@@ -352,12 +353,19 @@ struct SQTable : public SQDelegable {
     // the count and the hash share one eight-byte word
     if (nd.ktype == kStringIndex) __builtin_prefetch(&nd.kval.pString->_uiRef);
   }
-  // Frees a node array made by AllocNodes; it knows the array's length.
+  // Frees a node array made by AllocNodes; it knows the array's length, and whether a key or a
+  // value that holds a reference ever went in: an array of plain values (numbers, booleans) goes
+  // back without a walk over its nodes.
   struct NodeFree {
     SQInteger count;
+    bool refs;
     void operator()(Node* nodes) const;
   };
   using NodeArray = std::unique_ptr<Node[], NodeFree>;
+  // notes that a key or value of type t goes into the nodes
+  SQ_HOT_INLINE void NoteType(SQObjectType t) {
+    if (ISREFCOUNTED(t)) _nodes.get_deleter().refs = true;
+  }
   NodeArray _nodes;
   SQInteger _numnodes = 0;
   SQInteger _count = 0;
@@ -424,6 +432,22 @@ struct SQTable : public SQDelegable {
   }
   bool Set(const SQObject& key, const SQObject& val);  // only existing
   void NewSlot(const SQObject& key, const SQObject& val);
+  // An integer key whose main position is an empty node that starts no chain cannot be in the
+  // table: unless that node is the free one (whose taking moves the free index), the key goes
+  // there with no search, as NewSlot would put it. False, with nothing done, in every other case.
+  SQ_HOT_INLINE bool NewIntSlotAtMain(const SQObject& key, const SQObject& val) {
+    const SQInteger mp = (SQInteger)((SQHash)key._unVal.nInteger & (SQHash)Mask());
+    Node& nd = _nodes[mp];
+    if (!nd.Free() || mp == _firstfree) return false;
+    NoteType(val._type);
+    if (ISREFCOUNTED(val._type)) sq_addref_raw(val._unVal.pRefCounted);
+    nd.kval = key._unVal;
+    nd.ktype = kIntegerIndex;
+    nd.vval = val._unVal;
+    nd.vtype = TypeIndex(val._type);
+    ++_count;
+    return true;
+  }
   // Removes `key`; its value goes to `removed` when given. False when the key is not there.
   bool Remove(const SQObject& key, SQObjectPtr* removed = nullptr);
   SQInteger CountUsed() const { return _count; }
@@ -619,7 +643,7 @@ struct SQGenerator : public SQCollectable {
   void Clear() override;
 };
 
-// Memory for the large arrays of the tables and the string set. From 128 KiB on a block is mapped
+// Memory for the large arrays of the tables and the string set. From 16 KiB on a block is mapped
 // by itself and kept by SQLargeBlocks; smaller ones come from the C library.
 void* sq_alloclarge(size_t bytes);
 void sq_freelarge(void* p, size_t bytes);

@@ -41,6 +41,7 @@ TEST_P(Conformance, PrintsExpectedOutput) {
 INSTANTIATE_TEST_SUITE_P(Areas, Conformance,
                          testing::Values("arith", "conversions", "tables", "classes", "closures",
                                          "generators", "exceptions", "weakrefs", "literals", "ordering",
-                                         "errors", "metamethods", "library", "codegen", "table_order"));
+                                         "errors", "metamethods", "library", "codegen", "table_order",
+                                         "table_refs"));
 
 }  // namespace

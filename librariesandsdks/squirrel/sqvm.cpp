@@ -1292,11 +1292,13 @@ newframe:
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_GET) {
-        const SQObjectPtr& o = STK(in->b);
+        const SQObjectPtr& o = fp[in->b];
         if (sqtype(o) == OT_TABLE) {
-          const SQTable::Node* v = _table(o)->GetNode(STK(in->c));
-          if (v && v->ValueType() != OT_WEAKREF) {
-            STK(in->a) = v->Value();
+          const SQObjectPtr& k = fp[in->c];
+          const SQTable::Node* v =
+              sqtype(k) == OT_INTEGER ? _table(o)->GetIntNode(_integer(k)) : _table(o)->GetNode(k);
+          if (v && !v->HoldsWeakRef()) {
+            fp[in->a] = v->Value();
             NEXT_INSTRUCTION;
           }
         }
@@ -1359,9 +1361,11 @@ newframe:
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_NEWSLOT) {
-        SQObjectPtr& o = STK(in->a);
-        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(STK(in->b)) != OT_NULL) {
-          _table(o)->NewSlot(STK(in->b), STK(in->c));
+        SQObjectPtr& o = fp[in->a];
+        const SQObjectPtr& key = fp[in->b];
+        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(key) != OT_NULL) {
+          if (sqtype(key) != OT_INTEGER || !_table(o)->NewIntSlotAtMain(key, fp[in->c]))
+            _table(o)->NewSlot(key, fp[in->c]);
           NEXT_INSTRUCTION;
         }
         _callstack.back().ip = ip;
