@@ -100,6 +100,23 @@ struct BasicImageWriter {
         uint8_t* at = Take(n);
         if ((!kChecked || at) && n) std::memcpy(at, data, n);
     }
+    // Takes back what was written since `from` when every byte of it is zero, and answers whether
+    // it did. The bytes are tested a word at a time from the first: a part that is not zero most
+    // often shows it in its first word or two, so the test then ends at once.
+    bool TakeBackZeros(uint8_t* from)
+    {
+        const uint8_t* at = from;
+        for (; p - at >= 8; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (word != 0) return false;
+        }
+        for (; at < p; ++at) {
+            if (*at != 0) return false;
+        }
+        p = from;
+        return true;
+    }
 };
 
 using ImageWriter = BasicImageWriter<true>;

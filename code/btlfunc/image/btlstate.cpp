@@ -68,6 +68,7 @@ struct ImageSaver {
     // The full record: every group is written.
     template <class Fields> void Group(Fields&& fields) { fields(*this); }
     template <class Fields> void LiveGroup(Fields&& fields) { fields(*this); }
+    template <class Fields> void SetGroup(Fields&& fields) { fields(*this); }
 };
 
 // The effect records are most of a battle image and are written and read field by field. They are
@@ -207,6 +208,7 @@ struct ImageLoader {
     // The full record: every group is read.
     template <class Fields> void Group(Fields&& fields) { fields(*this); }
     template <class Fields> void LiveGroup(Fields&& fields) { fields(*this); }
+    template <class Fields> void SetGroup(Fields&& fields) { fields(*this); }
 };
 
 // Whether a group of fields would be written as zeros alone: it takes the saver's calls and only
@@ -289,6 +291,12 @@ static_assert(kJudraAttackBlockSize <= int(sizeof ZeroReader::kZeros) && kJudraP
                   SP_GAUGE::kStateSize <= sizeof ZeroReader::kZeros,
               "a group word that leaves out a group with a block reads the block as zeros");
 
+// The saver of a group written before it is tested (see GroupSkippingSaver::SetGroup): no block.
+template <class Writer>
+struct BlocklessSaver : ImageSaver<Writer> {
+    template <class S, class L> void Block(size_t, S&&, L&&) = delete;
+};
+
 // The effect record's save side: the group word goes first, then each group whose fields are not
 // all zero. An all-zero group costs its bit in the word and nothing else.
 template <class Writer>
@@ -314,6 +322,23 @@ struct GroupSkippingSaver {
         fields(saver);
         bit <<= 1;
     }
+    // A group whose fields start at values that are not zero, so nearly every effect writes it:
+    // testing it first would read each field twice. The one-pass writer writes it at once and takes
+    // it back when every byte written is zero, which is exactly when the zero test says zero (each
+    // field is written as its own bits; a set presence or count as a byte or word that is not zero).
+    // A block is not allowed in it: its bytes may all be zero where the zero test says not.
+    template <class Fields> void SetGroup(Fields&& fields)
+    {
+        if constexpr (std::is_same_v<Writer, BasicImageWriter<false>>) {
+            uint8_t* const start = saver.w.p;
+            BlocklessSaver<Writer> blockless{{saver.w}};
+            fields(blockless);
+            if (!saver.w.TakeBackZeros(start)) written |= bit;
+            bit <<= 1;
+        } else {
+            Group(fields);
+        }
+    }
 };
 
 // The effect record's load side: the groups the word names are read from the image, the others
@@ -337,6 +362,7 @@ struct GroupSkippingLoader {
         bit <<= 1;
     }
     template <class Fields> void LiveGroup(Fields&& fields) { Group(fields); }
+    template <class Fields> void SetGroup(Fields&& fields) { Group(fields); }
     bool NamesOnlyItsGroups() const { return (written & ~(bit - 1)) == 0; }
 };
 
@@ -689,7 +715,9 @@ void VisitChara(IO& io, CHARA_DATA& c)
                 [&](const uint8_t* in) { c.player.LoadState(in); });
     });
     io.LiveGroup([&](auto& g) { Gauge(g, c.gauge); });
-    io.Group([&](auto& g) {
+    // The colour flash's word starts at -1 and the input's change marks are set from the start:
+    // these two groups are written first and tested after (see SetGroup).
+    io.SetGroup([&](auto& g) {
         Flash(g, c.flash);
         Flash(g, c.colour);
         g.i32(c.childCount);
@@ -701,7 +729,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
         }
         for (ObjectId& child : c.children) g.ref(child);
     });
-    io.Group([&](auto& g) {
+    io.SetGroup([&](auto& g) {
         Input(g, c.input);
         Input(g, c.rawInput);
     });

@@ -327,6 +327,54 @@ TEST(StateImage, AnEffectRecordLeavesOutItsZeroGroups)
     }
 }
 
+// The one-pass save writes the colour flash and input groups before testing them, and takes a group
+// back when all its bytes are zero; the checked save (into a span that holds only the record) tests
+// each group first. Both must give the same bytes, and name the same groups in the group word,
+// whichever of those groups' fields are set.
+TEST(StateImage, AGroupWrittenBeforeItsTestIsLeftOutExactlyWhenItIsZero)
+{
+    // The group word's bits of the two groups: the nineteenth and twentieth of the record.
+    constexpr uint32_t kColourGroup = 1u << 18, kInputGroup = 1u << 19;
+    struct Case {
+        const char* name;
+        std::function<void(CHARA_DATA&)> set;
+        uint32_t groups;
+    };
+    const Case cases[] = {
+        {"both zero", [](CHARA_DATA&) {}, 0},
+        {"flash byte", [](CHARA_DATA& o) { o.flash.byte = 1; }, kColourGroup},
+        {"last colour half", [](CHARA_DATA& o) { o.colour.halves[2] = -1; }, kColourGroup},
+        {"child count", [](CHARA_DATA& o) { o.childCount = 1; }, kColourGroup},
+        {"empty child slot", [](CHARA_DATA& o) { o.children = {0}; }, kColourGroup},
+        {"child slots", [](CHARA_DATA& o) { o.children = {0, 0, 5}; }, kColourGroup},
+        {"released mark", [](CHARA_DATA& o) { o.rawInput.released = 1u << 24; }, kInputGroup},
+        {"first input word", [](CHARA_DATA& o) { o.input.current = 1; }, kInputGroup},
+        {"both", [](CHARA_DATA& o) { o.colour.word = -1; o.input.pressed = 1; }, kColourGroup | kInputGroup},
+    };
+    for (const Case& c : cases) {
+        SyntheticBattle b;
+        PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+        ASSERT_NE(e, nullptr);
+        // A fresh effect holds both groups: the colour word starts at -1, the change marks are set.
+        EXPECT_EQ(bytes::LoadU32BE(SaveEffect(*e).data()) & (kColourGroup | kInputGroup), kColourGroup | kInputGroup);
+        e->colour = FLASH_STATE{};
+        e->input = e->rawInput = CHARA_INPUT{0, 0, 0, 0};
+        c.set(*e);
+        const auto image = SaveEffect(*e);
+        EXPECT_EQ(bytes::LoadU32BE(image.data()) & (kColourGroup | kInputGroup), c.groups) << c.name;
+        std::vector<uint8_t> block(image.size() + 4, 0xEE);
+        bytes::SpanWriter w(std::span<uint8_t>(block.data(), image.size()));
+        ASSERT_LT(image.size(), MaxEffectRecordSize(*e)) << c.name << ": the span must be too small for the one-pass save";
+        ASSERT_EQ(SaveEffectRecord(w, *e), image.size()) << c.name;
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin())) << c.name;
+        EXPECT_EQ(block[image.size()], 0xEE) << c.name;
+        PL_EFFECT back;
+        bytes::ByteReader r(image);
+        ASSERT_EQ(LoadEffectRecord(back, r), image.size()) << c.name;
+        EXPECT_EQ(SaveEffect(back), image) << c.name;
+    }
+}
+
 // The one-pass save writes without a bound test per field once the record's largest size fits:
 // a record with every group written and every optional part present, named moves and child slots
 // must not exceed it.
