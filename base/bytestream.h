@@ -53,13 +53,16 @@ inline void StoreU32BE(uint8_t* p, uint32_t v) { StoreOrdered<uint32_t, std::end
 // the turn is its own inverse). Records that keep runs of words in image order write and read them
 // through this rather than word by word. On a little-endian machine two words are turned at once:
 // the byte swap of a pair gives both words turned but in each other's place, and a rotation by half
-// puts them back; four words a step pay the loop's own count and test once per 16 bytes.
+// puts them back; four words a step pay the loop's own count and test once per 16 bytes. Every
+// caller's count is known where this is inlined, so a run of up to 32 words is unrolled whole into
+// straight loads and stores, with no count or test at all.
 inline void CopyWordsTurned(void* to, const void* from, size_t n)
 {
     auto* out = static_cast<uint8_t*>(to);
     const auto* in = static_cast<const uint8_t*>(from);
     size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
+#pragma GCC unroll 8
         for (; i + 4 <= n; i += 4) {
             uint64_t pairs[2];
             std::memcpy(pairs, in + 4 * i, 16);
