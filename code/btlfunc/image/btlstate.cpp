@@ -773,18 +773,30 @@ static_assert(sizeof(INPUT_HISTORY_ENTRY) == 32 && offsetof(INPUT_HISTORY_ENTRY,
               "a history entry is written as four words and eight counters with nothing between");
 constexpr size_t kHistoryImageSize = sizeof(INPUT_HISTORY_ENTRY) * kInputHistorySize;
 
+// The eight hold counters of an entry as one value of eight 16-bit lanes, so that a shift turns
+// all of them at once (the compiler's vector types; one instruction a step where the machine has
+// them, and plain code where it does not).
+using HoldCounterLanes = uint16_t __attribute__((vector_size(16)));
+static_assert(sizeof(HoldCounterLanes) == sizeof(INPUT_HISTORY_ENTRY::hold), "the hold counters fill one value of lanes");
+
 void TurnHistoryEntry(const uint8_t* from, uint8_t* to)
 {
-    uint64_t lanes[4];
-    std::memcpy(lanes, from, sizeof lanes);
     if constexpr (std::endian::native == std::endian::little) {
         // A pair of words: swapping all eight bytes turns both words and swaps them; the rotation
-        // puts them back in place. Four counters: the two bytes of each are swapped in place.
-        constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-        for (size_t i = 0; i < 2; ++i) lanes[i] = std::rotl(__builtin_bswap64(lanes[i]), 32);
-        for (size_t i = 2; i < 4; ++i) lanes[i] = ((lanes[i] & kLowBytes) << 8) | ((lanes[i] >> 8) & kLowBytes);
+        // puts them back in place. The counters: the two bytes of each are swapped in place.
+        for (size_t i = 0; i < 2; ++i) {
+            uint64_t words;
+            std::memcpy(&words, from + 8 * i, sizeof words);
+            words = std::rotl(__builtin_bswap64(words), 32);
+            std::memcpy(to + 8 * i, &words, sizeof words);
+        }
+        HoldCounterLanes counters;
+        std::memcpy(&counters, from + 16, sizeof counters);
+        counters = (counters << 8) | (counters >> 8);
+        std::memcpy(to + 16, &counters, sizeof counters);
+    } else {
+        std::memmove(to, from, sizeof(INPUT_HISTORY_ENTRY));
     }
-    std::memcpy(to, lanes, sizeof lanes);
 }
 
 void SaveHistoryEntries(const std::array<INPUT_HISTORY_ENTRY, kInputHistorySize>& entries, uint8_t* out)
