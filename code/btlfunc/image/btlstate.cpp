@@ -217,16 +217,21 @@ struct ImageLoader {
 // encoded: its group is then written, which is never wrong, only larger.
 struct ImageZeroTest {
     static constexpr bool kLoad = false;
-    uint64_t bits = 0;
+    // The bits gathered, one accumulator per width: a field is ORed into the one of its own width
+    // straight from the record, without first being widened into a register of its own.
+    uint64_t wide = 0;
+    uint32_t words = 0;
+    uint16_t halves = 0;
+    uint8_t bytes = 0;
 
-    bool Zero() const { return bits == 0; }
-    void u8(const uint8_t& v) { bits |= v; }
-    void flag(const uint8_t& v) { bits |= v; }
-    void i16(const int16_t& v) { bits |= uint16_t(v); }
-    void u16(const uint16_t& v) { bits |= v; }
-    void i32(const int32_t& v) { bits |= uint32_t(v); }
-    void u32(const uint32_t& v) { bits |= v; }
-    void f32native(const float& v) { bits |= std::bit_cast<uint32_t>(v); }
+    bool Zero() const { return (wide | words | halves | bytes) == 0; }
+    void u8(const uint8_t& v) { bytes |= v; }
+    void flag(const uint8_t& v) { bytes |= v; }
+    void i16(const int16_t& v) { halves |= uint16_t(v); }
+    void u16(const uint16_t& v) { halves |= v; }
+    void i32(const int32_t& v) { words |= uint32_t(v); }
+    void u32(const uint32_t& v) { words |= v; }
+    void f32native(const float& v) { words |= std::bit_cast<uint32_t>(v); }
     template <size_t N> void i32s(const std::array<int32_t, N>& a) { i32run(a.data(), N); }
     // Thirty-two and eight bytes at a time, then four, two and one as the length asks (every
     // length here is known where it is inlined, so the tail is straight code).
@@ -237,20 +242,20 @@ struct ImageZeroTest {
         // is known where this is inlined, so the loops are unrolled whole into straight loads.
 #pragma GCC unroll 8
         for (; i + 32 <= n; i += 32) {
-            bits |= Load<uint64_t>(v + i) | Load<uint64_t>(v + i + 8) | Load<uint64_t>(v + i + 16) |
+            wide |= Load<uint64_t>(v + i) | Load<uint64_t>(v + i + 8) | Load<uint64_t>(v + i + 16) |
                     Load<uint64_t>(v + i + 24);
         }
 #pragma GCC unroll 4
-        for (; i + 8 <= n; i += 8) bits |= Load<uint64_t>(v + i);
+        for (; i + 8 <= n; i += 8) wide |= Load<uint64_t>(v + i);
         if (n & 4) {
-            bits |= Load<uint32_t>(v + i);
+            words |= Load<uint32_t>(v + i);
             i += 4;
         }
         if (n & 2) {
-            bits |= Load<uint16_t>(v + i);
+            halves |= Load<uint16_t>(v + i);
             i += 2;
         }
-        if (n & 1) bits |= v[i];
+        if (n & 1) bytes |= v[i];
     }
     template <class Word> static Word Load(const uint8_t* at)
     {
@@ -259,13 +264,13 @@ struct ImageZeroTest {
         return word;
     }
     void i32run(const int32_t* v, size_t n) { u8run(reinterpret_cast<const uint8_t*>(v), 4 * n); }
-    void ref(const ObjectId& v) { bits |= v; }
+    void ref(const ObjectId& v) { words |= v; }
     template <class Array> void raw(const Array& a) { u8run(reinterpret_cast<const uint8_t*>(a.data()), sizeof a); }
-    void str(const std::string& s) { bits |= s.size(); }
+    void str(const std::string& s) { wide |= s.size(); }
     // A present part makes the group not zero whatever it holds: what it guards is not looked at.
-    bool Presence(bool present) { bits |= present; return false; }
-    uint32_t Count(uint32_t n, size_t) { bits |= n; return n; }
-    template <class S, class L> void Block(size_t, S&&, L&&) { bits |= 1; }
+    bool Presence(bool present) { bytes |= uint8_t(present); return false; }
+    uint32_t Count(uint32_t n, size_t) { words |= n; return n; }
+    template <class S, class L> void Block(size_t, S&&, L&&) { bytes |= 1; }
     bool ok() const { return true; }
 };
 
