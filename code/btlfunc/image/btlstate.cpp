@@ -1128,6 +1128,8 @@ size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player)
 
 __attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player)
 {
+    // Most fighter slots are free: such a record is its 0 in-use byte alone, written at once.
+    if (!player.inUse) return out.u8(0) ? 1 : 0;
     PLAYER_DATA& record = const_cast<PLAYER_DATA&>(player);
     const auto save = [](auto& w, PLAYER_DATA& p) {
         ImageSaver<std::remove_reference_t<decltype(w)>> io{w};
