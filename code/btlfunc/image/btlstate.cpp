@@ -390,11 +390,14 @@ void ByteFields(IO& io, uint8_t& first, Rest&... rest)
 }
 
 // Word fields in image order: one run of words where they lie one after another, else one by one.
-template <class IO, class... Rest>
-void WordFields(IO& io, int32_t& first, Rest&... rest)
+// Signed and unsigned words are the same 32 bits in the image, so either kind travels in a run.
+template <class IO, class Word, class... Rest>
+void WordFields(IO& io, Word& first, Rest&... rest)
 {
-    if (Adjacent(first, rest...)) io.i32run(&first, 1 + sizeof...(rest));
-    else EachField([&](int32_t& v) { io.i32(v); }, first, rest...);
+    static_assert(std::is_same_v<Word, int32_t> || std::is_same_v<Word, uint32_t>, "word fields are 32-bit integers");
+    if (Adjacent(first, rest...)) io.i32run(reinterpret_cast<int32_t*>(&first), 1 + sizeof...(rest));
+    else if constexpr (std::is_same_v<Word, int32_t>) EachField([&](int32_t& v) { io.i32(v); }, first, rest...);
+    else EachField([&](uint32_t& v) { io.u32(v); }, first, rest...);
 }
 
 // A part behind a presence byte is all zero in the image exactly when the words that decide its
@@ -459,7 +462,7 @@ void Bound(IO& io, BOUND_RECORD& b)
 template <class IO>
 void Input(IO& io, CHARA_INPUT& in)
 {
-    EachField([&](uint32_t& v) { io.u32(v); }, in.current, in.previous, in.pressed, in.released);
+    WordFields(io, in.current, in.previous, in.pressed, in.released);
 }
 
 template <class IO>
@@ -661,10 +664,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
                    sw.airJumpCount);
         g.raw(sw.jumpParams);
         g.u8(sw.jumpEndFlag);
-        g.i32(sw.superModeValue);
-        g.i32(sw.limitValue);
-        g.i32(c.objectClass);
-        g.i32(c.objectType);
+        WordFields(g, sw.superModeValue, sw.limitValue);
+        WordFields(g, c.objectClass, c.objectType);
         g.u8(c.held);
     });
     io.Group([&](auto& g) {
@@ -672,13 +673,12 @@ void VisitChara(IO& io, CHARA_DATA& c)
         Bound(g, c.knockRequest);
     });
     io.Group([&](auto& g) {
-        g.i32(c.pendingDx);
-        g.i32(c.pendingDy);
+        WordFields(g, c.pendingDx, c.pendingDy);
         Motion(g, c.ownMotion);
         Motion(g, c.knockMotion);
 #pragma GCC unroll 3
         for (BTLVECTOR& m : c.decayMotion) Motion(g, m);
-        EachField([&](uint32_t& v) { g.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
+        WordFields(g, c.objectFlags, c.processFlags, c.existFlags);
     });
     CHARA_OVERRIDES& o = c.overrides;
     io.Group([&](auto& g) {
@@ -702,10 +702,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.Group([&](auto& g) {
 #pragma GCC unroll 8
         for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(g, h);
-        g.i32(c.attackHitX);
-        g.i32(c.attackHitY);
-        g.i32(c.caughtPattern);
-        g.i32(c.caughtFrame);
+        WordFields(g, c.attackHitX, c.attackHitY, c.caughtPattern, c.caughtFrame);
     });
     io.Group([&](auto& g) { MoveRequest(g, c.currentMove); });
     io.Group([&](auto& g) {
