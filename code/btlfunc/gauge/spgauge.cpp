@@ -14,6 +14,10 @@ namespace {
 // object's image holds a gauge. The run is addressed through the record itself, which it lies in.
 static_assert(offsetof(SP_GAUGE, state) == 0 && offsetof(SP_GAUGE, timer2) == 21 * sizeof(int32_t),
               "the gauge opens with its first 22 words in image order, nothing between");
+// The words after each flag lie in a row too, and travel as runs of their own.
+static_assert(offsetof(SP_GAUGE, timer3) == offsetof(SP_GAUGE, wordA) + 4 &&
+                  offsetof(SP_GAUGE, drainCap) == offsetof(SP_GAUGE, wordB) + 3 * sizeof(int32_t),
+              "the words after each flag lie in image order, nothing between");
 
 template <class Io, class Gauge>
 void VisitGauge(Io& io, Gauge& g)
@@ -21,10 +25,9 @@ void VisitGauge(Io& io, Gauge& g)
     using Word = std::conditional_t<std::is_const_v<Gauge>, const int32_t, int32_t>;
     io.Words(reinterpret_cast<Word*>(&g), 22);
     io.Flag(g.flagA);
-    io.Word(g.wordA);
-    io.Word(g.timer3);
+    io.Words(&g.wordA, 2);  // wordA, timer3
     io.Flag(g.flagB);
-    EachField([&](auto& w) { io.Word(w); }, g.wordB, g.timer4, g.drainAmount, g.drainCap);
+    io.Words(&g.wordB, 4);  // wordB, timer4, drainAmount, drainCap
 }
 
 // The visit as a callable the image helpers take.
