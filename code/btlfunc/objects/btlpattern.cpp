@@ -229,18 +229,23 @@ bool StartPendingMove(CHARA_DATA& o)
     return ApplyMoveRequest(o, true);
 }
 
-// Every object's "Update" event, every frame: flattened like the playback step below.
+// Every object's "Update" event, every frame.
 bool RunUpdateEvent(CHARA_DATA& o, bool starting)
 {
     return RunUpdateEvent(Battle(), o, starting);
 }
 
-__attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, bool starting)
+namespace {
+
+// The passes of the Update event from `firstPass` on, for an object with a move request waiting:
+// each pass starts the requested move, then runs the event again while it requests another.
+// Flattened like the playback step below; out of line, since most objects request no move.
+[[gnu::noinline, gnu::flatten]] bool RunUpdatePasses(CBattleWorld& w, CHARA_DATA& o, bool starting, int firstPass)
 {
     bool m = false;
     // An Update event that requests a new move every time would keep this loop going forever:
     // it ends after the same number of passes as the playback's loop guards.
-    for (int pass = 0; pass < kLoopGuardPasses; ++pass) {
+    for (int pass = firstPass; pass < kLoopGuardPasses; ++pass) {
         m = false;
         const bool allowed = CanStartPendingMove(o);
         if (allowed) {
@@ -262,6 +267,20 @@ __attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, boo
         if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return m;
     }
     return m;
+}
+
+} // namespace
+
+// Flattened, so that the event call of the usual case is made in place.
+__attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, bool starting)
+{
+    if (!o.pendingMove.name.empty()) return RunUpdatePasses(w, o, starting, 0);
+    // No move request: the first pass starts no move, so it only runs the event (when starting),
+    // and the passes go on only if the event requested a move that may start now.
+    if (!starting || !IsLive(o)) return false;
+    RunMoveEvent(w, o, "Update");
+    if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return false;
+    return RunUpdatePasses(w, o, true, 1);
 }
 
 bool RequestMove(CHARA_DATA& o, const char* name, int priority)
