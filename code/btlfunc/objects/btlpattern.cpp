@@ -35,14 +35,13 @@ const CJudraData* PatternData(const CHARA_DATA& o)
     return o.patternTable ? o.patternTable : o.player.data;
 }
 
-// A pattern or frame number outside the table goes back to pattern 0 / frame 0. Answers the
-// record of the pattern the player stands in then (null without one), which the frame start
+// A pattern or frame number outside the table goes back to pattern 0 / frame 0. `pattern` is the
+// record of the player's pattern in `data` (the object's pattern data; null without one). Answers
+// the record of the pattern the player stands in then (null without one), which the frame start
 // resolves its frame in rather than looking the pattern up again.
-const CJudraPattern* ValidatePosition(CHARA_DATA& o)
+const CJudraPattern* ValidatePositionIn(CHARA_DATA& o, const CJudraData* data, const CJudraPattern* pattern)
 {
     CJudraAnimPlayer& p = o.player;
-    const CJudraData* data = PatternData(o);
-    const CJudraPattern* pattern = data ? data->Pattern(p.pattern) : nullptr;
     if (!pattern || pattern->FrameCount() == 0) {
         p.pattern = 0;
         p.frame = 0;
@@ -55,6 +54,12 @@ const CJudraPattern* ValidatePosition(CHARA_DATA& o)
         p.pendingFrame = -1;
     }
     return pattern;
+}
+
+const CJudraPattern* ValidatePosition(CHARA_DATA& o)
+{
+    const CJudraData* data = PatternData(o);
+    return ValidatePositionIn(o, data, data ? data->Pattern(o.player.pattern) : nullptr);
 }
 
 void ApplySpeedOverride(CHARA_DATA& o)
@@ -152,10 +157,12 @@ void TickOverrides(CHARA_DATA& o)
 
 void ClearOverrides(CHARA_DATA& o, unsigned mask)
 {
-    if (o.overrides.posStatus.clearMask & mask) o.PositionState() = 0;
     // Runs at every frame start; one look at all the clear masks together tells whether any
-    // record is cleared.
-    if (o.overrides.TimedClearMasks() & mask) ClearEachOverride(o.overrides, mask);
+    // record is cleared (the position status is one of them).
+    if (o.overrides.TimedClearMasks() & mask) {
+        if (o.overrides.posStatus.clearMask & mask) o.PositionState() = 0;
+        ClearEachOverride(o.overrides, mask);
+    }
     ATK_CATCH_REQUEST& c = o.overrides.catchRequest;
     if (c.clearMask & mask) {
         c.boxIndex = 0;
@@ -180,9 +187,12 @@ void UpdatePosStateFromFrame(CHARA_DATA& o)
     }
 }
 
-void ApplyFrameStart(CHARA_DATA& o)
+namespace {
+
+// The frame start in `pattern`, the record of the player's pattern once its position is valid.
+void ApplyFrameStartIn(CHARA_DATA& o, const CJudraPattern* pattern)
 {
-    ResolveFrameIn(o, ValidatePosition(o));
+    ResolveFrameIn(o, pattern);
     if (o.changeKind != 2) o.changeKind = 1;
     const CJudraFrame* f = o.currentFrame;
     if (f && FramePriorityKind(*f) != 0) SetPrio(o, FramePriorityKind(*f), 0);
@@ -196,6 +206,34 @@ void ApplyFrameStart(CHARA_DATA& o)
     ClearOverrides(o, kClearFlagChangeFrame);
     ApplyFrameMotion(o);
     RunObjectFrameCommands(o);
+}
+
+// A new frame of the same pattern, as the playback reaches it: the frame's speed, the position
+// check and the frame start. The pattern's record is looked up once for the three when the
+// player's data set is the object's pattern data (as the playback makes it), instead of once each.
+void StartChangedFrame(CHARA_DATA& o)
+{
+    CJudraAnimPlayer& p = o.player;
+    const CJudraData* data = PatternData(o);
+    if (data != p.data) {
+        ApplySpeedOverride(o);
+        ApplyFrameStartIn(o, ValidatePosition(o));
+        return;
+    }
+    const CJudraPattern* pattern = data ? data->Pattern(p.pattern) : nullptr;
+    // The speed is read before the check, from the frame the player stands on (none when it is
+    // out of range).
+    if (const CJudraFrame* f = pattern ? pattern->Frame(p.frame) : nullptr; f && FrameSpeedOverride(*f) != 0) {
+        p.speed = FrameSpeedOverride(*f);
+    }
+    ApplyFrameStartIn(o, ValidatePositionIn(o, data, pattern));
+}
+
+} // namespace
+
+void ApplyFrameStart(CHARA_DATA& o)
+{
+    ApplyFrameStartIn(o, ValidatePosition(o));
 }
 
 void ApplyPatternStart(CHARA_DATA& o)
@@ -229,18 +267,23 @@ bool StartPendingMove(CHARA_DATA& o)
     return ApplyMoveRequest(o, true);
 }
 
-// Every object's "Update" event, every frame: flattened like the playback step below.
+// Every object's "Update" event, every frame.
 bool RunUpdateEvent(CHARA_DATA& o, bool starting)
 {
     return RunUpdateEvent(Battle(), o, starting);
 }
 
-__attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, bool starting)
+namespace {
+
+// The passes of the Update event from `firstPass` on, for an object with a move request waiting:
+// each pass starts the requested move, then runs the event again while it requests another.
+// Flattened like the playback step below; out of line, since most objects request no move.
+[[gnu::noinline, gnu::flatten]] bool RunUpdatePasses(CBattleWorld& w, CHARA_DATA& o, bool starting, int firstPass)
 {
     bool m = false;
     // An Update event that requests a new move every time would keep this loop going forever:
     // it ends after the same number of passes as the playback's loop guards.
-    for (int pass = 0; pass < kLoopGuardPasses; ++pass) {
+    for (int pass = firstPass; pass < kLoopGuardPasses; ++pass) {
         m = false;
         const bool allowed = CanStartPendingMove(o);
         if (allowed) {
@@ -262,6 +305,20 @@ __attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, boo
         if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return m;
     }
     return m;
+}
+
+} // namespace
+
+// Flattened, so that the event call of the usual case is made in place.
+__attribute__((flatten)) bool RunUpdateEvent(CBattleWorld& w, CHARA_DATA& o, bool starting)
+{
+    if (!o.pendingMove.name.empty()) return RunUpdatePasses(w, o, starting, 0);
+    // No move request: the first pass starts no move, so it only runs the event (when starting),
+    // and the passes go on only if the event requested a move that may start now.
+    if (!starting || !IsLive(o)) return false;
+    RunMoveEvent(w, o, "Update");
+    if (o.pendingMove.name.empty() || !CanStartPendingMove(o)) return false;
+    return RunUpdatePasses(w, o, true, 1);
 }
 
 bool RequestMove(CHARA_DATA& o, const char* name, int priority)
@@ -368,13 +425,15 @@ __attribute__((flatten)) bool Chara_FrameUpdate(CHARA_DATA& o)
             } else if (step.patternChanged || step.frameChanged) {
                 o.player.ticks = 0;
                 o.player.subStep = 0;
-                ApplySpeedOverride(o);
                 if (step.patternChanged) {
+                    ApplySpeedOverride(o);
                     EraseChildren(o, kObjFlagEraseParentPatChange);
                     ValidatePosition(o);
                     PatternStartBody(o);
+                    ApplyFrameStart(o);
+                } else {
+                    StartChangedFrame(o);
                 }
-                ApplyFrameStart(o);
                 if (mode == 1) o.landed = 0;
             }
             // A landing inside a knock-back vector runs the vector's next step, changed frame or not.
