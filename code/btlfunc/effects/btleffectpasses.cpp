@@ -61,7 +61,9 @@ void RunEffectPatternCommands()
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
-        if (e && EffectMovesNow(w, *e)) RunPatternCommands(*e, 0);
+        // The effect's own work test comes first: most effects have no pattern commands, and are
+        // passed without the moves-now test.
+        if (e && HasPatternCommandWork(*e, 0) && EffectMovesNow(w, *e)) RunFramePatternCommands(*e, 0);
     }
 }
 
