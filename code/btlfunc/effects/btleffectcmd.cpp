@@ -32,6 +32,8 @@ void FaceOpposite(CHARA_DATA& h, const CHARA_DATA& o, uint8_t turnCount)
 
 void HeldCharaAction(CHARA_DATA& o, const CJudraEffect& c)
 {
+    // Most objects that run this command hold no one: an empty link needs no look-up.
+    if (o.linked == 0) return;
     CHARA_DATA* h = ResolveObject(o.linked);
     if (!h) return;
     switch (c.number) {

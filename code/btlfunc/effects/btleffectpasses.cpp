@@ -29,9 +29,12 @@ void RunEffectCollisionPass()
     CBattleWorld& w = Battle();
     w.effectList.Compact();
     CHitScratchList<CHARA_DATA*> listed(w.hitScratch.objects);
-    listed->reserve(size_t(w.charaList.count));
-    for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i, w)) listed->push_back(o);
+    // The hit and catch tests register hits on fighters alone (only a fighter holds a pending-hit
+    // list; every other object they pass over unchanged), so their targets are the listed fighters
+    // as the pass starts, in list order, not every listed object.
+    for (int16_t i : w.charaList.FighterEntries()) {
+        CHARA_DATA* o = w.charaList.Valid(i, w);
+        if (o && o->IsFighter()) listed->push_back(o);
     }
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
@@ -58,7 +61,9 @@ void RunEffectPatternCommands()
     CBattleWorld& w = Battle();
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
-        if (e && EffectMovesNow(w, *e)) RunPatternCommands(*e, 0);
+        // The effect's own work test comes first: most effects have no pattern commands, and are
+        // passed without the moves-now test.
+        if (e && HasPatternCommandWork(*e, 0) && EffectMovesNow(w, *e)) RunFramePatternCommands(*e, 0);
     }
 }
 

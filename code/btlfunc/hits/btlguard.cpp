@@ -47,8 +47,9 @@ bool HasGuardableAttack(const CHARA_DATA& q)
 }
 
 // Whether an object can be an attack a guard-range test finds near: the frame and the virtual
-// guard, which rule out most effects, are read before the rest of the record.
-bool IsGuardThreat(const CHARA_DATA& q)
+// guard, which rule out most effects, are read before the rest of the record. Inline: the gathering
+// asks it of every listed object.
+inline bool IsGuardThreat(const CHARA_DATA& q)
 {
     if (!q.currentFrame) return false;
     if (VirtualGuardSlot(q) == 0 && !HasGuardableAttack(q)) return false;

@@ -676,7 +676,11 @@ void ResolveHits()
         if (f.hitShakeTime > 0) f.hitShakeTime = uint8_t(std::min<int32_t>(f.hitStop, 60));
         f.pendingHitStop = 0;
     }
-    for (PENDING_HITS& p : w.pendingHits) p = PENDING_HITS{};
+    // A list that holds nothing is clear already (entries past its count are never read): most
+    // fighter slots are passed by three fields instead of rewriting all eight entries.
+    for (PENDING_HITS& p : w.pendingHits) {
+        if (p.count != 0 || p.filteredHit != 0 || p.catchRegistered != 0) p = PENDING_HITS{};
+    }
     // A first attack landed in this pass: later passes find the round's first attack made.
     if (w.status.hitMarker == 1) w.status.hitMarker = 255;
     for (int i = 0; i < w.charaList.count; ++i) {

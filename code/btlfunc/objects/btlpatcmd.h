@@ -12,13 +12,18 @@
 uint8_t PatternCommandPhase(int32_t type);
 // The per-frame runner (phase 0, 1 or 3); always 0.
 int RunFramePatternCommands(CHARA_DATA& o, int phase);
-// The same, asked twice a frame for every effect: inline, it answers at once for a frame without
-// pattern commands when there is no hit interrupt to raise (phase 0 with a contact), whether the
-// object moves now or not.
-inline int RunPatternCommands(CHARA_DATA& o, int phase)
+// Whether the runner has work for o in a phase: pattern commands on its frame, or a hit interrupt
+// to raise (phase 0 with a contact). Without work the runner is not called, whether the object
+// moves now or not.
+inline bool HasPatternCommandWork(const CHARA_DATA& o, int phase)
 {
     const bool interruptPossible = phase == 0 && o.contactFlags != 0;
-    if (!interruptPossible && (!o.currentFrame || o.currentFrame->IfCount() == 0)) return 0;
+    return interruptPossible || (o.currentFrame && o.currentFrame->IfCount() != 0);
+}
+// The runner, asked twice a frame for every effect: inline, it answers at once without work.
+inline int RunPatternCommands(CHARA_DATA& o, int phase)
+{
+    if (!HasPatternCommandWork(o, phase)) return 0;
     return RunFramePatternCommands(o, phase);
 }
 // One command; always 1.
