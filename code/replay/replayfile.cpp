@@ -17,15 +17,19 @@ struct SaveArchive {
     void i32(const int32_t& v) { u32(reinterpret_cast<const uint32_t&>(v)); }
     void u16(const uint16_t& v) { Big ? w.u16be(v) : w.u16le(v); }
     void raw(const uint8_t* p, size_t n) { w.bytes(p, n); }
-    // A run of words with one reservation: the round blocks carry over a thousand words each.
+    // A run of words with one reservation: the round blocks carry over a thousand words each. The
+    // snapshot form, saved with every rollback frame, turns them a few at a time.
     template <size_t N>
     void u32s(const std::array<uint32_t, N>& words)
     {
         uint8_t* p = w.reserve(4 * N);
-        for (uint32_t v : words) {
-            if constexpr (Big) bytes::StoreU32BE(p, v);
-            else bytes::StoreU32LE(p, v);
-            p += 4;
+        if constexpr (Big) {
+            bytes::CopyWordsTurned(p, words.data(), N);
+        } else {
+            for (uint32_t v : words) {
+                bytes::StoreU32LE(p, v);
+                p += 4;
+            }
         }
     }
     [[nodiscard]] bool ok() const { return true; }
@@ -39,6 +43,18 @@ struct LoadArchive {
     void i32(int32_t& v) { v = int32_t(Big ? r.u32be() : r.u32le()); }
     void u16(uint16_t& v) { v = Big ? r.u16be() : r.u16le(); }
     void raw(uint8_t* p, size_t n) { r.bytes(p, n); }
+    // A run of words: the snapshot form, loaded with every rollback, turns them a few at a time;
+    // a short image reads none of them (the load is then refused whole).
+    template <size_t N>
+    void u32s(std::array<uint32_t, N>& words)
+    {
+        if constexpr (Big) {
+            const std::span<const uint8_t> in = r.span(4 * N);
+            if (!in.empty()) bytes::CopyWordsTurned(words.data(), in.data(), N);
+        } else {
+            for (uint32_t& v : words) v = r.u32le();
+        }
+    }
     [[nodiscard]] bool ok() const { return r.ok(); }
 };
 

@@ -312,3 +312,40 @@ TEST(ReplayFile, SnapshotsRewriteOnlyTheLastSixtyElementsOfAStream)
     EXPECT_EQ(untouched.LoadSnapshot(shortIn), 0u);
     EXPECT_EQ(untouched.Blocks()[0].streams[0].elements.size(), 1u);
 }
+
+TEST(ReplayFile, SnapshotWordRunsAreBigEndianAndComeBackWhole)
+{
+    CReplayFile r;
+    r.RecordInput(0, 3);
+    REPLAY_INPUT_BLOCK& b = r.GetBlock(0);
+    for (size_t i = 0; i < b.rng.size(); ++i) b.rng[i] = 0x01020304u + uint32_t(i) * 0x01010101u;
+    for (size_t i = 0; i < b.round.sides[1].info.size(); ++i) b.round.sides[1].info[i] = 0xA0000000u | uint32_t(i);
+    b.round.charas[3].zero[31] = 0xCAFEF00Du;
+    r.header.sides[1].customColor[5] = 0x11223344u;
+    bytes::ByteWriter out;
+    r.SaveSnapshot(out);
+
+    // The block's words follow the count and the header: the random states first, high byte first.
+    const std::vector<uint8_t>& image = out.data();
+    ASSERT_GT(image.size(), 4u + 228u + 8u);
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 232, image.begin() + 240),
+              (std::vector<uint8_t>{0x01, 0x02, 0x03, 0x04, 0x02, 0x03, 0x04, 0x05}));
+
+    CReplayFile target;
+    bytes::ByteReader in(image);
+    ASSERT_EQ(target.LoadSnapshot(in), image.size());
+    EXPECT_TRUE(target.Blocks()[0] == r.Blocks()[0]);
+    EXPECT_TRUE(target.header == r.header);
+
+    // Cut inside the side's information words: refused, and nothing changes.
+    const size_t infoEnd = image.size() - 4 * 24 - 2 - 4 * 136;
+    for (size_t cutAt : {size_t(240), infoEnd - 100, infoEnd - 1}) {
+        const std::vector<uint8_t> cut(image.begin(), image.begin() + ptrdiff_t(cutAt));
+        CReplayFile untouched;
+        untouched.RecordInput(2, 7);
+        const REPLAY_INPUT_BLOCK before = untouched.Blocks()[0];
+        bytes::ByteReader shortIn(cut);
+        EXPECT_EQ(untouched.LoadSnapshot(shortIn), 0u) << cutAt;
+        EXPECT_TRUE(untouched.Blocks()[0] == before) << cutAt;
+    }
+}

@@ -64,13 +64,15 @@ size_t MixBlocks(uint64_t (&lanes)[4], const uint8_t* from, uint8_t* to, size_t 
     return i;
 }
 
-// Copies `n` bytes in the summing copy's fixed 64-byte steps (each a few vector moves), then the
-// rest: a kept image copied into a frame whose sum is deferred costs what the copying part of the
-// summing copy does.
+// Copies `n` bytes in fixed 256-byte steps (each sixteen vector moves in and out), then the rest.
+// A frame whose sum is deferred copies its kept images here, about a hundred kilobytes a save (the
+// profiles, the side records): a step this long pays the loop's own count and test once per 256
+// bytes, where 64-byte steps spent a third of the copy's instructions on them.
 void CopyBlocks(uint8_t* to, const uint8_t* from, size_t n)
 {
+    constexpr size_t kStep = 256;
     size_t i = 0;
-    for (; i + 64 <= n; i += 64) std::memcpy(to + i, from + i, 64);
+    for (; i + kStep <= n; i += kStep) std::memcpy(to + i, from + i, kStep);
     std::memcpy(to + i, from + i, n - i);
 }
 

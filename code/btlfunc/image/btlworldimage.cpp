@@ -120,7 +120,11 @@ struct SectionOut {
     {
         staging.clear();
         fill(staging);
-        Put(std::span<const uint8_t>(staging.data()));
+        // The staged bytes end where a reservation of nothing would start. They are taken from
+        // there, not through data(), which would cut the storage to this section's length: the
+        // next longer section would then grow it and zero-fill the growth again, every frame.
+        const uint8_t* end = staging.reserve(0);
+        Put(std::span<const uint8_t>(end - staging.size(), staging.size()));
     }
 };
 
@@ -284,6 +288,15 @@ bool LoadSeFades(bytes::ByteReader& in, CBattleWorld& w)
     });
 }
 
+// The first pool object in use from `from` on. Live objects mostly sit side by side, so the one
+// right after the last written is tested here first; only a free one starts the pool's search
+// through a run of free objects.
+int NextEffectToWrite(const CBattleWorld& w, int from)
+{
+    if (from < kEffectPoolSize && w.EffectInUse(from)) return from;
+    return w.NextEffectInUse(from);
+}
+
 const IMAGE_SECTION kSections[] = {
     {"fighters",
      [](SectionOut& s, CBattleWorld& w) {
@@ -312,7 +325,7 @@ const IMAGE_SECTION kSections[] = {
          s.out.u32be(kGroupedEffectRecords);
          size_t summedTo = s.out.position();
          int unwritten = 0;  // the first pool object not written yet
-         for (int i = w.NextEffectInUse(0); i < kEffectPoolSize; i = w.NextEffectInUse(i + 1)) {
+         for (int i = NextEffectToWrite(w, 0); i < kEffectPoolSize; i = NextEffectToWrite(w, i + 1)) {
              const PL_EFFECT& e = w.Effect(i);
              SaveEffectObject(s.out, size_t(i - unwritten), e.inUse, uint8_t(e.unique), e);
              unwritten = i + 1;
@@ -691,10 +704,14 @@ bool CBattleWorld::CommitImageLoad()
         }
     }
     std::swap(effects_, scratch_->effects_);
-    for (int i = 0; i < kEffectPoolSize; ++i) {
-        // The ribbons and the per-frame marks stay with the live battle.
-        PL_EFFECT& now = effects_->objects[size_t(i)];
-        PL_EFFECT& before = scratch_->effects_->objects[size_t(i)];
+    // The ribbons and the per-frame marks stay with the live battle. The two pools are named once
+    // before the walk: reached through the worlds' pointers, each ribbon stored would make the
+    // compiler fetch both pools again for the next object.
+    auto& live = effects_->objects;
+    auto& former = scratch_->effects_->objects;
+    for (size_t i = 0; i < live.size(); ++i) {
+        PL_EFFECT& now = live[i];
+        PL_EFFECT& before = former[i];
         std::swap(now.ribbon, before.ribbon);
         now.objNumberMark = before.objNumberMark;
         now.scriptSuppressed = before.scriptSuppressed;

@@ -208,9 +208,17 @@ TEST(BattleObject, EffectPoolSearchGoesOnFromTheCursorAndWraps)
 
 TEST(BattleObject, NextEffectInUseFindsWhatAWalkOverEveryObjectFinds)
 {
-    // Objects in use at the edges of the eight-entry steps and at the pool's ends, and none at all.
-    const std::vector<std::vector<int>> cases = {
-        {}, {0}, {kEffectPoolSize - 1}, {7, 8, 9}, {3, 4, 5, 6}, {15, 16, 1000, kEffectPoolSize - 9}};
+    // Objects in use at the edges of the eight- and 32-entry steps and at the pool's ends, and none
+    // at all.
+    const std::vector<std::vector<int>> cases = {{},
+                                                 {0},
+                                                 {kEffectPoolSize - 1},
+                                                 {7, 8, 9},
+                                                 {3, 4, 5, 6},
+                                                 {15, 16, 1000, kEffectPoolSize - 9},
+                                                 {31, 32, 33},
+                                                 {40, 63, 64, 96},
+                                                 {kEffectPoolSize - 33, kEffectPoolSize - 17}};
     for (const std::vector<int>& inUse : cases) {
         CBattleWorld world;
         CBattleScope scope(world);

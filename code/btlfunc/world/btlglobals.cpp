@@ -58,7 +58,14 @@ int CBattleWorld::NextEffectInUse(int from) const
     const uint8_t* table = effects_->inUse.data();
     int i = std::max(from, 0);
     while (i < kEffectPoolSize && table[i] == 0) {
-        // Eight free objects from here are passed with one test; else the walk goes on by one.
+        // Thirty-two free objects from here are passed with one test, else eight; else the walk
+        // goes on by one. Every save searches the pool's end, mostly one long free run.
+        uint64_t words[4] = {1, 1, 1, 1};
+        if (i + 32 <= kEffectPoolSize) std::memcpy(words, table + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+            i += 32;
+            continue;
+        }
         uint64_t eight = 1;
         if (i + 8 <= kEffectPoolSize) std::memcpy(&eight, table + i, sizeof eight);
         i += eight == 0 ? 8 : 1;

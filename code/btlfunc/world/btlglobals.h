@@ -104,7 +104,7 @@ public:
     // that tests only this touches none of the free objects.
     bool EffectInUse(int index) const { return effects_->inUse[size_t(index)] != 0; }
     // The first pool object at or after `from` that is in use; kEffectPoolSize when none is. A run
-    // of free objects, most of the pool, is passed eight table entries at a time.
+    // of free objects, most of the pool, is passed 32 table entries at a time, its rest 8 at a time.
     int NextEffectInUse(int from) const;
 
     // A free effect object from the pool, searched from the cursor once around; null when all
