@@ -653,8 +653,6 @@ void DeleteJudraData(CJudraData* data) {
   delete data;
 }
 
-uint32_t GetJudraDataId(const CJudraData* data) { return data ? data->id : 0; }
-
 void RenumberJudraData(std::span<CJudraData* const> sets) {
   std::vector<CJudraData*> order;
   for (CJudraData* data : sets) {

@@ -181,8 +181,9 @@ struct CJudraDataDeleter {
 using CJudraDataPtr = std::unique_ptr<CJudraData, CJudraDataDeleter>;
 
 // Saved state names a data set by its id: 0 for none (or one not made by NewJudraData), and a
-// lookup that answers null for an id no longer alive.
-uint32_t GetJudraDataId(const CJudraData* data);
+// lookup that answers null for an id no longer alive. The id is read inline: every object's saved
+// state asks it.
+inline uint32_t GetJudraDataId(const CJudraData* data) { return data ? data->id : 0; }
 const CJudraData* FindJudraDataById(uint32_t id);
 // Sets made on several loader threads get their ids in the order the threads ran. This hands the
 // ids the listed sets hold back out in list order (the lowest to the first), so that the same

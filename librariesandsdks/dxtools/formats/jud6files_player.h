@@ -112,7 +112,7 @@ inline const CJudraFrame* CJudraAnimPlayer::RestartFrameTimerOn(const CJudraFram
 }
 
 inline const CJudraFrame* CJudraAnimPlayer::FrameAfterMove(const CJudraFrame* before, int32_t fromPattern,
-                                                     int32_t fromFrame) const {
+                                                            int32_t fromFrame) const {
   return pattern == fromPattern && frame == fromFrame ? before : GetFrame();
 }
 
