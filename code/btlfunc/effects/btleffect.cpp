@@ -419,8 +419,10 @@ void PL_EFFECT::ResetState(int32_t objectClassValue)
 
 bool PL_EFFECT::OnPatternStep(CJudraAnimStep& step)
 {
+    // Most effect frames carry no IF record: those have nothing to test, whatever the step did.
+    if (!currentFrame || currentFrame->ifSlots.empty()) return false;
     const bool restarted = step.frameChanged && !step.patternChanged && player.frame == 0;
-    if (!restarted || !currentFrame) return false;
+    if (!restarted) return false;
     for (const CJudraIfRecord* c : currentFrame->ifSlots) {
         if (c && c->type == 2 && c->params[2] != 0) {
             step.patternEnded = 1;

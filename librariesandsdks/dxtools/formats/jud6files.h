@@ -152,8 +152,10 @@ struct CJudraPattern {
 
   int FrameCount() const { return static_cast<int>(frames.size()); }
   int16_t StateCount() const { return pools ? static_cast<int16_t>(pools->states.size()) : 0; }
+  // A negative index, taken as unsigned, is past any frame count: one test bounds both ends.
   const CJudraFrame* Frame(int index) const {
-    return index >= 0 && index < FrameCount() ? frames[static_cast<size_t>(index)].get() : nullptr;
+    const size_t i = static_cast<size_t>(index);
+    return i < frames.size() ? frames[i].get() : nullptr;
   }
 };
 
