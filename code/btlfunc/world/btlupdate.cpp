@@ -268,7 +268,7 @@ void UpdateCharaData_Func(CHARA_DATA& o)
     if (o.linked != 0) {
         if (CHARA_DATA* linked = Battle().Object(o.linked)) MoveStep(*linked);
     }
-    if (IsLive(o) && o.ribbon) StepLinePrim(o);
+    if (o.ribbon && IsLive(o)) StepLinePrim(o);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
