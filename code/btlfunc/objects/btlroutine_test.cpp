@@ -242,6 +242,44 @@ TEST_F(RoutineTest, NearestEnemyByDistanceLimitAndActiveMember)
     SideTeamInfo(1) = {};
 }
 
+TEST_F(RoutineTest, NearestEnemyAmongCandidatesMatchesTheSearchForEverySide)
+{
+    // The candidates answer what the search over the list answers, for objects of either side,
+    // of a side with no fighter and of an unusual side value, with one candidate per side (the
+    // sole enemy needs no distance), with a side's fighter absent and with two candidates on
+    // one side.
+    CHARA_DATA& asker = b.P(2);
+    battletest::SetupFighter(b.world, 2, b.data.get(), 0, 0);
+    const struct {
+        const char* arrangement;
+        bool sideOneListed;
+        uint8_t extraSide;  // 255: no extra candidate in slot 3
+    } cases[] = {
+        {"one per side", true, 255},
+        {"side 1 not listed", false, 255},
+        {"a second candidate on side 2", true, 2},
+    };
+    for (const auto& c : cases) {
+        b.P(1).inUse = c.sideOneListed ? 1 : 0;
+        if (c.extraSide != 255) {
+            battletest::SetupFighter(b.world, 3, b.data.get(), c.extraSide, 5000);
+            SideTeamInfo(0) = {1, {0, 3}, 1};
+        }
+        b.world.charaList.Build();
+        const ENEMY_CANDIDATES candidates = FindEnemyCandidates();
+        for (const uint8_t side : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(7)}) {
+            for (const int32_t x : {-30000, -20000, 0, 4000, 20000}) {
+                asker.side = side;
+                asker.posX = x;
+                EXPECT_EQ(NearestEnemyAmong(candidates, asker), FindNearestEnemy(asker, 0, 0))
+                    << c.arrangement << ", side " << int(side) << " at " << x;
+            }
+        }
+        SideTeamInfo(0) = {};
+        b.P(3).inUse = 0;
+    }
+}
+
 TEST_F(RoutineTest, KxtGainStopsForLimitedObjectsAndKnockBack)
 {
     b.world.charaList.Build();

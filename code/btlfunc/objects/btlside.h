@@ -30,6 +30,9 @@ struct ENEMY_CANDIDATES {
     int count = 0;
     // False when more were listed than fit: NearestEnemyAmong then asks FindNearestEnemy.
     bool complete = true;
+    // For an object of side 0 or 1: the one candidate on another side, when there is exactly one
+    // (it is then the nearest whatever the distances); else null, and the distances decide.
+    std::array<CHARA_DATA*, 2> soleEnemyOfSide{};
 };
 ENEMY_CANDIDATES FindEnemyCandidates();
 // FindNearestEnemy(object, 0, 0) among the candidates: the nearest by horizontal distance, with

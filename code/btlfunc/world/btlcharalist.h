@@ -51,8 +51,9 @@ public:
 private:
     void NoteEntry(int index, CBattleWorld& world);
     // Ends a compaction whose first `fighters` entries are in place and whose `others` wait in the
-    // scratch: places them after the fighters, counts the list and notes its fighter entries.
-    void PlaceAfterFighters(int fighters, int others);
+    // scratch: places them after the fighters, counts the list and notes its fighter entries. Only
+    // the first `othersToIndex` of the others are looked at for a fighter-slot object.
+    void PlaceAfterFighters(int fighters, int others, int othersToIndex);
     std::array<int16_t, kCharaListCapacity> fighterEntries_{};
     int32_t fighterCount_ = 0;
     // Where Build and Compact keep the entries that follow the fighters while the fighters are placed.

@@ -53,7 +53,7 @@ PL_EFFECT* CBattleWorld::AcquireEffect()
     return nullptr;
 }
 
-int CBattleWorld::NextEffectInUse(int from) const
+int CBattleWorld::SkipFreeEffects(int from) const
 {
     const uint8_t* table = effects_->inUse.data();
     int i = std::max(from, 0);

@@ -103,9 +103,15 @@ public:
     // The in-use byte of pool object `index`, read from the pool's table: a walk over the pool
     // that tests only this touches none of the free objects.
     bool EffectInUse(int index) const { return effects_->inUse[size_t(index)] != 0; }
-    // The first pool object at or after `from` that is in use; kEffectPoolSize when none is. A run
-    // of free objects, most of the pool, is passed 32 table entries at a time, its rest 8 at a time.
-    int NextEffectInUse(int from) const;
+    // The first pool object at or after `from` that is in use; kEffectPoolSize when none is. A save
+    // asks it once per live object, and live objects lie mostly side by side: `from` itself in use
+    // is answered here, without a call. A run of free objects, most of the pool, is passed 32 table
+    // entries at a time, its rest 8 at a time.
+    int NextEffectInUse(int from) const
+    {
+        if (from >= 0 && from < kEffectPoolSize && effects_->inUse[size_t(from)] != 0) return from;
+        return SkipFreeEffects(from);
+    }
 
     // A free effect object from the pool, searched from the cursor once around; null when all
     // 2,000 are in use.
@@ -276,6 +282,9 @@ public:
     std::array<uint16_t, kCharaListCapacity> sortObjectBuckets{};
 
 private:
+    // NextEffectInUse past a free `from`: a run of free objects, most of the pool, is passed eight
+    // table entries at a time.
+    int SkipFreeEffects(int from) const;
     void MatchScratchLayout();
     // The bytes of each section checked by the load in progress (empty: not yet checked).
     std::vector<std::span<const uint8_t>> checkedSections_;

@@ -291,9 +291,12 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic || draw) {
         for (int i = 0; i < w.charaList.count; ++i) {
+            // The entry's added mark is read before the object is resolved, and the object's bound
+            // effect before the battle's flags: most objects run none.
+            if (w.charaList.entries[size_t(i)].flags & kCharaListAdded) continue;
             CHARA_DATA* o = w.charaList.Valid(i, w);
-            if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
-            if (logic && !IsBattleFrozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
+            if (!o) continue;
+            if (o->boundEffectFrames && o->boundEffectNumber && logic && !IsBattleFrozen(w) && !w.g.SlowMotionSkip &&
                 !chara::IsStoppedNow(w, *o)) {
                 UpdateBoundEffect(*o);
             }

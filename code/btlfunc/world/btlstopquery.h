@@ -39,10 +39,18 @@ inline bool IsParentChainMoving(const CHARA_DATA& o)
     return cur->moveState != 0;
 }
 
+// CanUpdate for an object just found not stopped, when nothing that ran since could stop it (no
+// script, no change of the stop list or of the object's in-use byte, stop key or flags): the walks
+// of the character update ask the two in a row, and so skip the second stop test.
+inline bool CanUpdateUnstopped(const CHARA_DATA& o)
+{
+    return IsParentChainMoving(o) && o.held == 0;
+}
+
 // Not stopped, its parent chain moving, and not held.
 inline bool CanUpdate(const CBattleWorld& w, const CHARA_DATA& o)
 {
-    return !IsStoppedNow(w, o) && IsParentChainMoving(o) && o.held == 0;
+    return !IsStoppedNow(w, o) && CanUpdateUnstopped(o);
 }
 inline bool CanUpdate(const CHARA_DATA& o) { return CanUpdate(Battle(), o); }
 

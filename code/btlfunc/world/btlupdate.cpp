@@ -42,10 +42,10 @@ void CHARA_LIST::IndexFighters(CBattleWorld& world)
 
 namespace {
 
-bool PassesFilter(CBattleWorld& w, const CHARA_DATA& o, int slot)
+// With the battle's list filter on, only the objects of player slots 4-10 are listed.
+bool PassesFilter(bool filtered, int slot)
 {
-    (void)o;
-    return !w.g.ListFilter || (slot >= 4 && slot <= 10);
+    return !filtered || (slot >= 4 && slot <= 10);
 }
 
 } // namespace
@@ -56,6 +56,8 @@ void CHARA_LIST::Build()
     // is in use. The list is made as Compact would leave it (objects of the fighter class first,
     // each group in that order), in the one pass that lists them.
     CBattleWorld& w = Battle();
+    // Listing runs no script: the filter is read once.
+    const bool filtered = w.g.ListFilter != 0;
     int fighters = 0, others = 0;
     const auto list = [&](const CHARA_DATA& o) {
         if (fighters + others >= kCharaListCapacity) return;
@@ -67,14 +69,17 @@ void CHARA_LIST::Build()
         for (int slot = 0; slot < kFighterSlots; ++slot) {
             PLAYER_DATA& p = w.Player(slot);
             const bool standby = (p.playerFlags & 4) != 0;
-            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) list(p);
+            if (p.inUse && PassesFilter(filtered, slot) && standby == (pass == 1)) list(p);
         }
     }
+    // The effect list holds pool objects only: of the others, those listed so far are the only
+    // ones that can hold a fighter-slot object.
+    const int othersFromSlots = others;
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i, w);
-        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) list(*e);
+        if (e && e->inUse && PassesFilter(filtered, e->ownerSlot)) list(*e);
     }
-    PlaceAfterFighters(fighters, others);
+    PlaceAfterFighters(fighters, others, othersFromSlots);
 }
 
 void CHARA_LIST::Compact()
@@ -93,18 +98,19 @@ void CHARA_LIST::Compact()
     }
     const int kept = fighters + others;
     std::fill(entries.begin() + kept, entries.begin() + std::max(kept, count), CHARA_LIST_ENTRY{});
-    PlaceAfterFighters(fighters, others);
+    PlaceAfterFighters(fighters, others, others);
 }
 
-void CHARA_LIST::PlaceAfterFighters(int fighters, int others)
+void CHARA_LIST::PlaceAfterFighters(int fighters, int others, int othersToIndex)
 {
     std::copy_n(compactScratch_.begin(), others, entries.begin() + fighters);
     count = fighters + others;
     // The fighter entries as IndexFighters finds them, from what the pass already knows: every
-    // entry placed as a fighter, then those of the others that hold a fighter-slot object.
+    // entry placed as a fighter, then those of the others that hold a fighter-slot object (only
+    // the first `othersToIndex` of them can).
     fighterCount_ = 0;
     for (int i = 0; i < fighters; ++i) fighterEntries_[size_t(fighterCount_++)] = int16_t(i);
-    for (int k = 0; k < others; ++k) {
+    for (int k = 0; k < othersToIndex; ++k) {
         const ObjectId id = compactScratch_[size_t(k)].object;
         if (id >= 1 && id <= ObjectId(kFighterSlots)) fighterEntries_[size_t(fighterCount_++)] = int16_t(fighters + k);
     }
@@ -182,7 +188,9 @@ bool PreUpdateAmong(CBattleWorld& w, CHARA_DATA& o, const ENEMY_CANDIDATES* enem
     if (IsStoppedNow(w, o)) return false;
     StepHitStop(o);
     TurnToward(o, enemies ? NearestEnemyAmong(*enemies, o) : FindNearestEnemy(o, 0, 0));
-    if (!CanUpdate(w, o)) return false;
+    // The hit-stop step and the turn run no script and only read the stop list: the object is
+    // still not stopped.
+    if (!CanUpdateUnstopped(o)) return false;
     TickOverrides(o);
     return true;
 }
@@ -219,7 +227,9 @@ void EndOfFrameStep(CBattleWorld& w, CHARA_DATA& o)
             }
         }
     }
-    FollowParentPrio(o);
+    // Only the two parent-relative kinds follow their parent: the kind is tested here, where the
+    // whole list passes every frame, before the call to the drawing module.
+    if (o.priorityKind == kCharaPrioAboveParent || o.priorityKind == kCharaPrioBelowParent) FollowParentPrio(o);
     if (!IsStoppedNow(w, o)) {
         o.updateCounters[1] = AddWrap32(o.updateCounters[1], 1);
     }
@@ -242,8 +252,11 @@ void UpdateCharaData_Func(CHARA_DATA& o)
         } else {
             MoveStep(o);
         }
-        CheckWallBound(o);
-        ClampToScreen(o, true);
+        // The wall bound is for objects outside the effect classes and the screen clamp for
+        // fighter records: the tests each step begins with are made here, where every effect
+        // passes, before the call.
+        if (!o.IsEffect()) CheckWallBound(o);
+        if (KindOf(o) == 1) ClampToScreen(o, true);
         if (!IsLive(o) || !o.landed) break;
         if (pass >= kLoopGuardPasses) {
             RecoverFromLoop(o, "UpdateCharaData_Func() が無限ループしてそうです");
@@ -255,7 +268,7 @@ void UpdateCharaData_Func(CHARA_DATA& o)
     if (o.linked != 0) {
         if (CHARA_DATA* linked = Battle().Object(o.linked)) MoveStep(*linked);
     }
-    if (IsLive(o) && o.ribbon) StepLinePrim(o);
+    if (o.ribbon && IsLive(o)) StepLinePrim(o);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
@@ -416,10 +429,14 @@ __attribute__((flatten)) void UpdateBattleCharacters()
             e.flags &= uint8_t(~kCharaListAdded);
         }
         const bool stopped = IsStoppedNow(w, o);
-        if (o.IsFighter()) UpdateFighterFrame(o, stopped);
+        const bool fighter = o.IsFighter();
+        if (fighter) UpdateFighterFrame(o, stopped);
         if (!stopped) {
-            if (CanUpdate(w, o)) UpdateCharaData_Func(o);
-            StepStuckRelease(o);
+            // A fighter's step runs its skill check, which may stop it; for the others nothing ran
+            // since the stop test.
+            if (fighter ? CanUpdate(w, o) : CanUpdateUnstopped(o)) UpdateCharaData_Func(o);
+            // Only a fighter can be stuck (the release step returns at once for the others).
+            if (fighter) StepStuckRelease(o);
         }
     });
     ApplyPendingMoves(false);
@@ -432,11 +449,16 @@ __attribute__((flatten)) void UpdateBattleCharacters()
                 StepStuckRelease(o);
             }
         } else if (!IsStoppedNow(w, o)) {
-            if (CanUpdate(w, o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
+            if (CanUpdateUnstopped(o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
             StepStuckRelease(o);
         }
     });
     ApplyPendingMoves(true);
-    for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
-    ForEachValid(w, [&w](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(w, o); });
+    // Every entry leaves the frame without its added mark, and every valid one takes its end of
+    // frame step, in one walk: the step adds no object, and the validity test does not read the
+    // mark.
+    for (int i = 0; i < w.charaList.count; ++i) {
+        w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
+        if (CHARA_DATA* o = w.charaList.Valid(i, w)) EndOfFrameStep(w, *o);
+    }
 }
