@@ -1,6 +1,8 @@
 #include "code/btlfunc/motion/btlpush.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -187,11 +189,17 @@ namespace {
 using PushCandidates = PUSH_CANDIDATES;
 
 // Once a frame over every listed object: flattened, so each object's tests and push box are made in
-// place rather than called.
+// place rather than called. The x span each side's boxes cover together is widened in the same
+// walk, so the spans test below reads no candidate again.
 __attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
 {
     CBattleWorld& w = Battle();
     c.count = 0;
+    c.sideSpans.clear();
+    // Where each side's span sits in sideSpans (-1: none yet). The list's objects come with their
+    // sides mixed (each fighter's effects in turn): a side's span is found by its number.
+    std::array<int16_t, 256> spanOfSide;
+    spanOfSide.fill(-1);
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i, w);
         if (!o || !o->currentFrame || !IsPushSolid(*o)) continue;
@@ -199,28 +207,24 @@ __attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
         if (!r) continue;
         c.objects[size_t(c.count)] = o;
         c.rects[size_t(c.count)] = *r;
-        c.byLeft[size_t(c.count)] = int16_t(c.count);
         ++c.count;
+        int16_t& span = spanOfSide[o->side];
+        if (span < 0) {
+            span = int16_t(c.sideSpans.size());
+            c.sideSpans.push_back({o->side, r->left, r->right});
+            continue;
+        }
+        PushCandidates::SIDE_SPAN& s = c.sideSpans[size_t(span)];
+        s.left = std::min(s.left, r->left);
+        s.right = std::max(s.right, r->right);
     }
 }
 
 // Whether the x spans that two sides' boxes cover together meet. When no two sides' spans meet, no
 // box of one side can overlap a box of another, and the sweep below (which sorts every candidate)
 // is not needed: the usual case of each side's objects gathered around its own fighter.
-bool SideSpansMeet(PushCandidates& c)
+bool SideSpansMeet(const PushCandidates& c)
 {
-    c.sideSpans.clear();
-    for (int i = 0; i < c.count; ++i) {
-        const WORLD_RECT& r = c.rects[size_t(i)];
-        const uint8_t side = c.objects[size_t(i)]->side;
-        auto span = std::find_if(c.sideSpans.begin(), c.sideSpans.end(), [side](const auto& s) { return s.side == side; });
-        if (span == c.sideSpans.end()) {
-            c.sideSpans.push_back({side, r.left, r.right});
-            continue;
-        }
-        span->left = std::min(span->left, r.left);
-        span->right = std::max(span->right, r.right);
-    }
     for (size_t a = 0; a < c.sideSpans.size(); ++a) {
         for (size_t b = a + 1; b < c.sideSpans.size(); ++b) {
             if (c.sideSpans[a].left < c.sideSpans[b].right && c.sideSpans[a].right > c.sideSpans[b].left) return true;
@@ -237,6 +241,7 @@ bool SideSpansMeet(PushCandidates& c)
 bool AnyPushOverlap(PushCandidates& c)
 {
     if (!SideSpansMeet(c)) return false;
+    std::iota(c.byLeft.begin(), c.byLeft.begin() + c.count, int16_t(0));
     std::sort(c.byLeft.begin(), c.byLeft.begin() + c.count,
               [&](int16_t a, int16_t b) { return c.rects[size_t(a)].left < c.rects[size_t(b)].left; });
     for (auto& open : c.openBySide) open.second.clear();
