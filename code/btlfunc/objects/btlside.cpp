@@ -135,12 +135,25 @@ ENEMY_CANDIDATES FindEnemyCandidates()
         found.fighters[size_t(found.count++)] = &c;
         return true;
     });
+    for (uint8_t side = 0; side < 2; ++side) {
+        int enemies = 0;
+        for (int i = 0; i < found.count; ++i) {
+            if (found.fighters[size_t(i)]->side == side) continue;
+            ++enemies;
+            found.enemyOfSide[side] = found.fighters[size_t(i)];
+        }
+        found.enemyOfSideFixed[side] = enemies <= 1;
+        if (enemies > 1) found.enemyOfSide[side] = nullptr;
+    }
     return found;
 }
 
 CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
 {
     if (!candidates.complete) return FindNearestEnemy(object, 0, 0);
+    // Objects are asked far more often than candidates change: the usual one enemy per side was
+    // found with the candidates.
+    if (object.side < 2 && candidates.enemyOfSideFixed[object.side]) return candidates.enemyOfSide[object.side];
     const auto each = [&](auto&& visit) {
         for (int i = 0; i < candidates.count; ++i) visit(*candidates.fighters[size_t(i)]);
     };

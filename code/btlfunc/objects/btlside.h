@@ -30,6 +30,11 @@ struct ENEMY_CANDIDATES {
     int count = 0;
     // False when more were listed than fit: NearestEnemyAmong then asks FindNearestEnemy.
     bool complete = true;
+    // For an object of side 0 or 1: whether at most one candidate stands on another side, and
+    // that one (null for none). The nearest enemy is then that candidate wherever the object
+    // stands, and no distance is measured.
+    std::array<bool, 2> enemyOfSideFixed{};
+    std::array<CHARA_DATA*, 2> enemyOfSide{};
 };
 ENEMY_CANDIDATES FindEnemyCandidates();
 // FindNearestEnemy(object, 0, 0) among the candidates: the nearest by horizontal distance, with
