@@ -238,32 +238,45 @@ bool MovesOnlyItself(const CHARA_DATA& o)
     return o.objectClass >= kObjClassEffectMin && KindOf(o) != 1 && !o.linkActive && o.children.empty();
 }
 
-// ApplyPendingDisplacement with the fighters' extent as it stands after the object's own move.
-bool Displace(CHARA_DATA& o, bool secondSweep, const FIGHTER_EXTENT* known)
+// The object's own part of a displacement: its pending step, then the greatest fighter distance
+// by the fighters' extent as it stands after that step.
+void KeepWithinFighterDistance(CHARA_DATA& o, const FIGHTER_EXTENT& extent)
 {
-    if (secondSweep && o.pendingDx == 0 && o.pendingDy == 0) return false;
-    o.posX = AddWrap32(o.posX, o.pendingDx);
-    o.posY = AddWrap32(o.posY, o.pendingDy);
-
-    const FIGHTER_EXTENT extent = known ? *known : FindFighterExtent();
     if (extent.any && int64_t(extent.greatest) - extent.least > kMaxFighterDistance) {
         if (WorldX(o) == extent.least) o.posX = extent.greatest - kMaxFighterDistance;
         if (WorldX(o) == extent.greatest) o.posX = extent.least + kMaxFighterDistance;
     }
     o.pendingDx = o.pendingDy = 0;
-    LinkedFollows(o);
-    FollowParentMove(o);
-    if (secondSweep) return false;
-    CheckWallBound(o);
-    ClampToScreen(o, false);
-    return true;
+}
+
+void StepByPending(CHARA_DATA& o)
+{
+    o.posX = AddWrap32(o.posX, o.pendingDx);
+    o.posY = AddWrap32(o.posY, o.pendingDy);
+}
+
+// The first sweep's displacement of an object that moves only itself (MovesOnlyItself): it has
+// no link or children to carry along, and the wall and screen rules leave it alone, so its own
+// part is the whole of it.
+void DisplaceOnlyItself(CHARA_DATA& o, const FIGHTER_EXTENT& extent)
+{
+    StepByPending(o);
+    KeepWithinFighterDistance(o, extent);
 }
 
 } // namespace
 
 bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
 {
-    return Displace(o, secondSweep, nullptr);
+    if (secondSweep && o.pendingDx == 0 && o.pendingDy == 0) return false;
+    StepByPending(o);
+    KeepWithinFighterDistance(o, FindFighterExtent());
+    LinkedFollows(o);
+    FollowParentMove(o);
+    if (secondSweep) return false;
+    CheckWallBound(o);
+    ClampToScreen(o, false);
+    return true;
 }
 
 void CheckWallBound(CHARA_DATA& o)
@@ -394,7 +407,7 @@ __attribute__((flatten)) void ApplyPendingMoves(bool onlyNew)
         if (chara::MovesOnlyItself(*o)) {
             if (!extentKnown) extent = chara::FindFighterExtent();
             extentKnown = true;
-            chara::Displace(*o, false, &extent);
+            chara::DisplaceOnlyItself(*o, extent);
         } else {
             chara::ApplyPendingDisplacement(*o, false);
             extentKnown = false;
