@@ -358,30 +358,10 @@ bool TurnToEnemy(CHARA_DATA& o)
     return TurnToward(o, FindNearestEnemy(o, 0, 0));
 }
 
-bool TurnToward(CHARA_DATA& o, const CHARA_DATA* e)
+uint8_t FacingAtSameX(const CHARA_DATA& o, const CHARA_DATA& e)
 {
-    bool result = false;
-    if (e) {
-        const int32_t ox = WorldX(o), ex = WorldX(*e);
-        uint8_t target;
-        if (ex < ox) {
-            target = 1;
-        } else if (ex > ox) {
-            target = 0;
-        } else {
-            const int32_t mine = PositionBufferRank(o, 0), theirs = PositionBufferRank(*e, 0);
-            target = mine < theirs ? 0 : mine > theirs ? 1 : o.facing;
-        }
-        if (target != o.facing) {
-            o.requestedFacing = o.facing ? 0 : 1;
-            result = true;
-        } else if (target != o.requestedFacing) {
-            o.requestedFacing = target;
-        }
-        o.enemyFacing = target;
-    }
-    if (o.framesSinceTurn < 200) ++o.framesSinceTurn;
-    return result;
+    const int32_t mine = PositionBufferRank(o, 0), theirs = PositionBufferRank(e, 0);
+    return mine < theirs ? 0 : mine > theirs ? 1 : o.facing;
 }
 
 } // namespace chara

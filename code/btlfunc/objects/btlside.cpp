@@ -148,12 +148,9 @@ ENEMY_CANDIDATES FindEnemyCandidates()
     return found;
 }
 
-CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
+CHARA_DATA* NearestEnemyByDistance(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
 {
     if (!candidates.complete) return FindNearestEnemy(object, 0, 0);
-    // Objects are asked far more often than candidates change: the usual one enemy per side was
-    // found with the candidates.
-    if (object.side < 2 && candidates.enemyOfSideFixed[object.side]) return candidates.enemyOfSide[object.side];
     const auto each = [&](auto&& visit) {
         for (int i = 0; i < candidates.count; ++i) visit(*candidates.fighters[size_t(i)]);
     };

@@ -37,9 +37,17 @@ struct ENEMY_CANDIDATES {
     std::array<CHARA_DATA*, 2> enemyOfSide{};
 };
 ENEMY_CANDIDATES FindEnemyCandidates();
+// NearestEnemyAmong where the distance decides: every candidate is measured.
+CHARA_DATA* NearestEnemyByDistance(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object);
 // FindNearestEnemy(object, 0, 0) among the candidates: the nearest by horizontal distance, with
-// no limit (what an object turns toward every frame).
-CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object);
+// no limit (what an object turns toward every frame). Inline: asked for every object every frame,
+// and mostly answered by the side's one enemy, found with the candidates.
+inline CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
+{
+    if (candidates.complete && object.side < 2 && candidates.enemyOfSideFixed[object.side])
+        return candidates.enemyOfSide[object.side];
+    return NearestEnemyByDistance(candidates, object);
+}
 CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance);
 // The "GeneralInterrupt" event to the active fighters of a side (every side when side < 0); the
 // script host calls it with the value as its argument.
