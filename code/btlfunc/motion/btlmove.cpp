@@ -214,6 +214,9 @@ namespace {
 struct FIGHTER_EXTENT {
     bool any = false;
     int32_t least = 0, greatest = 0;
+    // Whether the fighters stand further apart than the greatest distance: kept with the extent,
+    // which every object of a run of effects reads.
+    bool tooWide = false;
 };
 
 FIGHTER_EXTENT FindFighterExtent()
@@ -228,6 +231,7 @@ FIGHTER_EXTENT FindFighterExtent()
         e.greatest = e.any ? std::max(e.greatest, x) : x;
         e.any = true;
     }
+    e.tooWide = e.any && int64_t(e.greatest) - e.least > kMaxFighterDistance;
     return e;
 }
 
@@ -242,7 +246,7 @@ bool MovesOnlyItself(const CHARA_DATA& o)
 // by the fighters' extent as it stands after that step.
 void KeepWithinFighterDistance(CHARA_DATA& o, const FIGHTER_EXTENT& extent)
 {
-    if (extent.any && int64_t(extent.greatest) - extent.least > kMaxFighterDistance) {
+    if (extent.tooWide) {
         if (WorldX(o) == extent.least) o.posX = extent.greatest - kMaxFighterDistance;
         if (WorldX(o) == extent.greatest) o.posX = extent.least + kMaxFighterDistance;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,12 +17,23 @@
 namespace {
 
 
-std::optional<WORLD_RECT> PushRect(const CHARA_DATA& o)
+// The object's push box (its frame's first body box) as a world rectangle, written where the
+// caller keeps it; false when the object has no frame or the frame no push box.
+bool PushRect(const CHARA_DATA& o, WORLD_RECT& out)
 {
     const CJudraFrame* f = o.currentFrame;
-    if (!f || f->bodySlots.empty() || !f->bodySlots[0]) return std::nullopt;
+    if (!f || f->bodySlots.empty() || !f->bodySlots[0]) return false;
     const CJudraBox& b = *f->bodySlots[0];
-    return BoxToWorldRect(o, b.x1, b.y1, b.x2, b.y2);
+    out = BoxToWorldRect(o, b.x1, b.y1, b.x2, b.y2);
+    return true;
+}
+
+// The push box of a push candidate, which has one.
+WORLD_RECT CandidatePushRect(const CHARA_DATA& o)
+{
+    WORLD_RECT r;
+    PushRect(o, r);
+    return r;
 }
 
 int32_t PushValue(const CHARA_DATA& o)
@@ -202,21 +212,20 @@ __attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
     spanOfSide.fill(-1);
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i, w);
-        if (!o || !o->currentFrame || !IsPushSolid(*o)) continue;
-        const std::optional<WORLD_RECT> r = PushRect(*o);
-        if (!r) continue;
+        WORLD_RECT r;
+        if (!o || !IsPushSolid(*o) || !PushRect(*o, r)) continue;
         c.objects[size_t(c.count)] = o;
-        c.rects[size_t(c.count)] = *r;
+        c.rects[size_t(c.count)] = r;
         ++c.count;
         int16_t& span = spanOfSide[o->side];
         if (span < 0) {
             span = int16_t(c.sideSpans.size());
-            c.sideSpans.push_back({o->side, r->left, r->right});
+            c.sideSpans.push_back({o->side, r.left, r.right});
             continue;
         }
         PushCandidates::SIDE_SPAN& s = c.sideSpans[size_t(span)];
-        s.left = std::min(s.left, r->left);
-        s.right = std::max(s.right, r->right);
+        s.left = std::min(s.left, r.left);
+        s.right = std::max(s.right, r.right);
     }
 }
 
@@ -269,11 +278,11 @@ bool AnyPushOverlap(PushCandidates& c)
 
 void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
 {
-    std::optional<WORLD_RECT> a = PushRect(self);
+    WORLD_RECT a = CandidatePushRect(self);
     for (int i = 0; i < c.count; ++i) {
         CHARA_DATA& r = *c.objects[size_t(i)];
         if (&r == &self || r.side == self.side) continue;
-        const int32_t d = GetRectOverlapX(*a, *PushRect(r));
+        const int32_t d = GetRectOverlapX(a, CandidatePushRect(r));
         if (d == 0) continue;
         SplitPushOverlap(self, r, d);
         if (self.GetKind() == 1) {
@@ -282,7 +291,7 @@ void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
         }
         FollowParentMove(self);
         FollowParentMove(r);
-        a = PushRect(self);
+        a = CandidatePushRect(self);
     }
 }
 
