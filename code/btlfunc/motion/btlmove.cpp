@@ -214,6 +214,9 @@ namespace {
 struct FIGHTER_EXTENT {
     bool any = false;
     int32_t least = 0, greatest = 0;
+    // Whether the fighters stand further apart than the greatest distance: kept with the extent,
+    // which every object of a run of effects reads.
+    bool tooWide = false;
 };
 
 FIGHTER_EXTENT FindFighterExtent()
@@ -228,6 +231,7 @@ FIGHTER_EXTENT FindFighterExtent()
         e.greatest = e.any ? std::max(e.greatest, x) : x;
         e.any = true;
     }
+    e.tooWide = e.any && int64_t(e.greatest) - e.least > kMaxFighterDistance;
     return e;
 }
 
@@ -238,32 +242,45 @@ bool MovesOnlyItself(const CHARA_DATA& o)
     return o.objectClass >= kObjClassEffectMin && KindOf(o) != 1 && !o.linkActive && o.children.empty();
 }
 
-// ApplyPendingDisplacement with the fighters' extent as it stands after the object's own move.
-bool Displace(CHARA_DATA& o, bool secondSweep, const FIGHTER_EXTENT* known)
+// The object's own part of a displacement: its pending step, then the greatest fighter distance
+// by the fighters' extent as it stands after that step.
+void KeepWithinFighterDistance(CHARA_DATA& o, const FIGHTER_EXTENT& extent)
 {
-    if (secondSweep && o.pendingDx == 0 && o.pendingDy == 0) return false;
-    o.posX = AddWrap32(o.posX, o.pendingDx);
-    o.posY = AddWrap32(o.posY, o.pendingDy);
-
-    const FIGHTER_EXTENT extent = known ? *known : FindFighterExtent();
-    if (extent.any && int64_t(extent.greatest) - extent.least > kMaxFighterDistance) {
+    if (extent.tooWide) {
         if (WorldX(o) == extent.least) o.posX = extent.greatest - kMaxFighterDistance;
         if (WorldX(o) == extent.greatest) o.posX = extent.least + kMaxFighterDistance;
     }
     o.pendingDx = o.pendingDy = 0;
-    LinkedFollows(o);
-    FollowParentMove(o);
-    if (secondSweep) return false;
-    CheckWallBound(o);
-    ClampToScreen(o, false);
-    return true;
+}
+
+void StepByPending(CHARA_DATA& o)
+{
+    o.posX = AddWrap32(o.posX, o.pendingDx);
+    o.posY = AddWrap32(o.posY, o.pendingDy);
+}
+
+// The first sweep's displacement of an object that moves only itself (MovesOnlyItself): it has
+// no link or children to carry along, and the wall and screen rules leave it alone, so its own
+// part is the whole of it.
+void DisplaceOnlyItself(CHARA_DATA& o, const FIGHTER_EXTENT& extent)
+{
+    StepByPending(o);
+    KeepWithinFighterDistance(o, extent);
 }
 
 } // namespace
 
 bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
 {
-    return Displace(o, secondSweep, nullptr);
+    if (secondSweep && o.pendingDx == 0 && o.pendingDy == 0) return false;
+    StepByPending(o);
+    KeepWithinFighterDistance(o, FindFighterExtent());
+    LinkedFollows(o);
+    FollowParentMove(o);
+    if (secondSweep) return false;
+    CheckWallBound(o);
+    ClampToScreen(o, false);
+    return true;
 }
 
 void CheckWallBound(CHARA_DATA& o)
@@ -345,30 +362,10 @@ bool TurnToEnemy(CHARA_DATA& o)
     return TurnToward(o, FindNearestEnemy(o, 0, 0));
 }
 
-bool TurnToward(CHARA_DATA& o, const CHARA_DATA* e)
+uint8_t FacingAtSameX(const CHARA_DATA& o, const CHARA_DATA& e)
 {
-    bool result = false;
-    if (e) {
-        const int32_t ox = WorldX(o), ex = WorldX(*e);
-        uint8_t target;
-        if (ex < ox) {
-            target = 1;
-        } else if (ex > ox) {
-            target = 0;
-        } else {
-            const int32_t mine = PositionBufferRank(o, 0), theirs = PositionBufferRank(*e, 0);
-            target = mine < theirs ? 0 : mine > theirs ? 1 : o.facing;
-        }
-        if (target != o.facing) {
-            o.requestedFacing = o.facing ? 0 : 1;
-            result = true;
-        } else if (target != o.requestedFacing) {
-            o.requestedFacing = target;
-        }
-        o.enemyFacing = target;
-    }
-    if (o.framesSinceTurn < 200) ++o.framesSinceTurn;
-    return result;
+    const int32_t mine = PositionBufferRank(o, 0), theirs = PositionBufferRank(e, 0);
+    return mine < theirs ? 0 : mine > theirs ? 1 : o.facing;
 }
 
 } // namespace chara
@@ -394,7 +391,7 @@ __attribute__((flatten)) void ApplyPendingMoves(bool onlyNew)
         if (chara::MovesOnlyItself(*o)) {
             if (!extentKnown) extent = chara::FindFighterExtent();
             extentKnown = true;
-            chara::Displace(*o, false, &extent);
+            chara::DisplaceOnlyItself(*o, extent);
         } else {
             chara::ApplyPendingDisplacement(*o, false);
             extentKnown = false;

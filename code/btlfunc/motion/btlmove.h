@@ -44,8 +44,27 @@ bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep);
 void CheckWallBound(CHARA_DATA& o);
 void ClampToScreen(CHARA_DATA& o, bool accumulate);
 bool TurnToEnemy(CHARA_DATA& o);
-// TurnToEnemy with the nearest enemy already found (null: none).
-bool TurnToward(CHARA_DATA& o, const CHARA_DATA* enemy);
+// The facing toward an enemy standing at the object's own x: the fighters' ranks decide.
+uint8_t FacingAtSameX(const CHARA_DATA& o, const CHARA_DATA& enemy);
+// TurnToEnemy with the nearest enemy already found (null: none). Inline: every object turns every
+// frame.
+inline bool TurnToward(CHARA_DATA& o, const CHARA_DATA* e)
+{
+    bool result = false;
+    if (e) {
+        const int32_t ox = WorldX(o), ex = WorldX(*e);
+        const uint8_t target = ex < ox ? 1 : ex > ox ? 0 : FacingAtSameX(o, *e);
+        if (target != o.facing) {
+            o.requestedFacing = o.facing ? 0 : 1;
+            result = true;
+        } else if (target != o.requestedFacing) {
+            o.requestedFacing = target;
+        }
+        o.enemyFacing = target;
+    }
+    if (o.framesSinceTurn < 200) ++o.framesSinceTurn;
+    return result;
+}
 
 } // namespace chara
 

@@ -1,7 +1,8 @@
 #include "code/btlfunc/motion/btlpush.h"
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -16,12 +17,23 @@
 namespace {
 
 
-std::optional<WORLD_RECT> PushRect(const CHARA_DATA& o)
+// The object's push box (its frame's first body box) as a world rectangle, written where the
+// caller keeps it; false when the object has no frame or the frame no push box.
+bool PushRect(const CHARA_DATA& o, WORLD_RECT& out)
 {
     const CJudraFrame* f = o.currentFrame;
-    if (!f || f->bodySlots.empty() || !f->bodySlots[0]) return std::nullopt;
+    if (!f || f->bodySlots.empty() || !f->bodySlots[0]) return false;
     const CJudraBox& b = *f->bodySlots[0];
-    return BoxToWorldRect(o, b.x1, b.y1, b.x2, b.y2);
+    out = BoxToWorldRect(o, b.x1, b.y1, b.x2, b.y2);
+    return true;
+}
+
+// The push box of a push candidate, which has one.
+WORLD_RECT CandidatePushRect(const CHARA_DATA& o)
+{
+    WORLD_RECT r;
+    PushRect(o, r);
+    return r;
 }
 
 int32_t PushValue(const CHARA_DATA& o)
@@ -187,40 +199,41 @@ namespace {
 using PushCandidates = PUSH_CANDIDATES;
 
 // Once a frame over every listed object: flattened, so each object's tests and push box are made in
-// place rather than called.
+// place rather than called. The x span each side's boxes cover together is widened in the same
+// walk, so the spans test below reads no candidate again.
 __attribute__((flatten)) void FindPushCandidates(PushCandidates& c)
 {
     CBattleWorld& w = Battle();
     c.count = 0;
+    c.sideSpans.clear();
+    // Where each side's span sits in sideSpans (-1: none yet). The list's objects come with their
+    // sides mixed (each fighter's effects in turn): a side's span is found by its number.
+    std::array<int16_t, 256> spanOfSide;
+    spanOfSide.fill(-1);
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i, w);
-        if (!o || !o->currentFrame || !IsPushSolid(*o)) continue;
-        const std::optional<WORLD_RECT> r = PushRect(*o);
-        if (!r) continue;
+        WORLD_RECT r;
+        if (!o || !IsPushSolid(*o) || !PushRect(*o, r)) continue;
         c.objects[size_t(c.count)] = o;
-        c.rects[size_t(c.count)] = *r;
-        c.byLeft[size_t(c.count)] = int16_t(c.count);
+        c.rects[size_t(c.count)] = r;
         ++c.count;
+        int16_t& span = spanOfSide[o->side];
+        if (span < 0) {
+            span = int16_t(c.sideSpans.size());
+            c.sideSpans.push_back({o->side, r.left, r.right});
+            continue;
+        }
+        PushCandidates::SIDE_SPAN& s = c.sideSpans[size_t(span)];
+        s.left = std::min(s.left, r.left);
+        s.right = std::max(s.right, r.right);
     }
 }
 
 // Whether the x spans that two sides' boxes cover together meet. When no two sides' spans meet, no
 // box of one side can overlap a box of another, and the sweep below (which sorts every candidate)
 // is not needed: the usual case of each side's objects gathered around its own fighter.
-bool SideSpansMeet(PushCandidates& c)
+bool SideSpansMeet(const PushCandidates& c)
 {
-    c.sideSpans.clear();
-    for (int i = 0; i < c.count; ++i) {
-        const WORLD_RECT& r = c.rects[size_t(i)];
-        const uint8_t side = c.objects[size_t(i)]->side;
-        auto span = std::find_if(c.sideSpans.begin(), c.sideSpans.end(), [side](const auto& s) { return s.side == side; });
-        if (span == c.sideSpans.end()) {
-            c.sideSpans.push_back({side, r.left, r.right});
-            continue;
-        }
-        span->left = std::min(span->left, r.left);
-        span->right = std::max(span->right, r.right);
-    }
     for (size_t a = 0; a < c.sideSpans.size(); ++a) {
         for (size_t b = a + 1; b < c.sideSpans.size(); ++b) {
             if (c.sideSpans[a].left < c.sideSpans[b].right && c.sideSpans[a].right > c.sideSpans[b].left) return true;
@@ -237,6 +250,7 @@ bool SideSpansMeet(PushCandidates& c)
 bool AnyPushOverlap(PushCandidates& c)
 {
     if (!SideSpansMeet(c)) return false;
+    std::iota(c.byLeft.begin(), c.byLeft.begin() + c.count, int16_t(0));
     std::sort(c.byLeft.begin(), c.byLeft.begin() + c.count,
               [&](int16_t a, int16_t b) { return c.rects[size_t(a)].left < c.rects[size_t(b)].left; });
     for (auto& open : c.openBySide) open.second.clear();
@@ -264,11 +278,11 @@ bool AnyPushOverlap(PushCandidates& c)
 
 void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
 {
-    std::optional<WORLD_RECT> a = PushRect(self);
+    WORLD_RECT a = CandidatePushRect(self);
     for (int i = 0; i < c.count; ++i) {
         CHARA_DATA& r = *c.objects[size_t(i)];
         if (&r == &self || r.side == self.side) continue;
-        const int32_t d = GetRectOverlapX(*a, *PushRect(r));
+        const int32_t d = GetRectOverlapX(a, CandidatePushRect(r));
         if (d == 0) continue;
         SplitPushOverlap(self, r, d);
         if (self.GetKind() == 1) {
@@ -277,7 +291,7 @@ void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
         }
         FollowParentMove(self);
         FollowParentMove(r);
-        a = PushRect(self);
+        a = CandidatePushRect(self);
     }
 }
 

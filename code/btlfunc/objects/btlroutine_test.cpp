@@ -278,6 +278,42 @@ TEST_F(RoutineTest, NearestEnemyAmongCandidatesMatchesTheSearchForEverySide)
         SideTeamInfo(0) = {};
         b.P(3).inUse = 0;
     }
+// The nearest enemy among the candidates found once is the one FindNearestEnemy finds for each
+// object: with one enemy per side (no distance measured), and with two enemies of a third side's
+// fighter, where the nearer one, then the first listed, wins.
+TEST_F(RoutineTest, NearestEnemyAmongTheCandidatesAgreesWithTheWalk)
+{
+    CHARA_DATA& effect0 = *battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    CHARA_DATA& effect1 = *battletest::SpawnEffect(b.world, b.P(1), b.data.get(), 4, false);
+    const auto agree = [&](const char* what) {
+        b.world.charaList.Build();
+        const ENEMY_CANDIDATES candidates = FindEnemyCandidates();
+        for (CHARA_DATA* o : {static_cast<CHARA_DATA*>(&b.P(0)), static_cast<CHARA_DATA*>(&b.P(1)), &effect0, &effect1}) {
+            EXPECT_EQ(NearestEnemyAmong(candidates, *o), FindNearestEnemy(*o, 0, 0)) << what << " side " << int(o->side);
+        }
+    };
+    agree("one enemy each");
+    EXPECT_EQ(NearestEnemyAmong(FindEnemyCandidates(), effect0), &b.P(1));
+    b.P(1).offStage = 1;
+    agree("no enemy for side 0");
+    EXPECT_EQ(NearestEnemyAmong(FindEnemyCandidates(), effect0), nullptr);
+    b.P(1).offStage = 0;
+    // Slot 2 on side 2 is that side's active fighter: sides 0 and 1 now have two enemies each.
+    battletest::SetupFighter(b.world, 2, b.data.get(), 2, 0);
+    const struct { int32_t x2; int32_t effectX; } cases[] = {
+        {0, -20000}, {0, 20000}, {-30000, 0}, {-10000, -15000}, {30000, 25000},
+    };
+    for (const auto& c : cases) {
+        b.P(2).posX = c.x2;
+        effect0.posX = effect1.posX = c.effectX;
+        agree("three sides");
+    }
+    // Equally near: the first listed of the two.
+    b.P(2).posX = 0;
+    effect0.posX = 10000;
+    b.P(1).posX = 20000;
+    agree("a tie");
+    EXPECT_EQ(NearestEnemyAmong(FindEnemyCandidates(), effect0), &b.P(1));
 }
 
 TEST_F(RoutineTest, KxtGainStopsForLimitedObjectsAndKnockBack)

@@ -135,26 +135,22 @@ ENEMY_CANDIDATES FindEnemyCandidates()
         found.fighters[size_t(found.count++)] = &c;
         return true;
     });
-    // A plain fight has one candidate per side: the effects that turn every frame then need no
-    // distance.
-    for (uint8_t side = 0; side < found.soleEnemyOfSide.size(); ++side) {
-        int others = 0;
+    for (uint8_t side = 0; side < 2; ++side) {
+        int enemies = 0;
         for (int i = 0; i < found.count; ++i) {
-            CHARA_DATA* c = found.fighters[size_t(i)];
-            if (c->side != side && ++others == 1) found.soleEnemyOfSide[side] = c;
+            if (found.fighters[size_t(i)]->side == side) continue;
+            ++enemies;
+            found.enemyOfSide[side] = found.fighters[size_t(i)];
         }
-        if (others != 1) found.soleEnemyOfSide[side] = nullptr;
+        found.enemyOfSideFixed[side] = enemies <= 1;
+        if (enemies > 1) found.enemyOfSide[side] = nullptr;
     }
     return found;
 }
 
-CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
+CHARA_DATA* NearestEnemyByDistance(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
 {
     if (!candidates.complete) return FindNearestEnemy(object, 0, 0);
-    // The sole candidate on another side cannot be the object itself (it is on the object's side).
-    if (object.side < candidates.soleEnemyOfSide.size()) {
-        if (CHARA_DATA* sole = candidates.soleEnemyOfSide[object.side]) return sole;
-    }
     const auto each = [&](auto&& visit) {
         for (int i = 0; i < candidates.count; ++i) visit(*candidates.fighters[size_t(i)]);
     };

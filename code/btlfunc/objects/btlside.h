@@ -30,14 +30,24 @@ struct ENEMY_CANDIDATES {
     int count = 0;
     // False when more were listed than fit: NearestEnemyAmong then asks FindNearestEnemy.
     bool complete = true;
-    // For an object of side 0 or 1: the one candidate on another side, when there is exactly one
-    // (it is then the nearest whatever the distances); else null, and the distances decide.
-    std::array<CHARA_DATA*, 2> soleEnemyOfSide{};
+    // For an object of side 0 or 1: whether at most one candidate stands on another side, and
+    // that one (null for none). The nearest enemy is then that candidate wherever the object
+    // stands, and no distance is measured.
+    std::array<bool, 2> enemyOfSideFixed{};
+    std::array<CHARA_DATA*, 2> enemyOfSide{};
 };
 ENEMY_CANDIDATES FindEnemyCandidates();
+// NearestEnemyAmong where the distance decides: every candidate is measured.
+CHARA_DATA* NearestEnemyByDistance(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object);
 // FindNearestEnemy(object, 0, 0) among the candidates: the nearest by horizontal distance, with
-// no limit (what an object turns toward every frame).
-CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object);
+// no limit (what an object turns toward every frame). Inline: asked for every object every frame,
+// and mostly answered by the side's one enemy, found with the candidates.
+inline CHARA_DATA* NearestEnemyAmong(const ENEMY_CANDIDATES& candidates, const CHARA_DATA& object)
+{
+    if (candidates.complete && object.side < 2 && candidates.enemyOfSideFixed[object.side])
+        return candidates.enemyOfSide[object.side];
+    return NearestEnemyByDistance(candidates, object);
+}
 CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance);
 // The "GeneralInterrupt" event to the active fighters of a side (every side when side < 0); the
 // script host calls it with the value as its argument.
