@@ -278,6 +278,8 @@ TEST_F(RoutineTest, NearestEnemyAmongCandidatesMatchesTheSearchForEverySide)
         SideTeamInfo(0) = {};
         b.P(3).inUse = 0;
     }
+}
+
 // The nearest enemy among the candidates found once is the one FindNearestEnemy finds for each
 // object: with one enemy per side (no distance measured), and with two enemies of a third side's
 // fighter, where the nearer one, then the first listed, wins.
