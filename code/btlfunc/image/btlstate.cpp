@@ -546,9 +546,15 @@ constexpr bool kLoads = std::remove_reference_t<G>::kLoad;
 template <class IO>
 void VisitChara(IO& io, CHARA_DATA& c)
 {
-    // Pattern data is referred to by data-set id and by pattern and frame number + 1.
-    uint32_t patternRef = PatternRef(c), frameRef = FrameRef(c);
-    uint32_t tableId = GetJudraDataId(c.patternTable);
+    // Pattern data is referred to by data-set id and by pattern and frame number + 1. A load reads
+    // all three from the image: the record's old pointers are not looked at, since the data set
+    // they point into may be gone (a record kept from an earlier load or battle).
+    uint32_t patternRef = 0, frameRef = 0, tableId = 0;
+    if constexpr (!IO::kLoad) {
+        patternRef = PatternRef(c);
+        frameRef = FrameRef(c);
+        tableId = GetJudraDataId(c.patternTable);
+    }
     io.LiveGroup([&](auto& g) {
         ByteFields(g, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner);
         g.u8(c.selectedColour);
