@@ -77,7 +77,7 @@ int g_runningDepth = 0;
 
 void RunFrameCommandList(CHARA_DATA& o)
 {
-    if (!IsLive(o) || o.changeKind == 0 || o.held || IsBattleFrozen(Battle())) return;
+    if (!IsLive(o) || o.changeKind == 0 || o.held || IsBattleFrozen(Battle().g)) return;
     if (g_runningDepth >= int(g_running.size())) return;
     for (int i = 0; i < g_runningDepth; ++i) {
         if (g_running[size_t(i)] == o.id) return;

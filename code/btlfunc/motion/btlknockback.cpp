@@ -195,7 +195,7 @@ bool NextVectorStep(CHARA_DATA& o)
     return true;
 }
 
-void StepBoundState(CHARA_DATA& o)
+void AdvanceBoundState(CHARA_DATA& o)
 {
     BOUND_RECORD& run = o.knockState;
     if (W(o.knockRequest, kBoundWordRequestFlag)) {

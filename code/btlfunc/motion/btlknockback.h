@@ -57,7 +57,14 @@ namespace chara {
 
 bool NextVectorStep(CHARA_DATA& o);
 void StartBoundMove(CHARA_DATA& o);
-void StepBoundState(CHARA_DATA& o);
+// The frame's knock-back step: takes a pending request and advances the running step. Most objects
+// have neither on most frames, so that answer is given here without a call.
+void AdvanceBoundState(CHARA_DATA& o);
+inline void StepBoundState(CHARA_DATA& o)
+{
+    if (o.knockRequest.words[kBoundWordRequestFlag] == 0 && !IsInKnockBack(o)) return;
+    AdvanceBoundState(o);
+}
 void ForceRecoveryVector(CHARA_DATA& o);
 void StepStuckRelease(CHARA_DATA& o);
 

@@ -204,7 +204,8 @@ void ApplyFrameStartIn(CHARA_DATA& o, const CJudraPattern* pattern)
         UpdatePosStateFromFrame(o);
     }
     ClearOverrides(o, kClearFlagChangeFrame);
-    ApplyFrameMotion(o);
+    // Most frames carry no motion record; the test here spares them the call.
+    if (const CJudraFrame* m = o.currentFrame; m && m->state && m->state->move) ApplyFrameMotion(o);
     RunObjectFrameCommands(o);
 }
 

@@ -6,7 +6,7 @@
 
 bool IsBattleFrozen(const CBattleWorld& w)
 {
-    return w.g.NetworkStop || w.g.PauseFlag;
+    return IsBattleFrozen(w.g);
 }
 
 bool IsTrainingBattle(const CBattleWorld& w)

@@ -7,11 +7,15 @@
 #include <array>
 #include <cstdint>
 
+#include "code/btlfunc/world/btlprocessstate.h"
+
 class CBattleWorld;
 class CHARA_DATA;
 
 // Paused or stopped by the network.
 bool IsBattleFrozen(const CBattleWorld& w);
+// The same from the battle-process words, inline: the per-object passes ask it for every object.
+inline bool IsBattleFrozen(const BATTLE_PROCESS_STATE& g) { return g.NetworkStop || g.PauseFlag; }
 bool IsBattleFastForwarding();
 // The pause flag takes the pending pause request; the halt flag is set while the battle is paused
 // or stopped by the network. Returns the halt flag.
