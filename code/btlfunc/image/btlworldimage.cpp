@@ -133,11 +133,16 @@ using SectionLoad = bool (*)(bytes::ByteReader&, CBattleWorld&);
 // The bytes of the one plain record a section is written from, for a section whose image depends
 // on nothing else; such a section keeps its last image and copies it while the record is unchanged.
 using SectionSource = std::span<const uint8_t> (*)(const CBattleWorld&);
+// Moves a section's record from the scratch world, where the check decoded it, into the live
+// one. Only for a record that its section's load sets whole: the commit then copies the checked
+// record instead of decoding the same bytes a second time.
+using SectionTake = void (*)(CBattleWorld& live, const CBattleWorld& checked);
 struct IMAGE_SECTION {
     const char* name;
     SectionSave save;
     SectionLoad load;
     SectionSource source = nullptr;
+    SectionTake take = nullptr;
 };
 
 template <class Record>
@@ -309,7 +314,8 @@ const IMAGE_SECTION kSections[] = {
          return true;
      }},
     {"effect list", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.effectList.SaveState(o); }); },
-     [](bytes::ByteReader& in, CBattleWorld& w) { return w.effectList.LoadState(in); }},
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.effectList.LoadState(in); }, nullptr,
+     [](CBattleWorld& live, const CBattleWorld& checked) { live.effectList = checked.effectList; }},
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
          // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
@@ -354,7 +360,8 @@ const IMAGE_SECTION kSections[] = {
          return in.ok();
      }},
     {"saved-frame list", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.savedFrameList.SaveState(o); }); },
-     [](bytes::ByteReader& in, CBattleWorld& w) { return w.savedFrameList.LoadState(in); }},
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.savedFrameList.LoadState(in); }, nullptr,
+     [](CBattleWorld& live, const CBattleWorld& checked) { live.savedFrameList = checked.savedFrameList; }},
     {"system object", [](SectionOut& s, CBattleWorld& w) { SavePlayerState(s.out, w.CommonEffectPlayer()); },
      [](bytes::ByteReader& in, CBattleWorld& w) { return LoadPlayerState(w.CommonEffectPlayer(), in) != 0; }},
     {"pool cursor", [](SectionOut& s, CBattleWorld& w) { s.out.i32be(w.effectCursor); },
@@ -410,6 +417,16 @@ const IMAGE_SECTION kSections[] = {
              if (l.entries[i].object > ObjectId(kObjectCount)) return false;
          }
          return in.ok();
+     },
+     nullptr,
+     // The load sets the count, the serial and the counted entries; the entries past the count
+     // keep what they held, so only the counted ones are taken.
+     [](CBattleWorld& live, const CBattleWorld& checked) {
+         const CHARA_LIST& from = checked.charaList;
+         CHARA_LIST& to = live.charaList;
+         to.count = from.count;
+         to.changeSerial = from.changeSerial;
+         std::copy_n(from.entries.begin(), size_t(from.count), to.entries.begin());
      }},
     {"cut-ins",
      [](SectionOut& s, CBattleWorld& w) {
@@ -653,7 +670,8 @@ void CBattleWorld::BeginImageLoad()
     // A corrupt image must lose nothing. Each section is decoded into a scratch world first,
     // which checks its bytes without touching the live battle. At the commit the effect pool,
     // most of the image, is taken over from the scratch world as it stands (the two pools trade
-    // places), and only the other sections are decoded into the live battle, whose fighters keep
+    // places), the plain records a section sets whole are copied over from it, and only the other
+    // sections are decoded into the live battle, whose fighters keep
     // their addresses and whatever the image does not hold (definitions, strings, the camera's
     // stage, the services). Every record the image holds is the battle's own, so a refused image
     // has nothing to put back.
@@ -696,6 +714,10 @@ bool CBattleWorld::CommitImageLoad()
         CBattleScope scope(*this);
         for (size_t i = 0; i < std::size(kSections); ++i) {
             if (i == kEffectObjectsSection) continue;
+            if (kSections[i].take) {
+                kSections[i].take(*this, *scratch_);
+                continue;
+            }
             bytes::ByteReader in(checkedSections_[i]);
             if (!kSections[i].load(in, *this) || !in.ok()) {
                 AbortImageLoad();
