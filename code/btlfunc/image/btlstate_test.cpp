@@ -327,6 +327,34 @@ TEST(StateImage, AnEffectRecordLeavesOutItsZeroGroups)
     }
 }
 
+// A record read over one whose data set is gone: the load takes the data set and the pattern
+// and frame from the image and never follows the old pointers (here an address nothing may read),
+// for a fighter's record and an effect's.
+TEST(StateImage, ALoadDoesNotFollowTheRecordsOldPatternPointers)
+{
+    SyntheticBattle b;
+    const auto* gone = reinterpret_cast<const CJudraData*>(uintptr_t(16));
+    const auto fighter = SavePlayer(b.P(0));
+    PLAYER_DATA& q = b.P(2);
+    q.patternTable = gone;
+    bytes::ByteReader r(fighter);
+    ASSERT_EQ(LoadPlayerState(q, r), fighter.size());
+    EXPECT_EQ(q.patternTable, b.P(0).patternTable);
+    EXPECT_EQ(q.currentFrame, b.P(0).currentFrame);
+
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->patternTable = b.data.get();
+    const auto effect = SaveEffect(*e);
+    PL_EFFECT back;
+    back.patternTable = gone;
+    bytes::ByteReader r2(effect);
+    ASSERT_EQ(LoadEffectRecord(back, r2), effect.size());
+    EXPECT_EQ(back.patternTable, b.data.get());
+    EXPECT_EQ(back.currentFrame, e->currentFrame);
+    EXPECT_EQ(SaveEffect(back), effect);
+}
+
 // The one-pass save writes the colour flash and input groups before testing them, and takes a group
 // back when all its bytes are zero; the checked save (into a span that holds only the record) tests
 // each group first. Both must give the same bytes, and name the same groups in the group word,
