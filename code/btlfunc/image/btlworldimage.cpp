@@ -293,15 +293,6 @@ bool LoadSeFades(bytes::ByteReader& in, CBattleWorld& w)
     });
 }
 
-// The first pool object in use from `from` on. Live objects mostly sit side by side, so the one
-// right after the last written is tested here first; only a free one starts the pool's search
-// through a run of free objects.
-int NextEffectToWrite(const CBattleWorld& w, int from)
-{
-    if (from < kEffectPoolSize && w.EffectInUse(from)) return from;
-    return w.NextEffectInUse(from);
-}
-
 const IMAGE_SECTION kSections[] = {
     {"fighters",
      [](SectionOut& s, CBattleWorld& w) {
@@ -331,7 +322,7 @@ const IMAGE_SECTION kSections[] = {
          s.out.u32be(kGroupedEffectRecords);
          size_t summedTo = s.out.position();
          int unwritten = 0;  // the first pool object not written yet
-         for (int i = NextEffectToWrite(w, 0); i < kEffectPoolSize; i = NextEffectToWrite(w, i + 1)) {
+         for (int i = w.NextEffectInUse(0); i < kEffectPoolSize; i = w.NextEffectInUse(i + 1)) {
              const PL_EFFECT& e = w.Effect(i);
              SaveEffectObject(s.out, size_t(i - unwritten), e.inUse, uint8_t(e.unique), e);
              unwritten = i + 1;
