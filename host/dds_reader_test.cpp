@@ -219,6 +219,39 @@ TEST(ImageDecode, ClaimsLargerThanTheDataAreRefused)
     EXPECT_FALSE(plx::DecodeImage(bmp, &error));
     EXPECT_EQ(error, "image size larger than its data can hold");
 
+    // BMPs stored top-down (a negative height word). A 58-byte one claiming 8192 x 8192 reads as
+    // that size but is refused before it is decoded; one whose height word is the lowest int is
+    // refused by both readers; a small valid one loads with its first stored row on top.
+    const auto withSize = [&](uint32_t width, uint32_t heightWord) {
+        auto file = plx::EncodeBmp32(bgra, 1, 1, 4);
+        bytes::StoreU32LE(file.data() + 18, width);
+        bytes::StoreU32LE(file.data() + 22, heightWord);
+        return file;
+    };
+    uint32_t w = 0, h = 0;
+    const auto huge = withSize(8192, uint32_t(-8192));
+    ASSERT_EQ(huge.size(), 58u);
+    ASSERT_TRUE(plx::ReadImageInfo(huge, w, h));
+    EXPECT_EQ(h, 8192u);
+    EXPECT_FALSE(plx::DecodeImage(huge, &error));
+    EXPECT_EQ(error, "image size larger than its data can hold");
+    const auto lowest = withSize(8, 0x80000000u);
+    EXPECT_FALSE(plx::ReadImageInfo(lowest, w, h));
+    EXPECT_FALSE(plx::DecodeImage(lowest, &error));
+    EXPECT_EQ(error, "image size out of range");
+
+    const uint8_t rows[8] = {1, 2, 3, 255, 10, 20, 30, 255};  // written bottom-up: the second row first
+    auto topDown = plx::EncodeBmp32(rows, 1, 2, 4);
+    bytes::StoreU32LE(topDown.data() + 22, uint32_t(-2));
+    ASSERT_TRUE(plx::ReadImageInfo(topDown, w, h));
+    EXPECT_EQ(w, 1u);
+    EXPECT_EQ(h, 2u);
+    const auto upright = plx::DecodeImage(topDown, &error);
+    ASSERT_TRUE(upright) << error;
+    EXPECT_EQ(upright->height, 2u);
+    EXPECT_EQ(bytes::LoadU32LE(upright->pixels.data()), 0xFF1E140Au);  // the first stored row on top
+    EXPECT_EQ(bytes::LoadU32LE(upright->pixels.data() + 4), 0xFF030201u);
+
     // A run-length TGA that claims 4096 x 4096 in 100 bytes is refused; one of 64 x 64 still loads.
     for (const auto& [side, loads] : {std::pair{4096, false}, {64, true}}) {
         const uint8_t lo = uint8_t(side), hi = uint8_t(side >> 8);

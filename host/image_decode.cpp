@@ -50,6 +50,22 @@ bool PngChunksFit(std::span<const uint8_t> data)
     return true;  // a cut header is the decoder's to report
 }
 
+// Reads the stored size of a PNG, BMP or TGA; answers why it cannot be a texture, or null. A BMP
+// stored top-down reports a negative height; its magnitude is taken as a 64-bit value so even the
+// lowest height word has one, and a side the texture limit refuses is refused here, before the
+// decoder sees it.
+const char* ReadStoredSize(std::span<const uint8_t> data, uint32_t& width, uint32_t& height)
+{
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &comp)) return "cannot decode image";
+    const int64_t wide = w < 0 ? -int64_t(w) : int64_t(w);
+    const int64_t high = h < 0 ? -int64_t(h) : int64_t(h);
+    if (wide == 0 || high == 0 || wide > kMaxTextureSize || high > kMaxTextureSize) return "image size out of range";
+    width = uint32_t(wide);
+    height = uint32_t(high);
+    return nullptr;
+}
+
 }  // namespace
 
 bool ReadImageInfo(std::span<const uint8_t> data, uint32_t& width, uint32_t& height)
@@ -63,12 +79,9 @@ bool ReadImageInfo(std::span<const uint8_t> data, uint32_t& width, uint32_t& hei
         width = r.u32le();
         return r.ok() && width && height;
     }
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &comp)) return false;
-    if (w <= 0 || h <= 0) return false;
-    width = uint32_t(w);
-    height = uint32_t(h);
-    return true;
+    if (ReadStoredSize(data, width, height) == nullptr) return true;
+    width = height = 0;
+    return false;
 }
 
 std::optional<CpuImage> DecodeImage(std::span<const uint8_t> data, std::string* error)
@@ -86,13 +99,17 @@ std::optional<CpuImage> DecodeImage(std::span<const uint8_t> data, std::string* 
         if (error) *error = "PNG chunk runs past the end of the data";
         return std::nullopt;
     }
-    int w = 0, h = 0, comp = 0;
-    if (stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &comp) && w > 0 && h > 0 &&
-        uint64_t(w) * uint64_t(h) >
-            uint64_t(data.size()) * (IsPng(data) ? kMaxTexelsPerPngByte : kMaxTexelsPerOtherByte)) {
+    uint32_t storedWidth = 0, storedHeight = 0;
+    if (const char* refused = ReadStoredSize(data, storedWidth, storedHeight)) {
+        if (error) *error = refused;
+        return std::nullopt;
+    }
+    if (uint64_t(storedWidth) * storedHeight >
+        uint64_t(data.size()) * (IsPng(data) ? kMaxTexelsPerPngByte : kMaxTexelsPerOtherByte)) {
         if (error) *error = "image size larger than its data can hold";
         return std::nullopt;
     }
+    int w = 0, h = 0, comp = 0;
     stbi_uc* rgba = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &comp, 4);
     if (!rgba) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
