@@ -139,7 +139,9 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
                                      bool* unreadable = nullptr)
 {
     std::lock_guard lock(g_listingLock);
-    auto [it, added] = g_listings.try_emplace(folder);
+    const auto inserted = g_listings.try_emplace(folder);
+    const auto it = inserted.first;
+    const bool added = inserted.second;
     FolderListing& listing = it->second;
     const auto readFolder = [&] {
         if (ReadListing(folder, listing)) return true;

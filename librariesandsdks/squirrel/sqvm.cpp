@@ -1053,8 +1053,13 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 // runs no destructors, so code with values of its own still in scope leaves with 'break'.
 #if defined(__GNUC__)
 #define SQ_THREADED_DISPATCH 1
-// slow paths: the register allocator favours the handlers' fast paths over them
+// slow paths: the register allocator favours the handlers' fast paths over them (clang takes the
+// hint on functions only)
+#if defined(__clang__)
+#define SQ_COLD_LABEL
+#else
 #define SQ_COLD_LABEL __attribute__((cold))
+#endif
 #define OPCASE(op) case op: L_##op:
 #define NEXT_INSTRUCTION                 \
   {                                      \
@@ -1747,24 +1752,27 @@ newframe:
         if (!ci.owned && sqtype(_debughook) == OT_NULL) {
           // A plain script call returns to its script caller. Such a frame took no extra
           // arguments, and every call it made has restored the extra-argument stack, so only its
-          // traps and slots go. The value leaves a frame whose slots are released anyway.
-          SQObjectPtr ret;
-          if (in->b) ret = std::move(fp[in->a]);
-          const SQInteger target = ci.target;
-          if (!_traps.empty()) {
-            const SQInteger idx = (SQInteger)_callstack.size() - 1;
-            while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+          // traps and slots go. The value leaves a frame whose slots are released anyway; it is
+          // held in a block of its own, ended before the dispatch jumps on.
+          {
+            SQObjectPtr ret;
+            if (in->b) ret = std::move(fp[in->a]);
+            const SQInteger target = ci.target;
+            if (!_traps.empty()) {
+              const SQInteger idx = (SQInteger)_callstack.size() - 1;
+              while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+            }
+            ReleaseSlots(ci.base, _top);
+            _top = ci.prevtop;
+            _callstack.pop();
+            CallInfo& caller = _callstack.back();
+            _stackbase = caller.base;
+            proto = _closure(caller.closure)->Proto();
+            ip = caller.ip;
+            frame = FRAME_AT(caller.base);
+            lits = proto->_literals.data();
+            if (target >= 0) STK(target) = std::move(ret);
           }
-          ReleaseSlots(ci.base, _top);
-          _top = ci.prevtop;
-          _callstack.pop();
-          CallInfo& caller = _callstack.back();
-          _stackbase = caller.base;
-          proto = _closure(caller.closure)->Proto();
-          ip = caller.ip;
-          frame = FRAME_AT(caller.base);
-          lits = proto->_literals.data();
-          if (target >= 0) STK(target) = std::move(ret);
           NEXT_INSTRUCTION;
         }
         goto return_general;
