@@ -189,44 +189,46 @@ void CCGImageRead::GetPixel(uint32_t x, uint32_t y, int* red, int* green, int* b
 
 } // namespace lib
 
+bool ExpandRunLengthBlock(std::span<const uint8_t> block, std::vector<uint8_t>& out)
+{
+    if (block.size() < CRunLengthBlock::kHeaderSize || block[0] != 255 || block[1] != 11 || block[3] > 4) return false;
+    const size_t payload = block[2];
+    const uint32_t expanded = bytes::LoadU32LE(block.data() + 12);
+    if (payload > block.size()) return false;
+    // Three payload bytes expand to at most 255 bytes: a larger size cannot be genuine.
+    if (uint64_t(expanded) > uint64_t(block.size() - payload) * 85) {
+        LogDataError(__func__, __LINE__, "run-length block of %zu bytes claims %u expanded bytes", block.size(),
+                     expanded);
+        return false;
+    }
+    std::vector<uint8_t> expansion;
+    expansion.reserve(expanded);
+    size_t at = payload;
+    while (expansion.size() < expanded) {
+        if (at >= block.size()) {
+            LogDataError(__func__, __LINE__, "run-length block ends after %zu of %u bytes", expansion.size(), expanded);
+            return false;
+        }
+        const uint8_t b = block[at++];
+        if (b != 0) {
+            expansion.push_back(b);
+            continue;
+        }
+        if (block.size() - at < 2) {
+            LogDataError(__func__, __LINE__, "run-length block ends inside a run");
+            return false;
+        }
+        const uint8_t value = block[at], count = block[at + 1];
+        at += 2;
+        // A run that reaches past the expanded size stops at it: nothing is written beyond.
+        expansion.insert(expansion.end(), std::min<size_t>(count, expanded - expansion.size()), value);
+    }
+    out = std::move(expansion);
+    return true;
+}
+
 int CRunLengthBlock::Expand()
 {
     if (!source_ || sourceSize_ == 0) return 0;
-    if (sourceSize_ < kHeaderSize || source_[0] != 255 || source_[1] != 11 || source_[3] > 4) return 0;
-    const uint32_t payload = source_[2];
-    const uint32_t expanded = bytes::LoadU32LE(source_ + 12);
-    if (payload > sourceSize_) return 0;
-    // Three payload bytes expand to at most 255 bytes: a larger size cannot be genuine.
-    if (uint64_t(expanded) > uint64_t(sourceSize_ - payload) * 85) {
-        LogDataError(__func__, __LINE__, "run-length block of %u bytes claims %u expanded bytes",
-                     sourceSize_, expanded);
-        return 0;
-    }
-    std::vector<uint8_t> out;
-    out.reserve(expanded);
-    uint32_t at = payload;
-    while (out.size() < expanded) {
-        if (at >= sourceSize_) {
-            LogDataError(__func__, __LINE__, "run-length block ends after %zu of %u bytes", out.size(), expanded);
-            return 0;
-        }
-        const uint8_t b = source_[at++];
-        if (b != 0) {
-            out.push_back(b);
-            continue;
-        }
-        if (sourceSize_ - at < 2) {
-            LogDataError(__func__, __LINE__, "run-length block ends inside a run");
-            return 0;
-        }
-        const uint8_t value = source_[at], count = source_[at + 1];
-        at += 2;
-        if (count > expanded - out.size()) {
-            LogDataError(__func__, __LINE__, "run-length block expands past its %u bytes", expanded);
-            return 0;
-        }
-        out.insert(out.end(), count, value);
-    }
-    output_ = std::move(out);
-    return 1;
+    return ExpandRunLengthBlock({source_, sourceSize_}, output_) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace lib {
@@ -127,7 +128,7 @@ public:
         sourceSize_ = size;
     }
     // 1 after expanding the source into the output; 0, with the output untouched, when there is no
-    // source, the header is invalid, or the payload is truncated or expands past its size.
+    // source, the header is invalid, or the payload ends before its expanded size.
     int Expand();
     [[nodiscard]] const std::vector<uint8_t>& GetOutput() const { return output_; }
 
@@ -136,3 +137,10 @@ private:
     uint32_t sourceSize_ = 0;
     std::vector<uint8_t> output_;
 };
+
+// Expands a run-length block (its 16-byte header: 255, 11, the payload's offset, a kind of 0 to 4,
+// two words, the expanded size): from the payload's offset a byte other than 0 is copied, and a 0
+// byte followed by a value byte and a count byte stands for count copies of the value, until the
+// expanded size is reached (a run reaching past it stops there). False, with `out` untouched, when
+// the header is invalid or the payload ends first.
+bool ExpandRunLengthBlock(std::span<const uint8_t> block, std::vector<uint8_t>& out);

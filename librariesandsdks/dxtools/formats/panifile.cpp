@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/toollib.h"
 #include "librariesandsdks/dxtools/graphics/panitexture.h"
 
 namespace {
@@ -349,34 +351,13 @@ bool IsPaniSignature(std::span<const uint8_t> buffer) {
 }
 
 bool UnpackPaniImagePayload(std::span<const uint8_t> payload, std::vector<uint8_t>& out) {
-  if (payload.size() < 16 || payload[0] != 0xFF || payload[1] != 0x0B) {
+  if (payload.size() < CRunLengthBlock::kHeaderSize || payload[0] != 0xFF || payload[1] != 0x0B) {
     out.assign(payload.begin(), payload.end());
     return true;
   }
-  size_t headerLength = payload[2];
-  uint32_t unpacked = uint32_t(payload[12]) | uint32_t(payload[13]) << 8 |
-                      uint32_t(payload[14]) << 16 | uint32_t(payload[15]) << 24;
-  if (payload[3] > 4 || headerLength < 16 || headerLength > payload.size() ||
-      unpacked > kMaxUnpackedSize)
-    return false;
-  out.clear();
-  // Reserved no further than the packed bytes can reach (a run of three bytes gives at most 255).
-  out.reserve(std::min<size_t>(unpacked, (payload.size() - headerLength) * 85));
-  size_t i = headerLength;
-  while (out.size() < unpacked) {
-    if (i >= payload.size()) return false;
-    uint8_t b = payload[i++];
-    if (b != 0) {
-      out.push_back(b);
-      continue;
-    }
-    if (payload.size() - i < 2) return false;
-    uint8_t value = payload[i], count = payload[i + 1];
-    i += 2;
-    size_t n = std::min<size_t>(count, unpacked - out.size());
-    out.insert(out.end(), n, value);
-  }
-  return true;
+  const uint32_t unpacked = bytes::LoadU32LE(payload.data() + 12);
+  if (payload[2] < CRunLengthBlock::kHeaderSize || unpacked > kMaxUnpackedSize) return false;
+  return ExpandRunLengthBlock(payload, out);
 }
 
 std::unique_ptr<CPaniFileData> ParsePaniFile(std::span<const uint8_t> bytes, bool createTextures) {
