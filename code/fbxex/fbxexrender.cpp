@@ -119,6 +119,19 @@ CFbxExpShader& GetFbxExpShader()
     return shader;
 }
 
+namespace {
+
+// The cell the device-loss list reads the model shader through: while the shader's effect lives,
+// a reset releases and restores it with the other default-pool resources.
+FbxShaderEffectHead* g_fbxShaderCell = &GetFbxExpShader();
+
+DxLostResEle_CFbxExpShaderEffect FbxShaderLossElement()
+{
+    return DxLostResEle_CFbxExpShaderEffect(&g_fbxShaderCell);
+}
+
+}  // namespace
+
 void CFbxExpShader::SetValue(Param p, const void* data, uint32_t bytes) const
 {
     if (loaded && effect) effect->SetValue(params[p], data, bytes);
@@ -144,6 +157,7 @@ int LoadFbxShader()
     s.effect = plx::GfxEffect::Create(device, BuildModelShaderDesc());
     s.loaded = s.effect ? 1 : 0;
     if (!s.loaded) return 0;
+    DxLostResList::Instance().Add(FbxShaderLossElement());
     // Its programs are compiled when a model first draws with it (the device compiles an effect
     // the first time a pass of it is set), not here: start-up loads the shader before the first
     // frame, which draws no model.
@@ -156,7 +170,10 @@ int LoadFbxShader()
 void ReleaseFbxShader()
 {
     CFbxExpShader& s = GetFbxExpShader();
-    if (s.effect) s.effect->Release();
+    if (s.effect) {
+        DxLostResList::Instance().Remove(FbxShaderLossElement());
+        s.effect->Release();
+    }
     s = CFbxExpShader{};
 }
 

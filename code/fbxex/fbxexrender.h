@@ -13,11 +13,13 @@
 
 #include "code/fbxex/fbxexscene.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 
 struct D3DTEX_ST;
 
-// The model shader: its effect, technique and parameter handles and the lit flag.
-class CFbxExpShader {
+// The model shader: its effect (first, as the device-loss element reads it), technique and
+// parameter handles and the lit flag.
+class CFbxExpShader : public FbxShaderEffectHead {
 public:
     enum Technique { kEasy, kNoTexture, kLight, kNormalMap, kTechniqueCount };
     enum Param {
@@ -28,7 +30,8 @@ public:
     static const char* const kTechniqueNames[kTechniqueCount];
     static const char* const kParamNames[kParamCount];
 
-    ID3DXEffect* effect = nullptr;
+    CFbxExpShader() : FbxShaderEffectHead{nullptr} {}
+
     int32_t loaded = 0;
     plx::GfxHandle techniques[kTechniqueCount] = {};
     plx::GfxHandle params[kParamCount] = {};

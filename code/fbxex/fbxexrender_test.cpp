@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/dxlostres.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -106,6 +108,25 @@ TEST(FbxExRenderer, WalksTheTreeWithTechniquesWorldMatricesAndFilter)
     r.ReleaseTextures();
     r.Reset();
     ReleaseFbxShader();
+}
+
+// The model shader's effect joins the device-loss list while it lives: once however often it is
+// loaded, through a device reset, and gone when it is released.
+TEST(FbxExRenderer, ShaderEffectJoinsAndLeavesTheDeviceLossList)
+{
+    RecordingGraphics graphics;
+    DxLostResList& list = DxLostResList::Instance();
+    const size_t before = list.Count();
+    ASSERT_EQ(LoadFbxShader(), 1);
+    ASSERT_EQ(LoadFbxShader(), 1);
+    EXPECT_EQ(list.Count(), before + 1);
+    EXPECT_EQ(ResetDirect3DDevice(), 1);
+    EXPECT_TRUE(GetFbxExpShader().loaded);
+    EXPECT_EQ(list.Count(), before + 1);
+    ReleaseFbxShader();
+    EXPECT_EQ(list.Count(), before);
+    ReleaseFbxShader();
+    EXPECT_EQ(list.Count(), before);
 }
 
 TEST(FbxExRenderer, StageFrameOnTheGlDevice)
