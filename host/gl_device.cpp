@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,39 @@ std::atomic<uint32_t> g_nextGeneration{1};
 std::mutex g_driverStringsLock;
 GlDriverStrings g_driverStrings;
 
+// The video memory of the adapter in megabytes, from the query the driver offers: the renderer
+// query of Mesa's GLX drivers, else NVIDIA's memory information; 0 when it offers neither.
+int32_t ReadVideoMemoryMegabytes()
+{
+    using CurrentDisplayQuery = void* (*)();
+    using ExtensionsQuery = const char* (*)(void* display, int screen);
+    using RendererQuery = int (*)(int attribute, unsigned int* value);
+    constexpr int kRendererVideoMemory = 0x8187;
+    // The GLX entry points exist only where the context is a GLX one (the X11 driver); elsewhere
+    // (EGL) the lookup can answer a stub that must not be called.
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const bool glx = videoDriver != nullptr && std::strcmp(videoDriver, "x11") == 0;
+    const auto currentDisplay =
+        glx ? reinterpret_cast<CurrentDisplayQuery>(SDL_GL_GetProcAddress("glXGetCurrentDisplay")) : nullptr;
+    const auto extensions =
+        glx ? reinterpret_cast<ExtensionsQuery>(SDL_GL_GetProcAddress("glXQueryExtensionsString")) : nullptr;
+    void* display = currentDisplay != nullptr ? currentDisplay() : nullptr;
+    const char* glxExtensions = display != nullptr && extensions != nullptr ? extensions(display, 0) : nullptr;
+    if (glxExtensions != nullptr && std::strstr(glxExtensions, "GLX_MESA_query_renderer") != nullptr) {
+        const auto query = reinterpret_cast<RendererQuery>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+        unsigned int megabytes = 0;
+        if (query != nullptr && query(kRendererVideoMemory, &megabytes) && megabytes > 0)
+            return static_cast<int32_t>(std::min<unsigned int>(megabytes, INT32_MAX));
+    }
+    if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info") == SDL_TRUE) {
+        constexpr GLenum kDedicatedVideoMemoryKilobytes = 0x9047;
+        GLint kilobytes = 0;
+        glGetIntegerv(kDedicatedVideoMemoryKilobytes, &kilobytes);
+        if (kilobytes > 0) return kilobytes / 1024;
+    }
+    return 0;
+}
+
 std::string GlText(GLenum name)
 {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -85,6 +119,7 @@ void NoteDriverStrings()
     GLfloat pointSizes[2] = {0.0f, 0.0f};
     glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
     strings.maxPointSize = static_cast<int32_t>(pointSizes[1]);
+    strings.videoMemoryMegabytes = ReadVideoMemoryMegabytes();
     const std::lock_guard<std::mutex> hold(g_driverStringsLock);
     g_driverStrings = std::move(strings);
 }

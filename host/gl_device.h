@@ -214,6 +214,7 @@ struct GlDriverStrings {
     int32_t maxTextureSize = 0;
     int32_t textureUnits = 0;   // textures one fragment stage can sample
     int32_t maxPointSize = 0;
+    int32_t videoMemoryMegabytes = 0;  // 0 when the driver offers no memory query
 };
 GlDriverStrings GetGlDriverStrings();
 

@@ -254,6 +254,7 @@ SystemInfoProperties ReadSystemInfoProperties()
         p.maxTextureWidth = p.maxTextureHeight = driver.maxTextureSize;
         p.maxTextureBlendStages = driver.textureUnits;
         p.maxPointSize = driver.maxPointSize;
+        if (driver.videoMemoryMegabytes > 0) p.vram = StrFormat("%d MB", driver.videoMemoryMegabytes);
     }
     CDxGraphicsDevice* device = GetGraphicsDevice();
     if (device != nullptr && device->hasDirect3D) {
