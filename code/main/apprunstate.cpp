@@ -1,5 +1,6 @@
 #include "code/main/apprunstate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,7 @@ CommandLineRequest ParseCommandLine(const char* commandLine)
             break;
         }
     }
+    request.networkLog = std::find(tokens.begin(), tokens.end(), "-netlog") != tokens.end();
     request.toolMode = std::strncmp(commandLine, "/T", 2) == 0;
     return request;
 }

@@ -32,10 +32,12 @@ bool IsAppHold();
 struct CommandLineRequest {
     uint64_t lobbyId = 0;   // "+connect_lobby <id>"; 0 = none
     bool toolMode = false;  // the command line begins with "/T"
+    bool networkLog = false;  // a "-netlog" token: the network log is kept while the game runs
 };
 
 // Splits the command line at every single blank (two blanks in a row give an empty token); the
-// first "+connect_lobby" token followed by a token gives the lobby id, read as "%llu".
+// first "+connect_lobby" token followed by a token gives the lobby id, read as "%llu"; a "-netlog"
+// token anywhere opens the network log.
 CommandLineRequest ParseCommandLine(const char* commandLine);
 
 // Joins program arguments with single blanks, the way the command line reached the program.

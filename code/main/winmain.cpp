@@ -18,12 +18,24 @@
 #include "host/window_glcontext.h"
 #include "librariesandsdks/dxtools/files/dataarchive.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
+#include "network/match/networklog.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "platform/storefront/steam.h"
 #include "platform/storefront/storefront.h"
 
 namespace {
+
+constexpr const char* kNetworkLogFile = "./_NetLog.txt";
+
+// Whichever way the program ends, what the network log kept is written out.
+struct NetworkLogWriter {
+    ~NetworkLogWriter()
+    {
+        GetNetworkLog().Close();
+        GetNetworkLog().WaitWritten();
+    }
+};
 int64_t g_performanceFrequency = 0;
 
 void FillSaveDataHeader()
@@ -58,6 +70,8 @@ int32_t WinMain(CAppSystem& system, const char* commandLine)
     if (request.toolMode) {
         SetToolMode();
     }
+    if (request.networkLog) GetNetworkLog().Open(kNetworkLogFile);
+    const NetworkLogWriter networkLogWriter;
     system.BeginTimerPeriod();
     system.SetConfirmCancelSwap(1);
 

@@ -11,6 +11,7 @@
 #include "librariesandsdks/ggpo/p2p.h"
 #include "librariesandsdks/ggpo/timesync.h"
 #include "network/match/matchsession.h"
+#include "network/match/networklog.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/rollback/rollbackrelay.h"
 #include "platform/storefront/onlinecontext.h"
@@ -251,6 +252,7 @@ int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
     stream.inputWords[1] = int32_t(bytes::LoadU32BE(block + 16));
     stream.inputWords[2] = int32_t(bytes::LoadU32BE(block + 8));
     stream.inputWords[3] = int32_t(bytes::LoadU32BE(block + 24));
+    GetNetworkLog().RecordKeys(stream.inputWords);
     if (mode >= 0 && mode <= 2) Glue().state.runMode = mode;
     const int32_t result = g_rollbackHooks.runLogicFrame ? g_rollbackHooks.runLogicFrame() : 0;
     if (Glue().session) Glue().session->IncrementFrame();

@@ -36,6 +36,7 @@
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/match/networklog.h"
 #include "network/match/netmatchwords.h"
 #include "platform/devices/input.h"
 
@@ -147,6 +148,12 @@ void EnterVsDemo()
     const int32_t stageBgm = GetCharaStageBgm(GetPlayerSelect(0).chara);
     c.battleBgm = GetBattleBgm(BATTLE_BGM_CHOICE{});
     if (c.battleBgm < 0) c.battleBgm = stageBgm;
+    if (GetNetworkLog().IsOpen()) {
+        std::string names[2];
+        GetNetworkLog().Write(" %s [%d] vs %s [%d]", FormatCharaLongName(names[0], uint32_t(GetPlayerSelect(0).chara)),
+                              GetPlayerSelect(0).color, FormatCharaLongName(names[1], uint32_t(GetPlayerSelect(1).chara)),
+                              GetPlayerSelect(1).color);
+    }
     c.abort = c.interrupt = 0;
     SetVsLoadState(0);
 }

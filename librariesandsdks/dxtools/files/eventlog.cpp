@@ -1,7 +1,9 @@
 #include "librariesandsdks/dxtools/files/eventlog.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
@@ -109,22 +111,35 @@ int AsyncWriteFileJob(AsyncWriteRequest* request)
     return 0;
 }
 
+CAsyncWriteLog::~CAsyncWriteLog()
+{
+    Reset();
+}
+
+void CAsyncWriteLog::Queue(std::string path, std::vector<uint8_t> bytes)
+{
+    std::lock_guard guard(lock_);
+    std::erase_if(jobs_, [](const std::unique_ptr<AsyncWriteJobRecord>& job) { return job->done.load(); });
+    auto job = std::make_unique<AsyncWriteJobRecord>();
+    job->thread = std::move(last_);  // the job waits for the write queued before it
+    auto* request = new AsyncWriteRequest{std::move(path), std::move(bytes), job.get()};
+    last_ = std::thread(AsyncWriteFileJob, request);
+    jobs_.push_back(std::move(job));
+}
+
 void CAsyncWriteLog::Reset()
 {
     std::lock_guard guard(lock_);
+    // The last job has waited for every one before it.
+    if (last_.joinable()) last_.join();
     jobs_.clear();
-}
-
-void CAsyncWriteLog::Push(AsyncWriteRequest* request)
-{
-    std::lock_guard guard(lock_);
-    jobs_.push_back(request);
 }
 
 size_t CAsyncWriteLog::GetQueuedCount() const
 {
     std::lock_guard guard(lock_);
-    return jobs_.size();
+    return size_t(std::count_if(jobs_.begin(), jobs_.end(),
+                                [](const std::unique_ptr<AsyncWriteJobRecord>& job) { return !job->done.load(); }));
 }
 
 CAsyncWriteLog& GetAsyncWriteLog()
@@ -149,6 +164,24 @@ size_t CKeySyncLog::GetCount() const
 {
     std::lock_guard guard(lock_);
     return records_.size();
+}
+
+void CKeySyncLog::WriteOut(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard guard(lock_);
+        bytes.resize(records_.size() * sizeof(CKeySyncLogButtonData));
+        uint8_t* at = bytes.data();
+        for (const CKeySyncLogButtonData& record : records_) {
+            for (const uint32_t word : record.words) {
+                bytes::StoreU32LE(at, word);
+                at += 4;
+            }
+        }
+        std::vector<CKeySyncLogButtonData>().swap(records_);
+    }
+    writes_.Queue(path, std::move(bytes));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -96,28 +97,43 @@ struct AsyncWriteRequest {
 // another one's is joined. Returns 0.
 int AsyncWriteFileJob(AsyncWriteRequest* request);
 
+// The queue of pending asynchronous file writes. Each queued write runs AsyncWriteFileJob on a
+// thread of its own whose job record names the thread of the write queued before it, so each job
+// ends after its predecessor and the writes of one queue finish in the order they were queued.
 class CAsyncWriteLog {
 public:
+    ~CAsyncWriteLog();
+    // Starts writing the bytes to the file (under the data folder).
+    void Queue(std::string path, std::vector<uint8_t> bytes);
+    // Waits for every queued write to end, then empties the queue.
     void Reset();
-    void Push(AsyncWriteRequest* request);
+    // Writes queued and not yet ended.
     [[nodiscard]] size_t GetQueuedCount() const;
 
 private:
     mutable std::mutex lock_;
-    std::vector<AsyncWriteRequest*> jobs_;
+    std::vector<std::unique_ptr<AsyncWriteJobRecord>> jobs_;
+    std::thread last_;
 };
 
 CAsyncWriteLog& GetAsyncWriteLog();
 
+// The keys of one synchronised frame: the four input words the frame ran with.
 struct CKeySyncLogButtonData {
     uint32_t words[4] = {};
 };
 
+// The key-sync log: the input words of every synchronised frame, written out as one file of
+// little-endian words (four per frame) through its own write queue.
 class CKeySyncLog {
 public:
     void Release();
     void Push(const CKeySyncLogButtonData& record);
     [[nodiscard]] size_t GetCount() const;
+    // Queues the records as a file and empties the log.
+    void WriteOut(const std::string& path);
+    // Waits for the written files.
+    void WaitWritten() { writes_.Reset(); }
 
 private:
     mutable std::mutex lock_;
