@@ -104,23 +104,4 @@ bool EnsureSaveFolder();
 using StorefrontUserIdQuery = uint64_t (*)();
 void SetStorefrontUserIdQuery(StorefrontUserIdQuery query);
 
-// The launcher dialog's settings record.
-struct LauncherSettings {
-    int32_t item1060 = 0;
-    int32_t radio1007 = 0;
-    int32_t item1063 = 0;
-    int32_t item1089 = 0;
-    int32_t item1064 = 0;
-    int32_t screenHeight = 720;
-    int32_t item1061 = 0;
-    int32_t screenWidth = 1280;
-    int32_t mode = 1;
-    int32_t item1086 = 0;
-    int32_t item1062 = 0;
-    int32_t item1084 = 0;
-    int32_t edit1081 = 300;
-    int32_t item1085 = 1;
-};
-// Writes the defaults (items 1089 and 1064 kept) and returns the record.
-LauncherSettings& ResetLauncherSettings();
-LauncherSettings& GetLauncherSettings();
+

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "code/main/appconfig.h"
+#include "platform/devices/launchersettings.h"
 #include "librariesandsdks/dxtools/window/dlgwindow.h"
 
 // One tab of the launcher: page number, template, tab name, procedure and, once made, its window.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "code/main/appconfig.h"
+#include "platform/devices/launchersettings.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/scene/frontend/frontend.h"

@@ -38,6 +38,8 @@
 #include "code/sceneproc/sound/volumes.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "platform/devices/launchersettings.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchseries.h"
@@ -152,6 +154,7 @@ int CVSSResourceThread::Run()
 }
 int CVSSLoadThread::Run()
 {
+    const BattleLoadSearchRoots roots;
     SetResult(RunJob(GetVsLoadJobs().load));
     return 1;
 }
@@ -550,4 +553,15 @@ void PrepareVsMatch()
     SetBattleStageIndex(stage);
     ReleaseStageIfChanged(stage);
     g_control.abort = g_control.interrupt = 0;
+}
+
+BattleLoadSearchRoots::BattleLoadSearchRoots()
+{
+    if (GetLauncherSettings().item1084 != 0) EnableSearchRoots();
+    else DisableSearchRoots();
+}
+
+BattleLoadSearchRoots::~BattleLoadSearchRoots()
+{
+    EnableSearchRoots();
 }

@@ -56,6 +56,16 @@ public:
 protected:
     int Run() override;
 };
+// While the battle loader runs, the file layer searches its roots only when the launcher's switch
+// said so; they are back on when it ends.
+class BattleLoadSearchRoots {
+public:
+    BattleLoadSearchRoots();
+    ~BattleLoadSearchRoots();
+    BattleLoadSearchRoots(const BattleLoadSearchRoots&) = delete;
+    BattleLoadSearchRoots& operator=(const BattleLoadSearchRoots&) = delete;
+};
+
 class CVSSLoadThread : public CSceneResourceThread {
 public:
     ~CVSSLoadThread() override { Join(); }
