@@ -8,6 +8,7 @@
 #include <string>
 
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "platform/devices/launchersettings.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "code/main/apprunstate.h"
+#include "code/sceneproc/system/debugview.h"
 #include "librariesandsdks/dxtools/formats/strformat.h"
 #include "librariesandsdks/dxtools/graphics/d3d_lifecycle.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
@@ -19,6 +20,7 @@ constexpr const char* kLauncherTemplate = "IDD_LAUNCHER";
 constexpr int32_t kLauncherTab = 1003;
 constexpr int32_t kMainSettingPage = 101;
 constexpr int32_t kPadConfigPage = 104;
+constexpr int32_t kViewSettingsButton = 1090;  // opens the debug view-setting dialog
 
 // Main setting page.
 constexpr int32_t kResolutionList = 1001;
@@ -163,6 +165,7 @@ void RegisterLauncherTemplates()
     dialog.controls.push_back(MakeControl(kLauncherTab, K::kTab, "", 8, 8, 744, 30));
     dialog.controls.push_back(MakeControl(IDOK, K::kButton, "OK", 560, 560, 90, 30));
     dialog.controls.push_back(MakeControl(IDCANCEL, K::kButton, "Cancel", 660, 560, 90, 30));
+    dialog.controls.push_back(MakeControl(kViewSettingsButton, K::kButton, "View settings...", 8, 560, 160, 30));
     RegisterDlgTemplate(dialog);
 
     DlgTemplate main{"IDD_T_MAINDLG", "", 744, 510, {}};
@@ -263,6 +266,10 @@ intptr_t LauncherDialogProc(CDlgWindow* dialog, uint32_t message, uintptr_t wPar
         }
         if (CommandControl(wParam) == IDCANCEL) {
             dialog->EndDialog(0);
+            return 1;
+        }
+        if (CommandControl(wParam) == kViewSettingsButton) {
+            RunDebugViewSetDlg();
             return 1;
         }
         return 0;

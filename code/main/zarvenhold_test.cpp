@@ -562,6 +562,18 @@ TEST_F(DisplayRun, LauncherOkWritesTheModeAndTheGameStartsInIt)
     EXPECT_NE(SavedConfiguration().find("FullScreen= 2"), std::string::npos) << SavedConfiguration();
     EXPECT_TRUE(fs::exists(data_ / "_Sysinfo.txt"));
     EXPECT_TRUE(fs::exists(data_ / "winsave" / "_KeyConfig.ini"));
+    // The view settings opened from the launcher were saved for the game.
+    EXPECT_NE(result.standardError.find("caption View settings"), std::string::npos) << result.standardError;
+    std::ifstream viewSettings(data_ / "winsave" / "ViewSetDlg.ini", std::ios::binary);
+    const std::string viewText{std::istreambuf_iterator<char>(viewSettings), std::istreambuf_iterator<char>()};
+    EXPECT_NE(viewText.find("m_bViewDebugWord= 1"), std::string::npos) << viewText;
+    // The report's video memory line holds the driver's figure when it offers one, else nothing.
+    std::ifstream report(data_ / "_Sysinfo.txt", std::ios::binary);
+    const std::string reportText{std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()};
+    const size_t vram = reportText.find("VRAM : ");
+    ASSERT_NE(vram, std::string::npos) << reportText;
+    const std::string vramLine = reportText.substr(vram, reportText.find("\r\n", vram) - vram);
+    EXPECT_TRUE(vramLine == "VRAM : " || (vramLine.size() > 10 && vramLine.ends_with(" MB"))) << vramLine;
     EXPECT_EQ(RunGameUntilWindowSize({1600, 900}), (std::pair<int, int>{1600, 900}));
 }
 

@@ -35,12 +35,17 @@
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "platform/devices/launchersettings.h"
+#include "network/match/networklog.h"
+#include "code/loadcharaset/btlcharatbl.h"
 
 namespace {
 
 std::atomic<int> g_resourceRuns{0}, g_loadRuns{0}, g_endRuns{0};
 std::atomic<int> g_endResult{1};
 std::atomic<bool> g_holdLoad{false};
+std::atomic<bool> g_rootsWhileLoading{false};
 
 int32_t FakeResource()
 {
@@ -50,6 +55,7 @@ int32_t FakeResource()
 int32_t FakeLoad()
 {
     ++g_loadRuns;
+    g_rootsWhileLoading = AreSearchRootsEnabled();
     while (g_holdLoad.load() && !IsMatchLoadAborted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return IsMatchLoadAborted() ? 0 : 1;
 }
@@ -129,6 +135,25 @@ TEST_F(VsLoad, AVisitLoadsOnThreeThreadsAndFadesOverThirtyStepsBeforeTheBattle)
     EXPECT_EQ(g_loadRuns.load(), 1);
     EXPECT_EQ(g_endRuns.load(), 1);
     EXPECT_EQ(GetVsScreenControl().loadFailed, 0);
+}
+
+// The battle loader searches the file layer's roots only when the launcher's switch is set; they
+// are on again once it has ended.
+TEST_F(VsLoad, TheBattleLoaderSearchesTheRootsOnlyWhenTheLauncherSaysSo)
+{
+    for (const int32_t launcherSwitch : {0, 1}) {
+        GetLauncherSettings().item1084 = launcherSwitch;
+        g_rootsWhileLoading = launcherSwitch == 0;
+        GetVsScreenControl() = VS_SCREEN_CONTROL{};
+        GetVsScreenControl().quickLoad = 1;
+        SetVsLoadState(0);
+        ASSERT_TRUE(StepUntilState(2)) << launcherSwitch;
+        GetVsLoadThread().Join();
+        EXPECT_EQ(g_rootsWhileLoading.load(), launcherSwitch == 1) << launcherSwitch;
+        EXPECT_TRUE(AreSearchRootsEnabled()) << launcherSwitch;
+    }
+    ResetLauncherSettings();
+    GetLauncherSettings().item1084 = 0;
 }
 
 TEST_F(VsLoad, AKeptBattleSkipsBothLoadersAndResetsTheFightersBeforeTheStart)
@@ -487,6 +512,33 @@ TEST(VsStage, ADifferentStageReleasesTheLoadedOneTheSameStageKeepsIt)
 }
 
 // The attract demonstration's fighters are both the computer's, the teams alternating.
+// With the network log open, entering the attract demonstration writes the two fighters to it.
+TEST_F(VsLoad, TheDemonstrationNamesItsFightersInTheNetworkLog)
+{
+    TempDataFolder folder;
+    CNetworkLog& log = GetNetworkLog();
+    log.Open("net.txt");
+    log.SetTimeStamps(false);
+    GetSceneState().sceneId = kSceneVersusVariant;
+    GetSceneState().entryParameter = 1;
+    VsDemoFrame();
+    const std::vector<std::string> lines = log.GetLines();
+    log.Close();
+    log.WaitWritten();
+    log.SetTimeStamps(true);
+    ASSERT_EQ(lines.size(), 1u);
+    std::string names[2];
+    const std::string expected = std::string(" ") + FormatCharaLongName(names[0], uint32_t(GetPlayerSelect(0).chara)) + " [" +
+                                 std::to_string(GetPlayerSelect(0).color) + "] vs " +
+                                 FormatCharaLongName(names[1], uint32_t(GetPlayerSelect(1).chara)) + " [" +
+                                 std::to_string(GetPlayerSelect(1).color) + "]";
+    EXPECT_EQ(lines[0], expected);
+    GetVsScreenControl().demoMark = 0;
+    Battle().status.demo = 0;
+    ResetPlayerSelect(0);
+    ResetPlayerSelect(1);
+}
+
 TEST(VsStage, TheDemonstrationLayoutMakesBothSidesComputerFighters)
 {
     CBattleWorld world;

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
+
+#include "librariesandsdks/dxtools/window/wndbase.h"
 
 class CDrawList;
 
@@ -69,36 +70,38 @@ void ReleaseDebugViewSettings();
 bool LoadDebugViewSettings();
 bool SaveDebugViewSettings();
 
-// The view-setting dialog as this platform holds it: the check state of every control by id.
-class CDebugViewSetDlg {
+// The view-setting dialog: a window of the dialog toolkit bound to this object, which routes its
+// messages to DebugViewSetDlgProc.
+class CDebugViewSetDlg : public CWndBase {
 public:
-    enum Message { kInitDialog, kCommand, kRightButtonUp };
-    static constexpr int32_t kOk = 1;
-    static constexpr int32_t kCancel = 2;
+    static constexpr const char* kTemplate = "IDD_VIEWSETDLG";
+    static constexpr int32_t kOk = IDOK;
+    static constexpr int32_t kCancel = IDCANCEL;
     static constexpr int32_t kClearConsoleBox = 1014;
 
+    intptr_t WindowProc(CDlgWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    // The check state of a box or radio button of the bound window (false without one).
     [[nodiscard]] bool IsChecked(int32_t control) const;
-    void SetChecked(int32_t control, bool checked);
-    // -1 while open, else the result it was closed with.
-    [[nodiscard]] int32_t GetEndResult() const { return endResult_; }
-    void End(int32_t result) { endResult_ = result; }
-
-private:
-    std::map<int32_t, bool> checked_;
-    int32_t endResult_ = -1;
 };
+
+// Registers the dialog's template (a box or button per setting, the console-clear box, OK and
+// Cancel); the entries must be built.
+void RegisterDebugViewSetDlgTemplate();
+// Opens the dialog modally over the settings read from the ini file: 1 after OK, 0 after Cancel,
+// -1 when no dialog can be shown.
+int32_t RunDebugViewSetDlg();
 
 // Copies the hit-box view setting to the battle, clears the debug console when
 // the dialog's box 1014 is checked, and places the debug window.
 void ApplyDebugViewSettings(CDebugViewSetDlg* dialog);
 void LoadAndApplyDebugViewSettings();
 // Check boxes from their integers, radio groups from the button at the integer's position.
-void FillDebugViewSetDlg(CDebugViewSetDlg& dialog);
+void FillDebugViewSetDlg(CDlgWindow& window);
 // The integers from the dialog: checked 1 / 0, a radio group the position of its checked button.
-void ReadDebugViewSetDlg(const CDebugViewSetDlg& dialog);
+void ReadDebugViewSetDlg(const CDlgWindow& window);
 // Creation fills the dialog; OK or a right click reads, applies and saves (closes with 1); Cancel
 // closes with 0. Returns 1 when the message was handled.
-int32_t DebugViewSetDlgProc(CDebugViewSetDlg& dialog, CDebugViewSetDlg::Message message, int32_t command);
+intptr_t DebugViewSetDlgProc(CDebugViewSetDlg& dialog, uint32_t message, uintptr_t wParam);
 
 // The debug window placed under the main window; this platform opens no second window, so the
 // placement finds none, the release has nothing to free and there is no debug-window draw list.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/world/btltables.h"
+#include "host/events.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -75,41 +76,51 @@ TEST_F(DebugView, MissingFileKeepsDefaultsAndMissingKeyReadsZero)
     EXPECT_EQ(Settings().chuteType, 0);  // missing key, also for the one whose start value is 1
 }
 
+// The dialog's window, bound to its object through the shared window procedure the way the
+// toolkit opens it, fills from the settings; OK or a right click reads, applies and saves.
 TEST_F(DebugView, DialogFillsReadsAndSavesOnOkOrRightClick)
 {
     struct Case {
         const char* name;
-        CDebugViewSetDlg::Message message;
+        uint32_t message;
         int32_t command;
         int32_t end;
         bool saved;
     };
     const Case cases[] = {
-        {"OK", CDebugViewSetDlg::kCommand, CDebugViewSetDlg::kOk, 1, true},
-        {"right click", CDebugViewSetDlg::kRightButtonUp, 0, 1, true},
-        {"cancel", CDebugViewSetDlg::kCommand, CDebugViewSetDlg::kCancel, 0, false},
+        {"OK", host::WM_COMMAND, CDebugViewSetDlg::kOk, 1, true},
+        {"right click", host::WM_RBUTTONUP, 0, 1, true},
+        {"cancel", host::WM_COMMAND, CDebugViewSetDlg::kCancel, 0, false},
     };
+    RegisterDebugViewSetDlgTemplate();
+    const DlgTemplate* dialogTemplate = FindDlgTemplate(CDebugViewSetDlg::kTemplate);
+    ASSERT_NE(dialogTemplate, nullptr);
     for (const Case& c : cases) {
         TempDataFolder caseFolder;
         caseFolder.Write("winsave/_keep", "");
         Settings().hitBoxView = 1;
         Settings().debugWords = 1;
         CDebugViewSetDlg dialog;
-        DebugViewSetDlgProc(dialog, CDebugViewSetDlg::kInitDialog, 0);
+        CDlgWindow window(*dialogTemplate, nullptr);
+        window.SetDialogProc(CWndBaseSharedProc);
+        window.Send(host::WM_INITDIALOG, 0, reinterpret_cast<intptr_t>(&dialog));
+        ASSERT_EQ(dialog.GetWindow(), &window) << c.name;
         EXPECT_TRUE(dialog.IsChecked(1025)) << c.name;
         EXPECT_TRUE(dialog.IsChecked(1063)) << c.name;
         EXPECT_FALSE(dialog.IsChecked(1062)) << c.name;
-        dialog.SetChecked(1063, false);
-        dialog.SetChecked(1064, true);
-        dialog.SetChecked(1025, false);
-        EXPECT_EQ(DebugViewSetDlgProc(dialog, c.message, c.command), 1) << c.name;
-        EXPECT_EQ(dialog.GetEndResult(), c.end) << c.name;
+        window.CheckRadioButton(1062, 1064, 1064);
+        window.CheckDlgButton(1025, false);
+        EXPECT_EQ(window.Send(c.message, MakeCommandParam(c.command, BN_CLICKED), 0), 1) << c.name;
+        EXPECT_TRUE(window.HasEnded()) << c.name;
+        EXPECT_EQ(window.GetEndResult(), c.end) << c.name;
         EXPECT_EQ(caseFolder.Exists("winsave/ViewSetDlg.ini"), c.saved) << c.name;
         EXPECT_EQ(Settings().hitBoxView, c.saved ? 2 : 1) << c.name;
         EXPECT_EQ(Settings().debugWords, c.saved ? 0 : 1) << c.name;
         if (c.saved) {
             EXPECT_EQ(BattleHitBoxViewMode(), 2) << c.name;
         }
+        DestroyDlgWindow(window);
+        EXPECT_EQ(window.GetProp("CPP_CLASS"), nullptr) << "the window is unbound when it ends";
     }
 }
 
