@@ -31,6 +31,9 @@ TEST(CommandLine, LobbyAndToolMode)
         EXPECT_EQ(request.toolMode, c.tool) << '"' << c.line << '"';
     }
     EXPECT_EQ(ParseCommandLine(nullptr).lobbyId, 0u);
+    EXPECT_TRUE(ParseCommandLine("+connect_lobby 5 -netlog").networkLog);
+    EXPECT_FALSE(ParseCommandLine("-netlogs").networkLog);
+    EXPECT_FALSE(ParseCommandLine("").networkLog);
 }
 
 TEST(CommandLine, ArgumentsJoinWithSingleBlanks)

@@ -96,6 +96,13 @@ TEST(AsyncWriteTest, JobWritesItsFileAndEndsItsRecord)
     EXPECT_FALSE(self.thread.joinable());
     EXPECT_EQ(folder.Read("self.bin"), std::string("\7"));
 
+    // The queue runs each write on a thread of its own; its reset waits for all of them.
+    CAsyncWriteLog queue;
+    for (uint8_t i = 0; i < 4; ++i) queue.Queue("queued" + std::to_string(i) + ".bin", {i, i});
+    queue.Reset();
+    EXPECT_EQ(queue.GetQueuedCount(), 0u);
+    for (uint8_t i = 0; i < 4; ++i) EXPECT_EQ(folder.Read("queued" + std::to_string(i) + ".bin"), std::string(2, char(i)));
+
     CStackLog<int> stack;
     stack.Push(1);
     stack.Push(2);

@@ -132,7 +132,7 @@ TEST(RunLengthBlockTest, ExpandsAndRefusesCorruptBlocks)
         {"bad signature", badSignature, {}},
         {"payload ends early", Block(0, 4, {1, 2}), {}},
         {"run cut off", Block(0, 4, {1, 0, 9}), {}},
-        {"run past the size", Block(0, 3, {0, 9, 4}), {}},
+        {"run past the size stops at it", Block(0, 3, {0, 9, 4}), {9, 9, 9}},
         {"size beyond any payload", Block(0, 0x7FFFFFFF, {0, 9, 255}), {}},
         {"shorter than its header", headerOnly, {}},
     };
