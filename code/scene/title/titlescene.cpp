@@ -6,6 +6,19 @@
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/info/btlrules.h"
+#include "code/btlbg/stagedraw.h"
+#include "code/btlbg/stagelist.h"
+#include "code/fbxex/fbxexrender.h"
+#include "code/playerresult/unlockavail.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/ranking/rankingscene.h"
+#include "code/sceneproc/battle/battlesetup.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
@@ -58,6 +71,27 @@ void TitleEnterScene(int32_t scene, int32_t entry = 1)
     GetSceneState().entryParameter = entry;
 }
 
+// What the previous game left behind: its characters, stage, model, the win demo and the end
+// menu, talk, character select, the voice loader, and the watch mode the main menu may have set
+// (left on, the next versus of two players would run computer against computer).
+void ReleasePreviousGame(int32_t entry)
+{
+    RebuildCharaColorAvailability();
+    ReleaseBattleCharacters();
+    ReleaseStageSurfaces();
+    SetCurrentStageIndex(-1);
+    ReleaseModelScene();
+    ClearPlayerSoundLists();
+    LeaveWinDemoScene(0, 0, entry == kEntryKeepMusic ? 0 : 1);
+    // No talk outlives the game it belonged to.
+    EndTalk();
+    TalkPending() = 0;
+    TalkFollowUpCode() = 0;
+    ReleaseCharaSelectScreen();
+    GetSystemSoundLoader().Cancel();
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+}
+
 // Entry: the title entry mode against a pending menu request, the music, the teardown of the
 // previous game and the attract loop armed again.
 void EnterTitle(int32_t entry)
@@ -81,25 +115,29 @@ void EnterTitle(int32_t entry)
         StopBgm();
         DeleteBgmStream();
     }
+    // The script VM sheds what the last game's scripts left; no pause and no new-record mark of
+    // the last run carries into the next.
+    if (GetBattleScriptHost().IsCreated() != 0) GetBattleScriptHost().CollectGarbage();
     Battle().g.PauseRequest = 0;
     Battle().g.PauseFlag = 0;
+    ClearRankingNewRecordRows(-1);
     if (g_title.finalized == 0) TitleSceneFinalize();
     ResetTitleScene();
+    ResetBattleEffects();
+    ClearSpriteTextureCache();
     if (entry == 1) {
         StopBgm();
         ApplyMenuMusicVolume();
     }
     SaveAllSettingBlocks();
-    ReleaseBattleCharacters();
-    // No talk outlives the game it belonged to.
-    EndTalk();
-    TalkPending() = 0;
-    TalkFollowUpCode() = 0;
-    GetSystemSoundLoader().Cancel();
+    ReleasePreviousGame(entry);
     if (entry == kEntryOnlineView || entry == kEntrySingleMenu) {
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;
         TitleSetState(g_title, 4);
     }
+    // The next game starts from the menus' own rules: no replay, no watch mode.
+    GetReplayControl().Reset();
+    GetBtlRules().SetFromMode();
     RefreshBattleHaltFlags();
     // No side is in play on the title: a line the last mode left (a versus pair's lines have no
     // timer) would stay active and hold the end screens of the next run, which wait for both sides
@@ -202,9 +240,15 @@ void EnterTrainingFromTitle()
 {
     BTL_STATUS& play = GetBtlStatus();
     play.localSide = play.localSide != 0 ? 1 : 0;
+    // Both sides' credit lines show the status of a training run.
+    ClearCreditSideTexts();
+    CAppCredit& credit = GetAppCredit();
+    for (int32_t side : {0, 1}) credit.SetSideText(side);
+    credit.ShowStatusLine();
     GetSceneState().sceneFlag = 0;
     ApplyMenuMusicVolume();
     play.battleMode = 3;
+    GetBtlRules().SetFromMode();
     TitleEnterScene(kTitleSceneCharaSelect);
 }
 
