@@ -618,9 +618,9 @@ void CReplayViewerList::DrawPlayer(const uint8_t* record, CNetworkAvatar& avatar
     const bool online = rr::IsOnlineKind(kind);
     // The side's rank; the kind caption takes the place of the room kinds' ranks.
     if (online && !(kindCaption != 0 && kind != rr::kKindOnline)) {
-        const CReplayPlayerInfo& player =
-            ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize))
-                .players[size_t(side)];
+        const CReplayMatchInfo players =
+            ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize));
+        const CReplayPlayerInfo& player = players.players[size_t(side)];
         if (player.cardValue4 != 0xFFFF)
             DrawRankIcon(nullptr, x0 + 20, y + 3, int32_t(player.cardValue5), int32_t(player.cardValue4), colour, layer + 2);
     }

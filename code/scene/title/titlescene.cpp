@@ -235,21 +235,10 @@ bool DispatchOnline()
     return true;
 }
 
-// The training entry: both sides' texts, the music, play type 3, character select.
+// The training entry of the title's pending menu request.
 void EnterTrainingFromTitle()
 {
-    BTL_STATUS& play = GetBtlStatus();
-    play.localSide = play.localSide != 0 ? 1 : 0;
-    // Both sides' credit lines show the status of a training run.
-    ClearCreditSideTexts();
-    CAppCredit& credit = GetAppCredit();
-    for (int32_t side : {0, 1}) credit.SetSideText(side);
-    credit.ShowStatusLine();
-    GetSceneState().sceneFlag = 0;
-    ApplyMenuMusicVolume();
-    play.battleMode = 3;
-    GetBtlRules().SetFromMode();
-    TitleEnterScene(kTitleSceneCharaSelect);
+    EnterTrainingSelect(GetBtlStatus().localSide);
 }
 
 }  // namespace
@@ -257,6 +246,22 @@ void EnterTrainingFromTitle()
 TitleScene& GetTitleScene()
 {
     return g_title;
+}
+
+void EnterTrainingSelect(int32_t side)
+{
+    BTL_STATUS& play = GetBtlStatus();
+    play.localSide = side != 0 ? 1 : 0;
+    // Both sides' credit lines show the status of a training run.
+    ClearCreditSideTexts();
+    CAppCredit& credit = GetAppCredit();
+    for (int32_t s : {0, 1}) credit.SetSideText(s);
+    credit.ShowStatusLine();
+    GetSceneState().sceneFlag = 0;
+    ApplyMenuMusicVolume();
+    play.battleMode = 3;
+    GetBtlRules().SetFromMode();
+    TitleEnterScene(kTitleSceneCharaSelect);
 }
 
 void ApplyMenuMusicVolume()
