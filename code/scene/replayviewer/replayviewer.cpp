@@ -626,8 +626,8 @@ void CReplayViewerList::DrawPlayer(const uint8_t* record, CNetworkAvatar& avatar
     }
     // Online players by their storefront names while the viewer is connected; otherwise the
     // viewer's own words for the side.
-    const bool captioned = kind == rr::kKindLocal || (kindCaption != 0 && kind != 0);
-    if (online && !captioned && g.onlineContext != 0 && g.onlineContextLost == 0) {
+    const bool accountNames = kind >= rr::kKindOnline && kind <= rr::kKindOnlineB && kindCaption == 0;
+    if (accountNames && g.onlineContext != 0 && g.onlineContextLost == 0) {
         DrawOnlineName(record, side, x0 + 52, y + 6, layer + 2);
     } else if (const char* name = PlayerNameText(record, side); name != nullptr) {
         DrawFontText(x0 + 52, y + 8, name, nullptr, colour, layer + 2, 0, 100, 100, -1);
