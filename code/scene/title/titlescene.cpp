@@ -8,16 +8,12 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/info/btlrules.h"
-#include "code/btlbg/stagedraw.h"
-#include "code/btlbg/stagelist.h"
-#include "code/fbxex/fbxexrender.h"
+#include "code/btlbg/stageload.h"
 #include "code/playerresult/unlockavail.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/afterbattlescene.h"
-#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/ranking/rankingscene.h"
 #include "code/sceneproc/battle/battlesetup.h"
-#include "code/sqfunccpp/battlescript.h"
 #include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btlprocess.h"
@@ -71,23 +67,20 @@ void TitleEnterScene(int32_t scene, int32_t entry = 1)
     GetSceneState().entryParameter = entry;
 }
 
-// What the previous game left behind: its characters, stage, model, the win demo and the end
-// menu, talk, character select, the voice loader, and the watch mode the main menu may have set
+// What the previous game left behind: its characters, its stage with the stage's model, the win
+// demo and the end menu, talk, the voice loader, and the watch mode the main menu may have set
 // (left on, the next versus of two players would run computer against computer).
 void ReleasePreviousGame(int32_t entry)
 {
     RebuildCharaColorAvailability();
     ReleaseBattleCharacters();
-    ReleaseStageSurfaces();
-    SetCurrentStageIndex(-1);
-    ReleaseModelScene();
+    ReleaseStage();
     ClearPlayerSoundLists();
     LeaveWinDemoScene(0, 0, entry == kEntryKeepMusic ? 0 : 1);
     // No talk outlives the game it belonged to.
     EndTalk();
     TalkPending() = 0;
     TalkFollowUpCode() = 0;
-    ReleaseCharaSelectScreen();
     GetSystemSoundLoader().Cancel();
     GetCpuVsCpuMode() = CpuVsCpuMode{};
 }
@@ -115,9 +108,7 @@ void EnterTitle(int32_t entry)
         StopBgm();
         DeleteBgmStream();
     }
-    // The script VM sheds what the last game's scripts left; no pause and no new-record mark of
-    // the last run carries into the next.
-    if (GetBattleScriptHost().IsCreated() != 0) GetBattleScriptHost().CollectGarbage();
+    // No pause and no new-record mark of the last run carries into the next.
     Battle().g.PauseRequest = 0;
     Battle().g.PauseFlag = 0;
     ClearRankingNewRecordRows(-1);
