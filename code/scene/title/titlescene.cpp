@@ -10,7 +10,6 @@
 #include "code/btlfunc/info/btlrules.h"
 #include "code/btlbg/stageload.h"
 #include "code/playerresult/unlockavail.h"
-#include "code/replay/replaycontrol.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/ranking/rankingscene.h"
 #include "code/sceneproc/battle/battlesetup.h"
@@ -126,8 +125,7 @@ void EnterTitle(int32_t entry)
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;
         TitleSetState(g_title, 4);
     }
-    // The next game starts from the menus' own rules: no replay, no watch mode.
-    GetReplayControl().Reset();
+    // The next game starts from the menus' own rules.
     GetBtlRules().SetFromMode();
     RefreshBattleHaltFlags();
     // No side is in play on the title: a line the last mode left (a versus pair's lines have no
