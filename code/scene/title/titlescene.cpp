@@ -6,14 +6,8 @@
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
-#include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/info/btlrules.h"
-#include "code/btlbg/stageload.h"
-#include "code/playerresult/unlockavail.h"
-#include "code/scene/afterbattlescene.h"
 #include "code/scene/ranking/rankingscene.h"
-#include "code/sceneproc/battle/battlesetup.h"
-#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
@@ -66,16 +60,12 @@ void TitleEnterScene(int32_t scene, int32_t entry = 1)
     GetSceneState().entryParameter = entry;
 }
 
-// What the previous game left behind: its characters, its stage with the stage's model, the win
-// demo and the end menu, talk, the voice loader, and the watch mode the main menu may have set
-// (left on, the next versus of two players would run computer against computer).
-void ReleasePreviousGame(int32_t entry)
+// What the previous game left behind: its characters, talk, the voice loader, and the watch mode
+// the main menu may have set (left on, the next versus of two players would run computer against
+// computer).
+void ReleasePreviousGame()
 {
-    RebuildCharaColorAvailability();
     ReleaseBattleCharacters();
-    ReleaseStage();
-    ClearPlayerSoundLists();
-    LeaveWinDemoScene(0, 0, entry == kEntryKeepMusic ? 0 : 1);
     // No talk outlives the game it belonged to.
     EndTalk();
     TalkPending() = 0;
@@ -113,14 +103,12 @@ void EnterTitle(int32_t entry)
     ClearRankingNewRecordRows(-1);
     if (g_title.finalized == 0) TitleSceneFinalize();
     ResetTitleScene();
-    ResetBattleEffects();
-    ClearSpriteTextureCache();
     if (entry == 1) {
         StopBgm();
         ApplyMenuMusicVolume();
     }
     SaveAllSettingBlocks();
-    ReleasePreviousGame(entry);
+    ReleasePreviousGame();
     if (entry == kEntryOnlineView || entry == kEntrySingleMenu) {
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;
         TitleSetState(g_title, 4);

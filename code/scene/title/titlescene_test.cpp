@@ -205,6 +205,11 @@ TEST_F(TitleScreen, LeaveDispatchTable)
     EXPECT_EQ(GetOnlineReturnFlags().noticeMode, 5);
     // Training: one player, side 0 on pad 0.
     GetSceneState() = SceneState{};
+    GetOnlineReturnFlags() = OnlineReturnFlags{};
+    GetOnlineMatchState() = OnlineMatchState{};
+    GetMatchStream().ClearNetworkBattle();
+    LobbyJoinRequestPendingWord() = false;
+    GetBtlStatus().battleMode = 0;
     GetSceneState().menuRequest = 2;
     GetSceneState().sceneFlag = 1;
     GetTitleScene().result = kTitleMainMenu;
