@@ -324,6 +324,15 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     icons.Fill(48, 128, 32, 16, 0);
     icons.Disc(55, 135, 6, 0xFF8890A0u);
     icons.Disc(71, 135, 7, 0xFFFFE860u);
+    // The replay list's marks: a padlock for a protected replay (32 x 32 at (128, 96)) and the
+    // winner's badge (48 x 24 at (80, 128)).
+    icons.Fill(128, 96, 32, 32, 0);
+    icons.Disc(144, 108, 8, 0xFFFFD040u);
+    icons.Disc(144, 108, 4, 0);
+    icons.Fill(134, 110, 20, 14, 0xFFFFD040u);
+    icons.Fill(142, 114, 4, 6, 0xFF604000u);
+    icons.Fill(80, 128, 48, 24, 0xFFC02020u);
+    icons.Text(84, 131, 18, "WIN", 0xFFFFFFFFu, 40);
     data.AddLoose("grpdat/Network/new/network_icon00.tga", icons.Tga());
     // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
     sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);

@@ -353,4 +353,52 @@ TEST_F(CharaSelectScenario, ComputerAgainstComputerWithOnePadAsksForNoSecondPadA
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
 }
 
+TEST_F(CharaSelectScenario, WatchThenBackToTheTitleLeavesAVersusOfTwoPlayersToThePlayers)
+{
+    EnterMainMenuFromBoot();
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    // Versus, its third item (watch), whose settings page is accepted with start.
+    ASSERT_TRUE(PressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
+    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
+    for (int32_t item = 101; item <= 102; ++item)
+        ASSERT_TRUE(PressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
+    EXPECT_EQ(GetCvcSwitchRecord().on, 1) << "watching: the computer plays both sides";
+
+    // Back out through the exit dialog: the title passes on to the main menu.
+    PressOn(0, host::kPadB);
+    ASSERT_TRUE(RunUntil([] {
+        const CSceneMessageDlg* w = GetCharaSelectWork().messageWindow.get();
+        return w != nullptr && w->state == 2;
+    }, 100));
+    PressOn(0, host::kPadUp);
+    PressOn(0, host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 100));
+    EXPECT_EQ(GetCpuVsCpuMode().active, 0) << "the title ends the watch mode";
+    ASSERT_TRUE(RunUntilLoaded([] { return CMainMenuCS::Instance().state == 3; }));
+
+    // Versus of two players: pad 0 on the left, pad 1 on the right.
+    ASSERT_TRUE(PressUntil(host::kPadUp, [&] { return menu.cursor == 1; }));
+    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntilLoaded([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }));
+    Step({host::kPadLeft, host::kPadRight});
+    Step();
+    Step({host::kPadA, 0});
+    Step();
+    Step({0, host::kPadA});
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
+    EXPECT_EQ(GetBtlStatus().battleMode, 1);
+    EXPECT_EQ(GetCvcSwitchRecord().on, 0) << "the players choose and play their own sides";
+    EXPECT_EQ(GetCpuVsCpuMode().active, 0);
+}
+
 }  // namespace

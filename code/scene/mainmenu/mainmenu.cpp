@@ -364,13 +364,7 @@ int32_t MainMenuDecide()
         if (Menu().decidingPad >= 0) OnlineMenuPadZeroWord() = Menu().decidingPad;
         EnterScene(kSceneOnlineMenu);
         break;
-    case kRowTraining:
-        play.localSide = side != 0 ? 1 : 0;
-        GetSceneState().sceneFlag = 0;
-        ApplyMenuMusicVolume();
-        play.battleMode = 3;
-        EnterScene(kSceneCharaSelect);
-        break;
+    case kRowTraining: EnterTrainingSelect(side); break;
     case kRowTutorial:
         play.localSide = side != 0 ? 1 : 0;
         GetSceneState().sceneFlag = 0;

@@ -5,6 +5,8 @@
 
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sysgrpfont/languagetables.h"
 #include "code/padinput/padstate.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -12,6 +14,8 @@
 namespace {
 
 std::unique_ptr<CCsvTable> g_license;
+// The window's title banner: the licence caption.
+constexpr int32_t kLicenseWindowTitle = 17;
 
 }  // namespace
 
@@ -71,14 +75,33 @@ void COptionLicense::Draw()
     float p = animLength_ > 0 ? float(animCount_) / float(animLength_) : 1.0f;
     if (closing_ != 0) p = 1.0f - p;
     const float h = p * p;
-    const uint32_t alpha = uint32_t(p * 255) << 24;
+    const uint32_t alpha = uint32_t(std::clamp(p * 255.0f, 0.0f, 255.0f));
+    // The window opens from its centre line with the page.
+    CSceneWindowFrame frame;
+    frame.x = 640;
+    frame.y = 366;
+    frame.width = 1280;
+    frame.height = 608;
+    frame.titleKind = kLicenseWindowTitle;
+    frame.scale = p;
+    frame.colour = 0xFFFFFFFFu;
+    frame.layer = 21;
+    frame.DrawPauseWindow();
+    // Each language's small font holds its own script.
+    const int32_t font = GetLicenseTextFontSlot();
+    const int32_t count = GetLicenseLineCount();
     for (int32_t i = 0; i < kLicensePageLines; ++i) {
         const int32_t n = topLine_ + i;
-        if (n >= GetLicenseLineCount()) break;
+        if (n >= count) break;
         const char* line = g_license->GetCell(0, size_t(n));
-        if (line == nullptr || line[0] == '\0') continue;  // empty lines keep their place
-        DrawFontText(96, int32_t(float(18 * i - 240) * h) + 366, line, nullptr, alpha | 0x00FFFFFF, 22, 0, 100, 100, -1);
+        // Empty lines keep their place.
+        if (line == nullptr || line[0] == '\0' || (line[0] == '\r' && line[1] == '\n')) continue;
+        DrawFontText(96, int32_t(float(18 * i - 240) * h) + 366, line, nullptr, (alpha << 24) | 0x00FFFFFF, 22, 0, 100, 100,
+                     font);
     }
+    const int32_t barHeight = int32_t(h * 492.0f);
+    DrawScrollBar(1220, 384 - barHeight / 2, topLine_, kLicensePageLines, count, barHeight, alpha, frameCount_, 22);
     DrawKeyGuide(48);
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(std::clamp(p * 127.5f, 0.0f, 255.0f)) << 24, 19, true);
+    const float shade = closing_ != 0 ? 127.0f - p * 127.5f : p * 127.5f;
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(std::clamp(shade, 0.0f, 255.0f)) << 24, 19, true);
 }

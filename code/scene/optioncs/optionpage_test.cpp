@@ -17,6 +17,8 @@
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene/optioncs/optionvaluepages.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/system/debugview.h"
 #include "code/sceneproc/sound/menusample.h"
 #include "code/padinput/padinput.h"
@@ -384,6 +386,22 @@ TEST_F(OptionPages, SystemPageStoresItsRowsAndWritesTheLanguageOnlyOnAChange)
     EXPECT_EQ(bytes[127], 0);
     EXPECT_EQ(settings.GetLanguage(), uint32_t(LanguageIndexFromStorefront()));
     SetOptionLanguageChangedHook(nullptr);
+}
+
+TEST_F(OptionPages, SystemPageRowsWaitWhileASystemMessageShows)
+{
+    COptionSystem page;
+    OpenFully(page);
+    page.SetCursorRow(5);
+    const int32_t before = page.GetRowValueIndex(5);
+    GetSystemMessageQueue().busy = 1;
+    EXPECT_EQ(Press(page, host::kPadRight), 0);
+    EXPECT_EQ(page.GetRowValueIndex(5), before) << "the message holds the rows";
+    EXPECT_EQ(Press(page, host::kPadB), 0) << "and the page cannot be left";
+    GetSystemMessageQueue() = SystemMessageQueue{};
+    GetSystemMessageDialog().Reset();
+    Press(page, host::kPadRight);
+    EXPECT_NE(page.GetRowValueIndex(5), before);
 }
 
 TEST_F(OptionPages, LicencePagesThroughItsLines)

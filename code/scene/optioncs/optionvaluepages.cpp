@@ -9,6 +9,7 @@
 #include "code/sceneproc/sound/menusample.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/framework/screentables.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/scene/optioncs/optionsavewords.h"
@@ -274,6 +275,13 @@ int32_t COptionSystem::Update()
         ScreenInterruptibleFlag() = 0;
         return 0;
     }
+    // A system message shown over the page (a notice of the save flow) holds the rows until it is
+    // answered.
+    if (IsSystemMessageBusy() != 0) {
+        UpdateSystemMessageQueue();
+        ScreenInterruptibleFlag() = 0;
+        return 0;
+    }
     if (UpdateRows() == -1) return -1;
     StoreToSettings();
     CPadState pad;
@@ -294,6 +302,7 @@ void COptionSystem::Draw()
 {
     DrawRows();
     if (IsSaveLoadBusy()) DrawSaveLoadDialog();
+    else if (IsSystemMessageBusy() != 0) DrawSystemMessage();
     else DrawKeyGuide(layout_.keyGuideTextRow);
 }
 

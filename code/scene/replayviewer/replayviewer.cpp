@@ -10,6 +10,9 @@
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
+#include "code/scene_sub/netwidgets/netformat.h"
+#include "platform/storefront/accountcache.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -36,7 +39,6 @@ constexpr int32_t kInfoDialogLayer = 170;
 constexpr int32_t kRowsShown = 8;
 constexpr uint32_t kReplayViewerWhite = 0xFFFFFFFFu;
 constexpr uint32_t kReplayViewerGrey = 0xFF7F7F7Fu;
-constexpr uint32_t kNoteRed = 0xFFFF9696u;
 // The rows show the players' small figures.
 constexpr int32_t kRowAvatarPatternSet = 1;
 
@@ -93,6 +95,12 @@ constexpr ViewerGroup kViewerResourceGroups[] = {
     ViewerGroup::Texts,               ViewerGroup::WidgetAnimeManagers, ViewerGroup::MenuAnimation,
     ViewerGroup::ListCursors,         ViewerGroup::Avatars,       ViewerGroup::DotFaces,
     ViewerGroup::RandomMenuBackground, ViewerGroup::PlayerBoards};
+
+// The online menus' icon sheet the protection and winner marks are cut from.
+D3DTEX_ST* ViewerMarkSheet()
+{
+    return GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kNewIcons0);
+}
 
 // The information dialog reads every pad, as the list does.
 ReplayInfoDialogInput ReadInfoDialogInput()
@@ -222,10 +230,7 @@ bool CReplayViewerList::DialogClosed(CSceneMessageDlg& d) const
 void CReplayViewerList::MoveCursor()
 {
     const ReplayViewerGlobals& g = GetReplayViewerGlobals();
-    cursor.fromY = cursor.y;
-    cursor.toY = ReplayViewerRowY(g.selection - g.topRow);
-    cursor.moveFrames = 5;
-    cursor.moveFrame = 0;
+    cursor.MoveTo(ReplayViewerRowY(g.selection - g.topRow));
 }
 
 void CReplayViewerList::Leave()
@@ -350,15 +355,18 @@ int32_t CReplayViewerList::Update()
     GetNowLoading().Update();
     if (!embedded) StepScreenFade();
     StepNetworkPlayerBoardCache();
-    // Cursor movers.
-    if (cursor.state == 1) {
-        cursor.alpha = std::min(255, 255 * ++cursor.alphaFrame / 7);
-        if (cursor.alphaFrame >= 7) cursor.state = 2;
+    cursor.Update();
+    // The key guide shows while the list takes input.
+    if (helpBarOpen != 0 && !helpBar.shown) {
+        std::string help;
+        for (int32_t n : {kTextHelp0, kTextHelp1})
+            if (const char* t = Text(n)) help += std::string(help.empty() ? "" : "   ") + t;
+        helpBar.OpenText(help.c_str());
+        helpBar.layer = (embedded ? 120 : 20) + 5;
+    } else if (helpBarOpen == 0 && helpBar.shown) {
+        helpBar.Close();
     }
-    if (cursor.moveFrame < cursor.moveFrames) {
-        ++cursor.moveFrame;
-        cursor.y = cursor.fromY + (cursor.toY - cursor.fromY) * cursor.moveFrame / cursor.moveFrames;
-    }
+    helpBar.Update();
     const bool honoursStop = state == 3 || state == 4 || state == 5 || (state >= 7 && state <= 11) || state == 15 ||
                              state == 16 || state == 18;
     if (honoursStop && stopRequest != 0) {
@@ -373,9 +381,7 @@ int32_t CReplayViewerList::Update()
             StartScreenFadeIn(kReplayViewerFadeFrames);
             StartBgm();
         }
-        cursor = Cursor{};
-        cursor.state = 1;
-        cursor.y = cursor.fromY = cursor.toY = ReplayViewerRowY(g.selection - g.topRow);
+        cursor.Open(ReplayViewerRowY(g.selection - g.topRow));
         SetState(1);
         break;
     case 1:
@@ -400,7 +406,7 @@ int32_t CReplayViewerList::Update()
         // The place of the last visit, kept inside the list as read now.
         g.selection = std::clamp(g.selection, 0, std::max(count - 1, 0));
         g.topRow = std::clamp(g.topRow, std::max(g.selection - (kRowsShown - 1), 0), g.selection);
-        cursor.y = cursor.fromY = cursor.toY = ReplayViewerRowY(g.selection - g.topRow);
+        cursor.yMover.StartInt(ReplayViewerRowY(g.selection - g.topRow), ReplayViewerRowY(g.selection - g.topRow), 1, 1.0f);
         listShown = 1;
         helpBarOpen = 1;
         bool newer = false;
@@ -583,17 +589,54 @@ void CReplayViewerList::SetUpRowAvatars(int32_t shownRow, const CReplayMatchInfo
     }
 }
 
+void CReplayViewerList::DrawOnlineName(const uint8_t* record, int side, int32_t x, int32_t y, int32_t layer) const
+{
+    const CReplayMatchInfo players =
+        ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize));
+    CNetworkPlayerNameInfo name;
+    name.valid = true;
+    name.userId = players.players[size_t(side)].accountId;
+    uint64_t local = 0;
+    GetLocalAccountId(&local);
+    name.highlight = local != 0 && local == name.userId;
+    CopyUserPersonaName(name.storedName, &name.userId);
+    // A long name is squeezed into the column, as wide as sixteen of the widest letter.
+    CBMFont* font = GetKeyGuideFont(-1);
+    const int32_t width = GetRawTextWidth(name.storedName), column = GetRawTextWidth("WWWWWWWWWWWWWWWW");
+    const int32_t xScale = font != nullptr ? font->scaleA : 100;
+    if (font != nullptr && width > column && width > 0) font->scaleA = xScale * column / width;
+    DrawPlayerNameText(x, y, name, kReplayViewerWhite, layer);
+    if (font != nullptr) font->scaleA = xScale;
+}
+
 void CReplayViewerList::DrawPlayer(const uint8_t* record, CNetworkAvatar& avatar, int side, int32_t y, uint32_t colour,
                                    int32_t layer) const
 {
+    const ReplayViewerGlobals& g = GetReplayViewerGlobals();
     const int32_t x0 = side == 0 ? 241 : 595;
-    if (const char* name = PlayerNameText(record, side); name != nullptr)
+    const uint8_t kind = rr::Kind(record);
+    const bool online = rr::IsOnlineKind(kind);
+    // The side's rank; the kind caption takes the place of the room kinds' ranks.
+    if (online && !(kindCaption != 0 && kind != rr::kKindOnline)) {
+        const CReplayMatchInfo players =
+            ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(record, replaymatch::kImageSize));
+        const CReplayPlayerInfo& player = players.players[size_t(side)];
+        if (player.cardValue4 != 0xFFFF)
+            DrawRankIcon(nullptr, x0 + 20, y + 3, int32_t(player.cardValue5), int32_t(player.cardValue4), colour, layer + 2);
+    }
+    // Online players by their storefront names while the viewer is connected; otherwise the
+    // viewer's own words for the side.
+    const bool accountNames = kind >= rr::kKindOnline && kind <= rr::kKindOnlineB && kindCaption == 0;
+    if (accountNames && g.onlineContext != 0 && g.onlineContextLost == 0) {
+        DrawOnlineName(record, side, x0 + 52, y + 6, layer + 2);
+    } else if (const char* name = PlayerNameText(record, side); name != nullptr) {
         DrawFontText(x0 + 52, y + 8, name, nullptr, colour, layer + 2, 0, 100, 100, -1);
+    }
     // The side's small figure between the names, the winner mark over it.
     const int32_t avatarX = side == 0 ? 481 : 561;
     avatar.Draw(avatarX, y - 6, kRowAvatarPatternSet, colour, layer + 2);
     if (showWinner != 0 && rr::Winner(record) == side)
-        DrawColorRectSolid(nullptr, avatarX, y - 12, 48, 24, ReplayGoldTint(colour), layer + 3, true);
+        DrawTextureRect(nullptr, ViewerMarkSheet(), avatarX, y - 12, 48, 24, 80, 128, 48, 24, colour, 0, layer + 3, true);
 }
 
 void CReplayViewerList::DrawRow(const uint8_t* record, int32_t shownRow, int32_t y, uint32_t colour, int32_t layer,
@@ -608,7 +651,8 @@ void CReplayViewerList::DrawRow(const uint8_t* record, int32_t shownRow, int32_t
     DrawPlayer(record, avatars[0], 0, y + 12, colour, layer);
     DrawPlayer(record, avatars[1], 1, y + 12, colour, layer);
     const bool isProtected = rr::IsProtected(record);
-    if (isProtected) DrawColorRectSolid(nullptr, 165, y + 5, 32, 32, gold, layer + 2, true);
+    if (isProtected)
+        DrawTextureRect(nullptr, ViewerMarkSheet(), 165, y + 5, 32, 32, 128, 96, 32, 32, colour, 0, layer + 2, true);
     char text[16];
     std::snprintf(text, sizeof text, "%03d", number);
     DrawFontText(185, y + 21, text, nullptr, isProtected ? gold : colour, layer + 2, 0, 100, 100, -1);
@@ -628,7 +672,7 @@ void CReplayViewerList::DrawBody(int32_t layer) const
         DrawFontTextCentred(GetReplayDateColumnX() + DrawReplayDate(zeros.data(), 0, 0, kReplayViewerWhite, -1) / 2, 91, t, nullptr,
                             kReplayViewerWhite, layer, 0, 100, 100, -1);
     }
-    DrawColorRectSolid(nullptr, 160, 109, 960, 2, kReplayViewerWhite, layer, true);
+    DrawNetworkBar(160, 109, 960, kReplayViewerWhite, layer);
     // The filter label between the shoulder-button marks.
     const char* label = nullptr;
     std::string name;
@@ -642,8 +686,8 @@ void CReplayViewerList::DrawBody(int32_t layer) const
         if (entry != nullptr) label = (name = entry->name_str).c_str();
     }
     if (label != nullptr) DrawFontTextCentred(1052, 41, label, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
-    DrawFontText(922, 37, "L1", nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
-    DrawFontText(1135, 37, "R1", nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
+    DrawL1ButtonGlyph(922, 37, int32_t(kReplayViewerWhite), layer);
+    DrawR1ButtonGlyph(1135, 37, int32_t(kReplayViewerWhite), layer);
     const int32_t total = int32_t(g.filtered.size());
     if (state == 3 && total == 0) {
         if (const char* t = Text(kTextEmpty)) DrawFontTextCentred(640, 360, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
@@ -653,14 +697,16 @@ void CReplayViewerList::DrawBody(int32_t layer) const
         const int32_t position = g.topRow + k;
         const uint8_t* record = g.filtered[size_t(position)];
         const int32_t y = 117 + 60 * k;
-        if (position == g.selection && cursor.state >= 1 && cursor.state <= 3) {
-            const uint32_t alpha = uint32_t(std::clamp(cursor.alpha, 0, 255)) << 24;
-            DrawColorRectSolid(nullptr, 160, cursor.y - 30, 960, 60, alpha | 0x00FFE860u, layer + 1, true);
+        if (position == g.selection && ReplayCursorAnime().IsReady()) {
+            // The cursor over the row, the row marks of the entries shown below it.
+            PlaceReplayMarks();
+            cursor.SetMarkCount(std::min(total - g.topRow, CNetworkReplayCursor::kMarks));
+            cursor.Draw(layer + 1);
         }
-        const uint32_t colour = rr::IsOnlineKind(rr::Kind(record)) ? kReplayViewerGrey : kReplayViewerWhite;
-        DrawRow(record, k, y, colour, layer, position + 1);
+        // An online replay is grey while it cannot be opened without connecting first.
+        const bool offline = rr::IsOnlineKind(rr::Kind(record)) && GetOnlineDisconnectWatch().connected == 0;
+        DrawRow(record, k, y, offline ? kReplayViewerGrey : kReplayViewerWhite, layer, position + 1);
     }
-    (void)kNoteRed;  // the record's note texts belong to the replay save data, which keeps none here
     if (total > kRowsShown) DrawScrollBar(1216, 147, g.topRow, kRowsShown, total, 420, 255, frameCounter, layer);
 }
 
@@ -674,12 +720,7 @@ int32_t CReplayViewerList::Draw()
     const int32_t layer = embedded ? 120 : 20;
     if (recordsRead != 0 && listShown != 0) DrawBody(layer);
     if (state == 4) infoDialog.Draw(kInfoDialogLayer);
-    if (helpBarOpen != 0 && state != 9) {
-        std::string help;
-        for (int32_t n : {kTextHelp0, kTextHelp1})
-            if (const char* t = Text(n)) help += std::string(help.empty() ? "" : "   ") + t;
-        DrawFontText(80, 660, help.c_str(), nullptr, kReplayViewerWhite, layer + 5, 0, 100, 100, -1);
-    }
+    if (state != 9) helpBar.Draw();
     if (dialog.visible != 0 || dialog.state != 0) dialog.Draw();
     if (GetSaveDataReplay().State() == 1) DrawReplaySaveDialog(kDialogLayer);
     if (!embedded) GetOnlineDisconnectWatch().Draw();

@@ -13,6 +13,8 @@
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene/replayviewer/replayrecords.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/loading/sceneloader.h"
 
@@ -67,12 +69,10 @@ public:
     // Each shown row's avatars, one per side, set up from the row's record as the row is drawn
     // (drawing plays their motions, hence mutable).
     mutable std::array<std::array<CNetworkAvatar, 2>, kReplayViewerRowsDrawn> rowAvatars;
-    // Cursor: 1 appearing, 2 shown, 3 hiding, 4 hidden; y moves over 5 frames, alpha rises over 7.
-    struct Cursor {
-        int32_t state = 4;
-        int32_t y = 147, fromY = 147, toY = 147, moveFrames = 0, moveFrame = 0;
-        int32_t alpha = 0, alphaFrame = 0;
-    } cursor;
+    // The cursor over the selected row (it fades in over 7 frames and slides to a row in 5) with
+    // the marks of the rows shown, and the key guide at the bottom of the screen.
+    mutable CNetworkReplayCursor cursor;
+    mutable CNetworkMenuHelpBar helpBar;
 
     // The loader's outputs, read by the game thread once it has ended.
     std::string textBuffer;
@@ -96,6 +96,9 @@ private:
                  int32_t number) const;
     void DrawPlayer(const uint8_t* record, CNetworkAvatar& avatar, int side, int32_t y, uint32_t colour,
                     int32_t layer) const;
+    // Side s's online name in the name column: the storefront's name of the side's account,
+    // squeezed to the column's width.
+    void DrawOnlineName(const uint8_t* record, int side, int32_t x, int32_t y, int32_t layer) const;
     // The shown row's avatars set up from its record's players (character and look).
     void SetUpRowAvatars(int32_t shownRow, const CReplayMatchInfo& players) const;
 

@@ -6,6 +6,8 @@
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/info/btlrules.h"
+#include "code/scene/ranking/rankingscene.h"
 #include "code/btlfunc/world/creditdisplay.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
@@ -58,6 +60,20 @@ void TitleEnterScene(int32_t scene, int32_t entry = 1)
     GetSceneState().entryParameter = entry;
 }
 
+// What the previous game left behind: its characters, talk, the voice loader, and the watch mode
+// the main menu may have set (left on, the next versus of two players would run computer against
+// computer).
+void ReleasePreviousGame()
+{
+    ReleaseBattleCharacters();
+    // No talk outlives the game it belonged to.
+    EndTalk();
+    TalkPending() = 0;
+    TalkFollowUpCode() = 0;
+    GetSystemSoundLoader().Cancel();
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+}
+
 // Entry: the title entry mode against a pending menu request, the music, the teardown of the
 // previous game and the attract loop armed again.
 void EnterTitle(int32_t entry)
@@ -81,8 +97,10 @@ void EnterTitle(int32_t entry)
         StopBgm();
         DeleteBgmStream();
     }
+    // No pause and no new-record mark of the last run carries into the next.
     Battle().g.PauseRequest = 0;
     Battle().g.PauseFlag = 0;
+    ClearRankingNewRecordRows(-1);
     if (g_title.finalized == 0) TitleSceneFinalize();
     ResetTitleScene();
     if (entry == 1) {
@@ -90,16 +108,13 @@ void EnterTitle(int32_t entry)
         ApplyMenuMusicVolume();
     }
     SaveAllSettingBlocks();
-    ReleaseBattleCharacters();
-    // No talk outlives the game it belonged to.
-    EndTalk();
-    TalkPending() = 0;
-    TalkFollowUpCode() = 0;
-    GetSystemSoundLoader().Cancel();
+    ReleasePreviousGame();
     if (entry == kEntryOnlineView || entry == kEntrySingleMenu) {
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;
         TitleSetState(g_title, 4);
     }
+    // The next game starts from the menus' own rules.
+    GetBtlRules().SetFromMode();
     RefreshBattleHaltFlags();
     // No side is in play on the title: a line the last mode left (a versus pair's lines have no
     // timer) would stay active and hold the end screens of the next run, which wait for both sides
@@ -197,15 +212,10 @@ bool DispatchOnline()
     return true;
 }
 
-// The training entry: both sides' texts, the music, play type 3, character select.
+// The training entry of the title's pending menu request.
 void EnterTrainingFromTitle()
 {
-    BTL_STATUS& play = GetBtlStatus();
-    play.localSide = play.localSide != 0 ? 1 : 0;
-    GetSceneState().sceneFlag = 0;
-    ApplyMenuMusicVolume();
-    play.battleMode = 3;
-    TitleEnterScene(kTitleSceneCharaSelect);
+    EnterTrainingSelect(GetBtlStatus().localSide);
 }
 
 }  // namespace
@@ -213,6 +223,22 @@ void EnterTrainingFromTitle()
 TitleScene& GetTitleScene()
 {
     return g_title;
+}
+
+void EnterTrainingSelect(int32_t side)
+{
+    BTL_STATUS& play = GetBtlStatus();
+    play.localSide = side != 0 ? 1 : 0;
+    // Both sides' credit lines show the status of a training run.
+    ClearCreditSideTexts();
+    CAppCredit& credit = GetAppCredit();
+    for (int32_t s : {0, 1}) credit.SetSideText(s);
+    credit.ShowStatusLine();
+    GetSceneState().sceneFlag = 0;
+    ApplyMenuMusicVolume();
+    play.battleMode = 3;
+    GetBtlRules().SetFromMode();
+    TitleEnterScene(kTitleSceneCharaSelect);
 }
 
 void ApplyMenuMusicVolume()

@@ -85,3 +85,6 @@ const char* TitleKeyGuideLine(int32_t language);
 // The music volume rule of the menus: the music setting at the current fade level, silent while
 // the attract flag is set and the attract-sound option is off; then the voice and effect volumes.
 void ApplyMenuMusicVolume();
+// Training from a menu: the side (0, or 1 for any other value) plays, both credit lines show the
+// status, the attract loop ends, play type 3 with the menus' rules, character select.
+void EnterTrainingSelect(int32_t side);

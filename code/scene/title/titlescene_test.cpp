@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "code/btlfunc/world/btlframe.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -204,12 +205,28 @@ TEST_F(TitleScreen, LeaveDispatchTable)
     EXPECT_EQ(GetOnlineReturnFlags().noticeMode, 5);
     // Training: one player, side 0 on pad 0.
     GetSceneState() = SceneState{};
+    GetOnlineReturnFlags() = OnlineReturnFlags{};
+    GetOnlineMatchState() = OnlineMatchState{};
+    GetMatchStream().ClearNetworkBattle();
+    LobbyJoinRequestPendingWord() = false;
+    GetBtlStatus().battleMode = 0;
     GetSceneState().menuRequest = 2;
+    GetSceneState().sceneFlag = 1;
     GetTitleScene().result = kTitleMainMenu;
+    CAppCredit& credit = GetAppCredit();
+    credit.ResetSides();
+    credit.SetCreditTextKind(0);
     TitleLeaveDispatch();
     EXPECT_EQ(CPadSelect::Instance().padOfSide[0], 0);
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], -1);
     EXPECT_EQ(GetBtlStatus().battleMode, 3);
+    EXPECT_EQ(GetSceneState().sceneFlag, 0) << "the attract loop ends";
+    for (int32_t side : {0, 1}) {
+        EXPECT_EQ(credit.Side(side).state, CREDIT_SIDE_RECORD::kCustomTextState) << side;
+        EXPECT_EQ(credit.GetCreditTextKind(side), 1) << "both sides show the status line";
+    }
+    credit.ResetSides();
+    credit.SetCreditTextKind(0);
 }
 
 TEST(TitleKeyGuide, LineByLanguage)
