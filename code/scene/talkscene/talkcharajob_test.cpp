@@ -92,6 +92,7 @@ TEST(TalkCharacters, NamesFoldersAndTheTwoHalvesOfALoad)
     EXPECT_EQ(GetMatchSlot(6).loaded.load(), 0);
     ReleaseMatchSlots();
     CSoundEffect_Manager::RemoveAllLists();
+    GetBattleScriptHost().Destroy();
 }
 
 }  // namespace
