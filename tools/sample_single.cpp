@@ -147,6 +147,28 @@ std::vector<uint8_t> CourseSideSheet()
     return c.Tga();
 }
 
+// The opponents' portraits (the sample fighter in cell 0: a standing figure on a coloured card),
+// then the frame round the chosen portrait and the two arrows beside it.
+std::vector<uint8_t> CoursePortraitSheet()
+{
+    PixelCanvas c(1128, 416);
+    c.Fill(0, 0, 76, 400, 0xFF283C64u);
+    c.Fill(2, 2, 72, 396, 0xFF3C5A8Cu);
+    c.Disc(38, 96, 20, 0xFFF0D0B0u);
+    c.Fill(22, 118, 32, 150, 0xFFC83C3Cu);
+    c.Fill(24, 268, 12, 110, 0xFF202020u);
+    c.Fill(40, 268, 12, 110, 0xFF202020u);
+    c.Text(6, 380, 14, "Sample", 0xFFFFFFFFu, 64);
+    c.Fill(988, 0, 92, 416, 0xFFFFE800u);
+    c.Fill(994, 6, 80, 404, 0x00000000u);
+    // Each column of an arrow is as high as its distance from the tip allows.
+    for (int d = 0; d < 32; ++d) {
+        c.Fill(1088 + d, 31 - d, 1, 2 * d + 2, 0xFFFFE800u);       // pointing left: the tip at x 1088
+        c.Fill(1119 - d, 64 + 31 - d, 1, 2 * d + 2, 0xFFFFE800u);  // pointing right: the tip at x 1119
+    }
+    return c.Tga();
+}
+
 std::vector<uint8_t> CourseBackdrop()
 {
     PixelCanvas c(320, 180);
@@ -325,5 +347,6 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/AcMenu/acmenu_list00.tga", CourseListSheet());
     data.AddLoose("grpdat/AcMenu/acmenu_side00.tga", CourseSideSheet());
     data.AddLoose("grpdat/AcMenu/acmenu_bg00.tga", CourseBackdrop());
+    data.AddLoose("grpdat/AcMenu/acmenu_face00.tga", CoursePortraitSheet());
     data.AddLoose("grpdat/singleplay/single_list00.tga", LabelStrip({"Arcade", "Score attack", "Time attack", "Survival", "Skill training", "Back"}));
 }

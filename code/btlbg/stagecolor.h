@@ -14,7 +14,8 @@ uint32_t GetStageBgColor();
 void SetStageBgSpecular(uint32_t rgb);
 uint32_t GetStageBgSpecular();
 uint32_t GetStageCharaTint();
-// Background colour -1, specular 0, character tint -1 (when a battle's stage resources load).
+// Background colour -1, specular 0, character tint -1, and the cut-in blackout's render flag
+// on: run whenever a round's set-up words are cleared.
 void ResetStageColors();
 
 // The 12-byte snapshot block, big-endian words: character tint, background colour, background

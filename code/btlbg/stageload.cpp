@@ -5,7 +5,6 @@
 #include "code/btlbg/stagedraw.h"
 #include "code/btlbg/stagelight.h"
 #include "code/btlbg/stagelist.h"
-#include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stageobjects.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/fbxex/fbxexrender.h"
@@ -52,8 +51,7 @@ int LoadBattleStageResources()
     if (ResourcesLoaded) return 1;
     ReleaseStageGraphics();
     if (const auto load = GetStageBlackoutHooks().load) load();
-    // A new battle starts untinted and answers its stage's number to the scripts.
-    ResetStageColors();
+    // The scripts ask the battle for its stage's number.
     Battle().scriptWords.bgNumber = GetCurrentStageIndex();
     ReloadStageObjects();
     ResourcesLoaded = 1;

@@ -508,7 +508,9 @@ void DrawStage3DFrame(bool clear, bool countFrame)
     if (shader.loaded) {
         shader.SetMatrix(CFbxExpShader::kView, v.view);
         shader.SetMatrix(CFbxExpShader::kProj, v.projection);
-        float position[3] = {v.eye.x * -0.1f, v.eye.y, v.eye.z};
+        // Without the stage light the light stands where the view that was set puts the camera:
+        // the translation row of its view matrix, x scaled by -0.1.
+        float position[3] = {v.view.m[3][0] * -0.1f, v.view.m[3][1], v.view.m[3][2]};
         float diffuse[4] = {1, 1, 1, 1};
         const float ambient[4] = {1, 1, 1, 1};
         const float specular[4] = {1, 1, 1, 1};

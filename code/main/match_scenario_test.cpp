@@ -19,6 +19,7 @@
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stagelist.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene/talkscene/talkscene.h"
@@ -160,8 +161,11 @@ TEST_F(MatchScenario, ThreeVersusMatchesCountThePlayersCharacterThreeTimes)
         SCOPED_TRACE(testing::Message() << "match " << match);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
         EXPECT_EQ(uses(), before + match);
+        for (int frame = 0; frame < 240 && GetSceneState().sceneId == kSceneBattle; ++frame) Step();
+        EXPECT_EQ(GetStageBgColor(), 0xFFFFFFFFu) << "a rematch on the same stage starts untinted";
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
         ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+        SetStageBgColor(0x80402010u);  // as a script's tint the last battle left
         if (match == 3) break;
         ASSERT_TRUE(RunUntil(
             [] {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "code/btlbg/stagedraw.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/world/btlglobals.h"
@@ -289,8 +290,11 @@ void DrawBackground()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(255 - fadeIn) << 24, 11, true);
     } else if (st.kind == 4) {
         screen.DrawCapture(0xFFFFFFFFu, 10);
-    } else if (fadeIn > 0) {
-        screen.DrawCapture((uint32_t(fadeIn) << 24) | 0xFFFFFFu, 11);
+    } else {
+        // The battle's stage stays loaded behind the win demo: its picture at layer 5 and every
+        // object at layer 6 in priority order, the last battle frame fading out over it.
+        ApplyStagePostEffects(5, 6, -1.0f);
+        if (fadeIn > 0) screen.DrawCapture((uint32_t(fadeIn) << 24) | 0xFFFFFFu, 11);
     }
 }
 

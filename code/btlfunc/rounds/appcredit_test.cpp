@@ -7,6 +7,15 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/padinput/padlayer_testfixture.h"
 #include "code/sysgrpfont/sysstring.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/fontmanage.h"
+#include "tools/fntwriter.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +193,39 @@ TEST_F(AppCredit, SideLinesFollowTheTextKindAndTheInsertCoinLineBlinks)
     Step();
     EXPECT_TRUE(credit.CanStartPlay()) << "every side with a pad asks to play";
     FreeSysStrings();
+}
+
+// A side in its custom-text state beside an idle side shows its text through the bitmap font,
+// taking turns of 90 frames with its second text when it has one; with both sides in their
+// custom texts the lines are drawn the plain way.
+TEST_F(AppCredit, ACustomLineBesideAnIdleSideAlternatesWithItsSecondText)
+{
+    static std::vector<std::string> drawn;
+    RecordingGraphics graphics;
+    TempDataFolder folder;
+    folder.WriteBytes("grid.fnt", WriteFnt(MakeGridFntDesc(20, {}, "page.png")));
+    ASSERT_EQ(LoadBMFontSlot("grid.fnt", 0, 0, 0), 1);
+    InitGlyphDrawList();
+    SetDrawnTextWatcher([](const char* text) { drawn.emplace_back(text); });
+    CAppCredit& credit = GetAppCredit();
+    credit.SetSideText(0);
+    credit.Side(0).text = "2 WINS";
+    const auto drawnAt = [&](int32_t frame) {
+        drawn.clear();
+        credit.frameCounter = frame;
+        credit.Draw(nullptr);
+        return drawn;
+    };
+    EXPECT_EQ(drawnAt(0), std::vector<std::string>{"2 WINS"});
+    EXPECT_EQ(drawnAt(90), std::vector<std::string>{"2 WINS"}) << "no second text: no turns";
+    credit.Side(0).subText = "NEW RECORD";
+    EXPECT_EQ(drawnAt(89), std::vector<std::string>{"2 WINS"});
+    EXPECT_EQ(drawnAt(90), std::vector<std::string>{"NEW RECORD"});
+    EXPECT_EQ(drawnAt(180), std::vector<std::string>{"2 WINS"});
+    credit.SetSideText(1);
+    EXPECT_TRUE(drawnAt(90).empty()) << "both sides in their custom texts: not through the bitmap font";
+    SetDrawnTextWatcher(nullptr);
+    ReleaseAllBMFontSlots();
 }
 
 }  // namespace

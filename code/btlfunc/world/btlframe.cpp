@@ -11,6 +11,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {
 uint8_t g_keepScreen = 0;
@@ -106,6 +107,7 @@ namespace {
 
 constexpr int32_t kSysTextReady = 153;
 constexpr int32_t kConfirmJumpMargin = 120;
+constexpr int32_t kSideTextAlternateFrames = 90;
 constexpr const char* kSaveFailText = "プレイデータを保存できませんでした";
 
 // The side's pad has joined: the player has a pad.
@@ -348,6 +350,18 @@ void CAppCredit::Update()
     ++credit.frameCounter;
 }
 
+bool CAppCredit::DrawCustomSideText(CDrawList* list, int32_t side, int32_t x, int32_t y) const
+{
+    const CREDIT_SIDE_RECORD& r = Side(side);
+    if (r.state != CREDIT_SIDE_RECORD::kCustomTextState || Side(1 - side).state != 0) return false;
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (font == nullptr || !font->loaded()) return false;
+    // A side with a second text shows the two in turn, 90 frames each.
+    const std::string& text = !r.subText.empty() && (frameCounter / kSideTextAlternateFrames) % 2 == 1 ? r.subText : r.text;
+    if (!text.empty()) font->DrawTextCentered(list, x, y, text.c_str(), 0xFFFFFFFFu, 990);
+    return true;
+}
+
 void CAppCredit::Draw(CDrawList* list)
 {
     if (g_nameEntryDraw != nullptr)
@@ -356,12 +370,13 @@ void CAppCredit::Draw(CDrawList* list)
     const int32_t lines = perSideCredits != 0 || IsAnySideActive() ? 2 : 1;
     const int32_t y = displayMode == 2 ? 440 : 10;
     CSysGrpFont& font = GetSysGrpFont();
-    if (displayMode != 2 && IsAnySideActive() && font.loaded()) {
+    if (displayMode != 2 && IsAnySideActive()) {
         for (int32_t n = 0; n < lines; ++n) {
             const int32_t x = lines == 1 ? 640 : displayMode == lines ? (n == 0 ? 400 : 880) : (n == 0 ? 300 : 980);
             if (sides_[n].state == kNameEntryState) continue;
+            if (DrawCustomSideText(list, n, x, y)) continue;
             const std::string text = FormatSideText(n);
-            if (!text.empty()) font.DrawText(0, list, x - 7 * int32_t(text.size()), y, text.c_str(), 14, 20, 0xFFFFFFFFu, 990);
+            if (!text.empty() && font.loaded()) font.DrawText(0, list, x - 7 * int32_t(text.size()), y, text.c_str(), 14, 20, 0xFFFFFFFFu, 990);
         }
     }
     if (saveFailTimer > 0) {

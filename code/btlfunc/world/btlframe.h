@@ -148,6 +148,11 @@ public:
     int32_t creditTextKind = 0;
 
 private:
+    // A side in its custom-text state while the other side is idle: its text (alternating with its
+    // second text when it has one) through the bitmap font, centred on x. False when the side's
+    // line is drawn the plain way.
+    bool DrawCustomSideText(CDrawList* list, int32_t side, int32_t x, int32_t y) const;
+
     void UpdateSide(CREDIT_SIDE_RECORD& side);
 
     CREDIT_SIDE_RECORD sides_[2];

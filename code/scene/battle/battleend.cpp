@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/effects/btleffect.h"
@@ -301,6 +302,8 @@ void RestartBattleForRound(int32_t roundIndex)
         if (p.talk) p.talk->Reset();
     }
     ResetBattleEffects();
+    // The set-up words are cleared with the effects: the restarted round starts untinted.
+    ResetStageColors();
     for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse || (slot >= 2 && !IsFollower(p))) continue;

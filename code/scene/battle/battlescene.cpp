@@ -1,6 +1,7 @@
 #include "code/scene/battle/battlescene.h"
 
 #include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
 #include "code/btlfunc/effects/btlcutin.h"
@@ -63,6 +64,9 @@ public:
         ResetBattleEffects();
         // No cut-in blackout or screen fade of the last round carries into this one.
         CutInBlackOut().Reset();
+        // The round's set-up words start over, and with them the stage's tint: colours a script
+        // gave the background last round (or last battle, on a rematch) do not carry over.
+        ResetStageColors();
         // Each round has its own first attack (the fighters' marks go with their reset below).
         w.status.hitMarker = 0;
         // The training dummy's code for the round; the intro starts its fade from full (10000),

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/matchprep/charafilenames.h"
 #include "code/scene_sub/coloredit.h"
 #include "librariesandsdks/dxtools/graphics/dxcamera.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
@@ -47,8 +48,16 @@ void StepHalfPlayer(CHARA_PREVIEW::Half& half)
 int32_t LoadPreviewDataSet(CHARA_PREVIEW::Half& half, int32_t chara, int32_t kind)
 {
     char path[160];
-    const char* pattern = kind == 0 ? "./data/_csel/csel_%s.txt" : kind == 1 ? "./data/_coloredit/edit_%s.txt" : "./data/%s/%s.txt";
-    if (!PreviewBaseName(chara, kind, pattern, path, sizeof path)) return 0;
+    if (kind == 0 || kind == 1) {
+        const char* pattern = kind == 0 ? "./data/_csel/csel_%s.txt" : "./data/_coloredit/edit_%s.txt";
+        if (!PreviewBaseName(chara, kind, pattern, path, sizeof path)) return 0;
+    } else {
+        // The battle's own graphics description, named as the match loads it.
+        if (chara < 0 || !IsCharaEntryValid(uint32_t(chara))) return 0;
+        const std::string battle = BuildCharaDataPath(chara, 0, -1);
+        if (battle.empty()) return 0;
+        std::snprintf(path, sizeof path, "%s", battle.c_str());
+    }
     half.chara = chara;
     half.data.charaNo = chara;
     half.data.LoadData(path, false);
@@ -376,24 +385,28 @@ void CSelPreviewPair::Request(int32_t side, int32_t chara, int32_t colour)
     r.dataReady.store(chara >= 0 ? 0 : 1, std::memory_order_release);
 }
 
-void CSelPreviewPair::StepFrame(int32_t side, const PreviewFrameStep& step)
+bool CSelPreviewPair::StepFrame(int32_t side, const PreviewFrameStep& step)
 {
     CSelPreviewLoad& load = Record(side);
-    if (load.loadState.load(std::memory_order_acquire) != 0) return;
+    if (load.loadState.load(std::memory_order_acquire) != 0) return false;
     std::lock_guard guard(load.lock);
     CHARA_PREVIEW& preview = load.preview;
     if (step.brightness) {
         preview.brightnessCount = (*step.brightness)[0];
         preview.brightnessTotal = (*step.brightness)[1];
     }
+    bool stepped = false;
     if (step.open)
-        StepPreview(preview, step.counted);
+        stepped = StepPreview(preview, step.counted) != 0;
     else
         preview.fadeInFrames = 0;
     const bool keepShown = step.keepShown.value_or(preview.shownFrames != 0);
     SetPreviewChara(preview, step.chara, step.colour);
     const uint32_t changes = TakePreviewChanges(preview);
     if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && keepShown) preview.shownFrames = 1;
+    // The owner's release request is answered by whatever the changes reload.
+    if (changes != 0) preview.releaseRequest = 0;
+    return stepped;
 }
 
 bool CSelPreviewPair::TakeLoaded(int32_t side)
@@ -431,6 +444,9 @@ void CSelPreviewPair::Loop()
                 r.preview.pair = 1;
                 members = {GetTagCharaNo(uint32_t(c), 0), GetTagCharaNo(uint32_t(c), 1)};
             }
+            // The character's select voices load with it, into the owner's cache.
+            if (voiceLoader_ != nullptr) voiceLoader_(c);
+            r.voiceChara = c;
             for (size_t h = 0; h < 2; ++h) {
                 if (members[h] < 0) continue;
                 // A character that cannot be chosen leaves its half without data.

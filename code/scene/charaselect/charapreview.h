@@ -135,6 +135,8 @@ struct CSelPreviewLoad {
     int32_t colour = 0;
     int32_t loadCount = 0;
     int32_t side = 0;
+    // The character whose voices the last load brought in (-1 none yet).
+    int32_t voiceChara = -1;
 };
 
 // One frame of a side's preview on the game thread.
@@ -169,7 +171,11 @@ public:
     // while the loader holds the record. Another colour of the shown character only rebuilds its
     // palettes and fades in again (staying shown as the step says), where a new character waits
     // hidden for its load.
-    void StepFrame(int32_t side, const PreviewFrameStep& step);
+    // True when the preview was stepped (its window open and a character shown).
+    bool StepFrame(int32_t side, const PreviewFrameStep& step);
+    // What the loader thread runs for each character it loads, before its data (the select
+    // voices); set before StartLoader.
+    void SetVoiceLoader(void (*loader)(int32_t chara)) { voiceLoader_ = loader; }
     CSelPreviewLoad& Record(int32_t side) { return records_[size_t(side == 1 ? 1 : 0)]; }
     [[nodiscard]] int32_t Heartbeat() const { return heartbeat_.load(); }
 
@@ -177,6 +183,7 @@ private:
     void Loop();
 
     std::array<CSelPreviewLoad, 2> records_;
+    void (*voiceLoader_)(int32_t) = nullptr;
     std::atomic<bool> running_{false};
     std::atomic<int32_t> heartbeat_{0};
     std::thread thread_;

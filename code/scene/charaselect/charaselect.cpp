@@ -52,6 +52,7 @@
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/selectcursor.h"
 #include "network/profile/shownrecords.h"
@@ -60,8 +61,6 @@ namespace {
 
 CSelSceneWork g_work;
 CvcSwitchRecord g_cvc;
-int32_t g_networkBattle = 0;
-int32_t g_rankMatch = 0;
 std::optional<WholeFile> g_helpFile;
 std::array<std::string, 3> g_helpCells;
 std::array<int32_t, 2> g_lastCursorChara{-1, -1};
@@ -93,37 +92,61 @@ int32_t CharaSelectLocalSide()
     return GetBtlStatus().localSide;
 }
 
-// One voice list per character 0-99: the two idle lines and the decided line.
+// One voice list per character 0-99: the two idle lines and the decided line. The preview loader
+// thread fills the cache as it loads a character; the game thread only plays what is there. The
+// lock guards the slots; a list once in its slot stays until the screen's release, which runs
+// after the loader has ended.
 struct VoiceList {
     std::array<std::unique_ptr<CSoundEffect_Element>, 3> lines;
 };
 std::array<std::unique_ptr<VoiceList>, 100> g_voiceCache;
+std::mutex g_voiceCacheLock;
+// The voices play at the voice volume of the sound-effect manager.
+constexpr int32_t kSelectVoiceVolumeType = 1;
 
-VoiceList* LoadSelectVoices(int32_t chara)
+VoiceList* FindSelectVoices(int32_t chara)
+{
+    if (chara < 0 || chara >= int32_t(g_voiceCache.size())) return nullptr;
+    std::lock_guard guard(g_voiceCacheLock);
+    return g_voiceCache[size_t(chara)].get();
+}
+
+// Loads a character's three voices into its cache slot once (the preview loader thread).
+void LoadSelectVoices(int32_t chara)
 {
     // The cache covers characters 0-99; any other number gets no slot.
-    if (chara < 0 || chara >= int32_t(g_voiceCache.size())) return nullptr;
-    if (g_voiceCache[size_t(chara)] != nullptr) return g_voiceCache[size_t(chara)].get();
+    if (chara < 0 || chara >= int32_t(g_voiceCache.size()) || FindSelectVoices(chara) != nullptr) return;
     char path[160];
-    if (!BuildSelectVoicePath(0, chara, path, sizeof path)) return nullptr;
+    if (!BuildSelectVoicePath(0, chara, path, sizeof path)) return;
     auto list = std::make_unique<VoiceList>();
     for (int32_t line = 0; line < 3; ++line) {
         list->lines[size_t(line)] = std::make_unique<CSoundEffect_Element>();
+        list->lines[size_t(line)]->volumeType = kSelectVoiceVolumeType;
         BuildSelectVoicePath(line, chara, path, sizeof path);
         if (list->lines[size_t(line)]->LoadFile(path) == 0)
             std::fprintf(stderr, "\n>>>> voice not loaded C=%d %s\n", chara, path);
     }
+    std::lock_guard guard(g_voiceCacheLock);
     g_voiceCache[size_t(chara)] = std::move(list);
-    return g_voiceCache[size_t(chara)].get();
+}
+
+void StopVoices(int32_t chara)
+{
+    if (VoiceList* list = FindSelectVoices(chara))
+        for (auto& e : list->lines)
+            if (e != nullptr) e->StopNow();
 }
 
 void PlayVoice(int32_t chara, int32_t line)
 {
-    VoiceList* list = LoadSelectVoices(chara);
+    VoiceList* list = FindSelectVoices(chara);
     if (list == nullptr) return;
-    for (auto& e : list->lines)
-        if (e != nullptr) e->StopNow();
-    if (CSoundEffect_Element* e = list->lines[size_t(line)].get(); e != nullptr && e->IsLoaded()) e->Play();
+    StopVoices(chara);
+    if (CSoundEffect_Element* e = list->lines[size_t(line)].get(); e != nullptr && e->IsLoaded()) {
+        // The volume as it stands now (0 while the voices are muted), then the line.
+        e->ApplyCategoryVolume();
+        e->Play();
+    }
 }
 
 // No card reader serves this screen: the selectors of the sides that take part (both in versus
@@ -184,6 +207,8 @@ void SetCharaSelectCreditTexts()
     else ClearCreditSideTexts();
 }
 
+}  // namespace
+
 void SetupCharaSelectScreen(bool withPreview)
 {
     // The set the loader applied is the one the system sound list now holds.
@@ -192,6 +217,7 @@ void SetupCharaSelectScreen(bool withPreview)
         for (CSelPreviewRecord& r : g_work.previewPair) r = CSelPreviewRecord{};
         g_work.previews = std::make_unique<CSelPreviewPair>();
         SetPreviewPairDistance(g_work.layout[4] != 0 ? g_work.layout[4] : 100);
+        g_work.previews->SetVoiceLoader(&LoadSelectVoices);
         if (g_work.autoDecided == 0) g_work.previews->StartLoader();
         g_work.previewReady = 1;
         g_work.ready = 0;
@@ -212,6 +238,8 @@ void SetupCharaSelectScreen(bool withPreview)
     g_missionRates = MissionRateCache{};
     std::copy_n(StageBgmRecord(), CBgSelect::kRecordSize, GetBgSelect().flagSnapshot.begin());
 }
+
+namespace {
 
 // States 0-2; true while loading.
 bool UpdateCharaSelectLoading()
@@ -271,7 +299,7 @@ CButtonSetScreen* OpenSettingsScreen()
 void OpenSettingsOnRequest()
 {
     if (OpenSettingsScreen() != nullptr || g_work.ready == 0 || g_work.state != 3) return;
-    if (g_networkBattle != 0 && (BattleMode() == 1 || BattleMode() == 2)) return;
+    if (CharaSelectNetworkBattle() != 0 && (BattleMode() == 1 || BattleMode() == 2)) return;
     for (int32_t slot = 0; slot < 2; ++slot) {
         if ((GetCharaSelectPad(slot).buttons & (1u << 29)) == 0) continue;
         if (g_work.useKeyboardSetScreen != 0) {
@@ -574,14 +602,14 @@ CvcSwitchRecord& GetCvcSwitchRecord()
     return g_cvc;
 }
 
-int32_t& CharaSelectNetworkBattle()
+int32_t CharaSelectNetworkBattle()
 {
-    return g_networkBattle;
+    return IsOnlineBattle() ? 1 : 0;
 }
 
-int32_t& CharaSelectRankMatch()
+int32_t CharaSelectRankMatch()
 {
-    return g_rankMatch;
+    return IsRankMatch() ? 1 : 0;
 }
 
 int32_t& CharaSelectChosenStage()
@@ -989,7 +1017,7 @@ void LoadCharaSelectLayout()
 
 bool UsesStandardKeyGuide()
 {
-    return g_work.entryKind == 0 && !(g_networkBattle != 0 && (BattleMode() == 1 || BattleMode() == 2));
+    return g_work.entryKind == 0 && !(CharaSelectNetworkBattle() != 0 && (BattleMode() == 1 || BattleMode() == 2));
 }
 
 const char* CharaSelectKeyGuideText()
@@ -1024,6 +1052,7 @@ bool BuildSelectVoicePath(int32_t line, int32_t chara, char* out, std::size_t si
 
 void ReleaseSelectVoices()
 {
+    std::lock_guard guard(g_voiceCacheLock);
     for (auto& list : g_voiceCache)
         if (list != nullptr)
             for (auto& e : list->lines)
@@ -1047,9 +1076,7 @@ void UpdatePreviewCharacters()
         if (g_work.previews != nullptr) StepSidePreview(side, s);
         if (r.requestChara != s.chara) {
             r.requestChara = s.chara;
-            if (s.chara != kRandomCell && s.chara >= 0) r.listChara = s.chara;
-            r.voiceState = 0;
-            r.voiceFrames = 0;
+            r.steppedWhileActive = 0;
         }
         // The pending line plays once its character's voices are the current list.
         if (r.pendingLine >= 0 && r.pendingChara == r.listChara) {
@@ -1058,7 +1085,8 @@ void UpdatePreviewCharacters()
         }
         ++r.voiceFrames;
         if (s.active != 0 && s.committed == 0 && s.chara != kRandomCell && s.chara >= 0) {
-            if (r.voiceState == 0) {
+            // The idle lines count from the first step of the preview while the side chooses.
+            if (r.voiceState == 0 && r.steppedWhileActive != 0) {
                 r.voiceState = 1;
                 r.voiceFrames = 0;
             } else if (r.voiceState == 1 && r.voiceFrames >= 300) {
@@ -1072,8 +1100,8 @@ void UpdatePreviewCharacters()
                 r.voiceState = 10;
             }
         }
-        if (r.decided != 0) {
-            r.listChara = r.decidedChara;
+        // The decided line waits until the decided character's voices are the current list.
+        if (r.decided != 0 && r.decidedChara == r.listChara) {
             r.pendingLine = 2;
             r.pendingChara = r.decidedChara;
             r.voiceState = 255;
@@ -1087,8 +1115,16 @@ void StepSidePreview(int32_t side, const CSelSideState& s)
 {
     CSelPreviewPair& pair = *g_work.previews;
     pair.Request(side, s.chara, s.color);
-    pair.TakeLoaded(side);
-    const CSelPreviewRecord& r = g_work.previewPair[size_t(side)];
+    CSelPreviewRecord& r = g_work.previewPair[size_t(side)];
+    if (pair.TakeLoaded(side)) {
+        // The loaded character's voices (the loader filled their cache slot) become the side's
+        // list; what the last list was saying stops.
+        StopVoices(r.listChara);
+        r.listChara = pair.Record(side).voiceChara;
+        r.steppedWhileActive = 0;
+        r.voiceState = 0;
+        r.voiceFrames = 0;
+    }
     PreviewFrameStep step;
     step.chara = s.chara;
     step.colour = s.color;
@@ -1096,7 +1132,7 @@ void StepSidePreview(int32_t side, const CSelSideState& s)
     step.open = s.subState == 3 || s.subState == 4;
     step.counted = s.active != 0;
     step.brightness = std::array<int32_t, 2>{r.brightnessCount, r.brightnessTotal};
-    pair.StepFrame(side, step);
+    if (pair.StepFrame(side, step) && step.counted) r.steppedWhileActive = 1;
 }
 
 void PickDecidedPoses()

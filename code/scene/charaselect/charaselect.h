@@ -166,13 +166,17 @@ CvcSwitchRecord& GetCvcSwitchRecord();
 
 // ---- the scene -----------------------------------------------------------------------------
 int32_t CharaSelectSceneProc();
+// The screen's set-up: the system voice pick recorded, the side records reset, the timer, fade and
+// credit lines started; with `withPreview` the previews and their loader as well (the light
+// select sets the records up without them).
+void SetupCharaSelectScreen(bool withPreview);
 void ReleaseCharaSelectScreen();
 void LeaveCharaSelectToTitle();
 void OpenCharaSelectExitDialog();
-// The network battle flag as the screen reads it (offline: 0; the online layers set it).
-int32_t& CharaSelectNetworkBattle();
-// The rank-match flag (no colour clash rule in a rank match; offline 0).
-int32_t& CharaSelectRankMatch();
+// The network battle flag as the online match set-up left it (offline: 0).
+int32_t CharaSelectNetworkBattle();
+// An online rank match (no colour clash rule in it; offline 0).
+int32_t CharaSelectRankMatch();
 // An online versus: the network battle flag with battle mode 1 or 2. The side the match layer gives
 // this machine plays with its pads; the other side follows the peer's cursor record.
 [[nodiscard]] bool IsCharaSelectOnlineVersus();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/world/btlframe.h"
+
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -50,8 +52,8 @@ protected:
         w.autoDecided = 0;
         w.colorList = std::make_unique<COLOR_LIST_PANEL>();
         ResetColorList(*w.colorList);
-        CharaSelectNetworkBattle() = 0;
-        CharaSelectRankMatch() = 0;
+        GetMatchStream().networkBattle = 0;
+        GetMatchSession().onlineMode = 0;
         GetCvcSwitchRecord() = CvcSwitchRecord{};
         for (int s = 0; s < 2; ++s) {
             GetPcInfo(s).chara = -1;
@@ -158,6 +160,20 @@ TEST_F(CharaSelectSides, TheControlTypeChoiceStepsWrapsAndIsTakenOnDecide)
     EXPECT_EQ(left.subState, 7);
     EXPECT_EQ(StepControlType(3, 1), 0);
     EXPECT_EQ(StepControlType(0, -1), 3);
+
+    // In a rank match the choice starts from the type the player's entry record keeps.
+    GetMatchStream().networkBattle = 1;
+    GetMatchSession().onlineMode = 1;
+    GetMatchStream().localSide = 0;
+    GetLocalProfile().entry.packedOptions = 0x5u | 3u << 4;
+    Start(1);
+    ASSERT_TRUE(toControlType());
+    Frame();
+    EXPECT_EQ(type.value, 3);
+    GetLocalProfile().entry.Reset();
+    GetMatchStream().networkBattle = 0;
+    GetMatchSession().onlineMode = 0;
+    GetMatchStream().localSide = -1;
 }
 
 TEST_F(CharaSelectSides, ColourClashCases)
@@ -194,8 +210,11 @@ TEST_F(CharaSelectSides, ColourClashCases)
     // An online rank match has no clash rule.
     left.chara = right.chara = 0;
     left.color = 3;
-    CharaSelectRankMatch() = 1;
+    GetMatchStream().networkBattle = 1;
+    GetMatchSession().onlineMode = 1;
     EXPECT_EQ(ResolveColorClash(1, 3), 3);
+    GetMatchStream().networkBattle = 0;
+    GetMatchSession().onlineMode = 0;
     EXPECT_TRUE(AreCharasRelated(2, 0));
     EXPECT_TRUE(AreCharasRelated(1, 2));
     EXPECT_FALSE(AreCharasRelated(0, 1));
@@ -236,6 +255,7 @@ TEST_F(CharaSelectSides, UnlockWordsDecideTheListAndTheStepWraps)
 TEST_F(CharaSelectSides, VersusBothSidesPickTheirWayToTheStagePanel)
 {
     Start(1);
+    GetAppCredit().SetCreditTextKind(0);
     CSelSideState& left = GetCharaSelectSide(0);
     CSelSideState& right = GetCharaSelectSide(1);
     EXPECT_EQ(left.chara, 0);
@@ -275,6 +295,7 @@ TEST_F(CharaSelectSides, VersusBothSidesPickTheirWayToTheStagePanel)
     int32_t result = 1;
     for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
     EXPECT_EQ(result, 254) << "both ready: the stage panel";
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1) << "the credit overlay's status line from the finish on";
     EXPECT_EQ(GetCharaSelectWork().bgSelectController, 1);
 }
 
@@ -344,7 +365,7 @@ TEST_F(CharaSelectSides, ArcadeSelectsOneSideAndTheRandomCellPicksAtRandom)
 
 TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
 {
-    CharaSelectNetworkBattle() = 1;
+    GetMatchStream().networkBattle = 1;
     GetMatchSession().onlineMode = 2;
     GetMatchStream().localSide = 1;  // the peer plays side 0
     ClearSelPeerCursors();
@@ -376,7 +397,7 @@ TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
     GetMatchStream().localSide = -1;
     ClearSelPeerCursors();
     // Offline the option has no effect.
-    CharaSelectNetworkBattle() = 0;
+    GetMatchStream().networkBattle = 0;
     InitCharaSelectTimer();
     EXPECT_LT(w.timeLeft, -10.0f);
     EXPECT_FLOAT_EQ(GetCharaSelectTimeLimit(9), 60.0f);
@@ -387,7 +408,7 @@ TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
 // cursor record (a fake peer writes it as the match layer does) and never reads a local pad.
 TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
 {
-    CharaSelectNetworkBattle() = 1;
+    GetMatchStream().networkBattle = 1;
     GetMatchSession().onlineMode = 2;
     GetMatchStream().localSide = 0;
     ClearSelPeerCursors();
@@ -437,7 +458,7 @@ TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
     int32_t result = 1;
     for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
     EXPECT_EQ(result, 254);
-    CharaSelectNetworkBattle() = 0;
+    GetMatchStream().networkBattle = 0;
     GetMatchSession().onlineMode = 0;
     GetMatchStream().localSide = -1;
     ClearSelPeerCursors();
@@ -446,8 +467,8 @@ TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
 // An online rank match hands this machine's choice to the match layer when the screen finishes.
 TEST_F(CharaSelectSides, ARankMatchStoresItsEntryRecordAtTheFinish)
 {
-    CharaSelectNetworkBattle() = 1;
-    CharaSelectRankMatch() = 1;
+    GetMatchStream().networkBattle = 1;
+    GetMatchSession().onlineMode = 1;
     Start(1);
     CSelSideState& s = GetCharaSelectSide(0);
     s.chara = 1;
@@ -468,8 +489,8 @@ TEST_F(CharaSelectSides, ARankMatchStoresItsEntryRecordAtTheFinish)
     EXPECT_EQ(entry.packedOptions, 0x5u | 2u << 4) << "the parameter's low four bits, the control type above";
     EXPECT_EQ(entry.ready, 1);
     entry.Reset();
-    CharaSelectNetworkBattle() = 0;
-    CharaSelectRankMatch() = 0;
+    GetMatchStream().networkBattle = 0;
+    GetMatchSession().onlineMode = 0;
 }
 
 TEST_F(CharaSelectSides, CommitFillsTheSelectionTableAndThePreparationKinds)
@@ -533,10 +554,10 @@ TEST_F(CharaSelectSides, HelpLinesAndTheKeyGuideOfEachState)
     w.entryKind = 1;
     EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "a re-entry shows line 1";
     w.entryKind = 0;
-    CharaSelectNetworkBattle() = 1;
+    GetMatchStream().networkBattle = 1;
     GetBtlStatus().battleMode = 1;
     EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "an online versus too";
-    CharaSelectNetworkBattle() = 0;
+    GetMatchStream().networkBattle = 0;
     SetCharaSelectState(8);
     EXPECT_EQ(CharaSelectKeyGuideText(), nullptr);
     ReleaseCharaSelectHelpText();
@@ -554,6 +575,13 @@ TEST_F(CharaSelectSides, IdleLinesAfter300And600FramesThenTheDecidedLine)
     CSelSceneWork& w = GetCharaSelectWork();
     CSelPreviewRecord& r = w.previewPair[0];
     GetCharaSelectSide(0).active = 1;
+    // The voices loaded with the preview are the side's list; the idle lines wait for the
+    // preview's first step while the side chooses.
+    r.listChara = 0;
+    for (int frame = 1; frame <= 400; ++frame) UpdatePreviewCharacters();
+    EXPECT_EQ(r.voiceState, 0) << "the preview was not stepped yet";
+    EXPECT_EQ(r.pendingLine, -1);
+    r.steppedWhileActive = 1;
     std::vector<std::pair<int, int>> lines;  // frame, line
     for (int frame = 1; frame <= 1200; ++frame) {
         const int32_t pending = r.pendingLine;
@@ -565,12 +593,17 @@ TEST_F(CharaSelectSides, IdleLinesAfter300And600FramesThenTheDecidedLine)
     EXPECT_EQ(lines[1].second, 1);
     EXPECT_EQ(lines[1].first - lines[0].first, 600);
     EXPECT_EQ(r.voiceState, 10) << "no further idle line";
-    // A decision makes the decided line wait for its character.
+    // A decision makes the decided line wait for its character's voices to be the list.
     r.decided = 1;
-    r.decidedChara = 0;
+    r.decidedChara = 2;
+    UpdatePreviewCharacters();
+    EXPECT_EQ(r.voiceState, 10);
+    EXPECT_EQ(r.decided, 1);
+    r.listChara = 2;
     UpdatePreviewCharacters();
     EXPECT_EQ(r.voiceState, 255);
     EXPECT_EQ(r.pendingLine, 2);
+    EXPECT_EQ(r.decided, 0);
     GetCharaSelectSide(0).active = 0;
 }
 

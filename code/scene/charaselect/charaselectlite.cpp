@@ -76,6 +76,9 @@ void CopyChoices(const CCharaSelectLite& lite)
         selectSide.chara = c.chara;
         selectSide.color = c.colour;
         selectSide.param = 0;
+        // The control type the menu chose is the side's from here on, as a full select commits it.
+        GetCharaSelectWork().controlType[size_t(side)].value = c.controlType;
+        SideControlType(side) = c.controlType;
         BATTLE_PC_INFO& info = GetPcInfo(side);
         if (side != playerSide) {
             // The mode picks the opponent later.
@@ -148,16 +151,14 @@ void LightSelectStep()
     case 1:
         // A loader that could not start is not running either: the scene goes on at once.
         if (g_loader != nullptr && g_loader->IsRunning() != 0) break;
-        if (g_loader != nullptr) {
-            g_loader->Join();
-            // Recorded as the set the system sound list holds, so the next screen's loader
-            // reloads when its pick differs from this one.
-            SelectSystemVoiceEntry();
-        }
+        if (g_loader != nullptr) g_loader->Join();
         CSoundEffect_Manager::ResumeFades();
         SetState(2);
         break;
     case 2:
+        // The same set-up as the full screen's, without its previews: the side records, the
+        // timer and the credit lines start as they would there, then take the menu's choice.
+        SetupCharaSelectScreen(false);
         CopyChoices(lite);
         SetState(1000);
         break;

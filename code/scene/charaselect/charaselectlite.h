@@ -9,12 +9,12 @@
 #include <cstdint>
 
 struct CCharaSelectLite {
-    // What the single-player menu chose for a side: {character, colour, 0, colour page}; the
-    // control type is the standard one.
+    // What the single-player menu chose for a side: {character, colour, control type, colour
+    // page}.
     struct Choice {
         int32_t chara = 0;
         int32_t colour = 0;
-        int32_t zero = 0;
+        int32_t controlType = 0;
         int32_t colourPage = 0;
     };
     std::array<Choice, 2> choice{};

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -24,14 +25,15 @@ TEST(LightSelect, ModeIndexesStartTheirPlayTypeAndCode)
     }
 }
 
-// Skill training goes to the versus screen; the player's side keeps its choice, the other side is
-// left to the mode.
+// Skill training goes to the versus screen; the player's side keeps its choice and its control
+// type, the other side is left to the mode. The side records are set up as the full screen sets
+// them (the computer's side takes no part).
 TEST(LightSelect, SkillTrainingGoesToTheVersusScreen)
 {
     CCharaSelectLite& lite = GetCharaSelectLite();
     lite.Reset();
     lite.side = 1;
-    lite.choice[1] = {3, 2, 0, 0};
+    lite.choice[1] = {3, 2, 1, 0};
     lite.pad[1] = 0;
     lite.modeIndex = 4;
     ChangeScene(42);
@@ -48,6 +50,10 @@ TEST(LightSelect, SkillTrainingGoesToTheVersusScreen)
     EXPECT_EQ(GetBtlStatus().battleMode, 5);
     EXPECT_EQ(GetBtlStatus().localSide, 1);
     EXPECT_EQ(GetLightSelectState(), -1);
+    EXPECT_EQ(SideControlType(1), 1);
+    EXPECT_EQ(GetCharaSelectWork().controlType[1].value, 1);
+    EXPECT_EQ(GetCharaSelectSide(1).chara, 3);
+    EXPECT_EQ(GetCharaSelectSide(0).controller, kNoController);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
@@ -15,9 +16,11 @@
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/keyboardbuttons.h"
+#include "code/padinput/padsetting.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/match/netmatchwords.h"
+#include "network/profile/networkprofile.h"
 #include "network/transport/reliablechannel.h"
 #include "network/match/selectcursor.h"
 #include "platform/devices/input.h"
@@ -189,6 +192,10 @@ void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& previe
         if (s.subStateEntered != 0) {
             s.subStateEntered = 0;
             type.Reset();
+            // A rank match starts from the control type the player's entry record keeps (above
+            // the side's four parameter bits).
+            if (IsCharaSelectOnlineVersus() && CharaSelectRankMatch() != 0)
+                type.value = StepControlType(int32_t(GetLocalProfile().entry.packedOptions >> 4), 0);
         }
         // Left and right go through the control types; decide takes the one shown, cancel backs
         // out. A side the computer or the time limit decides for takes the one shown.
@@ -506,6 +513,10 @@ void UpdateCharaSelectInput()
                 // player steps the cursor and the control type as a pad's directions do.
                 const int keyDirection = GetKeyboardPressedDirection(slot);
                 if (keyDirection != 0 && (p.direction == kNoDirectionEdge || p.direction == 0)) p.direction = uint8_t(keyDirection);
+                // The player's own button mapping decides too: the listed buttons give bits 0-3
+                // (a button that also cancels here does not decide).
+                const int32_t listed = IsAnyListedButtonPressed(GetPadConfig(pad), state, cancelAllowed ? 2 : 0);
+                p.buttons |= uint32_t(listed) & 0x0Fu;
                 if ((state.IsConfirm(1) && !confirmHeldBack) || pressed(5)) p.buttons |= 1u;
                 if (pressed(7)) {
                     p.buttons |= 1u << 29;
@@ -576,6 +587,8 @@ int32_t UpdateCharaSelectSides()
     PickDecidedPoses();
     for (const CSelSideState& s : g_sides)
         if (s.subState != 7 && s.controller != kNoController) return 1;
+    // Both sides are done: the credit overlay shows its alternative line from here to the battle.
+    GetAppCredit().SetCreditTextKind(1);
     const int32_t mode = SelectSidesBattleMode();
     if (onlineVersus && CharaSelectRankMatch() != 0) return 254;
     if (mode == 0) return 255;

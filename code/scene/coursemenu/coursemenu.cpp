@@ -14,9 +14,11 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/sysstring.h"
+#include "code/talk/talkplayer.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/padinput/padstate.h"
+#include "code/replay/dummyrecorder.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
@@ -124,6 +126,9 @@ void StartCourse()
         w[4] = g_menu.option;
         const BTL_CHARA_ENTRY* e = g_menu.option >= 0 ? GetBtlCharaTable().GetValid(uint32_t(g_menu.option)) : nullptr;
         w[5] = e != nullptr ? e->stage : 0;
+        // Training starts clean: the recorder's state afresh and its ten recorded slots emptied.
+        DummyRecorderInit();
+        for (DUMMY_SLOT_RECORD& slot : GetDummyRecorderStore().slots) ClearDummySlotRecord(slot);
         playKind = 1;
         break;
     }
@@ -225,6 +230,18 @@ void StartArcadeRun()
 {
     CSceneControl::RequestVersusLoad(0, 0);
     GetSceneState().entryParameter = 1;
+    TalkPending() = 0;
+    TalkFollowUpCode() = 0;
+    // The run opens with its talk, once per run: the versus screen follows the talk (quick-loading
+    // after the talk of a boss rush or special arcade run).
+    if (LocalRecord().talkDone != 0) return;
+    const BTL_STATUS& status = GetBtlStatus();
+    const int32_t mode = TalkModeFromScene(GetSceneState().sceneId);
+    if (status.bossRush != 0 || status.specialArcade != 0) {
+        if (StartTalk40(mode) != 0) EnterVersusFromTalk256();
+    } else if (StartTalk00(mode) != 0) {
+        EnterVersusFromTalk255();
+    }
 }
 
 namespace {
@@ -253,6 +270,7 @@ void ArcadeMenuSetup()
 {
     g_menu.leaveDialog.reset();
     ReleaseCourseSheets();
+    g_menu.plate.ReleaseLayers();
     const int32_t cursor = g_menu.cursor;
     g_menu = ARCADE_MENU_SCENE{};
     g_menu.cursor = std::clamp(cursor, 0, 3);
@@ -283,6 +301,11 @@ void ArcadeMenuSetup()
         LoadCourseSheets();
         break;
     }
+    // The local side's plate, its four layers read once.
+    const int32_t side = status.localSide == 1 ? 1 : 0;
+    g_menu.plate.side = side;
+    g_menu.plate.owner = side;
+    g_menu.plate.LoadLayers(GetPcInfo(side).chara);
 }
 
 void ArcadeMenuUpdate()
@@ -341,6 +364,7 @@ void ArcadeMenuUpdate()
             const int32_t direction = in.direction == 4 ? -1 : 1;
             g_menu.option = NextSelectableCharacter(g_menu.option, direction);
             g_menu.lastDirection = direction;
+            g_menu.slideFrames = 0;
             CourseMenuPlaySe(kMenuSeMove);
         } else {
             if (in.decide) g_menu.cursor = 1;
@@ -381,7 +405,72 @@ void ArcadeMenuUpdate()
     UpdateHighlights();
     ++g_menu.listFrames;
     ++g_menu.introFrames;
+    if (g_menu.slideFrames < 9999) ++g_menu.slideFrames;
 }
+
+namespace {
+
+constexpr int32_t kPortraitWidth = 76, kPortraitHeight = 400, kPortraitColumns = 13;
+constexpr int32_t kStripSlots = 9, kSlideFrames = 8;
+
+// Slot k (0-8) of the opponent strip: the option value in the middle (slot 4), the characters
+// before and after it in select order.
+int32_t StripCharacter(int32_t k)
+{
+    int32_t chara = g_menu.option;
+    for (int32_t step = 4; step > k; --step) chara = NextSelectableCharacter(chara, -1);
+    for (int32_t step = 4; step < k; ++step) chara = NextSelectableCharacter(chara, 1);
+    return chara;
+}
+
+// The opponent of route entry `index`, counted round the route; -1 without one.
+int32_t RouteOpponent(int32_t index)
+{
+    const STAGE_TABLE& route = LocalRecord().route;
+    if (route.loaded == 0 || route.count <= 0) return -1;
+    const int32_t n = ((index % route.count) + route.count) % route.count;
+    return route.entries[size_t(n)].enemy;
+}
+
+// Nine portraits 80 pixels apart from x 466, each slot 6 pixels higher than the one before,
+// sliding in the last move's direction over 8 frames; the middle one at full brightness, the
+// others at half, the one entering from the edge fading in; then the frame round the middle one
+// and the arrows on both sides of it.
+template <class CharaOfSlot>
+void DrawOpponentStrip(CDrawList* list, CharaOfSlot charaOfSlot)
+{
+    D3DTEX_ST* sheet = g_menu.textures[kCourseSheetPortraits];
+    if (sheet == nullptr) return;
+    const int32_t slide = std::min(g_menu.slideFrames, kSlideFrames);
+    const int32_t offset = g_menu.lastDirection * 80 * (kSlideFrames - slide) / kSlideFrames;
+    const int32_t entering = g_menu.lastDirection > 0 ? kStripSlots - 1 : 0;
+    for (int32_t k = 0; k < kStripSlots; ++k) {
+        const int32_t chara = charaOfSlot(k);
+        if (chara < 0) continue;
+        const uint32_t grey = k == 4 ? 0xFFFFFFu : 0x808080u;
+        uint32_t alpha = 255;
+        if (g_menu.lastDirection != 0 && k == entering) alpha = uint32_t(255 * slide / kSlideFrames);
+        const int32_t u = chara % kPortraitColumns * kPortraitWidth, v = chara / kPortraitColumns * kPortraitHeight;
+        DrawTextureRect(list, sheet, 466 + 80 * k + offset, 88 - 6 * k, kPortraitWidth, kPortraitHeight, u, v, kPortraitWidth,
+                        kPortraitHeight, alpha << 24 | grey, 0, 514, true);
+    }
+    DrawTextureRect(list, sheet, 778, 56, 92, 416, 988, 0, 92, 416, 0xFFFFFFFFu, 0, 515, true);
+    DrawTextureRect(list, sheet, 738, 208, 48, 64, 1080, 0, 48, 64, 0xFFFFFFFFu, 0, 515, true);
+    DrawTextureRect(list, sheet, 866, 208, 48, 64, 1080, 64, 48, 64, 0xFFFFFFFFu, 0, 515, true);
+}
+
+// The side panel of a list's course: its title cut, its line and its text cut taken at v.
+void DrawSidePanelCuts(CDrawList* list, int32_t course, int32_t v, uint32_t alpha)
+{
+    D3DTEX_ST* side = g_menu.textures[kCourseSheetSide];
+    if (side == nullptr) return;
+    const uint32_t tint = alpha << 24 | 0xFFFFFF;
+    DrawTextureRect(list, side, 688, 512, 208, 32, 0, 96 * course, 208, 32, tint, 0, 515, true);
+    DrawTextureRect(list, side, 640, 532, 640, 16, 0, 96 * course + 32, 640, 16, tint, 0, 515, true);
+    DrawTextureRect(list, side, 712, 548, 512, 64, 0, v, 512, 64, tint, 0, 515, true);
+}
+
+}  // namespace
 
 void ArcadeMenuDraw()
 {
@@ -415,16 +504,15 @@ void ArcadeMenuDraw()
             }
         }
         if (side != nullptr) DrawTextureRect(list, side, 640, 352, 640, 36, 0, 400, 640, 36, alpha << 24 | 0xFFFFFF, 0, 515, true);
-    } else if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot()); font != nullptr && font->loaded()) {
-        char text[96];
-        if (g_menu.list == 7) {
-            const char* name = GetCharaDisplayName(uint32_t(std::max(0, g_menu.option)));
-            std::snprintf(text, sizeof text, "< %s >", name != nullptr ? name : "");
-        } else {
-            std::snprintf(text, sizeof text, "< ROUTE %d >", g_menu.option + 1);
-        }
-        font->DrawTextCentered(list, 820, 320, text, 0xFFFFFFFFu, 514);
+    } else if (g_menu.list == 7) {
+        DrawOpponentStrip(list, [](int32_t k) { return StripCharacter(k); });
+        DrawSidePanelCuts(list, 3, 96 * 3, alpha);
+    } else {
+        // A route list: the route's opponents, the chosen starting entry in the middle.
+        DrawOpponentStrip(list, [](int32_t k) { return RouteOpponent(g_menu.option + k - 4); });
+        DrawSidePanelCuts(list, g_menu.list == 8 ? 1 : 2, g_menu.list == 8 ? 240 : 272, alpha);
     }
+    if (g_menu.plate.owner >= 0) g_menu.plate.Draw(64, 512, int32_t(alpha), 513);
     if (g_menu.fade > 0) DrawColorRectSolid(list, 0, 0, 1280, 720, uint32_t(g_menu.fade * 255 / 10000) << 24, 522, true);
 }
 
@@ -435,6 +523,7 @@ void ArcadeMenuRelease()
     g_menu.loadScreenState = 0;
     g_menu.leaveDialog.reset();
     ReleaseCourseSheets();
+    g_menu.plate.ReleaseLayers();
     g_setUp = false;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "code/scene/charaselect/playerplate.h"
+
 struct CSceneMessageDlg;
 struct D3DTEX_ST;
 
@@ -29,7 +31,11 @@ struct ARCADE_MENU_SCENE {
     int32_t loadScreenState = 0;  // 0 not started, 1 loading the challenge, 2 done
     uint8_t showLoadScreen = 0;
     uint8_t startAtOnce = 0;
+    // Frames since the last opponent move (9999: no slide, as when the list opens).
+    int32_t slideFrames = 9999;
     std::unique_ptr<CSceneMessageDlg> leaveDialog;
+    // The local side's player plate, shown at the lower left.
+    PLAYER_PLATE plate;
     // The sheets the menu draws from (`kCourseSheet...`), loaded when the menu is shown.
     std::array<D3DTEX_ST*, 10> textures{};
 };
@@ -37,9 +43,13 @@ struct ARCADE_MENU_SCENE {
 // v 464), the side panel (per course j three cuts at v 96 j: 208 x 32, 640 x 16 below it and
 // 512 x 64 below that, and the 640 x 36 strip at v 400) and the backdrop (320 x 180, drawn
 // stretched over the screen).
-enum { kCourseSheetList, kCourseSheetSide, kCourseSheetBackdrop };
-constexpr const char* kCourseSheetFiles[3] = {"./grpdat/AcMenu/acmenu_list00", "./grpdat/AcMenu/acmenu_side00",
-                                              "./grpdat/AcMenu/acmenu_bg00"};
+// The portrait sheet holds the opponents' portraits, 76 x 400 each, thirteen to a row (portrait n
+// at u (n mod 13) x 76, v (n / 13) x 400), and after the thirteenth column the frame around the
+// chosen portrait (92 x 416 at u 988) and the arrows beside it (48 x 64 at u 1080: pointing left at
+// v 0, right at v 64).
+enum { kCourseSheetList, kCourseSheetSide, kCourseSheetBackdrop, kCourseSheetPortraits };
+constexpr const char* kCourseSheetFiles[4] = {"./grpdat/AcMenu/acmenu_list00", "./grpdat/AcMenu/acmenu_side00",
+                                              "./grpdat/AcMenu/acmenu_bg00", "./grpdat/AcMenu/acmenu_face00"};
 
 ARCADE_MENU_SCENE& GetArcadeMenu();
 void ArcadeMenuSetup();
@@ -50,7 +60,8 @@ int32_t ArcadeMenuSceneProc();
 // The next character of the select order from key in a direction (+1 or -1, wrapping) that may be
 // an opponent; key itself when none qualifies.
 int32_t NextSelectableCharacter(int32_t key, int32_t direction);
-// Requests the versus screen for the run (the opening talks come with the talk scenes).
+// Requests the versus screen for the run and starts the run's opening talk when the local side
+// has not heard it yet.
 void StartArcadeRun();
 // "AcTraining Start Time" in seconds (setting 0 is first made 4 and stored).
 int32_t AcTrainingStartSeconds();

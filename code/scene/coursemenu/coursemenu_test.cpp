@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -14,7 +15,13 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
+#include "code/replay/dummyrecorder.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_single.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -103,6 +110,9 @@ TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
     Press(host::kPadLeft);
     EXPECT_EQ(GetArcadeMenu().option, 3);
     GetSaveDataSet().gameSettingEx.record.trainingStartIndex = 0;
+    // Training starts without what an earlier training recorded.
+    GetDummyRecorderStore().slots[3].length = 99;
+    GetDummyRecorder().state = DUMMY_RECORDER::kRecording;
     Press(host::kPadA);
     for (int i = 0; i < 60 && GetArcadeMenu().done == 0; ++i) Step();
     ASSERT_EQ(GetArcadeMenu().done, 1);
@@ -118,6 +128,51 @@ TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
     EXPECT_EQ(clock.words[6], 3);
     EXPECT_EQ(clock.words[7], 5);
     EXPECT_EQ(GetBtlStatus().playKind, 1);
+    EXPECT_EQ(GetDummyRecorderStore().slots[3].length, 0);
+    EXPECT_EQ(GetDummyRecorder().state, DUMMY_RECORDER::kOff);
+    EXPECT_NE(GetDummyRecorder().store, nullptr) << "the recorder keeps its store";
+}
+
+// The opponent list draws its strip of nine portraits from the portrait sheet, the chosen one in
+// the middle at full brightness and the others at half, with the frame and the two arrows; after
+// a move the strip slides in from the move's side over eight frames.
+TEST_F(CourseMenu, TheOpponentListDrawsItsPortraitStrip)
+{
+    RecordingGraphics graphics;
+    CSampleDataBuilder data(folder_.path().string());
+    AddSingleMenuSampleData(data);
+    ASSERT_TRUE(data.Finish(nullptr));
+    GetBtlStatus().requestedKind = -1;
+    ASSERT_TRUE(RunTo(4));
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_EQ(GetArcadeMenu().state, 7);
+    const D3DTEX_ST* sheet = GetArcadeMenu().textures[kCourseSheetPortraits];
+    ASSERT_NE(sheet, nullptr);
+    const auto portraits = [&] {
+        std::vector<const DRAW_PRIM*> found;
+        for (const DRAW_PRIM* p : CollectDrawPrims(GetDefaultDrawList()))
+            if (p->texture == GetTextureD3D(sheet)) found.push_back(p);
+        return found;
+    };
+    ResetDrawList(nullptr);
+    ArcadeMenuDraw();
+    std::vector<const DRAW_PRIM*> drawn = portraits();
+    ASSERT_EQ(drawn.size(), 12u) << "nine portraits, the frame and two arrows";
+    int bright = 0;
+    for (const DRAW_PRIM* p : drawn)
+        if ((p->screen[0].diffuse & 0xFFFFFFu) == 0xFFFFFFu) ++bright;
+    EXPECT_EQ(bright, 4) << "the middle portrait, the frame and the arrows";
+    Press(host::kPadRight);
+    ResetDrawList(nullptr);
+    ArcadeMenuDraw();
+    drawn = portraits();
+    ASSERT_EQ(drawn.size(), 12u);
+    // Two frames after the move the strip stands 80 x 6 / 8 = 60 pixels right of its place.
+    float left = 1280.0f;
+    for (const DRAW_PRIM* p : drawn) left = std::min(left, p->screen[0].x);
+    EXPECT_FLOAT_EQ(left, float(466 + 60));
+    ResetDrawList(nullptr);
 }
 
 TEST_F(CourseMenu, CancelAskAndLeaveForTheTitle)

@@ -115,6 +115,16 @@ void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colou
     ApplySlotColour(record.set, colourChara, colour, ownerSide);
 }
 
+void LoadPlayerCommandAndMoveLists(PLAYER_DATA& p, const std::string& name, int32_t variant, int32_t number)
+{
+    // The tables inside the files are named after the character in capitals.
+    const std::string table = ToUpper(name);
+    p.skillState.commands = std::make_shared<CBtlSkillCommandList>();
+    LoadSkillCommandList(*p.skillState.commands, GetBattleScriptVM(),
+                         BuildCommandListPath(name.c_str(), variant, number).c_str(), (table + "_CommandTable").c_str());
+    BuildPlayerMoveList(p, BuildMoveListPath(name.c_str(), variant, number).c_str(), table.c_str());
+}
+
 void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record)
 {
     // A fresh fighter with the slot's entry state: no hit points and an empty gauge until the
@@ -366,11 +376,7 @@ int PrepareMatchCharacters(const MATCH_SETUP& setup)
         // The next steps see the player as the current one: its command list, move list, finish
         // list and computer script.
         CBtlStatusStack_Auto onStack(p);
-        p.skillState.commands = std::make_shared<CBtlSkillCommandList>();
-        LoadSkillCommandList(*p.skillState.commands, GetBattleScriptVM(),
-                             BuildCommandListPath(name.c_str(), variant, number).c_str(),
-                             (ToUpper(name) + "_CommandTable").c_str());
-        BuildPlayerMoveList(p, BuildMoveListPath(name.c_str(), variant, number).c_str(), ToUpper(name).c_str());
+        LoadPlayerCommandAndMoveLists(p, name, variant, number);
         p.finishList = std::make_unique<CBtlFinishList>();
         p.finishList->Load((BuildCharaFolderPath(0, name.c_str()) + "/_finish_list.txt").c_str());
         LoadComFileForPlayer(s, select.ownerSide, select.chara, GetSideBossFlag(s % 2));

@@ -54,6 +54,9 @@ void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colou
 // choices of the slot (slot number, side, computer control, colour, draw type), its speech balloon
 // reset.
 void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record);
+// A player's command list and move list from its files of `variant` and `number` (the player is
+// the current one on the battle status stack while they load).
+void LoadPlayerCommandAndMoveLists(PLAYER_DATA& p, const std::string& name, int32_t variant, int32_t number);
 // Releases every slot's data set and clears the marks.
 void ReleaseMatchSlots();
 

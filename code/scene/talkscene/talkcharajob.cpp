@@ -6,6 +6,7 @@
 #include "code/btlfunc/objects/battleplayerse.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/input/btlskillcheck.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/matchprep/matchprep.h"
@@ -65,8 +66,10 @@ bool CTalkCharaLoadJob::Finish()
         }
         statusScript.reset();
     }
-    p.skillState.commands = std::make_shared<CBtlSkillCommandList>();
-    BuildPlayerMoveList(p, BuildMoveListPath(name.c_str(), kind, -1).c_str(), name.c_str());
+    {
+        CBtlStatusStack_Auto onStack(p);
+        LoadPlayerCommandAndMoveLists(p, name, kind, -1);
+    }
     record.loaded.store(1);
     PlayerSE_ApplyListTmp(slot);
     PlayerSE_ReloadList(slot);

@@ -7,8 +7,12 @@
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/matchprep/matchprep.h"
+#include "code/btlfunc/input/btlskilllist.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/sqfunccpp/btlmovelist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"
 
@@ -26,6 +30,13 @@ TEST(TalkCharacters, NamesFoldersAndTheTwoHalvesOfALoad)
     ASSERT_TRUE(figure.Finish(nullptr));
     folder.Write("data/_talk/npc000/npc000_sc.txt", "CharaStatus <- { AttackRate = 120 };\n");
     folder.Write("data/_talk/npc000/npc000_se_list.txt", "SeList_Table <- { Status = [ { file = \"x\" } ] };\n");
+    // Its command and move lists, their tables named after it in capitals.
+    CSampleDataBuilder scripts(folder.path().string());
+    AddBattleScriptSampleData(scripts);
+    ASSERT_TRUE(scripts.Finish(nullptr));
+    ASSERT_TRUE(LoadBattleScript());
+    folder.Write("data/_talk/npc000/npc000_cmd.txt", "NPC000_CommandTable <- [ { num = 1, name = \"wave\", command = \"A\" } ];\n");
+    folder.Write("data/_talk/npc000/npc000_mv.txt", "NPC000_MoveTable <- { Mv_Neutral = { function Init() {} } };\n");
     EXPECT_EQ(GetCharaFolderName(kTalkNpcKind, 7), "npc007");
     EXPECT_EQ(GetCharaDataFolder(kTalkNpcKind, "npc007"), "./data/_talk/npc007");
     EXPECT_EQ(GetCharaFolderName(0, 0), "kai");
@@ -50,6 +61,11 @@ TEST(TalkCharacters, NamesFoldersAndTheTwoHalvesOfALoad)
     EXPECT_EQ(GetMatchSlot(4).loaded.load(), 1);
     EXPECT_EQ(world.Player(4).inUse, 1);
     EXPECT_NE(CSoundEffect_Manager::GetList("4"), nullptr);
+    ASSERT_NE(world.Player(4).skillState.commands, nullptr);
+    EXPECT_EQ(world.Player(4).skillState.commands->entries.size(), 1u) << "the command list is loaded";
+    const CBtlMoveList* moves = GetPlayerMoveList(world.Player(4));
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(moves->IsLoaded(), 1) << "the move table is found under the capital name";
 
     ReleaseSlotEffects(4);
     job.Release();
@@ -76,6 +92,7 @@ TEST(TalkCharacters, NamesFoldersAndTheTwoHalvesOfALoad)
     EXPECT_EQ(GetMatchSlot(6).loaded.load(), 0);
     ReleaseMatchSlots();
     CSoundEffect_Manager::RemoveAllLists();
+    GetBattleScriptHost().Destroy();
 }
 
 }  // namespace
