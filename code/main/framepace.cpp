@@ -120,7 +120,12 @@ int32_t PaceFrame(float period)
     if (g_unpaced.load()) {
         return 1;
     }
-    return GetFramePacer().PaceFrame(period);
+    CFramePacer& pacer = GetFramePacer();
+    const float accumulated = pacer.GetSecondAccumulator();
+    const int32_t result = pacer.PaceFrame(period);
+    // A full second has just been counted: its frame count joins the frame-rate ring.
+    if (pacer.GetSecondAccumulator() < accumulated) pacer.RecordFrameRateSample();
+    return result;
 }
 
 void SetUnpacedFrames(bool unpaced)

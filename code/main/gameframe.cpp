@@ -310,6 +310,8 @@ int32_t GameFrame()
     UpdateMatchSession();
     UpdateRoom();
     UpdateNetworkNotice();
+    // A stream item still missing at the head of the receive window is asked for again.
+    if (MatchStream& stream = GetMatchStream(); stream.networkBattle != 0) stream.StepStreamResend();
     if (stepping) {
         RunSceneStep();
     }

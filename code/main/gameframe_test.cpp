@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
+
 #include "code/main/framepace.h"
 #include "code/main/gamethread.h"
 #include "code/savedata/savedata.h"
+#include "host/storefront_client.h"
+#include "host/storefront_hub.h"
 #include "network/match/matchsession.h"
+#include "network/transport/waitcounter.h"
+#include "platform/storefront/onlinecontext.h"
 
 namespace {
 
@@ -129,6 +136,65 @@ TEST_F(GameFrameSteps, MatchSessionStepsEveryFrameAlsoInWaitFrames)
     EXPECT_EQ(s.state, kMatchError) << "a silent opponent ends the wait once the countdown runs out";
     EXPECT_EQ(s.errorCode, -991);
     ShutdownMatchSession();
+}
+
+TEST_F(GameFrameSteps, AStreamItemLostOnTheLinkIsAskedForAgainByTheFrame)
+{
+    // The opponent's data packet shows a gap at the head of the window: item 0 never came. The
+    // poll it sends at once is lost on the link too; the frames of the battle ask again.
+    host::store::Hub hub;
+    OnlineContext local, peer;
+    local.client = hub.Connect("local");
+    peer.client = hub.Connect("peer");
+    OnlineContextBinding binding(local);
+    int64_t now = 0;
+    SetPerformanceCounterSource(6000, [&] { return now; });  // 100 ticks a frame
+    MatchStream& stream = GetMatchStream();
+    CConnectSessionMember member;
+    member.Fill(CSessionAccountEntry{peer.client->GetSteamID(), 1, 0}, CNpOnlineId());
+    stream.BindPeer(member, 2);
+    stream.Reset();
+    stream.SetLinkUp();
+    stream.SetNetworkBattle();
+    stream.SetSides(0, 1);
+
+    hub.SetLossPercent(100);
+    ReceivedPacket p;
+    p.sender = peer.client->GetSteamID();
+    p.data[0] = kPacketMatchStreamData;
+    PutBigEndian64(p.data + 1, peer.client->GetSteamID());
+    const uint8_t body[] = {0, 1, 0, 0, 0, 1, 0, 0, 1, 0};  // stream 0, one item: sequence 1, kind 0, one byte: no records
+    std::memcpy(p.data + 9, body, sizeof body);
+    p.length = uint32_t(9 + sizeof body);
+    p.position = 1;
+    {
+        std::lock_guard lock(NetworkMutex());
+        ASSERT_TRUE(stream.HandlePacket(p));
+    }
+    hub.SetLossPercent(0);
+    auto pollsAtPeer = [&] {
+        int polls = 0;
+        uint32_t size = 0;
+        while (peer.client->IsP2PPacketAvailable(&size, 0)) {
+            uint8_t data[64] = {};
+            uint64_t from = 0;
+            peer.client->ReadP2PPacket(data, sizeof data, &size, &from, 0);
+            if (data[0] == kPacketMatchStreamFrame && size == 15 && data[14] == 0) ++polls;
+        }
+        return polls;
+    };
+    EXPECT_EQ(pollsAtPeer(), 0) << "the first poll was lost";
+    EXPECT_TRUE(stream.IsResendArmed());
+    for (int frame = 0; frame < 3; ++frame) {
+        now += 100;
+        GameFrame();
+    }
+    EXPECT_EQ(pollsAtPeer(), 1) << "one poll for item 0, one frame after the gap";
+    EXPECT_FALSE(stream.IsResendArmed());
+
+    stream.ClearNetworkBattle();
+    stream.ClearPeerAndReset();
+    SetPerformanceCounterSource(0, nullptr);
 }
 
 TEST_F(GameFrameSteps, SetFrameStepCountdownHoldsTheSceneStepForThatManyFrames)

@@ -7,6 +7,7 @@
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
+#include "code/main/framepace.h"
 #include "code/main/gamedata.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
@@ -38,6 +39,7 @@
 #include "code/scene/title/titlescene.h"
 #include "code/scene/matchprep/vsscreen.h"
 #include "code/scene/watch/watchmode.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -70,6 +72,7 @@
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "network/match/framerategrade.h"
 #include "network/match/matchsession.h"
 #include "network/match/networkversion.h"
 #include "network/profile/localpublish.h"
@@ -270,6 +273,13 @@ int32_t InitApplication()
             DrawRankIcon(GetNetworkMenuTextState().iconDrawList, x, y, grade, step, colour, layer);
         });
         InstallGameSelectionSources();
+        // The frame-rate grade peers see comes from the frame pacing's ring of per-second counts.
+        SetFrameRateSource([] {
+            CFramePacer& pacer = GetFramePacer();
+            const int32_t average = pacer.GetFrameRateStatsOrZero();
+            return FrameRateReading{average, pacer.GetMinimumFrameRate()};
+        });
+        InstallStageMusicSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },
                                    [](int32_t* w, int32_t* h) {

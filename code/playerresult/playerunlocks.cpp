@@ -36,10 +36,21 @@ void UnlockAchievementNow(int32_t id)
     MarkDone(id);
 }
 
+bool IsAchievementDeferring()
+{
+    return g_deferral.deferring != nullptr && g_deferral.queue != nullptr && g_deferral.deferring();
+}
+
+bool QueueDeferredAchievement(int32_t id)
+{
+    if (g_deferral.queue == nullptr) return false;
+    g_deferral.queue(id);
+    return true;
+}
+
 void UnlockAchievement(int32_t id)
 {
-    if (g_deferral.deferring != nullptr && g_deferral.queue != nullptr && g_deferral.deferring()) {
-        g_deferral.queue(id);
+    if (IsAchievementDeferring() && QueueDeferredAchievement(id)) {
         MarkDone(id);
         return;
     }

@@ -18,6 +18,9 @@ struct AchievementDeferral {
     void (*queue)(int32_t id) = nullptr;
 };
 void SetAchievementDeferral(const AchievementDeferral& deferral);
+// Whether an unlock must wait now, and the wait itself (false when no deferral is installed).
+[[nodiscard]] bool IsAchievementDeferring();
+bool QueueDeferredAchievement(int32_t id);
 
 // What the battle-start check reads of the game's state (installed by the front end).
 struct BattleStartState {

@@ -563,8 +563,9 @@ int IsCharaColorSelectable(int chara, int colour)
 
 bool IsAchievementDeferred()
 {
-    // Battles that roll back run only in online matches, which this build does not play yet.
-    return false;
+    // A battle that can roll back (an online battle, or one under a rollback session) may run a
+    // frame again: its unlocks wait in the deferred queue.
+    return IsAchievementDeferring();
 }
 
 bool IsAchievement27Done()
@@ -574,5 +575,6 @@ bool IsAchievement27Done()
 
 void UnlockAchievementUnrecorded(int32_t id)
 {
+    if (IsAchievementDeferred() && QueueDeferredAchievement(id)) return;
     UnlockTrophy(id);
 }

@@ -426,7 +426,9 @@ bool CloseRankMatch()
             }
         }
         StartMatchClosing();
-        if (!IsMatchResultDone()) return false;
+        // A rank match has no room entry to upload with the profile.
+        SkipProfileEntryUpload();
+        if (!IsMatchResultDone() || !IsProfileEntryUploadDone()) return false;
     } else {
         if (!SendMatchSignalOnce(2) && !problem) return false;
     }

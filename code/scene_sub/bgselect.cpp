@@ -12,6 +12,7 @@
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/formats/strformat.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "network/profile/localpublish.h"
 #include "platform/devices/input.h"
 
 namespace {
@@ -666,4 +667,19 @@ void CBgSelect::SendChoice(bool decided)
     const int32_t id = stageEntries.empty() ? 0 : stageEntries[static_cast<size_t>(stageCursor)].stageId;
     const auto message = MakeBgSelectMessage(id, bgmCursor, decided);
     GetBgSelectLinks().SendToPeer(message.data(), message.size());
+}
+
+void InstallStageMusicSelectionSources()
+{
+    LocalSelectionSources& s = GetLocalSelectionSources();
+    s.stageFlag = [](int id) -> uint8_t { return id >= 0 && id < kMarkCount ? StageBgmRecord()[CBgSelect::kStageMarks + id] : 0; };
+    s.musicFlag = [](int id) -> uint8_t { return id >= 0 && id < kMarkCount ? StageBgmRecord()[CBgSelect::kTrackMarks + id] : 0; };
+    s.stageMusicIds = [] {
+        CBgSelect& panel = GetBgSelect();
+        if (panel.MasterBgmList().empty()) CBgSelect::LoadBgmList();
+        std::vector<int32_t> ids;
+        for (const BgSelectBgmEntry& entry : panel.MasterBgmList()) ids.push_back(entry.number);
+        return ids;
+    };
+    s.isStageEntryAvailable = [](int index) { return index >= 0 && size_t(index) < GetBgSelect().MasterBgmList().size(); };
 }

@@ -220,3 +220,6 @@ const std::array<const char*, 5>& GetBgSelectHelpTexts();
 void CheckStageBgmFlagsChanged();
 // The 320-byte stage-and-BGM record of the save data.
 uint8_t* StageBgmRecord();
+// Gives the online profile's entry masks the stage marks and track marks of that record and the
+// BGM list (every track the list holds may be chosen here).
+void InstallStageMusicSelectionSources();

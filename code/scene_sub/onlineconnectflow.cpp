@@ -107,8 +107,8 @@ void CompleteSignIn()
     ReadLocalUser(&g_localUser);
     RegisterUserNetInfo(g_localUser.account, g_localUser.onlineId);
     hub.UpdateCountryCode();
-    g_regionWord = uint16_t(hub.CountryCode() & 0xFFFF);
-    g_localUser.regionCode = g_regionWord;
+    ReadRegionCode(&g_localUser);
+    g_regionWord = g_localUser.regionCode;
     hub.Session().SetLocalUser(0, g_localUser.account, g_localUser.onlineId);
     if (!hub.IsStarted()) {
         const int32_t started = hub.StartNetworkServices();
@@ -156,6 +156,34 @@ void StartProfileDownload()
     if (!RequestProfileDownload()) ShowConnectionError(-982, LastRequestResult());
 }
 
+// The network status check of the services layer: a job with a worker thread and a time-out.
+// This platform has nothing to fetch for it, so its worker ends at once; when the job has ended
+// the check answers whether the storefront client is there and its servers can be reached (-1
+// when not). A worker that outlives the countdown ends the job with the time-out error.
+CNpJobRecord g_statusCheck;
+constexpr int32_t kStatusCheckFrames = 18000;
+constexpr int32_t kStatusCheckUser = 1;
+
+void StartNetworkStatusCheck(int32_t countdown)
+{
+    g_statusCheck.ResetAll();
+    g_statusCheck.SetUser(kStatusCheckUser);
+    g_statusCheck.SetParameters(&g_localUser, &g_flow);
+    g_statusCheck.SetThirdParameter(&g_sessionLayerReady);
+    g_statusCheck.Begin();
+    g_statusCheck.SetCountdown(countdown);
+    if (g_statusCheck.State() == CNpJobRecord::kRunning) g_statusCheck.StartWorker([](CNpJobRecord&) {});
+}
+
+// True while the check runs; once it has ended, its error (0 without one).
+bool PollNetworkStatusCheck(int32_t* error)
+{
+    if (g_statusCheck.Step() && g_statusCheck.State() == CNpJobRecord::kRunning) return true;
+    if (g_statusCheck.Error() == 0 && !IsStorefrontServerConnected()) g_statusCheck.Fail(-1);
+    *error = g_statusCheck.Error();
+    return false;
+}
+
 void StartNetworkLayer()
 {
     OnlineConnectionCheck& check = g_flow.check;
@@ -181,14 +209,8 @@ void StartNetworkLayer()
     const uint32_t user = 1;
     SetCloudStorageStartUser(user);
     SetLeaderboardStartUser(user);
+    StartNetworkStatusCheck(kStatusCheckFrames);
     check.state = 1;
-}
-
-// The network status check of the services layer: it ends at once here, with an error when the
-// storefront client is gone or its servers cannot be reached.
-int32_t NetworkStatusCheckError()
-{
-    return IsStorefrontServerConnected() ? 0 : -1;
 }
 
 bool StepConnectionCheck()
@@ -201,7 +223,8 @@ bool StepConnectionCheck()
     switch (check.state) {
     case 0: return true;
     case 1: {
-        const int32_t error = NetworkStatusCheckError();
+        int32_t error = 0;
+        if (PollNetworkStatusCheck(&error)) return true;
         if (error != 0) {
             ShowConnectionError(-995, error);
             return true;
@@ -301,6 +324,7 @@ bool StepDisconnectNotice()
         // The idle thread ends through its stop flag; the notice waits for it frame by frame.
         if (JoinNetworkIdleThread()) return true;
         ResetNetworkSession();
+        g_statusCheck.ResetAll();
         g_sessionLayerReady = false;
         notice.state = 2;
         notice.frames = 0;

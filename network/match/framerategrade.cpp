@@ -15,9 +15,26 @@ int32_t GetFrameRateGrade(int32_t average)
     return 1;
 }
 
+namespace {
+std::function<FrameRateReading()> g_frameRateSource;
+}  // namespace
+
+void SetFrameRateSource(std::function<FrameRateReading()> source)
+{
+    g_frameRateSource = std::move(source);
+}
+
 void UpdateFrameRateGrade()
 {
     FrameRateSamples& ring = GetFrameRateSamples();
+    if (g_frameRateSource) {
+        const FrameRateReading reading = g_frameRateSource();
+        ring.lowest = reading.lowest;
+        ring.lastAverage = reading.average;
+        if (reading.average == 0) return;
+        GetLocalProfile().stored.frameRateGrade = reading.average < 0 ? 0 : GetFrameRateGrade(reading.average);
+        return;
+    }
     int64_t sum = 0;
     int64_t count = 0;
     for (int8_t sample : ring.samples) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct FrameRateSamples {
     static constexpr int kSlots = 10000;
@@ -12,8 +13,16 @@ struct FrameRateSamples {
     int32_t lastAverage = 0;
 };
 
-// The frame pacing's samples (their least form until the frame pacing keeps them).
+// The ring's least form, used while the frame pacing has not installed its own.
 FrameRateSamples& GetFrameRateSamples();
+// What the frame pacing answers after walking its ring: the integer mean of its samples (0 when
+// there are none) and the lowest sample seen so far.
+struct FrameRateReading {
+    int32_t average = 0;
+    int32_t lowest = 0;
+};
+// The frame pacing's own ring replaces the least form (none: back to it).
+void SetFrameRateSource(std::function<FrameRateReading()> source);
 // Walks the ring, updates the lowest sample and the average, and stores the grade in the local
 // profile; an empty ring or an average of 0 leaves the grade as it was.
 void UpdateFrameRateGrade();

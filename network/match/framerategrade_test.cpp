@@ -50,3 +50,24 @@ TEST(FrameRateGrade, GradesAndTheLowestSampleThatNeverRises)
     EXPECT_EQ(GetFrameRateGrade(54), 1);
     EXPECT_EQ(GetFrameRateGrade(60), 3);
 }
+
+TEST(FrameRateGrade, TheFramePacingsReadingTakesThePlaceOfTheLeastRing)
+{
+    GetFrameRateSamples() = FrameRateSamples();
+    Fill({30});  // the least ring is not read while the pacing answers
+    FrameRateReading reading{59, 58};
+    SetFrameRateSource([&] { return reading; });
+    GetLocalProfile().stored.frameRateGrade = 7;
+    UpdateFrameRateGrade();
+    EXPECT_EQ(GetLocalProfile().stored.frameRateGrade, 4);
+    EXPECT_EQ(GetFrameRateSamples().lowest, 58);
+    EXPECT_EQ(GetFrameRateSamples().lastAverage, 59);
+    reading = {0, 58};  // no sample yet: the grade stays
+    UpdateFrameRateGrade();
+    EXPECT_EQ(GetLocalProfile().stored.frameRateGrade, 4);
+    reading = {59, 40};  // a low second seen earlier keeps the grade at 3
+    UpdateFrameRateGrade();
+    EXPECT_EQ(GetLocalProfile().stored.frameRateGrade, 3);
+    SetFrameRateSource(nullptr);
+    GetFrameRateSamples() = FrameRateSamples();
+}

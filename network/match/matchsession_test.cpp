@@ -15,6 +15,7 @@
 #include "network/match/peerhandshake.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/onlineflags.h"
+#include "network/room/roombattle.h"
 #include "network/transport/reliablechannel.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/onlinecontext.h"
@@ -598,6 +599,31 @@ TEST_F(MatchFixture, GoodbyeClosesTheLinkAndNoMarkerMeansNoUploads)
     EXPECT_FALSE(GetMatchChannel().ready);
     UpdateMatchSession();
     EXPECT_EQ(s.resultState, 8);  // the start marker was never stored
+    EXPECT_TRUE(IsMatchResultDone());
+}
+
+TEST_F(MatchFixture, FinishingARoomBattlesConnectionClosesWithoutGoodbyeAndStepsTheResult)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 2;
+    s.summaryExchange = 0;
+    GiveBPing(10000);
+    StartMatchConnect(0, B());
+    UpdateMatchSession();
+    Deliver(B(), PlayerRequest(B()));
+    Drain(*b.client);
+    ASSERT_EQ(s.state, kMatchRunning);
+    s.stream.SetNetworkBattle();
+    s.stream.closing = 1;
+    s.stream.closingWord = 7;
+
+    FinishRoomMatchConnection();
+    EXPECT_FALSE(GetMatchChannel().ready);
+    EXPECT_EQ(s.stream.closing, 0);
+    EXPECT_EQ(s.stream.closingWord, 0);
+    EXPECT_EQ(s.stream.networkBattle, 0);
+    for (const Bytes& p : Drain(*b.client)) EXPECT_NE(p[0], kPacketMatchPing) << "no goodbye";
+    EXPECT_EQ(s.resultState, 8) << "the result step ran: no start marker, nothing to upload";
     EXPECT_TRUE(IsMatchResultDone());
 }
 

@@ -10,6 +10,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/profile/shownrecords.h"
 #include "platform/cloud/cloudrequests.h"
+#include "platform/storefront/accountcache.h"
 #include "platform/storefront/webapislots.h"
 
 namespace {
@@ -253,7 +254,32 @@ bool UploadData(int32_t kind, const uint8_t* data, size_t length)
 
 bool PollCloudStorageRequest(int32_t slot)
 {
-    return CloudStorageSlots().Poll(slot);
+    CWebApiSlotTable& slots = CloudStorageSlots();
+    if (!slots.Issued(slot)) return false;
+    if (slots.Poll(slot)) return true;
+    ApplyCloudSlotResult(slot);
+    return false;
+}
+
+void ApplyCloudSlotResult(int32_t slot)
+{
+    constexpr int64_t kCachedAccountSeconds = 14400;
+    CWebApiSlotTable& slots = CloudStorageSlots();
+    const int32_t kind = slots.Kind(slot);
+    bool named = false;
+    if (kind == kCloudSlotDownload) {
+        if (const auto* d = dynamic_cast<const Download*>(slots.Request(slot)))
+            for (size_t i = 0; const CloudDataEntry* entry = d->Entry(i); ++i) named = named || entry->present;
+    } else if (kind == kCloudSlotVariablesRead) {
+        if (const auto* v = dynamic_cast<const VariablesRead*>(slots.Request(slot)))
+            for (const CloudVariableEntry& entry : v->Entries()) named = named || entry.present;
+    }
+    // The storefront's cloud names one user per stored item: the account whose storage was read.
+    const auto* request = dynamic_cast<const CTitleCloudRequest*>(slots.Request(slot));
+    if (!named || request == nullptr || request->Target().valid == 0 || request->Target().id == 0) return;
+    CNpOnlineId onlineId;
+    onlineId.Set(request->Target().text);
+    GetAccountCache().SetEntry(request->Target().id, onlineId, kCachedAccountSeconds);
 }
 
 int32_t GetCloudSlotResult(int32_t slot)

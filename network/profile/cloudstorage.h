@@ -61,6 +61,9 @@ bool UploadData(int32_t kind, const uint8_t* data, size_t length);
 
 // Slot management.
 bool PollCloudStorageRequest(int32_t slot);
+// The completion step of an ended read: the account a data status or variable names is entered
+// into the account cache with its online id for four hours.
+void ApplyCloudSlotResult(int32_t slot);
 int32_t GetCloudSlotResult(int32_t slot);
 [[nodiscard]] bool IsCloudSlotIssued(int32_t slot);
 void ReleaseCloudSlot(int32_t slot);

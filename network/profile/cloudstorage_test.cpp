@@ -10,6 +10,7 @@
 #include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "network/profile/networkprofile.h"
+#include "platform/storefront/accountcache.h"
 #include "platform/storefront/onlinecontext.h"
 
 namespace {
@@ -41,10 +42,14 @@ struct CloudStorageTest : ::testing::Test {
 
 TEST_F(CloudStorageTest, ProfileGoesUpAndComesBackEqual)
 {
-    // Nothing stored yet: the download finds no file and the profile has no cloud file.
+    // Nothing stored yet: the download finds no file and the profile has no cloud file; no
+    // account is named, so the account cache learns nobody.
+    GetAccountCache().Clear();
     ASSERT_TRUE(RequestProfileDownload());
     ASSERT_EQ(Wait(), 0);
     EXPECT_EQ(IsDownloadPresent(), 0);
+    int cached = -1;
+    EXPECT_FALSE(GetAccountCache().Find(context.client->GetSteamID(), &cached));
     GetLocalProfile().stored.rank = 4;
     EXPECT_FALSE(LoadDownloadedProfile());
     EXPECT_EQ(GetLocalProfile().stored.rank, 0);
@@ -83,6 +88,10 @@ TEST_F(CloudStorageTest, ProfileGoesUpAndComesBackEqual)
     ASSERT_TRUE(RequestSmallDataDownload(me, 0));
     ASSERT_EQ(Wait(), 0);
     ASSERT_EQ(GetDownloadedSize(), 3u);
+    // The file found names its owner: the account cache keeps it for four hours.
+    ASSERT_TRUE(GetAccountCache().Find(me.id, &cached));
+    EXPECT_EQ(GetAccountCache().Entry(cached).status, 2);
+    EXPECT_EQ(GetAccountCache().Entry(cached).lifetime, int64_t(14400) * 1000000);
     uint8_t copy[8] = {};
     ASSERT_TRUE(CopyDownloadedData(copy, sizeof copy));
     EXPECT_EQ(copy[2], 9);

@@ -54,7 +54,7 @@ bool StartScoreRecord(int32_t slot, int32_t board, int64_t score, const std::vec
 {
     auto request = std::make_unique<CNpCppWebApiLeaderboardsRecordScore>();
     request->SetBoard(board);
-    request->SetScore(int32_t(score));
+    request->SetScore(score);
     request->SetScoreData(nullptr, 0, block.data(), block.size());
     if (!attached.empty()) {
         request->SetAttachedData(attached.size());
@@ -182,7 +182,7 @@ bool StartSidePairUpload(int32_t index, int32_t chosenSide, const CMatchSideSlot
         return StartLeaderboardRequest(0, GetLeaderboardBaseId(record.wordD[side]), record, attached);
     }
     const int s = index == 1 ? 0 : 1;
-    return StartLeaderboardRequest(index, GetLeaderboardIdForKind(record.wordD[s], record.wordB[s]), record);
+    return StartLeaderboardRequest(index, GetLeaderboardIdForKind(record.wordD[s], record.wordB[s]), record, attached);
 }
 
 bool StartSidePairUploads(int32_t chosenSide, const CMatchSideSlots& record, const std::vector<uint8_t>& attached)

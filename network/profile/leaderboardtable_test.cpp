@@ -172,3 +172,33 @@ TEST(LeaderboardTable, SlotsIssuePollAndReleaseOverTheStorefront)
 }
 
 }  // namespace
+
+TEST(LeaderboardTable, SidePairUploadsCarryTheWholeScoreAndTheReplayOnAllThreeBoards)
+{
+    host::store::Hub hub;
+    OnlineContext context;
+    context.client = hub.Connect("me");
+    OnlineContextBinding binding(context);
+    ASSERT_EQ(StartLeaderboardLayer(), 0);
+    // Without a start user the requests stay in their slots unstarted, where they can be read.
+    SetLeaderboardStartUser(0);
+    CMatchSideSlots pair;
+    pair.valid = 1;
+    pair.wordD[0] = 1;
+    pair.wordB[0] = 2;
+    pair.wordD[1] = 3;
+    pair.wordB[1] = 4;
+    pair.words[1] = 7;  // low word of the score
+    pair.words[2] = 1;  // high word
+    const std::vector<uint8_t> replay = {9, 8, 7, 6, 5};
+    EXPECT_FALSE(StartSidePairUploads(0, pair, replay));
+    const int32_t boards[3] = {GetLeaderboardBaseId(1), GetLeaderboardIdForKind(1, 2), GetLeaderboardIdForKind(3, 4)};
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        auto* request = dynamic_cast<CNpCppWebApiLeaderboardsRecordScore*>(GetLeaderboardSlotRequest(slot));
+        ASSERT_NE(request, nullptr) << "slot " << slot;
+        EXPECT_EQ(request->Board(), boards[slot]);
+        EXPECT_EQ(request->Score(), (int64_t(1) << 32) + 7) << "slot " << slot;
+        EXPECT_EQ(request->AttachedData(), replay) << "slot " << slot;
+    }
+    AbortAllLeaderboardRequests();
+}

@@ -11,6 +11,7 @@
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/match/matchrecords.h"
 #include "network/match/networkversion.h"
+#include "network/profile/networkmatchlog.h"
 #include "platform/storefront/npaccount.h"
 
 namespace {
@@ -103,6 +104,11 @@ void InstallGameSelectionSources()
     s.getColorSlotData = [](int chara, int editSlot, int32_t out[8]) {
         GetLocalPlayerResult().GetCustomColour(chara, editSlot, out);
     };
+    // The match log names a match's character by the battle character table's id.
+    SetBattleCharaIdResolver([](int chara) {
+        const BTL_CHARA_ENTRY* entry = chara >= 0 ? GetBtlCharaTable().GetValid(uint32_t(chara)) : nullptr;
+        return entry != nullptr ? int(entry->number) : -1;
+    });
 }
 
 void CNetworkEntryRecord::ClearMasks()

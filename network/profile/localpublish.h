@@ -38,8 +38,9 @@ struct LocalSelectionSources {
 LocalSelectionSources& GetLocalSelectionSources();
 void ResetLocalSelectionSources();
 // The game's own sources: the local player record (name, card part ids, info lines, custom
-// colours and colour unlocks) and the battle character table. The stage and music flags and the
-// stage-and-music list keep their least forms.
+// colours and colour unlocks) and the battle character table, which also names the match log's
+// characters. The stage and music flags and the stage-and-music list come from the stage and BGM
+// select (InstallStageMusicSelectionSources).
 void InstallGameSelectionSources();
 
 // Header.

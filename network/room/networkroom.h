@@ -617,6 +617,8 @@ public:
     [[nodiscard]] bool GetOrderSlotRecord(int32_t slot, int32_t* played, int32_t* won) const;
     [[nodiscard]] int32_t GetMemberProfileFormat(uint16_t member) const;
     [[nodiscard]] bool IsConnectedRoomMember(const CNpAccountId& account) const;
+    // Whether a member in the play order has that storefront account.
+    [[nodiscard]] bool IsAccountInPlayOrder(uint64_t accountId) const;
     void AddMetMember(const MetMemberRecord& record);
     void RemoveMetMember(int32_t index);
     void UpdateMetMembers();

@@ -55,7 +55,8 @@ bool IsOwnSession(int32_t position)
 int32_t GradeProbeValue(int32_t value, int32_t limit)
 {
     const int32_t g = value / 20;
-    if (int64_t(g) * 12 / 10 >= GetMaxConnectionLatency()) return CNetworkRoomList::kFail;
+    // Beyond the last delay level the room's owner is too far away to play.
+    if (GetConnectionDelayLevel(g) == -1) return CNetworkRoomList::kFail;
     return AllowanceOfLimit(limit) >= GetConnectionValue(GetConnectionClass(g)) ? CNetworkRoomList::kPass
                                                                                 : CNetworkRoomList::kFail;
 }

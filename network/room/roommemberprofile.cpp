@@ -168,6 +168,15 @@ int32_t CNetworkRoom::GetMemberProfileFormat(uint16_t member) const
     return p.infoState == CRoomMemberProfile::kInfoKnown ? p.format : -1;
 }
 
+bool CNetworkRoom::IsAccountInPlayOrder(uint64_t accountId) const
+{
+    for (int32_t slot = 0; slot < order_.Count(); ++slot) {
+        const uint16_t member = order_.MemberAt(slot);
+        if (member < kRoomRows && GetRoomMemberAccountId(member).id == accountId) return true;
+    }
+    return false;
+}
+
 bool CNetworkRoom::IsConnectedRoomMember(const CNpAccountId& account) const
 {
     for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {

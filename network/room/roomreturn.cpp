@@ -147,9 +147,10 @@ void FinishRoomMatchConnection()
     MatchSession& session = GetMatchSession();
     {
         std::lock_guard lock(MatchMutex());
-        CloseMatchLink();
-        session.stream.closing = 0;
-        session.stream.closingWord = 0;
+        // The link closes without a goodbye, the closing words clear and a result not yet stepped
+        // starts its uploads (or finishes at once when the match never stored its start marker).
+        FinishMatchWithoutGoodbye();
+        session.stream.ClearNetworkBattle();
     }
     if (session.onlineMode == 2) GetNetworkRoom().EnterAfterMatchIdle();
 }

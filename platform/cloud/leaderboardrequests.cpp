@@ -440,7 +440,7 @@ int CNpCppWebApiLeaderboardsRecordScore::Execute()
     const auto upload = RunLeaderboardRow(
         &LeaderboardSlotRows::scoreUpload, board_,
         [&](LeaderboardSlotRows::ScoreUpload& row) {
-            row.score = score_;
+            row.score = int32_t(std::clamp<int64_t>(score_, INT32_MIN, INT32_MAX));
             row.details = data_.largeLength ? &details : nullptr;
         },
         cancelled, &noSlot);

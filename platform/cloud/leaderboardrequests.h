@@ -108,7 +108,9 @@ public:
     ~CNpCppWebApiLeaderboardsRecordScore() override { StopWorker(); }
 
     void SetBoard(int32_t board) { board_ = board; }
-    void SetScore(int32_t score) { score_ = score; }
+    // The whole 64-bit score; the storefront's boards hold 32 bits, so the upload saturates it.
+    void SetScore(int64_t score) { score_ = score; }
+    [[nodiscard]] int64_t Score() const { return score_; }
     // The small and large data (each cut at its size) and the optional value.
     void SetScoreData(const uint8_t* small, size_t smallLength, const uint8_t* large, size_t largeLength,
                       const int32_t* value = nullptr);
@@ -125,7 +127,7 @@ protected:
 
 private:
     int32_t board_ = -1;
-    int32_t score_ = 0;
+    int64_t score_ = 0;
     CNpScoreData data_;
     bool hasAttached_ = false;
     std::vector<uint8_t> attached_;

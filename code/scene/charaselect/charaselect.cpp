@@ -53,6 +53,7 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/netmatchwords.h"
+#include "network/profile/localpublish.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/selectcursor.h"
 #include "network/profile/shownrecords.h"
@@ -406,6 +407,9 @@ void StoreRankMatchEntry()
     entry.bgmIndex = panel.chosenBgm;
     entry.bgmFlag = panel.randomChosen != 0 ? 1 : 0;
     entry.packedOptions = uint32_t(side.param & 15) | uint32_t(g_work.controlType[0].value) << 4;
+    // An edited colour carries its values, and the character's colour record follows the choice.
+    SetEntryColourValues(side.chara, side.color);
+    SetCharaRecordFromSelection(side.chara, side.color);
     EvaluateProfileAttribute(true, 0, -1, profile);
     entry.ready = 1;
 }

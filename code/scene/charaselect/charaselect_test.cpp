@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/world/btlframe.h"
+#include "network/profile/localpublish.h"
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -472,8 +473,11 @@ TEST_F(CharaSelectSides, ARankMatchStoresItsEntryRecordAtTheFinish)
     Start(1);
     CSelSideState& s = GetCharaSelectSide(0);
     s.chara = 1;
-    s.color = 3;
+    s.color = 43;  // an edited colour: edit slot 1
     s.param = 0x25;
+    GetLocalSelectionSources().getColorSlotData = [](int, int editSlot, int32_t out[8]) {
+        for (int v = 0; v < 8; ++v) out[v] = 10 * editSlot + v;
+    };
     GetCharaSelectWork().controlType[0].value = 2;
     CharaSelectChosenStage() = 0;
     CNetworkEntryRecord& entry = GetLocalProfile().entry;
@@ -484,10 +488,16 @@ TEST_F(CharaSelectSides, ARankMatchStoresItsEntryRecordAtTheFinish)
     for (int i = 0; i < 120 && entry.valid == 0; ++i) CharaSelectSceneProc();
     ASSERT_EQ(entry.valid, 1);
     EXPECT_EQ(entry.charaIndex, 1);
-    EXPECT_EQ(entry.colourSlot, 3);
+    EXPECT_EQ(entry.colourSlot, 43);
     EXPECT_EQ(entry.stageRandom, 1) << "stage 0 is a random stage";
     EXPECT_EQ(entry.packedOptions, 0x5u | 2u << 4) << "the parameter's low four bits, the control type above";
     EXPECT_EQ(entry.ready, 1);
+    // The edited colour carries its values, and the character's colour record names it.
+    EXPECT_EQ(entry.entryColourValues[0], 10);
+    EXPECT_EQ(entry.entryColourValues[5], 15);
+    EXPECT_EQ(GetLocalProfile().charaRecords[1].colourSlot, 43);
+    EXPECT_EQ(GetLocalProfile().charaRecords[1].colourValues[5], 15);
+    ResetLocalSelectionSources();
     entry.Reset();
     GetMatchStream().networkBattle = 0;
     GetMatchSession().onlineMode = 0;

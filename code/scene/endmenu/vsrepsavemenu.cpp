@@ -247,6 +247,8 @@ void CVsRepSaveMenu::Update()
                 ShowNetworkDialog(117, 930, 0);
                 SetState(6);
             } else {
+                // Declined: the match's data upload is over before it began.
+                SkipMatchDataUpload();
                 SetState(afterSave);
             }
         }

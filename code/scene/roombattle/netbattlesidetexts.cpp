@@ -35,8 +35,9 @@ RoomMemberCounters RoomFighterCounters(int32_t side)
     if (member < 0 || member >= kRoomRows) return {};
     CNetworkRoom& room = GetNetworkRoom();
     if (room.Row(member).phase != kJoinedRow) return {};
-    const CRoomMemberProfile& profile = room.Profile(member);
-    return {uint32_t(std::max(profile.gamesPlayed, 0)), uint32_t(std::max(profile.gamesWon, 0))};
+    int32_t played = 0, won = 0;
+    if (!room.GetOrderSlotRecord(side, &played, &won)) return {};
+    return {uint32_t(std::max(played, 0)), uint32_t(std::max(won, 0))};
 }
 
 WinRateColumns RoomFightersWinRateColumns(int32_t scale)

@@ -16,6 +16,7 @@
 #include "network/rollback/deferredachievement.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/match/matchsession.h"
+#include "network/profile/networkmatchlog.h"
 #include "platform/system/rtctick.h"
 
 namespace {
@@ -334,7 +335,12 @@ void RecordOnlineMatchResult()
 
 void PushOnlineMatchStatistics()
 {
-    if (IsRankedOnlineMatch()) matchstats::PushMatchStatistics();
+    if (!IsRankedOnlineMatch()) return;
+    // The match's 256 values also go, field by field, into the online profile's match log, which
+    // the replay board's statistics and the uploaded profile read.
+    const auto& values = matchstats::GetMatchStatistics().current;
+    for (int32_t k = 0; k < matchstats::kStatCount; ++k) PushLocal(k, values[size_t(k)]);
+    matchstats::PushMatchStatistics();
 }
 
 void ClearSeenFlags()

@@ -17,6 +17,8 @@
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "network/match/matchsession.h"
+#include "network/profile/networkmatchlog.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -271,9 +273,17 @@ TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
     for (int32_t index : {matchstats::kStatWinsEndKind2, matchstats::kStatWinsFinish, matchstats::kStatWinsRoundEnd2})
         EXPECT_EQ(matchstats::GetAchievementStat(index), 1) << index;
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatWinsEndKind3), 0);
+    GetLocalProfile().matchLog.Clear();
     PushOnlineMatchStatistics();
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageDealt), 150);
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatDamageDealt), 0);
+    // The same 256 values are the newest match of the online profile's match log.
+    const CNetworkMatchLog& log = GetLocalProfile().matchLog;
+    EXPECT_EQ(log.Line(matchstats::kStatDamageDealt).values[0], 150);
+    EXPECT_EQ(log.Line(matchstats::kStatOwnCharacter).values[0], 3);
+    EXPECT_EQ(log.Line(matchstats::kStatResult).values[0], 0);
+    EXPECT_EQ(log.Max25(), 5u);
+    EXPECT_EQ(log.Line(matchstats::kStatYear).values[0], matchstats::GetHistoryStat(0, matchstats::kStatYear));
 
     // In a battle that can roll back, changes and unlocks wait 60 logic frames in the deferred
     // achievement queue, which the battle steps each logic frame.
@@ -320,13 +330,20 @@ TEST_F(PlayRecords, UnlocksWaitInTheDeferredQueueOnlyWhileTheBattleCanRollBack)
     UnlockAchievement(19);
     EXPECT_TRUE(IsAchievementDone(19));
     EXPECT_TRUE(DeferredAchievements().entries.empty()) << "on the title the unlock is not queued";
+    EXPECT_FALSE(IsAchievementDeferred());
 
     GetSceneState().sceneId = kSceneBattle;
     GetMatchStream().SetNetworkBattle();
+    EXPECT_TRUE(IsAchievementDeferred());
     UnlockAchievement(20);
     ASSERT_EQ(DeferredAchievements().entries.size(), 1u);
     EXPECT_EQ(DeferredAchievements().entries[0].achievementId, 20);
     EXPECT_EQ(DeferredAchievements().entries[0].countdown, CDeferredAchievementQueue::kDelay);
+    // The unlock that leaves the table unmarked waits the same way.
+    UnlockAchievementUnrecorded(21);
+    ASSERT_EQ(DeferredAchievements().entries.size(), 2u);
+    EXPECT_EQ(DeferredAchievements().entries[1].achievementId, 21);
+    EXPECT_FALSE(IsAchievementDone(21));
 }
 
 // The battle-start check reads the play that starts and counts into the system save data.

@@ -12,6 +12,7 @@
 #include "code/scene/networkmenucs/inroom/extramenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/memberlist.h"
+#include "code/scene/networkmenucs/inroom/memberprofile.h"
 #include "code/scene/networkmenucs/inroom/messagepicker.h"
 #include "code/scene/networkmenucs/inroom/roomsettinglist.h"
 #include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
@@ -187,6 +188,26 @@ TEST_F(InRoom, KickingOnesOwnSeatGivesDialog75AndNoQuestion)
     EXPECT_EQ(kick.state, CPlayerMatchKickDialog::kRefusal);
     EXPECT_EQ(GetNetworkCommonDialog().messageNumber, CPlayerMatchKickDialog::kOwnSeatDialog);
     EXPECT_EQ(kick.dialog, nullptr);
+}
+
+// The member information panel shows a member of the play order; once that member has left it
+// the panel closes.
+TEST_F(InRoom, TheMemberInformationPanelClosesOnceItsMemberLeavesThePlayOrder)
+{
+    Enter(0);
+    CNetworkRoom& room = Room();
+    room.Profile(2).infoState = CRoomMemberProfile::kInfoKnown;
+    CRoomMemberProfileDialog& window = GetRoomInRoomWindows().memberProfile;
+    EXPECT_FALSE(UpdateMemberInfoWindow()) << "nothing open, nothing to step";
+    ASSERT_TRUE(window.OpenPanel(room, 2));
+    EXPECT_TRUE(room.IsAccountInPlayOrder(window.account.id));
+    EXPECT_TRUE(UpdateMemberInfoWindow());
+    EXPECT_TRUE(window.PanelOpen());
+    (void)room.Order().RemoveFromPlayOrder(2);
+    EXPECT_FALSE(room.IsAccountInPlayOrder(window.account.id));
+    EXPECT_TRUE(UpdateMemberInfoWindow());
+    EXPECT_FALSE(window.IsRunning());
+    EXPECT_FALSE(UpdateMemberInfoWindow());
 }
 
 // The question is answered with the controlling pad; with none chosen every pad answers it, as

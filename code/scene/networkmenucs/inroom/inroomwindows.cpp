@@ -324,6 +324,15 @@ bool IsRoomOverlayOpen()
            IsNetworkDialogActive() || (hooks.menuScreenShowing && hooks.menuScreenShowing());
 }
 
+bool UpdateMemberInfoWindow()
+{
+    CRoomMemberProfileDialog& window = GetRoomInRoomWindows().memberProfile;
+    if (!window.IsRunning()) return false;
+    if (!window.Update()) return false;
+    if (window.PanelOpen() && !window.overlayOpen && !GetNetworkRoom().IsAccountInPlayOrder(window.account.id)) window.Reset();
+    return true;
+}
+
 void CloseRoomOverlays()
 {
     CloseRoomExtraMenu();

@@ -81,6 +81,9 @@ void AddRoomSettingsChangedLine();
 // wait, the owner's request, the shared network dialog or the menu screen. The room's keys, the
 // training button and the log's scroll are read only while none is.
 [[nodiscard]] bool IsRoomOverlayOpen();
+// One frame of the member information window while it runs: true while it is up. Its panel
+// closes once the member it shows has left the room's play order.
+bool UpdateMemberInfoWindow();
 // Every window of the room over the screens closes (the match starts).
 void CloseRoomOverlays();
 // What the local player pressed on the room screen this frame (nothing while a room window is

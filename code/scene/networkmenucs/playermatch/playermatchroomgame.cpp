@@ -147,7 +147,7 @@ public:
         }
     }
     // The member window waits while the profile or message 75 is open.
-    bool MemberActionBusy() override { return GetRoomInRoomWindows().memberProfile.Update(); }
+    bool MemberActionBusy() override { return UpdateMemberInfoWindow(); }
     bool InputBlocked() override
     {
         // The after-match question and the windows over the room take the pad while they are open.
