@@ -108,7 +108,7 @@ void CNetworkBattleActivityPanel::Clear()
 
 void CNetworkBattleActivityPanel::HandleInput()
 {
-    ScrollProfileBoardPanel(scroll);
+    ScrollBoardPage(scroll);
 }
 
 void CNetworkBattleActivityPanel::Render()

@@ -198,6 +198,12 @@ TEST_F(PlayerInfoPanelTest, TheActivityPageScrollsWithinItsEndsAndJumps)
     EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kBottom) << "button 6 jumps to the bottom";
     Press(host::kPadRightShoulder);
     EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kTop) << "button 4 jumps to the top";
+    // Button 4 pressed at the top still hides button 6 of the same frame.
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadRightShoulder, .rightTrigger = 200};
+    Step();
+    fake->controllers[0] = host::ControllerState{};
+    Step();
+    EXPECT_EQ(panel.activity.scroll, CNetworkBattleActivityPanel::kTop) << "button 6 is not looked at";
 }
 
 }  // namespace

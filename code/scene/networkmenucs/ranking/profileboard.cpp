@@ -183,7 +183,7 @@ void CNetworkPlayerInfoCard::DrawSmallCountLine(uint32_t count)
     DrawSmallCountUnit5RightLocal(x + 475, y, count, Layer());
 }
 
-void ScrollProfileBoardPanel(int32_t& offset)
+void ScrollBoardPage(int32_t& offset)
 {
     constexpr int32_t kTop = 10;
     constexpr int32_t kBottom = -760;
@@ -193,17 +193,25 @@ void ScrollProfileBoardPanel(int32_t& offset)
     const int32_t before = offset;
     if (held == 2) offset = std::max(offset - 8, kBottom);
     if (held == 8) offset = std::min(offset + 8, kTop);
-    // Held directions move every frame; the sound follows only the repeat beats.
-    const bool beat = offset != before && DirectionByte(pad.Direction(), 1) == held;
-    if (pad.Test(1u << 4, 1) && offset < kTop) {
-        offset = kTop;
-        PlayCursorSe();
-        return;
+    // A held direction moves the page every frame; the sound belongs to the first frame of the
+    // press only, which the unrepeated snapshot tells.
+    bool audible = false;
+    if (offset != before) {
+        CPadState raw;
+        ReadMenuPadInput(raw);
+        audible = DirectionByte(raw.Direction(), 1) == held;
     }
-    if (pad.Test(1u << 6, 1) && offset >= kBottom + 1) {
+    // With button 4 pressed button 6 is not looked at, even when the page is already at the top.
+    if (pad.Test(1u << 4, 1)) {
+        if (offset < kTop) {
+            offset = kTop;
+            PlayCursorSe();
+            return;
+        }
+    } else if (pad.Test(1u << 6, 1) && offset > kBottom) {
         offset = kBottom;
         PlayCursorSe();
         return;
     }
-    if (beat) PlayCursorSe();
+    if (audible) PlayCursorSe();
 }

@@ -89,5 +89,5 @@ private:
 
 // One frame of a tall page's scroll (offset 10 at the top, -760 at the bottom): up and down move
 // 8 px, button 4 jumps to the top and 6 to the bottom; the cursor sound on a jump and on the
-// direction's repeat beats.
-void ScrollProfileBoardPanel(int32_t& offset);
+// first frame of a press of the direction.
+void ScrollBoardPage(int32_t& offset);
