@@ -15,6 +15,7 @@
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/modes/continuescene.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
@@ -91,10 +92,10 @@ void EnterTitle(int32_t entry)
     }
     SaveAllSettingBlocks();
     ReleaseBattleCharacters();
-    // No talk outlives the game it belonged to.
+    // No talk, battle state or continue voice outlives the game it belonged to.
     EndTalk();
-    TalkPending() = 0;
-    TalkFollowUpCode() = 0;
+    ReleaseSharedBattleData();
+    ReleaseContinueVoice();
     GetSystemSoundLoader().Cancel();
     if (entry == kEntryOnlineView || entry == kEntrySingleMenu) {
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;
