@@ -83,11 +83,10 @@ void CharaResultBlock::RepairRates()
     }
 }
 
-int CharaResultBlock::CountUse(uint32_t chara)
+uint32_t* CharaResultBlock::UseCount(uint32_t chara)
 {
-    if (chara >= uint32_t(kCharaResultCount) || rows[chara].present == 0) return 0;
-    if (rows[chara].useCount < kUseCountMax) ++rows[chara].useCount;
-    return 1;
+    if (chara >= uint32_t(kCharaResultCount) || rows[chara].present == 0) return nullptr;
+    return &rows[chara].useCount;
 }
 
 int CharaResultBlock::RecordMatch(uint32_t a, uint32_t b, int32_t points)

@@ -175,10 +175,9 @@ struct CharaResultBlock {
     void Repair() { RepairRates(); }
     // Makes the rates of every present pair add up to 100 (equal rates become 50 each).
     void RepairRates();
-    // 0 for a character number of 64 or more or a character not present; else counts a use.
-    int CountUse(uint32_t chara);
-    // The largest use count a row keeps; further uses leave it there.
-    static constexpr uint32_t kUseCountMax = 99999999;
+    // The use count of a character, which the versus screen raises for a person's play (up to
+    // 99,999,999); null for a character number of 64 or more or a character not present.
+    uint32_t* UseCount(uint32_t chara);
     // 0 when either number is 64 or more or either character is not present; else records a
     // match of a (the winner when points are not 0) against b and returns 1.
     int RecordMatch(uint32_t a, uint32_t b, int32_t points);

@@ -245,9 +245,10 @@ TEST_F(SaveBlocks, CharacterResultsRecordAndRepairRates)
     const CharaResultBlock before = block;
     EXPECT_EQ(block.RecordMatch(64, 1, 3), 0);
     EXPECT_EQ(block.RecordMatch(1, 3, 3), 0);  // 3 is not present
-    EXPECT_EQ(block.CountUse(64), 0);
+    EXPECT_EQ(block.UseCount(64), nullptr);
+    EXPECT_EQ(block.UseCount(3), nullptr) << "3 is not present";
     EXPECT_EQ(std::memcmp(&before.rows, &block.rows, sizeof(block.rows)), 0);
-    EXPECT_EQ(block.CountUse(1), 1);
+    EXPECT_EQ(block.UseCount(1), &block.rows[1].useCount);
 
     const struct {
         uint32_t r1, r2, want1, want2;

@@ -1,5 +1,4 @@
 #include "code/sqfunccpp/battlescript.h"
-#include "code/sqfunccpp/btlhudsq.h"
 
 #include <array>
 #include <cstdarg>
@@ -85,7 +84,6 @@ void BattleScriptHost::RegisterAll()
     RegisterMoveStdScriptApi(vm);
     RegisterMoveTableScriptApi(vm);
     RegisterCommandCheckTables(vm);
-    RegisterBattleHudScriptFunctions(vm);
     RegisterBMvDebTable(vm);
     Sqrat::Table sqfunc(vm);
     sqfunc.Func("GetExStringText", &ScriptExStringText);

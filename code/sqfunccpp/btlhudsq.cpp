@@ -201,12 +201,8 @@ int CockpitSetPrioU(int flag)
 
 }  // namespace
 
-int RegisterBattleHudScriptFunctions(HSQUIRRELVM vm)
+void RegisterEffHudFunctions(HSQUIRRELVM, Sqrat::Table& t)
 {
-    if (!vm) return 0;
-    Sqrat::RootTable root(vm);
-    Sqrat::Object existing = root.GetSlot("BMvEff");
-    Sqrat::Table t = existing.GetType() == OT_TABLE ? Sqrat::Table(existing.GetObject(), vm) : Sqrat::Table(vm);
     t.Func("KXT_AddValue", &KxtAddValue)
         .Func("KXT_UseStock", &KxtUseStock)
         .Func("KXT_CheckStock", &KxtCheckStock)
@@ -228,6 +224,4 @@ int RegisterBattleHudScriptFunctions(HSQUIRRELVM vm)
         .Func("ComboView_Clear", &ComboViewClear)
         .Func("Cockpit_SetView", &CockpitSetView)
         .Func("Cockpit_SetPrioU", &CockpitSetPrioU);
-    if (existing.GetType() != OT_TABLE) root.Bind("BMvEff", t);
-    return 1;
 }

@@ -5,5 +5,5 @@
 
 #include "librariesandsdks/sqrat/sqrat.h"
 
-// Adds the functions to the root table's "BMvEff" (made when it does not exist yet); 0 without a VM.
-int RegisterBattleHudScriptFunctions(HSQUIRRELVM vm);
+// Binds the functions into the effect table while RegisterBMvEffTable fills it.
+void RegisterEffHudFunctions(HSQUIRRELVM vm, Sqrat::Table& table);

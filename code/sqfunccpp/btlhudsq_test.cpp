@@ -1,4 +1,4 @@
-#include "code/sqfunccpp/btlhudsq.h"
+#include "code/sqfunccpp/btlsq_effobject.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct HudScripts : ::testing::Test {
     CSquirrel squirrel{2048};
     HudScripts()
     {
-        RegisterBattleHudScriptFunctions(squirrel.GetVM());
+        RegisterBMvEffTable(squirrel.GetVM());
         ResetRoundStateGaugesAndMode();
         ResetComboDisplay();
     }

@@ -386,6 +386,11 @@ void RegisterMoveInfoFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
         .Func("GetMvRoundStatus", &GetMvRoundStatus)
         .Func("GetMvStageStatus", &GetMvStageStatus)
         .Func("GetMvNetworkInfo", &GetMvNetworkInfo);
+    RegisterConstants(vm, kInfoConstants);
+}
+
+void RegisterBtlInfoClass(HSQUIRRELVM vm, Sqrat::Table& t)
+{
     using BtlMvFunc::CSqBtlInfo;
     t.Bind("CBtlInfo", Sqrat::Class<CSqBtlInfo>(vm)
                            .Func("CheckCharaAlive", &CSqBtlInfo::CheckCharaAlive)
@@ -396,5 +401,4 @@ void RegisterMoveInfoFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
                            .Func("IsBgmMute", &CSqBtlInfo::IsBgmMute)
                            .Func("GetFixStageBGM", &CSqBtlInfo::GetFixStageBGM)
                            .Func("SetBattleBgm", &CSqBtlInfo::SetBattleBgm));
-    RegisterConstants(vm, kInfoConstants);
 }

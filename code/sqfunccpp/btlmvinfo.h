@@ -6,3 +6,5 @@
 #include "librariesandsdks/sqrat/sqrat.h"
 
 void RegisterMoveInfoFunctions(HSQUIRRELVM vm, Sqrat::Table& table);
+// The class CBtlInfo, bound into the table after its data classes.
+void RegisterBtlInfoClass(HSQUIRRELVM vm, Sqrat::Table& table);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/btlfunc/effects/btleffect.h"
+#include "code/sqfunccpp/btlhudsq.h"
 #include "code/btlfunc/effects/btleffectcmd.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/motion/btlknockback.h"
@@ -797,6 +798,7 @@ int RegisterBMvEffTable(HSQUIRRELVM vm)
     RegisterEffObjectFunctions(vm, t);
     RegisterEffBattleFunctions(vm, t);
     RegisterEffScreenFunctions(vm, t);
+    RegisterEffHudFunctions(vm, t);
     RegisterEffClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvEff", t);

@@ -879,6 +879,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     RegisterMoveInfoFunctions(vm, t);
     RegisterMoveInputFunctions(t);
     RegisterMoveDataClasses(vm, t);
+    RegisterBtlInfoClass(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);
     RegisterConstants(vm, kMoveTableConstants);
@@ -886,8 +887,8 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     Sqrat::Table bmvIf(vm);
     bmvIf.Func("StdCall", &CharaScriptStdCall);
     root.Bind("BMvIf", bmvIf);
-    RegisterBMvCoreTable(vm);
     RegisterBMvEffTable(vm);
+    RegisterBMvCoreTable(vm);
     RegisterBSoundTable(vm);
     RegisterBMvConstFunctions(vm);
     RegisterComScriptApi(vm);

@@ -39,6 +39,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/roombattle/roombattlewindow.h"
 #include "code/sceneproc/battle/battlesetup.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -97,10 +98,12 @@ public:
     // room or session change, a network error.
     bool CheckSceneInterrupt() override { return ::CheckSceneInterrupt(); }
     void LeaveSceneForInterrupt() override { ::LeaveSceneForInterrupt(); }
-    // A released battle takes the room's extra menu and the spectator overlay over it down with it.
+    // A released battle takes the room's extra menu, its battle window and the spectator overlay
+    // over it down with it.
     void AfterBattleRelease(int) override
     {
         CloseRoomExtraMenu();
+        ResetRoomBattleWindow();
         ReleaseWatchModeAfterBattle();
     }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }

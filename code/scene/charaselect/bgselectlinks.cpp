@@ -36,6 +36,7 @@ public:
     }
     int32_t CharaStageBgm(int32_t chara) override { return GetCharaStageBgm(chara); }
     bool OnlinePlay() override { return GetSceneRequestWords().onlinePlay != 0; }
+    bool BgmDeferred() override { return GetSceneRequestWords().bgmDeferred != 0; }
     int32_t BattleMode() override { return GetBtlStatus().battleMode; }
     int32_t MatchKind() override { return OnlineModeWord(); }
     int32_t LocalSide() override { return GetMatchStream().localSide; }

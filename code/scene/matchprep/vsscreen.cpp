@@ -10,7 +10,10 @@
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/frontend/frontend.h"
+#include "code/sceneproc/battle/battleonline.h"
+#include "code/sceneproc/battle/onlinehooks.h"
 #include "code/sceneproc/interrupt/challenger.h"
+#include "code/sceneproc/modes/continuescene.h"
 #include "code/sceneproc/modes/endscenes.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/scene/matchprep/matchloading.h"
@@ -73,6 +76,8 @@ void EnterVsScreen()
     c.timeOut = 0;
     ClearMatchLoadAbort();
     c.fadeMode = c.fadeCounter = 0;
+    // A continue voice of the last play does not sound into this match.
+    ReleaseContinueVoice();
     if (IsBgmLocked() == 0) {
         StopBgm();
         DeleteBgmStream();
@@ -93,7 +98,7 @@ void EnterVsScreen()
     for (int32_t side = 0; side < 2; ++side) {
         const PLAYER_SELECT& select = GetPlayerSelect(side);
         if (select.control != 0) continue;
-        CountCharacterUse(select.chara, 1);
+        CountCharacterUse(side, select.chara);
         CountCharacterPlay(side, select.chara, 1);
         CheckBattleStartAchievements(side, select.chara, 1);
     }
@@ -242,12 +247,11 @@ CScene_VsScreen::~CScene_VsScreen()
     script.Unload();
 }
 
-void CountCharacterUse(int32_t chara, int32_t amount)
+void CountCharacterUse(int32_t side, int32_t chara)
 {
-    if (Battle().status.demo != 0 || IsReplayPlayback() || chara < 0) return;
-    CharaResultBlock& results = GetSaveDataCharaResult().record;
-    for (int32_t n = 0; n < amount; ++n) {
-        if (results.CountUse(uint32_t(chara)) == 0) return;
+    if (Battle().status.demo != 0 || chara < 0) return;
+    if (uint32_t* uses = GetSaveDataCharaResult().record.UseCount(uint32_t(chara))) {
+        CountPlayStat(CurrentPlayCountContext(), side, *uses);
     }
 }
 

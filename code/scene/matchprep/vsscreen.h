@@ -54,10 +54,11 @@ void LoadVsScreenScript();
 // frame; in the demonstration a press aborts instead.
 int32_t VsScreenDecide(int32_t scene, int32_t& skip, int32_t demo);
 
-// Counts `amount` uses of a character played by a person into the character results of the
-// save data (the ranking's usage page reads them), each row stopping at 99,999,999. Nothing is
-// counted in a demonstration battle or in replay playback.
-void CountCharacterUse(int32_t chara, int32_t amount);
+// Counts a use of the character a person plays on `side` into the character results of the save
+// data (the ranking's usage page reads them), each row stopping at 99,999,999. Nothing is counted
+// in a demonstration battle, in replay playback or by a spectator; online, only the other side's
+// character counts here.
+void CountCharacterUse(int32_t side, int32_t chara);
 
 // Frame functions of scenes 15 and 32.
 int32_t VsScreenFrame();

@@ -19,7 +19,10 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/modes/continuescene.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/sceneproc/interrupt/challenger.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
@@ -154,6 +157,46 @@ TEST_F(VsLoad, TheBattleLoaderSearchesTheRootsOnlyWhenTheLauncherSaysSo)
     }
     ResetLauncherSettings();
     GetLauncherSettings().item1084 = 0;
+}
+
+// Entering the screen ends a continue voice the last play left and counts a use of each person's
+// character; online, this machine counts the other side's character only.
+TEST_F(VsLoad, EntryEndsTheContinueVoiceAndCountsThePeoplesCharacters)
+{
+    CharaResultBlock& results = GetSaveDataCharaResult().record;
+    const CharaResultBlock saved = results;
+    for (uint32_t chara : {1u, 2u}) {
+        results.rows[chara].present = 1;
+        results.rows[chara].useCount = 0;
+    }
+    const PLAYER_SELECT savedSelect[2] = {GetPlayerSelect(0), GetPlayerSelect(1)};
+    GetPlayerSelect(0).control = 0;
+    GetPlayerSelect(0).chara = 1;
+    GetPlayerSelect(1).control = 1;
+    GetPlayerSelect(1).chara = 2;
+    GetContinueScene().continueVoice = std::make_unique<CSoundEffect_Element>();
+    const auto enter = [] {
+        GetVsScreenEntryWords() = VsScreenEntryWords{1, 1};
+        GetSceneState().entryParameter = 1;
+        VsScreenFrame();
+    };
+    enter();
+    EXPECT_EQ(GetContinueScene().continueVoice, nullptr);
+    EXPECT_EQ(results.rows[1].useCount, 1u);
+    EXPECT_EQ(results.rows[2].useCount, 0u) << "the computer's character";
+
+    GetPlayerSelect(1).control = 0;
+    MatchStream& stream = GetMatchSession().stream;
+    stream.SetNetworkBattle();
+    stream.localSide = 0;
+    enter();
+    EXPECT_EQ(results.rows[1].useCount, 1u) << "this machine's own side";
+    EXPECT_EQ(results.rows[2].useCount, 1u);
+    stream.ClearNetworkBattle();
+    stream.localSide = -1;
+    results = saved;
+    GetPlayerSelect(0) = savedSelect[0];
+    GetPlayerSelect(1) = savedSelect[1];
 }
 
 TEST_F(VsLoad, AKeptBattleSkipsBothLoadersAndResetsTheFightersBeforeTheStart)

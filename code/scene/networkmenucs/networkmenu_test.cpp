@@ -26,6 +26,7 @@
 #include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene_sub/padjoincheck.h"
+#include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/padinput/padstate.h"
 #include "network/room/sessionsequence.h"
@@ -565,7 +566,9 @@ TEST(NetworkMenuExit, OnlyTheLeavingKindsChangeTheScene)
 }
 
 // Kinds 5 and 12 start training on character select, kind 6 goes on training through the versus
-// screen's quick load; the local player trains on side 0 with the online menus' pad.
+// screen's quick load; the local player trains on side 0 with the online menus' pad. Character
+// select passes the stage and music panel's automatic and random music on unresolved until a mode
+// of its own starts.
 TEST(NetworkMenuExit, TrainingWhileTheMenusWaitStartsOnSelectOrGoesOnAtOnce)
 {
     struct Case {
@@ -589,7 +592,12 @@ TEST(NetworkMenuExit, TrainingWhileTheMenusWaitStartsOnSelectOrGoesOnAtOnce)
         EXPECT_EQ(GetBtlStatus().localSide, 0) << c.kind;
         EXPECT_EQ(GetBtlStatus().battleBgm, c.kind == 6 ? 7 : 0) << "kind 6 keeps the training's music";
         if (c.scene == kSceneVersusLoad) EXPECT_EQ(GetVsScreenEntryWords().quickLoad, c.quickLoad);
+        EXPECT_EQ(GetSceneRequestWords().bgmDeferred, c.scene == 24 ? 1 : 0) << c.kind;
     }
+    GetNetworkMenuExitRequest().Set(5);
+    ApplyNetworkMenuExitRequest();
+    StartGameMode(0, 0, -1, 8, false, -1);
+    EXPECT_EQ(GetSceneRequestWords().bgmDeferred, 0);
     GetBtlStatus().Reset();
     GetVsScreenEntryWords() = VsScreenEntryWords{};
     GetSceneState() = SceneState{};

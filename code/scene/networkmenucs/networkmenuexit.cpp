@@ -41,6 +41,7 @@ void LeaveForTitle()
 // and effect volumes come back from the player's settings (the menus may have faded them).
 void CommonLeaveSteps()
 {
+    GetSceneRequestWords().bgmDeferred = 0;
     ClearCreditSideTexts();
     ReapplyAllVolumes();
 }
@@ -202,6 +203,7 @@ void LeaveForTrainingSelect()
 {
     GetBtlStatus().battleBgm = 0;
     PrepareOnlineTraining();
+    GetSceneRequestWords().bgmDeferred = 1;
     ChangeScene(kSceneCharaSelect);
     CNetworkRoom& room = GetNetworkRoom();
     if (g_request.Kind() == NetworkMenuExitKind::kRoomTrainingSelect && IsRoomOpenState(room.State()) && room.Flags().inTraining) ArmOnlineMenuReturn();

@@ -4,6 +4,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/battle/battlesystemframe.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/roombattle/roombattlewindow.h"
 #include "code/sceneproc/battle/battleonline.h"
 #include "network/room/roombattle.h"
 
@@ -26,5 +27,8 @@ bool IsRoomExtraMenuOpen() { return RoomExtraMenuShown() != 0; }
 
 void InstallBattleRoomExtraMenu()
 {
-    SetBattleRoomMenuStep([] { StepRoomExtraMenuOverScreen(true); });
+    SetBattleRoomMenuStep([] {
+        StepRoomExtraMenuOverScreen(true);
+        RoomBattleWindowFrame();
+    });
 }

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "code/padinput/padscreenwords.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/battle/battlesystemframe.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/matchprep/vsscreen.h"
+#include "code/scene/roombattle/roombattlewindow.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/battle/battleonline.h"
 #include "network/testing/roomloopback.h"
@@ -43,6 +46,38 @@ TEST(RoomExtraMenuOverScreens, RunsOnlyInARoomAndClosesWithTheVersusScreen)
     EXPECT_FALSE(IsRoomExtraMenuOpen());
     SetBattleRoomMenuStep(nullptr);
     w.Reset();
+    RoomLoopback::Uninstall();
+}
+
+// The battle's draw pass also runs the room's battle window: its first frame in a room battle
+// starts it (state 1, timer 900) once; a room that no longer holds the battle resets it, as the
+// battle's release does.
+TEST(RoomBattleWindow, StartsOncePerBattleAndResetsWhenTheRoomLetsGo)
+{
+    ResetRoomBattleWindow();
+    ROOM_BATTLE_WINDOW& w = GetRoomBattleWindow();
+    RoomBattleWindowFrame();
+    EXPECT_EQ(w.started, 0) << "outside a room nothing runs";
+
+    RoomLoopback::Install(0, 1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    GetNetworkRoom().SetState(RoomState::kInBattle);
+    InstallBattleRoomExtraMenu();
+    CBattleOnlineLink link;
+    link.OnlineMenusStep();
+    EXPECT_EQ(std::tuple(w.state, w.timer, w.started), std::tuple(1, 900, uint8_t(1)));
+    w.state = 2;
+    w.timer = 10;
+    link.OnlineMenusStep();
+    EXPECT_EQ(std::tuple(w.state, w.timer), std::tuple(2, 10)) << "started once per battle";
+    EXPECT_TRUE(IsRoomBattleWindowPhase2());
+
+    GetNetworkRoom().SetState(RoomState::kInRoom);
+    link.OnlineMenusStep();
+    EXPECT_EQ(std::tuple(w.state, w.timer, w.started, w.idA, w.idB), std::tuple(0, 0, uint8_t(0), 0xFFFF, -1));
+    EXPECT_FALSE(IsRoomBattleWindowPhase2());
+    SetBattleRoomMenuStep(nullptr);
+    GetRoomInRoomWindows().Reset();
+    RoomExtraMenuShown() = 0;
     RoomLoopback::Uninstall();
 }
 

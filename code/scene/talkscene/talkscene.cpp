@@ -1,5 +1,6 @@
 #include "code/scene/talkscene/talkscene.h"
 
+#include "code/btlbg/stageload.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/creditline.h"
 #include "code/scene/story/storyprogress.h"
@@ -66,10 +67,10 @@ void FollowUp()
         if (exit != 0) break;
         if (exit != story.continueWord && story.specialStage == StoryProgress::kSpecialStageEnding) {
             ToEnding();
-        } else if (exit != story.continueWord && story.storyState == StoryProgress::kStateRepeatAfterBattleTalk &&
-                   StartTalk40(TalkModeFromScene(GetSceneState().sceneId)) != 0) {
-            TalkFollowUpCode() = kTalkFollowVersusQuick;
-            ToVersusLoad(1, 0);
+        } else if (exit != story.continueWord && story.storyState == StoryProgress::kStateRepeatAfterBattleTalk) {
+            // The after-battle talk plays again over a quick versus load, which marks the talk
+            // done; a talk that does not start leaves the scene where it is.
+            if (StartTalk40(TalkModeFromScene(GetSceneState().sceneId)) != 0) EnterVersusFromTalk256();
         } else {
             ToVersusLoad(0, 0);
         }
@@ -118,11 +119,12 @@ int32_t StartTalkForFollowUp()
     }
 }
 
-void EndTalkScene(int32_t)
+void EndTalkScene(int32_t releaseBattle)
 {
     if (CTalkManager* talk = GetTalkManager()) talk->StopAllSounds(0);
-    // The battle objects a talk after a battle kept alive are released with the battle itself when
-    // the scene switch leaves it; the talk player is the only thing left to end here.
+    // A talk with a follow-up was played over the battle's stage and objects; leaving it with the
+    // battle released frees them (the next versus load brings them anew).
+    if (releaseBattle != 0 && TalkFollowUpCode() != kTalkFollowNone) ReleaseStage();
     EndTalk();
 }
 
@@ -143,7 +145,7 @@ int32_t TalkSceneProc()
         }
     }
     CTalkManager* talk = GetTalkManager();
-    if (g_talk.talkDone == 0 && talk != nullptr) {
+    if (TalkPending() == 0 && talk != nullptr) {
         talk->Update();
         if (talk->flow.state == CTalkManager::kEnded) g_talk.endLevel = 255;
         if (talk->flow.state == CTalkManager::kFailed) {
@@ -166,7 +168,10 @@ int32_t TalkSceneProc()
         return 1;
     }
     if (g_talk.ended) EndTalkScene(1);
-    if (g_talk.talkDone != 0) {
+    if (TalkPending() != 0) {
+        // The follow-up may have ended the talk this frame or started the next one: the talk
+        // player is looked up again.
+        talk = GetTalkManager();
         if (talk != nullptr) talk->StopAllSounds(0);
         ChallengerSceneTick();
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
@@ -174,8 +179,10 @@ int32_t TalkSceneProc()
         if (g_talk.doneSince < 0) g_talk.doneSince = now;
         const int64_t frequency = host::QueryPerformanceFrequency();
         const double elapsed = frequency > 0 ? double(now - g_talk.doneSince) / double(frequency) : 0.0;
+        // The talk ends here; the scene the talk asked for (the versus load) stands. Turning the
+        // play into a versus match at this point would take a story player to character select.
         if (elapsed > kDoneHoldSeconds || scene.sceneId != sceneAtStart) {
-            if (talk != nullptr) talk->StopAllSounds(0);
+            if (CTalkManager* current = GetTalkManager()) current->StopAllSounds(0);
             EndTalk();
         }
     }

@@ -16,10 +16,9 @@ constexpr int32_t kSceneTalkOpening = 26, kSceneTalkAfterBattle = 27, kSceneTalk
 constexpr int32_t kTalkFollowNone = 0, kTalkFollowKeep = 1, kTalkFollowNothing = 2, kTalkFollowVersus = 255,
                   kTalkFollowVersusQuick = 256, kTalkFollowVersusOrEnding = 257, kTalkFollowEnding = 258;
 
-// The follow-up kind itself is the talk player's follow-up code (TalkFollowUpCode), read and written
-// there.
+// The follow-up kind itself is the talk player's follow-up code (TalkFollowUpCode) and the talk-done
+// byte its pending mark (TalkPending), read and written there.
 struct TalkFollowUpState {
-    uint8_t talkDone = 0;
     int32_t wordA = 0;
     int32_t wordB = 0;
     int32_t wordC = 0;
@@ -47,4 +46,6 @@ void RegisterTalkScenes();
 // Goes where the follow-up kind leads (ending, versus load); returns 0.
 int32_t GotoAfterTalk();
 int32_t StartTalkForFollowUp();
+// Stops the talk's sounds, frees the battle's stage when asked to and the talk has a follow-up, and
+// ends the talk.
 void EndTalkScene(int32_t releaseBattle);

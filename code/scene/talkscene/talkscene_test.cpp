@@ -11,6 +11,12 @@
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/talk/talkplayer.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/tablesource.h"
+#include "code/loadcharaset/testing/charanames.h"
+#include "code/scene/story/storyprogress.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -61,6 +67,44 @@ TEST_F(TalkScenes, WithoutATalkGoStraightToTheVersusLoad)
     EXPECT_EQ(GotoAfterTalk(), 0);
     EXPECT_EQ(GetSceneState().sceneId, 11);
     EXPECT_EQ(GetSceneRequestWords().endingNextScene, 19);
+}
+
+// Follow-up kind 257 in the story's repeat state plays the after-battle talk again over a quick
+// versus load: the talk is marked done with follow-up 256, the versus load is the next scene and
+// stays it, and leaving the scene with the battle released ends the talk.
+TEST_F(TalkScenes, TheRepeatStatePlaysTheAfterBattleTalkAgainOverAQuickVersusLoad)
+{
+    TempDataFolder folder;
+    CFakeTableSource source;
+    ASSERT_TRUE(LoadCharaTableOfNames(source, {"ab", "cd"}));
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "x");
+    TalkHostHooks hooks;
+    hooks.route = [] { return TalkRouteContext{0, 0, 0, 1, -1}; };
+    hooks.toVersus = [](int32_t quick, int32_t keep) { CSceneControl::RequestVersusLoad(quick, keep); };
+    SetTalkHostHooks(hooks);
+    StoryProgress& story = GetStoryProgress();
+    const StoryProgress saved = story;
+    story.storyState = StoryProgress::kStateRepeatAfterBattleTalk;
+    story.continueWord = 1;
+    story.specialStage = 0;
+    const int32_t battleMode = GetBtlStatus().battleMode;
+    TalkPending() = 0;
+    TalkFollowUpCode() = kTalkFollowVersusOrEnding;
+    GetVsScreenEntryWords() = VsScreenEntryWords{};
+    ChangeScene(kSceneTalkPlain);
+    EXPECT_EQ(RunFrame(), 1);
+    EXPECT_EQ(TalkPending(), 1) << "the talk is done";
+    EXPECT_EQ(TalkFollowUpCode(), kTalkFollowVersusQuick);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 1);
+    EXPECT_EQ(GetBtlStatus().battleMode, battleMode) << "the story stays a story";
+    EXPECT_EQ(GetTalkManager(), nullptr) << "the scene's talk ended with it";
+
+    story = saved;
+    TalkPending() = 0;
+    SetTalkHostHooks({});
+    EndTalk();
+    GetBtlCharaTable().Release();
 }
 
 }  // namespace

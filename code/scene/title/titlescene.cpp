@@ -17,6 +17,7 @@
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/modes/continuescene.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
@@ -66,10 +67,10 @@ void TitleEnterScene(int32_t scene, int32_t entry = 1)
 void ReleasePreviousGame()
 {
     ReleaseBattleCharacters();
-    // No talk outlives the game it belonged to.
+    // No talk, battle state or continue voice outlives the game it belonged to.
     EndTalk();
-    TalkPending() = 0;
-    TalkFollowUpCode() = 0;
+    ReleaseSharedBattleData();
+    ReleaseContinueVoice();
     GetSystemSoundLoader().Cancel();
     GetCpuVsCpuMode() = CpuVsCpuMode{};
 }

@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <tuple>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/sceneproc/modes/continuescene.h"
+#include "code/talk/talkplayer.h"
 
 #include "code/btlfunc/world/btlframe.h"
 #include "code/scene_sub/padselect.h"
@@ -95,6 +102,32 @@ TEST_F(TitleScreen, EntryParametersAndModesLeadOnWithoutInput)
         EXPECT_TRUE(IsTitleFinalized());
         if (c.entry == 2) EXPECT_EQ(GetSceneState().titleEntryMode, 10);
     }
+}
+
+// Entering the title leaves nothing of the last play behind: the battle's frame counters and demo
+// cancel mark, both sides' battle information, the talk's follow-up and done marks and the
+// continue voice.
+TEST_F(TitleScreen, EntryReleasesWhatThePlayLeft)
+{
+    BTL_STATUS& status = GetBtlStatus();
+    status.frameAdvanced = 1;
+    status.logicFrames = status.fightFrames = status.liveFrames = 500;
+    status.demoCancelled = 1;
+    GetPcInfo(0).chara = 5;
+    GetPcInfo(1).totalScore = 1234;
+    TalkFollowUpCode() = 257;
+    TalkPending() = 1;
+    GetContinueScene().continueVoice = std::make_unique<CSoundEffect_Element>();
+    Enter(1, 1);
+    Step();
+    EXPECT_EQ(std::tuple(status.frameAdvanced, status.logicFrames, status.fightFrames, status.liveFrames),
+              std::tuple(0, 0u, 0u, 0u));
+    EXPECT_EQ(status.demoCancelled, 0);
+    EXPECT_EQ(GetPcInfo(0).chara, -1);
+    EXPECT_EQ(GetPcInfo(1).totalScore, 0u);
+    EXPECT_EQ(TalkFollowUpCode(), 0);
+    EXPECT_EQ(TalkPending(), 0);
+    EXPECT_EQ(GetContinueScene().continueVoice, nullptr);
 }
 
 TEST_F(TitleScreen, OnlineViewEntryServesThePendingView)

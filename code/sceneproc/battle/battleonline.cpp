@@ -15,9 +15,14 @@
 #include "code/btlfunc/rounds/btlroundintro.h"
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/sceneproc/battle/onlinehooks.h"
+#include "code/padinput/padscreenwords.h"
 #include "code/padinput/padstate.h"
+#include "code/replay/replaycontrol.h"
 #include "code/savedata/savedata.h"
 #include "base/bytestream.h"
+#include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
+#include "network/room/roomutility.h"
 #include "network/room/sessionsequence.h"
 #include "network/rollback/deferredachievement.h"
 #include "network/match/matchresultreport.h"
@@ -28,15 +33,33 @@
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbacksetup.h"
 #include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
 #include "network/transport/rttprobe.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
 
 int32_t CBattleOnlineLink::ComputeNetworkStopPending()
 {
+    const CNetworkRoom& room = GetNetworkRoom();
     NETWORK_HALT_INPUTS in;
-    in.onlinePlay = IsNetworkBattle();
+    // A spectator of the room's battle plays online as its fighters do.
+    in.onlinePlay = IsNetworkBattle() || IsWatchingAsSpectator(room);
+    in.onlineHaltWord = GetNetworkProblemFlag();
+    in.roomMatch = IsInRoom() ? 1 : 0;
+    in.roomBattlePhase = RoomBattlePhase(room.State());
+    in.roomExtraMenuOpen = RoomExtraMenuShown() != 0;
     return ComputeNetworkHaltFlag(in);
+}
+
+PLAY_COUNT_CONTEXT CurrentPlayCountContext()
+{
+    const bool spectator = IsWatchingAsSpectator(GetNetworkRoom());
+    PLAY_COUNT_CONTEXT context;
+    context.onlinePlay = GetMatchStream().networkBattle != 0 || spectator;
+    context.localSide = spectator ? -1 : GetMatchStream().localSide;
+    context.onlineSide = context.localSide;
+    context.replayMode = GetReplayControl().mode;
+    return context;
 }
 
 void CBattleOnlineLink::ResetRttProbeRing() { ResetRttProbeRingLocked(); }

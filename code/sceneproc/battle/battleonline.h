@@ -10,14 +10,21 @@
 #include "code/btlfunc/world/btlservices.h"
 #include "network/rollback/rollbackchecksum.h"
 
+#include "code/sceneproc/battle/onlinehooks.h"
+
 class CBattleWorld;
+
+// Who counts a play now: online play (a room spectator's too) with this machine's side, and the
+// replay control's mode.
+PLAY_COUNT_CONTEXT CurrentPlayCountContext();
 
 class CBattleOnlineLink : public IBattleOnlineServices {
 public:
     bool IsNetworkBattle() override;
-    // The network-halt flag of the frame preparation: online play halts on the online halt word, a
-    // room match on its battle phase or open extra menu, the lobby on its battle state. The halt
-    // word, the room and the lobby keep their offline least forms here, so the flag stays 0.
+    // The network-halt flag of the frame preparation: online play (a spectator's too) halts while
+    // the network layer reports its peer failed; a battle played beside a room (its training)
+    // halts while the room joins, takes a member back or runs a match, or while its extra menu is
+    // open over the battle. No battle runs beside a lobby search here, so the lobby holds none.
     int32_t ComputeNetworkStopPending() override;
     // The match layer's round-trip probe ring, cleared under the match layer's lock at the start of
     // every round.

@@ -31,7 +31,10 @@
 #include "code/scene/battle/battleintro.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
+#include "network/room/networkroom.h"
 #include "network/transport/netframe.h"
+#include "network/transport/networkstatus.h"
+#include "code/padinput/padscreenwords.h"
 
 namespace {
 
@@ -96,6 +99,54 @@ TEST_F(BattleOnlineLink, TheBattleEndCodeIsTheMatchErrorExceptAGivenUpSeat)
         EXPECT_EQ(OnlineMatchErrorCode(), c.matchError) << "end code " << c.endCode;
     }
     status.battleEndCode = 0;
+}
+
+// A battle played beside a room (its training) holds while the room joins or runs a match of its
+// own, and while the room's extra menu is over it; the room's own battle, a network battle, holds
+// only while the network layer reports its peer failed. The frame preparation latches the answer.
+TEST_F(BattleOnlineLink, TheRoomAndTheNetworkHoldTheBattle)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    ConnectBattleOnline(world);
+    CNetworkRoom& room = GetNetworkRoom();
+    MatchStream& stream = GetMatchSession().stream;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    const struct {
+        RoomState state;
+        int32_t menuShown;
+        uint8_t peerFailed;
+        bool network;
+        int32_t halt;
+    } cases[] = {
+        {RoomState::kIdle, 1, 0, false, 0},
+        {RoomState::kInRoom, 0, 0, false, 0},
+        {RoomState::kInRoom, 1, 0, false, 1},
+        {RoomState::kAfterMatchUnplayed, 0, 0, false, 0},
+        {RoomState::kMatchConnection, 0, 0, false, 0},
+        {RoomState::kWaitingForOwner, 0, 0, false, 1},
+        {RoomState::kMatchStarting, 0, 0, false, 1},
+        {RoomState::kInBattle, 0, 0, false, 1},
+        {RoomState::kInBattle, 1, 0, true, 0},
+        {RoomState::kInBattle, 0, 1, true, 1},
+        {RoomState::kIdle, 0, 1, false, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        room.SetState(c.state);
+        RoomExtraMenuShown() = c.menuShown;
+        status.problemFlag = c.peerFailed;
+        if (c.network) stream.SetNetworkBattle();
+        else stream.ClearNetworkBattle();
+        PrepareBattleFrame({.logic = 1, .draw = 1});
+        EXPECT_EQ(world.g.NetworkStop, c.halt) << i;
+        EXPECT_EQ(world.g.NetworkStopPending, c.halt) << i;
+    }
+    room.SetState(RoomState::kIdle);
+    RoomExtraMenuShown() = 0;
+    status.problemFlag = 0;
+    stream.ClearNetworkBattle();
+    SetRollbackBattleHooks({});
 }
 
 }  // namespace

@@ -192,23 +192,8 @@ TEST(OnlineHooks, PlayCountingSkipsAndCaps)
     EXPECT_EQ(full, kPlayCountCap);
 }
 
-TEST(OnlineHooks, RoomWindowStartsOncePerBattleAndTheValueTableIsBounded)
+TEST(OnlineHooks, TheValueTableIsBounded)
 {
-    ROOM_BATTLE_WINDOW w;
-    w.StartIfNeeded();
-    EXPECT_EQ(w.state, 1);
-    EXPECT_EQ(w.timer, 900);
-    w.state = 2;
-    w.timer = 10;
-    w.StartIfNeeded();
-    EXPECT_EQ(w.state, 2);
-    EXPECT_TRUE(w.IsPhase2(1));
-    EXPECT_FALSE(w.IsPhase2(0));
-    w.Reset();
-    EXPECT_EQ(w.idA, 0xFFFF);
-    EXPECT_EQ(w.idB, -1);
-    EXPECT_EQ(w.started, 0);
-
     SetOnlinePlayerValue(1, 31, 7);
     EXPECT_EQ(GetOnlinePlayerValue(1, 31), 7);
     for (auto [p, s] : {std::pair{2, 0}, {-1, 0}, {0, 32}, {0, -1}}) {

@@ -20,31 +20,18 @@ int32_t ComputeNetworkHaltFlag(const NETWORK_HALT_INPUTS& in)
     return in.lobby == 1 && in.lobbyBattleState == 2 ? 1 : 0;
 }
 
+int32_t RoomBattlePhase(RoomState state)
+{
+    if (!IsRoomOpenState(state) || IsRoomLobbyState(state)) return 0;
+    return static_cast<int32_t>(state);
+}
+
 bool CountPlayStat(const PLAY_COUNT_CONTEXT& c, int32_t side, uint32_t& counter)
 {
     const bool answer = c.onlinePlay && (c.localSide < 0 || side == c.onlineSide);
     const bool spectator = c.onlinePlay && c.localSide < 0;
     if (!spectator && c.replayMode != 2 && !answer && counter < kPlayCountCap) ++counter;
     return answer;
-}
-
-void ROOM_BATTLE_WINDOW::Reset()
-{
-    state = 0;
-    timer = 0;
-    started = 0;
-    shown = 0;
-    idA = 0xFFFF;
-    idB = -1;
-}
-
-void ROOM_BATTLE_WINDOW::StartIfNeeded()
-{
-    if (started) return;
-    Reset();
-    timer = 900;
-    started = 1;
-    state = 1;
 }
 
 void SetOnlinePlayerValue(int32_t player, int32_t slot, int32_t value)

@@ -1,8 +1,10 @@
 // The online work the battle and the screens around it do at fixed points: the network-halt flag,
-// play counting with its online exemptions, and the room window's state during a room battle.
+// play counting with its online exemptions, and the per-player value table.
 #pragma once
 
 #include <cstdint>
+
+#include "network/room/roomstate.h"
 
 // What the network-halt flag is worked out from.
 struct NETWORK_HALT_INPUTS {
@@ -18,6 +20,10 @@ struct NETWORK_HALT_INPUTS {
 // match while the room's battle phase is neither 0 nor 9 or its extra menu is open; else in the
 // lobby while its battle state is 2.
 int32_t ComputeNetworkHaltFlag(const NETWORK_HALT_INPUTS& in);
+// The room's battle phase as a battle played beside the room (its training) sees it: 0 while the
+// room rests between its matches (kAfterMatchUnplayed, 9, among them), else the room's state
+// number, while it joins, takes a member back or runs a match of its own.
+[[nodiscard]] int32_t RoomBattlePhase(RoomState state);
 
 // Who counts a play: the answer is true for online play when this side is the local one (or the
 // player only watches). Unless a spectator watches, a replay plays back or the answer is true, the
@@ -30,20 +36,6 @@ struct PLAY_COUNT_CONTEXT {
 };
 bool CountPlayStat(const PLAY_COUNT_CONTEXT& context, int32_t side, uint32_t& counter);
 constexpr uint32_t kPlayCountCap = 99999999u;
-
-// The room window during a room battle: state 0 idle, 1-13 its phases; started once per battle.
-struct ROOM_BATTLE_WINDOW {
-    int32_t state = 0;
-    int32_t timer = 0;
-    uint8_t started = 0;
-    uint8_t shown = 0;
-    int32_t idA = 0xFFFF, idB = -1;
-
-    void Reset();
-    // The first frame of a battle resets the window and starts it: timer 900, state 1.
-    void StartIfNeeded();
-    bool IsPhase2(int32_t roomMatch) const { return roomMatch != 0 && state == 2; }
-};
 
 // The per-player value table of the online hooks (player 0-1, slot 0-31); reads outside give 0,
 // writes outside do nothing.

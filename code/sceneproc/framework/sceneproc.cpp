@@ -11,13 +11,19 @@
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/matchwaitpanel.h"
 #include "code/btlfunc/training/btltrainingmode.h"
+#include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/savedata/savedata.h"
 #include "code/sceneproc/interrupt/challenger.h"
 #include "code/sceneproc/system/debugmenu.h"
 #include "code/sceneproc/loading/nowloading.h"
+#include "code/sceneproc/modes/gamemode.h"
+#include "code/talk/talkplayer.h"
 #include "code/sceneproc/framework/screentables.h"
 #include "host/clock.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
+#include "network/rollback/objnum.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -600,6 +606,17 @@ void SetupNowLoading()
 
 void ReleaseSceneResourceObject() {}
 
+void ReleaseSharedBattleData()
+{
+    ClearSpriteTextureCache();
+    ResetBattleEffects();
+    for (int32_t side : {0, 1}) GetPcInfo(side).Clear();
+    ReleaseAllObjectNumbers();
+    ClearMatchSetup();
+    TalkFollowUpCode() = 0;
+    TalkPending() = 0;
+}
+
 void ReleaseAllScenes()
 {
     // The steps run through their owners; each one tolerates what was never created, so a run
@@ -616,6 +633,8 @@ void ReleaseAllScenes()
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);
+    EndTalk();
+    ReleaseSharedBattleData();
     CancelStreamedSound();
     StopBgm();
     if (g_sceneProcHooks.releaseBattleScript) g_sceneProcHooks.releaseBattleScript();

@@ -48,6 +48,10 @@ struct SceneRequestWords {
     int32_t demoBattle[2] = {};
     // Set by the online layer while a match is played online.
     int32_t onlinePlay = 0;
+    // Set when the online menus leave for character select to prepare an online session's
+    // battle: the stage and music panel then passes its automatic and random music choices on
+    // unresolved. Every other way into play clears it.
+    uint8_t bgmDeferred = 0;
 };
 SceneRequestWords& GetSceneRequestWords();
 
@@ -222,6 +226,10 @@ int64_t KeyGuideStopwatchFrequency();
 int32_t ReleaseBattleCharacters();
 // Builds the now-loading animation (application initialisation).
 void SetupNowLoading();
+// What one play leaves in the battle for the next: the sprite texture cache, the effects, both
+// sides' battle information, the online object numbers, the match set-up words, and the talk's
+// follow-up and talk-done marks. The title runs it on entry and the shut-down with the scenes.
+void ReleaseSharedBattleData();
 // Shut-down: joins every loader still alive and releases what the scenes left behind, each
 // through its owner; safe to run twice.
 void ReleaseAllScenes();

@@ -3,11 +3,16 @@
 #include "code/sceneproc/modes/playtime.h"
 
 #include "code/playerresult/playerresult.h"
+#include "code/btlfunc/info/btlplaymode.h"
+#include "code/btlfunc/info/btlrules.h"
 #include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/sceneproc/system/debugmenu.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/sceneproc/framework/screentables.h"
+#include "code/sceneproc/framework/scenestate.h"
+#include "code/sceneproc/sound/volumes.h"
 #include "network/match/netmatchwords.h"
 
 namespace {
@@ -36,14 +41,28 @@ int32_t RefreshReplayPlayerNames()
     return named ? 1 : 0;
 }
 
+void ClearMatchSetup()
+{
+    BTL_STATUS& status = GetBtlStatus();
+    status.frameAdvanced = 0;
+    status.logicFrames = status.fightFrames = status.liveFrames = 0;
+    status.demoCancelled = 0;
+    ResetRoundFlowState();
+}
+
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
                       int32_t extraKind)
 {
     BTL_STATUS& play = GetBtlStatus();
     play.localSide = side != 0 ? 1 : 0;
+    // A mode started here chooses its music itself.
+    GetSceneRequestWords().bgmDeferred = 0;
     ClearCreditSideTexts();
     if (battleMode < 0 || battleMode > 6) return 1;
     GetSceneState().sceneFlag = 0;
+    // Play begins: the attract demonstration is over and the volumes are the settings' again.
+    GetSceneState().attractFlag = 0;
+    ReapplyBgmVolume();
     ApplyVoiceSeVolume();
     play.battleMode = battleMode;
     // The playing sides take their custom credit line: both in a versus match and in training,
@@ -58,8 +77,8 @@ int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t r
     }
     switch (battleMode) {
     case 0:
-        play.playKind = -1;
-        play.requestedKind = requestedKind;
+        // No arcade variant of an earlier play carries into this one.
+        StartSinglePlay(requestedKind);
         GetGameModeWords().extraB = value;
         GetGameModeWords().extraA = extraKind;
         // Single play counts its play time from here, in the side's category.
@@ -77,11 +96,13 @@ int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t r
         GetGameModeWords().replayMode = 1;
         break;
     case 4:
+        GetBtlRules().SetFromMode();
         if (enterScene) CSceneControl::RequestTutorial();
         return 1;
     default:
         break;
     }
+    GetBtlRules().SetFromMode();
     if (enterScene) EnterCharacterSelect();
     return 1;
 }
