@@ -219,7 +219,10 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 200));
     CSaveDataReplay& collection = GetSaveDataReplay();
     const auto browsing = [] { return GetReplayViewerGlobals().list != nullptr && GetReplayViewerGlobals().list->state == 3; };
-    const auto asking = [&] { return collection.State() == 1 && SceneDialogOf(collection.Window()).state == 2; };
+    const auto asking = [&] {
+        const CSceneMessageDlg& w = SceneDialogOf(collection.Window());
+        return collection.State() == 1 && w.state == 2 && w.choices.Count() > 0;
+    };
     for (int answers = 0; answers < 4 && !browsing(); ++answers) {
         ASSERT_TRUE(RunUntilLoaded([&] { return browsing() || asking(); })) << "the replay list never took input";
         if (asking()) Press(host::kPadA);

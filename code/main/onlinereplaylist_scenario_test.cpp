@@ -230,8 +230,11 @@ TEST_F(OnlineReplayListScenario, TheOwnProfileReplayIsDownloadedWatchedAndItsDia
     ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kSaving; }, 60)) << board.state;
     CSaveDataReplay& collection = GetSaveDataReplay();
     for (int answers = 0; answers < 10 && board.state == CReplayBoard::kSaving; ++answers) {
-        RunUntil([&] { return board.state != CReplayBoard::kSaving || SceneDialogOf(collection.Window()).state == 2; },
-                 600);
+        // The notices close themselves; the questions and OK windows are answered.
+        RunUntil([&] {
+            const CSceneMessageDlg& w = SceneDialogOf(collection.Window());
+            return board.state != CReplayBoard::kSaving || (w.state == 2 && w.choices.Count() > 0);
+        }, 600);
         if (board.state != CReplayBoard::kSaving) break;
         // The save question rests on "no": up to "yes".
         if (collection.CurrentKind() == 2) Press(host::kPadUp);

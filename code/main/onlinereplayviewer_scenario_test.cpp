@@ -50,7 +50,10 @@ TEST_F(OnlineReplayViewerScenario, TheTopMenuOpensTheReplayListOnTheTransitionSc
         return list != nullptr && list->embedded && list->state == 3;
     };
     CSaveDataReplay& collection = GetSaveDataReplay();
-    const auto asking = [&] { return collection.State() == 1 && SceneDialogOf(collection.Window()).state == 2; };
+    const auto asking = [&] {
+        const CSceneMessageDlg& w = SceneDialogOf(collection.Window());
+        return collection.State() == 1 && w.state == 2 && w.choices.Count() > 0;
+    };
     for (int answers = 0; answers < 4 && !browsing(); ++answers) {
         ASSERT_TRUE(RunUntil([&] { return browsing() || asking(); }, 600))
             << "list " << (GetReplayViewerGlobals().list != nullptr ? GetReplayViewerGlobals().list->state : -1);

@@ -8,6 +8,7 @@
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
 #include "code/scene/afterbattlescene.h"
+#include "code/scene/battle/pausemenu.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/networkmenucs/networkmenu.h"
@@ -15,6 +16,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchmenucontainer.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsearchrecords.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/single/singlemenu.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -125,6 +127,11 @@ CPadScript::Observed ObserveGame()
     observed[CPadScript::Word::kOptions] = GetOptionCSState();
     observed[CPadScript::Word::kPadSelect] = CPadSelect::Instance().state;
     observed[CPadScript::Word::kEndMenu] = GetAfterBattleEndMenu().Menu() != nullptr ? 1 : 0;
+    const CSingleMenuCS* single = GetSingleMenu();
+    observed[CPadScript::Word::kSingle] = single != nullptr && single->state == 3 && single->transition == 6 ? single->page : -1;
+    CBtlPauseMenu* pause = IsPauseMenuOpen() ? GetBattlePauseMenu() : nullptr;
+    const auto* row = pause != nullptr && pause->state == CBtlPauseMenu::kOpen ? pause->rows.At(pause->cursor) : nullptr;
+    observed[CPadScript::Word::kPause] = row != nullptr ? row->id : -1;
     ObserveOnlineMenu(observed);
     ObserveRoom(observed);
     return observed;
@@ -162,6 +169,8 @@ const char* CPadScript::WordName(Word word)
     case Word::kPlayers: return "players";
     case Word::kReady: return "ready";
     case Word::kEndCode: return "endcode";
+    case Word::kSingle: return "single";
+    case Word::kPause: return "pause";
     case Word::kNone:
     case Word::kCount: break;
     }

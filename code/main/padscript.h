@@ -24,6 +24,10 @@
 //   ready        1 while this copy's seat in the room is ready for the battle
 //   endcode      the network layer's battle end code (0 while no network failure or leave ended
 //                the online battle)
+//   single       the single-player menu's page while it takes input (0 the fighters, 1 the modes,
+//                5 a mode's options), else -1
+//   pause        the id of the battle pause menu's row under the cursor while the menu is open
+//                (0 back to the battle, 7 the single-player menu), else -1
 // The line "close" closes the window the way a player does. Each line reached and each change of a
 // word is written to standard error.
 #pragma once
@@ -60,6 +64,8 @@ public:
         kPlayers,
         kReady,
         kEndCode,
+        kSingle,
+        kPause,
         kCount
     };
     // The word's name in a script.

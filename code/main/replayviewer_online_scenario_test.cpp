@@ -50,8 +50,13 @@ protected:
     }
     void AnswerCollectionFlow()
     {
+        // Its notices close themselves; an OK window, where there is one, is answered.
         CSaveDataReplay& collection = GetSaveDataReplay();
-        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1 || SceneDialogOf(collection.Window()).state == 2; }, 200));
+        const auto waitsForOk = [&] {
+            const CSceneMessageDlg& w = SceneDialogOf(collection.Window());
+            return w.state == 2 && w.choices.Count() > 0;
+        };
+        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1 || waitsForOk(); }, 200));
         if (collection.State() == 1) Press(host::kPadA);
         ASSERT_TRUE(RunUntil([&] { return collection.State() != 1; }, 200));
     }

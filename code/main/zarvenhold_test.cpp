@@ -263,6 +263,47 @@ TEST_F(PlayedProgram, FromTheFirstStartToAKnockOutAgainstTheComputerAndAQuitAtTh
     EXPECT_TRUE(fs::exists(data_ / "Save" / "zvhst.ini"));
 }
 
+// Single play as a player reaches it: the sample fighter, score attack and its options accepted;
+// in the battle the pause menu's "Single-player menu" (and its question answered yes) leads back
+// to the mode list, and the window is closed there.
+constexpr const char* kSinglePlayPausedScript = R"(
+until scene=10 20:- 1:UP 10:- 1:A        # the first start's save question: yes
+until scene=3 30:- 1:START               # the boot screens
+until scene=5 30:- 1:A                   # the title
+until scene=47 20:- 1:A                  # single play, the first item of the main menu
+until single=0                           # the fighters take input
+20:- 1:A                                 # the sample fighter
+until single=1                           # the modes
+10:- 1:DOWN 10:- 1:A                     # score attack
+until options=4                          # its options
+10:- 1:START                             # accepted
+until pause=0 30:- 1:START               # in the battle, the pause menu
+until pause=7 1:DOWN 10:-                # its single-player menu
+20:- 1:A 20:- 1:UP 10:- 1:A              # and its question: yes
+until single=1                           # back at the modes
+60:-
+close
+)";
+
+// Closed at the mode list after a battle left through the pause menu, the program ends cleanly:
+// the shut-down releases the single-player menu's screen while the graphics device still takes
+// its pictures back.
+TEST_F(PlayedProgram, SinglePlayLeftThroughThePauseMenuAndClosedAtTheModeList)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeWholeSampleData());
+    const host::ProcessResult result = Play(kSinglePlayPausedScript);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut) << result.standardError;
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    const std::string& log = result.standardError;
+    for (const char* reached : {"pause 7 ", "scene 1 ", "single 1 "})
+        EXPECT_NE(log.find(std::string("pad script: ") + reached), std::string::npos) << reached << "\n" << log;
+    const std::string script = kSinglePlayPausedScript;
+    const auto closeLine = std::count(script.begin(), script.begin() + std::ptrdiff_t(script.find("close")), '\n') + 1;
+    EXPECT_NE(log.find("pad script: line " + std::to_string(closeLine) + " "), std::string::npos)
+        << "the window was closed by the script\n" << log;
+}
+
 // Two copies of the program meet through the local storefront service as two players on one
 // machine do: each in a data folder and a runtime folder of its own, signed in as its own user,
 // played by its own script. The owner creates a room with the offered name; once it is in the

@@ -172,9 +172,9 @@ bool CSaveDataReplay::AutoKind(int32_t kind) const
 
 bool CSaveDataReplay::ClosesItself(int32_t kind) const
 {
-    // The data check's closing notice counts down in every mode: a start with the collection in
-    // place goes on by itself, with no answer asked of the player.
-    return kind == 24 || AutoKind(kind);
+    // The notices shown again once the work is done (saved, loaded, the data checked) count down
+    // in every mode: they offer no choice, so nothing else could close them.
+    return kind == 5 || kind == 14 || kind == 24 || AutoKind(kind);
 }
 
 void CSaveDataReplay::SetupWindow(SaveWindowKind windowKind, int32_t textRow, bool placeCursor)
@@ -183,11 +183,6 @@ void CSaveDataReplay::SetupWindow(SaveWindowKind windowKind, int32_t textRow, bo
     ShowWindow(windowKind, placeCursor);
 }
 
-void CSaveDataReplay::ReopenWindow()
-{
-    // The finished window comes back with its text, now with a choice that closes it.
-    ShowWindow(kOkWindow, false);
-}
 
 CSaveMessageWindow& CSaveDataReplay::Window()
 {
@@ -228,9 +223,9 @@ void CSaveDataReplay::OpenMessage(int32_t kind)
         SetupWindow(kTextWindow, 3, false);
         WriteImage(newReplayPending_ != 0);
         break;
+    // The work's message again, without a choice, closing itself after its countdown.
     case 5:
-    case 14: ReopenWindow(); break;
-    // The check's last message again, now closing itself after its countdown.
+    case 14:
     case 24: ShowWindow(kTextWindow, false); break;
     case 9: SetupWindow(kQuestionWindow, 4, true); break;
     case 11: SetupWindow(kOkWindow, 11, true); break;

@@ -85,7 +85,6 @@ private:
     void CloseForNext(int32_t kind);
     void End();
     void SetupWindow(SaveWindowKind windowKind, int32_t textRow, bool placeCursor);
-    void ReopenWindow();
     // Sets the window up as the given kind with the current text and opens it.
     void ShowWindow(SaveWindowKind windowKind, bool placeCursor);
     bool WindowFinished(int32_t& code) const;

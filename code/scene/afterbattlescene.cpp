@@ -665,8 +665,7 @@ int32_t WinDemoLeaveDispatch()
         if (IsReplayPlayback()) {
             // A replay from the viewer's lists goes back to the viewer through the title, one of
             // the online lists (source 2) back to the online menu.
-            const int32_t source = GetReplaySource();
-            GetOnlineReturnFlags().pendingView = IsReplayFromViewer() || source == 2 ? source : -1;
+            GetOnlineReturnFlags().pendingView = ReplayReturnView();
             ChangeScene(kSceneTitle);
             GetSceneState().entryParameter = 100;
         } else if (st.leaveChoice == kLeaveRematch && IsRoomBattle()) {

@@ -171,8 +171,7 @@ protected:
 
 TEST_F(ReplaySaveFlow, TheFirstSaveAsksThenEverySaveFillsTheNextSlot)
 {
-    Answer({true});  // create the collection
-    Confirm();       // the "saved" message
+    Answer({true});  // create the collection; the "saved" notice closes itself
     ASSERT_EQ(Save(0x11), 1);
     EXPECT_EQ(Run(), (std::vector<int>{0, 2, 4, 5, kReplaySaveKindNone}));
     EXPECT_EQ(GetSaveDataReplay().State(), 0);
@@ -183,7 +182,6 @@ TEST_F(ReplaySaveFlow, TheFirstSaveAsksThenEverySaveFillsTheNextSlot)
     EXPECT_EQ(image[kReplaySlotReplayOffset + 3000], 0) << "the replay is followed by zeros";
 
     // No question once the file is there.
-    Confirm();
     ASSERT_EQ(Save(0x22), 1);
     EXPECT_EQ(Run(), (std::vector<int>{0, 1, 4, 5, kReplaySaveKindNone}));
     image = Collection();
@@ -196,7 +194,6 @@ TEST_F(ReplaySaveFlow, TheHundredAndFirstSaveDropsTheOldestUnprotected)
     std::vector<uint8_t> image = FullCollection();
     image[0 * kReplaySlotSize + kReplayInfoProtectedOffset] = 1;
     folder_.WriteBytes("Save/REP-DATA", image);
-    Confirm();
     ASSERT_EQ(Save(0xEE), 1);
     Run();
     EXPECT_EQ(GetSaveDataReplay().TargetSlot(), 99);
@@ -234,9 +231,8 @@ TEST_F(ReplaySaveFlow, RefusedSavesWriteNothing)
 TEST_F(ReplaySaveFlow, ADamagedCollectionIsKeptBesideBeforeANewOneIsWritten)
 {
     folder_.Write("Save/REP-DATA", std::string(1000, 'x'));
-    // The read fails: "write a new collection?" yes; then the saved message.
+    // The read fails: "write a new collection?" yes; then the saved notice.
     Answer({true});
-    Confirm();
     ASSERT_EQ(Save(0x55), 1);
     EXPECT_EQ(Run(), (std::vector<int>{0, 1, 9, 4, 5, kReplaySaveKindNone}));
     EXPECT_EQ(folder_.Read("Save/REP-DATA.damaged").size(), 1000u) << "the old file is kept";
@@ -291,7 +287,6 @@ TEST_F(ReplaySaveFlow, LoadsAndTheDataCheck)
     // The data check of a missing collection offers an empty one; yes writes it.
     std::filesystem::remove(folder_.path() / "Save/REP-DATA");
     Answer({true});
-    Confirm();
     flow.BeginReplayDataCheck(1);
     const std::vector<int> kinds = Run();
     EXPECT_EQ(kinds, (std::vector<int>{20, 21, 23, 5, kReplaySaveKindNone}));
@@ -315,16 +310,42 @@ TEST_F(ReplaySaveFlow, LoadsAndTheDataCheck)
 
     // Created again for the load below.
     Answer({true});
-    Confirm();
     flow.BeginReplayDataCheck(1);
     Run();
 
     // A whole collection loads into the caller's buffer.
-    Confirm();
     flow.BeginReplayImageLoad(1, &buffer);
     EXPECT_EQ(Run(), (std::vector<int>{12, 13, 14, kReplaySaveKindNone}));
     EXPECT_TRUE(flow.ImageLoaded());
     EXPECT_EQ(buffer.size(), kReplayCollectionSize);
+}
+
+TEST_F(ReplaySaveFlow, TheNoticesAfterTheWorkOfferNoChoiceAndCloseThemselves)
+{
+    // Saving, loading and creating: the notice shown once the work is done closes by itself,
+    // with no answer from the player.
+    Answer({true});  // create the collection
+    ASSERT_EQ(Save(0x12), 1);
+    CSaveDataReplay& flow = GetSaveDataReplay();
+    std::vector<uint8_t> buffer;
+    const auto framesIn = [&flow](int32_t kind) {
+        int frames = 0;
+        for (int frame = 0; frame < 3000 && flow.State() == 1; ++frame) {
+            UpdateReplaySaveDialog();
+            if (flow.CurrentKind() == kind) ++frames;
+        }
+        return frames;
+    };
+    const int saved = framesIn(5);
+    EXPECT_GE(saved, 60);
+    EXPECT_LT(saved, 120);
+    EXPECT_EQ(flow.State(), 0);
+    flow.BeginReplayImageLoad(1, &buffer);
+    const int loaded = framesIn(14);
+    EXPECT_GE(loaded, 60);
+    EXPECT_LT(loaded, 120);
+    EXPECT_TRUE(flow.ImageLoaded());
+    EXPECT_TRUE(g_replayFlowAnswers.empty());
 }
 
 }  // namespace

@@ -409,7 +409,9 @@ void RoundFlowFrame(bool runLogic)
 {
     CBattleWorld& w = Battle();
     const bool timeFlows = IsBattleTimeFlowing() != 0;
-    if (!(IsTrainingAc(w) && !runLogic)) w.roundTimer.Tick(timeFlows);
+    // A paused battle, or one the network holds, keeps its clock as it stands: the round's time
+    // is the time the fighters could move.
+    if (!IsBattleFrozen(w) && !(IsTrainingAc(w) && !runLogic)) w.roundTimer.Tick(timeFlows);
     if (!runLogic) return;
     if (RoundFlowStep() == 1) BookMatchEnd();
     FlushRoundBookings();

@@ -17,6 +17,7 @@
 #include "code/replay/replaycontrol.h"
 #include "code/scene/battle/battleobjectdraw.h"
 #include "code/scene/charaselect/charaselectchoices.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/battle/pausemenu.h"
 #include "code/scene/trainingmenu/trainingcharasettings.h"
 #include "code/scene/trainingmenu/trainingmenuscreens.h"
@@ -27,6 +28,7 @@
 #include "code/scene_sub/pauseholdgauge.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "base/bytestream.h"
+#include "network/match/onlineflags.h"
 
 namespace {
 
@@ -95,8 +97,9 @@ void CarryOutAction(int32_t action)
         ChangeScene(kSceneCharaSelectId);
         SetSceneEntryParam(1);
         break;
-    case 4:  // to the title
+    case 4:  // to the title; a replay goes on from there to the list it was chosen from
         ChangeScene(kSceneTitle);
+        if (control.IsPlaying()) GetOnlineReturnFlags().pendingView = ReplayReturnView();
         SetSceneEntryParam(control.IsPlaying() ? 100 : 1);
         GetSceneState().titleEntryMode = 1;
         break;

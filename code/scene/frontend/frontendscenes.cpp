@@ -53,10 +53,12 @@ void RegisterFrontEndScenes()
     // The online menu and the replay viewer load the online menu resources' groups, which fill and
     // empty the online widgets' parts through these steps.
     InstallNetworkWidgetResourceSteps();
-    // What the scene switch releases of these scenes: character select's screen and the
-    // after-battle scene at shut-down, the match slots with the battle's characters.
+    // What the scene switch releases of these scenes: character select's screen, the
+    // after-battle scene and the single-player menu at shut-down, the match slots with the
+    // battle's characters.
     GetSceneProcHooks().releaseCharaSelect = &ReleaseCharaSelectScreen;
     GetSceneProcHooks().releaseAfterBattle = &ReleaseAfterBattleScene;
+    GetSceneProcHooks().releaseSingleMenu = &SingleMenuRelease;
     GetSceneProcHooks().releaseMatchSlots = &ReleaseMatchSlots;
     SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
     SetSceneFrameFunction(kSceneTitle, &TitleSceneFrame);

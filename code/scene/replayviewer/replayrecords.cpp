@@ -269,6 +269,11 @@ bool IsReplayFromViewer()
     return source == 0 || source == 1;
 }
 bool IsViewerReplayPlaying() { return IsReplayFromViewer() && BattleReplayControl().IsPlaying(); }
+int32_t ReplayReturnView()
+{
+    const int32_t source = GetReplaySource();
+    return IsReplayFromViewer() || source == 2 ? source : -1;
+}
 const uint8_t* GetPlayingReplayHeader()
 {
     return BattleReplayControl().IsPlaying() ? GetReplayViewerGlobals().playingHeader.data() : nullptr;

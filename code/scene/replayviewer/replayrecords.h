@@ -104,6 +104,9 @@ int32_t StartReplayPlayback(int32_t source, const uint8_t* record);
 [[nodiscard]] int32_t GetReplaySource();
 [[nodiscard]] bool IsReplayFromViewer();
 [[nodiscard]] bool IsViewerReplayPlaying();
+// Where the end of the playing replay returns through the title: the viewer's list (0 or 1) or
+// the online lists (2) it was started from; -1 for a replay started elsewhere.
+[[nodiscard]] int32_t ReplayReturnView();
 // The copied header while the replay control plays, else null.
 [[nodiscard]] const uint8_t* GetPlayingReplayHeader();
 

@@ -460,8 +460,12 @@ int32_t TitleLeaveDispatch()
         break;
     case kTitleOnlineView: {
         const int32_t view = GetOnlineReturnFlags().pendingView;
+        GetOnlineReturnFlags().pendingView = -1;
         if (view == 0 || view == 1) CSceneControl::RequestReplayViewer();
         else if (view == 2) TitleEnterScene(kSceneOnlineMenu);
+        // No list to go back to: the main menu, rather than a title that shows nothing and
+        // takes no key.
+        else CSceneControl::RequestMainMenu();
         break;
     }
     case kTitleSingleMenu: CSceneControl::RequestSingleMenu(kSingleMenuFromTitle); break;

@@ -630,6 +630,7 @@ void ReleaseAllScenes()
     if (g_sceneProcHooks.releaseEndScenes) g_sceneProcHooks.releaseEndScenes();
     if (g_sceneProcHooks.releaseCharaSelect) g_sceneProcHooks.releaseCharaSelect();
     if (g_sceneProcHooks.releaseAfterBattle) g_sceneProcHooks.releaseAfterBattle();
+    if (g_sceneProcHooks.releaseSingleMenu) g_sceneProcHooks.releaseSingleMenu();
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);

@@ -146,6 +146,8 @@ struct SceneProcHooks {
     // released. The scenes register these when they start up.
     void (*releaseCharaSelect)() = nullptr;
     void (*releaseAfterBattle)() = nullptr;
+    // The single-player menu's screen (its colour page holds the select screen's pictures).
+    void (*releaseSingleMenu)() = nullptr;
     // The end-of-run screens' scripts, voices and pictures (registered with those screens).
     void (*releaseEndScenes)() = nullptr;
     void (*releaseMatchSlots)() = nullptr;
