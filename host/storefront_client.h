@@ -62,6 +62,7 @@ enum EventCode : int32_t {
     kLobbyMatchList = 510,           // value[0] count; data: the ids, 8 bytes each little-endian
     kLobbyCreated = 513,             // result: 1 ok; id[0] lobby
     kShutdown = 704,                 // -
+    kGamepadTextInputDismissed = 714,  // value[0] submitted; text: the entered text
     kUserStatsReceived = 1101,       // id[0] game id, result
     kUserStatsStored = 1102,         // id[0] game id, result
     kUserAchievementStored = 1103,   // id[0] game id, text: the achievement name
@@ -191,6 +192,11 @@ public:
     void CloseOverlay();
     [[nodiscard]] std::string LastOverlayRequest() const;
     bool InviteUserToLobby(StoreId lobby, StoreId user);
+    // Controllers and the on-screen keyboard. The local storefront drives no controller of its
+    // own and has no on-screen keyboard: it answers no controller (0) and a keyboard not shown.
+    [[nodiscard]] uint64_t GetControllerForGamepadIndex(int32_t) const { return 0; }
+    [[nodiscard]] int32_t GetInputTypeForHandle(uint64_t) const { return 0; }
+    bool ShowGamepadTextInput(int32_t, int32_t, std::string_view, uint32_t, std::string_view) { return false; }
 
     // Statistics and achievements.
     bool RequestCurrentStats();

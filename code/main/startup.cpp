@@ -2,6 +2,7 @@
 // first frame and releases after the last, in that order.
 #include "code/btlbg/screencompose.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/main/appconfig.h"
@@ -225,6 +226,8 @@ int32_t InitApplication()
 
     InstallPlayerRecordSources();
     SetupSystemPlayerRecord();
+    // Every local battle records from the first one on.
+    InitBattleReplayControl();
     GetSceneState().sceneFlag = 1;
 
     InitSound();
@@ -352,6 +355,7 @@ int32_t ShutdownApplication()
     GetNetworkLayerStatus() = NetworkLayerStatus{};
     DestroyMatchSession();
     ReleaseReplayViewerList();
+    ShutdownBattleReplayControl();
     GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, 0);
     ReleaseProfileTables();
     ReleasePlayerBoardResourceTables();

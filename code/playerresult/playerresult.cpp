@@ -367,6 +367,24 @@ void CPlayerResult::SetCustomColour(int32_t chara, int32_t slot, const int32_t v
     }
 }
 
+void CPlayerResult::ClearCustomColours()
+{
+    std::memset(block.data() + rb::kCustomColours, 0, rb::kCustomColourSize);
+}
+
+void CPlayerResult::SetCharaEntryValues(int32_t chara, uint16_t bestStreak, uint16_t streak)
+{
+    if (!IsChara(chara)) return;
+    SetHalf(EntryAt(chara) + rb::kEntryBestStreak, bestStreak);
+    SetHalf(EntryAt(chara) + rb::kEntryStreak, streak);
+}
+
+void CPlayerResult::SetCharaPlayCount(int32_t chara, int32_t count)
+{
+    // The count is kept in one byte per character: it stops at 255.
+    if (IsChara(chara)) block[rb::kUseCounts + size_t(chara)] = uint8_t(std::clamp(count, 0, 255));
+}
+
 void CPlayerResult::RefreshOnlineInfoLines()
 {
     if (!OnlineProfileMode() || g_online.profile == nullptr) return;

@@ -151,6 +151,11 @@ public:
     void SetInfoLineKind(int32_t k, uint8_t kind);
     void GetCustomColour(int32_t chara, int32_t slot, int32_t out[8]) const;
     void SetCustomColour(int32_t chara, int32_t slot, const int32_t values[8]);
+    void ClearCustomColours();
+    // A character entry's two card values (its best and current win streak) and the count of
+    // times the character was played; nothing for a character outside the table.
+    void SetCharaEntryValues(int32_t chara, uint16_t bestStreak, uint16_t streak);
+    void SetCharaPlayCount(int32_t chara, int32_t count);
 
     // Statistics; each does nothing while the record is not in use unless said otherwise.
     void SetCharaRating(int32_t chara, int32_t value);

@@ -40,9 +40,9 @@ void CReplayControl::Init()
     mode = kModeRecording;
     reserved = 0;
     inputDisplay = 0;
+    if (history_) history_->Clear();
     guideDisplay = 1;
-    rememberedInputDisplay = 0;
-    rememberedGuide = 1;
+    DefaultDisplays();
 }
 
 void CReplayControl::Shutdown()

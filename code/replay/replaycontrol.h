@@ -57,6 +57,8 @@ public:
     virtual void RequestRoundSetup() {}
     // Whether a player slot's side has been handed over to a player (playback takeover).
     virtual bool SlotHandedOver(int) { return false; }
+    // Whether the playback controls' seek has a store request pending.
+    virtual bool SeekStorePending() { return false; }
 };
 
 // The input history shown during playback: cleared and activated when the control resets.
@@ -88,7 +90,10 @@ public:
     static constexpr int32_t kModeOff = 0, kModeRecording = 1, kModePlayback = 2;
     static constexpr int32_t kRecordingFrameLimit = 108000;
 
+    // Start-up: an empty replay with room for six rounds, recording, the displays at their
+    // defaults (the input display object installed beforehand is cleared).
     void Init();
+    // Program exit: the input display object is cleared and freed, the replay emptied.
     void Shutdown();
     void Reset();
     void ClearEntries();
@@ -111,7 +116,7 @@ public:
     [[nodiscard]] bool IsActive() const { return mode != kModeOff; }
     [[nodiscard]] bool IsFightRunning() const;
     [[nodiscard]] bool IsReplayBattle() const { return IsPlaying() && IsFightRunning(); }
-    [[nodiscard]] bool IsSeekStorePending() const { return IsPlaying() && seekStorePending != 0; }
+    [[nodiscard]] bool IsSeekStorePending() const { return IsPlaying() && link_->SeekStorePending(); }
 
     // Per frame.
     int RecordInput(int slot, uint8_t code);
@@ -168,9 +173,8 @@ public:
     int32_t guideDisplay = 1;
     int32_t rememberedInputDisplay = 0;
     int32_t rememberedGuide = 1;
-    // The playback controls' display countdown and store request (set by the playback controls).
+    // The playback controls' display countdown (set by the playback controls).
     int32_t controlDisplayCountdown = 0;
-    int32_t seekStorePending = 0;
 
 private:
     void ClearHistory();

@@ -30,6 +30,17 @@ struct FakeBattle : IReplayBattleLink {
     void ClearComputerInputs() override { ++comClears; }
     void RequestRoundRestart() override { ++restarts; }
     void RequestRoundSetup() override { ++setups; }
+    bool SeekStorePending() override { return storePending; }
+    bool storePending = false;
+};
+
+// The input display as the control drives it: clears and resets counted.
+struct CountingDisplay : IReplayInputDisplay {
+    int* clears;
+    int* resets;
+    CountingDisplay(int* c, int* r) : clears(c), resets(r) {}
+    void Clear() override { ++*clears; }
+    void Reset() override { ++*resets; }
 };
 
 struct ControlTest : ::testing::Test {
@@ -278,4 +289,45 @@ TEST_F(ControlTest, StageMusicAndSidesGoIntoTheHeaderAndComeBackOut)
     control.SyncStageAndSides(played);
     EXPECT_EQ(played.stage, 4);
     EXPECT_EQ(played.music, 9);
+}
+
+TEST_F(ControlTest, StartUpShutDownAndTheDisplayChoices)
+{
+    int clears = 0, resets = 0;
+    control.SetInputDisplay(std::make_unique<CountingDisplay>(&clears, &resets));
+    control.mode = CReplayControl::kModePlayback;
+    control.inputDisplay = 1;
+    control.guideDisplay = 0;
+    control.RememberInputDisplay();
+    control.RememberGuide();
+    control.Init();
+    EXPECT_EQ(control.mode, CReplayControl::kModeRecording);
+    EXPECT_EQ(clears, 1) << "the start-up clears the display it was given";
+    EXPECT_EQ(control.rememberedInputDisplay, 0) << "the remembered choices start at their defaults";
+    EXPECT_EQ(control.rememberedGuide, 1);
+
+    control.inputDisplay = 1;
+    control.guideDisplay = 0;
+    control.RememberInputDisplay();
+    control.RememberGuide();
+    control.ResetModes();
+    EXPECT_EQ(control.inputDisplay, 0);
+    EXPECT_EQ(control.guideDisplay, 1);
+    control.RestoreDisplays();
+    EXPECT_EQ(control.inputDisplay, 1) << "the viewer's next replay brings the choices back";
+    EXPECT_EQ(control.guideDisplay, 0);
+
+    control.mode = CReplayControl::kModePlayback;
+    EXPECT_FALSE(control.IsSeekStorePending());
+    battle.storePending = true;
+    EXPECT_TRUE(control.IsSeekStorePending());
+    control.mode = CReplayControl::kModeRecording;
+    EXPECT_FALSE(control.IsSeekStorePending()) << "only in playback";
+
+    control.RecordInput(0, 3);
+    control.Shutdown();
+    EXPECT_EQ(clears, 2);
+    EXPECT_EQ(control.InputDisplay(), nullptr);
+    EXPECT_EQ(control.replay.BlockCount(), 0);
+    EXPECT_EQ(control.guideDisplay, 1);
 }

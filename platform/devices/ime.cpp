@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/devices/input.h"
+#include "host/storefront_client.h"
+#include "platform/storefront/onlinecontext.h"
 
 namespace {
 
@@ -39,8 +41,35 @@ CImeInput DefaultImeInput()
     return input;
 }
 
-CIme::CIme() : input_(DefaultImeInput()) {}
-CIme::~CIme() = default;
+bool IsGamepadKeyboardController(int32_t inputType)
+{
+    switch (inputType) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 8: case 10: case 12: case 13: case 14: return true;
+    default: return false;
+    }
+}
+
+CIme::CIme() : input_(DefaultImeInput())
+{
+    if (host::store::Client* client = GetStorefrontClient()) {
+        dismissedToken_ = client->RegisterCallback(host::store::kGamepadTextInputDismissed, [this](const host::store::Event& e) {
+            OnGamepadTextDismissed(e.value[0] != 0, e.text.c_str());
+        });
+    }
+}
+
+CIme::~CIme()
+{
+    if (dismissedToken_ < 0) return;
+    if (host::store::Client* client = GetStorefrontClient()) client->UnregisterCallback(dismissedToken_);
+}
+
+void CIme::ShowGamepadInput()
+{
+    host::store::Client* client = GetStorefrontClient();
+    if (client == nullptr) return;
+    gamepadActive_ = client->ShowGamepadTextInput(0, 0, "", uint32_t(maxLength_ > 0 ? maxLength_ : 0), text_);
+}
 
 bool CIme::Open()
 {
@@ -69,6 +98,12 @@ bool CIme::Open()
     deleteCounter_ = leftCounter_ = rightCounter_ = 0;
     gamepadActive_ = gamepadDone_ = gamepadCancelled_ = false;
     open_ = true;
+    if (host::store::Client* client = GetStorefrontClient()) {
+        const uint64_t controller = client->GetControllerForGamepadIndex(0);
+        if (controller != 0 && IsGamepadKeyboardController(client->GetInputTypeForHandle(controller))) {
+            ShowGamepadInput();
+        }
+    }
     return true;
 }
 

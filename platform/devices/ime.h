@@ -1,8 +1,8 @@
 // The text-input object behind the online menus' text dialogs (room names, search words,
 // comments): it edits a narrow-character buffer from the keyboard frame by frame. A byte of 0x80
-// or above starts a two-byte character, which moves, deletes and counts as one. The storefront's
-// on-screen gamepad keyboard is not available here, so its dismissed result only arrives through
-// OnGamepadTextDismissed.
+// or above starts a two-byte character, which moves, deletes and counts as one. With a controller
+// the storefront supports, the storefront's on-screen keyboard is opened instead; its result
+// arrives through the storefront's dismissed callback (OnGamepadTextDismissed).
 #pragma once
 
 #include <cstddef>
@@ -34,8 +34,11 @@ public:
     void SetInput(CImeInput input) { input_ = std::move(input); }
     void SetInitialText(const char* text) { initialText_ = text != nullptr ? text : ""; }
     void SetMaxLength(int32_t characters) { maxLength_ = characters; }
-    // False while open.
+    // False while open. With a supported controller at gamepad index 0 the storefront keyboard
+    // is shown as well.
     bool Open();
+    // The storefront keyboard for the current text, without the controller check.
+    void ShowGamepadInput();
     // Once a frame while shown: true while editing continues; false when not open or when editing
     // has just ended (accepted or cancelled).
     bool UpdateKeyboardInput();
@@ -81,4 +84,9 @@ private:
     std::string second_;
     std::string initialText_;
     int32_t state_ = kEditing;
+    int dismissedToken_ = -1;
 };
+
+// Whether a controller type of the storefront's input layer takes the on-screen keyboard: the
+// storefront's own controllers, the common gamepads and the handheld (0-5, 8, 10, 12-14).
+[[nodiscard]] bool IsGamepadKeyboardController(int32_t inputType);

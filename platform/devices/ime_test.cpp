@@ -171,3 +171,19 @@ TEST(Ime, AcceptAndCancel)
     EXPECT_FALSE(ime.UpdateKeyboardInput());
     EXPECT_EQ(ime.GetState(), CIme::kAccepted);
 }
+
+TEST(Ime, TheOnScreenKeyboardOpensOnlyForTheStorefrontsControllerTypes)
+{
+    for (int32_t type = -1; type <= 16; ++type) {
+        const bool expected = (type >= 0 && type <= 5) || type == 8 || type == 10 || (type >= 12 && type <= 14);
+        EXPECT_EQ(IsGamepadKeyboardController(type), expected) << type;
+    }
+    // Without a storefront keyboard the typing stays with the keyboard.
+    Keys keys;
+    CIme ime;
+    ime.SetInput(keys.Input());
+    ASSERT_TRUE(ime.Open());
+    ime.ShowGamepadInput();
+    ime.OnGamepadTextDismissed(true, "ignored");
+    EXPECT_STREQ(ime.GetText(), "") << "a dismissal without a shown keyboard changes nothing";
+}

@@ -134,4 +134,30 @@ TEST(BattleImageRecords, AnImageOfTheFormerFormLoadsAndKeepsTheLaterRecords)
     EXPECT_EQ(b.world.SaveState(), now);
 }
 
+// The match frame travels with the image; an image of the form before it (its form word one
+// lower, no match-frame section) takes the logic-frame counter, which was the match's frame then.
+TEST(BattleImageRecords, TheMatchFrameTravelsAndFormerImagesTakeTheLogicFrames)
+{
+    KeptOutsideRecords kept;
+    battletest::SyntheticBattle b;
+    b.world.matchFrame = 4321;
+    b.world.status.logicFrames = 17;
+    const std::vector<uint8_t> image = b.world.SaveState();
+    b.world.matchFrame = 5;
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_EQ(b.world.matchFrame, 4321u);
+
+    const size_t form = imagetest::SectionOffset(image, "image form");
+    std::vector<uint8_t> former(image.begin(), image.end() - 4);
+    former[form + 3] = 0x02;
+    ASSERT_TRUE(b.world.LoadState(former));
+    EXPECT_EQ(b.world.matchFrame, 17u);
+
+    // A current image cut before its match frame is refused.
+    const std::vector<uint8_t> cut(image.begin(), image.end() - 4);
+    const std::vector<uint8_t> now = b.world.SaveState();
+    EXPECT_FALSE(b.world.LoadState(cut));
+    EXPECT_EQ(b.world.SaveState(), now);
+}
+
 }  // namespace

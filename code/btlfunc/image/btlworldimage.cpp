@@ -194,12 +194,19 @@ EffectRecordForm ReadEffectRecordForm(bytes::ByteReader& in)
 // The image's form word, written before the sections that came with it. An image of the form
 // before ends where the word would stand; its load leaves the records of the later sections as
 // they are (the image never held them).
-constexpr uint32_t kImageForm = 0x5A490002u;
+// An image of the form before the current one ends before the match frame.
+constexpr uint32_t kImageForm = 0x5A490003u;
+constexpr uint32_t kImageFormWithoutMatchFrame = 0x5A490002u;
 
 bool LoadImageForm(bytes::ByteReader& in, CBattleWorld& w)
 {
     w.imageOlderForm = in.at_end();
-    return w.imageOlderForm || (in.u32be() == kImageForm && in.ok());
+    w.imageWithoutMatchFrame = w.imageOlderForm;
+    if (w.imageOlderForm) return true;
+    const uint32_t form = in.u32be();
+    if (!in.ok()) return false;
+    w.imageWithoutMatchFrame = form == kImageFormWithoutMatchFrame;
+    return form == kImageForm || w.imageWithoutMatchFrame;
 }
 
 void SaveCommandMasks(SectionOut& s, CBattleWorld&)
@@ -291,6 +298,23 @@ bool LoadSeFades(bytes::ByteReader& in, CBattleWorld& w)
         }
         return w.IsImageScratch() ? i.size() : SeFadesLoad(i);
     });
+}
+
+// The match's frame number. An image of an earlier form was written while a round start left the
+// status's logic-frame counter running, so that counter is the match's frame number there.
+void SaveMatchFrame(SectionOut& s, CBattleWorld& w)
+{
+    s.out.u32be(w.matchFrame);
+}
+
+bool LoadMatchFrame(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (w.imageWithoutMatchFrame) {
+        w.matchFrame = w.status.logicFrames;
+        return true;
+    }
+    w.matchFrame = in.u32be();
+    return in.ok();
 }
 
 const IMAGE_SECTION kSections[] = {
@@ -559,6 +583,7 @@ const IMAGE_SECTION kSections[] = {
     {"replay recorder", SaveReplayRecorder, LoadReplayRecorder},
     {"music fade", SaveMusicFade, LoadMusicFade},
     {"sound-effect fades", SaveSeFades, LoadSeFades},
+    {"match frame", SaveMatchFrame, LoadMatchFrame},
 };
 
 constexpr size_t kEffectObjectsSection = 2;
@@ -731,7 +756,7 @@ bool CBattleWorld::CommitImageLoad()
     }
     charaList.IndexFighters(*this);
     // A rollback before a decided frame takes back what that frame booked.
-    std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > status.logicFrames; });
+    std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > matchFrame; });
     sectionChecked_.clear();
     checkedSections_.clear();
     return true;

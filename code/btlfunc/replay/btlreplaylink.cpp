@@ -92,6 +92,7 @@ public:
         const REPLAY_TAKEOVER& t = GetReplayTakeover();
         return t.active && !t.ready && Battle().Player(slot).side == t.side;
     }
+    bool SeekStorePending() override { return GetReplaySeekControl().storeRequest != 0; }
     void ClearComputerInputs() override
     {
         CBattleWorld& w = Battle();
@@ -136,6 +137,18 @@ CReplayControl& BattleReplayControl()
     }
     return control;
 }
+
+void InitBattleReplayControl()
+{
+    CReplayControl& control = GetReplayControl();
+    control.SetBattleLink(&g_link);
+    auto history = std::make_unique<CBtlInputHistory>();
+    history->Init(nullptr);
+    control.SetInputDisplay(std::move(history));
+    control.Init();
+}
+
+void ShutdownBattleReplayControl() { GetReplayControl().Shutdown(); }
 
 void ReplayRoundCreated()
 {

@@ -10,6 +10,10 @@ class IBattleReplayServices;
 
 // The replay control with the battle's link installed.
 CReplayControl& BattleReplayControl();
+// Start-up: the control with the battle's link and the playback's input history display, recording.
+void InitBattleReplayControl();
+// Program exit: the control's input history display freed and its replay emptied.
+void ShutdownBattleReplayControl();
 // The battle's replay services of the running program: the mode of that control.
 IBattleReplayServices& BattleReplayServices();
 

@@ -357,7 +357,7 @@ bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
         control.guideDisplay ^= 1;
         if (replayKind == 0 || replayKind == 1) control.RememberGuide();
     }
-    if (seek.IsPlaybackBlocked() != 0 || seek.storeRequest != 0) return true;
+    if (seek.IsPlaybackBlocked() != 0 || control.IsSeekStorePending()) return true;
     if (!seek.Paused() && seek.fastForward) control.controlDisplayCountdown = kShowFrames;
     if (in.previousRound) {
         if (control.SeekRound(-1, false)) control.SkipRound(-1);

@@ -424,7 +424,7 @@ void BookMatchEnd()
     if (w.status.demo) return;
     const ROUND_FLOW_STATE& f = w.roundFlow;
     ROUND_BOOKING b;
-    b.frame = w.status.logicFrames;
+    b.frame = w.matchFrame;
     b.battleMode = w.status.battleMode;
     b.playKind = w.status.playKind;
     b.localSide = w.status.localSide;

@@ -33,8 +33,7 @@ bool TrainingModePaused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.
 // The frame-data texts, right-aligned in the attack-status panel while the cockpit shows.
 void DrawFrameDisplay(const CBtlTM_DispFrame& d)
 {
-    const CBattleCockpit* cockpit = GetBattleCockpit();
-    if (!d.shown || d.side < 0 || cockpit == nullptr || !cockpit->active) return;
+    if (!IsFrameDisplayShown(d, GetBattleCockpit())) return;
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr) return;
     const int32_t base = 11 - font->GetScaledLineHeight() / 2;
@@ -44,6 +43,12 @@ void DrawFrameDisplay(const CBtlTM_DispFrame& d)
 }
 
 } // namespace
+
+bool IsFrameDisplayShown(const CBtlTM_DispFrame& d, const CBattleCockpit* cockpit)
+{
+    if (!d.shown || d.side < 0 || cockpit == nullptr || !cockpit->active) return false;
+    return cockpit->viewMode != 1 && cockpit->viewMode != 2;
+}
 
 CBtlTrainingMode& TrainingMode() { return g_training; }
 

@@ -16,6 +16,11 @@
 #include "code/btlfunc/training/btltrainingdummy.h"
 
 struct D3DTEX_ST;
+class CBattleCockpit;
+
+// Whether the frame data is drawn: shown, a side chosen, the cockpit there and shown, and not
+// hidden by a script (view 1) or in its other view (2).
+[[nodiscard]] bool IsFrameDisplayShown(const CBtlTM_DispFrame& d, const CBattleCockpit* cockpit);
 
 class CBtlTrainingMode {
 public:

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
@@ -93,4 +94,25 @@ TEST(TrainingDemoLogo, AMissingLogoFileDrawsNothing)
     ReleaseBattleDemoLogo();
     ReleaseBattleDemoLogo();
     mode.Release();
+}
+
+TEST(TrainingMode, TheFrameDataHidesWithTheCockpit)
+{
+    CBtlTM_DispFrame d;
+    d.shown = 1;
+    d.side = 0;
+    CBattleCockpit cockpit;
+    cockpit.active = 1;
+    struct Case {
+        int32_t view;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        cockpit.viewMode = c.view;
+        EXPECT_EQ(IsFrameDisplayShown(d, &cockpit), c.shown) << "view " << c.view;
+    }
+    cockpit.viewMode = 0;
+    cockpit.active = 0;
+    EXPECT_FALSE(IsFrameDisplayShown(d, &cockpit));
+    EXPECT_FALSE(IsFrameDisplayShown(d, nullptr));
 }

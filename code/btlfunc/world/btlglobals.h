@@ -176,6 +176,8 @@ public:
     // ends where the form word stands and holds none of the sections after it, which its load
     // leaves as they are.
     bool imageOlderForm = false;
+    // Set by a load of an image of the form before the match frame was kept.
+    bool imageWithoutMatchFrame = false;
 
     BATTLE_PROCESS_STATE g;
     BTL_STATUS status;
@@ -187,6 +189,10 @@ public:
     SLOW_MOTION_LIST slowMotion;
     CHARA_LIST charaList;
     CRandomGenerator random;
+    // The match's own frame number: counts the logic steps as the status's logic-frame counter
+    // does, but a round start's clear of the status counters leaves it. The rollback numbers its
+    // frames by it and the round books are stamped with it, so both run on across rounds.
+    uint32_t matchFrame = 0;
     int32_t patternSerial = 0;
     int16_t nextAttackSerial = 1;  // never 0: it skips 0 when it wraps
     int32_t moveSerial = 0;

@@ -64,8 +64,8 @@ bool BattleEndMayDispatch(CBattleWorld& w, bool inFrame)
     IBattleOnlineServices& online = *w.Services().online;
     if (command == 200 || command == 255 || !online.HasRollbackSession()) return true;
     // A rollback to a frame before the recorded one that still holds the command moves it back.
-    if (w.battleEndSince == CBattleWorld::kNoBattleEnd || w.status.logicFrames < w.battleEndSince)
-        w.battleEndSince = w.status.logicFrames;
+    if (w.battleEndSince == CBattleWorld::kNoBattleEnd || w.matchFrame < w.battleEndSince)
+        w.battleEndSince = w.matchFrame;
     if (inFrame && online.IsResimulatedFrame()) return false;
     return w.battleEndSince <= online.ConfirmedLogicFrame();
 }
@@ -247,6 +247,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         w.status.frameAdvanced = 0;
         if (stopLevel < 2) {
             ++w.status.logicFrames;
+            ++w.matchFrame;
             if (w.g.CharaMoveMode == kCharaMoveModeEnable) {
                 ++w.status.fightFrames;
                 w.status.frameAdvanced = 1;
@@ -457,6 +458,7 @@ void ReleaseBattle(int fullRelease, int mode)
         // runs exactly as the battle it recorded.
         w.status.frameAdvanced = 0;
         w.status.logicFrames = w.status.fightFrames = w.status.liveFrames = 0;
+        w.matchFrame = 0;
         w.patternSerial = 0;
         w.nextAttackSerial = 1;
         w.moveSerial = 0;

@@ -120,7 +120,7 @@ void CarryOutAction(int32_t action)
     case 19: EndTakeover(); break;
     case 20: RetryTakeover(); break;
     default:
-        if (action >= 6 && action <= 13) CarryOutLessonAction(action);
+        if ((action >= 6 && action <= 13) || action == 21 || action == 22) CarryOutLessonAction(action);
         break;  // 0 resumes
     }
 }

@@ -40,12 +40,16 @@ CharaUsageSummary RecomputeCharaUsageSummary()
 
 MatchUpSummary RecomputeMatchUpSummary()
 {
-    // No match-up results are kept per pair yet: every pairing starts even.
+    // Each pairing's rating is the row character's win rate against the column character, as the
+    // character results of the save data keep it (50: even).
     MatchupTable table;
+    const CharaResultBlock& results = GetSaveDataCharaResult().record;
     for (int32_t c = 0; c < kSummarySlots; ++c) {
         table.order[c] = c;
         table.rows[c][1] = c;
-        for (int32_t k = 0; k < kSummarySlots; ++k) table.rows[c][2 + k] = 50;
+        for (int32_t k = 0; k < kSummarySlots; ++k) {
+            table.rows[c][2 + k] = int32_t(std::min<uint32_t>(results.rows[c].opponents[k].rate, 100));
+        }
     }
     RankMatchupDiagram(table);
     MatchUpSummary summary;

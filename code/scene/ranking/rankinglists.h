@@ -2,7 +2,8 @@
 // summary of the player's records: the usage summary (place, character, uses) and the match-up
 // summary (place, character, ratings against characters 0-31; 50 is an even match-up). A place of
 // 32 leaves a character out. The uses are the character results' use counts of the save data (the
-// versus screen counts each match a person starts); the ratings are even.
+// versus screen counts each match a person starts); the ratings are the character results' win
+// rates of each pair.
 #pragma once
 
 #include <array>

@@ -10,6 +10,9 @@
 #include "code/sceneproc/modes/endscenes.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/recordblocks.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -83,6 +86,29 @@ TEST(RankingLists, DiagramSumsRatingsAgainstListedOpponents)
     EXPECT_EQ(list.entries[0].sum, 70);
     EXPECT_EQ(list.entries[1].sum, 30);
     EXPECT_EQ(list.entries[0].cells[3].opponent, -1);
+}
+
+TEST(RankingLists, TheDiagramShowsTheSavedWinRatesOfEachPair)
+{
+    TempDataFolder folder;
+    folder.Write("System/BtlCharaTbl.txt",
+                 "Chara_Table <- {\n"
+                 "  Status = [\n"
+                 "    { name_short = \"kai\", name_long = \"Kai\", name_str = \"Kai\" },\n"
+                 "    { name_short = \"bo\", name_long = \"Bo\", name_str = \"Bo\" },\n"
+                 "  ],\n"
+                 "  SelectTable = [ [0, 1] ],\n"
+                 "};\n");
+    ASSERT_TRUE(LoadBtlCharaTable());
+    CharaResultBlock& results = GetSaveDataCharaResult().record;
+    results.rows[0].opponents[1].rate = 70;
+    results.rows[1].opponents[0].rate = 30;
+    CListDiagramRank list;
+    ASSERT_EQ(list.Build(), 2);
+    EXPECT_EQ(list.entries[0].chara, 0);
+    EXPECT_EQ(list.entries[0].cells[1].rating, 70);
+    EXPECT_EQ(list.entries[1].cells[0].rating, 30);
+    results.Reset();
 }
 
 TEST(RankingRows, NewRecordRowsPushTheOtherSidesRowDown)

@@ -10,6 +10,7 @@
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/sceneproc/replays/replaysetup.h"
+#include "code/sceneproc/replays/sideprofile.h"
 #include "base/bytestream.h"
 
 namespace replayrecord {
@@ -230,6 +231,29 @@ std::string LoadRecordReplay(const uint8_t* record, CReplayFile& out)
 
 }  // namespace
 
+namespace {
+
+// The card a saved player information shows: its four card key words as the profile values, its
+// three decorations, the character's two card values and play count, and the avatar's colour.
+SIDE_PROFILE_SUMMARY ReplayPlayerSummary(const CReplayPlayerInfo& player)
+{
+    SIDE_PROFILE_SUMMARY summary;
+    summary.chara = int32_t(player.chara);
+    for (size_t k = 0; k < 4; ++k) summary.profile[k] = int32_t(player.cardKey[k]);
+    for (size_t k = 0; k < 3; ++k) {
+        summary.decorationKinds[k] = player.cardPartFlags[k];
+        for (size_t w = 0; w < 3; ++w) summary.decorationWords[k][w] = int32_t(player.cardPartIds[3 * k + w]);
+    }
+    summary.entryValues = {player.cardValue4, player.cardValue5};
+    summary.playCount = int32_t(player.cardWord1);
+    const CNetworkCharaRecord look = player.AvatarLook();
+    summary.colorNumber = look.colourSlot;
+    std::copy(std::begin(look.colourValues), std::end(look.colourValues), summary.colorWords.begin());
+    return summary;
+}
+
+}  // namespace
+
 std::string CheckReplayRecordPlayable(const uint8_t* record)
 {
     CReplayFile replay;
@@ -248,14 +272,21 @@ int32_t StartReplayPlayback(int32_t source, const uint8_t* record)
     BattleReplayControl().replay = std::move(loaded);
     g.source = source;
     SetupBattleFromReplay();
+    // The viewer's own lists bring back the input and guide displays chosen in the last replay
+    // played from them.
+    if (source == 0 || source == 1) BattleReplayControl().RestoreDisplays();
     const bool local = rr::Kind(record) == rr::kKindLocal;
+    const CReplayMatchInfo info = ReadReplayMatchImage(std::span<const uint8_t, rr::kHeaderSize>(record, rr::kHeaderSize));
     for (int32_t side = 0; side < 2; ++side) {
-        CPlayerResult& player = GetSidePlayerResult(side);
-        player.InitSideHeader(side);
-        player.SetPlayerName(local ? "" : side == 0 ? "ReplayPlayer1" : "ReplayPlayer2");
+        const CReplayPlayerInfo& player = info.players[size_t(side)];
+        ResetSideProfile(side);
+        ApplyProfileSummary(side, ReplayPlayerSummary(player));
+        SetSideName(side, local ? "" : side == 0 ? "ReplayPlayer1" : "ReplayPlayer2");
+        SetSideAccount(side, player.accountId, 0);
         if (local) {
-            player.guest = 1;
-            player.inUse = 0;
+            CPlayerResult& record = GetSidePlayerResult(side);
+            record.guest = 1;
+            record.inUse = 0;
         }
     }
     UnlockAchievement(17);

@@ -59,6 +59,7 @@ void CBtlTrainingMenu::Release()
     }
     subScreen.reset();
     ClearChoiceWindow();
+    ReleaseChoiceWindowCursor();
 }
 
 int32_t CBtlTrainingMenu::Page() const
@@ -271,9 +272,11 @@ bool CBtlTrainingMenu::OpenChoiceFor(CSceneDlgItem& row, bool delayWindow)
         SetChoiceWindowTitle(row.text ? row.text.get() : "");
     }
     SetChoiceWindowEntries(entries);
+    ChoiceWindow().layer = layer + 1;
     OpenChoiceWindow(at, delayWindow ? 1 : 0);
     ChoiceWindow().defaultIndex = delayWindow || recovery ? 0 : -1;
     choiceRow_ = row.id;
+    PlayMenuSound(kTrainingMenuDecideSound);
     return true;
 }
 
@@ -504,6 +507,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
         cw.cancel = in.cancel;
         cw.square = in.square;
         UpdateChoiceWindow();
+        StepChoiceWindowCursor();
         if (cw.open) return;
     }
     if (cw.resultReady && choiceRow_ >= 0) TakeChoice();

@@ -147,3 +147,8 @@ private:
     int32_t confirmRow_ = -1;
     void TakeChoice();
 };
+
+// The choice window's cursor animation: stepped once a frame while the window runs, freed with the
+// window.
+void StepChoiceWindowCursor();
+void ReleaseChoiceWindowCursor();

@@ -1,7 +1,7 @@
 // The training menu's drawing: the page window with its title, page hints and dots, the visible
 // rows with their values (lists, gauges, numbers, recovery moves and dummy slots), the scroll bar,
-// the key-guide and help lines, the choice window and the dim behind everything. Plain shapes and
-// the battle's bitmap font.
+// the key-guide and help lines, the choice window (the shared window frame, cursor and scroll
+// bar) and the dim behind everything.
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -11,7 +11,10 @@
 #include "code/scene/trainingmenu/trainingmenu.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/scene/tutorial/guidetext.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
@@ -61,19 +64,37 @@ void Bar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t filled, ui
     if (filled > 0) DrawColorRectSolid(nullptr, x, y, std::min(filled, width), height, WithAlpha(fill, alpha), layer + 1, false);
 }
 
-// The choice window: a box with its title and the visible entries, the cursor entry lit.
-void DrawChoiceWindow(int32_t layer)
+// The choice window's cursor animation, in the style the window asks for.
+CSceneDlgCursor g_choiceCursor;
+int32_t g_choiceCursorStyle = -1;
+
+// The choice window at its layer + 1: the nine-part frame (x 298 to 982, y 40 to 670), the title,
+// up to 13 entries by the guide-text drawer, each over a separator, the cursor on the cursor
+// entry, and a scroll bar for longer lists.
+void DrawChoiceWindow(int32_t menuLayer)
 {
     const CHOICE_WINDOW& cw = ChoiceWindow();
-    if (!cw.open) return;
-    const int32_t alpha = std::max(cw.alpha, 1);
-    DrawColorRectSolid(nullptr, 440, 110, 400, 520, WithAlpha(0x101018, alpha * 230 / 255), layer, false);
-    TextCentred(640, 124, cw.title, WithAlpha(0xFFFFFF, alpha), layer + 1);
+    if (!cw.open || cw.alpha <= 0) return;
+    const int32_t layer = (cw.layer != 0 ? cw.layer : menuLayer) + 1;
+    const uint32_t white = WithAlpha(0xFFFFFF, cw.alpha);
+    DrawNinePatchWindow(640, 355, 300, 470, white, layer);
+    TextCentred(640, 72, cw.title, white, layer);
     for (const CHOICE_WINDOW_ROW& r : ChoiceWindowRows()) {
         if (r.index < 0 || r.index >= int32_t(cw.entries.size())) continue;
-        if (r.cursor) DrawColorRectSolid(nullptr, 452, r.y - 4, 376, 30, WithAlpha(0x3C5A96, alpha), layer + 1, false);
-        const uint32_t colour = r.index == cw.defaultIndex ? 0xE1E17D : 0xFFFFFF;
-        TextCentred(640, r.y, cw.entries[size_t(r.index)], WithAlpha(colour, alpha), layer + 2);
+        DrawColorRectSolid(nullptr, 324, r.y + 27, 570, 8, WithAlpha(0xFFFFFF, cw.alpha * 40 / 255), layer, false);
+        DrawGuideText(404, r.y, 0, cw.entries[size_t(r.index)].c_str(), white, 0, 255, layer);
+        if (r.cursor) {
+            g_choiceCursor.x = 634;
+            g_choiceCursor.y = r.y + 11;
+            g_choiceCursor.alpha = cw.alpha;
+            g_choiceCursor.layer = layer;
+            g_choiceCursor.Render();
+        }
+    }
+    const int32_t count = int32_t(cw.entries.size());
+    if (count > CHOICE_WINDOW::kVisible) {
+        DrawScrollBar(940, 140, cw.firstVisible, CHOICE_WINDOW::kVisible, count, CHOICE_WINDOW::kVisible * kRowHeight - 8,
+                      uint32_t(cw.alpha), cw.frame, layer);
     }
 }
 
@@ -85,6 +106,22 @@ bool ActsOnConfirm(int32_t id)
 }
 
 }  // namespace
+
+void StepChoiceWindowCursor()
+{
+    const CHOICE_WINDOW& cw = ChoiceWindow();
+    if (cw.cursorStyle != g_choiceCursorStyle) {
+        g_choiceCursor.SetStyle(cw.cursorStyle);
+        g_choiceCursorStyle = cw.cursorStyle;
+    }
+    g_choiceCursor.Update();
+}
+
+void ReleaseChoiceWindowCursor()
+{
+    g_choiceCursor.animations.Finalize();
+    g_choiceCursorStyle = -1;
+}
 
 void CBtlTrainingMenu::DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons, bool scrolls) const
 {

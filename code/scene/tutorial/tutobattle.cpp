@@ -5,6 +5,7 @@
 
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/objects/btlobjaction.h"
 #include "code/btlfunc/objects/btlpattern.h"
@@ -12,6 +13,7 @@
 #include "code/btlfunc/objects/btltagswitch.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/scene/battle/battleend.h"
+#include "code/sceneproc/battle/battlesetup.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
 #include "code/padinput/padstate.h"
@@ -218,6 +220,12 @@ void CTutorialManager::EndItem(bool success, bool silent)
         sound.PlayListSound("normal_se", 97);
         losingSide = PlayerSide();
     }
+    // The lesson's own finish call: SUCCESS or FAILED.
+    CBtlAnnounce_Ko& call = GetBtlAnnounceKo();
+    call.finishKind = success ? 8 : 9;
+    call.tutorialFlag = 1;
+    call.noCall = 0;
+    call.StartFinishAnnouncement();
     if (finishRound) {
         // The losing side's fighter carries the lesson's end into the round flow.
         const int32_t slot = losingSide + (success ? 0 : 2 * stepMember);
@@ -310,7 +318,12 @@ void CTutorialManager::OnRoundStart()
     const CTutorialInfo_Item* item = CurrentItem();
     if (itemStarted) {
         ResetSteps(true, false);
-        if (item != nullptr && item->failed_time == 0 && item->failedtype == 0 && !samplePlay && !assist) {
+        const bool noFailureLimit = item != nullptr && item->failed_time == 0 && item->failedtype == 0;
+        if (noFailureLimit && assist) {
+            // Assist play starts from the first step; the fall-back rules apply at once.
+            previousCombo = -1;
+            CheckStepReset(false);
+        } else if (noFailureLimit && !samplePlay) {
             currentStep = checkpointStep;
             while (currentStep > 0) {
                 const CTutorialInfo_SkillItem* prev = Step(currentStep - 1);
@@ -340,14 +353,16 @@ void CTutorialManager::OnRoundStart()
     nextItemState = item != nullptr && GetItemResult(itemIndex) != 0 && NextItemExists() ? 1 : 0;
     hpRefillRequest = hpRefillState = 1;
     if (item != nullptr) PlaceLessonFighters(*item);
-    // A challenge keeps its run's own hit points and gauges (a survival stage carries them on).
-    for (int32_t slot = 0; slot < kFighterSlots && courseKind != kCourseArcade; ++slot) {
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse) continue;
         p.health = p.recoverableHealth = GetMaxHp(p);
         AddSpGauge(p, -100000, false);
         p.roundWords[3] = 0;
     }
+    // A survival challenge keeps the hit points its stages carry on: the stage's set-up is put
+    // back over the refill.
+    if (courseKind == kCourseArcade) ApplySurvivalHp();
     // The computer plays the enemy, except where the dummy recordings drive it.
     if (item != nullptr) {
         PLAYER_DATA& enemy = w.Player(PlayerSide() ^ 1);

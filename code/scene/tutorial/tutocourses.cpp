@@ -6,6 +6,9 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlbg/stagelist.h"
+#include "code/playerresult/playerresult.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/tutorial/tutodefine.h"
 
@@ -120,29 +123,54 @@ int32_t ApplyTutorialItemSettings(int32_t force)
 {
     CTutorialManager& m = GetTutorialManager();
     const int32_t playerSide = GetBtlStatus().localSide & 1, enemySide = playerSide ^ 1;
+    // The stage the lesson is fought on: the one the scene set before the call.
+    const int32_t stage = GetBattleStageIndex();
     const CTutorialInfo_Item* item = m.CurrentItem();
+    PLAYER_SELECT& p = GetPlayerSelect(playerSide);
+    PLAYER_SELECT& e = GetPlayerSelect(enemySide);
     int32_t playerChara = 0;
+    int32_t playerColour = p.color;
     if (GetBtlStatus().battleMode == 4) {
         playerChara = item ? item->player : 0;
+        playerColour = 0;
         m.courseKind = kCourseTutorial;
     } else {
         playerChara = std::max(m.courseChara, 0);
         m.courseKind = kCourseMission;
     }
     const int32_t enemyChara = item ? item->enemy : 1;
+    const int32_t enemyColour = enemyChara == playerChara && playerColour == 0 ? 1 : 0;
     const int32_t enemyType = item ? item->enemytype : 0;
     const bool was19 = m.previousEnemyType == 19;
     m.previousEnemyType = enemyType;
-    PLAYER_SELECT& p = GetPlayerSelect(playerSide);
-    PLAYER_SELECT& e = GetPlayerSelect(enemySide);
-    const bool changed = force != 0 || p.chara != playerChara || e.chara != enemyChara;
+    const bool changed = force != 0 || p.chara != playerChara || e.chara != enemyChara || e.color != enemyColour;
     p.chara = playerChara;
+    p.color = playerColour;
     p.control = 0;
     p.ownerSide = playerSide;
+    p.baseChara = -1;
     e.chara = enemyChara;
+    e.color = enemyColour;
     e.control = 1;
     e.ownerSide = enemySide;
-    e.color = enemyChara == playerChara && p.color == 0 ? 1 : 0;
+    e.baseChara = -1;
+    for (const PLAYER_SELECT* s : {&p, &e}) {
+        BATTLE_PC_INFO& info = GetPcInfo(s->ownerSide);
+        info.chara = s->chara;
+        info.color = s->color;
+    }
+    // The player's route is the one lesson battle: the enemy on the lesson's stage.
+    STAGE_TABLE& route = GetPcInfo(playerSide).route;
+    route.MakeSingleEntry();
+    route.entries[0].enemy = enemyChara;
+    route.entries[0].stageNo = stage;
+    // The lesson is fought with the player's own record: its custom colours and card on both
+    // sides' battle records.
+    CPlayerResult& own = GetSidePlayerResult(playerSide);
+    own.Reset();
+    ++own.setupCount;
+    own.inUse = 1;
+    for (int32_t side = 0; side < 2; ++side) GetSidePlayerResult(side).block = GetLocalPlayerResult().block;
     if (changed) return 1;
     if (enemyType == 19) return 255;
     if (was19) return 254;

@@ -94,6 +94,9 @@ public:
     void NextItem();
     void SelectCursorItem();
     void StartSamplePlay();
+    // The current item's dummy (0) or sample (1) recording set copied into the recording slots,
+    // the current slot then emptied; nothing when the item has no such set.
+    void LoadItemRecording(int32_t kind);
     void StartAssistPlay();
     void StopSamplePlay();
 

@@ -33,6 +33,11 @@
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene/tutorial/tutooverlay.h"
 #include "code/scene/tutorial/tutotalk.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/btlbg/stagelist.h"
+#include "code/playerresult/playerresult.h"
+#include "code/scene/tutorial/tutorecording.h"
 
 namespace {
 
@@ -327,6 +332,74 @@ TEST_F(TutorialManagerTest, ResultsBySpeedAndCharactersWithoutABlock)
     EXPECT_EQ(m.GetItemResult(0), 0);
 }
 
+TEST_F(TutorialManagerTest, AnItemsEndStartsItsSuccessOrFailedCall)
+{
+    c.AddItem(1, 1, -1).endtype = 0;
+    m.SelectItem(0, 0);
+    CBtlAnnounce_Ko& call = GetBtlAnnounceKo();
+    for (const bool success : {true, false}) {
+        call.active = 0;
+        m.EndItem(success, true);
+        EXPECT_EQ(call.finishKind, success ? 8 : 9);
+        EXPECT_EQ(call.tutorialFlag, 1);
+        EXPECT_EQ(call.active, 1);
+        EXPECT_EQ(call.finished, 0);
+    }
+}
+
+TEST_F(TutorialManagerTest, AnItemsRecordingGoesIntoTheSlots)
+{
+    c.AddItem(1, 1, -1);
+    auto set = std::make_unique<TUTORIAL_RECORDING_SET>();
+    set->current = 2;
+    set->recordings[1].count = 2;
+    set->recordings[1].entries = {7, 8};
+    set->recordings[2].count = 1;
+    set->recordings[2].entries = {9};
+    m.SelectItem(0, 0);
+    m.dummyCursor.SetSet(set.get());
+    RecordingSlots& slots = TutorialRecordingSlots();
+    m.LoadItemRecording(0);
+    EXPECT_EQ(slots.current, 2);
+    EXPECT_EQ(slots.slots[1].count, 2);
+    EXPECT_EQ(slots.slots[2].count, 0) << "the current slot is emptied for a new recording";
+    m.sampleCursor.SetSet(nullptr);
+    m.LoadItemRecording(1);
+    EXPECT_EQ(slots.slots[1].count, 2) << "an item without a sample leaves the slots";
+    m.dummyCursor.SetSet(nullptr);
+    slots.ClearAll();
+}
+
+TEST_F(TutorialManagerTest, AnItemsSettingsGiveThePlayerTheRouteAndHisRecord)
+{
+    CTutorialInfo_Item& item = c.AddItem(1, 1, -1);
+    item.player = 2;
+    item.enemy = 3;
+    CTutorialManager& global = GetTutorialManager();
+    global.SetCourse(&c.course);
+    global.SelectItem(0, 0);
+    SetBattleStageIndex(90);
+    GetLocalPlayerResult().block[100] = 7;
+    GetSidePlayerResult(1).block[100] = 0;
+    EXPECT_EQ(ApplyTutorialItemSettings(1), 1);
+    EXPECT_EQ(GetPlayerSelect(0).chara, 2);
+    EXPECT_EQ(GetPlayerSelect(1).chara, 3);
+    EXPECT_EQ(GetPcInfo(1).chara, 3);
+    const STAGE_TABLE& route = GetPcInfo(0).route;
+    EXPECT_EQ(route.count, 1);
+    EXPECT_EQ(route.entries[0].enemy, 3);
+    EXPECT_EQ(route.entries[0].stageNo, 90);
+    EXPECT_EQ(GetSidePlayerResult(1).block[100], 7) << "both sides fight with the player's record";
+    EXPECT_EQ(ApplyTutorialItemSettings(0), 0) << "nothing changed";
+    GetLocalPlayerResult().block[100] = 0;
+    global.SetCourse(nullptr);
+    for (int32_t side : {0, 1}) {
+        GetSidePlayerResult(side).Reset();
+        ResetPlayerSelect(side);
+        GetPcInfo(side).route.Reset();
+    }
+}
+
 // First clears pay into the wallet: a mission group's first clear its event points, every tenth
 // mission overall five times the total, a character's last mission 10,000 and the last mission of
 // all characters 50,000 more; the wallet stops at its cap. Category sums unlock the achievements.
@@ -450,9 +523,14 @@ TEST_F(TutorialManagerTest, AChallengeDrivesItsRunsBattlesAndKeepsTheirHitPoints
     }
     status.battleMode = 0;
     status.playKind = 4;
-    b.P(0).health = b.P(0).recoverableHealth = 123;
+    // A later survival stage: the refill of the round start gives way to the carried hit points.
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    info.survivalWins = 1;
+    info.survivalWord1 = info.survivalWord2 = 123;
+    b.P(0).health = b.P(0).recoverableHealth = 5;
     m.OnRoundStart();
     EXPECT_EQ(b.P(0).health, 123) << "a survival stage's carried hit points stay";
+    info.survivalWins = info.survivalWord1 = info.survivalWord2 = 0;
     EXPECT_EQ(m.PickRandomItem(), 1);
     EXPECT_TRUE(m.itemIndex == 0 || m.itemIndex == 1);
     m.SetCourse(nullptr);

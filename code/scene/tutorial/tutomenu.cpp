@@ -199,6 +199,23 @@ void CTutorialMenu::SelectGroup(int32_t group)
     categoryCursor.Scroll();
 }
 
+void CTutorialMenu::ApplyFilterChange()
+{
+    const int32_t current = categoryCursor.cursor;
+    const int32_t category = current >= 0 && size_t(current) < groups.size() ? groups[size_t(current)].category : -1;
+    RebuildRows();
+    categoryCursor.cursor = categoryCursor.top = 0;
+    rowCursor.cursor = rowCursor.top = 0;
+    if (groups.empty()) return;
+    int32_t group = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].category == category) group = int32_t(g);
+    }
+    SelectGroup(group);
+    rowCursor.cursor = groups[size_t(group)].headerRow;
+    rowCursor.Scroll();
+}
+
 void CTutorialMenu::PlaceCursorOnItem(int32_t item)
 {
     const auto at = std::find(rows.begin(), rows.end(), item);
@@ -259,6 +276,7 @@ void CTutorialMenu::Open(const TutorialSelectRequest& request)
 void CTutorialMenu::ReleaseResources()
 {
     GetBgSelect().ReleaseResources();
+    for (CSceneDlgCursor* cursor : {&rowCursorAnime, &categoryCursorAnime, &filterCursorAnime}) cursor->animations.Finalize();
     leaveDialog.reset();
 }
 
@@ -392,9 +410,7 @@ void CTutorialMenu::UpdateInput()
         if ((dir == 2 || dir == 8) && n > 0) {
             filterIndex = (filterIndex + (dir == 2 ? 1 : -1) + n) % n;
             filterCursor = filterIndex;
-            RebuildRows();
-            rowCursor.cursor = rowCursor.top = 0;
-            SelectGroup(0);
+            ApplyFilterChange();
             TutorialMenuPlaySe(150);
         } else if (confirm) {
             savedFilter = filterIndex;
@@ -402,9 +418,7 @@ void CTutorialMenu::UpdateInput()
             TutorialMenuPlaySe(156);
         } else if (cancel) {
             filterIndex = filterCursor = savedFilter;
-            RebuildRows();
-            rowCursor.cursor = rowCursor.top = 0;
-            SelectGroup(0);
+            ApplyFilterChange();
             page = 0;
             TutorialMenuPlaySe(143);
         }
@@ -480,6 +494,9 @@ void CTutorialMenu::Update()
                 mode = 1;
             }
             TakePanelChoice();
+            rowCursorAnime.SetStyle(11);
+            categoryCursorAnime.SetStyle(10);
+            filterCursorAnime.SetStyle(3);
         }
         break;
     case 1:
@@ -513,8 +530,9 @@ void CTutorialMenu::Update()
         m.bgmPanelCursor = panel.bgmCursor;
     }
     bgmCommitted = 0;
+    for (CSceneDlgCursor* cursor : {&rowCursorAnime, &categoryCursorAnime, &filterCursorAnime}) cursor->Update();
     const char* d = GetDescriptionText();
-    rise(descriptionFade, page == 0 && d != nullptr && d[0] != '\0');
+    rise(descriptionFade, (page == 0 || page == 2) && d != nullptr && d[0] != '\0');
     ++descriptionCounter;
     ++stateFrames;
 }
@@ -524,95 +542,169 @@ const char* CTutorialMenu::GetDescriptionText() const
     if (course_ == nullptr || !course_->definition) return nullptr;
     const int32_t code = CursorRowCode();
     const CTutorialInfo& info = *course_->definition;
+    // An entry that cannot be found says so.
+    constexpr const char* kNoData = "NO DATA";
     if (code >= 0 && code < kTutorialHeaderRow && mode == 1) {
-        return size_t(code) < info.items.size() ? info.items[size_t(code)]->explanation.c_str() : nullptr;
+        return size_t(code) < info.items.size() ? info.items[size_t(code)]->explanation.c_str() : kNoData;
     }
     const int32_t group = categoryCursor.cursor;
-    if (group < 0 || size_t(group) >= groups.size()) return nullptr;
+    if (group < 0 || size_t(group) >= groups.size()) return kNoData;
     const size_t c = size_t(groups[size_t(group)].categoryIndex);
-    return c < info.menus.size() ? info.menus[c]->explanation.c_str() : nullptr;
+    return c < info.menus.size() ? info.menus[c]->explanation.c_str() : kNoData;
 }
 
 void CTutorialMenu::Draw()
 {
     if (page == 2) GetBgSelect().Draw();
     if (leaveDialog) leaveDialog->Draw();
-    const uint32_t listA = uint32_t(listAlpha * 255 / 10000) << 24;
     if (filterAlpha > 0 && course_ && course_->definition) {
-        const uint32_t a = uint32_t(filterAlpha * 255 / 10000) << 24;
-        DrawGuideText(640 - DrawGuideText(0, 0, 0, LessonSysString(101), 0, 0, 255, 0) / 2, 205, 0, LessonSysString(101), a | 0xffcd40u,
-                      0, 255, layer + 6);
-        const auto& filters = course_->definition->filters;
-        for (size_t i = 0; i < filters.size(); ++i) {
-            const int32_t y = 241 + 28 * int32_t(i);
-            char name[300];
-            if (filters[i]->title.empty()) std::snprintf(name, sizeof name, "filter[%d]", filters[i]->filter);
-            else std::snprintf(name, sizeof name, "%s", filters[i]->title.c_str());
-            const int32_t icon = DrawTutorialFilterIcon(filters[i]->filter, 540, y + 2, a | 0xffffffu, layer + 6);
-            DrawGuideText(icon > 0 ? 628 : 548, y, 0, name, a | 0xffffffu, 0, 255, layer + 6);
-            int32_t total = 0, cleared = 0, mark = 0;
-            GetCourseStats(filters[i]->filter, total, cleared, mark);
-            DrawTutorialClearMark(cleared == total && total > 0 ? mark : 0, 476, y, a | 0xffffffu, layer + 6);
-            char count[32];
-            std::snprintf(count, sizeof count, "%d/%d", cleared, total);
-            DrawGuideText(780, y, 0, count, a | 0xffffffu, 0, 255, layer + 6);
-        }
-        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (a >> 1) & 0xff000000u, layer + 4, false);
+        const bool full = filterAlpha >= 10000 && FilterCount() > 0;
+        DrawFilterWindow(uint32_t((full ? 10000 : filterAlpha) * 255 / 10000));
     }
-    if (listAlpha > 0) {
-        // Category column.
-        if (course_ && course_->definition) {
-            const auto& menus = course_->definition->menus;
-            for (int32_t i = 0; i < 16 && categoryCursor.top + i < int32_t(groups.size()); ++i) {
-                const TutorialMenuGroup& g = groups[size_t(categoryCursor.top + i)];
-                const int32_t y = 100 + 28 * i;
-                char name[300];
-                if (size_t(g.categoryIndex) < menus.size() && !menus[size_t(g.categoryIndex)]->title.empty())
-                    std::snprintf(name, sizeof name, "%s", menus[size_t(g.categoryIndex)]->title.c_str());
-                else std::snprintf(name, sizeof name, "#%d", g.categoryIndex + 1);
-                const int32_t w = DrawGuideText(0, 0, 0, name, 0, 0, 255, 0);
-                DrawGuideText(304 - w, y - 8, 0, name, listA | 0xffffffu, 0, 255, layer + 2);
-            }
-        }
-        // Rows.
-        GuideTextLineHeight() = 24;
-        for (int32_t i = 0; i < 17 && rowCursor.top + i < int32_t(rows.size()); ++i) {
-            const int32_t row = rowCursor.top + i;
-            const int32_t code = rows[size_t(row)];
-            const int32_t y = 80 + 28 * i;
-            if (code < kTutorialHeaderRow) {
-                DrawTutorialItemTitle(course_, code, 416, y, listA | 0xffffffu, layer + 2, row == rowCursor.cursor ? 1 : 0);
-            } else if (course_ && course_->definition) {
-                const TutorialMenuGroup& g = groups[size_t(code - kTutorialHeaderRow)];
-                const auto& menus = course_->definition->menus;
-                int32_t total = 0, cleared = 0, mark = 0;
-                const bool all = GetRowStats(code, total, cleared, mark);
-                char text[320];
-                std::snprintf(text, sizeof text, "%s  (%d/%d)",
-                              size_t(g.categoryIndex) < menus.size() ? menus[size_t(g.categoryIndex)]->title.c_str() : "", cleared,
-                              total);
-                DrawGuideText(400, y, 0, text, listA | 0xffe800u, 0, 255, layer + 2);
-                if (all) DrawTutorialClearMark(mark, 376, y - 8, listA | 0xffffffu, layer + 2);
-            }
-            if (row == rowCursor.cursor) DrawColorRectSolid(nullptr, 372, y - 4, 852, 28, (listA >> 2) | 0xffffffu, layer + 1, false);
-        }
+    if (listAlpha <= 0) return;
+    const uint32_t alpha = uint32_t(listAlpha * 255 / 10000);
+    const uint32_t listA = alpha << 24;
+    DrawCategoryList(alpha);
+    DrawItemList(alpha);
+    if (const char* d = GetDescriptionText()) {
+        const uint32_t a = uint32_t(std::min(listAlpha, descriptionFade) * 255 / 10000) << 24;
+        if (ownerKind != 1) GuideTextLineHeight() = 24;
+        DrawGuideText(352, ownerKind != 1 ? 570 : 588, 816, d, a | 0xffffffu, 0, 255, layer + 3);
         GuideTextLineHeight() = 28;
-        if (const char* d = GetDescriptionText()) {
-            const uint32_t a = uint32_t(std::min(listAlpha, descriptionFade) * 255 / 10000) << 24;
-            if (ownerKind != 1) GuideTextLineHeight() = 24;
-            DrawGuideText(352, ownerKind != 1 ? 570 : 588, 816, d[0] ? d : "NO DATA", a | 0xffffffu, 0, 255, layer + 3);
-            GuideTextLineHeight() = 28;
+    }
+    // The lesson's portrait beside the description.
+    const int32_t code = CursorRowCode();
+    if (ownerKind == 0 && mode == 1 && code >= 0 && code < kTutorialHeaderRow && course_ && course_->definition &&
+        size_t(code) < course_->definition->items.size()) {
+        DrawTutorialPortrait(course_->definition->items[size_t(code)]->titlechara, 210, 556, listA | 0xffffffu, layer + 3);
+    }
+    if (!leaveDialog) {
+        std::string guide = std::string(page == 2 ? "%DPAD_H%" : "%DPAD_ON%") + LessonSysString(9) + " %OK%" + LessonSysString(2) +
+                            " %CANCEL%" + LessonSysString(3);
+        if (page != 2) {
+            if (mode == 1) guide += std::string(" %L1%%R1%") + LessonSysString(104);
+            guide += std::string(" %TRIANGLE%") + LessonSysString(102);
+            if (FilterCount() > 0) guide += std::string(" %SQUARE%") + LessonSysString(103);
         }
-        if (!leaveDialog) {
-            std::string guide = std::string(page == 2 ? "%DPAD_H%" : "%DPAD_ON%") + LessonSysString(9) + " %OK%" + LessonSysString(2) +
-                                " %CANCEL%" + LessonSysString(3);
-            if (page != 2) {
-                if (mode == 1) guide += std::string(" %L1%%R1%") + LessonSysString(104);
-                guide += std::string(" %TRIANGLE%") + LessonSysString(102);
-                if (FilterCount() > 0) guide += std::string(" %SQUARE%") + LessonSysString(103);
-            }
-            DrawKeyGuideBar(640, 687, 2, guide.c_str(), listA | 0xffffffu, layer + 5, stateFrames);
+        DrawKeyGuideBar(640, 687, 2, guide.c_str(), listA | 0xffffffu, layer + 5, stateFrames);
+    }
+    CSceneWindowFrame frame;
+    frame.x = 658;
+    frame.y = 318;
+    frame.width = 1180;
+    frame.height = 560;
+    frame.scale = 1.0f;
+    frame.colour = listA | 0xffffffu;
+    frame.layer = layer + 1;
+    DrawMenuWindowPlain(frame);
+    frame.width = 860;
+    frame.DrawHelpPanel();
+}
+
+void CTutorialMenu::DrawFilterWindow(uint32_t alpha)
+{
+    const uint32_t a = alpha << 24;
+    const int32_t l = layer + 6;
+    DrawGuideText(640 - DrawGuideText(0, 0, 0, LessonSysString(101), 0, 0, 255, 0) / 2, 205, 0, LessonSysString(101), a | 0xffcd40u, 0,
+                  255, l);
+    const auto& filters = course_->definition->filters;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        const int32_t y = 241 + 28 * int32_t(i);
+        char name[300];
+        if (filters[i]->title.empty()) std::snprintf(name, sizeof name, "filter[%d]", filters[i]->filter);
+        else std::snprintf(name, sizeof name, "%s", filters[i]->title.c_str());
+        const int32_t icon = DrawTutorialFilterIcon(filters[i]->filter, 540, y + 2, a | 0xffffffu, l);
+        DrawGuideText(icon > 0 ? 628 : 548, y, 0, name, a | 0xffffffu, 0, 255, l);
+        int32_t total = 0, cleared = 0, mark = 0;
+        GetCourseStats(filters[i]->filter, total, cleared, mark);
+        DrawTutorialClearMark(cleared == total && total > 0 ? mark : 0, 476, y, a | 0xffffffu, l);
+        char count[32];
+        std::snprintf(count, sizeof count, "%d/%d", cleared, total);
+        DrawGuideText(780, y, 0, count, a | 0xffffffu, 0, 255, l);
+        if (int32_t(i) == filterCursor) {
+            filterCursorAnime.x = 640;
+            filterCursorAnime.y = y + 18;
+            filterCursorAnime.alpha = int32_t(alpha);
+            filterCursorAnime.layer = l - 1;
+            filterCursorAnime.Render();
         }
-        DrawColorRectSolid(nullptr, 210, 568, 860, 112, (listA >> 1) & 0xff000000u, layer + 1, false);
+    }
+    if (filterCursor >= 0 && size_t(filterCursor) < filters.size()) {
+        DrawGuideText(206, 431, 1058, filters[size_t(filterCursor)]->explanation.c_str(), a | 0xffffffu, 0, 255, l);
+    }
+    if (!leaveDialog) {
+        const std::string guide =
+            std::string("%DPAD_V%") + LessonSysString(9) + " %OK%" + LessonSysString(2) + " %CANCEL%" + LessonSysString(3);
+        DrawKeyGuideBar(640, 686, 2, guide.c_str(), a | 0xffffffu, l, stateFrames);
+    }
+    DrawNinePatchWindow(640, 360, 1280 - 2 * 192, 355 - 2 * 80, a | 0xffffffu, layer + 5);
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (a >> 1) & 0xff000000u, layer + 4, false);
+}
+
+void CTutorialMenu::DrawCategoryList(uint32_t alpha)
+{
+    if (!course_ || !course_->definition) return;
+    const uint32_t a = alpha << 24;
+    const auto& menus = course_->definition->menus;
+    for (int32_t i = 0; i < categoryCursor.visible && categoryCursor.top + i < int32_t(groups.size()); ++i) {
+        const int32_t group = categoryCursor.top + i;
+        const TutorialMenuGroup& g = groups[size_t(group)];
+        const int32_t y = 100 + 28 * i;
+        char name[300];
+        if (size_t(g.categoryIndex) < menus.size() && !menus[size_t(g.categoryIndex)]->title.empty())
+            std::snprintf(name, sizeof name, "%s", menus[size_t(g.categoryIndex)]->title.c_str());
+        else std::snprintf(name, sizeof name, "#%d", g.categoryIndex + 1);
+        const int32_t w = DrawGuideText(0, 0, 0, name, 0, 0, 255, 0);
+        DrawGuideText(304 - w, y - 8, 0, name, a | 0xffffffu, 0, 255, layer + 2);
+        DrawTutorialSheetPiece(92, y + 12, 272, 8, 384, 432, 272, 8, a | 0xffffffu, layer + 1);
+        if (group == categoryCursor.cursor) {
+            categoryCursorAnime.x = 350;
+            categoryCursorAnime.y = y;
+            categoryCursorAnime.alpha = int32_t(alpha);
+            categoryCursorAnime.layer = layer + 1;
+            categoryCursorAnime.Render();
+        }
+    }
+    const int32_t count = int32_t(groups.size());
+    if (count > categoryCursor.visible) {
+        DrawScrollBar(324, 92, categoryCursor.top, categoryCursor.visible, count, 28 * categoryCursor.visible, alpha, stateFrames,
+                      layer + 2);
+    }
+}
+
+void CTutorialMenu::DrawItemList(uint32_t alpha)
+{
+    const uint32_t a = alpha << 24;
+    GuideTextLineHeight() = 24;
+    for (int32_t i = 0; i < rowCursor.visible && rowCursor.top + i < int32_t(rows.size()); ++i) {
+        const int32_t row = rowCursor.top + i;
+        const int32_t code = rows[size_t(row)];
+        const int32_t y = 80 + 28 * i;
+        if (code < kTutorialHeaderRow) {
+            DrawTutorialItemTitle(course_, code, 416, y, a | 0xffffffu, layer + 2, row == rowCursor.cursor ? 1 : 0);
+        } else if (course_ && course_->definition) {
+            const TutorialMenuGroup& g = groups[size_t(code - kTutorialHeaderRow)];
+            const auto& menus = course_->definition->menus;
+            int32_t total = 0, cleared = 0, mark = 0;
+            const bool all = GetRowStats(code, total, cleared, mark);
+            char text[320];
+            std::snprintf(text, sizeof text, "%s  (%d/%d)",
+                          size_t(g.categoryIndex) < menus.size() ? menus[size_t(g.categoryIndex)]->title.c_str() : "", cleared, total);
+            DrawGuideText(400, y, 0, text, a | 0xffe800u, 0, 255, layer + 2);
+            if (all) DrawTutorialClearMark(mark, 376, y - 8, a | 0xffffffu, layer + 2);
+        }
+        DrawTutorialSheetPiece(384, y + 20, 840, 8, 384, 440, 840, 8, a | 0xffffffu, layer + 1);
+        if (row == rowCursor.cursor) {
+            rowCursorAnime.x = 372;
+            rowCursorAnime.y = y + 8;
+            rowCursorAnime.alpha = int32_t(alpha);
+            rowCursorAnime.layer = layer + 1;
+            rowCursorAnime.Render();
+        }
+    }
+    GuideTextLineHeight() = 28;
+    const int32_t count = int32_t(rows.size());
+    if (count > rowCursor.visible) {
+        DrawScrollBar(1196, 72, rowCursor.top, rowCursor.visible, count, 28 * rowCursor.visible, alpha, stateFrames, layer + 2);
     }
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "code/scene_sub/scenedlgbase.h"
+
 class CTutorialChara;
 struct CSceneMessageDlg;
 
@@ -91,6 +93,8 @@ public:
     int32_t result = 0;  // 0 running, 1 chosen, 2 leave
     int32_t descriptionFade = 0;
     std::unique_ptr<CSceneMessageDlg> leaveDialog;
+    // The row cursor (style 11), the category cursor (style 10) and the filter cursor (style 3).
+    CSceneDlgCursor rowCursorAnime, categoryCursorAnime, filterCursorAnime;
 
     // Takes the music panel's choice as the lesson music: the manager's entry number, panel cursor
     // and resolved number, and the lesson or mission music setting by owner kind.
@@ -106,6 +110,12 @@ private:
     void SelectGroup(int32_t group);
     void JumpGroups(int32_t direction);
     void Leave();
+    // After a filter change: the rows again, the cursors on the group of the category that was
+    // current (group 0 when the filter has none of it), the rows scrolled to its header.
+    void ApplyFilterChange();
+    void DrawFilterWindow(uint32_t alpha);
+    void DrawCategoryList(uint32_t alpha);
+    void DrawItemList(uint32_t alpha);
 
     CTutorialChara* course_ = nullptr;
     std::array<std::vector<int32_t>, kTutorialCategoryBuckets> buckets_{};

@@ -35,6 +35,21 @@ const CTutorialInfo_Item* ItemOf(const CTutorialChara* course, int32_t item)
 
 }  // namespace
 
+void DrawTutorialSheetPiece(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t colour,
+                            int32_t layer)
+{
+    Piece(x, y, w, h, sx, sy, sw, sh, layer, colour);
+}
+
+void DrawTutorialPortrait(int32_t titlechara, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    if (titlechara <= 0) return;
+    const int32_t n = titlechara - 1;
+    DrawTextureRect(nullptr, PortraitSheet(), x, y, 128, 128, (n % 2) * 128, (n / 2) * 128, 128, 128, colour, 0, layer, true);
+    // The name bar runs along the portrait's foot from the screen's edge.
+    Piece(0, y + 120, 368, 16, 0, 336, 368, 16, layer, colour);
+}
+
 const char* GetTutorialKeyTag(int32_t code)
 {
     switch (code) {
@@ -232,12 +247,7 @@ void DrawTutorialItemHeader()
         Piece(bx - 32, 168, 64, 48, 0, 0, 64, 48, 707);
         Piece(bx + 32, 168, bw - 64, 48, 64, 0, 384, 48, 707);
         Piece(bx + bw - 32, 168, 64, 48, 448, 0, 64, 48, 707);
-        if (item->titlechara > 0) {
-            const int32_t n = item->titlechara - 1;
-            DrawTextureRect(nullptr, PortraitSheet(), bx - 153, 104, 128, 128, (n % 2) * 128, (n / 2) * 128, 128, 128, 0xffffffffu,
-                            0, 707, true);
-            Piece(0, 224, 368, 16, 0, 336, 368, 16, 707);
-        }
+        DrawTutorialPortrait(item->titlechara, bx - 153, 104, 0xffffffffu, 707);
     }
     m.talkReader.Draw();
 }

@@ -23,5 +23,11 @@ int32_t DrawTutorialItemTypeLabels(int32_t itemtype, int32_t x, int32_t y, uint3
 int32_t DrawTutorialFilterIcon(int32_t filter, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 void DrawTutorialStepList(const CTutorialInfo_Item& item, const TutorialStepPair* pairs, int32_t shownStep, int32_t y);
 void DrawTutorialItemHeader();
+// A piece of the lesson sheet (texture 0 of the lessons).
+void DrawTutorialSheetPiece(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t colour,
+                            int32_t layer);
+// The portrait of a `titlechara` above 0 (128 x 128 at x, y) with its name bar below it; nothing
+// for 0 or less.
+void DrawTutorialPortrait(int32_t titlechara, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // The key tag of a pad button code ("" for none).
 const char* GetTutorialKeyTag(int32_t code);

@@ -67,6 +67,15 @@ void CTutorialManager::StartSamplePlay()
     endOfSampleRequest = assist = 0;
 }
 
+void CTutorialManager::LoadItemRecording(int32_t kind)
+{
+    const TUTORIAL_RECORDING_SET* set = (kind == 0 ? dummyCursor : sampleCursor).Set();
+    if (set == nullptr) return;
+    RecordingSlots& slots = TutorialRecordingSlots();
+    slots.LoadFromSet(*set);
+    slots.ClearSlot(slots.current);
+}
+
 void CTutorialManager::StartAssistPlay()
 {
     assistEnd = sampleCursor.position;
@@ -235,6 +244,8 @@ void CarryOutLessonAction(int32_t action)
     case 9: m.StartSamplePlay(); break;
     case 10: m.StartAssistPlay(); break;
     case 11: m.StopSamplePlay(); break;
+    case 21: m.LoadItemRecording(0); break;
+    case 22: m.LoadItemRecording(1); break;
     default: break;
     }
 }

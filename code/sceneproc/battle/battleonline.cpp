@@ -229,7 +229,7 @@ void ConnectBattleOnline(CBattleWorld& battle)
     hooks.runLogicFrame = [] { return int32_t(RunBattleFrame(1, 0, 0)); };
     hooks.saveSnapshot = [](std::span<uint8_t> out, CRollbackChecksum& sum) { return SaveBattleSnapshot(1, out, &sum); };
     hooks.loadSnapshot = [](std::span<const uint8_t> in) { return LoadBattleSnapshot(1, in); };
-    hooks.logicFrame = [] { return Battle().status.logicFrames; };
+    hooks.logicFrame = [] { return Battle().matchFrame; };
     hooks.buildLocalInput = BuildRollbackLocalInput;
     hooks.showWaitIndicator = ShowRollbackWaitIndicator;
     hooks.stepWaitIndicator = [] {

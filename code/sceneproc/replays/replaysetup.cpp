@@ -14,6 +14,8 @@
 #include "code/replay/replaycontrol.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/replays/sideprofile.h"
+#include "code/sceneproc/sound/volumes.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -93,22 +95,39 @@ void SetupBattleFromReplay()
     control.replay.ResetPlayback();
     const REPLAY_FILE_HEADER& h = control.replay.header;
     for (int32_t side = 0; side < 2; ++side) {
+        const REPLAY_SIDE_INFO& recorded = h.sides[size_t(side)];
         BATTLE_PC_INFO& info = GetPcInfo(side);
-        info.chara = h.sides[size_t(side)].chara;
-        info.color = h.sides[size_t(side)].ColorNumber();
+        info.chara = recorded.chara;
+        info.color = recorded.ColorNumber();
+        info.setupWords[0] = recorded.SelectionByte();
         PLAYER_SELECT& select = GetPlayerSelect(side);
-        select.control = h.sides[size_t(side)].controller;
+        select.control = recorded.controller;
         select.chara = info.chara;
         select.color = info.color;
+        select.param = recorded.SelectionByte();
         select.ownerSide = side;
+        // Whoever played the side is not known here: the side shows an anonymous card of its
+        // character.
+        SIDE_PROFILE_SUMMARY anonymous;
+        anonymous.chara = recorded.chara;
+        anonymous.colorNumber = recorded.ColorNumber();
+        ApplyProfileSummary(side, anonymous);
     }
+    // The volumes as the settings give them (the music silent while an attract demo ran), then
+    // the attract demo is over: the replay is watched with sound.
+    ReapplyBgmVolume();
+    ApplyVoiceSeVolume();
+    GetSceneState().attractFlag = 0;
     control.mode = CReplayControl::kModePlayback;
     GetGameModeWords().replayMode = 2;
     SyncRulesWithReplay(control);
     SetBattleBgmNumber(h.music);
-    GetBtlStatus().battleMode = 1;
+    BTL_STATUS& status = GetBtlStatus();
+    status.battleMode = 1;
     GetSceneState().entryParameter = 0;
     ChangeScene(kSceneVersusLoad);
+    // The viewer's own wins and streaks do not belong to the recorded match.
+    GetPcInfo(status.localSide & 1).ClearMatchStatistics();
     // Both sides take their line, which a played-back match leaves empty: a line the last mode
     // left must not stand over someone else's match.
     for (int32_t side : {0, 1}) GetAppCredit().SetSideText(side);
@@ -126,7 +145,11 @@ void SyncReplayMatchSetup(int32_t& stage, int32_t& music, const std::array<std::
         REPLAY_MATCH_SETUP::Side& out = setup.sides[size_t(side)];
         out.controller = select.control;
         out.chara = select.chara;
-        out.color = select.color;
+        // The set-up's colour word: the colour number in its low half, its top byte kept; the
+        // selection byte travels beside it.
+        out.color = select.color & 0xFFFF;
+        out.colorHigh = (uint32_t(select.color) >> 24) & 0xFFu;
+        out.selection = select.param & 0xFF;
         if (customColours) out.customColor = (*customColours)[size_t(side)];
     }
     control.SyncStageAndSides(setup);
