@@ -136,8 +136,8 @@ void SwitchToVersusMode()
     ChangeScene(kSceneCharaSelectId);
     SetSceneEntryParam(1);
     // The local side's versus counters start afresh for the challenger's series.
-    BATTLE_PC_INFO& local = GetPcInfo(s.localSide & 1);
-    local.matchCount = local.winCount = local.winStreak = 0;
+    BATTLE_PC_INFO& localInfo = GetPcInfo(s.localSide & 1);
+    localInfo.matchCount = localInfo.winCount = localInfo.winStreak = 0;
     if (!arcadeTraining) return;
     // The challenger's match starts from the character the player practised with, in the
     // practice colour when the character may wear it.
