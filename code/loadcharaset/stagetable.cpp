@@ -26,8 +26,14 @@ void SetStageTableServices(const StageTableServices& services) { g_stageServices
 
 CRandomGenerator& GetBattleSetupRandom()
 {
-    static CRandomGenerator random;
-    return random;
+    // The first per-purpose generator: start-up seeds it from the time, and a replay seeds it
+    // again with the value it recorded.
+    return GetPurposeRandom(kBattleSetupGenerator);
+}
+
+int32_t CurrentBossRushTableId()
+{
+    return g_stageServices.bossRushTableId ? g_stageServices.bossRushTableId() : 0;
 }
 
 // ---- Stage list ---------------------------------------------------------------------------------

@@ -121,8 +121,11 @@ struct StageTableServices {
     int32_t (*resolveSelectChara)(int32_t chara) = nullptr;
 };
 void SetStageTableServices(const StageTableServices& services);
+// The boss-rush table the mode chose (0: none).
+int32_t CurrentBossRushTableId();
 
-// The generator kept for battle set-up.
+// The generator kept for battle set-up: the per-purpose generator the stage tables draw their random opponents and stages from.
+constexpr int kBattleSetupGenerator = 0;
 CRandomGenerator& GetBattleSetupRandom();
 
 // The root table a stage-list kind reads; null above 7.

@@ -231,6 +231,7 @@ void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
     // of the over state.
     def.gaugeDrain = {status.Liberate_Minus, status.OverLiberate_Minus};
     def.attackRate = status.AttackRate;
+    def.comboRate = status.ComboRate;
     def.liberateAttackPlusVal = status.Liberate_AttackPlusVal;
     def.enemyKxtBreakAttackPlusVal = status.KXT.EnemyKXTBreak_AttackPlusVal;
     def.judgeWinAttackPlusVal = status.KXT.JudgeWin_AttackPlusVal;
@@ -239,6 +240,9 @@ void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
     def.scratchDamageValDef = status.ScratchDamageVal_Def;
     def.cpVecMinusAir.clear();
     for (const auto& [num, minus] : status.CP_VecMinus_Air) def.cpVecMinusAir.push_back({num, minus});
+    def.cpVecMinusGround.clear();
+    for (const auto& [num, minus] : status.CP_VecMinus_Ground) def.cpVecMinusGround.push_back({num, minus});
+    def.guardMarkName = status.GuardEffName;
     // The round-state gauge's parameter words: 12 per-block rates, 12 (time, val) pairs, then the
     // single values in their order.
     const CharaStatusKxt& k = status.KXT;

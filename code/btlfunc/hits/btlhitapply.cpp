@@ -106,8 +106,15 @@ void RegisterHitVisuals(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECO
     int32_t x = 0, y = 0;
     RelativePoint(target, attacker.attackHitX, attacker.attackHitY, x, y);
     if (rec.guardResult != 0) {
-        // A guard break shows the same entry: characters have no guard mark of their own yet.
+        // A guard (and a guard break) shows the guarding character's own mark when it has one and
+        // the attacker does not shield; else the common Guard mark, GuardEx against a shield.
         const bool shields = attacker.shieldKind != 0;
+        const PLAYER_DATA* root = target.GetRootPlayer();
+        const CHARA_DEFINITION* def = root ? root->GetCharaDef() : nullptr;
+        if (!shields && def && !def->guardMarkName.empty()) {
+            HitApplicationServices().SpawnHitMark(target, def->guardMarkName, x, y);
+            return;
+        }
         const HIT_MARK& entry = marks->specials[shields ? HIT_MARK_LIST::kGuardEx : HIT_MARK_LIST::kGuard];
         SpawnHitMarkEntry(target, entry, x, y);
         return;
@@ -146,9 +153,36 @@ int UpdateComboScaling(CHARA_DATA& target, CHARA_DATA& attacker, const CJudraAtt
                             : (attack::ComboTime(data) != 0 ? attack::ComboTime(data) : 10);
         target.boundCorrection = int16_t(std::clamp<int32_t>(target.boundCorrection + add, 1, 32000));
     }
-    // The second rate of the attacking side: the attack's starter value starts it on the combo's
-    // first hit; later hits prorate it.
-    s.ApplyRate2(attack::Proration(data), attack::StarterProration(data));
+    // Damage proration of the attacking side: the attack's starter value sets it on the combo's
+    // first hit; later hits prorate it by the attack's proration. It scales later hits' damage.
+    const int32_t starter = attack::StarterProration(data);
+    const int32_t proration = attack::Proration(data);
+    if (s.rate < 1) s.rate = 100;
+    if (s.rateSet == 0 && s.IsFirstHit() && starter != 0) {
+        s.rate = std::clamp(starter, 1, 100);
+        s.rateSet = 1;
+    } else if (proration != 0) {
+        s.rate = int32_t(std::clamp<int64_t>(int64_t(s.rate) * proration / 100, 1, 100));
+    }
+    // Hit-stun proration: the attack's first-hit value starts it once, on the target while the
+    // target's own value is unset (a super-armour hit leaves the target's value alone); later
+    // hits prorate it by the attack's stun percentage, else the character's.
+    const int32_t firstStun = attack::FirstHitStun(data);
+    int32_t stunPercent = attack::StunPercent(data);
+    if (stunPercent == 0) {
+        const PLAYER_DATA* root = attacker.GetRootPlayer();
+        const CHARA_DEFINITION* def = root ? root->GetCharaDef() : nullptr;
+        stunPercent = def ? def->comboRate : 100;
+    }
+    if (s.rate2Set == 0 && firstStun != 0) {
+        s.rate2Set = 1;
+        if (target.comboCorrection == 0 && !chara::IsSuperArmourActive(target))
+            target.comboCorrection = int16_t(std::clamp(firstStun, 1, 100));
+        else
+            s.SetRate2(firstStun);
+    } else {
+        s.ApplyRate2(stunPercent, 0);
+    }
     return 1;
 }
 
@@ -297,7 +331,8 @@ int32_t ApplyGuardDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_REC
         for (int i = 0; i < 3; ++i) info.guardRates[size_t(i)] = def->rates[size_t(i)];
     }
     const int32_t chip = int32_t(int64_t(10000 - info.guardCutRate) * guardDamage / 10000);
-    if (chip >= 1) {
+    // The target's chip-damage override keeps the side's guard rates as they are.
+    if (!target.overrides.chipDamage.Active() && chip >= 1) {
         int32_t h = attack::GuardPercent(*rec.attack);
         if (h == 0) h = 100;
         h = std::min(h, 100);
@@ -526,8 +561,9 @@ void ApplyPendingHits(CHARA_DATA& target)
         choice.guarded = gr != 0;
 
         // Hit-stop of both sides.
+        CHARA_DATA& targetRoot = target.GetRootPlayer() ? *target.GetRootPlayer() : target;
         if (kind == 2 && rec.targetHitStop != 0 && rec.counterValue != 0) {
-            target.counterHitByte = uint8_t(rec.counterValue);
+            targetRoot.counterHitByte = uint8_t(rec.counterValue);
         } else {
             CHARA_DATA* stopper = &attacker;
             if (attacker.IsEffect() && (attacker.objectFlags & kObjFlagToParentStop)) {
@@ -582,7 +618,9 @@ void ApplyPendingHits(CHARA_DATA& target)
         attacker.counterHitCopy = target.counterHitByte;
         attacker.lowLifeCopy = target.lowLifeMark;
 
-        if (vector >= 0 && !target.held) ApplyRecoverySettings(target, attacker, rec, vector);
+        const PLAYER_DATA* koRoot = target.GetRootPlayer();
+        if (vector >= 0 && !target.held && !(koRoot && koRoot->roundWords[1] != 0))
+            ApplyRecoverySettings(target, attacker, rec, vector);
 
         HIT_IMPACT_RECORD impact;
         impact.result = int16_t(gr != 0 ? 1 : 2);

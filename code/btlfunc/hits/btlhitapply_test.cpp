@@ -27,6 +27,7 @@
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/objects/btlmovestatusnow.h"
+#include "code/btlfunc/objects/btlpatterncalls.h"
 
 namespace {
 
@@ -371,8 +372,92 @@ TEST(HitApplication, SecondHitOfACombo)
     a.Land();
     EXPECT_EQ(a.b.P(1).health, 9000 - 800) << "the second hit is scaled down";
     EXPECT_EQ(s.hits, 2);
-    EXPECT_EQ(s.rate2, 25) << "each hit prorates";
+    EXPECT_EQ(s.rate, 40) << "each hit prorates the damage of the hits after it";
     EXPECT_GT(a.b.P(1).boundCorrection, 0) << "combo time grows";
+}
+
+// The combo's proration: a starter value sets the damage proration on the combo's first hit;
+// the first-hit stun value goes to the target while its own is unset, later hits prorate the
+// stun by the attack's stun percentage, else by the attacker's character's.
+TEST(ComboScaling, StarterAndHitStunProration)
+{
+    ApplyBattle a;
+    PLAYER_DATA& at = a.b.P(0);
+    PLAYER_DATA& t = a.b.P(1);
+    a.attack->c2 = 150;  // starter, held to 100 at most
+    a.attack->c0 = 50;
+    a.attack->atrf = 60;
+    a.Land();
+    COMBO_SUMMARY& s = SideComboSummary(at);
+    EXPECT_EQ(s.rate, 100) << "the starter sets the first hit's proration";
+    EXPECT_EQ(t.comboCorrection, 60) << "the first-hit stun value goes to the target";
+    EXPECT_EQ(s.rate2, 100);
+    auto def = std::make_unique<CHARA_DEFINITION>();
+    ResetCharaDefinition(*def);
+    def->comboRate = 90;
+    at.definition = std::move(def);
+    const struct {
+        int32_t stunPercent, rate, rate2;
+    } hits[] = {{80, 50, 80}, {0, 25, 72}};
+    for (const auto& h : hits) {
+        a.attack->atsh = uint8_t(h.stunPercent);
+        at.hitsLeft = 1;
+        t.hitStop = at.hitStop = 0;
+        a.Land();
+        EXPECT_EQ(s.rate, h.rate) << h.stunPercent;
+        EXPECT_EQ(s.rate2, h.rate2) << h.stunPercent;
+    }
+    EXPECT_EQ(t.comboCorrection, 60) << "later hits leave the target's value";
+    chara::EndKnockBackState(t);
+    EXPECT_EQ(t.comboCorrection, 0) << "the knock-back's end clears it";
+}
+
+// A guarding character with a guard mark of its own shows it, unless the attacker shields.
+TEST(HitApplication, OwnGuardMarkAndTheChipOverride)
+{
+    ApplyBattle a;
+    PLAYER_DATA& t = a.b.P(1);
+    auto def = std::make_unique<CHARA_DEFINITION>();
+    ResetCharaDefinition(*def);
+    def->guardMarkName = "GuardOwn";
+    t.definition = std::move(def);
+    t.input.SetDirection(6);
+    a.attack->atf1 = kAtkFlagHpCut;
+    a.attack->atht = 50;  // guard percentage
+    a.Land();
+    const std::string own = "mark:GuardOwn:" + std::to_string(t.id);
+    auto recordedWith = [&](const std::string& prefix) {
+        for (const std::string& r : HitApplicationServices().recorded)
+            if (r.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(recordedWith(own));
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    EXPECT_NE(info.guardResultRate, 0) << "a chip hit sets the guard rates";
+
+    HitApplicationServices().recorded.clear();
+    info.guardResultRate = 0;
+    t.overrides.chipDamage = {100, 0, 0, 10};
+    a.b.P(0).shieldKind = 1;
+    a.b.P(0).hitsLeft = 1;
+    t.hitStop = a.b.P(0).hitStop = 0;
+    a.Land();
+    EXPECT_FALSE(recordedWith(own)) << "a shielding attacker meets the common mark";
+    EXPECT_EQ(info.guardResultRate, 0) << "the target's chip override keeps the rates";
+}
+
+// A knocked-out target keeps its recovery settings as they were.
+TEST(HitApplication, KnockedOutRootTakesNoRecoverySettings)
+{
+    for (const bool knockedOut : {false, true}) {
+        ApplyBattle a;
+        PLAYER_DATA& t = a.b.P(1);
+        a.attack->atsu = 30;
+        const int16_t before = t.airRecoveryTime;
+        t.roundWords[1] = knockedOut ? 1 : 0;
+        a.Land();
+        EXPECT_EQ(t.airRecoveryTime, knockedOut ? before : 30) << knockedOut;
+    }
 }
 
 TEST(CatchObject, SeizesAndRefuses)

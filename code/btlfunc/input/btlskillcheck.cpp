@@ -217,6 +217,8 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
             CMvRequest request = e.request;
             request.kind1 = e.number;
             request.SetPriority(int32_t(list->entries.size()) - found);
+            // The check's "remaining" word rides on the request as its start value.
+            request.words[CMvRequest::kStartValueWord] = list->remaining;
             accepted = fighter.pendingMove.AssignIfPriority(request, false) != 0;
         }
         for (SKILL_COMMAND_ENTRY& e : list->entries) {

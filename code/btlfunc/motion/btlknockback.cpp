@@ -60,21 +60,38 @@ bool HasNextVectorStep(const BOUND_RECORD& record)
 
 const BTLVECTORSTEP* FindStep(uint32_t status, uint32_t step) { return GetVectorStep(status, step); }
 
-int32_t ScaleRecoveryTime(const CHARA_DATA&, int32_t time, int32_t)
-{
-    // Time below 1 stays; no character reduction table is read yet, and the result never drops
-    // below half the time.
-    return time;
-}
+namespace {
 
-int32_t LookupComboPointReduction(const CHARA_DEFINITION* definition, int32_t key)
+// The value of a {threshold, value} table for `key`: 0 when the key is 0 or the table is empty;
+// else the value of the first pair but the last whose threshold is at most the key, else the
+// last pair's value (its threshold is not compared).
+int32_t LookupReduction(const std::vector<std::array<int32_t, 2>>& table, int32_t key)
 {
-    if (!definition || key == 0 || definition->cpVecMinusAir.empty()) return 0;
-    const auto& table = definition->cpVecMinusAir;
+    if (key == 0 || table.empty()) return 0;
     for (size_t i = 0; i + 1 < table.size(); ++i) {
         if (table[i][0] <= key) return table[i][1];
     }
     return table.back()[1];
+}
+
+} // namespace
+
+int32_t ScaleRecoveryTime(int32_t kind, const CHARA_DATA& o, int32_t time, int32_t percent)
+{
+    if (time < 1) return time;
+    const PLAYER_DATA* p = o.GetRootPlayer();
+    const CHARA_DEFINITION* def = p ? p->GetCharaDef() : nullptr;
+    if (!def) return time;
+    // A ground knock-back shortens by the character's ground table, an air one by its air table.
+    int32_t reduction = 0;
+    if (kind == 1) reduction = LookupReduction(def->cpVecMinusGround, percent);
+    else if (kind == 2) reduction = LookupReduction(def->cpVecMinusAir, percent);
+    return std::max(time - reduction, time / 2);
+}
+
+int32_t LookupComboPointReduction(const CHARA_DEFINITION* definition, int32_t key)
+{
+    return definition ? LookupReduction(definition->cpVecMinusAir, key) : 0;
 }
 
 void HIT_VECTOR_REQUEST::Apply(CHARA_DATA& o) const
@@ -82,13 +99,14 @@ void HIT_VECTOR_REQUEST::Apply(CHARA_DATA& o) const
     const BTLVECTORSTEP* s = FindStep(uint32_t(vector), uint32_t(step));
     BOUND_RECORD& req = o.knockRequest;
     req = BOUND_RECORD{};
+    const int32_t kind = (s && s->vector_type != 0) ? 2 : 1;
     int32_t t = s ? s->vector_time : 0;
-    if (s && !(flags & 0x10000)) t = ScaleRecoveryTime(o, t, o.comboCorrection);
+    if (s && !(flags & 0x10000)) t = ScaleRecoveryTime(kind, o, t, o.comboCorrection);
     W(req, kBoundWordRequestFlag) = 1;
     W(req, kBoundWordStatus) = vector;
     W(req, kBoundWordStep) = step;
     W(req, kBoundWordFramesLeft) = W(req, kBoundWordStepTime) = t;
-    W(req, kBoundWordVectorState) = (s && s->vector_type != 0) ? 2 : 1;
+    W(req, kBoundWordVectorState) = kind;
     W(req, kBoundWordDown) = (s && (s->flags & kStepDown)) ? 1 : 0;
     W(req, kBoundWordWallSide) = facing;
     W(req, kBoundWordRequestFlags) = int32_t((flags & 3) | (flags & 0x10000) | (flags & 0x8000));
@@ -178,13 +196,14 @@ bool NextVectorStep(CHARA_DATA& o)
     req = run;
     W(req, kBoundWordStep) += 1;
     const BTLVECTORSTEP* s = FindStep(uint32_t(W(req, kBoundWordStatus)), uint32_t(W(req, kBoundWordStep)));
+    const int32_t kind = (s && s->vector_type != 0) ? 2 : 1;
     int32_t t = s ? s->vector_time : 0;
-    if (s && (s->flags & kStepUseComboPoint)) t = ScaleRecoveryTime(o, t, o.comboCorrection);
+    if (s && (s->flags & kStepUseComboPoint)) t = ScaleRecoveryTime(kind, o, t, o.comboCorrection);
     W(req, kBoundWordFramesLeft) = t;
     W(req, kBoundWordStepTime) = t;
     W(req, kBoundWordFramesInStep) = 0;
     W(req, kBoundWordDown) = (s && (s->flags & kStepDown)) ? 1 : 0;
-    W(req, kBoundWordVectorState) = (s && s->vector_type != 0) ? 2 : 1;
+    W(req, kBoundWordVectorState) = kind;
     if (s) {
         const int32_t reaction = StepReaction(o, *s, W(req, kBoundWordGuard) != 0);
         if (reaction > 0) W(req, kBoundWordReaction) = reaction;
@@ -489,6 +508,8 @@ void EndKnockBackState(CHARA_DATA& o)
     g.wordA = 0;
     g.wordB = 0;
     if (p) p->armourSuppress = 0;
+    // The combo's hit-stun word on the object ends with the knock-back.
+    o.comboCorrection = 0;
 }
 
 } // namespace chara

@@ -48,9 +48,10 @@ struct HIT_VECTOR_REQUEST {
 bool HasNextVectorStep(const BOUND_RECORD& record);
 // The step record, null when the table, the status or the step is missing.
 const BTLVECTORSTEP* FindStep(uint32_t status, uint32_t step);
-// The step time scaled by the object's combo correction: never below half (the characters' own
-// reduction tables are not read yet).
-int32_t ScaleRecoveryTime(const CHARA_DATA& o, int32_t time, int32_t correction);
+// The step time of a knock-back of `kind` (1 ground, 2 air) shortened by the character's reduction
+// table of that kind for `percent` (the object's combo correction); never below half the time, and
+// a time below 1 stays.
+int32_t ScaleRecoveryTime(int32_t kind, const CHARA_DATA& o, int32_t time, int32_t percent);
 int32_t LookupComboPointReduction(const CHARA_DEFINITION* definition, int32_t key);
 
 namespace chara {

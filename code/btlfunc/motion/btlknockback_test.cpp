@@ -90,6 +90,25 @@ TEST(KnockBack, ComboPointReductionTable)
     EXPECT_EQ(LookupComboPointReduction(nullptr, 5), 0);
 }
 
+// A knock-back step's time shortens by the character's table of its kind (1 ground, 2 air) for
+// the combo correction, never below half; a time below 1 and a fighter without a definition keep
+// theirs.
+TEST(KnockBack, ScaleRecoveryTimeByKind)
+{
+    battletest::SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    EXPECT_EQ(ScaleRecoveryTime(1, p, 20, 50), 20) << "no definition";
+    auto def = std::make_unique<CHARA_DEFINITION>();
+    def->cpVecMinusGround = {{40, 6}, {0, 2}};
+    def->cpVecMinusAir = {{40, 15}, {0, 4}};
+    p.definition = std::move(def);
+    const struct { int32_t kind, time, percent, expected; } cases[] = {
+        {1, 20, 50, 14}, {2, 20, 50, 10}, {2, 40, 50, 25}, {1, 20, 10, 18}, {2, 20, 0, 20},
+        {3, 20, 50, 20}, {1, 0, 50, 0}, {2, -5, 50, -5}, {2, 1, 50, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScaleRecoveryTime(c.kind, p, c.time, c.percent), c.expected) << c.kind << " " << c.time << " " << c.percent;
+}
+
 TEST(KnockBack, StartMirrorsAndMarksTheStep)
 {
     TableScope table({{0, {KnockbackStep(20)}}});

@@ -85,6 +85,8 @@ struct CHARA_DEFINITION {
     // "AttackRate", "Liberate_AttackPlusVal", "EnemyKXTBreak_AttackPlusVal", "JudgeWin_AttackPlusVal",
     // "JudgeEmpyricWin_AttackPlusVal": percent rates of the damage the character deals.
     int32_t attackRate = 100;
+    // "ComboRate": the stun percentage of the character's attacks that give none of their own.
+    int32_t comboRate = 96;
     int32_t liberateAttackPlusVal = 100;
     int32_t enemyKxtBreakAttackPlusVal = 100;
     int32_t judgeWinAttackPlusVal = 100;
@@ -106,8 +108,12 @@ struct CHARA_DEFINITION {
     // copies them into the side's gauge every frame); unused while `kxtParamsSet` is 0.
     int32_t kxtParamsSet = 0;
     std::array<int32_t, 53> kxtParams{};
-    // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
+    // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time and air
+    // knock-back steps by combo point; "CP_VecMinus_Ground" shortens ground knock-back steps.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
+    std::vector<std::array<int32_t, 2>> cpVecMinusGround;
+    // "GuardEffName": the character's own guard mark (empty: the common one).
+    std::string guardMarkName;
     std::string name;
     std::string shortName;
 

@@ -140,6 +140,12 @@ void BookVersusMatch(const ROUND_BOOKING& b, CBattleWorld& world)
         for (int32_t k : {0, 1}) {
             if (!HasNoProfile(k)) s.core->SavePlayerRecord(k);
         }
+    } else {
+        // A drawn match counts as a match for both players, won by neither.
+        for (int32_t k : {0, 1}) {
+            GetSidePlayerResult(k).AddMatchResult(b.sideChara[size_t(k)], b.sideChara[size_t(1 - k)], false);
+            if (!HasNoProfile(k)) s.core->SavePlayerRecord(k);
+        }
     }
 }
 

@@ -236,10 +236,16 @@ TEST_F(MatchEndTest, OfflineVersusBooksTheMatchAndStreaksInBothSideRecords)
     EXPECT_FALSE(sink.Called("Save:0"));
     EXPECT_TRUE(sink.Called("Save:1"));
 
+    // A draw counts a match for both players and a win for neither.
     sink.calls.clear();
     ApplyMatchEndBooking(Decided(1, -1));
-    EXPECT_EQ(winner.GetMatches(3, 7), 3) << "a draw books nothing";
-    EXPECT_FALSE(sink.Called("Bonus:0") || sink.Called("Bonus:1") || sink.Called("Save:1"));
+    EXPECT_EQ(winner.GetMatches(3, 7), 4);
+    EXPECT_EQ(winner.GetWins(3, 7), 2);
+    EXPECT_EQ(loser.GetMatches(7, 3), 4);
+    EXPECT_EQ(loser.GetWins(7, 3), 1);
+    EXPECT_FALSE(sink.Called("Bonus:0") || sink.Called("Bonus:1"));
+    EXPECT_FALSE(sink.Called("Save:0")) << "the guest's record is not saved";
+    EXPECT_TRUE(sink.Called("Save:1"));
 }
 
 TEST_F(MatchEndTest, OfflineVersusCountsMatchesWinsAndStreaks)

@@ -16,6 +16,9 @@
 #include "code/btlfunc/training/btlbonustally.h"
 #include "base/bytestream.h"
 #include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/stagetable.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 
@@ -158,6 +161,8 @@ void RecordRound(CBattleWorld& w)
     f.marksSide1 = w.roundWins.side[1].count;
 }
 
+void AnnounceFinish(CBattleWorld& w, int32_t winner);
+
 // State 0: watch for the end of the round; 1 on the decided frame.
 int StepFighting(CBattleWorld& w)
 {
@@ -186,6 +191,26 @@ int StepFighting(CBattleWorld& w)
     SetFighterKeyCheck(false, true);
     const int32_t winner = DecideRoundWinner();
 
+    if (IsSpecialStageFinish(winner)) {
+        // The hidden stage's finish: no announcements, a white fade, and no skipping it.
+        f.specialStageFinish = 1;
+        s.hud->MarkFinishCallDone();
+        StartRoundFade(120, kOpaqueWhite);
+        f.skipDisabled = 1;
+    } else {
+        AnnounceFinish(w, winner);
+    }
+    if (!IsLessonBattleMode(w.status.battleMode)) f.damageLock = ROUND_FLOW_STATE::kDamageLockDecided;
+    f.Enter(kFlowFinishWait, IsLessonBattleMode(w.status.battleMode) ? 90 : f.forcedWinner == -1 ? 10 : 0);
+    RecordRound(w);
+    return 1;
+}
+
+// The finish and winner calls of a decided round, and the finish sound.
+void AnnounceFinish(CBattleWorld& w, int32_t winner)
+{
+    ROUND_FLOW_STATE& f = w.roundFlow;
+    BATTLE_SERVICES& s = w.Services();
     s.hud->SetWinnerCall(winner >= 0 ? 1 : 4, winner >= 0 ? winner : 0, winner >= 0 ? f.winnerChara : 0, f.perfect);
     f.specialStageFinish = 0;
     f.finishKind = 0;
@@ -195,6 +220,8 @@ int StepFighting(CBattleWorld& w)
     case kWinTypeNormalKo:
         f.finishKind = FinishKindOfRoots(w);
         finisherId = FirstFinisherId(w);
+        // A special finish plays the blackout's finish animation from its start.
+        if (f.finishKind == 2) w.cutIn.ShowFinish();
         if (IsLessonBattleMode(w.status.battleMode)) {
             callKind = winner == w.status.localSide ? 0 : 4;
         } else {
@@ -219,11 +246,9 @@ int StepFighting(CBattleWorld& w)
     if (f.winType != kWinTypeMissionEnd) {
         s.hud->StartFinishCall(callKind, finisherId);
         ++f.koDelay;
+    } else {
+        s.hud->MarkFinishCallDone();
     }
-    if (!IsLessonBattleMode(w.status.battleMode)) f.damageLock = ROUND_FLOW_STATE::kDamageLockDecided;
-    f.Enter(kFlowFinishWait, IsLessonBattleMode(w.status.battleMode) ? 90 : f.forcedWinner == -1 ? 10 : 0);
-    RecordRound(w);
-    return 1;
 }
 
 bool SomeKnockedOutRootStillPlaying(CBattleWorld& w)
@@ -342,10 +367,30 @@ void StepResultWait(CBattleWorld& w)
     const int kind = GetMatchOverKind();
     int32_t next = kFlowFadeOut;
     if (kind == 1 || kind == 2) {
+        // A decided rank match shows its point panel; the score modes and the arcade cabinet
+        // leave through the black fade; every other decided match ends at once.
         const bool scoreModes = w.status.battleMode == 0 && (w.status.playKind >= 2 && w.status.playKind <= 4);
-        next = scoreModes ? kFlowFadeOut : kFlowRoundOver;
+        if (IsOnlineBattle() && IsRankMatch()) next = kFlowRankPanel;
+        else if (scoreModes || w.arcadeCabinetSwitch != 0) next = kFlowFadeOut;
+        else next = kFlowRoundOver;
     }
     f.Enter(next, 0);
+}
+
+// State 204: after a won round the lesson's closing talk plays; then the lesson menu.
+void StepLessonTalk(CBattleWorld& w)
+{
+    ROUND_FLOW_STATE& f = w.roundFlow;
+    if (f.waitTimer > 0) return;
+    IBattleLessonServices& lesson = *w.Services().lesson;
+    if (f.winnerNotLocal == 0) {
+        if (f.stateEntered) {
+            f.stateEntered = 0;
+            f.stateOnce = lesson.StartLessonEndTalk() ? 1 : 0;
+        }
+        if (f.stateOnce && !lesson.LessonTalkDone()) return;
+    }
+    f.Enter(kFlowLessonMenu, 0);
 }
 
 void StepEndDecision(CBattleWorld& w)
@@ -361,6 +406,8 @@ void StepEndDecision(CBattleWorld& w)
     if (!w.status.demo && !IsTraining(w)) {
         if (IsTrainingAc(w)) {
             w.roundWins.Reset(w.status.rules.roundsToWin);
+            // The arcade training's clock goes on from the round's time left.
+            GetLocalPcInfo().SetAcTrainingClock(w.roundTimer.GetDisplaySeconds(true) - 1);
         } else if (f.winnerSide < 0 && w.roundWins.extraRound && f.forcedWinner < 0 && w.status.battleMode != 0) {
             w.drawnMatchMarker = 255;
         }
@@ -413,7 +460,13 @@ void RoundFlowFrame(bool runLogic)
     // is the time the fighters could move.
     if (!IsBattleFrozen(w) && !(IsTrainingAc(w) && !runLogic)) w.roundTimer.Tick(timeFlows);
     if (!runLogic) return;
-    if (RoundFlowStep() == 1) BookMatchEnd();
+    const int decided = RoundFlowStep();
+    // A decided challenger match counts each side's shown points up to its points.
+    const ROUND_FLOW_STATE& f = w.roundFlow;
+    if (!w.status.demo && f.matchDecided && (w.status.battleMode == 1 || w.status.battleMode == 2) &&
+        f.endFrames >= 150 && w.Services().sequencer->IsChallengerMatch())
+        w.Services().hud->RampShownPoints(f.endFrames);
+    if (decided == 1) BookMatchEnd();
     FlushRoundBookings();
     w.Services().online->StepSeriesQuitWatch();
 }
@@ -472,10 +525,7 @@ int RoundFlowStep()
     case kFlowResultMotions: StepResultMotions(w); break;
     case kFlowWinnerCall: StepWinnerCall(w); break;
     case kFlowScoreTally: StepScoreTally(w); break;
-    case kFlowLessonTalk:
-        // Without a lesson talk item the talk is over at once.
-        if (f.waitTimer == 0) f.Enter(kFlowLessonMenu, 0);
-        break;
+    case kFlowLessonTalk: StepLessonTalk(w); break;
     case kFlowLessonMenu:
         if (f.waitTimer == 0) f.Enter(kFlowLessonMenuWait, 0);
         break;
@@ -491,6 +541,8 @@ int RoundFlowStep()
         break;
     case kFlowRankPanel:
         if (f.stateEntered) {
+            // The cockpit fades out from the level it has.
+            if (CBattleCockpit* c = GetBattleCockpit()) c->fadeState = 2;
             StartResultPanel();
             f.stateEntered = 0;
         }
@@ -687,6 +739,19 @@ int GetMatchOverKind()
     if (f.winnerSide == 0 || f.winnerSide == 1) return IsMatchWinningRound();
     if (w.roundWins.extraRound) return w.status.battleMode != 0 ? 2 : 1;
     return 0;
+}
+
+int IsSpecialStageFinish(int32_t winner)
+{
+    CBattleWorld& w = Battle();
+    const BTL_STATUS& st = w.status;
+    if (st.battleMode != 0 || st.playKind != 0 || st.bossRush == 0) return 0;
+    const BATTLE_PC_INFO& info = GetPcInfo(st.localSide & 1);
+    if (info.stageIndex < 0 || info.stageIndex >= info.route.count) return 0;
+    const STAGE_TABLE_ENTRY& entry = info.route.entries[info.stageIndex];
+    if (!w.roundFlow.matchDecided || entry.boss != 2) return 0;
+    if (winner == 1 && CurrentBossRushTableId() != 0) return 0;
+    return 1;
 }
 
 int IsMatchWinningRound()

@@ -49,6 +49,9 @@ int RequestResultMotions();
 int CheckRoundSkip();
 int IsRoundSkipDisabled();
 int GetMatchOverKind();
+// 1 when a decided round of a normal single play with the first special kind ends on a stage
+// entry that asks for the hidden stage's white finish (not for side 1 on a boss-rush table).
+int IsSpecialStageFinish(int32_t winner);
 int IsMatchWinningRound();
 int32_t GetFirstKoFinishType();
 // 2 when the root is already knocked out, 0 while health is 0 or more, else 100 when the

@@ -213,6 +213,154 @@ TEST_F(RoundFlowTest, SkipDuringResultMotionsMovesOnWithoutTheWinnerCall)
     EXPECT_EQ(calls.winnerCalls, 0);
 }
 
+// The round-end services the flow calls beside the announcements.
+struct FlowCalls : RecordingServices {
+    int finishCalls = 0, finishMarkedDone = 0;
+    bool talkStarts = true;
+    int talkFramesLeft = 0, talkStarted = 0;
+    bool challenger = false;
+    std::vector<int32_t> rampFrames;
+    void StartFinishCall(int32_t, int32_t) override { ++finishCalls; }
+    void MarkFinishCallDone() override { ++finishMarkedDone; }
+    bool StartLessonEndTalk() override
+    {
+        ++talkStarted;
+        return talkStarts;
+    }
+    bool LessonTalkDone() override { return talkFramesLeft-- <= 0; }
+    bool IsChallengerMatch() override { return challenger; }
+    void RampShownPoints(int32_t endFrames) override { rampFrames.push_back(endFrames); }
+};
+
+// Steps the flow until it leaves `state` (at most `limit` frames); the state it entered.
+int32_t StepUntilLeaving(CBattleWorld& w, int32_t state, int limit = 2000)
+{
+    for (int i = 0; i < limit && w.roundFlow.state == state; ++i) {
+        for (int slot : {0, 1}) w.Player(slot).roundEndFlags |= 2;
+        RoundFlowStep();
+    }
+    return w.roundFlow.state;
+}
+
+// A decided match leaves the result wait at once, or through the black fade in the score modes
+// and on an arcade cabinet.
+TEST_F(RoundFlowTest, DecidedMatchLeavesThroughTheFadeOnAnArcadeCabinet)
+{
+    for (const int32_t cabinet : {0, 1}) {
+        b.world.arcadeCabinetSwitch = cabinet;
+        b.world.roundWins.Reset(1);
+        StartRound();
+        KnockOut(1);
+        for (int i = 0; i < 2000 && b.world.roundFlow.state != kFlowResultWait; ++i) {
+            for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+            RoundFlowStep();
+        }
+        ASSERT_EQ(b.world.roundFlow.state, kFlowResultWait);
+        EXPECT_EQ(StepUntilLeaving(b.world, kFlowResultWait), cabinet ? kFlowFadeOut : kFlowRoundOver) << cabinet;
+    }
+    b.world.arcadeCabinetSwitch = 0;
+}
+
+// The last boss's hidden stage ends in white: no finish call, no skipping, straight to the tally.
+TEST_F(RoundFlowTest, HiddenStageFinishFadesToWhite)
+{
+    FlowCalls calls;
+    b.world.ConnectServices(calls);
+    BTL_STATUS& st = b.world.status;
+    st.battleMode = 0;
+    st.playKind = 0;
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    const BATTLE_PC_INFO saved = info;
+    info.route.count = 1;
+    info.stageIndex = 0;
+    const struct {
+        int32_t bossRush, boss, roundsToWin;
+        bool white;
+    } cases[] = {{1, 2, 1, true}, {1, 1, 1, false}, {0, 2, 1, false}, {1, 2, 2, false}};
+    for (const auto& c : cases) {
+        st.bossRush = c.bossRush;
+        info.route.entries[0].boss = c.boss;
+        b.world.roundWins.Reset(c.roundsToWin);
+        StartRound();
+        calls.finishCalls = calls.finishMarkedDone = 0;
+        KnockOut(1);
+        for (int i = 0; i < kKoHoldFrames; ++i) RoundFlowStep();
+        const ROUND_FLOW_STATE& f = b.world.roundFlow;
+        ASSERT_EQ(f.state, kFlowFinishWait);
+        EXPECT_EQ(IsSpecialStageFinish(0), c.white ? 1 : 0) << c.boss;
+        EXPECT_EQ(f.specialStageFinish, c.white ? 1 : 0) << c.boss;
+        EXPECT_EQ(f.skipDisabled, c.white ? 1 : 0);
+        EXPECT_EQ(calls.finishCalls, c.white ? 0 : 1);
+        EXPECT_EQ(calls.finishMarkedDone, c.white ? 1 : 0);
+        if (c.white) {
+            EXPECT_EQ(f.fadeColour, 0xFFFFFF);
+            EXPECT_EQ(f.fadeLength, 120);
+            EXPECT_EQ(StepUntilLeaving(b.world, kFlowFinishWait), kFlowScoreTally);
+        }
+    }
+    st.bossRush = 0;
+    info = saved;
+}
+
+// After a won lesson round the lesson's closing talk plays before the lesson menu is asked for.
+TEST_F(RoundFlowTest, WonLessonRoundPlaysItsClosingTalk)
+{
+    FlowCalls calls;
+    b.world.ConnectServices(calls);
+    b.world.status.battleMode = 5;
+    const struct {
+        int32_t loser, talkFrames;
+        bool starts;
+        int started;
+    } cases[] = {{1, 30, true, 1}, {1, 30, false, 1}, {0, 30, true, 0}};
+    for (const auto& c : cases) {
+        StartRound();
+        calls.talkStarts = c.starts;
+        calls.talkFramesLeft = c.talkFrames;
+        calls.talkStarted = 0;
+        KnockOut(c.loser);
+        for (int i = 0; i < 3000 && b.world.roundFlow.state != kFlowLessonTalk; ++i) {
+            for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+            RoundFlowStep();
+        }
+        ASSERT_EQ(b.world.roundFlow.state, kFlowLessonTalk);
+        int frames = 0;
+        while (b.world.roundFlow.state == kFlowLessonTalk && frames < 500) {
+            RoundFlowStep();
+            ++frames;
+        }
+        EXPECT_EQ(b.world.roundFlow.state, kFlowLessonMenu) << c.loser;
+        EXPECT_EQ(calls.talkStarted, c.started) << c.loser;
+        if (c.started && c.starts) EXPECT_GT(frames, c.talkFrames) << "the flow waits for the talk";
+        else EXPECT_LT(frames, 70) << "no talk: on at once after the wait";
+    }
+    b.world.status.battleMode = 0;
+}
+
+// A decided challenger match counts the shown points up from end frame 150.
+TEST_F(RoundFlowTest, ChallengerMatchCountsItsPointsUp)
+{
+    FlowCalls calls;
+    b.world.ConnectServices(calls);
+    const struct {
+        int32_t battleMode, decided;
+        bool challenger;
+        std::vector<int32_t> ramps;
+    } cases[] = {{1, 1, true, {150, 151}}, {1, 1, false, {}}, {1, 0, true, {}}, {0, 1, true, {}}};
+    for (const auto& c : cases) {
+        b.world.status.battleMode = c.battleMode;
+        calls.challenger = c.challenger;
+        calls.rampFrames.clear();
+        ROUND_FLOW_STATE& f = b.world.roundFlow;
+        f.Enter(kFlowLessonMenuWait, 0);  // a state that stays
+        f.matchDecided = c.decided;
+        f.endFrames = 148;
+        for (int i = 0; i < 3; ++i) RoundFlowFrame(true);
+        EXPECT_EQ(calls.rampFrames, c.ramps) << c.battleMode << " " << c.decided << " " << c.challenger;
+    }
+    b.world.status.battleMode = 0;
+}
+
 TEST_F(RoundFlowTest, EndDecisionThroughHandOffWritesNextRound)
 {
     ROUND_FLOW_STATE& f = b.world.roundFlow;

@@ -132,5 +132,6 @@ void RunTrainingFrameRules()
         if (mode != 2 && mode != 4 && start1 > 0) KxtGauge(L).AddValue(start1 * KXT_GAUGE::kBlock, false);
         if (start2 > 0) KxtGauge(O).AddValue(start2 * KXT_GAUGE::kBlock, false);
     }
-    (void)sunder;  // the sunder mode word of fighter slots 0 and 1 has no home in the battle yet
+    // The sunder mode word of fighter slots 0 and 1 (the scripts' empyric sunder mode).
+    for (int slot = 0; slot < 2; ++slot) w.Player(slot).scriptWords.superModeValue = sunder ? 1 : 0;
 }

@@ -78,3 +78,24 @@ TEST_F(TrainingRulesTest, FirstFrameStartValues)
     EXPECT_EQ(b.P(0).gauge.value, b.P(0).gauge.max);
     EXPECT_EQ(KxtJudge().judgeCounter, 60000);
 }
+
+// The rules that put the break gauges into their sunder state set both fighters' sunder mode word
+// on the first frame; the others clear it; a gauge that must stay normal but is not cancels it.
+TEST_F(TrainingRulesTest, SunderModeWordOnTheFirstFrame)
+{
+    const struct {
+        int32_t mode, breakState;
+        uint32_t frame;
+        int32_t preset, expected;
+    } cases[] = {{5, 0, 1, 0, 1}, {6, 0, 1, 0, 1}, {3, 0, 1, 1, 0}, {0, 0, 1, 1, 0}, {5, 2, 1, 0, 0}, {5, 0, 2, 7, 7}};
+    for (const auto& c : cases) {
+        b.world.status.logicFrames = c.frame;
+        GetTrainingSetting()[TRAINING_SETTING::kBreakGaugeMode] = c.mode;
+        for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+        KxtGauge(0).breakState = c.breakState;  // side 0 is the local side the rule keeps normal
+        for (int s = 0; s < 2; ++s) b.P(s).scriptWords.superModeValue = c.preset;
+        RunTrainingFrameRules();
+        for (int s = 0; s < 2; ++s) EXPECT_EQ(b.P(s).scriptWords.superModeValue, c.expected) << c.mode << " " << c.frame;
+    }
+    for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+}

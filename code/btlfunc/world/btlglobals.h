@@ -238,6 +238,8 @@ public:
     TRAINING_ROUND_OPTIONS trainingOptions;
     int32_t versusSeriesSingle = 0;
     int32_t drawnMatchMarker = 0;
+    // The mode state's arcade-cabinet switch: a decided match then leaves through the black fade.
+    int32_t arcadeCabinetSwitch = 0;
 
     // The HUD's battle state (the cockpit); made at its first use.
     std::unique_ptr<BATTLE_HUD, BATTLE_HUD_DELETER> hud;

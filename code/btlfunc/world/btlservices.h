@@ -87,6 +87,11 @@ public:
     // the round flow's full-screen fade rectangle (ARGB).
     virtual void StartFinishCall(int32_t /*kind*/, int32_t /*finisherId*/) {}
     virtual bool FinishCallDone() { return true; }
+    // The finish call counts as done without being played (the hidden stage's finish, a mission end).
+    virtual void MarkFinishCallDone() {}
+    // From the round flow frame while a decided challenger match ends: each side's shown points
+    // count up to its points from `endFrames` 150 to 270.
+    virtual void RampShownPoints(int32_t /*endFrames*/) {}
     virtual void SetWinnerCall(int32_t /*kind*/, int32_t /*side*/, int32_t /*chara*/, int32_t /*perfect*/) {}
     virtual void StartWinnerCall() {}
     virtual bool WinnerCallDone() { return true; }
@@ -143,6 +148,9 @@ public:
     virtual MISSION_SAMPLE_STATE MissionSample() { return {}; }
     // True on the frames a slowed lesson holds the fight (asked once per logic frame).
     virtual bool LessonSlowFrame() { return false; }
+    // After a won round: the current lesson's closing talk starts; false without a lesson item.
+    virtual bool StartLessonEndTalk() { return false; }
+    virtual bool LessonTalkDone() { return true; }
 };
 
 class IBattleOnlineServices {

@@ -15,7 +15,9 @@
 #include "code/btlfunc/world/btlupdate.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/matchprep/matchprep.h"
 #include "code/scene/trainingmenu/trainingcharasettings.h"
 #include "code/padinput/padstate.h"
@@ -129,6 +131,14 @@ void SwitchToVersusMode()
     const bool arcadeTraining = s.battleMode == 0 && s.playKind == 1;
     s.battleMode = 1;
     s.playKind = 0;
+    // The challenger's join is requested; the versus match starts at the character select.
+    GetAfterBattleState().challengerReturn = 2;
+    if (GetSceneState().sceneId == kSceneCharaSelectId) return;
+    ChangeScene(kSceneCharaSelectId);
+    SetSceneEntryParam(1);
+    // The local side's versus counters start afresh for the challenger's series.
+    BATTLE_PC_INFO& localInfo = GetPcInfo(s.localSide & 1);
+    localInfo.matchCount = localInfo.winCount = localInfo.winStreak = 0;
     if (!arcadeTraining) return;
     // The challenger's match starts from the character the player practised with, in the
     // practice colour when the character may wear it.

@@ -6,6 +6,7 @@
 #include "code/btlfunc/rounds/btlmatchend.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/sceneproc/battle/battleonline.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -36,6 +37,17 @@ void CBattleHudLink::StartFinishCall(int32_t kind, int32_t finisherId)
 }
 
 bool CBattleHudLink::FinishCallDone() { return GetBtlAnnounceKo().IsFinished() != 0; }
+
+void CBattleHudLink::MarkFinishCallDone() { GetBtlAnnounceKo().finished = 1; }
+
+void CBattleHudLink::RampShownPoints(int32_t endFrames)
+{
+    // Each side's points are its record's rating on the character it played.
+    const CBattleWorld& w = Battle();
+    std::array<int32_t, 2> points{};
+    for (int32_t side : {0, 1}) points[size_t(side)] = GetSidePlayerResult(side).GetCharaRating(w.roundFlow.sideChara[size_t(side)]);
+    RampPlayerPointDisplay({w.status.battleMode, w.status.demo != 0, true, true, endFrames}, points);
+}
 
 void CBattleHudLink::SetWinnerCall(int32_t kind, int32_t side, int32_t chara, int32_t perfect)
 {

@@ -20,6 +20,8 @@ public:
     // non-zero word builds a silent call of the same length) and starts.
     void StartFinishCall(int32_t kind, int32_t finisherId) override;
     bool FinishCallDone() override;
+    void MarkFinishCallDone() override;
+    void RampShownPoints(int32_t endFrames) override;
     // The winner announcer's record: kind (1 a winner, 4 a draw, 0 none), side, the winner's
     // character (whose name the call's voice says) and the perfect flag.
     void SetWinnerCall(int32_t kind, int32_t side, int32_t chara, int32_t perfect) override;

@@ -1,5 +1,7 @@
 #include "code/scene/battle/battlescene.h"
 
+#include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stagelist.h"
@@ -86,7 +88,11 @@ public:
             chara::SetEntranceMove(p);
         }
         w.roundTimer.Start();
-        w.roundWins.PrepareRound(false);
+        // Training and the arcade training start the marks over once a side has won.
+        w.roundWins.PrepareRound(w.status.battleMode == 3 || IsTrainingAC());
+        // The cockpit's marks show the prepared records.
+        if (CBattleCockpit* cockpit = GetBattleCockpit(); cockpit != nullptr && cockpit->active)
+            cockpit->WinCount().SetWinRecords(w.roundWins, false);
         PlaceFightersAtSides(false);
         // A survival stage carries the local fighter's hit points and strengthens the opponent.
         ApplySurvivalHp();

@@ -10,7 +10,10 @@
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene/battle/battleend.h"
+#include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/charaselectchoices.h"
+#include "code/sceneproc/framework/scenestate.h"
 #include "code/scene/matchprep/vsload.h"
 
 namespace {
@@ -115,6 +118,7 @@ TEST_F(TrainingColor, ArcadeTrainingBattlesAndTheChallengersMatchTakeThePractice
     BTL_STATUS& status = Battle().status;
     const BTL_STATUS saved = status;
     const int32_t savedStage = GetBattleStageIndex();
+    const SceneState savedScene = GetSceneState();
     struct Case {
         int32_t color, expected;
     } const cases[] = {{12, 12}, {13, kSavedColor}};
@@ -137,16 +141,32 @@ TEST_F(TrainingColor, ArcadeTrainingBattlesAndTheChallengersMatchTakeThePractice
 
         GetPlayerSelect(1).chara = kOtherChara;
         GetPlayerSelect(1).color = 0;
+        GetSceneState() = savedScene;
+        GetPcInfo(1).matchCount = GetPcInfo(1).winCount = GetPcInfo(1).winStreak = 3;
         SwitchToVersusMode();
         EXPECT_EQ(status.battleMode, 1);
+        EXPECT_EQ(GetSceneState().sceneId, kSceneCharaSelectId) << "the challenger goes to the character select";
+        EXPECT_EQ(GetSceneState().entryParameter, 1);
+        EXPECT_EQ(GetAfterBattleState().challengerReturn, 2);
+        EXPECT_EQ(GetPcInfo(1).matchCount + GetPcInfo(1).winCount + GetPcInfo(1).winStreak, 0);
         EXPECT_EQ(GetPlayerSelect(1).chara, kChara);
         EXPECT_EQ(GetPcInfo(1).color, c.expected) << c.color;
         EXPECT_EQ(GetPlayerSelect(1).color, c.expected) << c.color;
     }
-    // Outside arcade training the switch leaves the selection alone.
+    // Outside arcade training the switch leaves the selection alone; so does a switch made at
+    // the character select itself.
     GetPlayerSelect(1).chara = kOtherChara;
+    GetSceneState() = savedScene;
     SwitchToVersusMode();
     EXPECT_EQ(GetPlayerSelect(1).chara, kOtherChara);
+    status.battleMode = 0;
+    status.playKind = 1;
+    GetSceneState().sceneId = kSceneCharaSelectId;
+    SwitchToVersusMode();
+    EXPECT_EQ(status.battleMode, 1);
+    EXPECT_EQ(GetPlayerSelect(1).chara, kOtherChara);
+    GetSceneState() = savedScene;
+    GetAfterBattleState().challengerReturn = 0;
     status = saved;
     SetBattleStageIndex(savedStage);
 }

@@ -442,6 +442,21 @@ public:
         if (const CTutorialInfo_Item* item = GetTutorialManager().CurrentItem()) PlaceLessonFighters(*item);
     }
     bool LessonSlowFrame() override { return IsTutorialOrSkillTraining() && GetTutorialManager().SlowFrame(); }
+    // The item's second talk (its closing words), from the start.
+    bool StartLessonEndTalk() override
+    {
+        CTutorialManager& m = GetTutorialManager();
+        m.SelectItem(1, -1);
+        m.talkReader.Reset();
+        if (m.CurrentItem() == nullptr) return false;
+        m.talkReader.active = 1;
+        return true;
+    }
+    bool LessonTalkDone() override
+    {
+        const CTutorialManager& m = GetTutorialManager();
+        return !m.HasItemTalk() || m.talkReader.finished;
+    }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
     MISSION_SAMPLE_STATE MissionSample() override
     {
