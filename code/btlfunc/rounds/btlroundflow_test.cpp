@@ -556,6 +556,7 @@ protected:
     void LogicFrame()
     {
         ++b.world.status.logicFrames;
+        ++b.world.matchFrame;
         RoundFlowFrame(true);
     }
 };
@@ -566,7 +567,7 @@ TEST_F(RoundBookingTest, OfflineDecidedFrameBooksAtOnce)
     for (int i = 0; i < kKoHoldFrames; ++i) LogicFrame();
     ASSERT_EQ(sink.booked.size(), 1u);
     EXPECT_EQ(sink.booked[0].winnerSide, 0);
-    EXPECT_EQ(sink.booked[0].frame, b.world.status.logicFrames);
+    EXPECT_EQ(sink.booked[0].frame, b.world.matchFrame);
     EXPECT_EQ(sink.booked[0].marks[0], 1);
     for (int i = 0; i < 20; ++i) LogicFrame();
     EXPECT_EQ(sink.booked.size(), 1u);
@@ -585,7 +586,7 @@ TEST_F(RoundBookingTest, RolledBackDecidedFrameBooksOnceWhenConfirmed)
     ASSERT_TRUE(b.world.LoadState(before));  // the peer's input corrects that frame
     EXPECT_TRUE(b.world.roundBookings.empty()) << "a rolled-back decision books nothing";
     LogicFrame();  // re-simulated: decided again
-    sink.confirmed = b.world.status.logicFrames;
+    sink.confirmed = b.world.matchFrame;
     LogicFrame();
     EXPECT_EQ(sink.booked.size(), 1u);
     EXPECT_TRUE(b.world.roundBookings.empty());

@@ -116,7 +116,7 @@ TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
 TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
 {
     b.world.g.PauseFlag = 1;
-    b.world.roundTimer.SetIndex(-1);  // counts down even while battle time stands still
+    b.world.roundTimer.SetIndex(-1);  // would count down even while battle time stands still
     b.world.roundTimer.remaining = 600;
     const int32_t framesLeft = b.world.roundTimer.remaining;
     const uint32_t frames = b.world.status.logicFrames;
@@ -127,7 +127,7 @@ TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
     Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
     EXPECT_EQ(b.P(0).updateCounters[0], updates) << "the characters do not update";
-    EXPECT_EQ(b.world.roundTimer.remaining, framesLeft - 1) << "the round timer still steps";
+    EXPECT_EQ(b.world.roundTimer.remaining, framesLeft) << "the round timer is held while paused";
     EXPECT_EQ(b.world.roundFlow.endFrames, 0) << "the round flow's step does not run";
     EXPECT_EQ(cockpit.fadeFrames, hudFrames + 1) << "the HUD step runs";
 }
@@ -389,7 +389,7 @@ TEST(NetworkBattle, ALeavingEndWaitsForItsConfirmedFrame)
     CBattleWorld& w = b.world;
     auto dispatched = [&](uint32_t frame, int32_t command) {
         net.calls.clear();
-        w.status.logicFrames = frame;
+        w.matchFrame = frame;
         w.g.BattleEndCommand = command;
         BattleFrameStep({1, 0, 0});
         return std::count(net.calls.begin(), net.calls.end(), "BattleEndDispatch") == 1;
@@ -462,6 +462,7 @@ TEST(BattleRelease, ReturnsObjectsAndListsToTheirStartState)
     // A full release also lets the next battle count and number from the start, as the first
     // battle of the run does (a replay played later must run as the battle it recorded).
     b.world.status.logicFrames = b.world.status.fightFrames = b.world.status.liveFrames = 700;
+    b.world.matchFrame = 700;
     b.world.patternSerial = b.world.moveSerial = 55;
     b.world.nextAttackSerial = 9;
     b.world.keyCheck.fill(1);
@@ -469,6 +470,7 @@ TEST(BattleRelease, ReturnsObjectsAndListsToTheirStartState)
     ReleaseBattle(1, 0);
     EXPECT_FALSE(b.P(0).IsActive());
     EXPECT_EQ(b.world.status.logicFrames + b.world.status.fightFrames + b.world.status.liveFrames, 0u);
+    EXPECT_EQ(b.world.matchFrame, 0u);
     EXPECT_EQ(std::tuple(b.world.patternSerial, b.world.moveSerial, b.world.nextAttackSerial), std::tuple(0, 0, int16_t(1)));
     EXPECT_EQ(b.world.keyCheck, decltype(b.world.keyCheck){});
     EXPECT_EQ(b.world.charaList.changeSerial, 0);
