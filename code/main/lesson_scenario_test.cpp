@@ -222,8 +222,11 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     EXPECT_EQ(manager.result, 1);
     EXPECT_EQ(manager.GetItemResult(0), 1);
 
-    // The round ends on the cleared lesson and the lesson pause menu opens by itself; its next
-    // lesson row leads to the next lesson of the beginner course.
+    // The round ends on the cleared lesson: the lesson's closing words play and the confirm button
+    // moves them on; then the lesson pause menu opens by itself, and its next lesson row leads to
+    // the next lesson of the beginner course.
+    ASSERT_TRUE(RunUntil([&] { return manager.talkReader.active != 0 && manager.talkReader.finished == 0; }, 600));
+    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.talkReader.finished != 0; }, 60));
     ASSERT_TRUE(RunUntilLoaded([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }));
     EXPECT_EQ(GetBattlePauseMenu()->mode, 5);
     MovePauseCursorTo(kPauseNextChallenge);

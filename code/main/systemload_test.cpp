@@ -113,8 +113,8 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     std::vector<int> kinds = RunStart({host::kPadUp, host::kPadA});
     EXPECT_EQ(kinds, (std::vector<int>{9, 10, 2, 3}));
     ASSERT_TRUE(ImageExists());
-    // The replay collection beside it was missing too: "create?" yes, then its notice closed.
-    EXPECT_EQ(replayAnswers_, 2);
+    // The replay collection beside it was missing too: "create?" yes; its notice closes itself.
+    EXPECT_EQ(replayAnswers_, 1);
     EXPECT_EQ(GetSaveDataReplay().DataPresent(), 1);
     std::string collection = GetSaveDataReplay().FilePath();
     for (char& c : collection) c = c == '\\' ? '/' : c;

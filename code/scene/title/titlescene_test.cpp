@@ -135,7 +135,7 @@ TEST_F(TitleScreen, OnlineViewEntryServesThePendingView)
     struct Case {
         int32_t view, scene;
     };
-    for (const Case c : {Case{0, 46}, Case{1, 46}, Case{2, kSceneOnlineMenu}, Case{7, kSceneTitle}}) {
+    for (const Case c : {Case{0, 46}, Case{1, 46}, Case{2, kSceneOnlineMenu}, Case{7, kSceneMainMenu}}) {
         GetOnlineReturnFlags().pendingView = c.view;
         Enter(100);
         for (int i = 0; i < 16; ++i) Step();
