@@ -61,13 +61,17 @@ std::string NetMenuSettingRows(int rows, const std::map<int, NetMenuSetting>& se
     return text;
 }
 
-// The description panel's texts: per setting row, one sentence per option saying what it does
-// (cell 0 for the setting itself, cell k for option k).
-std::string NetMenuSettingHelpRows(int rows, const std::map<int, NetMenuSetting>& settings, const char* startHelp)
+// The description panel's texts: per row of the information table, the sentence of the setting
+// its menu item shows, then one sentence per option saying what it does (cell 0 for the setting
+// itself, cell k for option k). `settingOfRow` names the setting row of each table row a menu item
+// reads; row 0 is the start row's, the others say what any rule does.
+std::string NetMenuSettingHelpRows(int rows, const std::map<int, int>& settingOfRow,
+                                   const std::map<int, NetMenuSetting>& settings, const char* startHelp)
 {
     std::string text;
     for (int r = 0; r < rows; ++r) {
-        const auto found = settings.find(r);
+        const auto row = settingOfRow.find(r);
+        const auto found = row == settingOfRow.end() ? settings.end() : settings.find(row->second);
         if (r == 0 || found == settings.end()) {
             text += std::string(r == 0 ? startHelp : "Sets a rule of the room.") + "\r\n";
             continue;
@@ -114,7 +118,8 @@ const std::map<int, NetMenuSetting>& CreateSettings()
     return kRows;
 }
 
-// The room search rows: row 0 the start row, 6 the keyword, the rest the conditions.
+// The room search rows: row 0 the start row, 6 the keyword, 9 the rounds to win, the rest the
+// conditions.
 const std::map<int, NetMenuSetting>& SearchSettings()
 {
     static const std::map<int, NetMenuSetting> kRows = {
@@ -127,9 +132,9 @@ const std::map<int, NetMenuSetting>& SearchSettings()
         {6, {"Keyword", {}}},
         {7, {"Owner", {}}},
         {8, {"Room name", {}}},
-        {9, {"Platform", {"Any platform", "Desktop", "Laptop", "Handheld"}}},
+        {9, {"Rounds to win", {"Any", "1 round", "2 rounds", "3 rounds"}}},
         {10, {"Spectators", {"Allowed", "Not allowed"}}},
-        {11, {"Rounds to win", {"Any", "1 round", "2 rounds", "3 rounds"}}},
+        {11, {"Platform", {"Any platform", "Desktop", "Laptop", "Handheld"}}},
         {12, {"Rooms shown", {"All rooms", "Rooms with a free seat"}}},
         {13, {"Sort", {"By connection", "By members"}}},
     };
@@ -291,8 +296,15 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
                                                           {1, "Open a room with rules of your own."},
                                                           {2, "Join the room a friend invited you to."}},
                                                       ""));
-    add("player_match_search_menu_info.csv", NetMenuSettingHelpRows(10, SearchSettings(), "Starts the search with these conditions."));
-    add("player_match_create_menu_info.csv", NetMenuSettingHelpRows(15, CreateSettings(), "Creates the room with these rules."));
+    // The information tables by the menus' items: the search menu's items 0-7 read rows 0-7 and
+    // item 8 row 9; the creation menu's items 0-3 rows 0-3 and items 4-13 rows 5-14.
+    add("player_match_search_menu_info.csv",
+        NetMenuSettingHelpRows(10, {{1, 12}, {2, 6}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {9, 9}}, SearchSettings(),
+                               "Starts the search with these conditions."));
+    add("player_match_create_menu_info.csv",
+        NetMenuSettingHelpRows(15, {{1, 2}, {2, 14}, {3, 3}, {5, 5}, {6, 6}, {7, 11}, {8, 7}, {9, 16}, {10, 8},
+                                    {11, 12}, {12, 13}, {13, 9}, {14, 10}},
+                               CreateSettings(), "Creates the room with these rules."));
     add("player_match_room_list_setting.csv", NetMenuSettingRows(11, RoomListSettings()));
 }
 

@@ -320,16 +320,19 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
     const char* const kProfile[] = {"An all-round fighter.",  "Punches high, low and", "in the air, throws up",
                                     "close, hurls fireballs", "and spends half his",   "gauge on Liberate."};
     for (int line = 0; line < 6; ++line) plates.Text(12, 58 + 30 * line, 20, kProfile[line], 0xFFE0E8F0u, 262);
+    // The name plate stays; the profile panel is hidden on the mode page, where the records panel
+    // takes its place, and fades back in on the way back to the grid.
     std::vector<PictureCut> profile;
-    const uint32_t kFadeIn[4] = {0x60, 0x90, 0xC8, 0xFF}, kFadeOut[4] = {0xC0, 0x90, 0x60, 0x30};
+    const uint32_t kFadeIn[4] = {0x60, 0x90, 0xC8, 0xFF}, kFadeOut[4] = {0x00, 0x00, 0x00, 0x00};
     for (int first : {0, 100, 200}) {
         for (int f = 0; f < 4; ++f) {
             char name[48];
-            const uint32_t alpha = first == 200 ? kFadeOut[f] : kFadeIn[f];
+            const uint32_t plate = first == 0 ? kFadeIn[f] : 0xFF;
+            const uint32_t panel = first == 100 ? kFadeOut[f] : kFadeIn[f];
             std::snprintf(name, sizeof name, "sp_name_chr000_%03d", first + f);
-            profile.push_back({name, 0, 0, 280, 48, 352, -300, alpha << 24 | 0xFFFFFFu});
+            profile.push_back({name, 0, 0, 280, 48, 352, -300, plate << 24 | 0xFFFFFFu});
             std::snprintf(name, sizeof name, "sp_prof_chr000_%03d", first + f);
-            profile.push_back({name, 0, 48, 280, 200, 352, -240, alpha << 24 | 0xFFFFFFu});
+            profile.push_back({name, 0, 48, 280, 200, 352, -240, panel << 24 | 0xFFFFFFu});
         }
     }
     data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile({}, plates, profile));

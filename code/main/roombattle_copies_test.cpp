@@ -257,6 +257,17 @@ protected:
         EXPECT_TRUE(RunUntilLoaded([] { return RoomController().State() == CPlayerMatchController::kStateCreateMenu; }))
             << "player match " << RoomController().State() << " dialog " << Dialog();
         EXPECT_EQ(Room().State(), RoomState::kIdle) << "the room was left";
+        // The room creation menu is left for the online menu's top, which takes keys: the battle's
+        // link went with the online session and nothing holds the way back.
+        ASSERT_TRUE(RunUntil([] { return IsNetworkMenuHeaderSettled(); }, 120));
+        for (int f = 0; f < 10; ++f) Step();
+        Press(host::kPadB);
+        CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+        ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kTopMenu && process.state == LobbyMenuState::kSubMenu; }, 600))
+            << "state " << Menu().state << " player match " << RoomController().State() << " top menu " << process.state;
+        Press(host::kPadB);
+        ASSERT_EQ(process.state, LobbyMenuState::kRootMenu);
+        ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "network/profile/cloudstorage.h"
 #include "network/profile/leaderboardtable.h"
 #include "network/match/matchnotice.h"
+#include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsearchclient.h"
@@ -192,6 +193,9 @@ void ResetNetworkSession()
     ResetMatchTransport();
     // The room goes back to idle with the session: its rows free, their channels emptied.
     ResetNetworkRoom();
+    // The match session ends with the online session: a link whose peer vanished mid-battle would
+    // otherwise keep the menus waiting for a network layer that never stops.
+    ShutdownMatchSession();
     ResetMatchNotice();
     OnlineModeWord() = kOnlineModeNone;
     // No rollback session outlives the online session: its saved frames go back to the glue now,

@@ -160,6 +160,17 @@ TEST_F(NetFrameTest, ResettingTheSessionClosesTheRollbackSession)
     EXPECT_EQ(GetRollbackSession(), nullptr);
 }
 
+// A battle whose peer vanished leaves its match link up; the end of the online session takes it
+// down, so the menus that wait for the network layer to stop go on.
+TEST_F(NetFrameTest, ResettingTheSessionEndsTheMatchLink)
+{
+    GetMatchStream().SetLinkUp();
+    GetMatchStream().SetNetworkBattle();
+    ResetNetworkSession();
+    EXPECT_FALSE(GetMatchStream().IsLinkUp());
+    EXPECT_EQ(GetMatchStream().networkBattle, 0);
+}
+
 TEST_F(NetFrameTest, WatchChecksMembersEveryFourthFrameAndKeepsItsFirstError)
 {
     SessionTestWorld world;

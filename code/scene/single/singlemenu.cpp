@@ -37,6 +37,8 @@
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "platform/devices/input.h"
 
+static void PlaySingleProfileLabel(CSingleMenuCS& menu, int32_t chara, const char* label);
+
 namespace {
 
 constexpr int32_t kSingleMenuMoveSe = 150, kOpenSe = 151, kSingleMenuDecideSe = 156, kSingleMenuCancelSe = 143;
@@ -366,6 +368,7 @@ int32_t ModePage(CSingleMenuCS& menu)
     menu.page = kSinglePageChara;
     menu.transition = 4;
     PlaySingleNameLine(menu, "ChangeCharaSelect");
+    PlaySingleProfileLabel(menu, menu.gridCursor, "ChangeCharaSelect");
     menu.transitionFrames = 0;
     return 0;
 }
@@ -660,10 +663,15 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
             const uint32_t colour = item == menu.modeIndex ? 0xFFFFE800 : 0xFFFFFFFF;
             DrawColorRectSolid(nullptr, 0, 152 + 48 * item, 480, 40, colour & 0x60FFFFFF, kLayer + 2, true);
         }
+        // The records panel's lines are 14 pixels high whatever the font, so that the labels and
+        // the records keep to their rows beside the mode description.
+        const CBMFont* font = GetKeyGuideFont(-1);
+        const int scale = font != nullptr && font->lineHeight > 0 ? 14 * 100 / font->lineHeight : 100;
         for (size_t line = 0; line < menu.records.size(); ++line) {
             if (const char* label = menu.modeRows.GetCell(0, 39 + line))
-                DrawFontText(962, 286 + 45 * int32_t(line), label, nullptr, 0xFFFFE800, 23, 0, 100, 100, -1);
-            DrawFontText(995, 309 + 45 * int32_t(line), menu.records[line].c_str(), nullptr, 0xFFFFFFFF, 23, 0, 100, 100, -1);
+                DrawFontText(962, 286 + 45 * int32_t(line), label, nullptr, 0xFFFFE800, 23, 0, scale, scale, -1);
+            DrawFontText(995, 309 + 45 * int32_t(line), menu.records[line].c_str(), nullptr, 0xFFFFFFFF, 23, 0, scale,
+                         scale, -1);
         }
         if (const char* description = menu.modeRows.GetCell(0, size_t(menu.modeIndex + 1)))
             DrawKeyGuideText(620, 190, description, nullptr, 0xFFFFFFFF, kLayer + 2, nullptr, nullptr, 0, 100, 100, 0);
@@ -719,9 +727,20 @@ SingleCharaRecord LookUpSingleCharaRecord(int32_t)
     return SingleCharaRecord{};
 }
 
+// The character's face, name plate and profile panel play the label of a page change: the mode
+// page takes the profile panel's place with the records panel, the grid page gives it back.
+static void PlaySingleProfileLabel(CSingleMenuCS& menu, int32_t chara, const char* label)
+{
+    if (chara < 0 || chara >= int32_t(menu.profiles.size()) || menu.profiles[size_t(chara)] == nullptr) return;
+    for (const char* name : {"Sinface", "CharaName", "CharaInfo"}) {
+        if (CPaniData_Anime* a = menu.profiles[size_t(chara)]->GetCAnime(name)) a->SetFrameByTag(label);
+    }
+}
+
 void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara)
 {
     menu.modeIndex = item;
+    PlaySingleProfileLabel(menu, chara, "ChangeModeSelect");
     auto text = [&menu](int32_t row) {
         const char* cell = menu.modeRows.GetCell(0, size_t(row));
         return std::string(cell != nullptr ? cell : "");
