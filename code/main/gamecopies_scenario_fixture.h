@@ -33,6 +33,7 @@
 #include "network/match/networkversion.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/room/roombattle.h"
+#include "tools/sample_customize.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_storefront.h"
 #include "tools/sample_windemo.h"
@@ -159,6 +160,8 @@ protected:
         AddStageSampleData(data);
         // The win quotes and the winner's demo the copies' battles end with.
         AddWinDemoSampleData(data);
+        // The card parts of the players' plates on the versus screen.
+        AddCustomizeSampleData(data);
     }
     void SetUp() override
     {

@@ -19,6 +19,8 @@
 #include "code/main/fightingpad_fixture.h"
 #include "code/main/gamecopies_scenario_fixture.h"
 #include "code/scene/afterbattlescene.h"
+#include "code/scene/charaselect/playerplate.h"
+#include "code/scene/matchprep/vsload.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene_sub/netwidgets/netresulteffect.h"
@@ -98,14 +100,19 @@ protected:
         // Both players' entries came to every member for the battle: the owner's broadcast (143),
         // which its set-up sends once the first player's step-done message (144) arrived.
         EXPECT_TRUE(Room().PlayerEntry(0).valid && Room().PlayerEntry(1).valid);
-        bool versus = false;
+        bool versus = false, plates = false;
         ASSERT_TRUE(RunUntilLoaded(
             [&] {
-                versus = versus || GetSceneState().sceneId == kSceneVersusLoad;
+                const bool onVersus = GetSceneState().sceneId == kSceneVersusLoad;
+                versus = versus || onVersus;
+                // The versus screen of an online match shows both players' card plates.
+                plates = plates || (onVersus && GetPlateBoardMode() == 1 && GetVsSidePlate(0).IsReady() != 0 &&
+                                    GetVsSidePlate(1).IsReady() != 0);
                 return GetSceneState().sceneId == kSceneBattle && GetRollbackSession() != nullptr;
             }))
             << "scene " << GetSceneState().sceneId;
         EXPECT_TRUE(versus) << "the versus screen before the battle";
+        EXPECT_TRUE(plates) << "both players' plates on the versus screen";
     }
 
     // The battle under the rollback session until it ends: the first player fights, the second

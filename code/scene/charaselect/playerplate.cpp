@@ -506,7 +506,7 @@ void PLAYER_PLATE::DrawOnlinePlate(int32_t x, int32_t value) const
 {
     if (owner < 0 || IsReady() == 0) return;
     const int32_t mode = GetPlateBoardMode();
-    if (mode == 1 || mode == 2) DrawSidePlayerPlate(side, mode == 2 ? 1 : 0, x, *this, layers, value);
+    if (mode == 1 || mode == 2) DrawSidePlayerPlate(side, mode == 2, x, layers, value);
 }
 
 int32_t GetPlateBoardMode()
@@ -549,14 +549,33 @@ void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colou
     DrawRankIcon(grade, step, x - GetOnlineRankIconOffset(), y - 16, colour, layer);
 }
 
-void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,
-                         const std::array<D3DTEX_ST*, 4>& layers, int32_t value)
+void DrawSidePlayerPlate(int32_t side, bool showInfoLines, int32_t x, const std::array<D3DTEX_ST*, 4>& layers,
+                         int32_t alpha)
 {
-    (void)flag;  // both board modes draw the same plate here
-    PLAYER_PLATE shown = plate;
-    shown.side = side;
-    shown.layers = layers;
-    shown.Draw(x, value, 255, 0);
+    constexpr int32_t kCardY = 520, kPlateLayer = 991;
+    const CPlayerResult& record = GetSidePlayerResult(side);
+    const uint32_t white = PlayerPlateWithAlpha(alpha, 0xFFFFFF);
+    char name[64] = {};
+    CopyUserPersonaName(name, sizeof name, record.accountId);
+    const CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    const int32_t lineHeight = font != nullptr && font->loaded() ? int32_t(font->lineHeight) : 0;
+    int32_t grade = -1, step = -1;
+    GetOnlineRankOfSide(true, side, &grade, &step);
+    if (grade >= 0 && grade <= 9) DrawRankIcon(grade, step, x + 36, kCardY + 36 + lineHeight / 2, white, kPlateLayer + 1);
+    // The name is the player's own text: drawn as typed, no replace words.
+    BeginLiteralText();
+    g_sink->Text(0, x + 72, kCardY + 52, 0, name, GetOnlinePlayerNameColor(side, alpha), kPlateLayer + 1);
+    EndLiteralText();
+    if (showInfoLines) {
+        for (int32_t line = 0; line < 3; ++line) {
+            char text[kCardLineTextSize] = {};
+            const uint8_t kind = record.GetInfoLineKind(line);
+            FormatCardLineText(true, kind, record.infoLineParams[line][0], record.infoLineParams[line][1], record.GetTitle(), text);
+            DrawCardTextLine(true, uint32_t(line), kind, text, x, kCardY + 22 * line, white, kPlateLayer);
+        }
+    }
+    for (D3DTEX_ST* texture : layers) g_sink->Image(texture, x, kCardY, 512, 176, 0, 0, 512, 176, white, kPlateLayer);
+    g_sink->ResetFontScale();
 }
 
 int32_t& DisplayedPlayerPoints(int32_t side)

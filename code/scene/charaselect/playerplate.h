@@ -129,7 +129,8 @@ struct PLAYER_PLATE {
     void DrawSelectPanel(int32_t x) const;
     // The win-screen panel of the plate's side; winner non-zero shows the winner banner.
     void DrawWinnerPanel(int32_t x, int32_t winner) const;
-    // The online profile plate: handed to the side's profile plate drawer in board modes 1 and 2.
+    // The online profile plate: handed to the side's profile plate drawer in board modes 1 and 2,
+    // with the info lines in mode 2; `value` is the plate's alpha.
     void DrawOnlinePlate(int32_t x, int32_t value) const;
 };
 
@@ -146,10 +147,11 @@ D3DTEX_ST* GetRankIconAtlas();
 void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // A side's rank icon in an online battle, from the side's network profile; nothing offline.
 void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer);
-// The profile plate drawer of online plates: the plate's layers with the side's name, record and
-// guild text at (x, value).
-void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,
-                         const std::array<D3DTEX_ST*, 4>& layers, int32_t value);
+// The profile plate of an online match, its card at (x, 520): the storefront name of the side
+// record's account at (x + 72, 572) with the side's rank emblem before it; with `showInfoLines`
+// the record's three info lines; then each given layer texture, 512 x 176, all with the alpha.
+void DrawSidePlayerPlate(int32_t side, bool showInfoLines, int32_t x, const std::array<D3DTEX_ST*, 4>& layers,
+                         int32_t alpha);
 // ---- the win demo's record panels --------------------------------------------------------
 // What the win demo hands its record panels: the winner side, the frames the panels have been
 // sliding in, each side's character (-1: the side has no battle information) and the demo's

@@ -6,8 +6,10 @@
 #include "host/storefront_client.h"
 #include "host/storefront_hub.h"
 #include "platform/storefront/accountcache.h"
+#include "platform/storefront/npaccount.h"
 #include "platform/storefront/onlinecontext.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -366,6 +368,15 @@ protected:
         session.onlineMode = kind;
         session.matchKind = subKind;
     }
+    // Signs the local player in to a storefront of the test's own; the player's account id.
+    uint64_t SignInLocally()
+    {
+        binding_.emplace(context_);
+        context_.client = hub_.Connect("local");
+        uint64_t local = 0;
+        GetLocalAccountId(&local);
+        return local;
+    }
     void TearDown() override
     {
         GetMatchSession().onlineMode = GetMatchSession().matchKind = 0;
@@ -373,6 +384,9 @@ protected:
         ClearSideProfile(1);
         PlateDrawing::TearDown();
     }
+    host::store::Hub hub_{host::store::HubOptions{}};
+    OnlineContext context_;
+    std::optional<OnlineContextBinding> binding_;
 };
 
 TEST_F(OnlinePlate, BoardModeByMatchKindPicksTheProfilePlate)
@@ -384,20 +398,37 @@ TEST_F(OnlinePlate, BoardModeByMatchKindPicksTheProfilePlate)
     struct Case {
         int32_t kind, subKind, mode;
     };
+    // The plate shows the storefront name of the side's account, not the record's own name.
+    const uint64_t account = SignInLocally();
+    ASSERT_NE(account, 0u);
+    GetSidePlayerResult(1).accountId = account;
+    const std::string persona = GetPersonaName(account);
+    ASSERT_FALSE(persona.empty());
     const Case cases[] = {{1, 1, 2}, {1, 2, 1}, {2, 0, 1}, {1, 0, 0}, {3, 0, 0}};
     for (const Case& c : cases) {
         SetOnline(c.kind, c.subKind);
         EXPECT_EQ(GetPlateBoardMode(), c.mode) << c.kind << "/" << c.subKind;
         sink.items.clear();
         plate.DrawOnlinePlate(60, 100);
-        const PlateItem* name = sink.FindText("Rook");
         if (c.mode == 0) {
-            EXPECT_EQ(name, nullptr);
+            EXPECT_TRUE(sink.items.empty()) << c.kind << "/" << c.subKind;
             continue;
         }
+        EXPECT_EQ(sink.FindText("Rook"), nullptr);
+        const PlateItem* name = sink.FindText(persona);
         ASSERT_NE(name, nullptr) << c.kind << "/" << c.subKind;
-        EXPECT_EQ((std::array{name->x, name->y}), (std::array{220, 150})) << "the plate at (x, value)";
+        EXPECT_EQ((std::array{name->x, name->y, name->layer}), (std::array{132, 572, 992})) << "the name beside the card at (x, 520)";
+        EXPECT_EQ(name->colour >> 24, 100u) << "the value is the plate's alpha";
+        int32_t layers = 0;
+        for (const PlateItem& i : sink.items) {
+            if (!i.image || i.w != 512) continue;
+            ++layers;
+            EXPECT_EQ((std::array{i.x, i.y, i.h, i.layer}), (std::array{60, 520, 176, 991}));
+            EXPECT_EQ(i.colour, 0x64FFFFFFu);
+        }
+        EXPECT_EQ(layers, 4);
     }
+    GetSidePlayerResult(1).accountId = 0;
 
     // A plate that is not ready (a layer missing) draws nothing in any mode.
     SetOnline(2, 0);
@@ -449,12 +480,7 @@ TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
     EXPECT_EQ((std::array{icons()[0].x, icons()[0].y}), (std::array{340, 486}));
 
     // The local player's own side is yellow, marked or not.
-    host::store::Hub hub{host::store::HubOptions{}};
-    OnlineContext context;
-    OnlineContextBinding binding(context);
-    context.client = hub.Connect("local");
-    uint64_t local = 0;
-    GetLocalAccountId(&local);
+    const uint64_t local = SignInLocally();
     ASSERT_NE(local, 0u);
     profile.accountId = local;
     sink.items.clear();

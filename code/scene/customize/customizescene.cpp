@@ -19,6 +19,7 @@
 #include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizetitle.h"
 #include "code/scene/customize/customizetop.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/playercard/playerboard.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -55,6 +56,14 @@ private:
     std::function<void()> job_;
 };
 
+constexpr int32_t kPlayerListPointLabelRow = 3;
+constexpr int32_t kPlayerListFirstMarkRow = 12;
+
+const char* PlayerListCell(int32_t row)
+{
+    return GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerList).Cell(row);
+}
+
 void RegisterCustomizeCardTextHooks()
 {
     PlayerBoardTextHooks hooks;
@@ -63,6 +72,11 @@ void RegisterCustomizeCardTextHooks()
     };
     hooks.formatMatchRecord = &FormatRecordText;
     hooks.formatRankPoint = &FormatRankPointText;
+    // The point label and the three result marks are texts of the online menus' player list.
+    hooks.pointLabel = [] { return PlayerListCell(kPlayerListPointLabelRow); };
+    hooks.resultMark = [](int32_t code) {
+        return code >= 1 && code <= 3 ? PlayerListCell(kPlayerListFirstMarkRow + code - 1) : nullptr;
+    };
     SetPlayerBoardTextHooks(hooks);
 }
 

@@ -44,6 +44,7 @@
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchseries.h"
 #include "network/match/matchsession.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/matchstream.h"
 #include "network/match/peerhandshake.h"
 #include "network/rollback/rollbackglue.h"
@@ -53,6 +54,8 @@ VS_SCREEN_CONTROL g_control;
 VS_LOAD_JOBS g_jobs;
 MATCH_CHARA_LIST g_vsLoadList;
 bool g_jobsSet = false;
+
+PLAYER_PLATE g_vsPlates[2];
 
 CVSSResourceThread g_resourceThread;
 CVSSLoadThread g_loadThread;
@@ -65,6 +68,7 @@ int32_t RunResourceJob()
     BuildMatchCharaList(g_vsLoadList);
     MakeTempPlayerSeLists(g_vsLoadList);
     ApplySystemVoiceSetting(0);
+    LoadVsPlayerPlates();
     BuildVsScreenStatusFromList(g_vsLoadList, OnlineBattleStage(GetBattleStageIndex()));
     if (g_control.quickLoad == 0) {
         g_control.timeOut = 0;
@@ -175,6 +179,30 @@ void JoinVsLoaders()
     g_resourceThread.Join();
     g_loadThread.Join();
     g_endThread.Join();
+}
+
+PLAYER_PLATE& GetVsSidePlate(int32_t side) { return g_vsPlates[side == 1 ? 1 : 0]; }
+
+void LoadVsPlayerPlates()
+{
+    // Only an online match shows the plates here; their parts come from the sides' online profiles.
+    if (!IsOnlineBattle()) return;
+    for (int32_t side = 0; side < 2; ++side) {
+        PLAYER_PLATE& plate = g_vsPlates[side];
+        plate.side = side;
+        plate.owner = side;
+        plate.network = 1;
+        plate.LoadLayers(g_vsLoadList.slots[size_t(side)].chara);
+    }
+}
+
+void ReleaseVsPlayerPlates()
+{
+    for (PLAYER_PLATE& plate : g_vsPlates) {
+        plate.ReleaseLayers();
+        plate.owner = -1;
+        plate.network = 0;
+    }
 }
 
 VS_SCREEN_CONTROL& GetVsScreenControl() { return g_control; }

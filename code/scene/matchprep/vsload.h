@@ -86,6 +86,13 @@ CVSSEndResourceThread& GetVsEndResourceThread();
 // Raises the loaders' abort request first, then waits for all three.
 void JoinVsLoaders();
 
+// The sides' player plates of an online match: the resource job loads each side's card parts as
+// its plate's layers once; the presentation draws them; the teardown releases them.
+struct PLAYER_PLATE;
+PLAYER_PLATE& GetVsSidePlate(int32_t side);
+void LoadVsPlayerPlates();
+void ReleaseVsPlayerPlates();
+
 // One load step: the start steps (0, 1, 7), else the end steps (3, 4, 5, 8). 1 while one of them
 // is in charge or the state is 6; 0 in state 2 (the presentation runs).
 int VsLoadStep();

@@ -1,5 +1,7 @@
 #include "code/scene/matchprep/vsscreen.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "code/btlfunc/world/btlglobals.h"
@@ -16,6 +18,7 @@
 #include "code/sceneproc/modes/continuescene.h"
 #include "code/sceneproc/modes/endscenes.h"
 #include "code/sceneproc/modes/gamemode.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/scene/matchprep/matchloading.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
@@ -258,6 +261,9 @@ void CountCharacterUse(int32_t side, int32_t chara)
 void CScene_VsScreen::Render()
 {
     script.CallTableFunction(kVsScreenScriptTable, "Render");
+    // An online match shows both players' plates, fading in from the 120th frame.
+    const int32_t alpha = frameCounter < 120 ? 0 : int32_t(std::min<uint32_t>(255, 8 * (frameCounter - 120)));
+    for (int32_t side = 0; side < 2; ++side) GetVsSidePlate(side).DrawOnlinePlate(side == 0 ? 44 : 724, alpha);
 }
 
 CScene_VsScreen& GetVsScreen()
@@ -436,6 +442,7 @@ void TeardownVsScreen()
 {
     CloseRoomExtraMenu();
     JoinVsLoaders();
+    ReleaseVsPlayerPlates();
     CScene_VsScreen& screen = GetVsScreen();
     if (screen.script.IsLoaded()) screen.script.CallTableFunction(kVsScreenScriptTable, "Finalize");
     // Also a handle whose load failed lets go of the VM, which may go before this screen does.
