@@ -227,7 +227,7 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
                                               {{4, "RANK MATCH"}, {15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"},
                                                {19, "/"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"},
                                                {31, "AN OPPONENT HAS BEEN FOUND"}, {32, "FIGHT"}, {33, "DECLINE"},
-                                               {34, "LET ANOTHER MEMBER FIGHT"}},
+                                               {34, "LET ANOTHER MEMBER FIGHT"}, {37, "EVERY CHARACTER"}},
                                       "RANK MATCH"));
     add("rank_match_setting_menu.csv", RankMatchSettingRows());
     add("player_match_root_menu.csv", NetMenuRows(6, {{0, "PLAYER MATCH"}, {1, "PLAYER MATCH"}, {2, "JOIN A ROOM"},
@@ -237,8 +237,15 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     add("player_match_search_setting.csv", NetMenuSettingRows(14, SearchSettings()));
     add("player_match_create_setting.csv", NetMenuSettingRows(20, CreateSettings()));
     add("tournament.csv", "Tournament\r\n");
+    // Rows 0-6 name the ranking categories, 7-16 the replay lists; 95 the all-characters sort.
     add("ranking.csv", NetMenuRows(117,
-                                           {{45, "MATCH RECORD"}, {46, "PLAYERS"}, {47, "WIN RATE"}, {48, "BEST STREAK"},
+                                           {{0, "SCORE RANKING"}, {1, "WIN RECORD"}, {2, "WIN RECORD (SEASON)"},
+                                            {3, "TALLY RANKING"}, {4, "TOTAL SCORE"}, {5, "PLAY TIME"},
+                                            {6, "TALLY BY CHARACTER"}, {7, "NEW REPLAYS"}, {8, "REPLAYS"},
+                                            {9, "POPULAR REPLAYS"}, {10, "RANK MATCH REPLAYS"}, {11, "PLAYER MATCH REPLAYS"},
+                                            {12, "TOP PLAYER REPLAYS"}, {13, "FRIENDS' REPLAYS"}, {14, "MY REPLAYS"},
+                                            {15, "FAVOURITE REPLAYS"}, {16, "RECOMMENDED REPLAYS"},
+                                            {95, "ALL CHARACTERS"}, {45, "MATCH RECORD"}, {46, "PLAYERS"}, {47, "WIN RATE"}, {48, "BEST STREAK"},
                                             {52, "%"}, {53, "MATCHES PLAYED"}, {55, "CHARACTER"}, {56, "OPPONENTS"},
                                             {60, "SORT: "}, {61, "POINTS"}, {62, "MATCHES"}, {63, "WINS"},
                                             {64, "WIN RATE"}, {65, "BEST STREAK"}, {66, "The profile could not be read."},
@@ -388,8 +395,10 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     sheet("grpdat/Network/network_table00", 512, 512, 0x605040u);
     // The fighters' plates: 192 x 64, side 0 and 1, then both again ready.
     sheet("grpdat/Network/new/room_icon00", 256, 256, 0x306050u);
+    // The replay list's background behind its rows and its filter strip across the top.
     data.AddLoose("grpdat/Network/new/replay00.pat",
-                  ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
+                  ShapeFile({{"replay_listbg000", 0, -440, -200, 880, 500, 0x80101828u},
+                             {"header_replay100", 0, -640, -300, 1280, 40, 0xC0203040u}}));
     // The window animations: the searching banner's spinner (turning while the search runs, grey
     // when it stopped) and the ready flash, a disc that grows and fades.
     std::vector<Shape> window = {{"Searching", 0, -200, -60, 400, 120, 0xE0102030u}};
@@ -613,6 +622,12 @@ std::vector<Shape> OnlineMenuAnimationShapes()
                           0x90203028u + uint32_t(n % 6) * 0x00020202u});
     // The room information panel's window on the right of the room lists.
     shapes.push_back({"network_roominfo000", 0, 250, -250, 380, 500, 0xC0182430u});
+    // The ranking lists' caption windows: the category window behind the caption and its arrows
+    // (placed at 640, 100), the sort window around the sort caption and its L1/R1 hints (placed at
+    // 640, 360) and the replay lists' sort window around the sort icon (placed at 640, 100).
+    shapes.push_back({"network_ranking000", 0, -260, -24, 520, 44, 0xB0182838u});
+    shapes.push_back({"header_filter002", 0, 282, -340, 334, 38, 0xB0182838u});
+    shapes.push_back({"network_replay000", 0, -212, -34, 424, 44, 0xB0182838u});
     // The player information window over the middle of the screen, and the line under each of its
     // section headers.
     shapes.push_back({"network_playerinfo000", 0, -480, -270, 960, 540, 0xC0101820u});

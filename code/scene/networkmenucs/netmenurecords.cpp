@@ -96,6 +96,46 @@ void CNetworkCardData::Clear()
     flag = 0;
 }
 
+void CNetworkCardData::ClearPlayer()
+{
+    title.Clear();
+    player.Clear();
+}
+
+void CNetworkCardData::SetRank(int32_t grade, int32_t step)
+{
+    player.player.rankGrade = grade;
+    player.player.rankStep = step;
+}
+
+void CNetworkCardEntry::Set(int32_t first, int32_t second, const CNetworkCardData& cardData)
+{
+    Clear();
+    values[0] = first;
+    values[1] = second;
+    card = cardData;
+}
+
+void CNetworkCardEntry::Clear()
+{
+    values[0] = values[1] = 0;
+    card.Clear();
+}
+
+void CNetworkCardEntry::SetValueAndRank(int32_t second, int32_t grade, int32_t step)
+{
+    values[1] = second;
+    card.SetRank(grade, step);
+}
+
+void CNetworkCardEntryEx::SetValuesAndRank(int32_t second, int32_t third, int32_t fourth, int32_t grade, int32_t step)
+{
+    values[1] = second;
+    values[2] = third;
+    values[3] = fourth;
+    card.SetRank(grade, step);
+}
+
 void CNetworkCardEntryEx::Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue)
 {
     Clear();

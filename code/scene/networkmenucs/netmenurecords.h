@@ -92,13 +92,21 @@ struct CNetworkCardData {
     void Set(const int32_t (&cardParts)[4], const CNetworkCardTitle& cardTitle, const CNetworkPlayerSlotRef& cardPlayer,
              uint8_t cardFlag);
     void Clear();
+    // The title block and the player cleared (rank -1, -1); the card parts and the flag stay.
+    void ClearPlayer();
+    // The card player's rank grade and step.
+    void SetRank(int32_t grade, int32_t step);
 };
 
-// A player match's card: the member's seat and room place, then the card. Room members carry no
-// card data yet, so nothing fills it: it stays cleared.
+// A player match's card: the member's seat and room place, then the card.
 struct CNetworkCardEntry {
     int32_t values[2] = {};
     CNetworkCardData card;
+
+    void Set(int32_t first, int32_t second, const CNetworkCardData& cardData);
+    void Clear();
+    // The second value and the card player's rank, as the player's current choices give them.
+    void SetValueAndRank(int32_t second, int32_t grade, int32_t step);
 };
 
 // A rank match's card: a flag (clear when the next word holds the side's line grade), that grade,
@@ -110,4 +118,6 @@ struct CNetworkCardEntryEx {
 
     void Set(const int32_t (&firstValues)[4], const CNetworkCardData& cardData, int32_t lastValue);
     void Clear();
+    // Values 2 to 4 and the card player's rank, as the player's current choices give them.
+    void SetValuesAndRank(int32_t second, int32_t third, int32_t fourth, int32_t grade, int32_t step);
 };

@@ -86,10 +86,52 @@ TEST(NetworkCardRecords, ALongTitleKeeps255BytesAndACardTakesCopies)
     EXPECT_EQ(card.player.player.valid, 1);
     EXPECT_EQ(card.player.player.rankGrade, 4);
     EXPECT_EQ(card.player.player.name.style, 0u);
+    // Clearing the player keeps the four parts and the flag.
+    CNetworkCardData kept = card;
+    kept.ClearPlayer();
+    EXPECT_EQ(kept.parts[0], 10);
+    EXPECT_EQ(kept.parts[3], 13);
+    EXPECT_EQ(kept.flag, 1);
+    EXPECT_STREQ(kept.title.text, "");
+    EXPECT_EQ(kept.player.player.valid, 0);
+    EXPECT_EQ(kept.player.player.rankGrade, -1);
+    EXPECT_EQ(kept.player.player.rankStep, -1);
     card.Clear();
     EXPECT_EQ(card.parts[3], 0);
     EXPECT_EQ(card.player.player.valid, 0);
     EXPECT_EQ(card.player.player.rankGrade, -1);
+}
+
+TEST(NetworkCardRecords, TheCardEntriesTakeTheCurrentValuesAndRank)
+{
+    CNetworkPlayerNameRef name;
+    name.Set(5, false, false, false);
+    CNetworkPlayerSlotRef player;
+    player.Set(name, 4, 2, 0);
+    CNetworkCardData card;
+    card.Set({10, 11, 12, 13}, CNetworkCardTitle{}, player, 1);
+
+    CNetworkCardEntry entry;
+    entry.Set(7, 8, card);
+    entry.SetValueAndRank(9, 6, 1);
+    EXPECT_EQ(entry.values[0], 7);
+    EXPECT_EQ(entry.values[1], 9);
+    EXPECT_EQ(entry.card.player.player.rankGrade, 6);
+    EXPECT_EQ(entry.card.player.player.rankStep, 1);
+    EXPECT_EQ(entry.card.player.player.name.userId, 5u) << "the player stays";
+    entry.Clear();
+    EXPECT_EQ(entry.values[1], 0);
+    EXPECT_EQ(entry.card.parts[0], 0);
+
+    CNetworkCardEntryEx ex;
+    ex.Set({1, 2, 3, 4}, card, 5);
+    ex.SetValuesAndRank(20, 30, 40, 7, 3);
+    EXPECT_EQ(ex.values[0], 1) << "the first value stays";
+    EXPECT_EQ(ex.values[1], 20);
+    EXPECT_EQ(ex.values[3], 40);
+    EXPECT_EQ(ex.last, 5);
+    EXPECT_EQ(ex.card.player.player.rankGrade, 7);
+    EXPECT_EQ(ex.card.player.player.rankStep, 3);
 }
 
 TEST(NetworkCardRecords, TheLocalCardComesFromTheProfile)

@@ -2,6 +2,7 @@
 
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
+#include "code/scene/networkmenucs/ranking/rankingcaptions.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
@@ -59,6 +60,7 @@ void BuildOnlineMenuSets()
     CReplayViewerBackground::Get().Load(data);
     LoadNetworkWinEffect(data);
     LoadNetworkLoseEffect(data);
+    BuildNetworkCaptionWindows(data);
 }
 
 void ReleaseOnlineBackgrounds()
@@ -79,6 +81,7 @@ void ReleaseOnlineMenuSets()
     ReleaseOnlineBackgrounds();
     CNetworkMenuHeader::Get().Release();
     ReleaseRoomResultEffects();
+    ReleaseNetworkCaptionWindows();
 }
 
 // The list and member cursor groups: the cursor animation data of slot 3 fills the ranking and
@@ -91,12 +94,16 @@ CPaniData* CursorAnimationData()
 
 void LoadListCursorAnimes()
 {
+    // The replay set of slot 2 holds the replay list's background and filter strip.
+    CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+    BuildNetworkReplayListWindows(resources.animations[2].loaded != 0 ? &resources.animations[2].data : nullptr);
     LoadReplayCursorAnime(CursorAnimationData());
     LoadRankingCursorAnime(CursorAnimationData());
 }
 
 void ReleaseListCursorAnimes()
 {
+    ReleaseNetworkReplayListWindows();
     ReleaseReplayCursorAnime();
     ReleaseRankingCursorAnime();
 }

@@ -16,6 +16,7 @@
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/tables/bgmlist.h"
+#include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
@@ -852,6 +853,7 @@ void InitNetworkMenuState()
     m.helpBar.Clear();
     m.characterPanel.Reset();
     GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};
+    GetLobbyMatchRequest().Reset();
     m.topMenu.Reset();
     m.matching.Reset();
     m.ranking.Reset();

@@ -8,6 +8,7 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
+#include "code/scene/networkmenucs/ranking/rankingcaptions.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
@@ -719,6 +720,11 @@ int32_t CReplayViewerList::Draw()
     if (state == 19 || Text(kTextKind100Prefix) == nullptr) return 0;
     const int32_t layer = embedded ? 120 : 20;
     if (recordsRead != 0 && listShown != 0) DrawBody(layer);
+    // On its own the viewer shows the online lists' background and filter strip under its rows.
+    if (!embedded) {
+        DrawNetworkCaptionWindow(NetworkCaptionWindow::kReplayHeader, 255);
+        DrawNetworkCaptionWindow(NetworkCaptionWindow::kReplayFilter, 255);
+    }
     if (state == 4) infoDialog.Draw(kInfoDialogLayer);
     if (state != 9) helpBar.Draw();
     if (dialog.visible != 0 || dialog.state != 0) dialog.Draw();

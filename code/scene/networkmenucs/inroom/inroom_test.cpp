@@ -178,6 +178,8 @@ TEST(MemberList, OpeningInViewModeShowsNoCursor)
     list.Reset();
     list.Open(CPlayerMatchMemberList::kModeKick);
     EXPECT_EQ(list.selectable, 1);
+    EXPECT_EQ(list.cursor.baseWidth, 384) << "the cursor animation, not a text mark";
+    EXPECT_EQ(list.cursor.visible, 1);
 }
 
 TEST_F(InRoom, KickingOnesOwnSeatGivesDialog75AndNoQuestion)
@@ -258,6 +260,14 @@ TEST_F(InRoom, ProfileModeOpensTheInformationPanelOnTheChosenMember)
     EXPECT_EQ(list.profile.account.id, Room().GetRoomMemberAccountId(2).id);
     EXPECT_EQ(list.profile.overlayOpen, 0) << "the storefront page waits for the panel's profile button";
     list.Close();
+    EXPECT_FALSE(list.ProfilePanelOpen());
+    // Leaving the room under the panel closes the list at once, without a fade.
+    list.Reset();
+    list.Open(CPlayerMatchMemberList::kModeProfile);
+    list.row = 2;
+    ASSERT_TRUE(list.SelectMember(Room()));
+    list.CloseNow();
+    EXPECT_FALSE(list.IsOpen());
     EXPECT_FALSE(list.ProfilePanelOpen());
 }
 

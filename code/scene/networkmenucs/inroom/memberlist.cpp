@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -34,6 +35,10 @@ constexpr int32_t kListKickLead = 0, kListKickTail = 1, kListKickSecondLine = 2,
 constexpr int32_t kListGuideView = 13, kListGuideKick = 14, kListProfileKeyText = 74;
 // The session message that tells a member it was removed from the room.
 constexpr int32_t kListKickSessionMessage = 0;
+// The cursor animation's style (384 wide) and its offset below a row's top.
+constexpr int32_t kListCursorStyle = 0;
+constexpr int32_t kListCursorOffsetY = 11;
+constexpr uint32_t kListNameWhite = 0xFFFFFFFFu;
 
 const char* KickListText(const char* text) { return text != nullptr ? text : ""; }
 
@@ -183,6 +188,8 @@ void CPlayerMatchMemberList::Reset()
     closeResult = kCloseNone;
     kick.Clear();
     profile.Reset();
+    cursor.animations.Finalize();
+    cursor.visible = 0;
 }
 
 void CPlayerMatchMemberList::Open(int32_t openMode)
@@ -196,6 +203,11 @@ void CPlayerMatchMemberList::Open(int32_t openMode)
     closeResult = kCloseNone;
     window.targetSize = kListListHeight;
     window.y = kListListY;
+    cursor.x = 640;
+    cursor.y = window.y + row * kListRowGap + kListCursorOffsetY;
+    cursor.visible = 1;
+    cursor.alpha = 255;
+    cursor.SetStyle(kListCursorStyle);
 }
 
 void CPlayerMatchMemberList::StartClosing()
@@ -207,6 +219,16 @@ void CPlayerMatchMemberList::Close()
 {
     profile.Reset();
     StartClosing();
+    kick.Close();
+    kick.Clear();
+}
+
+void CPlayerMatchMemberList::CloseNow()
+{
+    if (window.state == 0) return;
+    window.state = 0;
+    window.size = 0;
+    profile.Reset();
     kick.Close();
     kick.Clear();
 }
@@ -250,6 +272,9 @@ bool CPlayerMatchMemberList::SelectMember(CNetworkRoom& room)
 
 void CPlayerMatchMemberList::Update(CNetworkRoom& room)
 {
+    cursor.y = window.y + row * kListRowGap + kListCursorOffsetY;
+    cursor.layer = window.layer + 1;
+    cursor.Update();
     window.Update();
     if (profile.IsRunning()) {
         (void)profile.Update();
@@ -320,11 +345,20 @@ void CPlayerMatchMemberList::Draw(const CNetworkRoom& room) const
     for (int32_t seat = 0; seat < kSeats; ++seat) {
         const int32_t y = window.y + seat * kListRowGap;
         const uint16_t member = seat < room.Order().Count() ? SeatMember(room, seat) : kNoRoomMember;
-        if (member < kRoomRows) {
+        CConnectSessionMember record;
+        if (member < kRoomRows && room.CopyRoomMemberSessionRecord(member, &record)) {
+            // The member's display name, the local member's in the highlight colour.
+            CNetworkPlayerNameInfo name;
+            name.valid = true;
+            name.userId = record.accountId;
+            name.highlight = member == room.LocalIndex();
+            const int32_t width = GetPlayerNameTextWidth(&name.userId);
+            DrawPlayerNameText(640 - width / 2, y, name, kListNameWhite, window.layer + 1);
+        } else if (member < kRoomRows) {
             DrawNetworkMenuTextCentered(640, y, room.Profile(member).name, window.layer + 1);
         } else {
             DrawNetworkMenuTextCentered(640, y, KickListText(GetKickText(kListKickEmptySeat)), window.layer + 1);
         }
     }
-    if (selectable) DrawNetworkMenuTextCentered(640 - 200, window.y + row * kListRowGap + 11, ">", window.layer + 1);
+    if (selectable) cursor.Render();
 }

@@ -9,6 +9,7 @@
 
 #include "code/scene/networkmenucs/inroom/memberprofile.h"
 #include "code/scene_sub/netwidgets/netfadewindow.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 struct CSceneMessageDlg;
 class CNetworkRoom;
@@ -67,6 +68,9 @@ public:
     void Update(CNetworkRoom& room);
     void Draw(const CNetworkRoom& room) const;
     void Close();
+    // Marks the list closed at once (no fade), with its profile panel and kick dialog: the room is
+    // being left under it.
+    void CloseNow();
     // Opens the information panel on the member under the cursor and starts the download of the
     // member's profile: true when it did.
     bool SelectMember(CNetworkRoom& room);
@@ -88,6 +92,8 @@ public:
     // The information panel on the chosen member; its profile button opens the member's storefront
     // page, and once it has closed the list takes its keys back.
     CRoomMemberProfileDialog profile;
+    // The cursor animation on the selected row; drawing only shows its tracks.
+    mutable CSceneDlgCursor cursor;
 
 private:
     // Brings the row back below the seat count.

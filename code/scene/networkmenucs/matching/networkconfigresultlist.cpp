@@ -25,6 +25,7 @@ void CNetworkConfigResultList::Reset()
     result = closeCode = 0;
     finished = finishedAfterHold = 0;
     closeRequest = closeStyle = refreshRequest = holdRequest = leaveHoldRequest = closeAfterHoldRequest = decideRequest = 0;
+    leaveRequest = 0;
     pendingRefresh = 0;
     cursor = top = repeatCounter = 0;
     heldDirection_ = 0;
@@ -80,6 +81,7 @@ void CNetworkConfigResultList::CloseHelp()
 void CNetworkConfigResultList::StartClose(int32_t code)
 {
     CloseHelp();
+    visual.hideHelp = 1;
     // The rows slide out when they are on screen; a page already gone is back at once.
     if (visual.state == ResultPageState::kSlidingIn || visual.state == ResultPageState::kShown) visual.RequestClose();
     closeResultCode = code;
@@ -143,7 +145,15 @@ int32_t CNetworkConfigResultList::UpdateInput()
         PlayDecideSe();
         return kActionNone;
     }
+    if (leaveRequest != 0) {
+        leaveRequest = 0;
+        StartClose(kCodeLeave);
+        return kActionNone;
+    }
     if (RowCount() <= 0) return kActionNone;
+    // The key guide is asked for every frame, so a message another screen put on a shared bar
+    // gives way to the list's own again.
+    if (visual.hideHelp == 0) visual.ShowGuide();
     CPadState pad;
     ReadOnlineMenuPad(pad);
     const int32_t direction = int32_t(pad.Direction() & 0xFF);
@@ -209,7 +219,8 @@ int32_t CNetworkConfigResultList::Update()
             cursor = top = 0;
             selectedId = -1;
             repeatCounter = heldDirection_ = 0;
-            visual.ShowGuide();
+            // Shown rows take input again: the key guide comes back with them.
+            visual.hideHelp = 0;
             state = kInput;
         }
         return kActionNone;

@@ -21,9 +21,9 @@ public:
     enum : int32_t { kIdle = 0, kOpening = 1, kShown = 2, kRefreshing = 3, kInput = 4, kHeld = 5, kClosingRows = 6,
                      kClosing = 7, kClosed = 8, kClosingAfterHold = 9, kClosedAfterHold = 10 };
     enum : int32_t { kActionNone = 0, kActionConfirmed = 1, kActionCancelled = 2, kActionClosed = 3 };
-    // The close codes: 1 left (cancel or the owner's close), 2 a new search asked (start), 5 decided
-    // (the owner's decide request).
-    enum : int32_t { kCodeLeft = 1, kCodeSearchAgain = 2, kCodeDecided = 5 };
+    // The close codes: 1 left (cancel or the owner's close), 2 a new search asked (start), 4 the
+    // owner's leave request, 5 decided (the owner's decide request).
+    enum : int32_t { kCodeLeft = 1, kCodeSearchAgain = 2, kCodeLeave = 4, kCodeDecided = 5 };
     static constexpr int32_t kMaxRows = CNetworkResultEntryList::kCapacity;
     static constexpr int32_t kVisibleRows = 8;
 
@@ -75,6 +75,8 @@ public:
     uint8_t leaveHoldRequest = 0;
     uint8_t closeAfterHoldRequest = 0;
     uint8_t decideRequest = 0;
+    // Written by the owner: while taking input the list closes its help bar and its rows with code 4.
+    int32_t leaveRequest = 0;
     // New entries wait for the owner to let go of a hold.
     uint8_t pendingRefresh = 0;
     int32_t cursor = 0;

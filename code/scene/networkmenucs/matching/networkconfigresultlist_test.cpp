@@ -163,7 +163,7 @@ TEST_F(ConfigResultListTest, EntriesTakenDuringAHoldOpenTheListAgain)
 // waits for once the page has gone.
 TEST_F(ConfigResultListTest, EachWayOutHandsItsCodeAndEndsOnceThePageHasGone)
 {
-    enum Way { kCancel, kStart, kDecide, kOwnerClose, kCloseAfterHold };
+    enum Way { kCancel, kStart, kDecide, kLeave, kOwnerClose, kCloseAfterHold };
     const struct {
         Way way;
         int32_t code;      // the close code handed over as the rows slide out (0: none)
@@ -173,6 +173,7 @@ TEST_F(ConfigResultListTest, EachWayOutHandsItsCodeAndEndsOnceThePageHasGone)
         {kCancel, 1, CNetworkConfigResultList::kClosed, ResultPageState::kLeft},
         {kStart, 2, CNetworkConfigResultList::kShown, ResultPageState::kWaiting},
         {kDecide, 5, CNetworkConfigResultList::kShown, ResultPageState::kWaiting},
+        {kLeave, 4, CNetworkConfigResultList::kShown, ResultPageState::kWaiting},
         {kOwnerClose, 1, CNetworkConfigResultList::kClosed, ResultPageState::kLeft},
         {kCloseAfterHold, 0, CNetworkConfigResultList::kClosedAfterHold, ResultPageState::kFaded},
     };
@@ -185,6 +186,7 @@ TEST_F(ConfigResultListTest, EachWayOutHandsItsCodeAndEndsOnceThePageHasGone)
         case kCancel: first = Step(host::kPadB); break;
         case kStart: Step(host::kPadStart); break;
         case kDecide: list.RequestDecide(); break;
+        case kLeave: list.leaveRequest = 1; break;
         case kOwnerClose: list.RequestClose(1); break;
         case kCloseAfterHold:
             list.RequestHold();
@@ -214,6 +216,27 @@ TEST_F(ConfigResultListTest, EachWayOutHandsItsCodeAndEndsOnceThePageHasGone)
     }
 }
 
+TEST_F(ConfigResultListTest, TheKeyGuideIsHeldEveryFrameOfInputUntilTheListCloses)
+{
+    Fill(3);
+    CNetworkMenuHelpBar bar;
+    bar.Open(12, 100, true, HelpBarAlign::kRight);
+    list.StartWithEntries(&found, &bar, nullptr);
+    ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kShown));
+    list.RequestRefresh();
+    ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kInput));
+    Step();
+    EXPECT_EQ(bar.messageId, 6) << "the list's key guide";
+    bar.ChangeMessage(12, bar.layer);
+    Step();
+    EXPECT_EQ(bar.messageId, 6) << "another screen's message gives way again";
+    list.leaveRequest = 1;
+    Step();
+    bar.ChangeMessage(12, bar.layer);
+    Step();
+    EXPECT_EQ(bar.messageId, 12) << "a closing list no longer shows its guide";
+}
+
 TEST_F(ConfigResultListTest, WithoutEntriesTheListTakesNoInput)
 {
     Fill(0);
@@ -221,6 +244,8 @@ TEST_F(ConfigResultListTest, WithoutEntriesTheListTakesNoInput)
     ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kShown));
     list.RequestRefresh();
     ASSERT_TRUE(StepUntil(CNetworkConfigResultList::kInput));
+    Step();
+    EXPECT_FALSE(list.visual.ownGuideBar.shown) << "no key guide without entries";
     EXPECT_EQ(Tap(host::kPadB), CNetworkConfigResultList::kActionNone);
     EXPECT_EQ(Tap(host::kPadStart), CNetworkConfigResultList::kActionNone);
     EXPECT_EQ(list.state, CNetworkConfigResultList::kInput);

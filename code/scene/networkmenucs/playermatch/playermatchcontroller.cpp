@@ -635,6 +635,7 @@ void CPlayerMatchController::StepInRoom()
     }
     // A storefront lobby join leaves the room once it is no longer being entered.
     if (!IsRoomJoiningState(room) && link_->IsLobbyJoinRequestPending()) {
+        link_->CloseExtraMenu();
         link_->LeaveAfterBattleScene();
         link_->ResetMenuPopups();
         Leave();
@@ -651,7 +652,7 @@ void CPlayerMatchController::StepPrompt(RoomPrompt kind)
     case RoomPrompt::kLeaveQuestion:
         // The leave question: asked once, answered by the message window's choice.
         if (!dialogOpen_) {
-            link_->ShowPrompt(createdRoom_ ? kPromptLeaveOwnRoom : kPromptLeaveRoom);
+            link_->ShowPrompt(link_->LocalMemberOwnsRoom() ? kPromptLeaveOwnRoom : kPromptLeaveRoom);
             dialogOpen_ = true;
             promptShown_ = true;
         }

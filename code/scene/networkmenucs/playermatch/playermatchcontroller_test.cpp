@@ -105,6 +105,7 @@ public:
     RoomTrainingKind RoomTraining() override { return training; }
     bool SecondTrainingFlag() override { return secondTraining; }
     RoomPrompt RoomPromptKind() override { return promptKind; }
+    bool LocalMemberOwnsRoom() override { return ownsRoom; }
     void SetRoomPromptAnswer(int32_t answer) override { promptAnswer = answer; }
     void ShowPrompt(int32_t message) override { prompts.push_back(message), dialogOpen = true; }
     int32_t PromptChoice() override { return promptChoice; }
@@ -122,6 +123,7 @@ public:
     bool PollBgmPreview() override { return previewFrames-- > 0; }
     void LeaveAfterBattleScene() override { ++afterBattleLeaves; }
     void CloseRoomMemberList() override { memberListOpen = false; }
+    void CloseExtraMenu() override { roomCalls.push_back("close extra menu"); }
     int32_t ErrorStep() override { return errorStep; }
     bool SingleRoomVisit() override { return singleVisit; }
 
@@ -153,7 +155,7 @@ public:
     RoomError roomError = RoomError::kNone;
     NetworkProblem problem = NetworkProblem::kNone;
     CPlayerMatchRoomViewLink* viewLink = nullptr;
-    bool memberListOpen = false;
+    bool memberListOpen = false, ownsRoom = true;
     int32_t previewFrames = 0, afterBattleLeaves = 0;
 };
 
@@ -315,6 +317,15 @@ TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
         if (k.message >= 0) EXPECT_EQ(link.shown.back(), k.message) << k.room;
         EXPECT_EQ(link.afterBattleLeaves, k.sceneLeaves) << k.room;
     }
+    // A storefront lobby join leaves the room with its extra menu closed first.
+    link = FakePlayerMatchLink();
+    ToCreatedRoom();
+    c.Update();
+    link.joinPending = true;
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
+    EXPECT_EQ(link.roomCalls, (std::vector<std::string>{"close extra menu", "popups"}));
+    EXPECT_EQ(link.afterBattleLeaves, 1);
 }
 
 TEST_F(PlayerMatchController, ProblemsAndTheRoomsLossInTheRoomShowTheirMessage)
@@ -819,6 +830,16 @@ TEST_F(PlayerMatchController, TheRoomsPromptsAreShownAndAnswered)
         link.promptKind = RoomPrompt::kNone;
         c.Update();
     }
+    // The room's ownership passed on since it was created: the member's form.
+    link.ownsRoom = false;
+    link.prompts.clear();
+    link.promptKind = RoomPrompt::kLeaveQuestion;
+    c.Update();
+    EXPECT_EQ(link.prompts, std::vector<int32_t>{73}) << "who owns the room now, not who created it";
+    link.dialogOpen = false;
+    c.Update();
+    link.promptKind = RoomPrompt::kNone;
+    c.Update();
     // The close prompt closes the dialog and answers once it has closed.
     link.promptKind = RoomPrompt::kCloseNotice;
     link.promptAnswer = -1;

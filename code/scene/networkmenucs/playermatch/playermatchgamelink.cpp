@@ -148,6 +148,7 @@ public:
     NetworkProblem NetworkProblemKind() override { return static_cast<NetworkProblem>(GetNetworkProblemKind()); }
 
     RoomPrompt RoomPromptKind() override { return GetNetworkRoom().AfterMatchPrompt(); }
+    bool LocalMemberOwnsRoom() override { return GetNetworkRoom().IsOwner(); }
     void SetRoomPromptAnswer(int32_t answer) override { GetNetworkRoom().SetAfterMatchAnswer(answer); }
     void ShowPrompt(int32_t message) override { ShowNetworkDialog(message, kPromptLayer, 0); }
     // The side-panel form has no choice: it answers 0.
@@ -179,8 +180,8 @@ public:
     void DrawSearchMenu() override { searchHolder_.menu.DrawMenu(); }
     void BuildCreateRequest() override
     {
-        BuildRoomCreateRequest(createHolder_.menu.Rows(), createHolder_.menu.RoomName(), CurrentPlayerMatchLocalValues(),
-                               GetCurrentRoomSettings(), GetRoomSettingDraft());
+        BuildRoomCreateRequest(createHolder_.menu.Rows(), createHolder_.menu.RoomName(), createHolder_.menu.Comment(),
+                               CurrentPlayerMatchLocalValues(), GetCurrentRoomSettings(), GetRoomSettingDraft());
     }
     void BuildSearchRequest() override
     {
@@ -270,8 +271,8 @@ public:
         copy.counter2 = owner.matchCount;
         copy.accountId = owner.accountId;
         copy.storedWord = int32_t(owner.stored.storedWord);
-        copy.entry = EntryWords(owner.entry);
-        copy.otherEntry = EntryWords(GetSideProfile(1 - side).entry);
+        copy.entry = PlayerMatchEntryWords(owner.entry);
+        copy.otherEntry = PlayerMatchEntryWords(GetSideProfile(1 - side).entry);
         const int32_t matchKind = GetMatchSession().onlineMode == 2 ? 2 : 1;
         BuildRoomAfterRoomBattle(copy, matchKind, CurrentPlayerMatchLocalValues(), GetCurrentRoomSettings(),
                                  GetRoomSettingDraft());
@@ -284,7 +285,8 @@ public:
     void RefreshRoomMembers() override { RefreshPlayerMatchRoomMembers(); }
     bool ExtraMenuLeaveChosen() override { return GetRoomInRoomWindows().leaveChosen != 0; }
     bool RoomMemberListOpen() override { return GetRoomInRoomWindows().extraMenu.MemberList().IsOpen(); }
-    void CloseRoomMemberList() override { GetRoomInRoomWindows().extraMenu.MemberList().Close(); }
+    void CloseRoomMemberList() override { GetRoomInRoomWindows().extraMenu.MemberList().CloseNow(); }
+    void CloseExtraMenu() override { CloseRoomExtraMenu(); }
     bool PollBgmPreview() override { return PollBgmPreviewLoad(); }
     void LeaveAfterBattleScene() override { LeaveWinDemoScene(1, 0, 0); }
 
@@ -300,14 +302,6 @@ public:
     bool SingleRoomVisit() override { return false; }
 
 private:
-    // A match entry as the room's records keep it: the character, then its colour slot and colours.
-    static std::array<int32_t, 8> EntryWords(const CNetworkEntryRecord& entry)
-    {
-        std::array<int32_t, 8> words{entry.charaIndex, entry.colourSlot};
-        std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), words.begin() + 2);
-        return words;
-    }
-
     // The player-match screens of the online menu's transition scene.
     static CPlayerMatchMenuContainer& Container() { return GetPlayerMatchMenuContainer(); }
     void StepResults()

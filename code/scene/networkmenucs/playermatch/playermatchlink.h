@@ -96,6 +96,8 @@ public:
     // waits of a return), the answer the room waits for (1 yes), a dialog at the prompts' layer
     // and the message window's choice once it closed (2 the first).
     virtual RoomPrompt RoomPromptKind() = 0;
+    // The local member owns the room now (the owner may have changed since it was created).
+    virtual bool LocalMemberOwnsRoom() = 0;
     virtual void SetRoomPromptAnswer(int32_t answer) = 0;
     virtual void ShowPrompt(int32_t message) = 0;
     virtual int32_t PromptChoice() = 0;
@@ -140,6 +142,8 @@ public:
     // its closing at once.
     virtual bool RoomMemberListOpen() { return false; }
     virtual void CloseRoomMemberList() {}
+    // Closes the in-room extra menu with its windows at once (the room is being left).
+    virtual void CloseExtraMenu() {}
     // Drops an after-battle scene still pending from the room's battle (the online session stays).
     virtual void LeaveAfterBattleScene() {}
     // A room music preview is still loading (its music starts once it has loaded).

@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "code/toolfunc/wordfilter.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
@@ -10,6 +11,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
 #include "platform/storefront/npaccount.h"
+#include "platform/system/rtctick.h"
 
 namespace {
 
@@ -41,8 +43,20 @@ PlayerMatchLocalValues CurrentPlayerMatchLocalValues()
     local.counter1 = profile.disconnectCount;
     local.counter2 = profile.matchCount;
     local.accountId = profile.accountId;
+    local.entry = PlayerMatchEntryWords(profile.entry);
     local.networkVersion = GetNetworkVersion();
+    local.countryWord = profile.regionCode;
+    CRtcTick now;
+    now.SetServerTime();
+    local.serverTime = now.utcSeconds;
     return local;
+}
+
+std::array<int32_t, 8> PlayerMatchEntryWords(const CNetworkEntryRecord& entry)
+{
+    std::array<int32_t, 8> words{entry.charaIndex, entry.colourSlot};
+    std::copy(std::begin(entry.entryColourValues), std::end(entry.entryColourValues), words.begin() + 2);
+    return words;
 }
 
 int32_t ReversedRankOption(int32_t option)
@@ -88,8 +102,9 @@ void CopyWholeCharacters(const char* text, char* out, size_t capacity)
     std::memcpy(out, text, at);
 }
 
-void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomName, const PlayerMatchLocalValues& local,
-                            CPlayerMatchRoomSettings& settings, CRoomSettingDraft& draft)
+void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomName, const char* comment,
+                            const PlayerMatchLocalValues& local, CPlayerMatchRoomSettings& settings,
+                            CRoomSettingDraft& draft)
 {
     settings.Reset();
     const std::array<int32_t, 17> words = CreateRuleWords(rows, local);
@@ -108,9 +123,12 @@ void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomN
     SetEntryColours(local.entry, settings.memberColours[0]);
     for (int i = 1; i < CPlayerMatchRoomSettings::kMembers; ++i) settings.memberWords[i] = -1;
     settings.roomRegion = local.countryWord;
+    settings.roomSerial = uint64_t(local.serverTime);
 
     draft.Reset();
-    draft.Set(0, words[0] + 2, 0, words[2], local.profileA, words[5], kRoomWordAfterFlag, 0, 1, local.networkVersion, nullptr);
+    char text[sizeof draft.name];
+    CopyWholeCharacters(comment, text, sizeof text);
+    draft.Set(0, words[0] + 2, 0, words[2], local.profileA, words[5], kRoomWordAfterFlag, 0, 1, local.networkVersion, text);
 }
 
 void BuildRoomAfterRoomBattle(const PlayerMatchOwnerCopy& copy, int32_t matchKind, const PlayerMatchLocalValues& local,
@@ -139,6 +157,7 @@ void BuildRoomAfterRoomBattle(const PlayerMatchOwnerCopy& copy, int32_t matchKin
         SetEntryColours(entry, settings.memberColours[i]);
     }
     settings.roomRegion = local.countryWord;
+    settings.roomSerial = uint64_t(local.serverTime);
 
     // The record's words in their order: two members, the full rank range, the owner's value A,
     // its stored word and the match kind; no text.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CPlayerMatchRoomSettings;
+struct CNetworkEntryRecord;
 struct CRoomSettingDraft;
 
 // The local player's values that the requests copy: its profile's two values, its counters, its
@@ -22,9 +23,13 @@ struct PlayerMatchLocalValues {
     int32_t connectionGrade = 0;
     int32_t networkVersion = -1;
     int32_t countryWord = 0;
+    // The storefront's server time: the room's creation time.
+    int64_t serverTime = 0;
 };
 // The program's values of the local player.
 [[nodiscard]] PlayerMatchLocalValues CurrentPlayerMatchLocalValues();
+// A match entry as the room's records keep it: the character, then its colour slot and colours.
+[[nodiscard]] std::array<int32_t, 8> PlayerMatchEntryWords(const CNetworkEntryRecord& entry);
 
 // A rank option of the menus (1 best to 4) the way the rule words count it (4 best to 1); 0 and
 // anything else give 0.
@@ -34,9 +39,11 @@ struct PlayerMatchLocalValues {
 using PlayerMatchCreateRows = std::array<int32_t, 14>;
 // The seventeen rule words of a room made from the create menu.
 [[nodiscard]] std::array<int32_t, 17> CreateRuleWords(const PlayerMatchCreateRows& rows, const PlayerMatchLocalValues& local);
-// Fills the room settings and the create request's setting record (both reset first).
-void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomName, const PlayerMatchLocalValues& local,
-                            CPlayerMatchRoomSettings& settings, CRoomSettingDraft& draft);
+// Fills the room settings and the create request's setting record (both reset first); the
+// comment goes out with the request's record.
+void BuildRoomCreateRequest(const PlayerMatchCreateRows& rows, const char* roomName, const char* comment,
+                            const PlayerMatchLocalValues& local, CPlayerMatchRoomSettings& settings,
+                            CRoomSettingDraft& draft);
 
 // The ten values of the search menu's result.
 using PlayerMatchSearchValues = std::array<int32_t, 10>;

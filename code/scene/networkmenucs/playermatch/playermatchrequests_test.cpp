@@ -10,6 +10,7 @@
 #include "code/toolfunc/wordfilter.h"
 #include "network/match/matchrecords.h"
 #include "network/match/sessionsearch.h"
+#include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
 
 namespace {
@@ -46,6 +47,8 @@ TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
     local.accountId = 12345;
     local.networkVersion = 3;
     local.entry = {9, 4, 1, 2, 3, 4, 5, 6};
+    local.countryWord = 0x4A50;
+    local.serverTime = 1800000000;
     struct Case { int64_t c1, c2; bool flag; };
     const Case cases[] = {{0, 0, false}, {20, 99, true}, {19, 100, false}, {20, 100, true}, {19, 109, false}, {20, 109, true}};
     for (const Case& k : cases) {
@@ -53,7 +56,7 @@ TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
         local.counter2 = k.c2;
         CPlayerMatchRoomSettings settings;
         CRoomSettingDraft draft;
-        BuildRoomCreateRequest(DefaultRows(), "ROOM A", local, settings, draft);
+        BuildRoomCreateRequest(DefaultRows(), "ROOM A", "Come in", local, settings, draft);
         EXPECT_EQ(settings.flagA != 0, k.flag) << k.c1 << " of " << k.c2;
         EXPECT_STREQ(settings.name, "ROOM A");
         EXPECT_EQ(settings.owner.id, 12345u);
@@ -66,7 +69,24 @@ TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
         EXPECT_EQ(settings.dataVersion, 3);
         EXPECT_EQ(draft.maxMembers, 7 + 2) << "the room size row plus the two fighters";
         EXPECT_EQ(draft.dataVersion, 3);
+        EXPECT_STREQ(reinterpret_cast<const char*>(draft.name), "Come in") << "the comment goes out";
+        EXPECT_EQ(settings.roomRegion, 0x4A50);
+        EXPECT_EQ(settings.roomSerial, 1800000000u) << "the creation time";
     }
+}
+
+TEST(PlayerMatchRequests, TheLocalValuesComeFromTheLocalProfile)
+{
+    CNetworkPlayerProfile& profile = GetLocalProfile();
+    const CNetworkPlayerProfile saved = profile;
+    profile.entry.charaIndex = 3;
+    profile.entry.colourSlot = 2;
+    for (int i = 0; i < 6; ++i) profile.entry.entryColourValues[i] = 10 + i;
+    profile.regionCode = 0x4A50;
+    const PlayerMatchLocalValues local = CurrentPlayerMatchLocalValues();
+    EXPECT_EQ(local.entry, (std::array<int32_t, 8>{3, 2, 10, 11, 12, 13, 14, 15})) << "the local match entry";
+    EXPECT_EQ(local.countryWord, 0x4A50);
+    profile = saved;
 }
 
 TEST(PlayerMatchRequests, TheRoomAfterARoomBattleIsMadeFromTheOwnersCopy)

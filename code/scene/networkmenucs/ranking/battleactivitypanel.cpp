@@ -106,6 +106,12 @@ void CNetworkBattleActivityPanel::Clear()
     target.Release();
 }
 
+const char* CNetworkBattleActivityPanel::RowLabel(int32_t row) const
+{
+    const BATTLE_ACTIVITY_ENTRY& entry = ActivityRow(row);
+    return row == kMarksRow && mode != nullptr && *mode == 2 ? entry.text3 : entry.text1;
+}
+
 void CNetworkBattleActivityPanel::HandleInput()
 {
     ScrollBoardPage(scroll);
@@ -125,7 +131,7 @@ void CNetworkBattleActivityPanel::Render()
     for (int32_t row = 0; row < kRows; ++row) {
         const BATTLE_ACTIVITY_ENTRY& entry = ActivityRow(row);
         if (entry.used == 0) break;
-        const char* label = row == kMarksRow && mode != nullptr && *mode == 2 ? entry.text3 : entry.text1;
+        const char* label = RowLabel(row);
         if (label[0] != '\0') DrawNetworkMenuText(5, y, label, 0);
         char text[CNetworkNumberPlaceholder::kBufferBytes] = {};
         if (values.Format(text, sizeof text, row)) {

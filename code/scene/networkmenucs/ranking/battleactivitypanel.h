@@ -46,6 +46,8 @@ public:
     // Once a frame while shown: up and down scroll 8 px, button 4 jumps to the top, 6 to the bottom.
     void HandleInput();
     void Draw(int32_t x, int32_t y, int32_t top, int32_t layer);
+    // The label a loaded row is drawn with: row 2 takes its alternate label in mode 2.
+    const char* RowLabel(int32_t row) const;
 
     int32_t scroll = kTop;
     bool rendered = false;

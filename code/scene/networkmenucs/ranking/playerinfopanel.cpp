@@ -163,7 +163,9 @@ void CNetworkPlayerInfoPanel::RefreshActivity(const CNetworkMatchLog* activityLo
         return;
     }
     FillActivityStatistics(*activityLog, activityBlock.get());
-    activity.Reset(activityBlock.get(), nullptr);
+    // The opening kind is the page's mode: a panel opened from the replay board (kind 2) names the
+    // result marks row by its alternate label.
+    activity.Reset(activityBlock.get(), &openingKind);
 }
 
 void CNetworkPlayerInfoPanel::Close()

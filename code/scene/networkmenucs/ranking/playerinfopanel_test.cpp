@@ -7,6 +7,8 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
+#include "code/scene/networkmenucs/resources/chara/avatarresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/profile/networkprofile.h"
 
@@ -177,6 +179,22 @@ TEST_F(PlayerInfoPanelTest, ShownCountersAreClamped)
     EXPECT_EQ(panel.summary.blocks[0].played[3], 999999u);
     EXPECT_EQ(panel.summary.points, 0);
     EXPECT_EQ(panel.statsList.total.values[0], 0u);
+}
+
+TEST_F(PlayerInfoPanelTest, OpenedFromTheReplayBoardTheMarksRowTakesItsAlternateLabel)
+{
+    BattleActivityTable& table = GetNetworkMenuResourceData().battleActivity;
+    const BattleActivityTable saved = table;
+    SetBattleActivityEntry(table, 2, "Last 10", "", "Last 10 (ranked)");
+    OpenOn(kProfileReady);  // opening kind 2, as the replay board opens it
+    EXPECT_STREQ(panel.activity.RowLabel(2), "Last 10 (ranked)");
+    panel.Close();
+    CNetworkProfileSummary shown;
+    shown.BuildFrom(profile, kProfileReady);
+    GetRankingPageData().CopyProfileIn(shown);
+    panel.Open(1, &profile.matchLog);
+    EXPECT_STREQ(panel.activity.RowLabel(2), "Last 10") << "other owners keep the first label";
+    table = saved;
 }
 
 TEST_F(PlayerInfoPanelTest, TheActivityPageScrollsWithinItsEndsAndJumps)

@@ -1,5 +1,11 @@
 #include "code/scene/networkmenucs/ranking/rankingcaptions.h"
 
+#include <algorithm>
+#include <array>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/scenehelpers.h"
+
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/keyguidetext.h"
@@ -37,7 +43,101 @@ const char* CaptionTableText(NetworkTextTableId table, int32_t row)
     return GetNetworkMenuResourceData().Table(table).Text(row);
 }
 
+// Each shared window: its animation's name, its one frame (a numbered pattern, or a named one
+// when `number` is negative), where it stands and its layer.
+struct CaptionWindowPlan {
+    const char* name;
+    const char* frame;
+    int32_t number;
+    int32_t x, y, layer;
+};
+constexpr std::array<CaptionWindowPlan, 5> kCaptionWindows = {{
+    {"RankingWin_Index", "network_ranking%03d", 0, 640, 100, 100},
+    {"RankingWin_Sort", "header_filter002", -1, 640, 360, 101},
+    {"ReplayBoardWin_Sort", "network_replay%03d", 0, 640, 100, 101},
+    {"Replay_Header", "replay_listbg%03d", 0, 640, 360, 19},
+    {"Replay_Filter", "header_replay%03d", 100, 640, 360, 20},
+}};
+
+struct CaptionWindowAnime {
+    CPaniData_AnimeManager manager;
+    bool loaded = false;
+};
+
+std::array<CaptionWindowAnime, kCaptionWindows.size()>& CaptionWindowAnimes()
+{
+    static std::array<CaptionWindowAnime, kCaptionWindows.size()> animes;
+    return animes;
+}
+
+void ReleaseCaptionWindow(NetworkCaptionWindow window)
+{
+    CaptionWindowAnime& anime = CaptionWindowAnimes()[size_t(window)];
+    if (anime.loaded) anime.manager.Finalize();
+    anime.loaded = false;
+}
+
+void BuildCaptionWindow(NetworkCaptionWindow window, CPaniData* data)
+{
+    ReleaseCaptionWindow(window);
+    if (data == nullptr) return;
+    const CaptionWindowPlan& plan = kCaptionWindows[size_t(window)];
+    CaptionWindowAnime& anime = CaptionWindowAnimes()[size_t(window)];
+    CPaniData_Anime* track = AddNamedAnime(anime.manager, data, plan.name, 2);
+    if (track == nullptr) return;
+    if (plan.number < 0) track->AddFrame(plan.frame, 1.0f / 60.0f);
+    else AddNumberedFrames(plan.frame, *track, plan.number, 1, 1);
+    // The end keeps the last frame on screen.
+    track->AddEnd(true);
+    track->SetPosition(plan.x, plan.y);
+    track->SetPrio(plan.layer);
+    track->SetView(1);
+    anime.loaded = true;
+}
+
 }  // namespace
+
+// ---- the shared window pictures ----
+
+void BuildNetworkCaptionWindows(CPaniData* menuSet)
+{
+    for (const auto window : {NetworkCaptionWindow::kRankingIndex, NetworkCaptionWindow::kRankingSort,
+                              NetworkCaptionWindow::kReplayBoardSort})
+        BuildCaptionWindow(window, menuSet);
+}
+
+void ReleaseNetworkCaptionWindows()
+{
+    for (const auto window : {NetworkCaptionWindow::kRankingIndex, NetworkCaptionWindow::kRankingSort,
+                              NetworkCaptionWindow::kReplayBoardSort})
+        ReleaseCaptionWindow(window);
+}
+
+void BuildNetworkReplayListWindows(CPaniData* replaySet)
+{
+    BuildCaptionWindow(NetworkCaptionWindow::kReplayHeader, replaySet);
+    BuildCaptionWindow(NetworkCaptionWindow::kReplayFilter, replaySet);
+}
+
+void ReleaseNetworkReplayListWindows()
+{
+    ReleaseCaptionWindow(NetworkCaptionWindow::kReplayHeader);
+    ReleaseCaptionWindow(NetworkCaptionWindow::kReplayFilter);
+}
+
+bool IsNetworkCaptionWindowLoaded(NetworkCaptionWindow window)
+{
+    return CaptionWindowAnimes()[size_t(window)].loaded;
+}
+
+void DrawNetworkCaptionWindow(NetworkCaptionWindow window, int32_t alpha)
+{
+    CaptionWindowAnime& anime = CaptionWindowAnimes()[size_t(window)];
+    if (!anime.loaded) return;
+    const uint32_t top = uint32_t(std::clamp(alpha, 0, 255)) << 24;
+    for (const auto& track : anime.manager.animes) track->colour = (track->colour & 0x00FFFFFFu) | top;
+    anime.manager.Render();
+}
 
 // ---- CNetworkCaptionSwitcher ----
 
@@ -198,7 +298,7 @@ void CNetworkCaptionSwitcher::Update()
     }
 }
 
-void CNetworkCaptionSwitcher::Draw()
+void CNetworkCaptionSwitcher::Draw() const
 {
     const bool textShown = phase_ == Phase::kIdle || phase_ == Phase::kSwitchingOut || phase_ == Phase::kSwitchingIn ||
                            phase_ == Phase::kClosing;
@@ -230,12 +330,13 @@ void CNetworkRankingCategoryCaption::DrawText(const char* text, int32_t alpha, i
     DrawCaptionText(640 + offset, 89, text, kCaptionWhite, alpha, 101);
 }
 
-void CNetworkRankingCategoryCaption::DrawWindow(int32_t alpha)
+void CNetworkRankingCategoryCaption::DrawWindow(int32_t alpha) const
 {
     D3DTEX_ST* sheet = GetSystemSheet(kSheetWindowA);
     const uint32_t colour = uint32_t(alpha) << 24 | kCaptionWhite;
     QueueSheetRect(GetWindowSink(), sheet, 393, 83, 32, 32, 480, 448, 32, 32, colour, 101);
     QueueSheetRect(GetWindowSink(), sheet, 855, 83, 32, 32, 512, 448, 32, 32, colour, 101);
+    DrawNetworkCaptionWindow(NetworkCaptionWindow::kRankingIndex, alpha);
 }
 
 // ---- the sort and character captions ----
@@ -252,10 +353,28 @@ void CNetworkRankingSortCaption::DrawText(const char* text, int32_t alpha, int32
     DrawCaptionText(1110 + offset, 37, text, kCaptionLightBlue, alpha, 102);
 }
 
-void CNetworkRankingSortCaption::DrawWindow(int32_t alpha)
+void CNetworkRankingSortCaption::DrawWindow(int32_t alpha) const
 {
     DrawL1ButtonGlyph(938, 37, int32_t(uint32_t(alpha) << 24 | kCaptionWhite), 102);
     DrawR1ButtonGlyph(1224, 37, int32_t(uint32_t(alpha) << 24 | kCaptionWhite), 102);
+    DrawNetworkCaptionWindow(NetworkCaptionWindow::kRankingSort, alpha);
+}
+
+// ---- the replay-board sort caption ----
+
+// The caption shows an icon, not a text: every id draws.
+const char* CNetworkReplayBoardSortCaption::TextOf(int32_t) const { return ""; }
+
+void CNetworkReplayBoardSortCaption::DrawText(const char*, int32_t alpha, int32_t offset) const
+{
+    DrawNetworkIconTwice(446 + offset, 84, CurrentId(), uint32_t(alpha) << 24 | kCaptionWhite, 102);
+}
+
+void CNetworkReplayBoardSortCaption::DrawWindow(int32_t alpha) const
+{
+    DrawL1ButtonGlyph(558, 89, int32_t(uint32_t(alpha) << 24 | kCaptionWhite), 103);
+    DrawR1ButtonGlyph(844, 89, int32_t(uint32_t(alpha) << 24 | kCaptionWhite), 103);
+    DrawNetworkCaptionWindow(NetworkCaptionWindow::kReplayBoardSort, alpha);
 }
 
 void CNetworkCharacterCaption::DrawText(const char* text, int32_t alpha, int32_t offset) const

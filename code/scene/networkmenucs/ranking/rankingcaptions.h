@@ -8,8 +8,24 @@
 
 #include "code/scene_sub/netwidgets/posmover.h"
 
+class CPaniData;
+
 // The window pieces behind the captions: a fade-in and fade-out panel.
 using CNetworkFadePart = CNetworkFadePanel;
+
+// The shared window pictures of the ranking and replay lists, each a one-frame animation that stays
+// on screen at its own place and layer: the category window and the two sort windows come from the
+// online menu's animation set, the replay list's background and filter strip from the replay set.
+// They are built when the menu's resources load and released with them; a window not built (its
+// set missing) draws nothing.
+enum class NetworkCaptionWindow : int32_t { kRankingIndex, kRankingSort, kReplayBoardSort, kReplayHeader, kReplayFilter };
+void BuildNetworkCaptionWindows(CPaniData* menuSet);
+void ReleaseNetworkCaptionWindows();
+void BuildNetworkReplayListWindows(CPaniData* replaySet);
+void ReleaseNetworkReplayListWindows();
+[[nodiscard]] bool IsNetworkCaptionWindowLoaded(NetworkCaptionWindow window);
+// Draws the window with the alpha (the top byte of its colour).
+void DrawNetworkCaptionWindow(NetworkCaptionWindow window, int32_t alpha);
 
 class CNetworkCaptionSwitcher {
 public:
@@ -25,7 +41,7 @@ public:
     void Request(int32_t id, bool towardsLeft);
     void RequestClose() { closeRequest_ = true; }
     void Update();
-    void Draw();
+    void Draw() const;
 
     // 1 opening, 2 idle, 3 switching out, then (captions that can be empty) 4 empty, 5 switching
     // in, 6 closing, 7 closed; or (the others) 4 switching in, 5 closing, 6 closed.
@@ -42,7 +58,7 @@ protected:
     virtual const char* TextOf(int32_t id) const = 0;
     virtual void DrawText(const char* text, int32_t alpha, int32_t offset) const = 0;
     // The window part and whatever goes with it, with its alpha.
-    virtual void DrawWindow(int32_t alpha) {}
+    virtual void DrawWindow(int32_t alpha) const {}
 
 private:
     void StartSwitchOut();
@@ -76,7 +92,7 @@ public:
 protected:
     const char* TextOf(int32_t id) const override;
     void DrawText(const char* text, int32_t alpha, int32_t offset) const override;
-    void DrawWindow(int32_t alpha) override;
+    void DrawWindow(int32_t alpha) const override;
 };
 
 // The sort caption of the ranking lists: the overall sort, the rank-match sort or a character.
@@ -88,7 +104,19 @@ protected:
     explicit CNetworkRankingSortCaption(bool hasWindow) : CNetworkCaptionSwitcher(true, hasWindow) {}
     const char* TextOf(int32_t id) const override;
     void DrawText(const char* text, int32_t alpha, int32_t offset) const override;
-    void DrawWindow(int32_t alpha) override;
+    void DrawWindow(int32_t alpha) const override;
+};
+
+// The sort caption of the replay lists: the id is the number of the replay-board sort icon shown,
+// with the L1/R1 hints and the sort window.
+class CNetworkReplayBoardSortCaption : public CNetworkCaptionSwitcher {
+public:
+    CNetworkReplayBoardSortCaption() : CNetworkCaptionSwitcher(false, true) {}
+
+protected:
+    const char* TextOf(int32_t id) const override;
+    void DrawText(const char* text, int32_t alpha, int32_t offset) const override;
+    void DrawWindow(int32_t alpha) const override;
 };
 
 // The character caption of the player information screens: the sort caption's texts, no window.
@@ -98,5 +126,5 @@ public:
 
 protected:
     void DrawText(const char* text, int32_t alpha, int32_t offset) const override;
-    void DrawWindow(int32_t) override {}
+    void DrawWindow(int32_t) const override {}
 };

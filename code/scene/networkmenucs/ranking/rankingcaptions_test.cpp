@@ -7,6 +7,8 @@
 #include "code/scene/networkmenucs/ranking/rankingcaptions.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/screens/rankinglistscreenvisual.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 
 namespace {
@@ -120,6 +122,65 @@ TEST_F(RankingCaptionTest, CategoryTextsByMode)
             if (q.y != 83) ++glyphs;
         EXPECT_EQ(glyphs, std::string(c.text).size()) << c.mode << "/" << c.id;
     }
+}
+
+// The list screen's header and title are the captions: opened on the category and the character,
+// switched towards the left for a higher category, closed with the screen.
+TEST_F(RankingCaptionTest, TheListScreenSwitchesItsCaptionsWithItsCategoryAndCharacter)
+{
+    for (const int32_t listMode : {kRankingListRankings, kRankingListReplays}) {
+        SCOPED_TRACE(listMode);
+        CRankingListScreenVisual visual;
+        visual.Open(listMode, 2, 27, 0);
+        for (int f = 0; f < 100 && visual.state != RankingScreenState::kShown; ++f) visual.Update();
+        ASSERT_EQ(visual.state, RankingScreenState::kShown);
+        const bool rankings = listMode == kRankingListRankings;
+        CNetworkCaptionSwitcher& header = rankings ? static_cast<CNetworkCaptionSwitcher&>(visual.categoryCaption)
+                                                   : visual.replaySortCaption;
+        CNetworkCaptionSwitcher& title = rankings ? static_cast<CNetworkCaptionSwitcher&>(visual.sortCaption)
+                                                  : visual.characterCaption;
+        EXPECT_EQ(header.CurrentId(), 2);
+        EXPECT_EQ(title.CurrentId(), 27);
+        EXPECT_EQ(header.GetPhase(), Phase::kIdle);
+        visual.category = 3;
+        visual.Update();
+        visual.Update();
+        EXPECT_EQ(header.GetPhase(), Phase::kSwitchingOut);
+        EXPECT_LT(header.SlideOffset(), 0) << "a higher category leaves towards the left";
+        EXPECT_EQ(title.GetPhase(), Phase::kIdle) << "the character did not change";
+        for (int f = 0; f < 100 && header.GetPhase() != Phase::kIdle; ++f) visual.Update();
+        EXPECT_EQ(header.CurrentId(), 3);
+        visual.character = 1;
+        visual.Update();
+        visual.Update();
+        EXPECT_EQ(title.GetPhase(), Phase::kSwitchingOut);
+        visual.Close();
+        for (int f = 0; f < 100 && visual.state != RankingScreenState::kClosed; ++f) visual.Update();
+        EXPECT_EQ(visual.state, RankingScreenState::kClosed);
+        EXPECT_EQ(header.GetPhase(), Phase::kClosed);
+        EXPECT_EQ(title.GetPhase(), Phase::kClosed);
+    }
+}
+
+// The shared window pictures are built from the animation sets when the menu's resources load and
+// forgotten with them, so a later draw skips them.
+TEST(RankingCaptionWindows, BuiltWithTheirSetsAndGoneWithTheirRelease)
+{
+    CPaniData menuSet, replaySet;
+    BuildNetworkCaptionWindows(&menuSet);
+    BuildNetworkReplayListWindows(nullptr);
+    EXPECT_TRUE(IsNetworkCaptionWindowLoaded(NetworkCaptionWindow::kRankingIndex));
+    EXPECT_TRUE(IsNetworkCaptionWindowLoaded(NetworkCaptionWindow::kRankingSort));
+    EXPECT_TRUE(IsNetworkCaptionWindowLoaded(NetworkCaptionWindow::kReplayBoardSort));
+    EXPECT_FALSE(IsNetworkCaptionWindowLoaded(NetworkCaptionWindow::kReplayHeader)) << "no replay set";
+    BuildNetworkReplayListWindows(&replaySet);
+    EXPECT_TRUE(IsNetworkCaptionWindowLoaded(NetworkCaptionWindow::kReplayFilter));
+    ReleaseNetworkCaptionWindows();
+    ReleaseNetworkReplayListWindows();
+    for (const auto window : {NetworkCaptionWindow::kRankingIndex, NetworkCaptionWindow::kRankingSort,
+                              NetworkCaptionWindow::kReplayBoardSort, NetworkCaptionWindow::kReplayHeader,
+                              NetworkCaptionWindow::kReplayFilter})
+        EXPECT_FALSE(IsNetworkCaptionWindowLoaded(window));
 }
 
 }  // namespace

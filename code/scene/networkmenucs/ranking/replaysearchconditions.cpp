@@ -47,6 +47,18 @@ void CReplaySearchConditionWindow::Clear()
     result = ReplaySearchConditions{};
 }
 
+void CReplaySearchConditionWindow::Reset()
+{
+    Clear();
+    state = kClosed;
+    confirmed = false;
+    inputLocked = false;
+    characterCount = 0;
+    characters = {};
+    window = CNetworkFadeWindow{};
+    cursor.animations.Finalize();
+}
+
 void CReplaySearchConditionWindow::BuildCharacters()
 {
     characterCount = 0;
@@ -69,6 +81,11 @@ void CReplaySearchConditionWindow::Open(const ReplaySearchConditions& given)
     window.placeX = 1280;
     window.y = 271;
     window.Open();
+    cursor.x = 640;
+    cursor.y = RowY(0);
+    cursor.visible = 1;
+    cursor.alpha = 255;
+    cursor.SetStyle(kCursorStyle);
     BuildCharacters();
     options[kMatchCountRow] = given.matchCount;
     options[kDatesRow] = given.dates;
@@ -90,7 +107,11 @@ bool CReplaySearchConditionWindow::Update()
     case kOpening:
         if (window.state == CNetworkFadeWindow::kOpen) state = kInput;
         break;
-    case kInput: ReadInput(); break;
+    case kInput:
+        ReadInput();
+        cursor.y = RowY(row);
+        cursor.Update();
+        break;
     case kClosing:
         if (window.state == CNetworkFadeWindow::kClosed) {
             CollectResult();
@@ -169,7 +190,7 @@ void CReplaySearchConditionWindow::Draw(int32_t layer) const
     if (window.state != CNetworkFadeWindow::kOpen) return;
     DrawNetworkMenuText(610, 221, ConditionText(kTitleText), layer + 1);
     for (int32_t r = 0; r < kRows; ++r) {
-        const int32_t y = 287 + 32 * r;
+        const int32_t y = RowY(r);
         DrawNetworkMenuText(395, y - 10, ConditionText(kRowTitleText + r), layer + 1);
         const char* text = OptionText(r);
         const int32_t w = GetNetworkMenuTextWidth(text);
@@ -178,6 +199,9 @@ void CReplaySearchConditionWindow::Draw(int32_t layer) const
         SetNetworkMenuTextColor(kWhite);
         DrawLeftArrowIcon(877 - w / 2, y, kWhite, layer + 1);
         DrawRightArrowIcon(893 + w / 2, y, kWhite, layer + 1);
-        if (r == row) DrawColorRectSolid(nullptr, 640 - 384, y - 16, 768, 32, 0x40FFFFFFu, layer, true);
+        if (r == row) {
+            cursor.layer = layer;
+            cursor.Render();
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/netfadewindow.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 // The conditions in the form the profile keeps them.
 struct ReplaySearchConditions {
@@ -30,6 +31,9 @@ public:
     enum : int32_t { kMatchCountRow = 0, kDatesRow = 1, kCharacterRow = 2, kResultsRow = 3 };
     static constexpr int32_t kRows = 4;
     static constexpr int32_t kMaxCharacters = 32;
+    static constexpr int32_t kCursorStyle = 2;
+    // Row r's line: its texts sit 10 pixels above it.
+    [[nodiscard]] static int32_t RowY(int32_t r) { return 287 + 32 * r; }
     SearchConditionWindowState state = kClosed;
     bool confirmed = false;
     bool inputLocked = false;
@@ -42,6 +46,8 @@ public:
     std::array<int32_t, kMaxCharacters> characters{};
     ReplaySearchConditions result;
     CNetworkFadeWindow window;
+    // The dialog cursor (style 2, 768 wide) on the selected row; drawing only shows its tracks.
+    mutable CSceneDlgCursor cursor;
 
     // Ignored unless the window is closed; the rows take the given conditions.
     void Open(const ReplaySearchConditions& given);
@@ -49,6 +55,8 @@ public:
     bool Update();
     void Draw(int32_t layer) const;
     void Clear();
+    // Back to a closed window with nothing chosen.
+    void Reset();
 
     [[nodiscard]] int32_t OptionCount(int32_t r) const { return r == kCharacterRow ? characterCount + 1 : 3; }
     // Whether row r shows another option than when the window opened.

@@ -54,6 +54,8 @@ TEST_F(SearchConditionsTest, ACharacterIsGivenByItsPlaceInTheDisplayOrderAndStar
     Press(host::kPadDown);
     Press(host::kPadDown);
     EXPECT_EQ(window.row, 2);
+    EXPECT_EQ(window.cursor.baseWidth, 768) << "the dialog cursor in style 2";
+    EXPECT_EQ(window.cursor.y, CReplaySearchConditionWindow::RowY(2)) << "on the selected row";
     Press(host::kPadRight);
     Press(host::kPadRight);
     EXPECT_TRUE(window.RowChanged(2));

@@ -12,6 +12,7 @@
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netentrycharacter.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
@@ -274,6 +275,25 @@ TEST_F(LobbyMatchModeTest, LeaveQuestionDeclinedReopensTheMenuAcceptedLeaves)
     ASSERT_TRUE(Answer(1, step));
     ASSERT_TRUE(Run(step, [&] { return !busy; }));
     EXPECT_EQ(wrapper.result, 13) << "leave the online service";
+}
+
+TEST_F(LobbyMatchModeTest, WithoutAnEntryCharacterTheMatchEntriesAreRefused)
+{
+    int32_t& entryChara = GetNetworkLocalCharaSelection().entryChara;
+    const int32_t saved = entryChara;
+    for (const int32_t chara : {-1, 2}) {
+        entryChara = chara;
+        Enter();
+        EXPECT_EQ(GetLobbyMatchRequest().availability, chara) << "the request's word takes the character";
+        Press(host::kPadA, step);
+        EXPECT_EQ(wrapper.mode.process.state == LobbyMenuState::kRefusalDialog, chara < 0);
+        if (chara < 0) {
+            EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 190);
+        }
+        CloseNetworkDialog();
+        ResetNetworkDialogState();
+    }
+    entryChara = saved;
 }
 
 TEST_F(LobbyMatchModeTest, ResultsFollowTheProcessCodes)

@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene/networkmenucs/resources/tables/bgmlist.h"
+#include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netentrycharacter.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
@@ -59,6 +60,9 @@ void CLobbyMatchMode::Reset()
 
 void CLobbyMatchMode::Enter(int32_t startInSub, CNetworkMenuHelpBar* helpBar, CNetworkMyCharacterPanel* panel)
 {
+    // The request's first word is the player's entry character: without one (-1) the three match
+    // entries answer with their "not available" dialogs.
+    GetLobbyMatchRequest().availability = GetNetworkLocalCharaSelection().entryChara;
     drawDelay = 0;
     process.Open(startInSub, helpBar, panel);
     exitKind = pendingExitKind = 1;

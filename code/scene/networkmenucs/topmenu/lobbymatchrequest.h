@@ -6,7 +6,8 @@
 #include <cstdint>
 
 struct CLobbyMatchRequest {
-    // Negative: the services of entries 0 to 2 are unavailable.
+    // The player's entry character, written when the top menu is entered; negative: the services of
+    // entries 0 to 2 are unavailable.
     int32_t availability = 0;
     uint8_t takeEntry0 = 0;
     uint8_t takeEntry1 = 0;
@@ -16,6 +17,7 @@ struct CLobbyMatchRequest {
     uint8_t furtherRequest = 0;
     uint8_t openSubMenuEntry1 = 0;
 
+    void Reset() { *this = CLobbyMatchRequest{}; }
     void ClearRequests()
     {
         takeEntry0 = takeEntry1 = roomRequest = furtherRequest = openSubMenuEntry1 = 0;

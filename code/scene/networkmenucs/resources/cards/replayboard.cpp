@@ -92,7 +92,7 @@ void CReplayBoard::Reset()
     filter = ReplaySearchConditions{};
     filterApplied = false;
     statistics.Clear();
-    filterWindow = CReplaySearchConditionWindow{};
+    filterWindow.Reset();
     displayRecord = CNetworkProfileBoardRecord{};
 }
 
@@ -474,7 +474,7 @@ void CReplayBoard::UpdateFilter()
         statistics.BuildFiltered(kept, GetLocalProfile().matchLog);
         panel.RefreshActivity(&statistics);
     }
-    filterWindow = CReplaySearchConditionWindow{};
+    filterWindow.Reset();
     BackToProfile();
 }
 

@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/resources/screens/rankinglistscreenvisual.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
@@ -18,9 +19,6 @@ constexpr int32_t kRowMoveFrames = 5;
 constexpr int32_t kFadeOutFrames = 12;
 constexpr int32_t kFrameLayer = 102;
 constexpr int32_t kBodyLayer = 108;
-constexpr uint32_t kTitleColour = 0x0040FDFFu;
-// Rows of the ranking texts naming the title's two non-characters (all characters, none).
-constexpr int32_t kAllCharactersText = 69;
 
 int32_t AlphaOf(const CPosMoverBase& mover)
 {
@@ -46,7 +44,27 @@ float CRankingListScreenVisual::RowY(int32_t row)
 
 void CRankingListScreenVisual::Reset()
 {
-    *this = CRankingListScreenVisual();
+    state = kIdle;
+    mode = kRankingListRankings;
+    closing = false;
+    cursorRow = 0;
+    category = 0;
+    character = 27;
+    headerAlpha = CPowPosMover();
+    topBarAlpha = CPowPosMover();
+    bodyAlpha = CPosMover();
+    bodyY = CPosMover();
+    fadeFrames = 0;
+    headerOpened = false;
+    rankingCursor = CNetworkRankingCursor();
+    replayCursor = CNetworkReplayCursor();
+    pageDots = CNetworkPageDots();
+    for (CNetworkCaptionSwitcher* caption :
+         std::initializer_list<CNetworkCaptionSwitcher*>{&categoryCaption, &sortCaption, &replaySortCaption, &characterCaption})
+        caption->Reset();
+    shownRow_ = 0;
+    captionCategory_ = 0;
+    captionCharacter_ = 27;
 }
 
 void CRankingListScreenVisual::Open(int32_t listMode, int32_t listCategory, int32_t listCharacter, int32_t row)
@@ -81,6 +99,46 @@ void CRankingListScreenVisual::StartParts()
     }
     if (mode == kRankingListRankings) rankingCursor.Open(int32_t(RowY(shownRow_)));
     else replayCursor.Open(int32_t(RowY(shownRow_)));
+    captionCategory_ = category;
+    captionCharacter_ = character;
+    HeaderCaption().Open(0, category);
+    TitleCaption().Open(0, character);
+}
+
+CNetworkCaptionSwitcher& CRankingListScreenVisual::HeaderCaption()
+{
+    if (mode == kRankingListRankings) return categoryCaption;
+    return replaySortCaption;
+}
+
+CNetworkCaptionSwitcher& CRankingListScreenVisual::TitleCaption()
+{
+    if (mode == kRankingListRankings) return sortCaption;
+    return characterCaption;
+}
+
+const CNetworkCaptionSwitcher& CRankingListScreenVisual::HeaderCaption() const
+{
+    if (mode == kRankingListRankings) return categoryCaption;
+    return replaySortCaption;
+}
+
+const CNetworkCaptionSwitcher& CRankingListScreenVisual::TitleCaption() const
+{
+    if (mode == kRankingListRankings) return sortCaption;
+    return characterCaption;
+}
+
+void CRankingListScreenVisual::RequestCaptions()
+{
+    if (category != captionCategory_) {
+        HeaderCaption().Request(category, category > captionCategory_);
+        captionCategory_ = category;
+    }
+    if (character != captionCharacter_) {
+        TitleCaption().Request(character, character > captionCharacter_);
+        captionCharacter_ = character;
+    }
 }
 
 void CRankingListScreenVisual::StepParts()
@@ -95,6 +153,8 @@ void CRankingListScreenVisual::StepParts()
     }
     if (mode == kRankingListRankings) rankingCursor.Update();
     else replayCursor.Update();
+    HeaderCaption().Update();
+    TitleCaption().Update();
 }
 
 bool CRankingListScreenVisual::PartsShown() const
@@ -104,8 +164,11 @@ bool CRankingListScreenVisual::PartsShown() const
 
 bool CRankingListScreenVisual::PartsClosed() const
 {
+    const auto closed = [](const CNetworkCaptionSwitcher& caption) {
+        return caption.GetPhase() == CNetworkCaptionSwitcher::Phase::kClosed;
+    };
     return Returned(headerAlpha) && Returned(topBarAlpha) && Returned(bodyAlpha) &&
-           (!HasPageDots() || DotsSettled());
+           (!HasPageDots() || DotsSettled()) && closed(HeaderCaption()) && closed(TitleCaption());
 }
 
 void CRankingListScreenVisual::Close()
@@ -116,6 +179,8 @@ void CRankingListScreenVisual::Close()
     if (HasPageDots()) pageDots.RequestClose();
     rankingCursor.RequestClose();
     replayCursor.RequestClose();
+    HeaderCaption().RequestClose();
+    TitleCaption().RequestClose();
     if (headerOpened) CNetworkMenuHeader::Get().RequestClose();
     state = kClosing;
 }
@@ -139,6 +204,7 @@ void CRankingListScreenVisual::Update()
             else replayCursor.MoveTo(int32_t(RowY(cursorRow)));
             shownRow_ = cursorRow;
         }
+        RequestCaptions();
         StepParts();
         return;
     case kClosing:
@@ -160,17 +226,10 @@ void CRankingListScreenVisual::Draw() const
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, alpha << 24, 1000, true);
     }
     if (state == kIdle || state == kClosed || state == kFaded) return;
-    // The title: the board's character, or the text standing for all characters or none.
-    const char* title = character == 27 || character == 28
-                            ? GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(kAllCharactersText + character - 27)
-                            : GetCharacterDisplayName(character);
-    const uint32_t alpha = uint32_t(AlphaOf(headerAlpha));
-    if (title != nullptr) {
-        SetNetworkMenuTextColor(alpha << 24 | kTitleColour);
-        const bool replays = mode == kRankingListReplays;
-        DrawNetworkMenuTextCentered(replays ? 725 : 1110, replays ? 89 : 37, title, kFrameLayer);
-        SetNetworkMenuTextColor(0xFFFFFFFFu);
-    }
+    // The header (category or sort icon) and the title (the board's character), each with its
+    // window pieces.
+    HeaderCaption().Draw();
+    TitleCaption().Draw();
     DrawNetworkBar(224, 152, 832, uint32_t(AlphaOf(topBarAlpha)) << 24 | 0x00FFFFFFu, kFrameLayer);
     if (HasPageDots()) pageDots.Draw();
 }

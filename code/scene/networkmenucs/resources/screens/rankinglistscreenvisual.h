@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/ranking/rankingcaptions.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "code/scene_sub/netwidgets/posmover.h"
@@ -50,6 +51,13 @@ public:
     CNetworkReplayCursor replayCursor;
     // The rankings' page indicator: seven dots, the category's lit.
     CNetworkPageDots pageDots;
+    // The header and title captions: in the rankings the category (with its arrows and window) and
+    // the sort (the board's character); in the replay lists the sort icon and the character. Each
+    // slides and fades to the new entry when the owner changes the category or the character.
+    CNetworkRankingCategoryCaption categoryCaption;
+    CNetworkRankingSortCaption sortCaption;
+    CNetworkReplayBoardSortCaption replaySortCaption;
+    CNetworkCharacterCaption characterCaption;
 
     void Reset();
     void Open(int32_t listMode, int32_t listCategory = 0, int32_t listCharacter = 27, int32_t row = 0);
@@ -72,5 +80,15 @@ private:
     // The dots rest: never opened, shown, or gone after closing.
     [[nodiscard]] bool DotsSettled() const { return pageDots.state != NetworkPanelPhase::kOpening && pageDots.state != NetworkPanelPhase::kClosing; }
     void StepParts();
+    // The captions of the mode: the header (category or sort icon) and the title (character).
+    [[nodiscard]] CNetworkCaptionSwitcher& HeaderCaption();
+    [[nodiscard]] CNetworkCaptionSwitcher& TitleCaption();
+    [[nodiscard]] const CNetworkCaptionSwitcher& HeaderCaption() const;
+    [[nodiscard]] const CNetworkCaptionSwitcher& TitleCaption() const;
+    // Hands a changed category or character to its caption; the caption slides towards the left
+    // for a higher value.
+    void RequestCaptions();
     int32_t shownRow_ = 0;
+    int32_t captionCategory_ = 0;
+    int32_t captionCharacter_ = 27;
 };

@@ -48,7 +48,7 @@ NetworkResultPagePlan PlanResultPage(int32_t first, int32_t count)
 void CNetworkConfigResultListVisual::Reset()
 {
     state = kIdle;
-    entered = showRequest = closeRequest = leaveRequest = leaveValue = fadeRequest = 0;
+    entered = showRequest = closeRequest = leaveRequest = leaveValue = fadeRequest = hideHelp = 0;
     kind = 0;
     ownGuideBar.Clear();
     layout.Reset();

@@ -52,6 +52,8 @@ public:
     uint8_t leaveRequest = 0;
     uint8_t leaveValue = 0;
     uint8_t fadeRequest = 0;
+    // Raised when the list starts closing: its input step stops showing the key guide.
+    uint8_t hideHelp = 0;
     int32_t kind = 0;
     CNetworkMenuHelpBar* guideBar = nullptr;
     CNetworkMenuHelpBar* guideInUse = nullptr;
