@@ -203,6 +203,11 @@ void DrawNetworkSeparatorLine(int32_t centreX, int32_t y, int32_t priority)
     NetRect(GetSystemSheet(kSheetWindowA), centreX - 640, y - 4, 1280, 8, 384, 440, 272, 8, 0xFFFFFFFFu, priority);
 }
 
+void DrawNetworkWindowTopStrip(int32_t top, uint32_t colour, int32_t priority)
+{
+    NetRect(GetSystemSheet(kSheetWindowA), 512, top, 256, 32, 768, 800, 256, 32, colour, priority);
+}
+
 void DrawNetworkWideWindow(int32_t height, int32_t alpha, int32_t priority)
 {
     const uint32_t colour = NetAlphaWhite(alpha);
