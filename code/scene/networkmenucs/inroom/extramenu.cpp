@@ -101,17 +101,10 @@ void CPlayerMatchExtraMenu::ReleaseSettingScreens(bool applyAssignments)
     keyboardSetting_.reset();
 }
 
-void CPlayerMatchExtraMenu::ReleaseCursorAnime()
-{
-    cursorAnime_.animations.animes.clear();
-    cursorAnime_.animations.names.clear();
-    cursorAnime_.visible = 0;
-}
-
 void CPlayerMatchExtraMenu::Reset()
 {
     ReleaseSettingScreens(false);
-    ReleaseCursorAnime();
+    ReleaseNetworkDialogCursor(cursorAnime_);
     window_ = CNetworkFadeWindow{};
     window_.layer = kLayer;
     memberList_.Reset();
@@ -145,7 +138,7 @@ void CPlayerMatchExtraMenu::Open(int32_t sceneState)
     ReleaseSettingScreens(false);
     cursor_.InitWithMode(1);
     cursor_.SetCursor(0);
-    ReleaseCursorAnime();
+    ReleaseNetworkDialogCursor(cursorAnime_);
     cursorAnime_.SetStyle(kMenuCursorStyle);
     cursorAnime_.visible = 1;
     int32_t hiddenCount = 0;

@@ -88,7 +88,6 @@ public:
 
 private:
     void ReleaseSettingScreens(bool applyAssignments);
-    void ReleaseCursorAnime();
     // The strip above the menu's band, growing and fading with it.
     void DrawFrameBar() const;
     void CloseSharedDialog();

@@ -69,15 +69,8 @@ void CRoomMessageSelectWindow::Reset()
     cursor.InitWithMode(1);
     helpBar.Clear();
     height.Clear();
-    ReleaseCursorAnime();
+    ReleaseNetworkDialogCursor(cursorAnime);
     scrollPulse = 0;
-}
-
-void CRoomMessageSelectWindow::ReleaseCursorAnime()
-{
-    cursorAnime.animations.animes.clear();
-    cursorAnime.animations.names.clear();
-    cursorAnime.visible = 0;
 }
 
 void CRoomMessageSelectWindow::Open()
@@ -88,7 +81,7 @@ void CRoomMessageSelectWindow::Open()
     pageRepeat = 0;
     cursor.InitWithMode(1);
     cursor.SetCursor(0);
-    ReleaseCursorAnime();
+    ReleaseNetworkDialogCursor(cursorAnime);
     cursorAnime.SetStyle(kPickerCursorStyle);
     cursorAnime.visible = 1;
     helpBar.Open(kPickerHelpMessage, layer + 1, true, HelpBarAlign::kRight);

@@ -52,7 +52,6 @@ public:
     int32_t scrollPulse = 0;
 
 private:
-    void ReleaseCursorAnime();
     void DrawPageDots(int32_t pageCount, uint32_t colour) const;
     void StepInput(const CNetworkRoom& room, const NetworkMessageTable& table);
     void StartClosing();

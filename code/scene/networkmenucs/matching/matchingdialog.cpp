@@ -224,15 +224,9 @@ void CNetworkMatchingDialog::Reset()
 {
     static_cast<CNetworkMatchingDialogWords&>(*this) = CNetworkMatchingDialogWords{};
     cards.Release();
-    ReleaseChoiceCursor();
+    ReleaseNetworkDialogCursor(choiceCursor);
 }
 
-void CNetworkMatchingDialog::ReleaseChoiceCursor()
-{
-    choiceCursor.animations.animes.clear();
-    choiceCursor.animations.names.clear();
-    choiceCursor.visible = 0;
-}
 
 void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue, const std::array<CNetworkMatchingSide, 2>& pairing)
 {
@@ -286,7 +280,7 @@ void CNetworkMatchingDialog::OpenParts()
 void CNetworkMatchingDialog::OpenChoice()
 {
     choice.Open(kind);
-    ReleaseChoiceCursor();
+    ReleaseNetworkDialogCursor(choiceCursor);
     choiceCursor.SetStyle(kChoiceCursorStyle);
     choiceCursor.visible = 1;
 }

@@ -214,7 +214,6 @@ public:
 
 private:
     void OpenChoice();
-    void ReleaseChoiceCursor();
     void DrawPanel(int32_t layer);
     void DrawChoice(int32_t layer);
     void DrawNotice(int32_t layer);

@@ -5,6 +5,7 @@
 
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -206,6 +207,13 @@ void DrawNetworkSeparatorLine(int32_t centreX, int32_t y, int32_t priority)
 void DrawNetworkWindowTopStrip(int32_t top, uint32_t colour, int32_t priority)
 {
     NetRect(GetSystemSheet(kSheetWindowA), 512, top, 256, 32, 768, 800, 256, 32, colour, priority);
+}
+
+void ReleaseNetworkDialogCursor(CSceneDlgCursor& cursor)
+{
+    cursor.animations.animes.clear();
+    cursor.animations.names.clear();
+    cursor.visible = 0;
 }
 
 void DrawNetworkWideWindow(int32_t height, int32_t alpha, int32_t priority)
