@@ -352,6 +352,17 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     icons.Fill(142, 114, 4, 6, 0xFF604000u);
     icons.Fill(80, 128, 48, 24, 0xFFC02020u);
     icons.Text(84, 131, 18, "WIN", 0xFFFFFFFFu, 40);
+    // The room list's member-count mark: two heads and shoulders (32 x 32 at (160, 96)).
+    icons.Fill(160, 96, 32, 32, 0);
+    icons.Disc(170, 106, 5, 0xFFE0E8F0u);
+    icons.Disc(182, 106, 5, 0xFFB0C0D0u);
+    icons.Fill(163, 114, 14, 10, 0xFFE0E8F0u);
+    icons.Fill(177, 114, 12, 10, 0xFFB0C0D0u);
+    // The room messages' sound mark: a speaker (32 x 32 at (192, 96)).
+    icons.Fill(192, 96, 32, 32, 0);
+    icons.Fill(198, 106, 8, 12, 0xFFE0E8F0u);
+    icons.Fill(206, 102, 6, 20, 0xFFE0E8F0u);
+    icons.Disc(217, 112, 3, 0xFFE0E8F0u);
     data.AddLoose("grpdat/Network/new/network_icon00.tga", icons.Tga());
     // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
     sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);

@@ -78,9 +78,15 @@ void AddSheet(CSampleDataBuilder& data, int sheet, const Image& image)
     data.AddLoose(std::string(GetSystemSheetName(sheet)) + ".tga", image.Tga());
 }
 
-Image WindowSheetA()
+// With `menuBar` the sheet is twice as tall and carries the in-room menu's top strip (256 x 32 at
+// (768, 800)).
+Image WindowSheetA(bool menuBar = false)
 {
-    Image im(1024, 512);
+    Image im(1024, menuBar ? 1024 : 512);
+    if (menuBar) {
+        im.Panel({768, 800, 256, 32}, 0xF0202838u);
+        im.Panel({776, 812, 240, 8}, 0xFF6080B0u);
+    }
     const Rect pieces[] = {
         {0, 0, 1024, 64},     {0, 64, 1024, 32},   {0, 96, 1024, 32},    {0, 128, 1024, 8},
         {368, 144, 128, 288}, {496, 144, 32, 288}, {528, 144, 128, 288}, {656, 144, 320, 368},
@@ -94,9 +100,13 @@ Image WindowSheetA()
     return im;
 }
 
+// The second sheet also carries the page dots of the room's message picker: 16 x 16 at (480, 496)
+// for a page, at (496, 496) for the page shown.
 Image WindowSheetB()
 {
-    Image im(512, 256);
+    Image im(512, 512);
+    im.Disc({480, 496, 16, 16}, 0xFF8890A0u);
+    im.Disc({496, 496, 16, 16}, 0xFFFFE860u);
     const Rect pieces[] = {{0, 0, 32, 48},   {32, 0, 448, 48},   {480, 0, 32, 48},   {0, 64, 192, 80},
                            {192, 64, 128, 80}, {320, 64, 192, 80}, {0, 144, 192, 32},  {192, 144, 64, 32},
                            {320, 144, 192, 32}, {0, 176, 192, 48},  {192, 176, 128, 48}, {320, 176, 192, 48},
@@ -299,7 +309,7 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     }
     data.AddLooseText("System/str_jp/sysstring.ini", ini);
 
-    AddSheet(data, kSheetWindowA, WindowSheetA());
+    AddSheet(data, kSheetWindowA, WindowSheetA(true));
     AddSheet(data, kSheetWindowB, WindowSheetB());
     AddSheet(data, kSheetPauseWindow, WindowSheetA());
     AddSheet(data, kSheetTraining, WindowSheetA());

@@ -4,6 +4,7 @@
 
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
+#include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -13,6 +14,8 @@ namespace {
 // The online menu's cursor frames.
 constexpr int32_t kCursorAnimationSlot = 3;
 constexpr int32_t kCursorOnFrames = 20;
+// The people mark's cell on the icon sheet.
+constexpr int32_t kPeopleCellX = 160, kPeopleCellY = 96;
 
 }  // namespace
 
@@ -88,5 +91,8 @@ void CNetworkRoomListRow::Draw(int32_t cursorX, int32_t rowX, int32_t cursorY, i
         DrawName(rowX + 516, y + 158, row.ownerName);
     }
     DrawName(rowX + 440, y + 114, row.roomName.empty() ? row.ownerName : row.roomName);
+    // The people mark before the member count, from the online menu's icon sheet.
+    QueueSheetRect(GetWindowSink(), GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kNewIcons0),
+                   rowX + 780, y + 110, 32, 32, kPeopleCellX, kPeopleCellY, 32, 32, kWhite, kRowLayer);
     DrawNetworkMenuText(rowX + 813, y + 114, MemberText(row.members, row.memberLimit).c_str(), kRowLayer);
 }

@@ -6,10 +6,13 @@
 #include "code/scene/networkmenucs/inroom/inroomdialog.h"
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "network/match/matchrecords.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionsequence.h"
@@ -39,6 +42,10 @@ constexpr int32_t kMenuEndReasonLeave = ProblemCode(NetworkProblem::kSeatGivenUp
 constexpr RoomMessageCode kMenuCodeLeaveSeats = RoomMessageCode::kSpectateRequest;
 constexpr int32_t kMenuGuideRow = 12;
 constexpr int32_t kMenuSettingLayerOffset = 10;
+// The menu's top strip stands above the band, half the band's height over y 319.
+constexpr int32_t kMenuBarTop = 319;
+// The smallest dialog cursor (384 pixels), centred on the items.
+constexpr int32_t kMenuCursorStyle = 0, kMenuCursorX = 640;
 
 bool SlotGreyed(int32_t slot, const CNetworkRoom& room)
 {
@@ -97,6 +104,7 @@ void CPlayerMatchExtraMenu::ReleaseSettingScreens(bool applyAssignments)
 void CPlayerMatchExtraMenu::Reset()
 {
     ReleaseSettingScreens(false);
+    ReleaseNetworkDialogCursor(cursorAnime_);
     window_ = CNetworkFadeWindow{};
     window_.layer = kLayer;
     memberList_.Reset();
@@ -130,6 +138,9 @@ void CPlayerMatchExtraMenu::Open(int32_t sceneState)
     ReleaseSettingScreens(false);
     cursor_.InitWithMode(1);
     cursor_.SetCursor(0);
+    ReleaseNetworkDialogCursor(cursorAnime_);
+    cursorAnime_.SetStyle(kMenuCursorStyle);
+    cursorAnime_.visible = 1;
     int32_t hiddenCount = 0;
     for (uint8_t h : hidden_) hiddenCount += h ? 1 : 0;
     window_.targetSize = (kExtraMenuSlots - hiddenCount) * kSlotHeight;
@@ -203,6 +214,7 @@ int32_t CPlayerMatchExtraMenu::VisibleIndex(int32_t slot) const
 
 void CPlayerMatchExtraMenu::Update(CNetworkRoom& room, CPlayerMatchStartTrainingWait& training, int32_t sceneState)
 {
+    cursorAnime_.Update();
     window_.Update();
     if (sceneState != sceneStateAtOpen_) CloseAll();
     SkipHiddenSlots(1);
@@ -403,6 +415,7 @@ void CPlayerMatchExtraMenu::Draw(const CNetworkRoom& room)
         subActive = false;
     }
     const char* guide = subActive ? nullptr : GetOldKeyText(kMenuGuideRow);
+    DrawFrameBar();
     window_.Draw("", guide != nullptr ? guide : "", 1, 256, window_.targetSize);
     if (window_.state != 2 || memberList_.IsOpen()) return;
     for (int32_t slot = 0; slot < kExtraMenuSlots; ++slot) {
@@ -415,7 +428,20 @@ void CPlayerMatchExtraMenu::Draw(const CNetworkRoom& room)
                                     window_.layer + 2);
         text.textColour = kMenuWhite;
     }
-    if (!overlay_ && !sharedDialog_ && !leaveDialog_)
-        DrawNetworkMenuTextCentered(640 - 150, window_.y + VisibleIndex(cursor_.Selected()) * kSlotHeight, ">",
-                                    window_.layer + 1);
+    if (!overlay_ && !sharedDialog_ && !leaveDialog_) {
+        const CBMFont* font = GetKeyGuideFont(-1);
+        cursorAnime_.x = kMenuCursorX;
+        cursorAnime_.y = window_.y + VisibleIndex(cursor_.Selected()) * kSlotHeight +
+                         (font != nullptr ? font->GetScaledLineHeight() / 2 : 0);
+        cursorAnime_.layer = window_.layer + 1;
+        cursorAnime_.Render();
+    }
+}
+
+void CPlayerMatchExtraMenu::DrawFrameBar() const
+{
+    if (window_.state == 0) return;
+    const int32_t top = kMenuBarTop - int32_t(float(window_.targetSize) * window_.alpha) / 2;
+    const uint32_t colour = uint32_t(int32_t(window_.alpha * 255.0f)) << 24 | 0xFFFFFFu;
+    DrawNetworkWindowTopStrip(top, colour, window_.layer);
 }

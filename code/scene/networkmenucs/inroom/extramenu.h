@@ -16,6 +16,7 @@
 #include "code/scene/networkmenucs/networkbgmselectwindow.h"
 #include "code/scene_sub/netwidgets/netfadewindow.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 class CNetworkRoom;
 class CPadSetCS;
@@ -87,6 +88,8 @@ public:
 
 private:
     void ReleaseSettingScreens(bool applyAssignments);
+    // The strip above the menu's band, growing and fading with it.
+    void DrawFrameBar() const;
     void CloseSharedDialog();
     void StepLeaveDialog(CNetworkRoom& room);
     void StepSettingChange(CNetworkRoom& room);
@@ -95,6 +98,8 @@ private:
     CNetworkFadeWindow window_;
     int32_t closeRequest_ = kCloseNone;
     CNetworkListCursor cursor_;
+    // The dialog cursor over the selected item, shown from the open.
+    CSceneDlgCursor cursorAnime_;
     int32_t chosenSlot_ = -1;
     uint8_t closing_ = 0;
     uint8_t closingForTraining_ = 0;

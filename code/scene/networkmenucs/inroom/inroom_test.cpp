@@ -3,6 +3,7 @@
 // to the owner, the message picker's pages and the hold that opens the menu.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -18,10 +19,12 @@
 #include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
 #include "code/scene/networkmenucs/inroom/trainingwait.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "network/match/matchrecords.h"
 #include "network/match/netmatchwords.h"
@@ -82,6 +85,39 @@ TEST_F(InRoom, FourHiddenSlotsMakeA256PixelMenuCentredOn360AndTheCursorSkipsThem
     for (int32_t item : {0, 4, 3}) up.HideItem(item);  // slots 0, 11, 10
     up.SkipHiddenSlots(-1);
     EXPECT_EQ(up.SelectedSlot(), 9);
+}
+
+// The strip of the system window sheet over the menu's band rises with the band: its top is 319
+// less half the band's grown height, and it fades in with it.
+TEST_F(InRoom, TheMenusTopStripRisesWithItsBand)
+{
+    Enter(1);
+    RecordingQuadSink sink;
+    ScopedScreenPartSink scoped{sink};
+    D3DTEX_ST* const saved = GetSystemSheet(kSheetWindowA);
+    D3DTEX_ST* const sheet = reinterpret_cast<D3DTEX_ST*>(uintptr_t(0x7700));
+    SetSystemSheet(kSheetWindowA, sheet);
+    const auto strips = [&] {
+        std::vector<std::pair<int, uint32_t>> found;
+        for (const BMGlyphQuad& q : sink.quads)
+            if (q.texture == sheet && q.x == 512 && q.width == 256 && q.height == 32 && q.srcX == 768 && q.srcY == 800)
+                found.emplace_back(q.y, q.color >> 24);
+        sink.quads.clear();
+        return found;
+    };
+    CPlayerMatchExtraMenu menu;
+    for (int32_t item : {1, 10, 6, 7}) menu.HideItem(item);
+    menu.Draw(Room());
+    EXPECT_TRUE(strips().empty()) << "nothing while the menu is closed";
+    menu.Open(0);
+    menu.Draw(Room());
+    EXPECT_EQ(strips(), (std::vector<std::pair<int, uint32_t>>{{319, 0u}})) << "opening: no height yet";
+    for (int32_t frame = 0; frame < 12 && menu.Window().state != 2; ++frame)
+        menu.Update(Room(), GetRoomInRoomWindows().training, 0);
+    ASSERT_EQ(menu.Window().state, 2);
+    menu.Draw(Room());
+    EXPECT_EQ(strips(), (std::vector<std::pair<int, uint32_t>>{{319 - 128, 255u}})) << "open: 256 pixels high";
+    SetSystemSheet(kSheetWindowA, saved);
 }
 
 TEST_F(InRoom, AWalkOverHiddenSlotsEndsEvenWhenEverySlotIsHidden)
@@ -457,6 +493,60 @@ TEST(MessagePicker, HeldPageButtonsStopAtTheEndsAndAFreshPressWraps)
     EXPECT_EQ(picker.pageRepeat, 0);
     picker.StepPageButtons(false, true, 3);
     EXPECT_EQ(picker.page, 1);
+}
+
+// The picker in its open state over a table of three categories, the second of 13 messages.
+class MessagePickerDraw : public ScreenWidgetTest {
+protected:
+    void SetUp() override
+    {
+        ScreenWidgetTest::SetUp();
+        table.categoryCount = 3;
+        table.categories[1].messageCount = 13;
+        for (int32_t i = 0; i < 13; ++i)
+            std::snprintf(table.categories[1].messages[size_t(i)].text, sizeof table.categories[1].messages[0].text, "m%d", i);
+        table.categories[1].messages[0].sound = 4;
+        savedIcons = GetNetworkMenuResourceData().textures[CNetworkMenuResourceData::kNewIcons0];
+        GetNetworkMenuResourceData().textures[CNetworkMenuResourceData::kNewIcons0] = Sheet(99);
+        picker.state = CRoomMessageSelectWindow::kOpen;
+        picker.page = 1;
+        picker.height.position = 572;
+        picker.height.alpha = 255;
+    }
+    void TearDown() override
+    {
+        GetNetworkMenuResourceData().textures[CNetworkMenuResourceData::kNewIcons0] = savedIcons;
+        ScreenWidgetTest::TearDown();
+    }
+    int Count(const std::function<bool(const BMGlyphQuad&)>& match) const
+    {
+        int n = 0;
+        for (const BMGlyphQuad& q : sink.quads) n += match(q) ? 1 : 0;
+        return n;
+    }
+
+    NetworkMessageTable table;
+    CRoomMessageSelectWindow picker;
+    D3DTEX_ST* savedIcons = nullptr;
+};
+
+TEST_F(MessagePickerDraw, PageDotsSoundMarksAndTheScrollBarFollowTheCategory)
+{
+    picker.Draw(table);
+    // One dot per category, 28 apart and centred on 640; the shown one lit.
+    std::vector<std::pair<int, int>> dots;
+    for (const BMGlyphQuad& q : sink.quads)
+        if (q.texture == Sheet(10 + kSheetWindowB) && q.width == 16 && q.height == 16 && q.srcY == 496)
+            dots.emplace_back(q.x, q.srcX);
+    EXPECT_EQ(dots, (std::vector<std::pair<int, int>>{{604, 480}, {632, 496}, {660, 480}}));
+    EXPECT_EQ(Count([](const BMGlyphQuad& q) { return q.texture == Sheet(99) && q.width == 32 && q.y == 187; }), 1)
+        << "only the first message has a sound";
+    const auto scrollBar = [](const BMGlyphQuad& q) { return q.x == 1230 && q.width == 4; };
+    EXPECT_GT(Count(scrollBar), 0) << "13 messages scroll";
+    sink.quads.clear();
+    table.categories[1].messageCount = 12;
+    picker.Draw(table);
+    EXPECT_EQ(Count(scrollBar), 0) << "12 fit";
 }
 
 TEST(MessagePicker, NoChoiceLeavesNoResult)

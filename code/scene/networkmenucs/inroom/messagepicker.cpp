@@ -6,12 +6,15 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/inroom/inroomdialog.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
+#include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/netwidgets/nettextstyle.h"
+#include "code/scene_sub/syswindow.h"
 #include "network/room/networkroom.h"
 
 namespace {
@@ -23,6 +26,16 @@ constexpr int kPickerPageRightButton = 4, kPickerPageLeftButton = 5, kPickerClos
 // A held page button steps again on held frames 24, 28, 32 and so on.
 constexpr int32_t kPickerRepeatStart = 24, kPickerRepeatEvery = 4;
 constexpr int32_t kPickerRowGap = 36, kPickerFirstRowY = 192, kPickerTitleY = 131;
+// The cursor over a row, the widest of the dialog cursors but one.
+constexpr int32_t kPickerCursorStyle = 2, kPickerCursorY = 204;
+// One dot per category: 16 x 16 from the second system sheet, 28 pixels apart, the current one lit.
+constexpr int32_t kPickerDotSize = 16, kPickerDotPitch = 28, kPickerDotY = 162;
+constexpr int32_t kPickerDotSourceY = 496, kPickerDotSourceX = 480, kPickerDotCurrentSourceX = 496;
+// A message with a sound carries the speaker mark of the online icon sheet before its text.
+constexpr int32_t kPickerSoundIconSize = 32, kPickerSoundIconRight = 603, kPickerSoundIconDrop = 187 - 192;
+constexpr int32_t kPickerSoundCellX = 192, kPickerSoundCellY = 96;
+// The scroll bar beside more than 12 rows.
+constexpr int32_t kPickerBarX = 1230, kPickerBarY = 188, kPickerBarHeight = 432;
 
 bool PickerHeld(const CPadState& pad, int button) { return pad.Button(button) != 0; }
 bool PickerPressed(const CPadState& pad, int button) { return (pad.Button(button) & kPadButtonPressed) != 0; }
@@ -56,6 +69,8 @@ void CRoomMessageSelectWindow::Reset()
     cursor.InitWithMode(1);
     helpBar.Clear();
     height.Clear();
+    ReleaseNetworkDialogCursor(cursorAnime);
+    scrollPulse = 0;
 }
 
 void CRoomMessageSelectWindow::Open()
@@ -66,6 +81,9 @@ void CRoomMessageSelectWindow::Open()
     pageRepeat = 0;
     cursor.InitWithMode(1);
     cursor.SetCursor(0);
+    ReleaseNetworkDialogCursor(cursorAnime);
+    cursorAnime.SetStyle(kPickerCursorStyle);
+    cursorAnime.visible = 1;
     helpBar.Open(kPickerHelpMessage, layer + 1, true, HelpBarAlign::kRight);
     height.Start(0, kPickerOpenHeight, kPickerMoveFrames);
     open = 1;
@@ -74,6 +92,7 @@ void CRoomMessageSelectWindow::Open()
 
 void CRoomMessageSelectWindow::StepMovers()
 {
+    cursorAnime.Update();
     helpBar.Update();
     height.Update();
 }
@@ -135,6 +154,7 @@ void CRoomMessageSelectWindow::StepPageButtons(bool right, bool left, int32_t pa
 
 void CRoomMessageSelectWindow::StepInput(const CNetworkRoom& room, const NetworkMessageTable& table)
 {
+    cursorAnime.Update();
     helpBar.Update();
     CPadState pad;
     ReadMenuPad(pad);
@@ -182,14 +202,44 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
     title.Release();
     DrawNetworkMenuText(525 - GetNetworkMenuTextWidth("%L1%"), kPickerTitleY + 1, "%L1%", layer + 2);
     DrawNetworkMenuText(755, kPickerTitleY + 1, "%R1%", layer + 2);
+    const uint32_t alphaWhite = uint32_t(std::clamp(height.alpha, 0, 255)) << 24 | 0xFFFFFFu;
+    DrawPageDots(table.categoryCount, alphaWhite);
     const int32_t rows = hasPage ? RowsOf(table, page) : 0;
+    D3DTEX_ST* icons = GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kNewIcons0);
     for (int32_t i = 0; i < kVisibleRows && cursor.scroll + i < rows; ++i) {
         const NetworkMessageRecord& record = table.categories[size_t(page)].messages[size_t(cursor.scroll + i)];
-        DrawNetworkSeparatorLine(640, kPickerFirstRowY - 10 + i * kPickerRowGap, layer + 2);
-        DrawNetworkMenuTextCentered(640, kPickerFirstRowY + i * kPickerRowGap, record.text, layer + 3);
+        const int32_t rowY = kPickerFirstRowY + i * kPickerRowGap;
+        DrawNetworkSeparatorLine(640, rowY - 10, layer + 2);
+        DrawNetworkMenuTextCentered(640, rowY, record.text, layer + 3);
+        if (record.sound != -1) {
+            const int32_t x = kPickerSoundIconRight - GetNetworkMenuTextWidth(record.text) / 2;
+            QueueSheetRect(GetWindowSink(), icons, x, rowY + kPickerSoundIconDrop, kPickerSoundIconSize,
+                           kPickerSoundIconSize, kPickerSoundCellX, kPickerSoundCellY, kPickerSoundIconSize,
+                           kPickerSoundIconSize, alphaWhite, layer + 3);
+        }
     }
-    if (rows > 0) DrawNetworkMenuTextCentered(640 - 300, kPickerFirstRowY + cursor.cursorRow * kPickerRowGap, ">", layer + 2);
+    cursorAnime.x = 640;
+    cursorAnime.y = kPickerCursorY + cursor.cursorRow * kPickerRowGap;
+    cursorAnime.layer = layer + 2;
+    cursorAnime.Render();
+    if (rows > kVisibleRows)
+        DrawScrollBar(kPickerBarX, kPickerBarY, cursor.scroll, kVisibleRows, rows, kPickerBarHeight,
+                      uint32_t(std::clamp(height.alpha, 0, 255)), scrollPulse++, layer + 2);
     helpBar.Draw();
+}
+
+void CRoomMessageSelectWindow::DrawPageDots(int32_t pageCount, uint32_t colour) const
+{
+    D3DTEX_ST* sheet = GetSystemSheet(kSheetWindowB);
+    if (pageCount <= 0) return;
+    const int32_t groupWidth = kPickerDotPitch * (pageCount - 1) + kPickerDotSize;
+    for (int32_t i = 0; i < pageCount; ++i) {
+        const int32_t centreX = 640 - groupWidth / 2 + kPickerDotSize / 2 + kPickerDotPitch * i;
+        const int32_t sourceX = i == page ? kPickerDotCurrentSourceX : kPickerDotSourceX;
+        QueueSheetRect(GetWindowSink(), sheet, centreX - kPickerDotSize / 2, kPickerDotY - kPickerDotSize / 2,
+                       kPickerDotSize, kPickerDotSize, sourceX, kPickerDotSourceY, kPickerDotSize, kPickerDotSize, colour,
+                       layer + 2);
+    }
 }
 
 void CRoomMessageLog::Add(const char* sender, const char* text, int32_t hour, int32_t minute)

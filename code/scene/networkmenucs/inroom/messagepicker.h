@@ -10,6 +10,7 @@
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 #include "code/scene_sub/netwidgets/posmover.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 class CNetworkRoom;
 struct NetworkMessageTable;
@@ -45,8 +46,13 @@ public:
     CNetworkListCursor cursor;
     CNetworkMenuHelpBar helpBar;
     CDestinationMover height;
+    // The dialog cursor over the chosen row, shown from the open.
+    CSceneDlgCursor cursorAnime;
+    // Frames the scroll bar has been drawn, for its pulse.
+    int32_t scrollPulse = 0;
 
 private:
+    void DrawPageDots(int32_t pageCount, uint32_t colour) const;
     void StepInput(const CNetworkRoom& room, const NetworkMessageTable& table);
     void StartClosing();
     void StepMovers();

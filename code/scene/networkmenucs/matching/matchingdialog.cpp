@@ -16,6 +16,7 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "network/profile/networkprofile.h"
 
 namespace {
@@ -31,6 +32,10 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // A player card's width.
 constexpr int32_t kCardWidth = 512;
 // The key guides: the choice's, the waiting notice's text and its guide.
+// The strip on the panel window's top edge, 281 pixels above the centre.
+constexpr int32_t kTopStripRise = 281;
+// The choice's cursor: the narrowest dialog cursor.
+constexpr int32_t kChoiceCursorStyle = 0;
 constexpr int32_t kChoiceHelpMessage = 59, kNoticeMessage = 63, kNoticeHelpMessage = 64;
 // The waiting notice's text stands this far below the top of its slide.
 constexpr int32_t kNoticeTextY = 515, kNoticeSlide = 720;
@@ -219,7 +224,9 @@ void CNetworkMatchingDialog::Reset()
 {
     static_cast<CNetworkMatchingDialogWords&>(*this) = CNetworkMatchingDialogWords{};
     cards.Release();
+    ReleaseNetworkDialogCursor(choiceCursor);
 }
+
 
 void CNetworkMatchingDialog::StartForRankMatch(int32_t bannerValue, const std::array<CNetworkMatchingSide, 2>& pairing)
 {
@@ -267,7 +274,15 @@ void CNetworkMatchingDialog::OpenParts()
 {
     panel.Open();
     cards.LoadReadyEffects();
+    OpenChoice();
+}
+
+void CNetworkMatchingDialog::OpenChoice()
+{
     choice.Open(kind);
+    ReleaseNetworkDialogCursor(choiceCursor);
+    choiceCursor.SetStyle(kChoiceCursorStyle);
+    choiceCursor.visible = 1;
 }
 
 bool CNetworkMatchingDialog::StepPanel()
@@ -298,6 +313,9 @@ bool CNetworkMatchingDialog::StepNotice()
 void CNetworkMatchingDialog::Update()
 {
     const bool secondChoice = IsSecondChoiceEnabled();
+    // The cursor's animation runs while the choice window is on screen.
+    if (choice.state >= CNetworkMatchingChoiceWindow::kOpening && choice.state <= CNetworkMatchingChoiceWindow::kClosing)
+        choiceCursor.Update();
     switch (state) {
     case kStarting:
         GetNowLoading().Update();
@@ -334,7 +352,7 @@ void CNetworkMatchingDialog::Update()
     case kBackToChoice:
         StepPanel();
         if (StepNotice()) return;
-        choice.Open(kind);
+        OpenChoice();
         state = kChoosing;
         return;
     case kClosing:
@@ -440,6 +458,7 @@ void CNetworkMatchingDialog::DrawPanel(int32_t layer)
     frame.colour = kWhite;
     frame.layer = layer;
     frame.DrawPauseWindow();
+    DrawNetworkWindowTopStrip(centreY - kTopStripRise, kWhite, layer + 1);
     const int32_t alpha = PanelAlpha();
     for (int32_t side = 0; side < 2; ++side) cards.DrawSide(side, CardX(side), kCardY, alpha, layer + 1);
     cards.DrawReadyEffects(centreX, layer + 2);
@@ -464,9 +483,12 @@ void CNetworkMatchingDialog::DrawChoice(int32_t layer)
     DrawFontTextCentred(kChoiceX, kFirstChoiceY, table.Text(kFirstChoiceRow), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
     DrawFontTextCentred(kChoiceX, kSecondChoiceY, table.Text(kSecondChoiceRows[kind == MatchingDialogKind::kPlayerMatch ? 1 : 0]), nullptr, second,
                         layer + 1, 0, 100, 100, -1);
-    // The cursor: a bar behind the current line.
-    const int32_t cursorY = choice.cursor == 0 ? kFirstChoiceY : kSecondChoiceY;
-    DrawNetworkBar(kChoiceX - 192, cursorY, 384, WithAlpha(kWhite, 96), layer);
+    // The dialog cursor on the current line, centred in the line's height.
+    const CBMFont* font = GetKeyGuideFont(-1);
+    choiceCursor.x = kChoiceX;
+    choiceCursor.y = (choice.cursor == 0 ? kFirstChoiceY : kSecondChoiceY) + (font != nullptr ? font->GetScaledLineHeight() / 2 : 0);
+    choiceCursor.layer = layer + 1;
+    choiceCursor.Render();
 }
 
 CNetworkMatchingDialog& GetMatchingDialog()

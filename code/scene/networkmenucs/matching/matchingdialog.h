@@ -15,6 +15,7 @@
 #include "code/scene_sub/netwidgets/neteffects.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netpanelphase.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 // The two-choice window's states and its published decision.
 enum class MatchingChoiceState : int32_t {
@@ -208,8 +209,11 @@ public:
     [[nodiscard]] int32_t PanelAlpha() const { return PanelScale() * 255 / 100; }
 
     CNetworkMatchingCardPanel cards;
+    // The dialog cursor (384 pixels wide) over the current choice, rebuilt whenever the choice opens.
+    CSceneDlgCursor choiceCursor;
 
 private:
+    void OpenChoice();
     void DrawPanel(int32_t layer);
     void DrawChoice(int32_t layer);
     void DrawNotice(int32_t layer);

@@ -79,6 +79,21 @@ TEST_F(MatchingDialogTest, CancelInARankMatchAnswersTheSecondChoice)
     EXPECT_EQ(dialog.choice.dim, 0);
 }
 
+// The dialog cursor stands on the current choice line, centred on x 640 above the choice texts.
+TEST_F(MatchingDialogTest, TheDialogCursorFollowsTheChoice)
+{
+    StartToTheChoice();
+    dialog.Draw(112);
+    EXPECT_EQ(dialog.choiceCursor.x, 640);
+    EXPECT_EQ(dialog.choiceCursor.layer, 113);
+    EXPECT_EQ(dialog.choiceCursor.visible, 1);
+    const int32_t first = dialog.choiceCursor.y;
+    Step(host::kPadDown);
+    ASSERT_EQ(dialog.choice.cursor, 1);
+    dialog.Draw(112);
+    EXPECT_EQ(dialog.choiceCursor.y - first, CNetworkMatchingDialog::kSecondChoiceY - CNetworkMatchingDialog::kFirstChoiceY);
+}
+
 // While the choice takes input, left and right move the menu number its help line prints, within
 // 0 to 4; the choice itself stays where it was.
 TEST_F(MatchingDialogTest, LeftAndRightChangeTheMenuNumberWhileTheChoiceWaits)

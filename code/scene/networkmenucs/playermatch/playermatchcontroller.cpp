@@ -276,8 +276,12 @@ bool CPlayerMatchController::Update()
 void CPlayerMatchController::Draw() const
 {
     switch (state_) {
-    case kStateMusic:
-    case kStateLobbyJoin: DrawHelpBar(); return;
+    case kStateMusic: DrawHelpBar(); return;
+    case kStateLobbyJoin:
+        DrawHelpBar();
+        // While the storefront overlay is open the player waits behind the now-loading display.
+        if (lobbyJoinState_ == CSessionJoinTarget::kOverlayOpen) link_->DrawNowLoading();
+        return;
     case kStateCreateMenu: link_->DrawCreateMenu(); return;
     case kStateSearchMenu: link_->DrawSearchMenu(); return;
     case kStateEnter:
@@ -363,7 +367,9 @@ void CPlayerMatchController::Enter(PlayerMatchEntry entry)
 void CPlayerMatchController::RequestLobbyJoin(bool fromRequest)
 {
     state_ = kStateLobbyJoin;
+    lobbyJoinState_ = 0;
     link_->StartLobbyJoin(fromRequest);
+    if (!fromRequest) link_->SetNowLoadingMessage(kLoadingWait);
 }
 
 void CPlayerMatchController::MarkPlayerMatch()
@@ -418,6 +424,7 @@ void CPlayerMatchController::StepSearchMenu()
 void CPlayerMatchController::StepLobbyJoin()
 {
     const int32_t join = link_->LobbyJoinState();
+    lobbyJoinState_ = join;
     if (join >= CSessionJoinTarget::kOverlayOpen && join < CSessionJoinTarget::kReady) return;
     if (join == CSessionJoinTarget::kReady) {
         returnKind_ = kReturnInvitation;

@@ -154,6 +154,9 @@ private:
     bool dialogOpen_ = false;
     bool closeRequested_ = false;
     bool afterRoomBattle_ = false;
+    // The storefront lobby join's state as the last frame read it: the overlay's wait shows the
+    // now-loading display.
+    int32_t lobbyJoinState_ = 0;
     // The leave question was shown and waits for its answer.
     bool promptShown_ = false;
     CPlayerMatchRoomView view_;

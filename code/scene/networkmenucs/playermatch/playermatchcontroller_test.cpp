@@ -101,7 +101,7 @@ public:
     bool UpdateMusicLoad() override { return musicFrames-- > 0; }
     void SetNowLoadingMessage(int32_t priority) override { loadingPriority = priority; }
     void UpdateNowLoading() override {}
-    void DrawNowLoading() override {}
+    void DrawNowLoading() override { ++nowLoadingDraws; }
     RoomTrainingKind RoomTraining() override { return training; }
     bool SecondTrainingFlag() override { return secondTraining; }
     RoomPrompt RoomPromptKind() override { return promptKind; }
@@ -141,6 +141,7 @@ public:
     RoomState roomState = RoomState::kIdle;
     int32_t createMenus = 0, searchMenus = 0, createRequests = 0, searchRequests = 0;
     PlayerMatchMenuAnswer createResult = PlayerMatchMenuAnswer::kRunning, searchResult = PlayerMatchMenuAnswer::kRunning;
+    int32_t nowLoadingDraws = 0;
     int32_t musicFrames = 0, musicLoads = 0, loadingPriority = 0, rowStatus = 0, viewResumes = 0;
     RoomTrainingKind training = RoomTrainingKind::kNone;
     bool leaveChosen = false, showsResults = false, secondTraining = false;
@@ -535,6 +536,29 @@ TEST_F(PlayerMatchController, ALobbyJoinJoinsByInvitationOrFailsWithItsError)
             EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnMenu) << k.error;
         }
     }
+}
+
+TEST_F(PlayerMatchController, TheOverlayJoinWaitsBehindTheNowLoadingDisplay)
+{
+    // Through the overlay: the now-loading display waits at 900 while the overlay is open.
+    Start(Entry::kRootChoice, Root::kStorefrontOverlay);
+    link.loadingPriority = 0;
+    c.Update();
+    EXPECT_EQ(link.loadingPriority, 900);
+    link.lobbyState = 1;
+    c.Update();
+    c.Draw();
+    EXPECT_EQ(link.nowLoadingDraws, 1);
+    // A join request names its lobby at once: nothing to wait behind.
+    link = FakePlayerMatchLink();
+    Start(Entry::kPendingLobbyJoin, Root::kSearch);
+    link.loadingPriority = 0;
+    c.Update();
+    link.lobbyState = 2;
+    c.Update();
+    c.Draw();
+    EXPECT_EQ(link.nowLoadingDraws, 0);
+    EXPECT_EQ(link.loadingPriority, 0);
 }
 
 TEST_F(PlayerMatchController, ReasonThirteenTellsTheCreatorFromTheOthers)

@@ -571,4 +571,30 @@ TEST_F(NetworkRoomListRowDraw, ALaterRowStandsAHundredPixelsLowerPerIndex)
     EXPECT_LT(DrawAlone(0, data).second, first.second);
 }
 
+// The people mark before the member count: the 32 x 32 cell at (160, 96) of the online icon sheet,
+// at the row's x + 780 and 110 below the row's top; none while the sheet is not loaded.
+TEST_F(NetworkRoomListRowDraw, ThePeopleMarkStandsBeforeTheMemberCount)
+{
+    CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+    const auto count = [&](D3DTEX_ST* sheet) {
+        int n = 0;
+        for (const BMGlyphQuad& q : sink.quads)
+            n += q.texture == sheet && q.x == 20 + 780 && q.y == 200 + 110 && q.width == 32 && q.height == 32 &&
+                 q.srcX == 160 && q.srcY == 96;
+        return n;
+    };
+    CNetworkRoomListRowData data;
+    data.members = 3;
+    data.memberLimit = 8;
+    CNetworkRoomListRow row;
+    row.Draw(395, 20, 142, 2, data);
+    EXPECT_EQ(count(nullptr), 0);
+    D3DTEX_ST* const saved = resources.textures[CNetworkMenuResourceData::kNewIcons0];
+    resources.textures[CNetworkMenuResourceData::kNewIcons0] = Sheet(99);
+    sink.quads.clear();
+    row.Draw(395, 20, 142, 2, data);
+    resources.textures[CNetworkMenuResourceData::kNewIcons0] = saved;
+    EXPECT_EQ(count(Sheet(99)), 1);
+}
+
 }  // namespace

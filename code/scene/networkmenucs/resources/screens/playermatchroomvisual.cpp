@@ -24,7 +24,9 @@ constexpr int32_t kStatusIconPairWidth = 32;
 constexpr int32_t kEmptySeatRow = 5;
 constexpr int32_t kEmptySeatIconX = 76, kEmptySeatIconSize = 48, kEmptySeatIconSourceX = 464;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
-constexpr int32_t kWindowLayer = 200, kLineLayer = 50, kFloorLayer = 5;
+constexpr int32_t kLineLayer = 50, kFloorLayer = 5;
+// The L1 hint on the floor's information plate.
+constexpr int32_t kInfoHintX = 656, kInfoHintY = 170;
 // Where the fighter cards' names end (place 0) or start (place 1): beside the side labels.
 constexpr std::array<int32_t, 2> kFighterCardAnchorX = {926, 996};
 
@@ -269,14 +271,22 @@ void CPlayerMatchRoomVisual::Draw()
     DrawScreenFade();
     if (state_ != kFadeIn && state_ != kShown && state_ != kFadeOut) return;
     if (floorLoaded_) {
-        const std::pair<const char*, int32_t> parts[] = {{"Info", kWindowLayer}, {"Line", kLineLayer}, {"Floor", kFloorLayer}};
-        for (const auto& [name, layer] : parts) {
-            if (CPaniData_Anime* anime = floorAnimations_.GetCAnime(name)) {
+        // The floor's information plate and its L1 hint stand only while the room's help line is up.
+        const bool helpUp = helpSequence_.state >= NetworkHelpSequenceState::kOpening &&
+                            helpSequence_.state <= NetworkHelpSequenceState::kEnding;
+        const struct {
+            const char* name;
+            int32_t layer;
+            bool shown;
+        } parts[] = {{"Info", kLineLayer, helpUp}, {"Line", kLineLayer, true}, {"Floor", kFloorLayer, true}};
+        for (const auto& part : parts) {
+            if (CPaniData_Anime* anime = floorAnimations_.GetCAnime(part.name)) {
                 anime->SetPosition(kCentreX, kCentreY);
-                anime->SetPrio(layer);
-                anime->SetView(1);
+                anime->SetPrio(part.layer);
+                anime->SetView(part.shown ? 1 : 0);
             }
         }
+        if (helpUp) DrawL1ButtonGlyph(kInfoHintX, kInfoHintY, int32_t(0xFFFFFFFFu), kLineLayer);
         floorAnimations_.Render();
     }
     DrawMemberList();

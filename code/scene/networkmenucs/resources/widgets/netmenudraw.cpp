@@ -5,6 +5,7 @@
 
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -201,6 +202,18 @@ void DrawNetworkListSeparator(int32_t x, int32_t y, uint32_t colour)
 void DrawNetworkSeparatorLine(int32_t centreX, int32_t y, int32_t priority)
 {
     NetRect(GetSystemSheet(kSheetWindowA), centreX - 640, y - 4, 1280, 8, 384, 440, 272, 8, 0xFFFFFFFFu, priority);
+}
+
+void DrawNetworkWindowTopStrip(int32_t top, uint32_t colour, int32_t priority)
+{
+    NetRect(GetSystemSheet(kSheetWindowA), 512, top, 256, 32, 768, 800, 256, 32, colour, priority);
+}
+
+void ReleaseNetworkDialogCursor(CSceneDlgCursor& cursor)
+{
+    cursor.animations.animes.clear();
+    cursor.animations.names.clear();
+    cursor.visible = 0;
 }
 
 void DrawNetworkWideWindow(int32_t height, int32_t alpha, int32_t priority)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CDrawList;
+class CSceneDlgCursor;
 struct D3DTEX_ST;
 
 struct NetworkSpriteRect {
@@ -41,6 +42,12 @@ void DrawNetworkListSeparator(int32_t x, int32_t y, uint32_t colour);
 void DrawNetworkSeparatorLine(int32_t centreX, int32_t y, int32_t priority);
 // A full-width window of the height centred on y 360.
 void DrawNetworkWideWindow(int32_t height, int32_t alpha, int32_t priority);
+// The 256 x 32 strip of the system window sheet (at (768, 800)) that tops the online menus'
+// centred windows: drawn at x 512 with its top at `top`.
+void DrawNetworkWindowTopStrip(int32_t top, uint32_t colour, int32_t priority);
+// Empties a dialog cursor of the online menus (its animations gone, hidden) before it is built
+// again or left.
+void ReleaseNetworkDialogCursor(CSceneDlgCursor& cursor);
 // Returns 48.
 int32_t DrawNetworkBand48(int32_t y, int32_t alpha, int32_t priority);
 // Nine sprites in row order (top-left .. bottom-right), left edge at x 0, priority 798.
