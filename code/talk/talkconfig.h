@@ -123,4 +123,6 @@ int32_t GetTalkPosBaseY();
 int32_t GetTalkNamePlateY();
 int32_t GetTalkNamePlateSpace();
 int32_t GetTalkNamePlateRightX();
+// The name plate's text height: NAME's NORMAL_FONT_H plus SUB_FONT_H.
+int32_t GetTalkNameFontHeight();
 int32_t GetTalkMessageLineHeight();

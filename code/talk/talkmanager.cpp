@@ -283,9 +283,11 @@ void CTalkManager::Draw()
     screen.Draw();
     if (state != Loading && companion_ != nullptr) companion_->Render(screen.shakeX, screen.shakeY);
     // The name plate sits on the message window: the back-log and the hidden view, which hide the
-    // window, hide the plate with it.
-    if (state != BackLogView && state != HiddenView) page.namePlate.DrawText();
-    easyMessage.DrawText();
+    // window, hide the plate and the easy message's text with it.
+    if (state != BackLogView && state != HiddenView) {
+        page.namePlate.DrawText();
+        easyMessage.DrawText();
+    }
     screen.speakerCg.Draw(0, 0);
     screen.animes.Render();
     if (state == Choice && GetTalkHostHooks().choiceDraw != nullptr) GetTalkHostHooks().choiceDraw();

@@ -1147,6 +1147,30 @@ TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
     EXPECT_EQ(talk->backLog.Entries()[1].name, "") << "the page named no speaker";
 }
 
+// A narration page names no speaker, even on a speaker line; a page keeps the voice its script
+// started, whether or not the file played.
+TEST_F(TalkPlayer, TheBackLogTakesSpeakersOutsideTheNarrationAndEveryVoiceTheScriptNames)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt",
+                 "sample\r\nFirst\\k\\@CHANGE@<1>sample\r\nTold\\k\\@CHANGE@<0>\\@VOICE_PLAY@<0,\"absent\",80>Said\\k");
+    ASSERT_EQ(StartTalk50(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    for (int i = 0; i < 10 && talk->backLog.Entries().size() < 3; ++i) Step(kTalkInputConfirm);
+    ASSERT_EQ(talk->backLog.Entries().size(), 3u);
+    const auto& entries = talk->backLog.Entries();
+    EXPECT_EQ(entries[0].name, "Sample Fighter");
+    EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Told"});
+    EXPECT_EQ(entries[1].name, "") << "the narration's speaker line names nobody";
+    EXPECT_EQ(entries[2].name, "");
+    EXPECT_EQ(entries[2].voice.flag, 1) << "the voice that did not play is kept for the back-log";
+    EXPECT_EQ(entries[2].voice.file, "absent");
+    EXPECT_EQ(entries[2].voice.volume, 80);
+    EXPECT_EQ(talk->sound.waitFlags & 1, 0) << "the page does not wait for it";
+}
+
 }  // namespace
 
 namespace {
