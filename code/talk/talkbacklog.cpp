@@ -7,6 +7,7 @@
 #include "code/talk/talkscriptfile.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
@@ -43,6 +44,30 @@ BackLogFonts ReadBackLogFonts()
     if (normal <= 0) normal = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH);
     return {std::max(normal, 1), config.GetInt("BACKLOG", "RUBY_FONT_H"), config.GetInt("BACKLOG", "EMPHASIS_FONT_H")};
 }
+
+// While the back-log renders its rows, a first bitmap font of kinds 2-4 draws its glyphs 4
+// pixels higher, so that they sit in the back-log's rows; its own offset comes back afterwards.
+class RaisedGlyphs {
+public:
+    RaisedGlyphs()
+    {
+        CBMFont* font = GetBMFont(0);
+        if (font == nullptr || font->codePageType < 2 || font->codePageType > 4) return;
+        font_ = font;
+        saved_ = font->GetVerticalOffset();
+        font->SetVerticalOffset(-4);
+    }
+    ~RaisedGlyphs()
+    {
+        if (font_ != nullptr) font_->SetVerticalOffset(saved_);
+    }
+    RaisedGlyphs(const RaisedGlyphs&) = delete;
+    RaisedGlyphs& operator=(const RaisedGlyphs&) = delete;
+
+private:
+    CBMFont* font_ = nullptr;
+    int saved_ = 0;
+};
 
 }  // namespace
 
@@ -260,7 +285,10 @@ void CTalkBackLog::RenderRows(int32_t first, int32_t last)
     std::vector<std::string> rows;
     for (int32_t row = first; row <= last; ++row) rows.push_back(RowText(row));
     text_.SetFirstLineId(first);
-    text_.RenderLineList(rows);
+    {
+        const RaisedGlyphs raised;
+        text_.RenderLineList(rows);
+    }
 
     // A plate for the name of each entry whose name row is in view, while plates last.
     plateEntries_.fill(-1);

@@ -170,7 +170,7 @@ int32_t GetTalkNamePlateRightX() { return 1280 - GetTalkNamePlateSpace(); }
 
 int32_t GetTalkNameFontHeight()
 {
-    return GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) + TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
+    return GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) + GetTalkConfigInt(TalkConfig_Name, TalkKey_NameSubFontH);
 }
 
 int32_t GetTalkMessageLineHeight()

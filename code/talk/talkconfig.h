@@ -30,6 +30,8 @@ enum TalkConfigKey : int32_t {
     TalkKey_CharaFront = 3,
     TalkKey_ShakeSizeH = 4,
     TalkKey_NameNormalFontH = 5,
+    TalkKey_NameSubFontH = 6,
+    TalkKey_NameEmphasisFontH = 7,
     TalkKey_NameLrSpace = 8,
     TalkKey_NamePosYBase = 9,
     TalkKey_MessageNormalFontH = 10,

@@ -134,7 +134,14 @@ void CTalkManager::Update()
 void CTalkManager::ReadInput()
 {
     const TalkHostHooks& hooks = GetTalkHostHooks();
-    input.Read(hooks.input != nullptr ? hooks.input() : 0);
+    uint32_t flags = hooks.input != nullptr ? hooks.input() : 0;
+    // A collection run reads every talk through without a player: confirm is pressed on every
+    // frame and start never is.
+    if (TalkRecorderExists()) {
+        flags |= (1u << CTalkInput::Confirm) | (1u << CTalkInput::ConfirmHeld);
+        flags &= ~((1u << CTalkInput::Start) | (1u << CTalkInput::StartHeld));
+    }
+    input.Read(flags);
 }
 
 bool CTalkManager::IsCompanionWaiting(int32_t argument)

@@ -259,7 +259,8 @@ bool UpdateTalkAndCheckEnd()
 
 void DrawTalkScene()
 {
-    if (g_talk == nullptr || g_talk->flow.state == CTalkManager::Idle) return;
+    // A collection run plays its talks unseen.
+    if (g_talk == nullptr || TalkRecorderExists() || g_talk->flow.state == CTalkManager::Idle) return;
     if (g_talk->flow.state == CTalkManager::kFailed) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
         return;

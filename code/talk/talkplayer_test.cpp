@@ -19,6 +19,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/talk/talkcompanion.h"
 #include "code/talk/talkconfig.h"
+#include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeTalkResourceRecorder();
         EndTalk();
         SetTalkHostHooks({});
         GetBtlCharaTable().Release();
@@ -1169,6 +1171,27 @@ TEST_F(TalkPlayer, TheBackLogTakesSpeakersOutsideTheNarrationAndEveryVoiceTheScr
     EXPECT_EQ(entries[2].voice.file, "absent");
     EXPECT_EQ(entries[2].voice.volume, 80);
     EXPECT_EQ(talk->sound.waitFlags & 1, 0) << "the page does not wait for it";
+}
+
+// A collection run reads every page without a player, files what it uses and draws nothing.
+TEST_F(TalkPlayer, ACollectionRunReadsThroughUnseen)
+{
+    RecordingGraphics graphics;
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "sample\r\nOne\\kTwo\\kThree\\k");
+    InstallTalkResourceRecorder(std::make_unique<CTalkResourceRecorder>());
+    ASSERT_EQ(StartTalk50(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    for (int i = 0; i < 200 && talk->backLog.Entries().size() < 3; ++i) Step(kTalkInputStart);
+    EXPECT_EQ(talk->backLog.Entries().size(), 3u) << "every page went on by itself";
+    EXPECT_NE(talk->flow.state, CTalkManager::PauseMenu) << "start is not seen";
+    ResetDrawList(nullptr);
+    DrawTalkScene();
+    EXPECT_TRUE(CollectDrawPrims(GetDefaultDrawList()).empty());
+    FreeTalkResourceRecorder();
+    EXPECT_EQ(GetTalkManager(), nullptr) << "ending the run ends its talk";
 }
 
 }  // namespace

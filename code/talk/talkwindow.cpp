@@ -362,8 +362,8 @@ void CTalkCharaName::Setup()
 {
     if (HasTexture()) return;
     const int32_t normal = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH);
-    const int32_t sub = TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
-    const int32_t emphasis = TalkMessageConfig().GetInt("NAME", "EMPHASIS_FONT_H");
+    const int32_t sub = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameSubFontH);
+    const int32_t emphasis = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameEmphasisFontH);
     int32_t height = GetTalkNameFontHeight();
     if (const CBMFont* font = GetBMFont(0); font != nullptr && font->codePageType == kTallGlyphLanguageKind) {
         height += kTallGlyphExtraHeight;
@@ -380,8 +380,10 @@ void CTalkCharaName::Setup()
 void CTalkCharaName::Print(const std::string& name, const CTalkNamePlateParam& param)
 {
     if (!Render(name)) return;
+    // The plate stands by its first line.
+    const std::vector<int>& widths = texture().GetLineWidths();
     int32_t x = 0, y = 0;
-    param.GetPosition(GetWidestLine(), GetTalkNameFontHeight(), x, y);
+    param.GetPosition(widths.empty() ? 0 : widths.front(), GetTalkNameFontHeight(), x, y);
     MoveTo(x, y);
 }
 
