@@ -7,6 +7,7 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/talk/talkconfig.h"
+#include "code/talk/talknotice.h"
 #include "code/talk/talkparts.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -255,6 +256,24 @@ TEST(TalkEasyMessage, SetupKeepsTheStyleAndSizesTheTextureByColumnsAndRows)
     EXPECT_EQ(message.texture().GetCellWidth(), 24);
     message.Setup(12, 4, 4, 1, 14, 5, 1);
     EXPECT_EQ(message.GetFontModes().style, 3) << "a made texture is kept until a reset";
+}
+
+// The notice box is as wide as its text in the system bitmap font, and 40 pixels more.
+TEST(TalkNotice, TheBoxFitsItsTextInTheSystemBitmapFont)
+{
+    TempDataFolder folder;
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    SetBMFontCurrentSlot(0);
+    CTalkNotice notice;
+    notice.Show("Got 3 coins");
+    const int32_t textWidth = int32_t(GetBMFont(0)->GetTextWidth("Got 3 coins"));
+    ASSERT_GT(textWidth, 0);
+    EXPECT_EQ(notice.width, textWidth + 40);
+    EXPECT_EQ(notice.x, -notice.width) << "it starts just left of the screen";
+    ReleaseBMFontSlot(0);
 }
 
 }  // namespace
