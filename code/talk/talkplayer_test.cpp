@@ -1173,6 +1173,24 @@ TEST_F(TalkPlayer, TheBackLogTakesSpeakersOutsideTheNarrationAndEveryVoiceTheScr
     EXPECT_EQ(talk->sound.waitFlags & 1, 0) << "the page does not wait for it";
 }
 
+// A cleared page takes its easy message with it; a kept page keeps it.
+TEST_F(TalkPlayer, TheEasyMessageGoesWithTheClearedPage)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt",
+                 "\\@EMG_SETUP@<24,8,8,0,28,20,2>\\@EMG_PRINT@<\"Note\",3,100,200>First\\pKept\\kNext\\k");
+    ASSERT_EQ(StartTalk50(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    EXPECT_EQ(talk->easyMessage.GetLines(), std::vector<std::string>{"Note"});
+    for (int i = 0; i < 10 && talk->backLog.Entries().size() < 2; ++i) Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->easyMessage.GetLines(), std::vector<std::string>{"Note"}) << "the page was kept over its wait";
+    for (int i = 0; i < 10 && talk->backLog.Entries().size() < 3; ++i) Step(kTalkInputConfirm);
+    ASSERT_EQ(talk->backLog.Entries().size(), 3u);
+    EXPECT_TRUE(talk->easyMessage.GetLines().empty()) << "the page was cleared";
+}
+
 // A collection run reads every page without a player, files what it uses and draws nothing.
 TEST_F(TalkPlayer, ACollectionRunReadsThroughUnseen)
 {
