@@ -1252,6 +1252,25 @@ protected:
     SoundEffectManagerState saved_;
 };
 
+// A talk brings its own music: preparing one stops the game's.
+TEST_F(TalkPlayerVoiced, PreparingATalkStopsTheGamesMusic)
+{
+    folder.Write("Bgm/bgm.txt", "[BGM_001]\r\nIsLoop = 1\r\nFile = title\r\n");
+    folder.Write("BattleRes/talk/st_bgm/bgm.txt", "[BGM_120]\r\nFile = talk\r\n");
+    folder.WriteBytes("Bgm/title.ogg", soundfile::EncodeOgg(1, 22050, soundfile::Tone(1, 22050, 22050, 220.0, 0.3f)));
+    LoadBgmTable();
+    ASSERT_EQ(OpenBgmStream(1), 1);
+    StartBgm();
+    ASSERT_EQ(GetBgmState().musicState, 1);
+    PrepareTalkManager(0);
+    EXPECT_EQ(GetBgmState().musicState, 0);
+    EndTalk();
+    CloseBgm();
+    GetBgmState() = BgmMusicState{};
+    std::filesystem::remove(folder.host_path("Bgm/bgm.txt"));
+    LoadBgmTable();
+}
+
 TEST_F(TalkPlayerVoiced, APageWithAVoiceGoesOnByItselfOnlyOnceTheVoiceHasEnded)
 {
     WriteTalkResources();
