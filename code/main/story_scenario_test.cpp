@@ -13,6 +13,7 @@
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/sceneproc/modes/gamemode.h"
+#include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
 #include "tools/sample_story.h"
 
@@ -87,6 +88,10 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     ASSERT_TRUE(RunToKeyWait());
     EXPECT_EQ(GetSceneState().sceneId, kStorySelectScene) << "the talk plays over the scene";
     EXPECT_EQ(GetTalkManager()->page.speakerName, "Sample Fighter");
+    // The name plate stands at the left plate space, its text's foot on the name line.
+    const CTalkCharaName& plate = GetTalkManager()->page.namePlate;
+    EXPECT_EQ(plate.GetX(), GetTalkNamePlateSpace());
+    EXPECT_EQ(plate.GetY(), GetTalkNamePlateY() - GetTalkNameFontHeight());
     EXPECT_EQ(GetTalkManager()->message.GetLines(), std::vector<std::string>{"The road starts here."});
     Press(host::kPadA);
     ASSERT_TRUE(RunToKeyWait());

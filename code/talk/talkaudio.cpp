@@ -9,6 +9,7 @@
 #include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ bool CTalkSoundChannels::PlayVoice(int32_t channel, const std::string& name, int
     RecordTalkFile(TalkFiles_Voice, ("se/talk/" + name).c_str());
     const bool played = voices[size_t(channel)].PlayVoice(name, percent);
     if (channel == 0) waitFlags = played ? waitFlags | kVoicePlayingBit : waitFlags & ~kVoicePlayingBit;
-    if (played && logged) {
+    // The page keeps the voice its script named even when the file did not play now: the back-log
+    // offers it again (and stays silent if it still cannot play).
+    if (logged) {
         lastVoice.flag = 1;
         lastVoice.channel = channel;
         lastVoice.file = name;
@@ -75,6 +78,7 @@ bool CTalkSoundChannels::PlayBgm(int32_t channel, int32_t number, int32_t percen
         return true;
     }
     if (!IsSoundChannel(channel)) return false;
+    RecordTalkSound(GetBgmFilePath(number, nullptr, nullptr).c_str());
     return bgm[size_t(channel)].PlayBgm(number, percent);
 }
 

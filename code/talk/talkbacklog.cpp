@@ -7,13 +7,14 @@
 #include "code/talk/talkscriptfile.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
 // The speaker plates stand at this x; the text sits left of them by the language's narration
 // text x (the font metrics), so that its lines line up with the talk's own.
-constexpr int32_t kBackLogPlateX = 144;
+constexpr int32_t kBackLogPlateX = CTalkCharaName::kLeftX;
 int32_t BackLogTextX() { return kBackLogPlateX - GetTalkFontDrawInfo().values[9]; }
 constexpr int32_t kBackLogDimLayer = 796, kBackLogSelectionLayer = 797, kBackLogTextLayer = 799, kBackLogGuideLayer = 800;
 constexpr int32_t kBackLogGuideY = 688;
@@ -27,7 +28,7 @@ uint32_t BackLogColour(uint32_t rgb, int32_t alpha) { return (uint32_t(std::clam
 constexpr const char* kBackLogSheetPath = "BattleRes/talk/st_grp/talk00";
 // The text texture holds the rows in view with a row to spare at each end.
 constexpr int32_t kBackLogTextWidth = 1280, kBackLogTextHeight = 1024;
-constexpr int32_t kBackLogPlateWidth = 512, kBackLogPlateLift = 49;
+constexpr int32_t kBackLogPlateLift = 49;
 // The sheet's header (its right part stretched to the screen edge) and voice mark.
 constexpr int32_t kHeaderWidth = 896, kHeaderHeight = 80, kHeaderTailWidth = 128, kHeaderTailDrawn = 384;
 constexpr int32_t kVoiceMarkX = 577, kVoiceMarkY = 97, kVoiceMarkWidth = 64, kVoiceMarkHeight = 32;
@@ -44,6 +45,30 @@ BackLogFonts ReadBackLogFonts()
     return {std::max(normal, 1), config.GetInt("BACKLOG", "RUBY_FONT_H"), config.GetInt("BACKLOG", "EMPHASIS_FONT_H")};
 }
 
+// While the back-log renders its rows, a first bitmap font of kinds 2-4 draws its glyphs 4
+// pixels higher, so that they sit in the back-log's rows; its own offset comes back afterwards.
+class RaisedGlyphs {
+public:
+    RaisedGlyphs()
+    {
+        CBMFont* font = GetBMFont(0);
+        if (font == nullptr || font->codePageType < 2 || font->codePageType > 4) return;
+        font_ = font;
+        saved_ = font->GetVerticalOffset();
+        font->SetVerticalOffset(-4);
+    }
+    ~RaisedGlyphs()
+    {
+        if (font_ != nullptr) font_->SetVerticalOffset(saved_);
+    }
+    RaisedGlyphs(const RaisedGlyphs&) = delete;
+    RaisedGlyphs& operator=(const RaisedGlyphs&) = delete;
+
+private:
+    CBMFont* font_ = nullptr;
+    int saved_ = 0;
+};
+
 }  // namespace
 
 void CTalkBackLog::Setup(int32_t lineHeight, int32_t bottomOffset)
@@ -56,11 +81,12 @@ void CTalkBackLog::Reset()
 {
     StopVoices();
     text_.Reset();
-    for (CTalkSimpleTextMessage& plate : plates_) plate.Reset();
+    for (CTalkCharaName& plate : plates_) plate.Reset();
     RestoreTextures();
     ReleaseSheet();
     entries_.clear();
     pendingName_.clear();
+    pendingSpeaker_ = {};
     loggedPage_.clear();
     state_ = Idle;
     scroll_ = selected_ = previous_ = glide_ = 0;
@@ -118,6 +144,7 @@ void CTalkBackLog::AddEntry(const std::vector<std::string>& lines, const TalkVoi
     }
     entries_.push_back(std::move(entry));
     pendingName_.clear();
+    pendingSpeaker_ = {};
 
     selected_ = previous_ = int32_t(entries_.size()) - 1;
     glide_ = 0;
@@ -129,7 +156,7 @@ void CTalkBackLog::AddEntry(const std::vector<std::string>& lines, const TalkVoi
 void CTalkBackLog::RestoreTextures()
 {
     text_.ClearLines();
-    for (CTalkSimpleTextMessage& plate : plates_) plate.ClearLines();
+    for (CTalkCharaName& plate : plates_) plate.ClearLines();
     plateEntries_.fill(-1);
     renderedFirst_ = renderedLast_ = -1;
     renderedCount_ = 0;
@@ -258,7 +285,10 @@ void CTalkBackLog::RenderRows(int32_t first, int32_t last)
     std::vector<std::string> rows;
     for (int32_t row = first; row <= last; ++row) rows.push_back(RowText(row));
     text_.SetFirstLineId(first);
-    text_.RenderLineList(rows);
+    {
+        const RaisedGlyphs raised;
+        text_.RenderLineList(rows);
+    }
 
     // A plate for the name of each entry whose name row is in view, while plates last.
     plateEntries_.fill(-1);
@@ -268,15 +298,11 @@ void CTalkBackLog::RenderRows(int32_t first, int32_t last)
         const Entry& entry = entries_[size_t(index)];
         if (entry.firstRow > last) break;
         if (entry.name.empty()) continue;
-        CTalkSimpleTextMessage& nameplate = plates_[plate];
-        if (!nameplate.HasTexture()) {
-            const int32_t height = std::max(fonts.normal + fonts.ruby, 1);
-            nameplate.CreateTexture(kBackLogPlateWidth, height);
-            nameplate.SetLayout(0, 0, 0, 0, height, 0xFFFFFFFFu, 0xFFFFFFFFu);
-            nameplate.texture().SetLayer(kBackLogTextLayer);
-        }
-        nameplate.SetFonts(fonts.normal, fonts.ruby, fonts.emphasis);
-        nameplate.Render(entry.name);
+        // The talk's own name plate, drawn on the back-log's layer.
+        CTalkCharaName& nameplate = plates_[plate];
+        nameplate.Setup();
+        nameplate.texture().SetLayer(kBackLogTextLayer);
+        nameplate.Print(entry.name, CTalkNamePlateParam{});
         plateEntries_[plate++] = index;
     }
 }
@@ -372,10 +398,11 @@ void CTalkBackLog::Draw(const std::string& keyGuide, const TalkMenuDrawers& draw
         for (size_t plate = 0; plate < plates_.size(); ++plate) {
             const int32_t index = plateEntries_[plate];
             if (index < 0 || index >= int32_t(entries_.size())) continue;
-            CMessageTexture& texture = plates_[plate].texture();
-            texture.SetPosition(kBackLogPlateX, (entries_[size_t(index)].firstRow + 1) * lineHeight_ + scroll_ - kBackLogPlateLift);
-            texture.SetColors(white, 0xFFFFFFFFu);
-            plates_[plate].DrawText();
+            CTalkCharaName& nameplate = plates_[plate];
+            nameplate.SetLeftX();
+            nameplate.SetY((entries_[size_t(index)].firstRow + 1) * lineHeight_ + scroll_ - kBackLogPlateLift);
+            nameplate.texture().SetColors(white, 0xFFFFFFFFu);
+            nameplate.DrawText();
         }
     } else {
         // Without a graphics device the rows in view in the system font.

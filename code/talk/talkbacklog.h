@@ -61,6 +61,10 @@ public:
     void RestoreTextures();
     // The speaker of the page being read; it goes with the next entry.
     void SetPendingName(const std::string& name) { pendingName_ = name; }
+    // The speaker's two numbers (of the character name table); kept and cleared with the name.
+    void SetPendingSpeaker(int32_t value1, int32_t value2) { pendingSpeaker_ = {value1, value2}; }
+    [[nodiscard]] const std::array<int32_t, 2>& GetPendingSpeaker() const { return pendingSpeaker_; }
+    [[nodiscard]] const std::string& GetPendingName() const { return pendingName_; }
     // A finished page: nothing when the page had no line. With the list full the oldest entry goes
     // and the others move up to fill its rows. The view then shows the new entry, selected.
     void AddEntry(const std::vector<std::string>& lines, const TalkVoiceRecord& voice);
@@ -100,7 +104,7 @@ public:
     [[nodiscard]] int32_t RenderedLastRow() const { return renderedLast_; }
     [[nodiscard]] int32_t PlateEntry(int32_t plate) const { return plateEntries_[size_t(plate)]; }
     [[nodiscard]] CTalkSimpleTextMessage& TextTexture() { return text_; }
-    [[nodiscard]] CTalkSimpleTextMessage& Plate(int32_t plate) { return plates_[size_t(plate)]; }
+    [[nodiscard]] CTalkCharaName& Plate(int32_t plate) { return plates_[size_t(plate)]; }
 
     std::array<CTalkSoundVoice, kVoiceChannels> voices;
 
@@ -136,12 +140,13 @@ private:
     int32_t upCount_ = 0;
     int32_t downCount_ = 0;
     std::string pendingName_;
+    std::array<int32_t, 2> pendingSpeaker_{};
     // The lines of the page being read that are in the log already.
     std::vector<std::string> loggedPage_;
     bool openedFromKey_ = false;
     std::vector<Entry> entries_;
     CTalkSimpleTextMessage text_;
-    std::array<CTalkSimpleTextMessage, kNamePlates> plates_;
+    std::array<CTalkCharaName, kNamePlates> plates_;
     std::array<int32_t, kNamePlates> plateEntries_{};
     int32_t renderedFirst_ = -1, renderedLast_ = -1;
     size_t renderedCount_ = 0;

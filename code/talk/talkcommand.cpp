@@ -560,11 +560,11 @@ void CTalkManager::RunSystemCode(const char* text)
     }
 }
 
-void CTalkManager::SetupEasyMessage(int32_t size, int32_t rubySize, int32_t emphasisSize, int32_t, int32_t lineHeight,
-                                    int32_t columns, int32_t rows)
+void CTalkManager::SetupEasyMessage(int32_t size, int32_t rubySize, int32_t emphasisSize, int32_t style,
+                                    int32_t lineHeight, int32_t columns, int32_t rows)
 {
     easyMessage.Reset();
-    easyMessage.Setup(size, rubySize, emphasisSize, lineHeight, columns, rows);
+    easyMessage.Setup(size, rubySize, emphasisSize, style, lineHeight, columns, rows);
 }
 
 void CTalkManager::PrintEasyMessage(const std::string& text, int32_t alignment, int32_t x, int32_t y)

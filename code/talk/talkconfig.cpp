@@ -168,6 +168,11 @@ int32_t GetTalkNamePlateY()
 int32_t GetTalkNamePlateSpace() { return GetTalkConfigInt(TalkConfig_Name, TalkKey_NameLrSpace); }
 int32_t GetTalkNamePlateRightX() { return 1280 - GetTalkNamePlateSpace(); }
 
+int32_t GetTalkNameFontHeight()
+{
+    return GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) + GetTalkConfigInt(TalkConfig_Name, TalkKey_NameSubFontH);
+}
+
 int32_t GetTalkMessageLineHeight()
 {
     return GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH) +

@@ -30,6 +30,8 @@ enum TalkConfigKey : int32_t {
     TalkKey_CharaFront = 3,
     TalkKey_ShakeSizeH = 4,
     TalkKey_NameNormalFontH = 5,
+    TalkKey_NameSubFontH = 6,
+    TalkKey_NameEmphasisFontH = 7,
     TalkKey_NameLrSpace = 8,
     TalkKey_NamePosYBase = 9,
     TalkKey_MessageNormalFontH = 10,
@@ -123,4 +125,6 @@ int32_t GetTalkPosBaseY();
 int32_t GetTalkNamePlateY();
 int32_t GetTalkNamePlateSpace();
 int32_t GetTalkNamePlateRightX();
+// The name plate's text height: NAME's NORMAL_FONT_H plus SUB_FONT_H.
+int32_t GetTalkNameFontHeight();
 int32_t GetTalkMessageLineHeight();

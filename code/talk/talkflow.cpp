@@ -107,6 +107,8 @@ int32_t CTalkFlow::RunScriptStep(bool& objectsAdvance)
         talk_.inputLocked = 0;
         talk_.page.SetupTexture();
         talk_.page.speakerName.clear();
+        // The plate is made anew with the talk's own name fonts.
+        talk_.page.namePlate.Reset();
         talk_.EnterLoading(TalkLoadTask::Talk);
         objectsAdvance = false;
         return 0;
@@ -393,6 +395,8 @@ void CTalkFlow::ResetMessage()
     revealed = 0;
     talk_.message.BeginMessage();
     talk_.page.ClearLines();
+    // The easy message goes with the page; its set-up stays for the next print.
+    talk_.easyMessage.ClearLines();
 }
 
 void CTalkFlow::EnterEnd()

@@ -134,7 +134,14 @@ void CTalkManager::Update()
 void CTalkManager::ReadInput()
 {
     const TalkHostHooks& hooks = GetTalkHostHooks();
-    input.Read(hooks.input != nullptr ? hooks.input() : 0);
+    uint32_t flags = hooks.input != nullptr ? hooks.input() : 0;
+    // A collection run reads every talk through without a player: confirm is pressed on every
+    // frame and start never is.
+    if (TalkRecorderExists()) {
+        flags |= (1u << CTalkInput::Confirm) | (1u << CTalkInput::ConfirmHeld);
+        flags &= ~((1u << CTalkInput::Start) | (1u << CTalkInput::StartHeld));
+    }
+    input.Read(flags);
 }
 
 bool CTalkManager::IsCompanionWaiting(int32_t argument)
@@ -283,9 +290,11 @@ void CTalkManager::Draw()
     screen.Draw();
     if (state != Loading && companion_ != nullptr) companion_->Render(screen.shakeX, screen.shakeY);
     // The name plate sits on the message window: the back-log and the hidden view, which hide the
-    // window, hide the plate with it.
-    if (state != BackLogView && state != HiddenView) page.namePlate.DrawText();
-    easyMessage.DrawText();
+    // window, hide the plate and the easy message's text with it.
+    if (state != BackLogView && state != HiddenView) {
+        page.namePlate.DrawText();
+        easyMessage.DrawText();
+    }
     screen.speakerCg.Draw(0, 0);
     screen.animes.Render();
     if (state == Choice && GetTalkHostHooks().choiceDraw != nullptr) GetTalkHostHooks().choiceDraw();

@@ -2,11 +2,29 @@
 
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+
+namespace {
+
+// The notice speaks in the system bitmap font; without one loaded, in the system graphic font.
+CBMFont* NoticeFont()
+{
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    return font != nullptr && font->loaded() ? font : nullptr;
+}
+
+int32_t NoticeTextWidth(const std::string& text)
+{
+    CBMFont* font = NoticeFont();
+    return font != nullptr ? int32_t(font->GetTextWidth(text.c_str())) : GetSysFontTextWidth(text.c_str());
+}
+
+}  // namespace
 
 void CTalkNotice::Show(const std::string& shown)
 {
     text = shown;
-    width = GetSysFontTextWidth(text.c_str()) + 40;
+    width = NoticeTextWidth(text) + 40;
     x = -width;
     hold = 0;
     state = SlidingIn;
@@ -45,6 +63,7 @@ void CTalkNotice::Draw() const
     if (state == Hidden) return;
     constexpr int32_t kBoxY = 20, kBoxHeight = 100, kTextY = 60, kBoxLayer = 785, kTextLayer = 786;
     DrawColorRectSolid(nullptr, x, kBoxY, width, kBoxHeight, 0xC8000000u, kBoxLayer, true);
-    const int32_t textX = x + (width - GetSysFontTextWidth(text.c_str())) / 2;
-    DrawSysFontText(textX, kTextY, text.c_str(), kTextLayer);
+    const int32_t textX = x + (width - NoticeTextWidth(text)) / 2;
+    if (CBMFont* font = NoticeFont()) font->DrawText(nullptr, textX, kTextY, text.c_str(), 0xFFFFFFFFu, kTextLayer);
+    else DrawSysFontText(textX, kTextY, text.c_str(), kTextLayer);
 }

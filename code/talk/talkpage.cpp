@@ -65,9 +65,8 @@ void CTalkPage::ApplyPosition()
 void CTalkPage::SetSpeakerName(const char* name)
 {
     speakerName = name;
-    if (alternateLayout) return;
     namePlate.Setup();
-    namePlate.Print(speakerName, CTalkCharaName::Anchor::Left);
+    namePlate.Print(speakerName, CTalkNamePlateParam{CTalkNamePlateParam::Left, 1});
 }
 
 void CTalkPage::ClearLines()

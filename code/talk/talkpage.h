@@ -22,7 +22,7 @@ public:
     // The page's place: the configuration's message position, or the narration place of the
     // alternate layout.
     void ApplyPosition();
-    // The page's speaker, shown in the name plate (not in the alternate layout).
+    // The page's speaker, shown in the name plate at the left.
     void SetSpeakerName(const char* name);
     // No speaker and no lines (the texture stays).
     void ClearLines();

@@ -8,6 +8,7 @@
 
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talkrecorder.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/talk/talkscriptfile.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -161,6 +162,8 @@ int32_t TalkModeFromScene(int32_t sceneId)
 
 void PrepareTalkManager(int32_t mode)
 {
+    // The talk brings its own music.
+    StopBgm();
     if (g_talk == nullptr) g_talk = std::make_unique<CTalkManager>();
     TalkVariables().fill(0);
     g_talk->Clear();
@@ -259,7 +262,8 @@ bool UpdateTalkAndCheckEnd()
 
 void DrawTalkScene()
 {
-    if (g_talk == nullptr || g_talk->flow.state == CTalkManager::Idle) return;
+    // A collection run plays its talks unseen.
+    if (g_talk == nullptr || TalkRecorderExists() || g_talk->flow.state == CTalkManager::Idle) return;
     if (g_talk->flow.state == CTalkManager::kFailed) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
         return;

@@ -188,8 +188,10 @@ public:
     CTalkPage page;
     CTalkEasyMessage easyMessage;
 
-    // The page's speaker, shown in the name plate and kept for the back-log's next entry.
-    void SetSpeakerName(const char* name);
+    // The page's speaker (its name and the two numbers of its row in the character name table),
+    // shown in the name plate and kept for the back-log's next entry; nothing in the alternate
+    // (narration) layout.
+    void SetSpeakerName(const char* name, int32_t value1 = 0, int32_t value2 = 0);
     // The talk characters, the pattern wait and the stage of the battle behind the talk.
     CTalkBattleCast battle;
     // The modes the talk's extra characters are drawn with: shadow -1 to 4, effect -1 to 2 (-1:
@@ -264,7 +266,10 @@ private:
     class TextOwner : public ITalkMessageOwner {
     public:
         explicit TextOwner(CTalkManager& talk) : talk_(talk) {}
-        void SetSpeakerName(const char* name, int32_t, int32_t) override { talk_.SetSpeakerName(name); }
+        void SetSpeakerName(const char* name, int32_t value1, int32_t value2) override
+        {
+            talk_.SetSpeakerName(name, value1, value2);
+        }
         void SetCloseAfterKey() override { talk_.flow.closeAfterKey = true; }
         const char* RunTalkCommand(const char* text, const char* end) override;
 

@@ -19,6 +19,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/talk/talkcompanion.h"
 #include "code/talk/talkconfig.h"
+#include "code/talk/talkrecorder.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeTalkResourceRecorder();
         EndTalk();
         SetTalkHostHooks({});
         GetBtlCharaTable().Release();
@@ -1147,6 +1149,69 @@ TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
     EXPECT_EQ(talk->backLog.Entries()[1].name, "") << "the page named no speaker";
 }
 
+// A narration page names no speaker, even on a speaker line; a page keeps the voice its script
+// started, whether or not the file played.
+TEST_F(TalkPlayer, TheBackLogTakesSpeakersOutsideTheNarrationAndEveryVoiceTheScriptNames)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt",
+                 "sample\r\nFirst\\k\\@CHANGE@<1>sample\r\nTold\\k\\@CHANGE@<0>\\@VOICE_PLAY@<0,\"absent\",80>Said\\k");
+    ASSERT_EQ(StartTalk50(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    for (int i = 0; i < 10 && talk->backLog.Entries().size() < 3; ++i) Step(kTalkInputConfirm);
+    ASSERT_EQ(talk->backLog.Entries().size(), 3u);
+    const auto& entries = talk->backLog.Entries();
+    EXPECT_EQ(entries[0].name, "Sample Fighter");
+    EXPECT_EQ(entries[1].lines, std::vector<std::string>{"Told"});
+    EXPECT_EQ(entries[1].name, "") << "the narration's speaker line names nobody";
+    EXPECT_EQ(entries[2].name, "");
+    EXPECT_EQ(entries[2].voice.flag, 1) << "the voice that did not play is kept for the back-log";
+    EXPECT_EQ(entries[2].voice.file, "absent");
+    EXPECT_EQ(entries[2].voice.volume, 80);
+    EXPECT_EQ(talk->sound.waitFlags & 1, 0) << "the page does not wait for it";
+}
+
+// A cleared page takes its easy message with it; a kept page keeps it.
+TEST_F(TalkPlayer, TheEasyMessageGoesWithTheClearedPage)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt",
+                 "\\@EMG_SETUP@<24,8,8,0,28,20,2>\\@EMG_PRINT@<\"Note\",3,100,200>First\\pKept\\kNext\\k");
+    ASSERT_EQ(StartTalk50(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    EXPECT_EQ(talk->easyMessage.GetLines(), std::vector<std::string>{"Note"});
+    for (int i = 0; i < 10 && talk->backLog.Entries().size() < 2; ++i) Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->easyMessage.GetLines(), std::vector<std::string>{"Note"}) << "the page was kept over its wait";
+    for (int i = 0; i < 10 && talk->backLog.Entries().size() < 3; ++i) Step(kTalkInputConfirm);
+    ASSERT_EQ(talk->backLog.Entries().size(), 3u);
+    EXPECT_TRUE(talk->easyMessage.GetLines().empty()) << "the page was cleared";
+}
+
+// A collection run reads every page without a player, files what it uses and draws nothing.
+TEST_F(TalkPlayer, ACollectionRunReadsThroughUnseen)
+{
+    RecordingGraphics graphics;
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "sample\r\nOne\\kTwo\\kThree\\k");
+    InstallTalkResourceRecorder(std::make_unique<CTalkResourceRecorder>());
+    ASSERT_EQ(StartTalk50(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    for (int i = 0; i < 200 && talk->backLog.Entries().size() < 3; ++i) Step(kTalkInputStart);
+    EXPECT_EQ(talk->backLog.Entries().size(), 3u) << "every page went on by itself";
+    EXPECT_NE(talk->flow.state, CTalkManager::PauseMenu) << "start is not seen";
+    ResetDrawList(nullptr);
+    DrawTalkScene();
+    EXPECT_TRUE(CollectDrawPrims(GetDefaultDrawList()).empty());
+    FreeTalkResourceRecorder();
+    EXPECT_EQ(GetTalkManager(), nullptr) << "ending the run ends its talk";
+}
+
 }  // namespace
 
 namespace {
@@ -1186,6 +1251,25 @@ protected:
     CDSoundDevice device_;
     SoundEffectManagerState saved_;
 };
+
+// A talk brings its own music: preparing one stops the game's.
+TEST_F(TalkPlayerVoiced, PreparingATalkStopsTheGamesMusic)
+{
+    folder.Write("Bgm/bgm.txt", "[BGM_001]\r\nIsLoop = 1\r\nFile = title\r\n");
+    folder.Write("BattleRes/talk/st_bgm/bgm.txt", "[BGM_120]\r\nFile = talk\r\n");
+    folder.WriteBytes("Bgm/title.ogg", soundfile::EncodeOgg(1, 22050, soundfile::Tone(1, 22050, 22050, 220.0, 0.3f)));
+    LoadBgmTable();
+    ASSERT_EQ(OpenBgmStream(1), 1);
+    StartBgm();
+    ASSERT_EQ(GetBgmState().musicState, 1);
+    PrepareTalkManager(0);
+    EXPECT_EQ(GetBgmState().musicState, 0);
+    EndTalk();
+    CloseBgm();
+    GetBgmState() = BgmMusicState{};
+    std::filesystem::remove(folder.host_path("Bgm/bgm.txt"));
+    LoadBgmTable();
+}
 
 TEST_F(TalkPlayerVoiced, APageWithAVoiceGoesOnByItselfOnlyOnceTheVoiceHasEnded)
 {

@@ -1,6 +1,6 @@
 #include "code/talk/talkrecorder.h"
 
-
+#include <string_view>
 
 namespace {
 
@@ -104,6 +104,13 @@ void RecordTalkCompanion(const char* name) { RecordTalkFile(TalkFiles_Companion,
 void RecordTalkPattern(const char* path)
 {
     if (CTalkUsedFileLists* lists = ActiveLists()) lists->AddPattern(path);
+}
+
+void RecordTalkSound(const char* path)
+{
+    static constexpr std::string_view kTalkMusicFolder = "BattleRes/talk/st_bgm";
+    if (path == nullptr || path[0] == '\0') return;
+    RecordTalkFile(std::string_view(path).starts_with(kTalkMusicFolder) ? TalkFiles_Music : TalkFiles_Stream, path);
 }
 
 void RecordTalkScriptPath(const char* path)

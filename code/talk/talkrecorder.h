@@ -95,6 +95,9 @@ void RecordTalkFile(int32_t list, const char* name);
 void RecordTalkScriptText(const char* name);
 void RecordTalkCompanion(const char* name);
 void RecordTalkPattern(const char* path);
+// A streamed sound: the talk music (under "BattleRes/talk/st_bgm") or any other stream. An empty
+// path records nothing.
+void RecordTalkSound(const char* path);
 void RecordTalkScriptPath(const char* path);
 // With a recorder: the label store's choice (0 first, 1 second); without one: -1, the caller
 // decides as usual.

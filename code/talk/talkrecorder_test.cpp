@@ -33,6 +33,13 @@ TEST_F(TalkRecorder, ListsEachFileOnceByKindUnlessPaused)
     EXPECT_EQ(lists.GetList(TalkFiles_Pattern),
               (std::vector<std::string>{"BattleRes/talk/st_pat/x.pat", "y.pat"}));
 
+    // Streams: the talk music by its folder, any other stream apart.
+    RecordTalkSound("BattleRes/talk/st_bgm/theme.ogg");
+    RecordTalkSound("bgm/battle01.ogg");
+    RecordTalkSound("");
+    EXPECT_EQ(lists.GetList(TalkFiles_Music), std::vector<std::string>{"BattleRes/talk/st_bgm/theme.ogg"});
+    EXPECT_EQ(lists.GetList(TalkFiles_Stream), std::vector<std::string>{"bgm/battle01.ogg"});
+
     GetTalkResourceRecorder()->SetPaused(true);
     RecordTalkFile(TalkFiles_Face, "face.png");
     RecordTalkScriptPath("paused.txt");

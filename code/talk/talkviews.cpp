@@ -76,9 +76,13 @@ int32_t CTalkManager::StepBackLog()
     return 1;
 }
 
-void CTalkManager::SetSpeakerName(const char* name)
+void CTalkManager::SetSpeakerName(const char* name, int32_t value1, int32_t value2)
 {
+    // The narration layout shows no speaker: the name plate and the back-log's next entry keep
+    // what they had.
+    if (page.alternateLayout) return;
     page.SetSpeakerName(name);
+    backLog.SetPendingSpeaker(value1, value2);
     backLog.SetPendingName(page.speakerName);
 }
 

@@ -5,6 +5,7 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/talk/talkconfig.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 
 namespace {
@@ -13,6 +14,10 @@ constexpr int32_t kWindowPriority = 768;
 constexpr int32_t kTextPriority = 771;
 constexpr int32_t kNamePlateWidth = 512;
 constexpr const char* kTalkFontFace = "MS Gothic";
+// A first bitmap font of this language kind draws glyphs that reach below the line: the name
+// plate's texture is made taller by the extra height so that they are not cut.
+constexpr int kTallGlyphLanguageKind = 3;
+constexpr int32_t kTallGlyphExtraHeight = 12;
 
 // Frames "<format of a, i>" for i = 0 .. count - 1.
 void AddNamedFrames(CPaniData_Anime& anime, const char* format, int32_t a, int32_t count, float seconds)
@@ -218,9 +223,10 @@ int CTalkSimpleTextMessage::CreateTexture(int32_t width, int32_t height)
     return texture().Create(0, width, height);
 }
 
-void CTalkSimpleTextMessage::SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize)
+void CTalkSimpleTextMessage::SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize, const TalkFontModes& modes)
 {
-    fonts_.SetMainFont(kTalkFontFace, -1, mainSize, false);
+    modes_ = modes;
+    fonts_.SetMainFont(kTalkFontFace, modes.fontIndex, mainSize, false);
     fonts_.SetRubyFont(kTalkFontFace, rubySize);
     fonts_.SetEmphasisFont(kTalkFontFace, 0, emphasisSize);
 }
@@ -344,30 +350,48 @@ int32_t CTalkPageMessage::CellsRevealed(int64_t revealed)
     return int32_t((pixels + cell - 1) / cell);
 }
 
+void CTalkNamePlateParam::GetPosition(int32_t width, int32_t height, int32_t& x, int32_t& y) const
+{
+    x = anchor == Right    ? GetTalkNamePlateRightX() - width
+        : anchor == Centre ? 640 - width / 2
+                           : GetTalkNamePlateSpace();
+    y = GetTalkNamePlateY() - height;
+}
+
 void CTalkCharaName::Setup()
 {
     if (HasTexture()) return;
     const int32_t normal = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH);
-    const int32_t sub = TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
-    const int32_t emphasis = TalkMessageConfig().GetInt("NAME", "EMPHASIS_FONT_H");
-    const int32_t height = std::max(normal + sub, 1);
+    const int32_t sub = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameSubFontH);
+    const int32_t emphasis = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameEmphasisFontH);
+    int32_t height = GetTalkNameFontHeight();
+    if (const CBMFont* font = GetBMFont(0); font != nullptr && font->codePageType == kTallGlyphLanguageKind) {
+        height += kTallGlyphExtraHeight;
+    }
+    height = std::max(height, 1);
     CreateTexture(kNamePlateWidth, height);
-    SetFonts(std::max(normal, 1), sub, emphasis);
+    MoveTo(0, 0);
+    SetFonts(std::max(normal, 1), sub, emphasis, TalkFontModes{-1, 2, 2, 2});
     SetLayout(0, 0, 0, 0, height, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    texture().SetCellWidth(std::max(normal, 1));
     texture().SetLayer(kTextPriority);
 }
 
-void CTalkCharaName::Print(const std::string& name, Anchor anchor)
+void CTalkCharaName::Print(const std::string& name, const CTalkNamePlateParam& param)
 {
     if (!Render(name)) return;
-    const int32_t width = GetWidestLine();
-    const int32_t height = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) +
-                           TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
-    x_ = anchor == Anchor::Right    ? GetTalkNamePlateRightX() - width
-         : anchor == Anchor::Centre ? 640 - width / 2
-                                    : GetTalkNamePlateSpace();
-    y_ = GetTalkNamePlateY() - height;
-    texture().SetPosition(x_, y_);
+    // The plate stands by its first line.
+    const std::vector<int>& widths = texture().GetLineWidths();
+    int32_t x = 0, y = 0;
+    param.GetPosition(widths.empty() ? 0 : widths.front(), GetTalkNameFontHeight(), x, y);
+    MoveTo(x, y);
+}
+
+void CTalkCharaName::MoveTo(int32_t x, int32_t y)
+{
+    x_ = x;
+    y_ = y;
+    texture().SetPosition(x, y);
 }
 
 void CTalkEasyMessage::Reset()
@@ -376,16 +400,17 @@ void CTalkEasyMessage::Reset()
     CTalkSimpleTextMessage::Reset();
 }
 
-void CTalkEasyMessage::Setup(int32_t firstSize, int32_t secondSize, int32_t thirdSize, int32_t rowHeight,
-                             int32_t columns, int32_t rows)
+void CTalkEasyMessage::Setup(int32_t firstSize, int32_t secondSize, int32_t thirdSize, int32_t style,
+                             int32_t rowHeight, int32_t columns, int32_t rows)
 {
     if (HasTexture()) return;
     firstSize_ = firstSize;
     secondSize_ = secondSize;
     rowHeight_ = rowHeight;
     CreateTexture(std::max(firstSize * columns, 1), std::max(rowHeight * rows, 1));
-    SetFonts(std::max(firstSize, 1), secondSize, thirdSize);
+    SetFonts(std::max(firstSize, 1), secondSize, thirdSize, TalkFontModes{0, 0, 0, style});
     SetLayout(0, 0, 0, 0, rowHeight, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    texture().SetCellWidth(std::max(firstSize, 1));
 }
 
 void CTalkEasyMessage::Print(const std::string& text, int32_t alignment, int32_t x, int32_t y, int32_t side)

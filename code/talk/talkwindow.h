@@ -66,6 +66,13 @@ private:
     CTalkAlphaFade fade_;
 };
 
+// The renderer's font index (-1: the current default bitmap font) and its three mode words, kept
+// with a text's fonts: the name plates set 2 in each, the easy message 0, 0 and its style.
+struct TalkFontModes {
+    int32_t fontIndex = -1;
+    int32_t first = 0, second = 0, style = 0;
+};
+
 // A text rendered once into a message texture, then drawn every frame until the next text. Each
 // line of the text (split at line breaks) takes the next line slot.
 class CTalkSimpleTextMessage : public CSimpleMessageTexture {
@@ -74,7 +81,8 @@ public:
     // 1 when the texture was made.
     int CreateTexture(int32_t width, int32_t height);
     // The font heights of the main text, its ruby and its emphasis marks.
-    void SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize);
+    void SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize, const TalkFontModes& modes = {});
+    [[nodiscard]] const TalkFontModes& GetFontModes() const { return modes_; }
     void ClearLines();
     // Renders the text; false without a texture.
     bool Render(const std::string& text);
@@ -94,6 +102,7 @@ public:
 
 protected:
     MESSAGE_TEXT_DESC fonts_;
+    TalkFontModes modes_;
     std::vector<std::string> lines_;
     int32_t drawnCells_ = 0;
     int32_t firstLineId_ = 0;
@@ -136,20 +145,34 @@ private:
     int32_t charCount_ = 0;
 };
 
+// Where a name plate stands: anchor 0 at the plate space from the left edge, 1 against the plate's
+// right x, 2 centred on the screen; its foot on the configured name line. The style goes with it.
+struct CTalkNamePlateParam {
+    enum Anchor : int32_t { Left = 0, Right = 1, Centre = 2 };
+    int32_t anchor = Left;
+    int32_t style = 1;
+    // The top-left of a plate whose text is `width` wide and `height` high.
+    void GetPosition(int32_t width, int32_t height, int32_t& x, int32_t& y) const;
+};
+
 // The speaker's name plate.
 class CTalkCharaName : public CTalkSimpleTextMessage {
 public:
-    // Makes the 512-pixel plate once, with the NAME section's font heights.
+    static constexpr int32_t kLeftX = 144;
+    // Makes the 512-pixel plate once, with the NAME section's font heights (12 pixels taller for
+    // a first bitmap font of language kind 3, whose glyphs reach lower).
     void Setup();
-    // Where the plate stands: at the plate space from the left, against the plate's right x, or
-    // centred on the screen.
-    enum class Anchor : int32_t { Left = 0, Right = 1, Centre = 2 };
-    // Renders the name and places the plate by the anchor.
-    void Print(const std::string& name, Anchor anchor);
+    // Renders the name and places the plate as the parameters say.
+    void Print(const std::string& name, const CTalkNamePlateParam& param);
+    // The plate's y; the plate's x at the back-log's left edge.
+    void SetY(int32_t y) { MoveTo(x_, y); }
+    void SetLeftX() { MoveTo(kLeftX, y_); }
     [[nodiscard]] int32_t GetX() const { return x_; }
     [[nodiscard]] int32_t GetY() const { return y_; }
 
 private:
+    void MoveTo(int32_t x, int32_t y);
+
     int32_t x_ = 0, y_ = 0;
 };
 
@@ -157,8 +180,9 @@ private:
 class CTalkEasyMessage : public CTalkSimpleTextMessage {
 public:
     void Reset() override;
-    void Setup(int32_t firstSize, int32_t secondSize, int32_t thirdSize, int32_t rowHeight, int32_t columns,
-               int32_t rows);
+    // Makes the texture once: `columns` characters of the first size across, `rows` rows down.
+    void Setup(int32_t firstSize, int32_t secondSize, int32_t thirdSize, int32_t style, int32_t rowHeight,
+               int32_t columns, int32_t rows);
     // Renders the text and places it by the alignment code against x, y (mirrored on side 1).
     void Print(const std::string& text, int32_t alignment, int32_t x, int32_t y, int32_t side);
     [[nodiscard]] int32_t GetX() const { return x_; }

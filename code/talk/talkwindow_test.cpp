@@ -6,7 +6,14 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/talk/talkconfig.h"
+#include "code/talk/talknotice.h"
 #include "code/talk/talkparts.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "tools/fntwriter.h"
 
 namespace {
 
@@ -181,6 +188,92 @@ TEST(TalkTextBox, BoxesAnchorByAlignmentAndMirrorOnTheRightSide)
         EXPECT_EQ(x, c.x) << "side " << c.side << " code " << c.code;
         EXPECT_EQ(y, c.y) << "side " << c.side << " code " << c.code;
     }
+}
+
+// The name plate's texture holds the NAME fonts (12 pixels more under a first bitmap font of
+// language kind 3); the plate's parameters stand it on the name line by their anchor, and the
+// back-log moves it to its left edge and its row.
+TEST(TalkNamePlate, PlatesStandOnTheNameLineByTheirAnchor)
+{
+    TempDataFolder folder;
+    RecordingGraphics graphics;
+    UnloadTalkMessageConfigs();
+    folder.Write("BattleRes/talk/script/TalkMessageConfig.ini",
+                 "[NAME]\r\nNORMAL_FONT_H = 20\r\nSUB_FONT_H = 8\r\nEMPHASIS_FONT_H = 6\r\n"
+                 "TALK_CHARA_NAME_LR_SPACE_W = 40\r\nTALK_CHARA_NAME_DEF_POS_Y_BASE = 600\r\n");
+    ASSERT_TRUE(LoadTalkMessageConfig("BattleRes/talk/script/TalkMessageConfig.ini"));
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+    const int32_t nameLine = GetTalkNamePlateY();
+
+    for (const int kind : {0, 3}) {
+        LoadBMFontSlot("grid.fnt", kind, 0, 0);
+        CTalkCharaName plate;
+        plate.Setup();
+        ASSERT_TRUE(plate.HasTexture());
+        EXPECT_EQ(GetTextureHeight(plate.texture().mainTexture()), kind == 3 ? 40 : 28) << "kind " << kind;
+        EXPECT_EQ(plate.GetFontModes().first, 2);
+        EXPECT_EQ(plate.GetFontModes().style, 2);
+
+        struct Case {
+            int32_t anchor;
+            int32_t x;  // with w the plate's rendered width
+            int32_t widthFactor;
+        };
+        // x = 40; 1240 - w; 640 - w / 2 (the factor says which).
+        for (const Case& c : {Case{0, 40, 0}, Case{1, 1240, -2}, Case{2, 640, -1}}) {
+            plate.Print("Speaker", CTalkNamePlateParam{c.anchor, 1});
+            const int32_t width = plate.GetWidestLine();
+            ASSERT_GT(width, 0);
+            EXPECT_EQ(plate.GetX(), c.x + (c.widthFactor == -2 ? -width : c.widthFactor * (width / 2)))
+                << "anchor " << c.anchor;
+            // The foot of the name's 28-pixel text stands on the name line, whatever the texture.
+            EXPECT_EQ(plate.GetY(), nameLine - 28) << "anchor " << c.anchor;
+        }
+        plate.SetLeftX();
+        plate.SetY(300);
+        EXPECT_EQ(plate.GetX(), 144);
+        EXPECT_EQ(plate.GetY(), 300);
+        plate.SetY(310);
+        EXPECT_EQ(plate.GetX(), 144) << "SetY keeps x";
+        ReleaseBMFontSlot(0);
+    }
+    UnloadTalkMessageConfigs();
+}
+
+// The easy message keeps the style the script gives with its fonts and reveals by its own size.
+TEST(TalkEasyMessage, SetupKeepsTheStyleAndSizesTheTextureByColumnsAndRows)
+{
+    RecordingGraphics graphics;
+    CTalkEasyMessage message;
+    message.Setup(24, 10, 8, 3, 30, 20, 2);
+    ASSERT_TRUE(message.HasTexture());
+    EXPECT_EQ(GetTextureWidth(message.texture().mainTexture()), 24 * 20);
+    EXPECT_EQ(GetTextureHeight(message.texture().mainTexture()), 30 * 2);
+    EXPECT_EQ(message.GetFontModes().fontIndex, 0);
+    EXPECT_EQ(message.GetFontModes().first, 0);
+    EXPECT_EQ(message.GetFontModes().style, 3);
+    EXPECT_EQ(message.texture().GetCellWidth(), 24);
+    message.Setup(12, 4, 4, 1, 14, 5, 1);
+    EXPECT_EQ(message.GetFontModes().style, 3) << "a made texture is kept until a reset";
+}
+
+// The notice box is as wide as its text in the system bitmap font, and 40 pixels more.
+TEST(TalkNotice, TheBoxFitsItsTextInTheSystemBitmapFont)
+{
+    TempDataFolder folder;
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    SetBMFontCurrentSlot(0);
+    CTalkNotice notice;
+    notice.Show("Got 3 coins");
+    const int32_t textWidth = int32_t(GetBMFont(0)->GetTextWidth("Got 3 coins"));
+    ASSERT_GT(textWidth, 0);
+    EXPECT_EQ(notice.width, textWidth + 40);
+    EXPECT_EQ(notice.x, -notice.width) << "it starts just left of the screen";
+    ReleaseBMFontSlot(0);
 }
 
 }  // namespace
