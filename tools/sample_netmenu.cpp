@@ -233,7 +233,10 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     add("player_match_create_setting.csv", NetMenuSettingRows(20, CreateSettings()));
     add("tournament.csv", "Tournament\r\n");
     add("ranking.csv", NetMenuRows(117,
-                                           {{45, "MATCH RECORD"}, {46, "PLAYERS"}, {47, "WIN RATE"}, {48, "BEST STREAK"},
+                                           {{40, "SAVE THE REPLAY"}, {41, "WATCH THE REPLAY"}, {42, "BACK"},
+                                            {43, "%DPAD_V% Choose  %OK% Decide  %SQUARE% Show the player mark  %CANCEL% Back"},
+                                            {44, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+                                            {45, "MATCH RECORD"}, {46, "PLAYERS"}, {47, "WIN RATE"}, {48, "BEST STREAK"},
                                             {52, "%"}, {53, "MATCHES PLAYED"}, {55, "CHARACTER"}, {56, "OPPONENTS"},
                                             {60, "SORT: "}, {61, "POINTS"}, {62, "MATCHES"}, {63, "WINS"},
                                             {64, "WIN RATE"}, {65, "BEST STREAK"}, {66, "The profile could not be read."},
