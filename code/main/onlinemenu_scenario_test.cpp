@@ -218,9 +218,10 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kMatching && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
     EXPECT_EQ(Menu().matching.kind, MatchingKind::kRank);
     // The illustration turns to its second expression, which carries the player's name plate.
-    const CNetworkIllustSlot& illust = GetNetworkIllustSlots()[0];
-    ASSERT_TRUE(illust.IsLoaded());
-    EXPECT_TRUE(RunUntil([&] { return illust.phase == IllustPhase::kSecondExpression; }, 120));
+    const CNetworkIllustSlot* illust = FindLoadedNetworkIllustSlot();
+    ASSERT_NE(illust, nullptr) << "selection " << GetNetworkIllustSelection().current << " switcher "
+                               << CNetworkMenuIllustSwitcher::Get().state;
+    EXPECT_TRUE(RunUntil([&] { return illust->phase == IllustPhase::kSecondExpression; }, 120));
     const CNetworkIllustNameplate plate = LocalPlayerNameplate();
     EXPECT_TRUE(plate.show);
     EXPECT_TRUE(plate.name.valid);

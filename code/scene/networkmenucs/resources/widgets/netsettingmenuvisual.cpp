@@ -37,7 +37,9 @@ constexpr int32_t kHighlightPulseTicks = 8;
 
 void CNetworkSettingMenuVisual::BuildHighlightParts()
 {
-    if (highlightBuilt_) return;
+    // Built again on every opening: the shared cursor data is loaded anew with the system
+    // resources, and the pictures must not keep the data they were built from before.
+    highlightParts_.Finalize();
     CPaniData* data = GetCursorAnimeData();
     if (data == nullptr) return;
     if (CPaniData_Anime* main = AddNamedAnime(highlightParts_, data, kHighlightPartNames[0], 4)) {
@@ -52,7 +54,6 @@ void CNetworkSettingMenuVisual::BuildHighlightParts()
         AddNumberedFrames("Rcursor288_na_%03d", *sub, 0, 1, 1);
         sub->AddEnd(true);
     }
-    highlightBuilt_ = true;
 }
 
 void CNetworkSettingMenuVisual::Reset()

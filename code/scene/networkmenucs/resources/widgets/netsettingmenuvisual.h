@@ -104,5 +104,4 @@ private:
 
     // The pictures of the three parts, built from the shared cursor animation data.
     CPaniData_AnimeManager highlightParts_;
-    bool highlightBuilt_ = false;
 };
