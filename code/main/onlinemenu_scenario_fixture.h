@@ -324,7 +324,11 @@ protected:
         // its picture loads on a loader thread, so the wait lasts up to the test's one limit.
         EXPECT_TRUE(RunUntilLoaded([] { return CNetworkMenuBgSwitcher::Get().state == 1; }))
             << "background switcher " << CNetworkMenuBgSwitcher::Get().state;
-        EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
+        // The player's character's illustration loads on its thread too, and the switcher then
+        // watches again.
+        EXPECT_TRUE(RunUntilLoaded([] { return CNetworkMenuIllustSwitcher::Get().state == 1; }))
+            << "illustration switcher " << CNetworkMenuIllustSwitcher::Get().state;
+        EXPECT_NE(FindLoadedNetworkIllustSlot(), nullptr) << "the player's character's illustration";
         const CNetworkMenuHelpBar& bar = Menu().helpBar;
         EXPECT_EQ(bar.messageId, 1) << "the top menu's own guide row";
         EXPECT_TRUE(bar.icon);

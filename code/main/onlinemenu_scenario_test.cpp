@@ -26,7 +26,9 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/main/drawntexts_fixture.h"
 #include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
+#include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
@@ -93,6 +95,13 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    // The matching dialog's four cards are the board cache's outside holders: the menu's bulk
+    // card load has read them.
+    const CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    ASSERT_EQ(cache.holderCount, 4);
+    EXPECT_EQ(cache.holders[0], &GetMatchingDialog().cards.sides[0].first);
+    EXPECT_EQ(cache.holders[3], &GetMatchingDialog().cards.sides[1].second);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(cache.holders[size_t(i)]->state.load(), kBoardDone) << "holder " << i;
     EXPECT_EQ(GetNetworkMenuMusicWords().request, 41) << "the first online menu asks for music 41";
     EXPECT_EQ(GetStoredMenuMusic(), 41);
     EXPECT_TRUE(IsMenuMusicChosen());
@@ -208,6 +217,15 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.process.root;
     ASSERT_TRUE(RunUntil([&] { return Menu().state == OnlineMenuState::kMatching && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
     EXPECT_EQ(Menu().matching.kind, MatchingKind::kRank);
+    // The illustration turns to its second expression, which carries the player's name plate.
+    const CNetworkIllustSlot* illust = FindLoadedNetworkIllustSlot();
+    ASSERT_NE(illust, nullptr) << "selection " << GetNetworkIllustSelection().current << " switcher "
+                               << CNetworkMenuIllustSwitcher::Get().state;
+    EXPECT_TRUE(RunUntil([&] { return illust->phase == IllustPhase::kSecondExpression; }, 120));
+    const CNetworkIllustNameplate plate = LocalPlayerNameplate();
+    EXPECT_TRUE(plate.show);
+    EXPECT_TRUE(plate.name.valid);
+    EXPECT_EQ(plate.grade, GetLocalProfile().stored.rank);
     // The rank-match header unfolds and stays: the lobby menu's hand-over does not fold it.
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_TRUE(CNetworkMenuHeader::Get().Is(NetworkMenuHeaderKind::kRankMatch, NetworkMenuHeaderStep::kShown))

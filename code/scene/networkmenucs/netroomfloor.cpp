@@ -359,9 +359,9 @@ void CRoomFloorCharacter::Update(const CRoomSideEntries& room)
     if (motionState == kFirstTimedMotion || motionState == kSecondTimedMotion) StepCountdown();
 }
 
-void CRoomFloorCharacter::Draw(int32_t layer, const CRoomSideEntries& room)
+void CRoomFloorCharacter::Draw(int32_t layer, int32_t panelLayer, const CRoomSideEntries& room)
 {
     if (motionState == kNoMotion || idle == 1) return;
     character.Draw(int32_t(position.x), int32_t(position.y), facing, layer);
-    memberPart.Draw(room, layer + 5);
+    memberPart.Draw(room, panelLayer);
 }

@@ -129,7 +129,8 @@ public:
     void Motion3();
     void SetIdle(int32_t newValue);
     void SetActive(int32_t newValue, int32_t newIndex);
-    void Draw(int32_t layer, const CRoomSideEntries& room);
+    // The character on its layer, its side label on the panel layer.
+    void Draw(int32_t layer, int32_t panelLayer, const CRoomSideEntries& room);
     void Reset();
 
     int32_t set = 0;

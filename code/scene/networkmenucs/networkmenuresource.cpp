@@ -14,6 +14,7 @@
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
 #include "network/match/webapitexts.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -180,16 +181,25 @@ void UpdateNetworkMenuBaseLayer()
     GetNetworkMenuPopupSet().Update();
 }
 
+CNetworkIllustNameplate LocalPlayerNameplate()
+{
+    // The second expression shows the local player's name with the rank of the player's profile.
+    const CNetworkPlayerProfile& profile = GetLocalProfile();
+    CNetworkIllustNameplate nameplate;
+    nameplate.show = true;
+    nameplate.grade = profile.stored.rank;
+    nameplate.step = profile.stored.subRank;
+    nameplate.name.valid = true;
+    nameplate.name.userId = LocalUserId();
+    return nameplate;
+}
+
 void DrawNetworkMenuBaseLayer()
 {
     if (GetNetworkMenuLoadRecord().Status() != 2) return;
     CNetworkMenuBackground::Get().Draw();
     CNetworkMenuBgSwitcher::Get().Draw();
-    // The illustration's name plate carries the local player's name.
-    CNetworkIllustNameplate nameplate;
-    nameplate.name.valid = true;
-    nameplate.name.userId = LocalUserId();
-    CNetworkMenuIllustSwitcher::Get().Draw(nameplate);
+    CNetworkMenuIllustSwitcher::Get().Draw(LocalPlayerNameplate());
     CNetworkMenuHeader::Get().Draw();
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
     if (popups.IsShowing()) popups.DrawPanels(101);

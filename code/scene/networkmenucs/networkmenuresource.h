@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/sceneproc/loading/sceneloader.h"
+#include "code/scene_sub/netwidgets/netillustslot.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 
 // One table: the whole file it was parsed from and a text pointer per row into that buffer (null
@@ -90,4 +91,6 @@ void StopAndResetNetworkMenuLoad();
 // loaded (status 2): the online background, the character's menu background and illustration
 // with their switchers, the header and the popup panels over a black screen.
 void UpdateNetworkMenuBaseLayer();
+// The illustration's name plate: the local player's name and rank.
+[[nodiscard]] CNetworkIllustNameplate LocalPlayerNameplate();
 void DrawNetworkMenuBaseLayer();

@@ -3,6 +3,7 @@
 #include "code/padinput/controllingpad.h"
 #include "code/padinput/padstate.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
@@ -107,6 +108,7 @@ void Enter()
     ResetNetworkPlayerBoardCache();
     RequestNetworkMenuBgmOnEntry();
     InitNetworkPlayerBoardSlots();
+    GetMatchingDialog().cards.RegisterHolders();
     g_scene = CNetworkMenuSceneState{};
     g_scene.phase = NetworkMenuScenePhase::kMenuRunning;
     ResetNetworkMenuLoadingScene();

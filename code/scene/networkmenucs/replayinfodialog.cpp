@@ -8,6 +8,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/chara/netavatar.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -47,6 +48,20 @@ constexpr int32_t kAvatarMarkerXs[2] = {458, 694};
 constexpr int32_t kAvatarVersusDrop = 48, kAvatarsHeight = 180;
 // The avatars' large figure.
 constexpr int32_t kAvatarPatternSet = 0;
+// The words of the dialog in the replay screens' text table: the three rows (save, watch, back)
+// and the two key guides (with the marker button for a record that names a highlighted player,
+// and without).
+constexpr int32_t kSaveTextRow = 40, kWatchTextRow = 41, kBackTextRow = 42;
+constexpr int32_t kHelpTextRows[2] = {43, 44};
+// The row cursor's animation: the 384-wide bar of the shared cursor data.
+constexpr int32_t kRowCursorStyle = 0;
+constexpr int32_t kRowCursorX = 640;
+
+const char* DialogText(int32_t row)
+{
+    const char* text = GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
+    return text != nullptr ? text : "";
+}
 
 const ModeLayout& LayoutOf(int32_t mode)
 {
@@ -164,10 +179,14 @@ void CReplayInfoDialog::SetReplay(const CReplayMatchInfo* record)
         }
     }
     row = 0;
+    rowCursor.animations.Finalize();
+    rowCursor.SetStyle(kRowCursorStyle);
+    PlaceRowCursor();
 }
 
 void CReplayInfoDialog::Open()
 {
+    if (!helpBar.shown) helpBar.OpenText(DialogText(kHelpTextRows[HelpTextIndex()]));
     fade = 0.0f;
     openFlag = true;
     state = kOpening;
@@ -187,6 +206,7 @@ void CReplayInfoDialog::Close()
     for (CNetworkAvatar& avatar : avatars_) avatar.Release();
     row = 0;
     highlightShown = false;
+    rowCursor.animations.Finalize();
 }
 
 void CReplayInfoDialog::Reset()
@@ -198,6 +218,7 @@ void CReplayInfoDialog::Reset()
     source = nullptr;
     mode = 0;
     openFlag = saveAllowed = false;
+    helpBar.Reset();
 }
 
 bool CReplayInfoDialog::DrawsAvatars() const
@@ -250,6 +271,7 @@ int32_t CReplayInfoDialog::WindowHeight() const
 
 void CReplayInfoDialog::StartClosing()
 {
+    helpBar.Close();
     fade = 1.0f;
     state = kClosing;
 }
@@ -263,20 +285,32 @@ void CReplayInfoDialog::MoveRow(int32_t step)
     } while (!RowPresent(next));
     if (next == row) return;
     row = next;
+    PlaceRowCursor();
     CSoundEffect_Manager::PlaySystemSe(kSeCursor);
+}
+
+void CReplayInfoDialog::PlaceRowCursor()
+{
+    const std::array<int32_t, 3> ys = RowYs();
+    rowCursor.x = kRowCursorX;
+    rowCursor.y = ys[size_t(row)];
+    rowCursor.visible = 1;
 }
 
 bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
 {
+    rowCursor.Update();
     switch (state) {
     case kOpening:
-        fade += kFadeStep;
-        if (fade >= 1.0f - 1e-4f) {
+        helpBar.Update();
+        fade = std::min(fade + kFadeStep, 1.0f);
+        if (fade >= 1.0f - 1e-4f && helpBar.state == NetworkPanelPhase::kShown) {
             fade = 1.0f;
             state = kShown;
         }
         return true;
     case kShown:
+        helpBar.Update();
         RefreshAvatars();
         if (input.confirm) {
             if (row == kRowFirst) pendingFirst = true;
@@ -296,8 +330,9 @@ bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
         }
         return true;
     case kClosing:
-        fade -= kFadeStep;
-        if (fade <= 1e-4f) {
+        helpBar.Update();
+        fade = std::max(fade - kFadeStep, 0.0f);
+        if (fade <= 1e-4f && !IsNetworkPanelOnScreen(helpBar.state)) {
             fade = 0.0f;
             firstChoice = pendingFirst;
             secondChoice = pendingSecond;
@@ -333,7 +368,7 @@ std::array<int32_t, 3> CReplayInfoDialog::RowYs() const
     return ys;
 }
 
-void CReplayInfoDialog::Draw(int32_t layer) const
+void CReplayInfoDialog::Draw(int32_t layer)
 {
     if (state != kOpening && state != kShown && state != kClosing) return;
     const ModeLayout& layout = LayoutOf(mode);
@@ -349,7 +384,7 @@ void CReplayInfoDialog::Draw(int32_t layer) const
     if (state == kShown) DrawContent(layer);
 }
 
-void CReplayInfoDialog::DrawContent(int32_t layer) const
+void CReplayInfoDialog::DrawContent(int32_t layer)
 {
     const int32_t y0 = 354 - WindowHeight() / 2;
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -372,13 +407,15 @@ void CReplayInfoDialog::DrawContent(int32_t layer) const
     }
     if (source != nullptr && DrawsAvatars()) DrawAvatars(PlayersTop(), layer);
     const std::array<int32_t, 3> ys = RowYs();
+    const int32_t rowTexts[3] = {mode == 0 ? kSaveTextRow : kWatchTextRow, kWatchTextRow, kBackTextRow};
     for (size_t r = 0; r < 3; ++r) {
         if (ys[r] < 0) continue;
-        const std::string& text = r == 0 && mode != 0 ? rowTexts_[1] : rowTexts_[r];
-        DrawCentred(text, ys[r], r == size_t(row) ? 0xFFFFE060u : kWhite, layer);
+        DrawCentred(DialogText(rowTexts[r]), ys[r], kWhite, layer);
     }
-    const std::string& help = helpTexts_[size_t(HelpTextIndex())];
-    DrawFontText(40, 680, help.c_str(), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
+    rowCursor.layer = layer;
+    rowCursor.Render();
+    helpBar.layer = layer + 1;
+    helpBar.Draw();
 }
 
 void CReplayInfoDialog::DrawAvatars(int32_t top, int32_t layer) const

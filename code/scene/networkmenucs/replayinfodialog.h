@@ -12,6 +12,8 @@
 
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "code/scene/networkmenucs/resources/chara/netavatar.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 // What the dialog reads of the pads in one frame.
 struct ReplayInfoDialogInput {
@@ -52,7 +54,7 @@ public:
     void Reset();
     // One frame; true while busy (opening, shown, closing and the frame that finishes).
     bool Update(const ReplayInfoDialogInput& input);
-    void Draw(int32_t layer) const;
+    void Draw(int32_t layer);
 
     [[nodiscard]] bool DrawsAvatars() const;
     // The avatar the players' part draws for a side: only one the owner lends (the replay viewer's
@@ -82,19 +84,21 @@ public:
     const CReplayMatchInfo* source = nullptr;
     std::string extraText;
     ReplayInfoAvatars extraAvatars{};
+    // The key guide at the bottom of the screen (the help text for the record) and the cursor
+    // animation over the chosen row.
+    CNetworkMenuHelpBar helpBar;
+    CSceneDlgCursor rowCursor;
 
 private:
     void StartClosing();
     void RefreshAvatars();
     void MoveRow(int32_t step);
-    void DrawContent(int32_t layer) const;
+    void DrawContent(int32_t layer);
+    // The cursor stands on the chosen row's text.
+    void PlaceRowCursor();
     // The lent avatars with their character names and the versus picture, below the players' top.
     void DrawAvatars(int32_t top, int32_t layer) const;
 
-    // The rows' texts (save, watch, back) and the two help lines. No table of the data names them,
-    // so they stay empty: the rows are places for the cursor.
-    std::array<std::string, 3> rowTexts_;
-    std::array<std::string, 2> helpTexts_;
     // The card key each side's card slot was last built for (drawing builds the cards).
     mutable std::array<std::array<uint32_t, 4>, 2> cardKeys_{};
     // Each side's own avatar, loaded for the record and released on close.

@@ -47,8 +47,11 @@ TEST(ReplayInfoDialog, OpensInTenFramesAndFinishesOneFrameAfterTheFadeReachesZer
     EXPECT_EQ(d.state, CReplayInfoDialog::kOpening);
     EXPECT_EQ(OpenToShown(d), 10);
     EXPECT_FLOAT_EQ(d.fade, 1.0f);
+    // The key guide has slid in with the window and leaves with it.
+    EXPECT_EQ(d.helpBar.state, NetworkPanelPhase::kShown);
     EXPECT_TRUE(d.Update(Press(true)));
     EXPECT_EQ(d.state, CReplayInfoDialog::kClosing);
+    EXPECT_FALSE(d.helpBar.shown);
     int32_t frames = 0;
     while (d.fade > 0.0f) {
         EXPECT_TRUE(d.Update(kNothing));
@@ -60,6 +63,7 @@ TEST(ReplayInfoDialog, OpensInTenFramesAndFinishesOneFrameAfterTheFadeReachesZer
     EXPECT_TRUE(d.firstChoice);
     EXPECT_FALSE(d.secondChoice);
     EXPECT_FALSE(d.openFlag);
+    EXPECT_FALSE(IsNetworkPanelOnScreen(d.helpBar.state));
 }
 
 // Row 1 exists only in mode 0 with saving allowed; elsewhere the cursor passes over it and the
@@ -84,12 +88,16 @@ TEST(ReplayInfoDialog, TheHiddenRowIsSkippedAndNotDrawn)
         } else {
             EXPECT_EQ(ys[2] - ys[0], 40) << c.mode;
         }
+        // The row cursor stands on the chosen row's text.
+        EXPECT_EQ(d.rowCursor.y, ys[0]);
         d.Update(kDown);
         EXPECT_EQ(d.row, c.rowOne ? 1 : 2) << c.mode;
+        EXPECT_EQ(d.rowCursor.y, ys[size_t(d.row)]) << c.mode;
         d.Update(kDown);
         EXPECT_EQ(d.row, c.rowOne ? 2 : 0) << "wraps at the bottom, mode " << c.mode;
         d.Update(kUp);
         EXPECT_EQ(d.row, c.rowOne ? 1 : 2) << c.mode;
+        EXPECT_EQ(d.rowCursor.y, ys[size_t(d.row)]) << c.mode;
     }
 }
 

@@ -194,13 +194,13 @@ void CNetworkIllustSlot::RenderPhase()
 
 void CNetworkIllustSlot::DrawNameplate(const CNetworkIllustNameplate& nameplate) const
 {
+    if (!nameplate.name.valid) return;
     SetNetworkMenuTextFont(NameplateFont());
-    const int width = GetNetworkMenuTextWidth(nameplate.name.storedName);
+    const int width = GetPlayerNameTextWidth(&nameplate.name.userId);
     const int32_t layer = baseLayer + 1;
     // The name ends at x 346 with the rank icon before it; step -1 has no icon.
     if (nameplate.step != -1) DrawNetworkRankIcon(nameplate.grade, nameplate.step, 312 - width, 536, 0xFFFFFFFFu, layer);
-    SetNetworkMenuTextColor(0xFFFFFFFFu);
-    DrawNetworkMenuText(346 - width, 540, nameplate.name.storedName, layer);
+    DrawPlayerNameText(346 - width, 540, nameplate.name, 0xFFFFFFFFu, layer);
     SetNetworkMenuTextFont(0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,4 +161,56 @@ TEST_F(NetworkIllustTest, HideWithTheSubFlagLeavesAndWatchesWithoutItStops)
     switcher().RequestHide(false);
     EXPECT_FALSE(switcher().Update());
     EXPECT_EQ(switcher().state, 5);
+}
+
+namespace {
+
+struct DrawnRankIcon {
+    int32_t grade, step, x, y, layer;
+};
+std::vector<DrawnRankIcon>& DrawnRankIcons()
+{
+    static std::vector<DrawnRankIcon> icons;
+    return icons;
+}
+void RecordRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t, int32_t layer)
+{
+    DrawnRankIcons().push_back({grade, step, x, y, layer});
+}
+
+}  // namespace
+
+// The second expression carries the name plate: the rank icon stands 34 pixels before the name,
+// which ends at x 346; a step of -1 draws no icon, and a plate that is not shown draws nothing.
+TEST_F(NetworkIllustTest, TheSecondExpressionShowsTheNamePlate)
+{
+    SetNetworkRankIconDrawer(&RecordRankIcon);
+    LoadNetworkIllust(0);
+    slot(0).EnterSecond();
+    CNetworkIllustNameplate plate;
+    plate.show = true;
+    plate.grade = 3;
+    plate.step = 2;
+    plate.name.valid = true;
+    plate.name.userId = 77;
+    const int width = GetPlayerNameTextWidth(&plate.name.userId);
+    struct Case {
+        bool show;
+        int32_t step;
+        bool icon;
+    };
+    for (const Case c : {Case{true, 2, true}, Case{true, -1, false}, Case{false, 2, false}}) {
+        DrawnRankIcons().clear();
+        plate.show = c.show;
+        plate.step = c.step;
+        slot(0).Draw(plate);
+        ASSERT_EQ(DrawnRankIcons().size(), c.icon ? 1u : 0u) << "show " << c.show << " step " << c.step;
+        if (!c.icon) continue;
+        const DrawnRankIcon& icon = DrawnRankIcons()[0];
+        EXPECT_EQ(icon.grade, 3);
+        EXPECT_EQ(icon.x, 312 - width);
+        EXPECT_EQ(icon.y, 536);
+        EXPECT_EQ(icon.layer, 91);
+    }
+    SetNetworkRankIconDrawer(nullptr);
 }

@@ -189,6 +189,14 @@ void CNetworkMatchingCardPanel::Release()
     for (CNetworkReadyEffect& effect : readyEffects) effect.Release();
 }
 
+void CNetworkMatchingCardPanel::RegisterHolders()
+{
+    for (CNetworkPlayerBoardPair& pair : sides) {
+        AddNetworkPlayerBoardHolder(&pair.first);
+        AddNetworkPlayerBoardHolder(&pair.second);
+    }
+}
+
 void CNetworkMatchingCardPanel::DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer)
 {
     sides[side].DrawAt(x, y, alpha, layer);

@@ -85,6 +85,9 @@ public:
     // the ready flashes.
     void Release();
     void DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer);
+    // The four cards join the board cache's outside holders: the menu's bulk card load reads them
+    // with the listed cards and the release of all cards frees them.
+    void RegisterHolders();
     // Each side's ready flash, built as the panel opens and played when the side becomes ready.
     void LoadReadyEffects();
     void UpdateReadyEffects(const uint8_t (&ready)[2]);

@@ -76,7 +76,6 @@ void CPlayerMatchRoomScreenProcess::SyncLayout(const CPlayerMatchSessionRecord& 
     std::array<bool, kRoomFloorMembers> ready{};
     for (int32_t row = 0; row < kRoomMemberRows; ++row) {
         const RoomMemberEntry& e = record.members[size_t(row)];
-        layout_.SetMemberRow(row, e.name, e.grade, e.kind);
         layout_.MemberWindow().SetRow(row, MakeRoomMemberRow(e));
     }
     for (int32_t seat = 0; seat < 2; ++seat) {

@@ -117,8 +117,11 @@ TEST_F(PlayerMatchRootMenus, ChoosingARowHandsTheInputToItsMenuAndBackReturnsToT
 {
     RecordingGraphics graphics;
     ToRootInput();
-    menus.Draw();
-    EXPECT_FALSE(CollectDrawPrims(nullptr).empty()) << "the tab header and the search menu's rows";
+    // The tab header's highlight window stands on the chosen row.
+    const CNetworkSettingMenuVisual::HighlightPlacement highlight =
+        menus.TabHeader().HighlightPartPlacement(CNetworkConfigMenuWindow::kMainLayer);
+    EXPECT_TRUE(highlight.Shown());
+    EXPECT_EQ(highlight.y, CNetworkSettingMenuVisual::HighlightY(0) + CNetworkSettingMenuVisual::kHighlightHeight / 2);
     Press(host::kPadA);
     ASSERT_EQ(menus.State(), CPlayerMatchRootMenuProcess::kSubMenu);
     EXPECT_EQ(menus.ActiveMenu(), &menus.SearchMenu());

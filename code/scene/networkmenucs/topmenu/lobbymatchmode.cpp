@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/topmenu/lobbymatchmode.h"
 
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+
 #include <ostream>
 
 #include "code/padinput/padstate.h"
@@ -13,6 +15,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netentrycharacter.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -106,7 +109,8 @@ void CLobbyMatchMode::EnterReplayBoard(CNetworkMenuHelpBar* helpBar, CNetworkMyC
 void CLobbyMatchMode::RequestIllustrationOfPlayer()
 {
     const int32_t chara = GetNetworkLocalCharaSelection().entryChara;
-    if (chara >= 0) GetRequestedMenuIllustration().Request(chara, true);
+    // The illustration switcher loads the requested character and shows it.
+    if (chara >= 0) RequestNetworkIllust(chara, true);
 }
 
 bool CLobbyMatchMode::Update()

@@ -8,6 +8,7 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/endmenu/vsrepsavemenu.h"
+#include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
@@ -20,6 +21,7 @@
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/leaderboardtable.h"
+#include "network/match/matchrecords.h"
 #include "network/profile/networkprofile.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/storefront/accountcache.h"
@@ -43,6 +45,9 @@ constexpr int32_t kDownloadingMessage = 110;
 constexpr int32_t kFailureMessage = 112;
 constexpr int32_t kOtherVersionMessage = 113;
 constexpr int32_t kMessageLayer = 900;
+constexpr int32_t kBoardNowLoadingPriority = 1170;
+// The board's parts over the layer it is drawn on: the dim behind it, the panel, the dialogs.
+constexpr int32_t kPanelLayerOffset = 1, kDialogLayerOffset = 30;
 constexpr int32_t kCloudReplaySlot = 2;
 // The replay save of a downloaded replay.
 constexpr int32_t kDownloadedReplaySave = 2;
@@ -143,6 +148,8 @@ void CReplayBoard::OpenForUser(uint64_t account, int32_t kind, int32_t replaySou
         replayAvailable = true;
     }
     ownProfile = account == LocalAccount();
+    // The downloads' now-loading animation shows above the board's dialogs.
+    SetNowLoadingPriority(kBoardNowLoadingPriority);
     if (openOverlay) {
         OpenUserProfile();
     } else if (askAtOnce) {
@@ -496,6 +503,9 @@ void CReplayBoard::HandOverForPlayback(bool reopen)
 void CReplayBoard::ReturnFromPlayback()
 {
     watchRequested = 0;
+    // The replay's playback ran under its own rounds and time: the room's own come back, so a
+    // room battle after the replay keeps the room's rules.
+    CopyRoomRulesToBattle(GetCurrentRoomSettings());
     if (reopenAfterPlayback && recordKept) {
         ParseReplayData(true, false);
         return;
@@ -505,24 +515,20 @@ void CReplayBoard::ReturnFromPlayback()
 
 void CReplayBoard::Draw(int32_t layer)
 {
-    if (state == kIdle || state == kClosed || state == kHandedOver) return;
-    if (state == kSaving) {
-        GetSaveDataReplay().Draw(layer + 30);
-        DrawSharedNowLoading();
-        return;
-    }
+    if (state == kIdle || state == kClosed) return;
+    const int32_t dialogLayer = layer + kDialogLayerOffset;
+    if (GetSaveDataReplay().State() == 1) GetSaveDataReplay().Draw(dialogLayer);
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0x64000000u, layer, true);
     if (state == kOverlay) return;
     if (!closeAfterAction) {
-        CNetworkPlayerInfoPanel::SetPanelLayer(layer + 1);
+        CNetworkPlayerInfoPanel::SetPanelLayer(layer + kPanelLayerOffset);
         panel.Draw(true);
     }
-    SetNetworkDialogPriority(layer + 30);
-    if (state == kCloudDownload || state == kLargeDownload) DrawSharedNowLoading();
-    if (state == kQuestion || state == kCloudDownload || state == kLargeDownload || state == kFailure ||
-        state == kOtherVersion) {
-        DrawNetworkDialog();
-    }
-    if (state == kInfoDialog) infoDialog.Draw(layer + 30);
-    if (state == kFilter) filterWindow.Draw(layer + 30);
+    SetNetworkDialogPriority(dialogLayer);
+    infoDialog.Draw(dialogLayer);
+    // While a download or the save runs the now-loading animation shows, under the notice. The
+    // notice is drawn once, after it.
+    if (state == kCloudDownload || state == kLargeDownload || state == kSaving) DrawSharedNowLoading();
+    DrawNetworkDialog();
+    if (state == kFilter) filterWindow.Draw(dialogLayer);
 }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
+#include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
+#include "network/match/matchrecords.h"
+#include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -143,17 +146,30 @@ TEST_F(ReplayBoardTest, AnAttachedReplayIsAskedForDownloadedDescribedAndHandedOv
     // Watch and come back: the play buffer holds the record's image and the input data.
     ASSERT_TRUE(RunUntil([&] { return board_.infoDialog.state == CReplayInfoDialog::kShown; }));
     board_.infoDialog.pendingSecond = true;
+    board_.infoDialog.helpBar.Close();
     board_.infoDialog.state = CReplayInfoDialog::kClosing;
     ASSERT_TRUE(RunUntil([&] { return board_.state == CReplayBoard::kHandedOver; }));
     EXPECT_EQ(board_.watchRequested, 1);
     EXPECT_EQ(board_.PlayRecord()[replaymatch::kKindAt], 100);
     EXPECT_EQ(board_.PlayRecord()[CReplayBoard::kPlayInputAt], 1);
     EXPECT_EQ(board_.PlayRecord()[CReplayBoard::kPlayInputAt + 2], 7);
-    // After playback the dialog opens again on the kept record.
+    // After playback the dialog opens again on the kept record, and the room's rounds and time
+    // take the place of the replay's.
+    CPlayerMatchRoomSettings& room = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings kept = room;
+    const NetMatchWords keptWords = GetNetMatchWords();
+    room.rules[kRoomRoundsRule - 1] = 3;
+    room.rules[kRoomTimeRule - 1] = 1;
+    GetNetMatchWords().roomRounds = 1;
+    GetNetMatchWords().roomTime = 4;
     board_.ReturnFromPlayback();
     EXPECT_EQ(board_.state, CReplayBoard::kInfoDialog);
     EXPECT_EQ(board_.infoDialog.state, CReplayInfoDialog::kOpening);
     EXPECT_EQ(board_.watchRequested, 0);
+    EXPECT_EQ(GetNetMatchWords().roomRounds, 3);
+    EXPECT_EQ(GetNetMatchWords().roomTime, 1);
+    room = kept;
+    GetNetMatchWords() = keptWords;
 }
 
 TEST_F(ReplayBoardTest, RefusedDownloadsShowTheFailureAndDecodeNothing)

@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/resources/screens/playermatchroomvisual.h"
 
+#include <tuple>
+
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -14,15 +16,10 @@ namespace {
 // The room's frames live in the online menu's window animation file.
 constexpr int32_t kWindowAnimationSlot = 1;
 constexpr int32_t kCentreX = 640, kCentreY = 360;
-// The member list window's rows at the left of the screen.
-constexpr int32_t kListX = 60, kListY = 120, kListRowHeight = 60, kListLayer = 560;
 // The fighters' line texts beside their seats; the text follows the two status icons.
 constexpr int32_t kPingY = 388, kPingLayer = 61;
 constexpr int32_t kFirstPlacePingRight = 894, kSecondPlacePingX = 996;
 constexpr int32_t kStatusIconPairWidth = 32;
-// A row of kind 5 (an empty seat) shows a 48 x 48 icon cut from x 464 of the room icon sheet.
-constexpr int32_t kEmptySeatRow = 5;
-constexpr int32_t kEmptySeatIconX = 76, kEmptySeatIconSize = 48, kEmptySeatIconSourceX = 464;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kLineLayer = 50, kFloorLayer = 5;
 // The L1 hint on the floor's information plate.
@@ -59,7 +56,6 @@ void CPlayerMatchRoomVisual::ResetParts()
     floor_.Reset();
     memberWindow_.Clear();
     memberWindow_.Reset();
-    for (MemberRow& row : rows_) row = MemberRow{};
     for (CNetworkResultEffect& mark : resultMarks_) mark.Clear();
     for (CNetworkMemberPanel& card : fighterCards_) card.Release();
     fighterGrades_ = {};
@@ -158,12 +154,6 @@ void CPlayerMatchRoomVisual::SetFighterCard(int32_t place, const CNetworkPlayerN
     fighterGrades_[size_t(place)] = grade;
 }
 
-void CPlayerMatchRoomVisual::SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind)
-{
-    if (row < 0 || row >= kRoomFloorMembers) return;
-    rows_[size_t(row)] = MemberRow{name, grade, kind};
-}
-
 void CPlayerMatchRoomVisual::CommonSteps(const std::array<bool, kRoomFloorMembers>& readyFlags)
 {
     bigEffect_.Update();
@@ -232,27 +222,6 @@ void CPlayerMatchRoomVisual::Update(const std::array<bool, kRoomFloorMembers>& r
     }
 }
 
-void CPlayerMatchRoomVisual::DrawMemberList()
-{
-    SetNetworkMenuRawText(true);
-    for (int32_t row = 0; row < kRoomFloorMembers; ++row) {
-        const MemberRow& r = rows_[size_t(row)];
-        const int32_t y = kListY + kListRowHeight * row;
-        if (r.kind == 1) {
-            DrawNetworkMenuText(kListX, y, r.name.c_str(), kListLayer + 1);
-            DrawStatusIconPair(kListX + 300, y, r.grade, 0xFFFFFFFFu, kListLayer + 1, 0, false);
-        } else if (r.kind == kEmptySeatRow) {
-            // A seat of the room nobody holds: the empty-seat icon of the room icon sheet.
-            if (D3DTEX_ST* icons = GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kRoomIcons)) {
-                DrawTextureRect(nullptr, icons, kListX + kEmptySeatIconX, y, kEmptySeatIconSize, kEmptySeatIconSize,
-                                kEmptySeatIconSourceX, 0, kEmptySeatIconSize, kEmptySeatIconSize, 0xFFFFFFFFu, 0,
-                                kListLayer, true);
-            }
-        }
-    }
-    SetNetworkMenuRawText(false);
-}
-
 void CPlayerMatchRoomVisual::DrawPing(int32_t place, int32_t grade, int32_t roundTrip, uint32_t jitter, uint32_t loss,
                                       uint32_t colour) const
 {
@@ -289,7 +258,7 @@ void CPlayerMatchRoomVisual::Draw()
         if (helpUp) DrawL1ButtonGlyph(kInfoHintX, kInfoHintY, int32_t(0xFFFFFFFFu), kLineLayer);
         floorAnimations_.Render();
     }
-    DrawMemberList();
+    // The member list: the window with its rows (off screen until the player opens it).
     memberWindow_.Draw(memberWindow_.layer);
     SetNetworkMenuRawText(true);
     DrawNetworkMenuText(kOwnerNameX, kOwnerNameY, ownerName_.c_str(), kOwnerNameLayer);

@@ -76,8 +76,6 @@ public:
     // place 1 from x 996), at y 388: the status icons of the line's grade, then the round trip,
     // jitter and loss; only while the room is on screen (states 3, 4, 5 and 9).
     void DrawPing(int32_t place, int32_t grade, int32_t roundTrip, uint32_t jitter, uint32_t loss, uint32_t colour) const;
-    // The member rows of the list window: name and line grade per row (empty name: no member).
-    void SetMemberRow(int32_t row, const std::string& name, int32_t grade, int32_t kind);
 
     // The member window over the room (shown on request, closed by the player).
     CNetworkRoomVisual& MemberWindow() { return memberWindow_; }
@@ -85,17 +83,10 @@ public:
     [[nodiscard]] const CPlayerMatchRoomFloor& Floor() const { return floor_; }
 
 private:
-    struct MemberRow {
-        std::string name;
-        int32_t grade = 0;
-        int32_t kind = 0;
-    };
-
     void ResetParts();
     void LoadFloor();
     void CommonSteps(const std::array<bool, kRoomFloorMembers>& readyFlags);
     void StepFloorAnimations();
-    void DrawMemberList();
 
     int32_t state_ = kIdle;
     uint8_t mode_ = 0;
@@ -107,7 +98,6 @@ private:
     uint8_t memberListKind_ = 0;
     int32_t roomKind_ = 0;
     std::string ownerName_;
-    std::array<MemberRow, kRoomFloorMembers> rows_;
     CPlayerMatchRoomFloor floor_;
     CNetworkHelpSequence helpSequence_;
     CNetworkRoomVisual memberWindow_;

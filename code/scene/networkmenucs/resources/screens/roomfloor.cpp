@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "code/scene/networkmenucs/resources/chara/avatarresource.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 
 namespace {
 
 constexpr int32_t kMemberLayer = 53;
-constexpr int32_t kFighterLayer = 41;
+constexpr int32_t kFighterLayer = 41, kFighterPanelLayer = 45;
 constexpr int32_t kLeaveEffectLayer = 45;
 // The leave flashes come from the menu's main animations.
 constexpr int32_t kFlashSlot = 1;
@@ -220,7 +221,12 @@ void CPlayerMatchRoomFloor::Draw(const CRoomSideEntries& room)
     const std::array<int32_t, kRoomFloorMembers> order = MemberDrawOrder();
     // A member on a fighter place shows that place's plate (lit once ready) with its ready flash.
     for (int32_t j = 0; j < kRoomFloorMembers; ++j) members_[size_t(order[size_t(j)])].Draw(kMemberLayer + j, true);
-    for (CRoomFloorCharacter& f : fighters_) f.Draw(kFighterLayer, room);
+    // A character's draw-priority offset moves it and its side label in front of or behind the
+    // members by that much.
+    for (CRoomFloorCharacter& f : fighters_) {
+        const int32_t offset = GetAvatarDrawPriorityOffset(f.character.charaNo);
+        f.Draw(kFighterLayer + offset, kFighterPanelLayer + offset, room);
+    }
     for (CNetworkMenuEffect& flash : leaveEffects_)
         if (flash.active) flash.Draw(kLeaveEffectLayer);
 }

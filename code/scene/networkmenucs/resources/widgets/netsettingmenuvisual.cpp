@@ -1,9 +1,12 @@
 #include "code/scene/networkmenucs/resources/widgets/netsettingmenuvisual.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/scenehelpers.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 
@@ -25,7 +28,33 @@ bool MenuMoverSettled(const CPosMoverBase& mover)
     return mover.IsSettled();
 }
 
+// The animation of each part of the highlight window, by part index: the main part's lit bar
+// pulses, the panel's resting bar and the sub-window's bar stand still.
+constexpr const char* kHighlightPartNames[CNetworkConfigMenuWindow::kLayers] = {"Main", "Panel", "Sub"};
+constexpr int32_t kHighlightPulseTicks = 8;
+
 }  // namespace
+
+void CNetworkSettingMenuVisual::BuildHighlightParts()
+{
+    // Built again on every opening: the shared cursor data is loaded anew with the system
+    // resources, and the pictures must not keep the data they were built from before.
+    highlightParts_.Finalize();
+    CPaniData* data = GetCursorAnimeData();
+    if (data == nullptr) return;
+    if (CPaniData_Anime* main = AddNamedAnime(highlightParts_, data, kHighlightPartNames[0], 4)) {
+        AddNumberedFrames("Lcursor384_ac_%03d", *main, 100, 4, kHighlightPulseTicks);
+        main->AddJump(0);
+    }
+    if (CPaniData_Anime* panel = AddNamedAnime(highlightParts_, data, kHighlightPartNames[1], 1)) {
+        AddNumberedFrames("Lcursor384_na_%03d", *panel, 0, 1, 1);
+        panel->AddEnd(true);
+    }
+    if (CPaniData_Anime* sub = AddNamedAnime(highlightParts_, data, kHighlightPartNames[2], 1)) {
+        AddNumberedFrames("Rcursor288_na_%03d", *sub, 0, 1, 1);
+        sub->AddEnd(true);
+    }
+}
 
 void CNetworkSettingMenuVisual::Reset()
 {
@@ -58,6 +87,7 @@ void CNetworkSettingMenuVisual::Open(NetworkMenuInfoSource menuKind, CNetworkMen
     Clear();
     Reset();
     guideBar = bar;
+    BuildHighlightParts();
     window.Open(0, HighlightY(option));
     helpWindow.Open(menuKind, option, 0);
     highlighted = option;
@@ -184,6 +214,7 @@ bool CNetworkSettingMenuVisual::Update(int32_t option)
             helpWindow.SetItem(option, 0);
         }
         window.Update();
+        highlightParts_.Update();
         return true;
     case kClosing: {
         if (guideBar != nullptr) guideBar->Update();
@@ -191,6 +222,7 @@ bool CNetworkSettingMenuVisual::Update(int32_t option)
         itemList.Update();
         StepOptions();
         window.Update();
+        highlightParts_.Update();
         const bool partsClosed = listState == SettingOptionListState::kClosed &&
                                  itemList.state == IconListState::kClosed && window.state == ConfigWindowState::kClosed;
         const bool guideGone = guideBar == nullptr || guideCloseMode != 1 || guideBar->state == NetworkPanelPhase::kClosed;
@@ -242,15 +274,31 @@ void CNetworkSettingMenuVisual::Draw()
     }
 }
 
-void CNetworkSettingMenuVisual::DrawHighlightWindow() const
+CNetworkSettingMenuVisual::HighlightPlacement CNetworkSettingMenuVisual::HighlightPartPlacement(int32_t part) const
+{
+    HighlightPlacement placement;
+    if (part < 0 || part >= CNetworkConfigMenuWindow::kLayers) return placement;
+    const CNetworkWindowLayer& layer = window.layers[part];
+    placement.x = int32_t(layer.x.position) + kHighlightLeft;
+    placement.y = int32_t(layer.y.position) + kHighlightHeight / 2;
+    placement.alpha = std::clamp(int32_t(layer.alpha.position), 0, 255);
+    placement.priority = layer.priority;
+    return placement;
+}
+
+void CNetworkSettingMenuVisual::DrawHighlightWindow()
 {
     if (state != kShown && state != kClosing && state != kFadingOut) return;
-    const CNetworkWindowLayer& layer = window.layers[CNetworkConfigMenuWindow::kMainLayer];
-    const int32_t alpha = int32_t(layer.alpha.position);
-    if (alpha <= 0) return;
-    const uint32_t a = uint32_t(alpha > 255 ? 255 : alpha) * kHighlightMaxAlpha / 255u;
-    DrawColorRectSolid(nullptr, int32_t(layer.x.position) + kHighlightLeft, int32_t(layer.y.position), kHighlightWidth,
-                       kHighlightHeight, a << 24 | kHighlightColour, layer.priority, true);
+    for (int32_t part = 0; part < CNetworkConfigMenuWindow::kLayers; ++part) {
+        CPaniData_Anime* picture = highlightParts_.GetCAnime(kHighlightPartNames[part]);
+        if (picture == nullptr) continue;
+        const HighlightPlacement placement = HighlightPartPlacement(part);
+        picture->SetView(placement.Shown() ? 1 : 0);
+        picture->SetPosition(placement.x, placement.y);
+        picture->SetPrio(placement.priority);
+        picture->colour = uint32_t(placement.alpha) << 24 | 0xFFFFFFu;
+    }
+    highlightParts_.Render();
 }
 
 void CNetworkSettingMenuVisual::DimAllBut(int32_t option)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code/panimanager/pani_frame.h"
 #include "code/scene/networkmenucs/resources/widgets/netinfowindow.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenuvisualstate.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
@@ -66,10 +67,19 @@ public:
     // False only while idle, closed or faded.
     bool Update(int32_t option);
     void Draw();
-    // The highlight window behind the highlighted option, from the window animator's main layer
-    // (its place, alpha and priority); the owner draws it with the visual while shown, closing or
-    // fading out.
-    void DrawHighlightWindow() const;
+    // The highlight window behind the highlighted option: one picture per part of the window
+    // animator (the lit bar of the main part, the resting bar of the panel part under it, the bar
+    // of the sub-window part), each at its part's place, alpha and priority; the owner draws it
+    // with the visual while shown, closing or fading out.
+    void DrawHighlightWindow();
+    // Where a part's picture stands now and how it shows.
+    struct HighlightPlacement {
+        int32_t x = 0, y = 0;
+        int32_t alpha = 0;
+        int32_t priority = 0;
+        [[nodiscard]] bool Shown() const { return alpha > 0; }
+    };
+    [[nodiscard]] HighlightPlacement HighlightPartPlacement(int32_t part) const;
     void DimAllBut(int32_t option);
     void UndimAll();
     void RequestClose(int32_t closeMode, uint8_t spare)
@@ -81,14 +91,17 @@ public:
     void RequestFadeOut() { fadeRequest = 1; }
     // The highlight window's y for an option.
     [[nodiscard]] static int32_t HighlightY(int32_t option) { return 80 + 48 * option; }
-    // The window's band: from the window's x + 30, 420 x 44, in a light blue that the window's
-    // alpha scales to at most 0x80.
-    static constexpr int32_t kHighlightLeft = 30, kHighlightWidth = 420, kHighlightHeight = 44;
-    static constexpr uint32_t kHighlightColour = 0x4080E0u, kHighlightMaxAlpha = 0x80u;
+    // The parts' bars start 30 pixels right of the window's x and stand on the middle of its
+    // 44-pixel band.
+    static constexpr int32_t kHighlightLeft = 30, kHighlightHeight = 44;
 
 private:
     void ShowGuide(NetworkMenuInfoSource menuKind);
     void StepOptions();
     void DrawOptions();
     void CloseParts();
+    void BuildHighlightParts();
+
+    // The pictures of the three parts, built from the shared cursor animation data.
+    CPaniData_AnimeManager highlightParts_;
 };

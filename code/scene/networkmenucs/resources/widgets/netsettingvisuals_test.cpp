@@ -378,15 +378,18 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
     EXPECT_EQ(menu.helpWindow.option, 0);
 
     {
-        // The highlight window follows the animator's main layer: its place, alpha and priority.
-        RecordingGraphics graphics;
+        // The highlight window's parts follow the animator's layers: the main part and the panel
+        // stand on the chosen option, shown, on the window's priority; the sub-window part rests
+        // unseen.
         for (int i = 0; i < 6; ++i) menu.Update(2);
-        menu.DrawHighlightWindow();
-        const std::vector<QueuedRect> rects = QueuedRects();
-        ASSERT_EQ(rects.size(), 1u);
-        EXPECT_EQ(rects[0].x, float(CNetworkSettingMenuVisual::kHighlightLeft));
-        EXPECT_EQ(rects[0].y, 176.0f);
-        EXPECT_EQ(rects[0].alpha, CNetworkSettingMenuVisual::kHighlightMaxAlpha);
+        for (const int32_t part : {CNetworkConfigMenuWindow::kMainLayer, CNetworkConfigMenuWindow::kPanelLayer}) {
+            const CNetworkSettingMenuVisual::HighlightPlacement placement = menu.HighlightPartPlacement(part);
+            EXPECT_EQ(placement.x, CNetworkSettingMenuVisual::kHighlightLeft) << part;
+            EXPECT_EQ(placement.y, 176 + CNetworkSettingMenuVisual::kHighlightHeight / 2) << part;
+            EXPECT_EQ(placement.alpha, 255) << part;
+            EXPECT_EQ(placement.priority, 102) << part;
+        }
+        EXPECT_FALSE(menu.HighlightPartPlacement(CNetworkConfigMenuWindow::kSubWindowLayer).Shown());
     }
     menu.RequestClose(1, 0);
     menu.Update(2);
@@ -398,6 +401,7 @@ TEST(NetworkSettingMenuVisual, OptionsHighlightAndClosing)
         RecordingGraphics graphics;
         menu.DrawHighlightWindow();
         EXPECT_TRUE(QueuedRects().empty()) << "a closed menu shows no highlight";
+        EXPECT_FALSE(menu.HighlightPartPlacement(CNetworkConfigMenuWindow::kMainLayer).Shown()) << "faded out";
     }
     EXPECT_FALSE(menu.Update(2));
     ReleaseConfigWindowAnimes();
