@@ -27,6 +27,7 @@
 #include "code/main/drawntexts_fixture.h"
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenu.h"
@@ -43,6 +44,8 @@
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/scene_sub/netwidgets/netroominfowindow.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/matchrecords.h"
 #include "network/match/onlineflags.h"
@@ -113,6 +116,8 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     ASSERT_TRUE(RunUntil([] { return !IsNetworkDialogActive(); }, 120));
     for (int f = 0; f < 10; ++f) Step();
     EXPECT_EQ(Menu().state, OnlineMenuState::kTopMenu);
+    // A room's chat from this visit does not outlive the way to the title.
+    GetChatLog().AddNotice(ChatLogStamp{}, "room", 0, 0);
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     // While the scene leaves, both switchers stop before the resources are released.
     bool backgroundStopped = false;
@@ -124,6 +129,7 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     EXPECT_TRUE(backgroundStopped);
     EXPECT_TRUE(illustStopped);
     EXPECT_FALSE(GetNetworkAvatarReflectionLayer().created) << "released with the scene";
+    EXPECT_EQ(GetChatLog().Count(), 0);
 }
 
 TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
@@ -329,9 +335,9 @@ TEST_F(OnlineMenuScenario, TheOwnProfileShowsItsPagesAndNarrowsItsStatistics)
     Press(host::kPadRight);
     ASSERT_EQ(panel.page, 1);
     // The statistics row leads with the character's figure, drawn into the list's page.
-    EXPECT_TRUE(panel.pageLists[0].rendered);
-    EXPECT_EQ(panel.pageLists[0].entries[0].avatar.character, chara);
-    EXPECT_TRUE(panel.pageLists[0].entries[0].avatar.figure.set) << "the figure has the avatar graphics";
+    EXPECT_TRUE(panel.statsPageList.rendered);
+    EXPECT_EQ(panel.statsPageList.entries[0].avatar.character, chara);
+    EXPECT_TRUE(panel.statsPageList.entries[0].avatar.figure.set) << "the figure has the avatar graphics";
     ASSERT_EQ(panel.statsList.count, 1);
     EXPECT_EQ(panel.statsList.entries[0].character, chara);
     EXPECT_EQ(panel.statsList.entries[0].values[0], 99999999u) << "points shown at most 99,999,999";
@@ -372,6 +378,7 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
 {
     // A lobby named on the command line: the title leads straight to the online menu.
     LobbyJoinRequestPendingWord() = true;
+    CMainMenuCS::Instance().cursor = 0;
     WakeUp();
     ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
     if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
@@ -386,6 +393,7 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kSignIn; }, 600)) << "the pad press closes the notice";
     EXPECT_TRUE(Menu().signIn.padChosen);
     EXPECT_EQ(Menu().invitationKind, 1);
+    EXPECT_EQ(CMainMenuCS::Instance().cursor, 2) << "the main menu comes back on the online entry's place";
     // The invitation opens the player match, which joins the invited lobby.
     bool joining = false;
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
@@ -478,6 +486,8 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
         << "menu " << Menu().state << ", list " << ranking.state;
     EXPECT_EQ(ranking.group, 0);
     EXPECT_EQ(ranking.total, 20);
+    EXPECT_EQ(GetNowLoading().animationLayer, 800) << "the list's first page loaded behind the now-loading animation";
+    EXPECT_GE(GetNowLoading().frameCounter, 1);
     // The shown rows: ranks from the top, the best score first, with the names their details carry.
     const CNetworkRankingPageData& rows = GetRankingPageData();
     const auto shows = [&](int32_t firstRank) {

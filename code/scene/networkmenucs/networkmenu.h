@@ -49,8 +49,10 @@ struct CNetworkMenu {
 CNetworkMenu& GetNetworkMenu();
 
 // What the menu reads of the room when it resumes after a room battle: the room's connection state
-// (8 and above: connected) and its member state (3 and above: every member back). The room flow
-// writes them; a menu that resumes waits behind the room connection notice until they are reached.
+// (8 and above: connected) and its member state (3 and above: every member back); a menu that
+// resumes waits behind the room connection notice until they are reached. Nothing in the room flow
+// writes them yet: they keep their ready values, so the notice does not open in the running game
+// (tests set them to drive it).
 struct NetworkMenuRoomStatus {
     int32_t connectionState = 8;
     int32_t memberState = 3;

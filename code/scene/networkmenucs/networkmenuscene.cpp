@@ -4,10 +4,12 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/chara/netavatarreflection.h"
@@ -20,6 +22,7 @@
 #include "code/scene_sub/netwidgets/netroominfowindow.h"
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/localpublish.h"
 #include "network/profile/networkstats.h"
@@ -77,6 +80,8 @@ int32_t TakeOverInvitation()
         DropLobbyJoinRequest();
         return 0;
     }
+    // Back on the main menu the cursor rests on the online entry's place.
+    CMainMenuCS::Instance().cursor = 2;
     return 1;
 }
 
@@ -99,6 +104,8 @@ void FreshEntryResets(int32_t invitation)
     GetChatLog().Clear();
     GetNetworkMenuMusicWords().slot = 0;
     ResetNetworkMenu(NetworkMenuReset::kEverything);
+    ResetNetworkMenuLoadingScene();
+    GetMatchingDialog().Reset();
     StopAndResetNetworkMenuLoad();
     InitNetworkMenuState();
 }
@@ -108,6 +115,7 @@ void Enter()
     ResetNetworkPlayerBoardCache();
     RequestNetworkMenuBgmOnEntry();
     InitNetworkPlayerBoardSlots();
+    GetMatchingDialog().Reset();
     GetMatchingDialog().cards.RegisterHolders();
     g_scene = CNetworkMenuSceneState{};
     g_scene.phase = NetworkMenuScenePhase::kMenuRunning;
@@ -154,10 +162,14 @@ void Enter()
 // board come back after the replay.
 void ReleaseNetworkMenuResources(bool keepBoards, NetworkMenuReset reset = NetworkMenuReset::kEverything)
 {
+    // A room's entry fade raises the screen fade's layer; the next scene fades at the usual one.
+    SetScreenFadeLayer(1000);
     GetNetworkMenuPopupSet().ClearPanels();
     ResetNetworkMenu(reset);
     ReleaseNetworkMenuLoadingScene();
     GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, keepBoards ? 1 : 0);
+    // The menus' sprite pictures go with them instead of ageing out over the next scene.
+    ClearSpriteTextureCache();
 }
 
 // The leave's second step: the menu background switcher is stopped, then the illustration switcher
@@ -228,6 +240,7 @@ int32_t Leave()
         AssignPlayerPad(1, -1, 0);
         GetPadConnectionCheck().assignmentMode = 0;
         ReleaseNetworkMenuResources(false);
+        GetChatLog().Clear();
         // The menu music choice lives in the system save data: it is written on the way out.
         SetSystemDataChanged(1);
         return kind == NetworkMenuResult::kToTitle ? 0 : -1;

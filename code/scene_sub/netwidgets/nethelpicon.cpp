@@ -36,6 +36,8 @@ D3DTEX_ST*& NetworkPartsSheet()
 
 void MarkNetworkHelpBarIconAnimeLoaded()
 {
+    // A reload starts the set afresh.
+    if (HelpIconAnimeSet().loaded.load(std::memory_order_acquire)) HelpIconAnimeSet().manager.Finalize();
     HelpIconAnimeSet().loaded.store(true, std::memory_order_release);
 }
 

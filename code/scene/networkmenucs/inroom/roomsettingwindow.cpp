@@ -22,7 +22,6 @@ constexpr int32_t kSetWinLineGap = 40;
 constexpr int32_t kSetWinTitleText = 11;
 constexpr int32_t kSetWinJoinTimeLabel = 33;
 constexpr int32_t kSetWinGuideRow = 13;
-constexpr int32_t kSetWinPlatformLine = 5;
 
 // What each line shows: the create-setting row that labels it, the rule word whose value it
 // shows, and where that value's text lives. Values first .. first + count - 1 pick the cells from
@@ -78,6 +77,16 @@ RoomSettingValueCell RoomSettingLineValue(int32_t line, const CPlayerMatchRoomSe
     return value;
 }
 
+// The value labels end at x 915; every cell a line picks is the label of the setting value one
+// below it, so the setting label drawers show it. The platform line puts its icon before the label.
+void DrawRoomSettingLineValue(const RoomSettingValueCell& value, int32_t y, int32_t layer)
+{
+    const int32_t settingValue = value.cell - 1;
+    if (value.table == kCreate) DrawCreateSettingValue(value.row, y, settingValue, layer);
+    else if (value.row == kPlatformSearchRow) DrawPlatformSearchValueRight(y, settingValue, layer);
+    else DrawSearchSettingValue(value.row, y, settingValue, layer);
+}
+
 std::string RoomSettingJoinTimeText()
 {
     CConnectSessionMember record;
@@ -128,13 +137,6 @@ void CPlayerMatchRoomSetingWindow::Draw() const
             continue;
         }
         DrawCreateSettingCaption(RoomSettingLineLabelRow(line), y, layer);
-        const RoomSettingValueCell value = RoomSettingLineValue(line, settings);
-        if (line == kSetWinPlatformLine) {
-            // The platform value: its icon, then the label ending at x 915. The cell shown stands
-            // for the value the search row maps to it.
-            DrawPlatformSearchValueRight(y, value.cell - 1, layer);
-            continue;
-        }
-        DrawNetworkMenuTextRight(kSetWinValueRightX, y, texts.Table(value.table).Text(value.row, value.cell), layer);
+        DrawRoomSettingLineValue(RoomSettingLineValue(line, settings), y, layer);
     }
 }

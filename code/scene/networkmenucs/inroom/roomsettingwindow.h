@@ -26,6 +26,8 @@ struct RoomSettingValueCell {
 constexpr int32_t kRoomSettingLines = 12;
 // Lines 1 to 11 (line 0 is the join time): the cell of the rule word of `settings`.
 [[nodiscard]] RoomSettingValueCell RoomSettingLineValue(int32_t line, const CPlayerMatchRoomSettings& settings);
+// Draws a line's value label so that it ends at x 915 (the platform line with its icon before it).
+void DrawRoomSettingLineValue(const RoomSettingValueCell& value, int32_t y, int32_t layer);
 // The create-setting row whose cell 0 labels a line (line 0 is labelled by player-match text 33).
 [[nodiscard]] int32_t RoomSettingLineLabelRow(int32_t line);
 // Line 0's value: the join time of member row 0's session record; empty without one.

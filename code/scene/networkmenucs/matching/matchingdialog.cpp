@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <vector>
@@ -75,15 +76,25 @@ void CNetworkMatchingChoiceWindow::Open(MatchingDialogKind dialogKind)
     kind = dialogKind;
     published = pending = kNone;
     cursor = 0;
+    slide.StartInt(720, 0, kMoveFrames, 0.9f);
+    alpha.StartInt(0, 255, kMoveFrames, 1.0f);
     helpBar.Open(kChoiceHelpMessage, 0, true, HelpBarAlign::kRight);
     state = kOpening;
 }
 
 void CNetworkMatchingChoiceWindow::StartClosing()
 {
+    slide.StartReturn();
+    alpha.StartReturn();
     helpBar.Close();
-    moveFrames = 0;
     state = kClosing;
+}
+
+bool CNetworkMatchingChoiceWindow::StepMovers()
+{
+    slide.Update();
+    alpha.Update();
+    return slide.IsDone() && alpha.IsDone();
 }
 
 bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
@@ -91,9 +102,8 @@ bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
     if (state >= kOpening && state <= kClosing) helpBar.Update();
     switch (state) {
     case kOpening:
-        ++moveFrames;
         dim = dim + kDimStep > kDimMax ? kDimMax : dim + kDimStep;
-        if (moveFrames >= kMoveFrames) state = kInput;
+        if (StepMovers()) state = kInput;
         return true;
     case kInput: {
         CPadState pad;
@@ -147,9 +157,8 @@ bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
         if (closeRequest != 0) StartClosing();
         return false;
     case kClosing:
-        ++moveFrames;
         if (closeRequest != 0) dim = dim - kDimStep < 0 ? 0 : dim - kDimStep;
-        if (moveFrames >= kMoveFrames) {
+        if (StepMovers()) {
             published = pending;
             state = kClosed;
         }
@@ -281,6 +290,8 @@ bool CNetworkMatchingPart::Step()
 void CNetworkMatchingDialog::OpenParts()
 {
     panel.Open();
+    panelScale.StartInt(0, 100, CNetworkMatchingPart::kFrames, 0.9f);
+    panelAlpha.StartInt(0, 255, CNetworkMatchingPart::kFrames, 1.0f);
     cards.LoadReadyEffects();
     OpenChoice();
 }
@@ -295,9 +306,30 @@ void CNetworkMatchingDialog::OpenChoice()
 
 bool CNetworkMatchingDialog::StepPanel()
 {
-    // The ready effects run while the panel stays shown.
-    if (panel.state == NetworkPanelPhase::kShown && !panel.ClosingNext()) cards.UpdateReadyEffects(ready);
-    return panel.Step();
+    const auto stepMovers = [this] {
+        panelScale.Update();
+        panelAlpha.Update();
+        return panelScale.IsDone() && panelAlpha.IsDone();
+    };
+    switch (panel.state) {
+    case NetworkPanelPhase::kOpening:
+        if (stepMovers()) panel.state = NetworkPanelPhase::kShown;
+        return true;
+    case NetworkPanelPhase::kShown:
+        if (panel.closeRequest != 0) {
+            panelScale.StartReturn();
+            panelAlpha.StartReturn();
+            panel.state = NetworkPanelPhase::kClosing;
+            return true;
+        }
+        // The ready effects run while the panel stays shown.
+        cards.UpdateReadyEffects(ready);
+        return true;
+    case NetworkPanelPhase::kClosing:
+        if (stepMovers()) panel.state = NetworkPanelPhase::kClosed;
+        return panel.state != NetworkPanelPhase::kClosed;
+    default: return false;
+    }
 }
 
 void CNetworkMatchingDialog::OpenNotice()
@@ -415,12 +447,14 @@ int32_t CNetworkMatchingDialog::CardX(int32_t side) const
 
 int32_t CNetworkMatchingDialog::PanelScale() const
 {
-    switch (panel.state) {
-    case NetworkPanelPhase::kOpening: return panel.frames * 100 / kPartFrames;
-    case NetworkPanelPhase::kShown: return 100;
-    case NetworkPanelPhase::kClosing: return 100 - panel.frames * 100 / kPartFrames;
-    default: return 0;
-    }
+    if (!IsNetworkPanelOnScreen(panel.state)) return 0;
+    return std::clamp(int32_t(panelScale.position), 0, 100);
+}
+
+int32_t CNetworkMatchingDialog::PanelAlpha() const
+{
+    if (!IsNetworkPanelOnScreen(panel.state)) return 0;
+    return std::clamp(int32_t(panelAlpha.position), 0, 255);
 }
 
 void CNetworkMatchingDialog::Draw(int32_t layer)

@@ -16,6 +16,7 @@
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netpanelphase.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/netwidgets/posmover.h"
 
 // The two-choice window's states and its published decision.
 enum class MatchingChoiceState : int32_t {
@@ -53,13 +54,17 @@ public:
     uint8_t closeAfterDecision = 0;
     uint8_t closeRequest = 0;
     int32_t cursor = 0;
-    int32_t moveFrames = 0;
+    // The window slides up from 720 and fades in as it opens; both run back as it closes.
+    CNetworkMenuMatchingDialogMover slide;
+    CPowPosMover alpha;
     int32_t dim = 0;
     // The key guide of the choice (message 59), closed as the window closes.
     CNetworkMenuHelpBar helpBar;
 
 private:
     void StartClosing();
+    // Both movers one frame on; true once both have arrived.
+    bool StepMovers();
 };
 
 // One side of the pairing: who plays it and the card it shows (a rank match fills the rank card,
@@ -156,6 +161,10 @@ struct CNetworkMatchingDialogWords {
     CNetworkMatchingChoiceWindow choice;
     // The panel's and the waiting notice's own open-stay-close lives.
     CNetworkMatchingPart panel;
+    // The panel window's height share (0-100) and its content's alpha, run forward as it opens and
+    // back as it closes.
+    CNetworkMenuMatchingDialogMover panelScale;
+    CPowPosMover panelAlpha;
     CNetworkMatchingPart notice;
     // The waiting notice's two bars: the notice itself (message 63) and its key guide (64).
     CNetworkMenuHelpBar noticeBars[2];
@@ -209,7 +218,7 @@ public:
     [[nodiscard]] int32_t CardX(int32_t side) const;
     // The panel's opening and closing share of its full size (0-100) and the alpha of its content.
     [[nodiscard]] int32_t PanelScale() const;
-    [[nodiscard]] int32_t PanelAlpha() const { return PanelScale() * 255 / 100; }
+    [[nodiscard]] int32_t PanelAlpha() const;
 
     CNetworkMatchingCardPanel cards;
     // The dialog cursor (384 pixels wide) over the current choice, rebuilt whenever the choice opens.

@@ -4,6 +4,7 @@
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "code/padinput/controllingpad.h"
 #include "code/savedata/systemsavedata.h"
@@ -77,6 +78,35 @@ TEST_F(MatchingDialogTest, CancelInARankMatchAnswersTheSecondChoice)
     EXPECT_EQ(dialog.result, CNetworkMatchingDialog::kResultSecond);
     // The dim falls only once the window was asked to close.
     EXPECT_EQ(dialog.choice.dim, 0);
+    // The window and the panel ran their movers back before the dialog finished.
+    EXPECT_EQ(dialog.choice.slide.position, 720.0f);
+    EXPECT_EQ(dialog.choice.alpha.position, 0.0f);
+    EXPECT_EQ(dialog.panelScale.position, 0.0f);
+    EXPECT_EQ(dialog.PanelAlpha(), 0);
+}
+
+// The panel grows with an easing that slows toward its full height while its content fades in;
+// the choice takes input only once its slide and fade have both arrived.
+TEST_F(MatchingDialogTest, ThePanelAndTheChoiceOpenOnTheirMovers)
+{
+    dialog.StartForRankMatch(0, {});
+    dialog.Update();
+    std::vector<int32_t> scales;
+    for (int i = 0; i < 30 && dialog.panel.state != NetworkPanelPhase::kShown; ++i) {
+        Step(0);
+        scales.push_back(dialog.PanelScale());
+        if (dialog.choice.state == CNetworkMatchingChoiceWindow::kInput) {
+            EXPECT_TRUE(dialog.choice.slide.IsDone() && dialog.choice.alpha.IsDone());
+        }
+    }
+    ASSERT_EQ(dialog.panel.state, NetworkPanelPhase::kShown);
+    ASSERT_GE(scales.size(), 3u);
+    EXPECT_GT(scales[1] - scales[0], scales.back() - scales[scales.size() - 2]) << "an ease-out";
+    EXPECT_EQ(dialog.PanelScale(), 100);
+    EXPECT_EQ(dialog.PanelAlpha(), 255);
+    for (int i = 0; i < 30 && dialog.choice.state != CNetworkMatchingChoiceWindow::kInput; ++i) Step(0);
+    EXPECT_EQ(dialog.choice.slide.position, 0.0f);
+    EXPECT_EQ(dialog.choice.alpha.position, 255.0f);
 }
 
 // The dialog cursor stands on the current choice line, centred on x 640 above the choice texts.

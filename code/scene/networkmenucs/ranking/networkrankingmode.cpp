@@ -28,6 +28,7 @@ constexpr int32_t kOwnEntrySlot = 3;
 constexpr int32_t kSearchSlot = 4;
 constexpr int32_t kSearchDialogFrames = 900;
 constexpr int32_t kSearchNowLoadingPriority = 900;
+constexpr int32_t kListNowLoadingPriority = 800;
 constexpr int32_t kTopListRowsForReload = 26;
 constexpr int32_t kReplayBoardLayer = 600;
 
@@ -177,6 +178,7 @@ int32_t CNetworkRankingMode::StartList(int32_t mode, int32_t slot)
     }
     slotState[size_t(slot)] = RankingPageState::kFetching;
     state = kFirstPageLoading;
+    SetNowLoadingPriority(kListNowLoadingPriority);
     listBoard = CurrentBoard();
     CNetworkRankingPageData& store = GetRankingPageData();
     store.Reset();
@@ -257,6 +259,7 @@ bool CNetworkRankingMode::Update()
 void CNetworkRankingMode::UpdateFirstPage()
 {
     GetNetworkRankingListProcess().Update();
+    UpdateSharedNowLoading();
     frameCounter = (frameCounter + 1) % 60;
     const int32_t finished = FinishSlot(currentSlot);
     if (finished < 0) return;
@@ -285,6 +288,7 @@ void CNetworkRankingMode::UpdateBrowse()
     bool stale = false;
     for (int32_t slot = 0; slot < 3; ++slot) {
         if (slotState[size_t(slot)] != RankingPageState::kFetching) continue;
+        UpdateSharedNowLoading();
         const int32_t finished = FinishSlot(slot);
         if (finished < 0) continue;
         slotState[size_t(slot)] = RankingPageState::kEmpty;
@@ -497,6 +501,10 @@ void CNetworkRankingMode::Draw()
     }
     CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
     if (state == kBrowsing) PrepareVisibleRows();
+    if (state == kFirstPageLoading) {
+        DrawSharedNowLoading();
+        GetRankingPageData().aroundUser = listMode == kRankingSingleSlotView;
+    }
     list.SetListPosition(topRow, std::max(total, 0));
     list.visual.cursorRow = cursor - topRow;
     list.visual.category = kind;

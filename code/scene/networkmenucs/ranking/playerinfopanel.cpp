@@ -95,8 +95,9 @@ void CNetworkPlayerInfoPanel::ResetState()
     countList.Reset();
     for (CNetworkCharaValueList& list : valueLists) list.Reset();
     statsSortKey = matchupSortKey = matchupRow = 0;
-    for (CNetworkPlayerList& list : pageLists) list.Clear();
+    statsPageList.Clear();
     matchupBoard.Clear();
+    for (CNetworkProfileBoardPanel& board : valueBoards) board.Clear();
     infoCard.Clear();
     matchupSelector.Clear();
     boardData = NETWORK_PROFILE_BOARD_DATA{};
@@ -280,7 +281,7 @@ void CNetworkPlayerInfoPanel::BuildStatistics()
     totals[0] = uint32_t(summary.points);
     statsList.SetExtra(totals, all.record, all.recent);
     statsList.Sort(statsSortKey);
-    pageLists[0].SetStatsList(&statsList);
+    statsPageList.SetStatsList(&statsList);
 }
 
 // Page 2: the matches and wins of the character under the row cursor against each opponent.
@@ -314,8 +315,8 @@ void CNetworkPlayerInfoPanel::BuildValueLists()
     });
     valueLists[0].Sort();
     valueLists[1].Sort();
-    PageList(3).SetValueList(&valueLists[0]);
-    PageList(4).SetValueList(&valueLists[1]);
+    valueBoards[0].Setup(kFirstValuesPage, &valueLists[0]);
+    valueBoards[1].Setup(kSecondValuesPage, &valueLists[1]);
 }
 
 void CNetworkPlayerInfoPanel::UpdatePages()
@@ -409,13 +410,12 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
 
 void CNetworkPlayerInfoPanel::DrawStatsPage(int32_t layer)
 {
-    CNetworkLayoutCursor header;
-    header.x = kListX;
-    header.y = kListTop - 24;
-    CNetworkInfoRowCells captions(nullptr, &header);
-    captions.DrawCaption55Cell(layer);
-    captions.DrawCaption45Cell(layer);
-    pageLists[0].Draw(kListX, kListTop, layer);
+    CNetworkLayoutCursor cursor;
+    cursor.y = kListTop - 24;
+    CNetworkBoardLines lines(&cursor);
+    lines.DrawBoardInfoRow(kListX, layer);
+    lines.Gap(6);
+    lines.DrawBoardPlayerList(statsPageList, layer);
 }
 
 void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
@@ -425,12 +425,11 @@ void CNetworkPlayerInfoPanel::DrawMatchupPage(int32_t layer)
     CNetworkBoardLines lines(&cursor);
     lines.DrawDividerCaption(kMatchupCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
-    lines.Gap(48);
-    DrawProfileTitleEntry(matchupSelector, 640, cursor.y, matchupRow, layer);
+    lines.DrawBoardTitleEntry(matchupSelector, matchupRow, layer);
     lines.DrawDividerCaption(kOpponentCaption, kPageWidth, layer);
     lines.DrawRankingDivider(kPageWidth, layer);
     CNetworkPlayerList& list = matchupBoard.list;
-    list.Draw(kListX, kListTop, layer);
+    lines.DrawBoardPlayerList(list, layer);
     if (list.count * kRowPitch > list.viewHeight) {
         DrawScrollBar(915, 290, -list.scroll, list.viewHeight, list.count * kRowPitch, 300, 255, scrollPulse_++, layer);
     }

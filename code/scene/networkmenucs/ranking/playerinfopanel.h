@@ -91,13 +91,16 @@ public:
     int32_t matchupRow = 0;
     // Page 2's selector of the character whose matchup is shown.
     CNetworkCharaEntryRow matchupSelector{&recordList};
-    // The scrolling lists of pages 1, 3 and 4, and the matchup page's board with its list.
-    CNetworkPlayerList pageLists[3];
+    // The statistics page's scrolling list, the matchup page's board and the value pages' boards,
+    // each with its list.
+    CNetworkPlayerList statsPageList;
     CNetworkProfileBoardPair matchupBoard;
+    CNetworkProfileBoardPanel valueBoards[2];
     [[nodiscard]] CNetworkPlayerList& PageList(int32_t listPage)
     {
+        if (listPage == kStatsPage) return statsPageList;
         if (listPage == kMatchupPage) return matchupBoard.list;
-        return pageLists[listPage == kStatsPage ? 0 : listPage - 2];
+        return valueBoards[listPage - kFirstValuesPage].list;
     }
     // The card page: the profile board of the shown profile.
     CNetworkPlayerInfoCard infoCard;

@@ -1,5 +1,9 @@
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
 
+#include "code/scene/charaselect/charaspritesurface.h"
+#include "code/scene/networkmenucs/ranking/charaentryrow.h"
+#include "code/scene/networkmenucs/ranking/playerlist.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
@@ -9,6 +13,9 @@
 namespace {
 
 constexpr int32_t kBoardCaptionLine = 18;
+constexpr int32_t kTitleEntryLine = 48;
+constexpr int32_t kPlayerListX = 270;
+constexpr int32_t kAvatarColumn = 48;
 
 const char* BoardRankingText(int32_t row)
 {
@@ -93,7 +100,49 @@ void CNetworkBoardLines::DrawBoardCount(uint32_t count, int32_t layer)
     DrawSmallStyleCountCentred(640, cursor_->y, count, layer);
 }
 
+void CNetworkBoardLines::DrawBoardInfoRow(int32_t x, int32_t layer)
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(kBoardCaptionLine);
+    CNetworkLayoutCursor row;
+    row.x = x;
+    row.y = cursor_->y;
+    CNetworkInfoRowCells captions(nullptr, &row);
+    captions.DrawCaption55Cell(layer);
+    captions.DrawCaption45Cell(layer);
+}
+
+void CNetworkBoardLines::DrawBoardTitleEntry(CNetworkCharaEntryRow& row, int32_t n, int32_t layer)
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(kTitleEntryLine);
+    DrawProfileTitleEntry(row, 640, cursor_->y, n, layer);
+}
+
+void CNetworkBoardLines::DrawBoardPlayerList(CNetworkPlayerList& list, int32_t layer)
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(list.viewHeight);
+    list.Draw(kPlayerListX, cursor_->y, layer);
+}
+
 // ---- information row cells ----
+
+CNetworkInfoRowCells::CNetworkInfoRowCells(const CharaSpriteSurface& surface, CNetworkLayoutCursor* cursor)
+    : list_(surface.list), cursor_(cursor), surface_(&surface)
+{
+}
+
+void CNetworkInfoRowCells::DrawAvatarCell(CNetworkAvatar& avatar, int32_t character, const CNetworkCharaRecord* look,
+                                          int32_t layer)
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextColumn(kAvatarColumn);
+    if (layer < 0 || look == nullptr) return;
+    avatar.Setup(character, *look);
+    avatar.Draw(cursor_->CellX(), cursor_->y + cursor_->pendingHeight / 2 - kAvatarColumn / 2, 0, CNetworkAvatar::kWhite,
+                layer, surface_);
+}
 
 void CNetworkInfoRowCells::DrawCountCell(uint32_t count, int32_t layer)
 {

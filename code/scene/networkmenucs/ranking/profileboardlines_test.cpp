@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "code/scene/networkmenucs/ranking/charaentryrow.h"
+#include "code/scene/networkmenucs/ranking/playerlist.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
+#include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
@@ -46,6 +49,32 @@ TEST_F(BoardLinesTest, LinesStackAndNeedACursor)
     EXPECT_EQ(cursor.y, 36) << "but the line is kept";
 }
 
+TEST_F(BoardLinesTest, PageLinesTakeTheirOwnHeights)
+{
+    CNetworkCharaRecordList records;
+    CNetworkCharaEntryRow titleRow{&records};
+    CNetworkPlayerList list;
+    CNetworkCharaValueList values;
+    list.SetValueList(&values);
+
+    CNetworkBoardLines none;
+    none.DrawBoardInfoRow(270, 5);
+    none.DrawBoardTitleEntry(titleRow, 0, 5);
+    none.DrawBoardPlayerList(list, 5);
+    EXPECT_TRUE(sink.quads.empty()) << "no cursor: nothing at all";
+
+    CNetworkLayoutCursor cursor;
+    cursor.y = 100;
+    CNetworkBoardLines lines(&cursor);
+    lines.DrawBoardInfoRow(270, 5);
+    EXPECT_FALSE(sink.quads.empty()) << "the captions of the header row";
+    lines.DrawBoardTitleEntry(titleRow, 0, 5);
+    EXPECT_EQ(cursor.y, 118);
+    lines.DrawBoardPlayerList(list, 5);
+    EXPECT_EQ(cursor.y, 118 + 48);
+    EXPECT_EQ(cursor.pendingHeight, 338) << "the list's line is as high as its strip";
+}
+
 TEST_F(BoardLinesTest, NegativeLayerCellsOnlyAdvance)
 {
     CNetworkLayoutCursor cursor;
@@ -65,6 +94,18 @@ TEST_F(BoardLinesTest, NegativeLayerCellsOnlyAdvance)
     EXPECT_FALSE(sink.quads.empty());
     CNetworkInfoRowCells noCursor(nullptr, nullptr);
     noCursor.DrawCountCell(4, 5);
+
+    // The figure column: 48 px, with or without a figure drawn.
+    CNetworkAvatar avatar;
+    const CNetworkCharaRecord look{};
+    const int32_t before = cursor.x + cursor.pendingWidth;
+    cells.DrawAvatarCell(avatar, 0, &look, -1);
+    EXPECT_EQ(cursor.x, before);
+    EXPECT_EQ(cursor.pendingWidth, 48);
+    EXPECT_EQ(avatar.character, -1) << "a negative layer sets no figure up";
+    cells.DrawAvatarCell(avatar, 0, nullptr, 5);
+    EXPECT_EQ(cursor.x, before + 48);
+    EXPECT_EQ(avatar.character, -1) << "without a look the column stays empty";
 }
 
 }  // namespace

@@ -1,5 +1,18 @@
 #include "code/scene/networkmenucs/ranking/profileboardpair.h"
 
+void CNetworkProfileBoardPanel::Setup(int32_t boardOwner, const CNetworkCharaValueList* source)
+{
+    Clear();
+    owner = boardOwner;
+    list.SetValueList(source);
+}
+
+void CNetworkProfileBoardPanel::Clear()
+{
+    avatar.Release();
+    list.Clear();
+}
+
 void CNetworkProfileBoardPair::Setup(int32_t boardOwner, const CNetworkCharaCountList* source, const void* boardData)
 {
     Clear();

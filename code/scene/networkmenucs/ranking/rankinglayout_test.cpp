@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "code/scene/networkmenucs/inroom/roomsettingwindow.h"
 #include "code/scene/networkmenucs/ranking/rankinglayout.h"
 #include "code/scene/networkmenucs/ranking/roomsettinglabels.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
@@ -12,6 +14,7 @@
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
+#include "network/match/matchrecords.h"
 
 namespace {
 
@@ -164,6 +167,31 @@ TEST_F(RankingLayoutTest, CreateAndSearchLabelsNeverReadPastTheirCells)
     DrawCreateSettingValue(7, 100, 10, 5);
     ASSERT_EQ(sink.quads.size(), 5u);
     EXPECT_EQ(sink.quads.back().x + CharWidth(), 915);
+}
+
+// The room setting window draws each line's value through the setting label drawers: for every
+// rule value, in range or not, what they draw is the option cell the line picks, ending at x 915.
+TEST_F(RankingLayoutTest, RoomSettingWindowValuesAreTheLinesCells)
+{
+    CPlayerMatchRoomSettings settings;
+    for (int32_t rule = -1; rule <= 12; ++rule) {
+        std::fill(std::begin(settings.rules), std::end(settings.rules), rule);
+        for (int32_t line = 1; line < kRoomSettingLines; ++line) {
+            const RoomSettingValueCell value = RoomSettingLineValue(line, settings);
+            sink.quads.clear();
+            DrawNetworkMenuTextRight(915, 300, GetNetworkMenuResourceData().Table(value.table).Text(value.row, value.cell), 110);
+            const std::vector<BMGlyphQuad> expected = sink.quads;
+            sink.quads.clear();
+            DrawRoomSettingLineValue(value, 300, 110);
+            ASSERT_EQ(sink.quads.size(), expected.size()) << "line " << line << " rule " << rule;
+            ASSERT_FALSE(expected.empty());
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_TRUE(sink.Is(i, expected[i].texture, expected[i].x, expected[i].y, expected[i].width,
+                                    expected[i].height, expected[i].srcX, expected[i].srcY))
+                    << "line " << line << " rule " << rule << " glyph " << i;
+            }
+        }
+    }
 }
 
 TEST_F(RankingLayoutTest, PlatformIconsOnBothScreens)

@@ -85,12 +85,8 @@ int32_t CNetworkValueRowLayout::Draw(int32_t left, int32_t middle, int32_t chara
     cursor.x = left;
     cursor.y = middle;
     avatar.Release();
-    if (layer >= 0) {
-        avatar.Setup(character, look);
-        avatar.Draw(left, middle - kFigureColumn / 2, 0, CNetworkAvatar::kWhite, layer, &surface);
-    }
-    CNetworkInfoRowCells cells(surface.list, &cursor);
-    cursor.NextColumn(kFigureColumn);
+    CNetworkInfoRowCells cells(surface, &cursor);
+    cells.DrawAvatarCell(avatar, character, &look, layer);
     cursor.NextColumn(kNameGap);
     cells.DrawNameCell(character, layer);
     cells.DrawCountCell(value, layer);

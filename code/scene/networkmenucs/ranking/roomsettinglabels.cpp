@@ -218,8 +218,7 @@ int32_t DrawPlatformSearchValue(int32_t x, int32_t y, int32_t value, int32_t lay
 
 void DrawPlatformSearchValueRight(int32_t y, int32_t value, int32_t layer)
 {
-    const int32_t labelWidth = GetNetworkMenuTextWidth(GetSearchSettingText(kPlatformSearchRow, value));
-    DrawPlatformSearchValue(kValueRightX - kIconGap - labelWidth, y, value, layer);
+    DrawPlatformSearchValue(kValueRightX - GetPlatformSearchValueWidth(value), y, value, layer);
 }
 
 // ---- setting lines ----

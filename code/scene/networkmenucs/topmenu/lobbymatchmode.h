@@ -46,7 +46,8 @@ enum class LobbyWrapperState : int32_t {
 class CLobbyMatchMode {
 public:
     LobbyModeState state = LobbyModeState::kIdle;
-    // 1 none; 2-11 the process's codes 1-10 plus one; 12 leave the online service.
+    // 1 none; 2-10 the process's items 1-9 plus one (item 10 asks to leave); 12 leave the online
+    // service.
     int32_t exitKind = 0;
     int32_t pendingExitKind = 0;
     // Set by the wrapper to end the mode in order (dialogs, board and window closed first).
