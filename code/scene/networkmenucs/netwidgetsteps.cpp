@@ -207,6 +207,8 @@ void InstallNetworkWidgetResourceSteps()
     // The scene's partial release keeps the header but not the backgrounds built beside it.
     hooks.sceneRelease.push_back(&ReleaseOnlineBackgrounds);
     hooks.sceneRelease.push_back(&ReleaseRoomResultEffects);
+    // The caption windows point into the menu's animation set, which the scene's release frees.
+    hooks.sceneRelease.push_back(&ReleaseNetworkCaptionWindows);
     SetNetworkKeyGuideRowReader(&HolderKeyGuideRow);
     // The full release frees every texture without the per-group steps: the widgets forget the
     // parts sheet with it. The scene's partial release keeps that sheet.
