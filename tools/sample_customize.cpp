@@ -171,7 +171,7 @@ std::vector<uint8_t> CaptionList()
 
 std::vector<uint8_t> MenuPatterns()
 {
-    return ShapeFile({
+    std::vector<Shape> shapes{
         {"cus_bg000", 0, -640, -360, 1280, 720, 0xFF182030u},
         {"cus_info_4line000", 0, -460, 200, 920, 100, 0xC0101820u},
         {"cus_ip000", 0, 360, -330, 260, 40, 0xC0303848u},
@@ -195,7 +195,34 @@ std::vector<uint8_t> MenuPatterns()
         {"cus_shadow_002", 0, 254, 212, 192, 20, 0x70000000u},
         {"cus_shadow_003", 0, 252, 211, 196, 22, 0x78000000u},
         {"cus_shadow_004", 0, 250, 210, 200, 24, 0x80000000u},
-    });
+    };
+    // The custom colour editor: the window behind the part lines and the colour list, the list's
+    // row underlays (plain, chosen), its square cursor (intro, pulse, decide flash), the round
+    // line markers (short, wide) and the list's scroll arrows.
+    shapes.push_back({"cus_palewin_000", 0, -610, -290, 650, 560, 0x80202838u});
+    shapes.push_back({"cus_palewin_001", 0, -610, -290, 650, 560, 0xC0202838u});
+    shapes.push_back({"pale_cursor_na_000", 0, -88, -18, 176, 36, 0x60101820u});
+    shapes.push_back({"pale_cursor_na_100", 0, -88, -18, 176, 36, 0xC0806020u});
+    const uint32_t alphas[3][4] = {{0x30, 0x60, 0x90, 0xC0}, {0xC0, 0xD8, 0xF0, 0xD8}, {0xE0, 0xA0, 0x60, 0x20}};
+    for (int set = 0; set < 3; ++set)
+        for (int i = 0; i < 4; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "pale_cursor_ac_%03d", set * 100 + i);
+            shapes.push_back({name, 0, -90, -20, 180, 40, alphas[set][i] / 2 << 24 | 0xFFE800u});
+        }
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t pulse = uint32_t(0xA0 + 0x18 * (i % 2 == 0 ? i : 4 - i)) << 24;
+        char name[32];
+        std::snprintf(name, sizeof name, "cursor_color01%d", i);
+        shapes.push_back({name, 0, -8, -8, 16, 16, pulse | 0xF0C040u});
+        std::snprintf(name, sizeof name, "cursor_color02%d", i);
+        shapes.push_back({name, 0, -12, -12, 24, 24, pulse | 0xF0C040u});
+        std::snprintf(name, sizeof name, "arrow_ef0%02d", i);
+        shapes.push_back({name, 0, -12, -6 - 2 * i, 24, 12, uint32_t(0xF0 - 0x30 * i) << 24 | 0xFFFFFFu});
+        std::snprintf(name, sizeof name, "arrow_ef1%02d", i);
+        shapes.push_back({name, 0, -12, -6 + 2 * i, 24, 12, uint32_t(0xF0 - 0x30 * i) << 24 | 0xFFFFFFu});
+    }
+    return ShapeFile(shapes);
 }
 
 // The character icon grid of the colour pages: cell 0 of the select grid (128, 196) holds the

@@ -116,6 +116,13 @@ std::vector<uint8_t> SystemCursorAnimationFile()
             for (int i = 0; i < 4; ++i)
                 shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
                                   (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    // The custom colour editor's part line cursors: the same sets, and frame 300 the rest look.
+    for (const Base& b : {Base{"Rcursor352_ac", 352, 0xC040C0F0u}, Base{"Rcursor352_na", 352, 0x803080A0u}})
+        for (int set = 0; set < 3; ++set)
+            for (int i = 0; i < 4; ++i)
+                shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
+                                  (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    shapes.push_back({"Rcursor352_na_300", 0, 0, -16, 352, 32, 0x18000000u | 0x3080A0u});
     // The single-player mode list's item cursors and their decide flash.
     for (int set = 0; set < 3; ++set)
         for (int i = 0; i < 4; ++i)

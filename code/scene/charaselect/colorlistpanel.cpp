@@ -154,6 +154,23 @@ std::string ColorNameLine(int32_t chara, int32_t color)
     return text;
 }
 
+void DrawCharaColorIcon(bool large, int32_t x, int32_t y, int32_t chara, int32_t color, int32_t layer)
+{
+    const auto* records = GetColourBarSlot(chara);
+    if (records == nullptr || color < 0 || color >= kColorCount) return;
+    const ColourBarRecord& r = (*records)[size_t(BaseColorOf(chara, color))];
+    if (r.valid == 0) return;
+    CDrawList* list = GetDefaultDrawList();
+    const int32_t cell = large ? 64 : 32;
+    const int32_t inset = cell / 16;
+    const int32_t left = x - cell / 2, top = y - cell / 2;
+    const int32_t swatch = (cell - 2 * inset) / 3;
+    DrawColorRectSolid(list, left, top, cell, cell, 0xFFFFFFFFu, layer, true);
+    for (int32_t i = 0; i < 3; ++i)
+        DrawColorRectSolid(list, left + inset + i * swatch, top + inset, swatch, cell - 2 * inset, 0xFF000000u | r.rgb[size_t(i)],
+                           layer + 1, true);
+}
+
 void DrawColorList(const ColorListSide& side)
 {
     const auto* records = GetColourBarSlot(side.chara);

@@ -56,5 +56,9 @@ void UpdateColorList(COLOR_LIST_PANEL& panel);
 void DrawColorList(const ColorListSide& side);
 // The base colour a custom colour (42-46) of the character is built on; other colours are their own.
 int32_t BaseColorOf(int32_t chara, int32_t color);
+// A colour's chip: its three swatches side by side inside a white frame, one cell of 64 pixels
+// (`large`) or 32 centred on (x, y); custom colours show the colour they are built on. Nothing for a
+// character without a colour table row or a colour outside the table.
+void DrawCharaColorIcon(bool large, int32_t x, int32_t y, int32_t chara, int32_t color, int32_t layer);
 // The panel's name line: "%03d  %s" or "Custom Color %d".
 std::string ColorNameLine(int32_t chara, int32_t color);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/charaselect/colorlistpanel.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/playerresult/customcolours.h"
@@ -117,6 +118,7 @@ void CyclePose(int32_t step)
     const int32_t views = std::max(worker.GetPositionCount(), 1);
     g_editorView = ((g_editorView + step) % views + views) % views;
     worker.pattern = g_editorView;
+    worker.patternRestart = 0;
 }
 
 void StepPoses(const CPadState& pad)
@@ -163,14 +165,6 @@ void DrawSwatchRow(int32_t colour, int32_t part, int32_t x, int32_t y)
         DrawColorBar(at, y, width, s);
         at += width;
     }
-}
-
-// A colour's chip: its base colour, centred on (x, y).
-void DrawColourChip(int32_t colour, int32_t x, int32_t y, int32_t size)
-{
-    if (colour < 0 || colour > 64) return;
-    const uint32_t base = GetColorEditorState().swatches[size_t(colour)][0][0];
-    DrawColorBar(x - size / 2, y - 9, size, base != kNoSwatch ? base : 0xFF808080u);
 }
 
 void DrawText(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t layer)
@@ -422,7 +416,7 @@ void DrawPartColumn()
         char number[16];
         std::snprintf(number, sizeof number, "%02d", int(working[size_t(i)] + 1));
         DrawText(330, 160 + 60 * i, number, colour, 41);
-        if (i == 0) DrawColourChip(working[0], 264, 170, 48);
+        if (i == 0) DrawCharaColorIcon(true, 264, 170, chara, working[0], 42);
         else DrawSwatchRow(working[size_t(i)], i, 200, 162 + 60 * i);
     }
     if (e.pageData.fileData != nullptr) {
@@ -483,7 +477,7 @@ void DrawColourList()
         std::snprintf(number, sizeof number, "%02d", int(colour + 1));
         if (e.line == 0) {
             DrawFontTextCentred(596, y - 9, number, GetKeyGuideButtonSheet(), kEditorWhite, 42, 0, 100, 100, -1);
-            DrawColourChip(colour, 542, y, 24);
+            DrawCharaColorIcon(false, 542, y, chara, colour, 42);
         } else {
             DrawFontTextCentred(634, y - 10, number, GetKeyGuideButtonSheet(), kEditorWhite, 42, 0, 100, 100, -1);
             DrawSwatchRow(colour, e.line, 490, y - 8);
@@ -745,6 +739,7 @@ bool ColorEditor_Step()
         if (e.nextState == S::kGrid) {
             g_editorView = 0;
             Worker().pattern = 0;
+            Worker().patternRestart = 0;
         }
         e.state = e.nextState;
         e.nextState = 0;
