@@ -279,12 +279,17 @@ NetworkMenuResult StepTopMenu()
     case TopMenuResult::kReopen: SetState(OnlineMenuState::kReopeningTopMenu); return NetworkMenuResult::kStay;
     case TopMenuResult::kRankingList:
     case TopMenuResult::kReplayList: {
+        // The lists fill the screen: the shown character illustrations leave first.
+        CNetworkMenuIllustSwitcher::Get().RequestHide(true);
         const int32_t group = result == TopMenuResult::kRankingList ? kRankingGroup : kReplayListGroup;
         m.ranking.Open(group, &m.helpBar);
         EnterRankingState(group);
         return NetworkMenuResult::kStay;
     }
-    case TopMenuResult::kReplayViewer: StartReplayViewerLoad(); return NetworkMenuResult::kStay;
+    case TopMenuResult::kReplayViewer:
+        CNetworkMenuIllustSwitcher::Get().RequestHide(true);
+        StartReplayViewerLoad();
+        return NetworkMenuResult::kStay;
     case TopMenuResult::kDisconnected: StartDisconnectNotice(); return NetworkMenuResult::kStay;
     case TopMenuResult::kStorefrontError:
         BeginNetworkMenuLeave(NetworkMenuLeaveReason::kStorefrontError, NetworkMenuLeaveWait::kNothing);

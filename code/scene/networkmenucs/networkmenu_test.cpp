@@ -476,6 +476,25 @@ TEST_F(NetworkMenuTest, TopMenuMatchResultsOpenTheirHeaderAndTheirMode)
     header.Reset();
 }
 
+// The rankings, the replay lists and the replay viewer hide the shown illustrations as they open.
+TEST_F(NetworkMenuTest, TheListScreensHideTheIllustrations)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    for (const int32_t result : {10, 11, 12}) {
+        InitNetworkMenuState();
+        CNetworkMenuIllustSwitcher& illusts = CNetworkMenuIllustSwitcher::Get();
+        illusts.Reset();
+        menu.state = OnlineMenuState::kTopMenu;
+        menu.topMenu.result = CLobbyMatchModeWrapper::Result(result);
+        menu.topMenu.state = LobbyWrapperState::kDone;
+        EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0) << result;
+        EXPECT_TRUE(illusts.hideRequest && illusts.hideSubFlag) << result;
+    }
+    menu.ranking.Reset();
+    ResetNetworkMenuLoadingScene();
+    CNetworkMenuIllustSwitcher::Get().Reset();
+}
+
 TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
 {
     CNetworkMenu& menu = GetNetworkMenu();
