@@ -23,6 +23,8 @@ constexpr int kPickerPageRightButton = 4, kPickerPageLeftButton = 5, kPickerClos
 // A held page button steps again on held frames 24, 28, 32 and so on.
 constexpr int32_t kPickerRepeatStart = 24, kPickerRepeatEvery = 4;
 constexpr int32_t kPickerRowGap = 36, kPickerFirstRowY = 192, kPickerTitleY = 131;
+// The sound marker stands this far left of its message and this far below the text's top.
+constexpr int32_t kSoundMarkerGap = 8, kSoundMarkerDrop = -4;
 
 bool PickerHeld(const CPadState& pad, int button) { return pad.Button(button) != 0; }
 bool PickerPressed(const CPadState& pad, int button) { return (pad.Button(button) & kPadButtonPressed) != 0; }
@@ -186,7 +188,13 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
     for (int32_t i = 0; i < kVisibleRows && cursor.scroll + i < rows; ++i) {
         const NetworkMessageRecord& record = table.categories[size_t(page)].messages[size_t(cursor.scroll + i)];
         DrawNetworkSeparatorLine(640, kPickerFirstRowY - 10 + i * kPickerRowGap, layer + 2);
-        DrawNetworkMenuTextCentered(640, kPickerFirstRowY + i * kPickerRowGap, record.text, layer + 3);
+        const int32_t y = kPickerFirstRowY + i * kPickerRowGap;
+        DrawNetworkMenuTextCentered(640, y, record.text, layer + 3);
+        // A message that plays a sound has its marker just left of the text.
+        if (record.sound != -1) {
+            DrawChatSoundMarker(640 - GetNetworkMenuTextWidth(record.text) / 2 - kSoundMarkerGap - 32, y + kSoundMarkerDrop,
+                                layer + 3);
+        }
     }
     if (rows > 0) DrawNetworkMenuTextCentered(640 - 300, kPickerFirstRowY + cursor.cursorRow * kPickerRowGap, ">", layer + 2);
     helpBar.Draw();
