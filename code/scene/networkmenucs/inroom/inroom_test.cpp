@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "code/padinput/controllingpad.h"
 #include "code/savedata/systemsavedata.h"
@@ -21,6 +23,7 @@
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
+#include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -547,6 +550,50 @@ TEST_F(MessagePickerDraw, PageDotsSoundMarksAndTheScrollBarFollowTheCategory)
     table.categories[1].messageCount = 12;
     picker.Draw(table);
     EXPECT_EQ(Count(scrollBar), 0) << "12 fit";
+}
+
+TEST(MessagePicker, OnlyAMessageWithASoundHasTheSoundMarker)
+{
+    struct MarkerSink : IBMGlyphSink {
+        void DrawGlyphQuad(const BMGlyphQuad& quad) override
+        {
+            if (quad.texture == icons) markers.push_back(quad);
+        }
+        D3DTEX_ST* icons = nullptr;
+        std::vector<BMGlyphQuad> markers;
+    } sink;
+    // A stand-in handle only the recorder sees; it is taken back before anything could release it.
+    sink.icons = reinterpret_cast<D3DTEX_ST*>(std::uintptr_t(0x7770));
+    auto& textures = GetNetworkMenuResourceData().textures;
+    D3DTEX_ST* const kept = textures[CNetworkMenuResourceData::kNewIcons0];
+    textures[CNetworkMenuResourceData::kNewIcons0] = sink.icons;
+
+    NetworkMessageTable table;
+    table.categoryCount = 1;
+    table.categories[0].messageCount = 3;
+    table.categories[0].messages[0] = {"hello", -1};
+    table.categories[0].messages[1] = {"cheer", 4};
+    table.categories[0].messages[2] = {"quiet", -1};
+    CRoomMessageSelectWindow picker;
+    picker.state = CRoomMessageSelectWindow::kOpen;
+    picker.page = 0;
+    {
+        ScopedScreenPartSink scoped(sink);
+        picker.Draw(table);
+    }
+    textures[CNetworkMenuResourceData::kNewIcons0] = kept;
+
+    // The status icons share the sheet; the marker is the one 32 x 32 cell at (192, 96).
+    std::vector<BMGlyphQuad> found;
+    for (const BMGlyphQuad& q : sink.markers)
+        if (q.srcX == 192 && q.srcY == 96) found.push_back(q);
+    ASSERT_EQ(found.size(), 1u) << "one marker, for the second message only";
+    EXPECT_EQ(found[0].width, 32);
+    EXPECT_EQ(found[0].height, 32);
+    EXPECT_EQ(found[0].srcWidth, 32);
+    EXPECT_GT(found[0].y, 192) << "on the second row, below the first";
+    EXPECT_LT(found[0].y, 192 + 2 * 36);
+    EXPECT_LT(found[0].x + 32, 640) << "left of the centred text";
 }
 
 TEST(MessagePicker, NoChoiceLeavesNoResult)

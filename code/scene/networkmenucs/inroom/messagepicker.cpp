@@ -32,8 +32,7 @@ constexpr int32_t kPickerCursorStyle = 2, kPickerCursorY = 204;
 constexpr int32_t kPickerDotSize = 16, kPickerDotPitch = 28, kPickerDotY = 162;
 constexpr int32_t kPickerDotSourceY = 496, kPickerDotSourceX = 480, kPickerDotCurrentSourceX = 496;
 // A message with a sound carries the speaker mark of the online icon sheet before its text.
-constexpr int32_t kPickerSoundIconSize = 32, kPickerSoundIconRight = 603, kPickerSoundIconDrop = 187 - 192;
-constexpr int32_t kPickerSoundCellX = 192, kPickerSoundCellY = 96;
+constexpr int32_t kPickerSoundIconRight = 603, kPickerSoundIconDrop = 187 - 192;
 // The scroll bar beside more than 12 rows.
 constexpr int32_t kPickerBarX = 1230, kPickerBarY = 188, kPickerBarHeight = 432;
 
@@ -205,7 +204,6 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
     const uint32_t alphaWhite = uint32_t(std::clamp(height.alpha, 0, 255)) << 24 | 0xFFFFFFu;
     DrawPageDots(table.categoryCount, alphaWhite);
     const int32_t rows = hasPage ? RowsOf(table, page) : 0;
-    D3DTEX_ST* icons = GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kNewIcons0);
     for (int32_t i = 0; i < kVisibleRows && cursor.scroll + i < rows; ++i) {
         const NetworkMessageRecord& record = table.categories[size_t(page)].messages[size_t(cursor.scroll + i)];
         const int32_t rowY = kPickerFirstRowY + i * kPickerRowGap;
@@ -213,9 +211,7 @@ void CRoomMessageSelectWindow::Draw(const NetworkMessageTable& table)
         DrawNetworkMenuTextCentered(640, rowY, record.text, layer + 3);
         if (record.sound != -1) {
             const int32_t x = kPickerSoundIconRight - GetNetworkMenuTextWidth(record.text) / 2;
-            QueueSheetRect(GetWindowSink(), icons, x, rowY + kPickerSoundIconDrop, kPickerSoundIconSize,
-                           kPickerSoundIconSize, kPickerSoundCellX, kPickerSoundCellY, kPickerSoundIconSize,
-                           kPickerSoundIconSize, alphaWhite, layer + 3);
+            DrawChatSoundMarker(x, rowY + kPickerSoundIconDrop, layer + 3, alphaWhite);
         }
     }
     cursorAnime.x = 640;

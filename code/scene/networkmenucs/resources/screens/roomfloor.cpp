@@ -48,12 +48,6 @@ RoomFloorPoint RoomQueuePosition(int32_t queue)
     return queue >= 0 && queue < kRoomFloorMembers ? RoomSeatPosition(10 - queue) : RoomFloorPoint{};
 }
 
-RoomFloorPoint RoomFighterPlacePoint(int32_t place)
-{
-    if (!IsFighterPlace(place)) return RoomFloorPoint{};
-    return RoomFloorPoint{kRoomFloorCharacterPoints[size_t(place)].x, kRoomFloorCharacterPoints[size_t(place)].y};
-}
-
 void CPlayerMatchRoomFloor::Reset()
 {
     for (CRoomMemberToken& m : members_) m.Reset();

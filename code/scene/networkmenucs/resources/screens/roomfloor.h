@@ -24,7 +24,6 @@ struct RoomFloorPoint {
 // Queue position q stands on seat 10 - q: a member's token walks to its seat (`GoToPoint`) or to
 // its queue position (`GoToMirror`).
 [[nodiscard]] RoomFloorPoint RoomQueuePosition(int32_t queue);
-[[nodiscard]] RoomFloorPoint RoomFighterPlacePoint(int32_t place);
 
 // What the floor needs of its visual: whether it still fades in, and the arrival effects.
 class CPlayerMatchRoomFloor {

@@ -150,6 +150,11 @@ void DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, i
     DrawStatusIcon32(x2, y, NetPairKind(second, 7), colour, priority);
 }
 
+void DrawChatSoundMarker(int32_t x, int32_t y, int32_t priority, uint32_t colour)
+{
+    NetRect(HolderTexture(Res::kNewIcons0), x, y, 32, 32, 192, 96, 32, 32, colour, priority);
+}
+
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, uint32_t colour, int32_t priority)
 {
     constexpr int32_t kSpriteOfRow[4] = {-1, 53, 52, 54};

@@ -30,6 +30,8 @@ void DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, i
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, uint32_t colour, int32_t priority);
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, int32_t priority);
 void DrawNetworkSprite(int32_t x, int32_t y, D3DTEX_ST* texture, int32_t sprite, uint32_t colour, int32_t priority);
+// The 32 x 32 marker beside a chat message that plays a sound (new network icons 0, source (192, 96)).
+void DrawChatSoundMarker(int32_t x, int32_t y, int32_t priority, uint32_t colour = 0xFFFFFFFFu);
 // The replay information's pictures from the list sheet: the 128 x 64 marker over the highlighted
 // player of side 0 or 1 (nothing for another side), and the 92 x 80 versus picture.
 constexpr int32_t kReplayMarkerSprite = 110;
