@@ -183,14 +183,28 @@ TEST(TalkBackLog, OpensAndClosesInTenFramesAndSeesCancelOnlyWhenOpen)
 namespace {
 
 // The rows in view go into the text texture at their row numbers, names into plates.
-TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
-{
+// The back-log drawn into its textures with a grid font of 20 pixels.
+class TalkBackLogOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+        folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+        LoadBMFontSlot("grid.fnt", 0, 0, 0);
+        InitGlyphDrawList();
+    }
+    void TearDown() override
+    {
+        ReleaseGlyphDrawList();
+        ReleaseAllBMFontSlots();
+    }
+
     TempDataFolder folder;
     RecordingGraphics graphics;
-    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
-    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
-    LoadBMFontSlot("grid.fnt", 0, 0, 0);
-    InitGlyphDrawList();
+};
+
+TEST_F(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
+{
     // The talk sheet: header, selection frame cells and voice mark.
     const std::vector<uint8_t> sheet = WriteTga(1024, 128, std::vector<uint32_t>(1024 * 128, 0xFF203040u));
     folder.Write("BattleRes/talk/st_grp/talk00.tga", std::string(sheet.begin(), sheet.end()));
@@ -246,18 +260,10 @@ TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
         log.Reset();
         EXPECT_FALSE(log.TextTexture().HasTexture()) << "a reset talk frees the back-log's textures";
     }
-    ReleaseGlyphDrawList();
-    ReleaseAllBMFontSlots();
 }
 
-TEST(TalkBackLogOnScreen, RowsTakeTheTalkTextGlyphScales)
+TEST_F(TalkBackLogOnScreen, RowsTakeTheTalkTextGlyphScales)
 {
-    TempDataFolder folder;
-    RecordingGraphics graphics;
-    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
-    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
-    LoadBMFontSlot("grid.fnt", 0, 0, 0);
-    InitGlyphDrawList();
     folder.Write("layout.ini", "[BACKLOG]\r\nNORMAL_FONT_H = 24\r\n");
     ASSERT_TRUE(LoadTalkMessageConfig("layout.ini"));
     // The width of the first entry's line row, with the font metrics as they stand.
@@ -281,8 +287,6 @@ TEST(TalkBackLogOnScreen, RowsTakeTheTalkTextGlyphScales)
     std::filesystem::remove(folder.host_path("BattleRes/talk/script/talk_font_draw_info.csv"));
     EXPECT_FALSE(LoadTalkFontDrawInfoForLanguage(0)) << "the metrics back at their defaults";
     UnloadTalkMessageConfigs();
-    ReleaseGlyphDrawList();
-    ReleaseAllBMFontSlots();
 }
 
 }  // namespace
