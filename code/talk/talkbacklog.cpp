@@ -281,6 +281,9 @@ void CTalkBackLog::RenderRows(int32_t first, int32_t last)
         text_.texture().SetLayer(kBackLogTextLayer);
     }
     text_.SetFonts(fonts.normal, fonts.ruby, fonts.emphasis);
+    // The back-log's rows are laid out at the talk text's glyph scales, as the page's are.
+    const TalkFontDrawInfo& metrics = GetTalkFontDrawInfo();
+    text_.SetGlyphScale(metrics.values[4], metrics.values[5]);
     text_.SetLayout(BackLogTextX(), scroll_, 0, 0, lineHeight_, 0xFFFFFFFFu, 0xFFFFFFFFu);
     std::vector<std::string> rows;
     for (int32_t row = first; row <= last; ++row) rows.push_back(RowText(row));

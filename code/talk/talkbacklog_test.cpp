@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "code/talk/talkconfig.h"
+#include "code/talk/talkscriptfile.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -180,14 +183,28 @@ TEST(TalkBackLog, OpensAndClosesInTenFramesAndSeesCancelOnlyWhenOpen)
 namespace {
 
 // The rows in view go into the text texture at their row numbers, names into plates.
-TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
-{
+// The back-log drawn into its textures with a grid font of 20 pixels.
+class TalkBackLogOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+        folder.Write("grid.fnt", std::string(font.begin(), font.end()));
+        LoadBMFontSlot("grid.fnt", 0, 0, 0);
+        InitGlyphDrawList();
+    }
+    void TearDown() override
+    {
+        ReleaseGlyphDrawList();
+        ReleaseAllBMFontSlots();
+    }
+
     TempDataFolder folder;
     RecordingGraphics graphics;
-    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
-    folder.Write("grid.fnt", std::string(font.begin(), font.end()));
-    LoadBMFontSlot("grid.fnt", 0, 0, 0);
-    InitGlyphDrawList();
+};
+
+TEST_F(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
+{
     // The talk sheet: header, selection frame cells and voice mark.
     const std::vector<uint8_t> sheet = WriteTga(1024, 128, std::vector<uint32_t>(1024 * 128, 0xFF203040u));
     folder.Write("BattleRes/talk/st_grp/talk00.tga", std::string(sheet.begin(), sheet.end()));
@@ -243,8 +260,33 @@ TEST(TalkBackLogOnScreen, RendersTheRowsInViewAndAPlatePerNamedEntry)
         log.Reset();
         EXPECT_FALSE(log.TextTexture().HasTexture()) << "a reset talk frees the back-log's textures";
     }
-    ReleaseGlyphDrawList();
-    ReleaseAllBMFontSlots();
+}
+
+TEST_F(TalkBackLogOnScreen, RowsTakeTheTalkTextGlyphScales)
+{
+    folder.Write("layout.ini", "[BACKLOG]\r\nNORMAL_FONT_H = 24\r\n");
+    ASSERT_TRUE(LoadTalkMessageConfig("layout.ini"));
+    // The width of the first entry's line row, with the font metrics as they stand.
+    const auto lineWidth = [] {
+        CTalkBackLog log;
+        Fill(log, 1);
+        OpenFully(log);
+        const std::vector<int>& widths = log.TextTexture().texture().GetLineWidths();
+        const int width = widths.size() > 1 ? widths[1] : -1;
+        log.Reset();
+        return width;
+    };
+    const int unscaled = lineWidth();
+    EXPECT_GT(unscaled, 0);
+    // Rows 4 and 5 of the font metrics: half as wide, as tall.
+    folder.Write("BattleRes/talk/script/talk_font_draw_info.csv", "jp,24\r\n,11\r\n,5\r\n,-4\r\n,50\r\n,100\r\n");
+    ASSERT_TRUE(LoadTalkFontDrawInfoForLanguage(0));
+    const int scaled = lineWidth();
+    EXPECT_GT(scaled, 0);
+    EXPECT_LT(scaled, unscaled);
+    std::filesystem::remove(folder.host_path("BattleRes/talk/script/talk_font_draw_info.csv"));
+    EXPECT_FALSE(LoadTalkFontDrawInfoForLanguage(0)) << "the metrics back at their defaults";
+    UnloadTalkMessageConfigs();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ enum TalkConfigKey : int32_t {
     TalkKey_NamePosYBase = 9,
     TalkKey_MessageNormalFontH = 10,
     TalkKey_MessageRubyFontH = 11,
+    TalkKey_MessageEmphasisFontH = 12,
     TalkKey_MessageCorrectLineH = 14,
     TalkKey_MessagePosX = 16,
     TalkKey_MessagePosY = 17,

@@ -79,11 +79,15 @@ void CTalkPage::ClearLines()
 void CTalkPage::Render(const CD3DXTalkMessageDraw& message)
 {
     const int32_t rubyHeight = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH);
+    const int32_t emphasisHeight = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageEmphasisFontH);
     const int32_t normalHeight = std::max(GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageNormalFontH), 1);
-    const CTalkPageMessage::PageFont normal{normalHeight, PageLineHeight()};
+    // The font metrics give the glyph scales of the page's text and of the large font.
+    const TalkFontDrawInfo& metrics = GetTalkFontDrawInfo();
+    const CTalkPageMessage::PageFont normal{normalHeight, PageLineHeight(), metrics.values[4], metrics.values[5]};
     // The large font's rows are 41 pixels below the ruby line.
-    const CTalkPageMessage::PageFont large{kLargeFontHeight, rubyHeight + kLargeFontRowHeight};
-    messageTexture.SetFonts(normal.height, rubyHeight, rubyHeight);
+    const CTalkPageMessage::PageFont large{kLargeFontHeight, rubyHeight + kLargeFontRowHeight, metrics.values[6],
+                                           metrics.values[7]};
+    messageTexture.SetFonts(normal.height, rubyHeight, emphasisHeight);
     messageTexture.SetPageFonts(normal, large);
     // The texture's rows hold a line of either font.
     messageTexture.SetLayout(messageX, messageY, 0, 0, std::max(normal.rowHeight, large.rowHeight), 0xFFFFFFFFu,

@@ -921,11 +921,38 @@ TEST_F(TalkPlayerOnScreen, TheLargeFontAppliesFromWhereItStandsUntilItIsRestored
     EXPECT_FALSE(talk->message.IsLargeFont());
 }
 
+TEST_F(TalkPlayerOnScreen, TheFontMetricsScaleThePageGlyphsAndTheLargeFontsApart)
+{
+    const std::string script = "AB\\nCD\\@FONT_SIZE_CHANGE@<>EF\\k";
+    CTalkManager* talk = StartScript(script);
+    ASSERT_NE(talk, nullptr);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
+    const std::vector<int> unscaled = talk->page.messageTexture.texture().GetLineWidths();
+    ASSERT_EQ(unscaled, (std::vector<int>{2 * 25, 2 * 25 + 2 * 37})) << "the default scales are 100 %";
+    EndTalk();
+
+    // Rows 4 and 5 halve the page's glyphs across; rows 6 and 7 double the large font's.
+    std::string csv = "jp,24\r\n,11\r\n,5\r\n,-4\r\n,50\r\n,100\r\n,200\r\n,100\r\n";
+    folder.Write("BattleRes/talk/script/talk_font_draw_info.csv", csv);
+    ASSERT_TRUE(LoadTalkFontDrawInfoForLanguage(0));
+    talk = StartScript(script);
+    ASSERT_NE(talk, nullptr);
+    while (talk->flow.state != CTalkManager::KeyWait) Step(0);
+    const std::vector<int> scaled = talk->page.messageTexture.texture().GetLineWidths();
+    ASSERT_EQ(scaled.size(), 2u);
+    EXPECT_LT(scaled[0], unscaled[0]) << "normal glyphs narrower";
+    EXPECT_GT(scaled[0], 0);
+    // The second line's normal run is as wide as the first line; its large run is the rest.
+    EXPECT_GT(scaled[1] - scaled[0], unscaled[1] - unscaled[0]) << "large glyphs wider";
+    std::filesystem::remove(folder.host_path("BattleRes/talk/script/talk_font_draw_info.csv"));
+    EXPECT_FALSE(LoadTalkFontDrawInfoForLanguage(0)) << "the metrics back at their defaults";
+}
+
 TEST_F(TalkPlayerOnScreen, TheNarrationLayoutDrawsThePageAtItsPlaceOverADimmedScreen)
 {
     // Rows 0, 1 and 8 of the font metrics make the narration's top, row 9 its x.
-    std::string csv = "jp,30\r\n,12\r\n";
-    for (int32_t row = 2; row < 8; ++row) csv += ",0\r\n";
+    std::string csv = "jp,30\r\n,12\r\n,0\r\n,0\r\n";
+    for (int32_t row = 4; row < 8; ++row) csv += ",100\r\n";
     csv += ",5\r\n,60\r\n";
     folder.Write("BattleRes/talk/script/talk_font_draw_info.csv", csv);
     ASSERT_TRUE(LoadTalkFontDrawInfoForLanguage(0));

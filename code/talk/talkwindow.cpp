@@ -267,6 +267,8 @@ void CTalkSimpleTextMessage::RenderLines(CD3DXFontManageEx& renderer, int)
 {
     // The texture keeps a width per line id: the ids before the first have none.
     for (int32_t id = 0; id < firstLineId_; ++id) texture().AddLineWidth(0, false);
+    renderer.mainStyle().xScale = xScale_;
+    renderer.mainStyle().yScale = yScale_;
     for (size_t i = 0; i < lines_.size(); ++i) RenderLine(renderer, firstLineId_ + int(i), lines_[i].c_str());
 }
 
@@ -331,6 +333,8 @@ int32_t CTalkPageMessage::RenderRun(CD3DXFontManageEx& renderer, size_t run, int
     }
     const PageFont& font = here.large ? large_ : normal_;
     renderer.mainStyle().size = std::max(font.height, 1);
+    renderer.mainStyle().xScale = font.xScale;
+    renderer.mainStyle().yScale = font.yScale;
     renderer.DrawText(x, rowTop + rowHeight - font.rowHeight, text.c_str(), texture().textColor(), 0);
     const int32_t nextChar = run + 1 < runs_.size() ? runs_[run + 1].firstChar : charCount_;
     extents_.push_back(RunExtent{here.firstChar, std::max(nextChar - here.firstChar, 0), renderer.GetWidestWidth()});

@@ -83,6 +83,12 @@ public:
     // The font heights of the main text, its ruby and its emphasis marks.
     void SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize, const TalkFontModes& modes = {});
     [[nodiscard]] const TalkFontModes& GetFontModes() const { return modes_; }
+    // The glyphs' horizontal and vertical scale in percent (100 unless set).
+    void SetGlyphScale(int32_t xScale, int32_t yScale)
+    {
+        xScale_ = xScale;
+        yScale_ = yScale;
+    }
     void ClearLines();
     // Renders the text; false without a texture.
     bool Render(const std::string& text);
@@ -106,6 +112,7 @@ protected:
     std::vector<std::string> lines_;
     int32_t drawnCells_ = 0;
     int32_t firstLineId_ = 0;
+    int32_t xScale_ = 100, yScale_ = 100;
 };
 
 // The talk page: each line rendered in the runs of the normal and the large font the page's text
@@ -113,9 +120,12 @@ protected:
 // run in step with the page's characters.
 class CTalkPageMessage : public CTalkSimpleTextMessage {
 public:
+    // A font of the page: glyph height, row height and the glyph scales in percent.
     struct PageFont {
         int32_t height = 0;
         int32_t rowHeight = 0;
+        int32_t xScale = 100;
+        int32_t yScale = 100;
     };
     void SetPageFonts(const PageFont& normal, const PageFont& large)
     {
