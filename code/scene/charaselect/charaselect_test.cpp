@@ -663,7 +663,9 @@ TEST_F(CharaSelectSides, ComputerBattlesRepickTheirRandomSides)
         const CSelSideState& s = GetCharaSelectSide(1);
         EXPECT_TRUE(s.chara >= 0 && s.chara <= 2) << s.chara;
         EXPECT_EQ(s.committed, 1);
-        if (AreCharasRelated(s.chara, 0)) EXPECT_NE(s.color, 3) << "moved off the taken colour";
+        if (AreCharasRelated(s.chara, 0)) {
+            EXPECT_NE(s.color, 3) << "moved off the taken colour";
+        }
         EXPECT_EQ(GetPlayerSelect(1).chara, s.chara);
     }
     cvc = CvcSwitchRecord{};

@@ -37,7 +37,9 @@ TEST_F(SidePlates, VersusShowsBothSidesSinglePlayOnlyTheActivePlayer)
         status.localSide = c.localSide;
         bool hide = false, versus = !c.versus;
         EXPECT_EQ(GetSidePlateMode(c.side, hide, versus), c.shown) << c.battleMode << " side " << c.side;
-        if (c.shown) EXPECT_EQ(versus, c.versus) << c.battleMode;
+        if (c.shown) {
+            EXPECT_EQ(versus, c.versus) << c.battleMode;
+        }
     }
 }
 
