@@ -99,18 +99,18 @@ void BuildCaptionWindow(NetworkCaptionWindow window, CPaniData* data)
 
 // ---- the shared window pictures ----
 
+// The windows built from the menu's own animation set.
+constexpr NetworkCaptionWindow kMenuSetWindows[] = {NetworkCaptionWindow::kRankingIndex, NetworkCaptionWindow::kRankingSort,
+                                                    NetworkCaptionWindow::kReplayBoardSort};
+
 void BuildNetworkCaptionWindows(CPaniData* menuSet)
 {
-    for (const auto window : {NetworkCaptionWindow::kRankingIndex, NetworkCaptionWindow::kRankingSort,
-                              NetworkCaptionWindow::kReplayBoardSort})
-        BuildCaptionWindow(window, menuSet);
+    for (const NetworkCaptionWindow window : kMenuSetWindows) BuildCaptionWindow(window, menuSet);
 }
 
 void ReleaseNetworkCaptionWindows()
 {
-    for (const auto window : {NetworkCaptionWindow::kRankingIndex, NetworkCaptionWindow::kRankingSort,
-                              NetworkCaptionWindow::kReplayBoardSort})
-        ReleaseCaptionWindow(window);
+    for (const NetworkCaptionWindow window : kMenuSetWindows) ReleaseCaptionWindow(window);
 }
 
 void BuildNetworkReplayListWindows(CPaniData* replaySet)
