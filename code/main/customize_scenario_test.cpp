@@ -194,6 +194,7 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     EXPECT_EQ(TopMenuCursors().item, 2);
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 }  // namespace
@@ -317,6 +318,7 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
     EXPECT_STREQ(plate.valueText[0], "Silver frame");
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 }  // namespace
@@ -400,6 +402,7 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     for (uint32_t id : owned) EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::T8192, id), 1) << id;
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     // Every text on the way reads as words of the game's own.
     EXPECT_GT(texts_.Count(), 20u);
     for (const std::string& text : texts_.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts_.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 }  // namespace

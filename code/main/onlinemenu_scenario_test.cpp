@@ -301,6 +301,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 // Button 0 at the top menu opens the player's own profile: the statistics of the character played

@@ -168,6 +168,7 @@ TEST_F(PlayerMatchScenario, TheRoomSearchListsAnotherUsersRoomAndJoinsTheOnePick
     EXPECT_EQ(GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner, 0u);
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 // A lobby join asked for at the top menu (an invitation, or a lobby named on the command line) for
@@ -397,6 +398,7 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_STREQ(reinterpret_cast<const char*>(savedName), "ROOM A");
     // Every text drawn on the way reads as words of the game's own.
     for (const std::string& text : texts.Unreadable()) ADD_FAILURE() << "unreadable text on " << text;
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
 }
 
 // The owner of a created room chooses the extra menu's training: its own request (119) is

@@ -85,7 +85,7 @@ void CSysGrpFont::Release()
     loaded_ = false;
 }
 
-void CSysGrpFont::DrawText(int entry, IBMGlyphSink& sink, int x, int y, const char* text, int w,
+void CSysGrpFont::DrawText(int entry, IBMGlyphSink& target, int x, int y, const char* text, int w,
                            int h, std::uint32_t color, int layer)
 {
     const SYS_FONT_ENTRY* e = GetEntry(entry);
@@ -93,6 +93,7 @@ void CSysGrpFont::DrawText(int entry, IBMGlyphSink& sink, int x, int y, const ch
         !e->texture)
         return;
     NoteDrawnText(text);
+    CDrawnTextPlaceSink sink(target, text);
     if (w < 0) w = e->cellWidth;
     const int drawHeight = h < 0 ? e->cellHeight : h;
     const double scale = static_cast<double>(w) / e->cellWidth;

@@ -10,6 +10,7 @@
 #include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/formats/stringgetutility.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -68,6 +69,33 @@ thread_local int g_drawnTextHeld = 0;
 }  // namespace
 
 void SetDrawnTextWatcher(DrawnTextWatcher watcher) { g_drawnTextWatcher = watcher; }
+
+namespace {
+DrawnTextPlaceWatcher g_drawnTextPlaceWatcher = nullptr;
+}  // namespace
+
+void SetDrawnTextPlaceWatcher(DrawnTextPlaceWatcher watcher) { g_drawnTextPlaceWatcher = watcher; }
+
+void CDrawnTextPlaceSink::DrawGlyphQuad(const BMGlyphQuad& quad)
+{
+    sink_.DrawGlyphQuad(quad);
+    if (g_drawnTextPlaceWatcher == nullptr || quad.width <= 0 || quad.height <= 0) return;
+    if (!any_) {
+        place_ = DrawnTextPlace{quad.x, quad.y, quad.x + quad.width, quad.y + quad.height, quad.layer, quad.color};
+        any_ = true;
+        return;
+    }
+    place_.left = std::min(place_.left, quad.x);
+    place_.top = std::min(place_.top, quad.y);
+    place_.right = std::max(place_.right, quad.x + quad.width);
+    place_.bottom = std::max(place_.bottom, quad.y + quad.height);
+}
+
+CDrawnTextPlaceSink::~CDrawnTextPlaceSink()
+{
+    if (any_ && g_drawnTextPlaceWatcher != nullptr && g_drawnTextHeld == 0 && text_ != nullptr)
+        g_drawnTextPlaceWatcher(text_, place_);
+}
 
 void NoteDrawnText(const char* text)
 {
@@ -361,7 +389,8 @@ unsigned CBMFont::DrawText(IBMGlyphSink& sink, int x, int y, const char* text, s
 {
     if (!loaded_ || !text) return 0;
     NoteDrawnText(text);
-    const float pen = WalkText(&sink, static_cast<float>(x), y, text, color, layer);
+    CDrawnTextPlaceSink placed(sink, text);
+    const float pen = WalkText(&placed, static_cast<float>(x), y, text, color, layer);
     return static_cast<unsigned>(static_cast<long long>(pen - static_cast<float>(x)));
 }
 

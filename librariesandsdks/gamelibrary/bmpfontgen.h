@@ -62,6 +62,31 @@ const CReplaceWordListBase* GetReplaceWordList();
 using DrawnTextWatcher = void (*)(const char* text);
 void SetDrawnTextWatcher(DrawnTextWatcher watcher);
 void NoteDrawnText(const char* text);
+// Where a font drew a text: the box its glyph quads cover, with their layer and colour, so that a
+// test can find two texts of one screen drawn over each other.
+struct DrawnTextPlace {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int layer = 0;
+    std::uint32_t colour = 0;
+};
+using DrawnTextPlaceWatcher = void (*)(const char* text, const DrawnTextPlace& place);
+void SetDrawnTextPlaceWatcher(DrawnTextPlaceWatcher watcher);
+// Passes each quad on to `sink` and, while a place watcher is set, hands the box of all of them to
+// it with `text` when it goes out of scope.
+class CDrawnTextPlaceSink : public IBMGlyphSink {
+public:
+    CDrawnTextPlaceSink(IBMGlyphSink& sink, const char* text) : sink_(sink), text_(text) {}
+    ~CDrawnTextPlaceSink() override;
+    CDrawnTextPlaceSink(const CDrawnTextPlaceSink&) = delete;
+    CDrawnTextPlaceSink& operator=(const CDrawnTextPlaceSink&) = delete;
+    void DrawGlyphQuad(const BMGlyphQuad& quad) override;
+
+private:
+    IBMGlyphSink& sink_;
+    const char* text_;
+    DrawnTextPlace place_;
+    bool any_ = false;
+};
 class CDrawnTextPieces {
 public:
     CDrawnTextPieces();

@@ -80,9 +80,10 @@ void CNetworkRoomListRow::Draw(int32_t cursorX, int32_t rowX, int32_t cursorY, i
 {
     const int32_t y = rowIndex * 100;
     DrawCursor(cursorX, cursorY, row.cursorOn, row.dim);
-    DrawStatusIconPair(rowX + 382, y + 154, row.secondStatus, kWhite, kRowLayer, row.statusKind, false);
-    // The line's quality follows the two icons.
-    DrawPingText(rowX + 382 + 64, y + 154, row.connection, 0, 0, kWhite, kRowLayer);
+    const int32_t pingX = DrawStatusIconPair(rowX + 382, y + 154, row.secondStatus, kWhite, kRowLayer, row.statusKind, false);
+    // The line's round trip follows the two icons; a row has no jitter or loss to show, so the
+    // text stays short of the owner's rank icon.
+    DrawPingText(pingX, y + 154, row.connection, uint32_t(-2), uint32_t(-2), kWhite, kRowLayer);
     // The owner's avatar takes the row's tint: grey on a dimmed row.
     avatar.Setup(row.avatarCharacter, row.avatarLook);
     avatar.Draw(rowX + 382, y + 102, 1, row.dim ? kDimTint : kWhite, kRowLayer);

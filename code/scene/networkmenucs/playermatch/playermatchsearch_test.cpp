@@ -571,6 +571,26 @@ TEST_F(NetworkRoomListRowDraw, ALaterRowStandsAHundredPixelsLowerPerIndex)
     EXPECT_LT(DrawAlone(0, data).second, first.second);
 }
 
+// The line's quality follows the two status icons (which end 32 pixels on) as the round trip
+// alone, so it ends before the owner's rank icon 100 pixels on and the name after it.
+TEST_F(NetworkRoomListRowDraw, TheRoundTripFollowsTheIconsAndStopsShortOfTheRank)
+{
+    static std::map<std::string, DrawnTextPlace> drawn;
+    drawn.clear();
+    SetDrawnTextPlaceWatcher([](const char* text, const DrawnTextPlace& place) { drawn[text] = place; });
+    CNetworkRoomListRowData data;
+    data.ownerName = "OWNER";
+    data.ownerValid = true;
+    data.connection = 120000;
+    CNetworkRoomListRow row;
+    row.Draw(375, 0, 142, 0, data);
+    SetDrawnTextPlaceWatcher(nullptr);
+    const auto ping = drawn.find("120ms");
+    ASSERT_NE(ping, drawn.end()) << "the round trip alone";
+    EXPECT_GE(ping->second.left, 382 + 32);
+    EXPECT_LE(ping->second.right, 482);
+}
+
 // The people mark before the member count: the 32 x 32 cell at (160, 96) of the online icon sheet,
 // at the row's x + 780 and 110 below the row's top; none while the sheet is not loaded.
 TEST_F(NetworkRoomListRowDraw, ThePeopleMarkStandsBeforeTheMemberCount)

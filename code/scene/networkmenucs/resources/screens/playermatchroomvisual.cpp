@@ -19,7 +19,6 @@ constexpr int32_t kCentreX = 640, kCentreY = 360;
 // The fighters' line texts beside their seats; the text follows the two status icons.
 constexpr int32_t kPingY = 388, kPingLayer = 61;
 constexpr int32_t kFirstPlacePingRight = 894, kSecondPlacePingX = 996;
-constexpr int32_t kStatusIconPairWidth = 32;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kLineLayer = 50, kFloorLayer = 5;
 // The L1 hint on the floor's information plate.
@@ -227,8 +226,8 @@ void CPlayerMatchRoomVisual::DrawPing(int32_t place, int32_t grade, int32_t roun
 {
     if (state_ != kFadeIn && state_ != kShown && state_ != kFadeOut && state_ != kBlack) return;
     const int32_t x = place == 0 ? kFirstPlacePingRight - FormatPingTextWidth(roundTrip, jitter, loss) : kSecondPlacePingX;
-    DrawStatusIconPair(x, kPingY, grade, colour, kPingLayer, grade, false);
-    DrawPingText(x + kStatusIconPairWidth, kPingY, roundTrip, jitter, loss, colour, kPingLayer);
+    const int32_t pingX = DrawStatusIconPair(x, kPingY, grade, colour, kPingLayer, grade, false);
+    DrawPingText(pingX, kPingY, roundTrip, jitter, loss, colour, kPingLayer);
 }
 
 void CPlayerMatchRoomVisual::Draw()

@@ -143,11 +143,12 @@ int32_t DrawStatusIcon32(int32_t x, int32_t y, int32_t kind, uint32_t colour, in
     return x + 32;
 }
 
-void DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, int32_t priority, int32_t first, bool shift)
+int32_t DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, int32_t priority, int32_t first, bool shift)
 {
     const int32_t x2 = shift ? x + 6 : x;
     DrawFpsLevelIcon(x2 - 8, y, NetPairKind(first, -1), colour, priority);
     DrawStatusIcon32(x2, y, NetPairKind(second, 7), colour, priority);
+    return x2 + 32;
 }
 
 void DrawChatSoundMarker(int32_t x, int32_t y, int32_t priority, uint32_t colour)

@@ -25,7 +25,8 @@ void DrawRankIconNoStep(int32_t x, int32_t y, int32_t grade, int32_t priority);
 int32_t DrawFpsLevelIcon(int32_t x, int32_t y, int32_t kind, uint32_t colour, int32_t priority);
 // Kinds 0-6 draw icons 1, 2, 3, 4, 5, 0 and none, kind 7 nothing; returns x + 32.
 int32_t DrawStatusIcon32(int32_t x, int32_t y, int32_t kind, uint32_t colour, int32_t priority);
-void DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, int32_t priority, int32_t first, bool shift);
+// Returns the x where the pair ends, where a connection-quality text follows it.
+int32_t DrawStatusIconPair(int32_t x, int32_t y, int32_t second, uint32_t colour, int32_t priority, int32_t first, bool shift);
 // Rows 1, 2, 3: sprites 53, 52, 54.
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, uint32_t colour, int32_t priority);
 void DrawListStateIcon(int32_t x, int32_t y, int32_t row, int32_t priority);
