@@ -114,12 +114,16 @@ private:
     {
         for (size_t i = 0; i < placed_.size(); ++i)
             for (size_t j = i + 1; j < placed_.size(); ++j)
-                if (placed_[i].first != placed_[j].first && Overlap(placed_[i].second, placed_[j].second))
+                if (placed_[i].first != placed_[j].first && !Glyphs(placed_[i].first, placed_[j].first) &&
+                    Overlap(placed_[i].second, placed_[j].second))
                     overlaps_.emplace(screen_ + ": \"" + placed_[i].first + "\" over \"" + placed_[j].first + "\"",
                                       Box(placed_[i].second) + Box(placed_[j].second));
         placed_.clear();
     }
 
+    // Two single characters: the digits and marks of a number laid out glyph by glyph, whose
+    // cells may overlap where the glyphs do not.
+    static bool Glyphs(const std::string& a, const std::string& b) { return a.size() == 1 && b.size() == 1; }
     // " [left,top,right,bottom layer L]"
     static std::string Box(const DrawnTextPlace& p)
     {

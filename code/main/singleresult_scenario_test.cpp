@@ -185,7 +185,9 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     bool challengeDrove = false;
 
     // The first win comes by walking in and punching; the next battle, left to the computer, ends
-    // the run.
+    // the run. No two texts of the battles' screens lie over each other.
+    CDrawnTextRecorder texts;
+    texts.SetScreen("survival battles");
     int battles = 0, lastScene = -1;
     for (int frames = 0; frames < 200000 && GetSceneState().sceneId != kAcResultSurvival; ++frames) {
         const int32_t scene = GetSceneState().sceneId;
@@ -196,6 +198,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
         Step({0, scene == kSceneBattle && GetPcInfo(0).survivalWins == 0 ? FightingPad(++punchClock_) : uint16_t(0)});
     }
     ASSERT_EQ(GetSceneState().sceneId, kAcResultSurvival) << "after " << battles << " battles";
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
     std::string path;
     for (int32_t id : scenes_) path += " " + std::to_string(id);
     ASSERT_EQ(GetPcInfo(0).survivalWins, 1) << "scenes" << path;
@@ -304,7 +307,10 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
     Press(host::kPadStart, 1);
 
     // The run's course starts at once; in the battles the player walks in and punches.
-    // The frame step counts the local player's fighting time into the stage being fought.
+    // The frame step counts the local player's fighting time into the stage being fought. No
+    // two texts of the battles' screens lie over each other (the HUD's mode lines and values).
+    CDrawnTextRecorder texts;
+    texts.SetScreen("challenge battles");
     int battles = 0, lastScene = -1, clock = 0;
     int32_t stageFrames = 0;
     for (int frames = 0; frames < 200000 && GetSceneState().sceneId != resultScene; ++frames) {
@@ -316,6 +322,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
         if (GetSceneState().sceneId == kSceneBattle) stageFrames = std::max(stageFrames, GetLocalPcInfo().points.stagePoints);
     }
     ASSERT_EQ(GetSceneState().sceneId, resultScene) << "after " << battles << " battles";
+    for (const std::string& pair : texts.Overlapping()) ADD_FAILURE() << "texts over each other on " << pair;
     EXPECT_GT(stageFrames, 60 * 10) << "the stage's fighting time in frames";
     Step();
     const BATTLE_PC_INFO& info = GetLocalPcInfo();
