@@ -15,14 +15,18 @@
 
 namespace {
 
-constexpr int kPage = 512;
-constexpr int kCell = 24;        // text glyph cells: 16 per row from the blank on
-constexpr int kDigitW = 40;      // combo counter digits
+// The combo data's pictures lie on three pages of 256 x 256 pixels (a part addresses its page in
+// 256ths, so on these pages a part's rectangle is in pixels): the text glyphs, the counter digits
+// with the labels, and the splash frames.
+constexpr int kPage = 256;
+constexpr int kCell = 24;        // text glyph cells: 10 per row from the blank on
+constexpr int kCellsPerRow = 10;
+constexpr int kDigitW = 40;      // combo counter digits, 5 per row, on the second page
 constexpr int kDigitH = 48;
-constexpr int kDigitRow = 144;
-constexpr int kLabelRow = 192;   // "HITS", "DAMAGE", "BASIC", "BONUS"
-constexpr int kSplashRow = 272;  // six 80 x 80 splash frames
-constexpr int kSplash = 80;
+constexpr int kDigitsPerRow = 5;
+constexpr int kLabelRow = 2 * kDigitH + 4;  // "HITS", then "DAMAGE", "BASIC", "BONUS" below it
+constexpr int kSplash = 80;      // six 80 x 80 splash frames, 3 per row, on the third page
+constexpr int kSplashesPerRow = 3;
 constexpr uint32_t kRed = 0xFFFF4040u;
 
 class Page {
@@ -70,16 +74,22 @@ private:
 
 class ComboFile {
 public:
-    ComboFile()
+    // Parts address a page of `pageWidth` x `pageHeight` pixels.
+    explicit ComboFile(int pageWidth = kPage, int pageHeight = kPage) : pageWidth_(pageWidth), pageHeight_(pageHeight)
     {
         writer_.AddDefaultRectShape();
     }
-    // A part of the page; its pivot is its top-left corner, or its centre when `centred`.
-    int32_t AddPart(const std::string& name, int u, int v, int w, int h, bool centred = false)
+    // A part of page `page` at the pixel rectangle (u, v, w, h), drawn w x h pixels; its pivot is
+    // its top-left corner, or its centre when `centred`. A part addresses its page in 256ths of
+    // the page's width and height whatever the page's size.
+    int32_t AddPart(const std::string& name, int u, int v, int w, int h, bool centred = false, int page = 0)
     {
+        const auto across = [](int pixels, int extent) { return int32_t(int64_t(pixels) * 256 / extent); };
         CPaniPart p;
         p.name = name;
-        p.u = u, p.v = v, p.width = w, p.height = h;
+        p.page = page;
+        p.u = across(u, pageWidth_), p.v = across(v, pageHeight_);
+        p.width = across(w, pageWidth_), p.height = across(h, pageHeight_);
         p.centreX = centred ? w / 2 : 0;
         p.centreY = centred ? h / 2 : 0;
         p.sizeX = w, p.sizeY = h;
@@ -102,6 +112,7 @@ public:
 
 private:
     CPatWriter writer_;
+    int pageWidth_, pageHeight_;
     int32_t parts_ = 0;
     int32_t patterns_ = 0;
 };
@@ -117,43 +128,48 @@ std::string Name(const char* format, auto... values)
 
 std::vector<uint8_t> HudComboPatFile()
 {
-    Page page;
+    Page glyphs, counter, splash;
     const std::string ttf = host::FindSystemJapaneseFont();
     host::FontRasterizer small, big, label;
     const bool fonts = !ttf.empty() && small.Open(ttf, kCell - 4) && big.Open(ttf, kDigitH - 6) &&
                        label.Open(ttf, 30);
+    const auto cellX = [](int c) { return (c - 32) % kCellsPerRow * kCell; };
+    const auto cellY = [](int c) { return (c - 32) / kCellsPerRow * kCell; };
+    const auto digitX = [](int d) { return d % kDigitsPerRow * kDigitW; };
+    const auto digitY = [](int d) { return d / kDigitsPerRow * kDigitH; };
     if (fonts) {
-        for (int c = 32; c < 127; ++c)
-            page.Text(small, std::string(1, char(c)), (c - 32) % 16 * kCell + 2, (c - 32) / 16 * kCell + 1);
-        for (int d = 0; d < 10; ++d) page.Text(big, std::to_string(d), d * kDigitW + 4, kDigitRow);
-        page.Text(label, "HITS", 0, kLabelRow);
-        page.Text(small, "DAMAGE", 0, kLabelRow + 48);
-        page.Text(small, "BASIC", 128, kLabelRow + 48);
-        page.Text(small, "BONUS", 256, kLabelRow + 48);
+        for (int c = 32; c < 127; ++c) glyphs.Text(small, std::string(1, char(c)), cellX(c) + 2, cellY(c) + 1);
+        for (int d = 0; d < 10; ++d) counter.Text(big, std::to_string(d), digitX(d) + 4, digitY(d));
+        counter.Text(label, "HITS", 0, kLabelRow);
+        counter.Text(small, "DAMAGE", 0, kLabelRow + 44);
+        counter.Text(small, "BASIC", 128, kLabelRow + 44);
+        counter.Text(small, "BONUS", 0, kLabelRow + 72);
     }
-    for (int f = 0; f < 6; ++f) page.Burst(f * kSplash + kSplash / 2, kSplashRow + kSplash / 2, float(f) / 5.0f);
+    for (int f = 0; f < 6; ++f)
+        splash.Burst(f % kSplashesPerRow * kSplash + kSplash / 2, f / kSplashesPerRow * kSplash + kSplash / 2, float(f) / 5.0f);
 
     ComboFile file;
-    file.writer().AddPage(0, "sys_combo00", 0, kPage, kPage, page.pixels());
+    file.writer().AddPage(0, "sys_combo00", 0, kPage, kPage, glyphs.pixels());
+    file.writer().AddPage(1, "sys_combo01", 0, kPage, kPage, counter.pixels());
+    file.writer().AddPage(2, "sys_combo02", 0, kPage, kPage, splash.pixels());
     // The text log's glyphs, by character code.
     std::vector<int32_t> glyph(128, -1);
-    for (int c = 32; c < 127; ++c)
-        glyph[size_t(c)] = file.AddPart(Name("chr%03d", c), (c - 32) % 16 * kCell, (c - 32) / 16 * kCell, kCell - 6, kCell);
+    for (int c = 32; c < 127; ++c) glyph[size_t(c)] = file.AddPart(Name("chr%03d", c), cellX(c), cellY(c), kCell - 6, kCell);
     for (int c = 32; c < 127; ++c) file.AddPattern(Name("chr_%03d", c), glyph[size_t(c)]);
     // The combo counter: plain and invalid style.
     for (int d = 0; d < 10; ++d) {
-        const int32_t part = file.AddPart(Name("combo%d", d), d * kDigitW, kDigitRow, kDigitW, kDigitH);
+        const int32_t part = file.AddPart(Name("combo%d", d), digitX(d), digitY(d), kDigitW, kDigitH, false, 1);
         file.AddPattern(Name("combo_%d_10", d), part);
         file.AddPattern(Name("combo_r%d_10", d), part, kRed);
     }
-    const int32_t hits = file.AddPart("hits", 0, kLabelRow, 96, 40);
+    const int32_t hits = file.AddPart("hits", 0, kLabelRow, 96, 40, false, 1);
     file.AddPattern("combo_hit_10", hits);
     file.AddPattern("combo_rhit_10", hits, kRed);
-    const int32_t damage = file.AddPart("damage", 0, kLabelRow + 48, 96, kCell);
+    const int32_t damage = file.AddPart("damage", 0, kLabelRow + 44, 96, kCell, false, 1);
     file.AddPattern("damage_damage01", damage);
     file.AddPattern("invalid_damage_01", damage, kRed);
-    file.AddPattern("basicDM001", file.AddPart("basic", 128, kLabelRow + 48, 96, kCell));
-    file.AddPattern("KXTSBonus001", file.AddPart("bonus", 256, kLabelRow + 48, 96, kCell), 0xFF60A0FFu);
+    file.AddPattern("basicDM001", file.AddPart("basic", 128, kLabelRow + 44, 96, kCell, false, 1));
+    file.AddPattern("KXTSBonus001", file.AddPart("bonus", 0, kLabelRow + 72, 96, kCell, false, 1), 0xFF60A0FFu);
     // The damage digit blocks: digit d at base + 6d, "-" at base + 60, "+" at base + 66.
     const struct {
         const char* prefix;
@@ -172,7 +188,8 @@ std::vector<uint8_t> HudComboPatFile()
     }
     // The splash frames, centred where they are drawn.
     for (int f = 0; f < 6; ++f) {
-        const int32_t part = file.AddPart(Name("blood%d", f), f * kSplash, kSplashRow, kSplash, kSplash, true);
+        const int32_t part = file.AddPart(Name("blood%d", f), f % kSplashesPerRow * kSplash, f / kSplashesPerRow * kSplash,
+                                          kSplash, kSplash, true, 2);
         file.AddPattern(Name("hit_blood%03d", f), part, 0xFFFFC040u);
         file.AddPattern(Name("hit_blood_r%03d", f), part, kRed);
     }
@@ -380,7 +397,7 @@ std::vector<uint8_t> EffectPatFile(const std::string& pageName, const std::vecto
         const uint32_t v = uint32_t(std::min(a, 1.0f) * 255.0f);
         if (v > (p >> 24)) p = v << 24 | 0x00FFFFFFu;
     };
-    ComboFile file;
+    ComboFile file(1024, height);
     for (size_t i = 0; i < frames.size(); ++i) {
         const EFFECT_FRAME& f = frames[i];
         const int u = int(i) % kPerRow * kCellSize, v = int(i) / kPerRow * kCellSize;

@@ -42,6 +42,43 @@ TEST(HudSampleData, TheComboFileHoldsThePatternsTheDisplayLooksUp)
 
 namespace {
 
+// A part addresses its page in 256ths of the page's width and height: every part of the HUD's
+// animation files lies inside its page, and its drawn size is the picture's size in pixels.
+TEST(HudSampleData, EveryPartAddressesItsPageInTwoHundredFiftySixths)
+{
+    const std::string folder = ::testing::TempDir() + "hud_parts";
+    CSampleDataBuilder data(folder);
+    AddHudSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    for (const char* path : {"grpdat/System/sys_combo00.pat", "grpdat/Cockpit/gauge_ef00.pat", "grpdat/Cockpit/gauge_ef01.pat"}) {
+        std::ifstream in(folder + "/" + path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto d = ParsePaniFile(bytes, false);
+        ASSERT_NE(d, nullptr) << path;
+        int checked = 0;
+        for (const auto& part : d->parts) {
+            if (!part) continue;
+            ++checked;
+            EXPECT_TRUE(part->u >= 0 && part->v >= 0 && part->u + part->width <= 256 && part->v + part->height <= 256)
+                << path << " " << part->name << " at " << part->u << "," << part->v;
+            EXPECT_GT(part->sizeX, 0) << path << " " << part->name;
+        }
+        EXPECT_GT(checked, 0) << path;
+    }
+    // The damage digits draw the glyph of their digit: the part of "damage_7_10" is the text glyph
+    // of '7'.
+    const auto combo = ParsePaniFile(HudComboPatFile(), false);
+    ASSERT_NE(combo, nullptr);
+    const auto partOf = [&](const std::string& name) -> const CPaniPart* {
+        for (const auto& p : combo->patterns)
+            if (p && p->name == name && p->placements[0]) return combo->GetPart(p->placements[0]->partId);
+        return nullptr;
+    };
+    ASSERT_NE(partOf("damage_7_10"), nullptr);
+    EXPECT_EQ(partOf("damage_7_10"), partOf("chr_055"));
+}
+
 // The names the cockpit's and the round-state gauge's animations are built from.
 TEST(HudSampleData, TheEffectFilesHoldTheFramesTheAnimationsAreBuiltFrom)
 {

@@ -254,6 +254,8 @@ std::string Caption(const std::string& key)
         {"JOINPADWAIT", "Connect the controller of player %d."},
         {"JOINPADWAIT_ALL", "Connect a controller."}, {"CONTROLPADWAIT", "Press a button on the controller."},
         {"EN_PRESSSTARTBUTTON", "PRESS %START% BUTTON"}, {"EN_GAMEOVER", "GAME OVER"},
+        {"EN_ARCADEMODE", "Arcade"}, {"EN_SCOREATTACKMODE", "Score attack"}, {"EN_TIMEATTACKMODE", "Time attack"},
+        {"EN_SURVIVALMODE", "Survival"}, {"EN_TRAININGMODE", "Training"},
         {"TUTO_SELCOURSEMES", "Choose a course"}, {"TUTO_SELBGM", "Music"}, {"TUTO_SELCOURSE", "Course"},
         {"TUTO_MVCATE", "Category"}, {"TUTO_MESSKIP", "Skip"}, {"TUTO_MESNEXT", "Next"}, {"TUTO_MESBACK", "Back"},
         {"TUTO_MENU", "Menu"}, {"TUTO_NEXT", "Next lesson"}, {"MISSION_SAMPLE", "Demonstration"},

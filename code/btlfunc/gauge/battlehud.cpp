@@ -12,11 +12,12 @@
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/pcgauge.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btlbonustally.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
-#include "network/match/netmatchwords.h"
 #include "code/btlfunc/world/btlfightstate.h"
+#include "network/match/netmatchwords.h"
 
 void BATTLE_HUD_DELETER::operator()(BATTLE_HUD* hud) const
 {
@@ -84,6 +85,54 @@ PLAYER_DATA* ActiveFighter(CBattleWorld& w, int side)
     return nullptr;
 }
 
+// The side's player line: what the mode shows of the side's play. A side the computer plays shows
+// no line (its name-hidden flag), and neither does the opponent of a training; the versus modes
+// show the series of wins instead of the mode name.
+void FeedPlayerLine(CBattleWorld& w, CBCockpit_PlayerInfo& pi, int side, bool computer)
+{
+    const BATTLE_PC_INFO& info = GetPcInfo(side);
+    const int32_t mode = w.status.battleMode;
+    const int32_t kind = w.status.playKind;
+    pi.battleMode = mode;
+    pi.playKind = mode == 0 ? kind : -1;
+    pi.survival = -1;
+    pi.total = -1;
+    pi.score = int64_t(info.totalScore);
+    pi.streak = info.winStreak;
+    pi.recordCount = 0;
+    pi.recordTotal = -1;
+    pi.nameHidden = computer ? 1 : 0;
+    pi.online = mode != 0 || IsOnlineBattle() ? 1 : 0;
+    if ((mode == 0 && kind == 1) || mode == 3) {
+        const bool other = side != w.status.localSide;
+        pi.nameHidden = pi.online = other ? 1 : 0;
+        pi.score = -1;
+    } else if (mode == 0 && kind == 0) {
+        pi.score = -1;
+    } else if (mode == 0 && kind == 3) {
+        pi.total = int32_t(uint32_t(info.points.totalPoints) + uint32_t(info.points.stagePoints));
+        pi.score = -1;
+    } else if (mode == 0 && kind == 4) {
+        pi.score = -1;
+        pi.survival = info.survivalWins;
+    } else if (mode == 4 || mode == 5) {
+        pi.score = -1;
+        pi.nameHidden = 1;
+    } else if (mode == 1 || mode == 2) {
+        BATTLE_SERVICES& s = w.Services();
+        bool show = !s.sequencer->IsChallengerMatch();
+        if (IsReplayPlayback() || w.status.demo != 0) {
+            show = false;
+            pi.nameHidden = 1;
+        }
+        if (!s.online->IsNetworkBattle() && show) {
+            pi.nameHidden = 0;
+            pi.recordCount = info.winCount;
+            pi.recordTotal = info.matchCount;
+        }
+    }
+}
+
 void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
 {
     PLAYER_DATA* p = ActiveFighter(w, side);
@@ -115,15 +164,7 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
             k.AddBoundTimeGain(other.active ? other.comboFrames : 0);
         }
     }
-    const BATTLE_PC_INFO& info = GetPcInfo(side);
-    CBCockpit_PlayerInfo& pi = c.PlayerInfo(side);
-    const bool single = w.status.battleMode == 0;
-    pi.battleMode = w.status.battleMode;
-    pi.online = IsOnlineBattle() ? 1 : 0;
-    pi.playKind = single ? w.status.playKind : -1;
-    pi.score = single && w.status.playKind == 2 ? int64_t(info.totalScore) : -1;
-    pi.survival = single && w.status.playKind == 4 ? info.survivalWins : -1;
-    pi.streak = info.winStreak;
+    FeedPlayerLine(w, c.PlayerInfo(side), side, p != nullptr && p->controlByte != 0);
 }
 
 }  // namespace

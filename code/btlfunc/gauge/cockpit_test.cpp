@@ -304,6 +304,86 @@ TEST_F(CockpitTest, PlayerLines)
     EXPECT_EQ(texts[1].text, "2 WINS (3/5)");
 }
 
+// What the battle feeds each side's player line by mode: the computer's side and a training's
+// opponent show none, so the player's mode, score and win count lines stand apart (at 10 pixels a
+// character, as the sample font advances, no two drawn texts share a pixel of the line).
+TEST_F(CockpitTest, PlayerLinesByModeLeaveTheComputersSideOut)
+{
+    const auto strings = HudSystemStrings();
+    HudSystemStrings() = [strings](int32_t id) -> const char* {
+        switch (id) {
+        case 136: return "SCORE ATTACK";
+        case 137: return "TIME ATTACK";
+        case 138: return "SURVIVAL";
+        case 133: return "TRAINING";
+        default: return strings(id);
+        }
+    };
+    const struct {
+        int32_t battleMode, playKind, localSide;
+        uint8_t computer1;
+        const char* side0;  // the texts drawn for side 0, joined by "|"
+        const char* side1;
+    } cases[] = {
+        {0, 2, 0, 1, "SCORE ATTACK|SCORE|000,012,345", ""},
+        {0, 4, 0, 1, "SURVIVAL| 3 WINS", ""},
+        {0, 3, 0, 1, "TIME ATTACK|TIME  00'02\"00", ""},
+        {0, 0, 0, 1, "ARCADE", ""},
+        {0, 1, 1, 0, "", "TRAINING"},
+        {3, 0, 0, 0, "TRAINING", ""},
+        {1, -1, 0, 0, "2 WINS (4/6)", " (1/6)"},
+        {4, 0, 0, 0, "", ""},
+    };
+    for (const auto& k : cases) {
+        b.world.status.battleMode = k.battleMode;
+        b.world.status.playKind = k.playKind;
+        b.world.status.localSide = k.localSide;
+        b.P(1).controlByte = k.computer1;
+        for (int side : {0, 1}) {
+            BATTLE_PC_INFO& info = GetPcInfo(side);
+            info.totalScore = 12345;
+            info.survivalWins = 3;
+            info.points.totalPoints = 60;
+            info.points.stagePoints = 60;
+            info.winStreak = side == 0 && k.battleMode == 1 ? 2 : 0;
+            info.winCount = side == 0 ? 4 : 1;
+            info.matchCount = 6;
+        }
+        UpdateBattleHud();
+        for (int side : {0, 1}) {
+            texts.clear();
+            c.PlayerInfo(side).Draw();
+            // Whole texts, and the score's digit and comma glyphs (drawn from the lowest) as one.
+            std::vector<std::tuple<std::string, int32_t, int32_t>> items;
+            std::string number;
+            int32_t numberLeft = 9999, numberRight = -1;
+            for (const HUD_TEXT& t : texts) {
+                if (t.text.empty()) continue;
+                if (t.text.size() == 1) {
+                    number.insert(0, t.text);
+                    numberLeft = std::min(numberLeft, t.x);
+                    numberRight = std::max(numberRight, t.x + 10);
+                    continue;
+                }
+                const int32_t w = int32_t(t.text.size()) * 10;
+                const int32_t x = t.rightAlign ? t.x - w : t.x;
+                items.emplace_back(t.text, x, x + w);
+            }
+            if (!number.empty()) items.emplace_back(number, numberLeft, numberRight);
+            std::string joined;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const auto& [text, left, right] = items[i];
+                joined += (i ? "|" : "") + text;
+                for (size_t j = 0; j < i; ++j) {
+                    EXPECT_TRUE(left >= std::get<2>(items[j]) || right <= std::get<1>(items[j]))
+                        << text << " over " << std::get<0>(items[j]);
+                }
+            }
+            EXPECT_EQ(joined, side == 0 ? k.side0 : k.side1) << "mode " << k.battleMode << " kind " << k.playKind;
+        }
+    }
+}
+
 TEST_F(CockpitTest, DrawShowsThePreviousDrawAndChangesNothing)
 {
     c.Hp(1).health = 1.0f;

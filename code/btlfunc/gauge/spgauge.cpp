@@ -66,25 +66,15 @@ void SP_GAUGE::Configure(const CHARA_DEFINITION& def)
     timer3 = def.gaugeTimers[2];
 }
 
-bool SP_GAUGE::SettleIntoDrain(int32_t amount)
-{
-    const int32_t rate = settleRateSelect != 0 ? rateB : rateA;
-    const int32_t factor = factorMode == 2 ? (factorSelect != 0 ? factor2 : factor1) : factor0;
-    // Wide products: the rates and factors are data, so the product must not overflow.
-    const int64_t change = int64_t(amount / -100) * factor * rate / 100;
-    const int64_t next = std::clamp<int64_t>(int64_t(drainAmount) + change, 0, std::max(drainCap, 0));
-    drainAmount = int32_t(next);
-    return drainAmount <= 0;
-}
-
 int32_t SP_GAUGE::Add(int32_t amount, int32_t direction, bool useGainRate)
 {
     if (amount == -1) amount = max;
     if (amount == -2) {
         amount = pending;
         pending = 0;
+        // In the drain state the pending amount settles into the drain.
         if (state == 1) {
-            SettleIntoDrain(amount);
+            SettleDrain(amount);
             return 0;
         }
     }
@@ -163,7 +153,13 @@ int32_t SP_GAUGE::ConsumeDrain(int32_t amount, int32_t mode)
 int32_t SP_GAUGE::SettleDrain(int32_t amount)
 {
     if (state != 1) return 0;
-    return SettleIntoDrain(amount) ? 1 : 0;
+    const int32_t rate = settleRateSelect != 0 ? rateB : rateA;
+    const int32_t factor = factorMode == 2 ? (factorSelect != 0 ? factor2 : factor1) : factor0;
+    // Wide products: the rates and factors are data, so the product must not overflow.
+    const int64_t change = int64_t(amount / -100) * factor * rate / 100;
+    const int64_t next = std::clamp<int64_t>(int64_t(drainAmount) + change, 0, std::max(drainCap, 0));
+    drainAmount = int32_t(next);
+    return drainAmount <= 0 ? 1 : 0;
 }
 
 void SP_GAUGE::EndDrain()

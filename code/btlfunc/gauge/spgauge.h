@@ -63,6 +63,8 @@ struct SP_GAUGE {
     // 1 when the drain amount is used up; modes 0 the amount, 1 percent of the cap, 2 percent of
     // what is left.
     int32_t ConsumeDrain(int32_t amount, int32_t mode);
+    // The settlement of a pending amount into the drain: drainAmount += ((amount / -100) x factor x
+    // rate) / 100, kept within 0..drainCap; 1 when it reached 0.
     int32_t SettleDrain(int32_t amount);
     void EndDrain();
     void SetDrainScale(int32_t percent);
@@ -73,9 +75,4 @@ struct SP_GAUGE {
     // Both answer 114, or 0 (nothing done) for a shorter buffer. Flag bytes load as 0 or 1.
     size_t SaveState(std::span<uint8_t> out) const;
     size_t LoadState(std::span<const uint8_t> in);
-
-private:
-    // The settlement of a pending amount into the drain: drainAmount += ((amount / -100) x factor x
-    // rate) / 100, kept within 0..drainCap. True when it reached 0.
-    bool SettleIntoDrain(int32_t amount);
 };

@@ -217,7 +217,9 @@ void UpdateAcTrainingClock()
         for (uint32_t bit = 0; bit < 32; ++bit)
             if ((kFastForwardMask >> bit & 1u) != 0 && !state.Test(1u << bit, 0)) allHeld = false;
     }
-    const bool ranOut = StepMatchWaitPanel(info.acTraining, BattleSceneId(), false, allHeld);
+    // A challenger who has joined holds the clock until the versus match takes over.
+    const bool challenger = Battle().Services().sequencer->IsChallengerMatch();
+    const bool ranOut = StepMatchWaitPanel(info.acTraining, BattleSceneId(), challenger, allHeld);
     // The battle's round timer shows this clock.
     Battle().roundTimer.remaining = info.acTraining.remainingFrames;
     if (ranOut) StopFightersInPlay();

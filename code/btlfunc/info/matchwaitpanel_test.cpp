@@ -95,6 +95,16 @@ TEST(MatchWaitPanel, TheRoundTimerShowsTheClockAndBothSidesStopWhenItRunsOut)
         EXPECT_EQ(b.P(0).stopFlag, f.stopped) << "the other side stops too";
         EXPECT_EQ(b.P(1).stopFlag, f.stopped);
     }
+    // A challenger who has joined holds the clock.
+    struct Challenger : IBattleSequencerServices {
+        bool IsChallengerMatch() override { return true; }
+    } challenger;
+    b.world.Services().sequencer = &challenger;
+    info.acTraining = Clock(30);
+    info.acTraining.ownerSide = 1;
+    UpdateAcTrainingClock();
+    EXPECT_EQ(b.world.roundTimer.remaining, 30);
+    b.world.ResetServices();
     // Outside arcade training the clock is not stepped.
     b.world.status.playKind = 0;
     b.world.roundTimer.remaining = 500;

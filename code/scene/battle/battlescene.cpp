@@ -176,14 +176,18 @@ TRAINING_MENU_FACTS TrainingMenuFacts()
     return facts;
 }
 
-// The battle the training menu starts from: both player records' characters, the stage (the stage
-// list's index is its number) and the battle's music number (what the battle plays, whichever
-// stream happens to be open while its intro runs).
+// The battle the training menu starts from: both player records' characters, the stage with the
+// stage each list entry branches to (the menu shows the entry that was chosen, not the branch that
+// is fought on) and the battle's music number (what the battle plays, whichever stream happens to
+// be open while its intro runs).
 void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
 {
     for (int side = 0; side < 2; ++side) b.characters[size_t(side)] = GetPcInfo(side).chara;
     b.stageNumber = GetBattleStageIndex();
-    for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) b.stageNumbers[size_t(i)] = StageListEntryExists(i) ? i : -1;
+    for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) {
+        const STAGE_LIST_ENTRY* entry = GetStageListEntry(i);
+        b.stageNumbers[size_t(i)] = entry != nullptr && entry->branchStage >= 0 ? entry->branchStage : -1;
+    }
     b.musicNumber = GetBattleBgmNumber();
     // The menu remembers its cursor per online mode.
     b.roomFlag = IsRoomTraining();

@@ -8,6 +8,7 @@
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlbg/stageload.h"
 #include "code/btlfunc/objects/battleplayerse.h"
 #include "code/btlfunc/world/btlglobals.h"
@@ -100,6 +101,9 @@ int32_t RunEndResourceJob()
     GetBtlAnnounce().LoadRoundData();
     CBattleWorld& w = Battle();
     w.roundWins.Reset(w.status.rules.roundsToWin);
+    // A new battle judges the round-state gauges normally: a judge mode the training settings set
+    // for the last battle does not carry over.
+    ResetRoundStateGaugesAndMode();
     GetMatchLayerControl().battleCounter = 0;
     if (GetBattleBgmNumber() > 0) OpenBgmStream(GetBattleBgmNumber());
     if (g_control.endDelay > 0) std::this_thread::sleep_for(std::chrono::seconds(g_control.endDelay));
@@ -146,6 +150,7 @@ void ResetFightersForRematch()
         p.gauge.Reset();
     }
     w.roundWins.Reset(w.status.rules.roundsToWin);
+    ResetRoundStateGaugesAndMode();
 }
 
 int32_t OtherSide(int32_t side) { return side == 0 ? 1 : 0; }

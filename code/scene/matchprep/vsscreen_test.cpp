@@ -1,6 +1,7 @@
 // The versus screen's load protocol with fake loader jobs (the normal visit, the kept battle of a
 // rematch, loaders that cannot start or fail), its per-frame decision, and the opponent set-up of
 // single-player battles.
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/scene/matchprep/vsscreen.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,7 @@ TEST_F(VsLoad, EntryEndsTheContinueVoiceAndCountsThePeoplesCharacters)
 TEST_F(VsLoad, AKeptBattleSkipsBothLoadersAndResetsTheFightersBeforeTheStart)
 {
     GetVsScreenControl().keepLoaded = 1;
+    KxtJudge().judgeMode = -1;  // the training settings' "no judge" of the last battle
     CSoundEffect_Manager::HoldFades();
     SetVsLoadState(7);
     VsLoadStep();
@@ -215,6 +217,7 @@ TEST_F(VsLoad, AKeptBattleSkipsBothLoadersAndResetsTheFightersBeforeTheStart)
     }
     EXPECT_EQ(GetVsScreenControl().loadState, 6);
     EXPECT_TRUE(passedRematchReset);
+    EXPECT_EQ(KxtJudge().judgeMode, 0) << "the rematch judges the round-state gauges again";
     EXPECT_EQ(g_resourceRuns.load(), 0);
     EXPECT_EQ(g_loadRuns.load(), 0);
     EXPECT_EQ(g_endRuns.load(), 1);

@@ -96,6 +96,8 @@ void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
     const int swap = b.arcadeTraining ? b.localSide & 1 : 0;
     select(91, b.characters[size_t(swap)]);
     select(92, b.characters[size_t(1 - swap)]);
+    // The stage row shows the entry that branches to the battle's stage, when one does: the stage
+    // that was chosen rather than the branch that is fought on.
     int32_t stage = b.stageNumber;
     if (stage > 0) {
         for (int32_t i = 0; i < 100; ++i) {

@@ -17,7 +17,7 @@ struct TRAINING_MENU_BATTLE {
     bool onlineFlag = false;
     bool roomFlag = false;
     int32_t stageNumber = 0;
-    std::array<int32_t, 100> stageNumbers{};  // the stage list's stage numbers by position (-1 none)
+    std::array<int32_t, 100> stageNumbers{};  // the stage each list position branches to (-1 none)
     int32_t musicNumber = 0;
     int32_t restartKind = 0;  // the battle's restart kind (written by StoreRestartPosition)
 };
