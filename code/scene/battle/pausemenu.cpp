@@ -716,7 +716,7 @@ void CBtlPauseMenu::Draw()
             // Lessons and missions name the current item above the list.
             if (mode == 5 || mode == 6) {
                 const CTutorialManager& lesson = GetTutorialManager();
-                DrawTutorialItemTitleBox(lesson.course, lesson.itemIndex, centre - v / 2 - 56, 0x00FFFFFFu | alpha, layer + 1);
+                DrawTutorialItemTitleBox(lesson.course, lesson.itemIndex, std::max(0, centre - v / 2 - 56), 0x00FFFFFFu | alpha, layer + 1);
             }
             if (const CSceneDlgItem* row = rows.At(cursor))
                 DrawGuideTextFitted(190, centre + v / 2 - 32, 1068, 1100, PauseHelpLineOf(*row), 0x00FFFFFFu | alpha, layer + 1);
