@@ -167,7 +167,8 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
     TrainingDrawText(row.valueKind == 3 ? 250 : 274, y, label, RowColour(row, alpha), layer + 1);
     const int32_t options = row.GetOptionCount();
     if (row.valueKind == 1) {
-        const bool changed = battle_ != nullptr && row.GetValue() != TrainingRowDefault(row.id, *battle_);
+        const int32_t defaultValue = battle_ != nullptr ? TrainingRowDefault(row.id, *battle_) : 0;
+        const bool changed = battle_ != nullptr && row.GetValue() != defaultValue;
         const uint32_t word = changed && values.rows.colours[0] >= 0 ? uint32_t(values.rows.colours[0]) : 0xFFFFFFu;
         TextCentred(904, y, ChildText(row), WithAlpha(word, alpha), layer + 1);
         if (options > 1) {
@@ -176,7 +177,10 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
             const int32_t segment = std::max(8, 320 / options);
             const int32_t left = 904 - segment * options / 2;
             for (int32_t i = 0; i < options; ++i) {
+                // The default value's segment, then the selected one, in the definition's colours.
                 uint32_t colour = kGrey;
+                const bool isDefault = battle_ != nullptr && i < int32_t(row.children.size()) && row.children[size_t(i)]->id == defaultValue;
+                if (isDefault && values.rows.colours[1] >= 0) colour = uint32_t(values.rows.colours[1]);
                 if (i == row.selection) colour = values.rows.colours[2] >= 0 ? uint32_t(values.rows.colours[2]) : 0xFFFFFFu;
                 DrawColorRectSolid(nullptr, left + i * segment, y + 26, segment - 1, 3, WithAlpha(colour, alpha), layer + 1, false);
             }
