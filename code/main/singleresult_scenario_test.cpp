@@ -11,6 +11,9 @@
 
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/scene/battle/pausemenu.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/match_scenario_fixture.h"
@@ -350,6 +353,50 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
         else Step();
     }
     EXPECT_NE(GetSceneState().sceneId, resultScene);
+}
+
+// A score attack battle paused from the player's pad: while the pause menu is open the round's
+// clock stands still, and the menu's "Single-player menu" leads back to the mode list.
+TEST_F(SingleResultScenario, ThePauseMenuHoldsTheClockAndLeadsBackToTheModeList)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterSingleMenuFromBoot());
+    CSingleMenuCS& menu = *GetSingleMenu();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
+    Press(host::kPadDown, 1);
+    ASSERT_EQ(menu.modeIndex, 1) << "score attack";
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntilLoaded([] { return GetOptionCSState() == 4; }));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && IsFightInProgress() != 0; }));
+    for (int f = 0; f < 120; ++f) Step();
+    const int32_t before = Battle().roundTimer.remaining;
+    ASSERT_GT(before, 0) << "score attack rounds have a time limit";
+
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 200))
+        << "flow " << Battle().roundFlow.state << " sequencer " << Battle().g.SequencerState << " move mode "
+        << Battle().g.CharaMoveMode << " fight " << IsFightInProgress();
+    const int32_t paused = Battle().roundTimer.remaining;
+    EXPECT_LE(before - paused, 10) << "the clock ran only until the menu opened";
+    for (int f = 0; f < 300; ++f) Step();
+    EXPECT_EQ(Battle().roundTimer.remaining, paused) << "300 frames paused";
+    ASSERT_TRUE(IsPauseMenuOpen());
+
+    CBtlPauseMenu& pause = *GetBattlePauseMenu();
+    for (int i = 0; i < 10 && pause.rows.At(pause.cursor)->id != kPauseSinglePlayMenu; ++i) Press(host::kPadDown, 1);
+    ASSERT_EQ(pause.rows.At(pause.cursor)->id, kPauseSinglePlayMenu);
+    // The question starts on "cancel"; the player's own pad takes it up to "accept".
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&pause] { return pause.confirmation && pause.confirmation->state == 2; }, 60));
+    Press(host::kPadUp, 1);
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] {
+        const CSingleMenuCS* again = GetSingleMenu();
+        return again != nullptr && again->state == 3 && again->page == kSinglePageMode && again->transition == 6;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleMenu, ChallengeRunScenario,

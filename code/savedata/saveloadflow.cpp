@@ -287,11 +287,6 @@ void ReleaseSaveLoadTexts()
     Flow().texts.clear();
 }
 
-const std::vector<std::string>& GetSaveLoadTexts()
-{
-    return Flow().texts;
-}
-
 void BeginSystemSave()
 {
     FlowState& flow = Flow();

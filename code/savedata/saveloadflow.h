@@ -16,7 +16,6 @@ class CSaveMessageWindow;
 // first empty row); false when the file cannot be read.
 bool LoadSaveLoadTexts();
 void ReleaseSaveLoadTexts();
-[[nodiscard]] const std::vector<std::string>& GetSaveLoadTexts();
 
 // Packs a snapshot of the data, opens kind 0 and clears the data-changed flag.
 void BeginSystemSave();

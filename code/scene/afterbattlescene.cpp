@@ -120,7 +120,7 @@ WIN_DEMO_END_CONTEXT WinDemoEndContext()
     context.resultCounter = st.resultCounter;
     context.winDemoKind = st.kind;
     context.replayPlayback = IsReplayPlayback();
-    context.eventMode = GetSaveDataSet().gameSetting.record.vsModeType == 1;
+    context.eventMode = GetSaveDataSet().IsEventMode();
     context.versusPlay = AfterBattleIsVersusPlay();
     context.challengerReturn = st.challengerReturn != 0;
     context.noWinner = Winner() < 0;

@@ -300,6 +300,21 @@ void DrawInfoWindow(int32_t left, int32_t top, int32_t width, int32_t height, in
     Piece(kSheetWindowA, left, top + height + 34, width, 8, 0, 128, 1024, 8, kWhite, layer);
 }
 
+void DrawMenuBandWindow(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, int32_t layer)
+{
+    if (width <= 0 || height <= 0) return;
+    const int32_t left = x - width / 2;
+    const int32_t top = y - height / 2;
+    // While the band opens it is shorter than its two edges: they share its height.
+    const int32_t topEdge = std::min(64, height * 8 / 9);
+    const int32_t bottomEdge = std::min(8, height - topEdge);
+    const int32_t middle = height - topEdge - bottomEdge;
+    Piece(kSheetPauseWindow, left, top, width, topEdge, 0, 0, 1024, 64, colour, layer);
+    Piece(kSheetPauseWindow, left, top + topEdge, width, middle, 0, 64, 1024, 32, colour, layer);
+    Piece(kSheetPauseWindow, left, top + height - bottomEdge, width, bottomEdge, 0, 128, 1024, 8, colour, layer);
+    if (height >= 136) Piece(kSheetPauseWindow, left + 80, top + height - 72, 104, 64, 544, 448, 104, 64, colour, layer);
+}
+
 void CSceneWindowFrame::DrawHelpPanel() const
 {
     const bool tall = titleKind == 1;

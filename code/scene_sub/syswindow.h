@@ -75,6 +75,10 @@ void DrawBalloonWindow(int32_t top, int32_t left, int32_t width, int32_t height,
 void DrawTitledWindowEx(const CSceneWindowFrame& frame);
 void DrawMenuWindowPlain(const CSceneWindowFrame& frame);
 void DrawInfoWindow(int32_t left, int32_t top, int32_t width, int32_t height, int32_t layer);
+// The menu band of the battle menus: a window of the pause sheet `width` wide and `height` high
+// centred on (x, y), its top and bottom edges kept and its middle stretched, with the ornament in
+// its lower left corner once the band is tall enough to hold it.
+void DrawMenuBandWindow(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, int32_t layer);
 void DrawSidePanelWindow(const CSceneWindowFrame& frame, int32_t kind);
 
 // A one-line key-guide bar: alignment 0 starts the text at x + 32, 1 ends the bar at x, any other

@@ -95,6 +95,29 @@ TEST_F(SystemWindow, NinePartWindowRows)
     EXPECT_TRUE(sink.Is(8, b, 840, 460, 192, 80, 320, 176));
 }
 
+// The menu band: its edges kept, the middle stretched and the ornament in the lower left once the
+// band is tall enough; while it opens, shorter than its edges, the edges share its height.
+TEST_F(SystemWindow, MenuBandWindowKeepsItsEdges)
+{
+    D3DTEX_ST* p = GetSystemSheet(kSheetPauseWindow);
+    DrawMenuBandWindow(640, 360, 1280, 300, 0xFFFFFFFF, 7);
+    ASSERT_EQ(sink.quads.size(), 4u);
+    EXPECT_TRUE(sink.Is(0, p, 0, 210, 1280, 64, 0, 0));
+    EXPECT_TRUE(sink.Is(1, p, 0, 274, 1280, 228, 0, 64));
+    EXPECT_TRUE(sink.Is(2, p, 0, 502, 1280, 8, 0, 128));
+    EXPECT_TRUE(sink.Is(3, p, 80, 438, 104, 64, 544, 448));
+    EXPECT_EQ(sink.quads[0].layer, 7);
+
+    sink.quads.clear();
+    DrawMenuBandWindow(640, 360, 1280, 36, 0xFFFFFFFF, 7);
+    ASSERT_EQ(sink.quads.size(), 2u) << "the edges alone, and no ornament, in a band still opening";
+    EXPECT_EQ(sink.quads[0].y, 342);
+    EXPECT_EQ(sink.quads[0].height + sink.quads[1].height, 36);
+    sink.quads.clear();
+    DrawMenuBandWindow(640, 360, 1280, 0, 0xFFFFFFFF, 7);
+    EXPECT_TRUE(sink.quads.empty());
+}
+
 TEST_F(SystemWindow, ButtonSheetFollowsPadTypeAndIconStyle)
 {
     EXPECT_EQ(GetKeyGuideButtonSheet(), GetSystemSheet(kSheetButtonType1));

@@ -399,12 +399,6 @@ void DestroySteamLeaderboards()
     g_holder.reset();
 }
 
-bool SteamLeaderboardsExist()
-{
-    std::lock_guard lock(g_slotMutex);
-    return g_holder != nullptr;
-}
-
 int32_t AllocLeaderboardSlot()
 {
     std::lock_guard lock(g_slotMutex);

@@ -85,7 +85,6 @@ constexpr int32_t kLeaderboardSlots = 8;
 // drops its pending call results and frees it.
 void CreateSteamLeaderboards();
 void DestroySteamLeaderboards();
-[[nodiscard]] bool SteamLeaderboardsExist();
 
 // The lowest free slot, reserved with its rows cleared; -1 when all eight are taken.
 int32_t AllocLeaderboardSlot();

@@ -468,12 +468,8 @@ void DrawReplayPlaybackOverlay()
     std::vector<int32_t> lengths(size_t(blocks), 0);
     int32_t total = 0;
     for (int32_t b = 0; b < blocks; ++b) {
-        const REPLAY_INPUT_BLOCK& block = control.replay.Blocks()[size_t(b)];
-        for (const REPLAY_INPUT_STREAM& s : block.streams) {
-            int32_t frames = 0;
-            for (const REPLAY_INPUT_ELEMENT& e : s.elements) frames += e.run;
-            lengths[size_t(b)] = std::max(lengths[size_t(b)], frames);
-        }
+        REPLAY_INPUT_BLOCK& block = *control.replay.BlockAt(b);
+        for (REPLAY_INPUT_STREAM& s : block.streams) lengths[size_t(b)] = std::max(lengths[size_t(b)], int32_t(s.TotalFrames()));
         total += lengths[size_t(b)];
     }
     if (total <= 0) return;

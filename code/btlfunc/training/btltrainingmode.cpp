@@ -46,8 +46,12 @@ void DrawFrameDisplay(const CBtlTM_DispFrame& d)
 
 bool IsFrameDisplayShown(const CBtlTM_DispFrame& d, const CBattleCockpit* cockpit)
 {
-    if (!d.shown || d.side < 0 || cockpit == nullptr || !cockpit->active) return false;
-    return cockpit->viewMode != 1 && cockpit->viewMode != 2;
+    return d.shown && d.side >= 0 && CockpitShowsTrainingPanels(cockpit);
+}
+
+bool CockpitShowsTrainingPanels(const CBattleCockpit* cockpit)
+{
+    return cockpit != nullptr && cockpit->active && cockpit->viewMode != 1 && cockpit->viewMode != 2;
 }
 
 CBtlTrainingMode& TrainingMode() { return g_training; }
@@ -188,10 +192,12 @@ void CBtlTrainingMode::DrawDisplays() const
 {
     if (hidden) return;
     if (damage) {
+        // The numbers stand right-aligned on their columns, centred on the panel's lines.
         CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
-        damage->Draw(true, [font](const CBtlTM_DamageDisp::Text& t) {
-            if (g_textDrawer) g_textDrawer(t.x, t.lineY, t.text);
-            else if (font != nullptr) font->DrawText(nullptr, t.x, t.lineY, t.text.c_str(), 0xFFFFFFFFu, kStatusLayer);
+        const int32_t base = font != nullptr ? 11 - font->GetScaledLineHeight() / 2 : 0;
+        damage->Draw(CockpitShowsTrainingPanels(GetBattleCockpit()), [font, base](const CBtlTM_DamageDisp::Text& t) {
+            if (g_textDrawer) g_textDrawer(t.x, base + t.lineY, t.text);
+            else if (font != nullptr) font->DrawTextRightAligned(nullptr, t.x, base + t.lineY, t.text.c_str(), 0xFFFFFFFFu, kStatusLayer);
         });
     }
     if (inputHistory) inputHistory->Draw();

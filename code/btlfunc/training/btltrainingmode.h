@@ -21,6 +21,9 @@ class CBattleCockpit;
 // Whether the frame data is drawn: shown, a side chosen, the cockpit there and shown, and not
 // hidden by a script (view 1) or in its other view (2).
 [[nodiscard]] bool IsFrameDisplayShown(const CBtlTM_DispFrame& d, const CBattleCockpit* cockpit);
+// Whether the cockpit shows the training panels: there, shown, and in neither of the views that
+// hide them (1 a script's, 2 the other view).
+[[nodiscard]] bool CockpitShowsTrainingPanels(const CBattleCockpit* cockpit);
 
 class CBtlTrainingMode {
 public:

@@ -39,11 +39,17 @@ TEST(TrainingMode, MenuHidesTheDisplaysAndPanelsFollowTheSettings)
     EXPECT_FALSE(t.panels.damage);
     int drawn = 0;
     SetTrainingTextDrawer([&](int32_t, int32_t, const std::string&) { ++drawn; });
+    GetBattleCockpit()->active = 1;
     t.DrawDisplays();
     EXPECT_EQ(drawn, 0);
     t.UpdateDisplays(true, false);
     t.DrawDisplays();
     EXPECT_EQ(drawn, 12);
+    // The numbers go with the cockpit: hidden by a script's view, nothing is drawn.
+    GetBattleCockpit()->viewMode = 1;
+    t.DrawDisplays();
+    EXPECT_EQ(drawn, 12);
+    GetBattleCockpit()->viewMode = 0;
     EXPECT_EQ(t.damage->bestDamage, 900);
     SetTrainingTextDrawer(nullptr);
 

@@ -126,9 +126,7 @@ void StopMusicIfChanged(int mode)
 
 void CloseBattlePauseMenuAndRelease(int mode)
 {
-    CBattleWorld& w = Battle();
-    w.g.TrainingSnapshotRequest = w.g.TrainingSnapshotSaved = w.g.TrainingSnapshotHold = 0;
-    w.g.TrainingSnapshotBusy = 0;
+    ClearTrainingStateRequests();
     StopMusicIfChanged(mode);
     StopBattleSounds(mode);
     ReleaseBattle(1, 1);
@@ -444,8 +442,7 @@ void ReleaseBattle(int fullRelease, int mode)
     // A pause asked for before the release must not pause the next battle.
     w.g.PauseRequest = 0;
     RefreshBattleHaltFlags();
-    w.g.TrainingSnapshotRequest = w.g.TrainingSnapshotSaved = w.g.TrainingSnapshotHold = 0;
-    w.g.TrainingSnapshotBusy = 0;
+    ClearTrainingStateRequests();
     if (fullRelease) s.scene->ReleaseBattleResources();
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;

@@ -46,12 +46,24 @@ int32_t g_holdFrames = 0;
 int32_t g_releasedHold = 0;
 
 
+bool StartFires(const CPadState& state, bool held)
+{
+    if (state.IsEmpty()) return false;
+    return held ? state.Test(kPadMaskStart, 0) : state.TestStart(1);
+}
+
 bool ReadPauseButton(int32_t player, bool held)
 {
     CPadState state;
-    state.ReadPlayer(player, 0);
-    if (state.IsEmpty()) return false;
-    return held ? state.Test(kPadMaskStart, 0) : state.TestStart(1);
+    if (player != kAnyPausePad) {
+        state.ReadPlayer(player, 0);
+        return StartFires(state, held);
+    }
+    for (int pad = 0; pad < 4; ++pad) {
+        state.ReadPad(pad, 0);
+        if (StartFires(state, held)) return true;
+    }
+    return false;
 }
 PauseButtonReader g_buttonReader = ReadPauseButton;
 
@@ -276,8 +288,8 @@ bool CanPlayerPause(int32_t player, bool held)
     case 5: {
         bool fires = false;
         if (ReplayPlaying() && !(local && GetPauseControl().pauseByRequest)) {
-            // During playback any pad's start counts.
-            for (int32_t pad = 0; pad < 2 && !fires; ++pad) fires = TestPauseButton(pad, held);
+            // During playback the sides' pads are the replay's: any pad's start counts.
+            fires = TestPauseButton(kAnyPausePad, held);
         } else {
             fires = (local && GetPauseControl().pauseByRequest) || TestPauseButton(player, held);
         }

@@ -24,7 +24,9 @@ size_t SavePauseControl(std::span<uint8_t> out);
 size_t LoadPauseControl(std::span<const uint8_t> in);
 
 // Whether the player's pause button fires: `held` any start button held, else pressed this frame.
+// Player kAnyPausePad asks for any of the four pads (a replay played back pauses from any).
 // Tests install a scripted reader; null restores the pads.
+constexpr int32_t kAnyPausePad = -1;
 using PauseButtonReader = bool (*)(int32_t player, bool held);
 void SetPauseButtonReader(PauseButtonReader reader);
 bool TestPauseButton(int32_t player, bool held);

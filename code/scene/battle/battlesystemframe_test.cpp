@@ -30,7 +30,11 @@ namespace {
 using namespace battletest;
 
 std::array<bool, 2> g_start{};
-bool ScriptedStart(int32_t player, bool) { return player >= 0 && player < 2 && g_start[size_t(player)]; }
+bool ScriptedStart(int32_t player, bool)
+{
+    if (player == kAnyPausePad) return g_start[0] || g_start[1];
+    return player >= 0 && player < 2 && g_start[size_t(player)];
+}
 std::deque<PauseMenuInput> g_menuInput;
 void ScriptedMenu(int32_t, PauseMenuInput& input)
 {

@@ -13,12 +13,14 @@
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
+#include "code/scene/tutorial/tutooverlay.h"
 #include "code/scene_sub/commandview.h"
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/battle/commandlist.h"
 #include "code/sceneproc/sound/volumes.h"
 #include "code/sysgrpfont/sysstring.h"
+#include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
@@ -314,8 +316,12 @@ void CBtlPauseMenu::OpenConfirmation(int32_t kind)
     w.layer = w.secondLayer = layer + 3;
     w.SetMessageText(GetSysString(12 + (kind - kPauseCharaSelect)), 0);
     if (w.lines.Count() == 0) w.AddLine("", 0);
+    // The pausing player answers with their own pad; without one the replay menu's question takes
+    // the first pad and the others any pad.
     if (player >= 0) {
-        w.SetInputOption(0, player);
+        w.SetInputOption(1, player);
+    } else if (kind == kPauseRepMenu) {
+        w.SetInputOption(0, 0);
     } else {
         for (int pad = 0; pad < 4; ++pad) w.SetInputOption(0, pad);
     }
@@ -581,6 +587,8 @@ void CBtlPauseMenu::Update()
                 MoveCursor(index);
             }
         }
+        // Directions held when the menu opened start their repeat anew.
+        if (const int32_t pad = PausingPad(); player < 0 || pad >= 0) ResetPadRepeatState(pad);
         const CTutorialManager& lesson = GetTutorialManager();
         const std::pair<int32_t, int32_t> lessonRows[] = {{kPauseBattleSpeed, lesson.speedLevel},
                                                           {kPauseChallengeRestart, lesson.autoRestart},
@@ -697,7 +705,7 @@ void CBtlPauseMenu::Draw()
             rowCursor.Render();
         }
         if (menuAlpha > 0) {
-            DrawColorRectSolid(nullptr, 0, centre - v / 2, 1280, v, 0xC0000000u, layer, false);
+            DrawMenuBandWindow(640, centre, 1280, v, 0x00FFFFFFu | alpha, layer);
             if (total > kVisibleRows)
                 DrawScrollBar(1180, centre - v / 2 + 64, topRow, kVisibleRows, total, std::max(0, v - 128), uint32_t(menuAlpha),
                               activeFrames, layer + 1);
@@ -705,9 +713,13 @@ void CBtlPauseMenu::Draw()
             if (D3DTEX_ST* titles = GetSystemSheet(sheet))
                 DrawTextureRect(nullptr, titles, 512, centre - v / 2 + 16, 256, 32, 0, sourceRow, 256, 32,
                                 0x00FFFFFFu | alpha, 0, layer + 1, false);
-            if (const CSceneDlgItem* row = rows.At(cursor)) {
-                DrawGuideText(190, centre + v / 2 - 32, 1068, PauseHelpLineOf(*row), 0x00FFFFFFu | alpha, 0, 255, layer + 1);
+            // Lessons and missions name the current item above the list.
+            if (mode == 5 || mode == 6) {
+                const CTutorialManager& lesson = GetTutorialManager();
+                DrawTutorialItemTitleBox(lesson.course, lesson.itemIndex, std::max(0, centre - v / 2 - 56), 0x00FFFFFFu | alpha, layer + 1);
             }
+            if (const CSceneDlgItem* row = rows.At(cursor))
+                DrawGuideTextFitted(190, centre + v / 2 - 32, 1068, 1100, PauseHelpLineOf(*row), 0x00FFFFFFu | alpha, layer + 1);
         }
     }
     if (inputActive && state == kOpen && menuAlpha > 0) {

@@ -18,6 +18,7 @@
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/padinput/padstate.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -128,7 +129,7 @@ void StartCourse()
         w[5] = e != nullptr ? e->stage : 0;
         // Training starts clean: the recorder's state afresh and its ten recorded slots emptied.
         DummyRecorderInit();
-        for (DUMMY_SLOT_RECORD& slot : GetDummyRecorderStore().slots) ClearDummySlotRecord(slot);
+        EraseAllDummySlots();
         playKind = 1;
         break;
     }

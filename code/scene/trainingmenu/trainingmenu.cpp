@@ -79,6 +79,7 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
 {
     ++counter;
     ++blink;
+    StepTrainingMenuCursors();
     constexpr int32_t kStep = 255 / kFadeFrames;
     menuAlpha = shown ? std::min(255, menuAlpha + 2 * kStep) : std::max(0, menuAlpha - kStep);
     dimAlpha = dimWanted ? std::min(255, dimAlpha + 2 * kStep) : std::max(0, dimAlpha - kStep);

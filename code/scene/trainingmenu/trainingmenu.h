@@ -113,7 +113,7 @@ private:
     int32_t Page() const;
     void DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const;
     void DrawKeyGuides(D3DTEX_ST* icons) const;
-    void DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons, bool scrolls) const;
+    void DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons) const;
     // Starts the rows' slide after a move (1 down or to the next page, -1 up or back).
     void StartRowSlide(int32_t direction, bool rowsChanged);
     // The vertical shift of the visible rows this frame.
@@ -149,6 +149,8 @@ private:
 };
 
 // The choice window's cursor animation: stepped once a frame while the window runs, freed with the
-// window.
+// window (with the menu's row and question cursors).
 void StepChoiceWindowCursor();
 void ReleaseChoiceWindowCursor();
+// The menu's row cursor and its question's cursor: stepped once a frame while the menu runs.
+void StepTrainingMenuCursors();

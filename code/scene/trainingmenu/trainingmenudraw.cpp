@@ -67,6 +67,20 @@ void Bar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t filled, ui
 // The choice window's cursor animation, in the style the window asks for.
 CSceneDlgCursor g_choiceCursor;
 int32_t g_choiceCursorStyle = -1;
+// The menu's row cursor (the 960-wide menu cursor) and the confirmation window's choice cursor.
+CSceneDlgCursor g_rowCursor;
+CSceneDlgCursor g_confirmCursor;
+bool g_menuCursorsStyled = false;
+
+void PlaceCursor(CSceneDlgCursor& cursor, int32_t x, int32_t y, int32_t alpha, int32_t layer)
+{
+    cursor.x = x;
+    cursor.y = y;
+    cursor.alpha = alpha;
+    cursor.layer = layer;
+    cursor.visible = alpha > 0 ? 1 : 0;
+    cursor.Render();
+}
 
 // The choice window at its layer + 1: the nine-part frame (x 298 to 982, y 40 to 670), the title,
 // up to 13 entries by the guide-text drawer, each over a separator, the cursor on the cursor
@@ -107,6 +121,17 @@ bool ActsOnConfirm(int32_t id)
 
 }  // namespace
 
+void StepTrainingMenuCursors()
+{
+    if (!g_menuCursorsStyled) {
+        g_rowCursor.SetStyle(3);
+        g_confirmCursor.SetStyle(1);
+        g_menuCursorsStyled = true;
+    }
+    g_rowCursor.Update();
+    g_confirmCursor.Update();
+}
+
 void StepChoiceWindowCursor()
 {
     const CHOICE_WINDOW& cw = ChoiceWindow();
@@ -121,16 +146,15 @@ void ReleaseChoiceWindowCursor()
 {
     g_choiceCursor.animations.Finalize();
     g_choiceCursorStyle = -1;
+    g_rowCursor.animations.Finalize();
+    g_confirmCursor.animations.Finalize();
+    g_menuCursorsStyled = false;
 }
 
-void CBtlTrainingMenu::DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons, bool scrolls) const
+void CBtlTrainingMenu::DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons) const
 {
-    // A line wider than the screen scrolls with the key-guide clock; others stand centred.
-    constexpr int32_t kMargin = 40, kGap = 160;
     const int32_t width = MeasureKeyGuideText(-1, text.c_str(), -1, -1);
-    int32_t x = 640 - width / 2;
-    if (scrolls && width > 1280 - 2 * kMargin) x = kMargin - (guideFrames % (width + kGap));
-    DrawKeyGuideText(x, y, text.c_str(), icons, WithAlpha(0xFFFFFF, alpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
+    DrawKeyGuideText(640 - width / 2, y, text.c_str(), icons, WithAlpha(0xFFFFFF, alpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
 }
 
 void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const
@@ -138,21 +162,25 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
     TRAINING_SETTING& set = GetTrainingSetting();
     const bool disabled = const_cast<CTrainingMenuCS&>(values).IsRowDisabled(row.id);
     const int32_t alpha = menuAlpha * (disabled ? 165 : 255) / 255;
-    if (cursor) DrawColorRectSolid(nullptr, 236, y - 4, 952, kRowHeight - 4, WithAlpha(0x3C5A96, menuAlpha * 200 / 255), layer, false);
+    if (cursor) PlaceCursor(g_rowCursor, 700, y + 10, menuAlpha, layer + 1);
     const std::string label = row.text ? row.text.get() : "";
     TrainingDrawText(row.valueKind == 3 ? 250 : 274, y, label, RowColour(row, alpha), layer + 1);
     const int32_t options = row.GetOptionCount();
     if (row.valueKind == 1) {
-        const bool changed = battle_ != nullptr && row.GetValue() != TrainingRowDefault(row.id, *battle_);
+        const int32_t defaultValue = battle_ != nullptr ? TrainingRowDefault(row.id, *battle_) : 0;
+        const bool changed = battle_ != nullptr && row.GetValue() != defaultValue;
         const uint32_t word = changed && values.rows.colours[0] >= 0 ? uint32_t(values.rows.colours[0]) : 0xFFFFFFu;
         TextCentred(904, y, ChildText(row), WithAlpha(word, alpha), layer + 1);
         if (options > 1) {
-            TextCentred(720, y, "<", WithAlpha(0xFFFFFF, alpha), layer + 1);
-            TextCentred(1088, y, ">", WithAlpha(0xFFFFFF, alpha), layer + 1);
+            // The values wrap around: both arrows stand beside every value.
+            DrawValueArrows(720, y, 368, 0, WithAlpha(0xFFFFFF, alpha), layer + 1);
             const int32_t segment = std::max(8, 320 / options);
             const int32_t left = 904 - segment * options / 2;
             for (int32_t i = 0; i < options; ++i) {
+                // The default value's segment, then the selected one, in the definition's colours.
                 uint32_t colour = kGrey;
+                const bool isDefault = battle_ != nullptr && i < int32_t(row.children.size()) && row.children[size_t(i)]->id == defaultValue;
+                if (isDefault && values.rows.colours[1] >= 0) colour = uint32_t(values.rows.colours[1]);
                 if (i == row.selection) colour = values.rows.colours[2] >= 0 ? uint32_t(values.rows.colours[2]) : 0xFFFFFFu;
                 DrawColorRectSolid(nullptr, left + i * segment, y + 26, segment - 1, 3, WithAlpha(colour, alpha), layer + 1, false);
             }
@@ -206,7 +234,7 @@ void CBtlTrainingMenu::DrawKeyGuides(D3DTEX_ST* icons) const
         const int32_t h = (blink * 4) % 1020, l = h % 255;
         const int32_t alpha = h < 255 ? 255 - l : h < 510 ? 0 : h < 765 ? l : 255;
         const std::string guide = part("%CANCEL%or%START%%s %OK%or%SELECT%%s", {kRetBattle, kRetMenu});
-        if (!facts_.arcadeRules) DrawGuideLine(guide, 630, alpha, icons, false);
+        if (!facts_.arcadeRules) DrawGuideLine(guide, 630, alpha, icons);
         return;
     }
     if (state != kOpen || menuAlpha <= 0 || confirmWindow >= 0 || subScreen || commandView) return;
@@ -231,7 +259,8 @@ void CBtlTrainingMenu::DrawKeyGuides(D3DTEX_ST* icons) const
         }
         guide += part(" %CANCEL%or%START%%s %SELECT%%s", {kRetBattle, kEraseMenu});
     }
-    DrawGuideLine(guide, 686, menuAlpha, icons, true);
+    // The key-guide bar; a line too wide for the screen scrolls with the key-guide clock.
+    DrawKeyGuideBar(640, 686, 2, guide.c_str(), WithAlpha(0xFFFFFF, menuAlpha), layer + 1, guideFrames);
 }
 
 void CBtlTrainingMenu::Draw() const
@@ -241,11 +270,11 @@ void CBtlTrainingMenu::Draw() const
     DrawChoiceWindow(layer + 4);
     // The confirmation window: the question, then accept and cancel.
     if (confirmWindow >= 0) {
-        DrawColorRectSolid(nullptr, 400, 270, 480, 170, WithAlpha(0x101018, 235), layer + 4, false);
+        DrawNinePatchWindow(640, 346, 320, 110, WithAlpha(0xFFFFFF, 255), layer + 4);
         TextCentred(640, 292, String(confirmWindow), WithAlpha(0xFFFFFF, 255), layer + 5);
         for (int32_t i = 0; i < 2; ++i) {
             const int32_t y = 344 + 40 * i;
-            if (i == confirmCursor) DrawColorRectSolid(nullptr, 520, y - 4, 240, 32, WithAlpha(0x3C5A96, 255), layer + 5, false);
+            if (i == confirmCursor) PlaceCursor(g_confirmCursor, 640, y + 11, 255, layer + 5);
             TextCentred(640, y, String(i == 0 ? 2 : 3), WithAlpha(0xFFFFFF, 255), layer + 6);  // ACCEPT, CANCEL
         }
     }
@@ -253,9 +282,17 @@ void CBtlTrainingMenu::Draw() const
     DrawKeyGuides(icons);
     if (loaded_ && state != kOpening && menuAlpha > 0 && !values.rows.titles.empty()) {
         const int32_t page = Page();
-        // The window grows from the middle with the menu's alpha.
-        const int32_t h = 646 * menuAlpha / 255;
-        DrawColorRectSolid(nullptr, 0, 360 - h / 2, 1280, h, WithAlpha(0x000000, menuAlpha * 0xC0 / 255), layer, false);
+        // The page window grows from the middle with the menu's alpha.
+        CSceneWindowFrame frame;
+        frame.x = 640;
+        frame.y = 360;
+        frame.width = 1280;
+        frame.height = 646;
+        frame.scale = float(menuAlpha) / 255.0f;
+        frame.colour = WithAlpha(0xFFFFFF, menuAlpha);
+        frame.layer = layer;
+        frame.titleKind = -1;
+        frame.DrawPauseWindow();
         const int32_t titleIndex = std::clamp(values.page, 0, int32_t(values.rows.titles.size()) - 1);
         if (const CSceneDlgItem* title = values.rows.pages[size_t(page)].At(values.rows.titles[size_t(titleIndex)])) {
             TextCentred(640, 96, title->text ? title->text.get() : "", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
@@ -278,13 +315,8 @@ void CBtlTrainingMenu::Draw() const
             if (const CSceneDlgItem* row = values.rows.pages[size_t(page)].At(visible[size_t(index)]))
                 DrawRow(*row, kRowTop + kRowHeight * i + RowShift(), index == values.cursor);
         }
-        if (count > kShownRows) {
-            const int32_t track = kShownRows * kRowHeight;
-            const int32_t thumb = std::max(16, track * kShownRows / count);
-            const int32_t at = (track - thumb) * values.scroll / std::max(1, count - kShownRows);
-            DrawColorRectSolid(nullptr, 1240, kRowTop, 8, track, WithAlpha(kGrey, menuAlpha), layer + 1, false);
-            DrawColorRectSolid(nullptr, 1240, kRowTop + at, 8, thumb, WithAlpha(0xFFFFFF, menuAlpha), layer + 2, false);
-        }
+        if (count > kShownRows)
+            DrawScrollBar(1240, kRowTop, values.scroll, kShownRows, count, kShownRows * kRowHeight, uint32_t(menuAlpha), blink, layer + 1);
         // The help line of the cursor row (or of its chosen value when that has one).
         if (const CSceneDlgItem* row = CursorRow()) {
             const CSceneDlgItem* child = row->selection >= 0 && row->selection < int32_t(row->children.size())
@@ -293,7 +325,7 @@ void CBtlTrainingMenu::Draw() const
             const char* help = child && child->subText && *child->subText.get() ? child->subText.get()
                                : row->subText                                   ? row->subText.get()
                                                                                 : "";
-            TrainingDrawText(196, 612, help, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+            DrawGuideTextFitted(196, 612, 1068, 1100, help, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
         }
     }
     const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;

@@ -308,3 +308,14 @@ int32_t DrawGuideText(int32_t x, int32_t y, int32_t wrapWidth, const char* text,
 {
     return WalkGuideText({x, y, wrapWidth, colour, second, brightness, layer}, text, nullptr);
 }
+
+void DrawGuideTextFitted(int32_t x, int32_t y, int32_t wrapWidth, int32_t fit, const char* text, uint32_t colour, int32_t layer)
+{
+    if (text == nullptr) return;
+    CBMFont* font = GetBMFont(0);
+    const int32_t width = DrawGuideText(0, 0, 0, text, 0, 0, 255, layer);
+    const int32_t keptScale = font ? font->scaleA : 100;
+    if (font && fit > 0 && width > fit) font->scaleA = fit * 100 / width;
+    DrawGuideText(x, y, wrapWidth, text, colour, 0, 255, layer);
+    if (font) font->scaleA = keptScale;
+}

@@ -13,5 +13,8 @@ int32_t& GuideTextLineHeight();
 // Brightness 255 keeps the colours; other values scale their red, green and blue.
 int32_t DrawGuideText(int32_t x, int32_t y, int32_t wrapWidth, const char* text, uint32_t colour, uint32_t second,
                       int32_t brightness, int32_t layer);
+// A menu's help line: the guide text at (x, y) wrapped at wrapWidth, squeezed horizontally to
+// fit when it is wider than `fit` pixels (110000 / width percent for a fit of 1,100).
+void DrawGuideTextFitted(int32_t x, int32_t y, int32_t wrapWidth, int32_t fit, const char* text, uint32_t colour, int32_t layer);
 // A system string for the lesson texts: "" where the table has none.
 const char* LessonSysString(int32_t id);

@@ -105,6 +105,18 @@ int32_t DrawTutorialFilterIcon(int32_t filter, int32_t x, int32_t y, uint32_t co
     return 80;
 }
 
+int32_t DrawTutorialItemTitleBox(const CTutorialChara* course, int32_t item, int32_t y, uint32_t colour, int32_t layer)
+{
+    const int32_t w = DrawTutorialItemTitle(course, item, 0, 0, 0, layer + 1, 0);
+    if (w <= 0) return 0;
+    const int32_t x = (1280 - w) / 2;
+    DrawTutorialItemTitle(course, item, x, y + 11, colour, layer, 1);
+    Piece(x - 64, y, 64, 48, 0, 0, 64, 48, layer, colour);
+    Piece(x, y, w, 48, 64, 0, 384, 48, layer, colour);
+    Piece(x + w, y, 64, 48, 448, 0, 64, 48, layer, colour);
+    return w;
+}
+
 void DrawTutorialClearMark(int32_t value, int32_t x, int32_t y, uint32_t colour, int32_t layer)
 {
     if (colour == 0) return;
@@ -262,14 +274,7 @@ void CTutorialManager::Draw()
     if (!lessonRunning) return;
     const CTutorialInfo_Item* item = CurrentItem();
     if (item != nullptr && stepList && !item->steps.empty()) {
-        const int32_t w = DrawTutorialItemTitle(course, itemIndex, 0, 0, 0, 711, 0);
-        const int32_t x = (1280 - w) / 2;
-        DrawTutorialItemTitle(course, itemIndex, x, y + 11, 0xffffffffu, 710, 1);
-        if (w > 0) {
-            Piece(x - 64, y, 64, 48, 0, 0, 64, 48, 710);
-            Piece(x, y, w, 48, 64, 0, 384, 48, 710);
-            Piece(x + w, y, 64, 48, 448, 0, 64, 48, 710);
-        }
+        DrawTutorialItemTitleBox(course, itemIndex, y, 0xffffffffu, 710);
         DrawTutorialStepList(*item, pairs.data(), shownStep, y + 50);
     }
     if (speedLevel != 0) {

@@ -13,6 +13,9 @@ struct TutorialStepPair;
 // 16 no clear mark, 32 prefix without padding. Returns the drawn width (colour 0 only measures).
 int32_t DrawTutorialItemTitle(const CTutorialChara* course, int32_t item, int32_t x, int32_t y, uint32_t colour, int32_t layer,
                               int32_t flags);
+// The item's title centred on the screen in its three-part frame (64-pixel caps and a stretched
+// middle, 48 high from y); nothing for a missing item. Returns the title's width.
+int32_t DrawTutorialItemTitleBox(const CTutorialChara* course, int32_t item, int32_t y, uint32_t colour, int32_t layer);
 // The "%d-%d:" prefix of an item: its category's position and its position in the category.
 void TutorialItemNumbers(const CTutorialChara* course, int32_t item, int32_t& category, int32_t& ordinal);
 void DrawTutorialClearMark(int32_t value, int32_t x, int32_t y, uint32_t colour, int32_t layer);
