@@ -59,10 +59,11 @@ void UpdateKeyGuidePhaseTimer()
 }
 
 // One wait frame of an online match: true when this frame is a wait frame. Asked only in the
-// battle scene of a network match.
+// battle scene while the network-battle flag is set: the spreader hands out the waits the rollback
+// session recommended so that this side stops running ahead of its peer.
 bool TakeWaitFrame()
 {
-    if (GetSceneState().sceneId != 1 || !IsMatchLayerRunning()) {
+    if (GetSceneState().sceneId != 1 || GetMatchStream().networkBattle == 0) {
         return false;
     }
     return TakeRollbackWaitFrame();

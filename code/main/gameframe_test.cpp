@@ -10,6 +10,7 @@
 #include "code/savedata/savedata.h"
 #include "host/storefront_client.h"
 #include "host/storefront_hub.h"
+#include "librariesandsdks/ggpo/timesync.h"
 #include "network/match/matchsession.h"
 #include "network/transport/waitcounter.h"
 #include "platform/storefront/onlinecontext.h"
@@ -136,6 +137,37 @@ TEST_F(GameFrameSteps, MatchSessionStepsEveryFrameAlsoInWaitFrames)
     EXPECT_EQ(s.state, kMatchError) << "a silent opponent ends the wait once the countdown runs out";
     EXPECT_EQ(s.errorCode, -991);
     ShutdownMatchSession();
+}
+
+TEST_F(GameFrameSteps, ABattleOfANetworkMatchTakesTheRecommendedWaitFrames)
+{
+    SaveLayerCountdown& save = GetSaveLayerCountdown();
+    SceneState& scene = GetSceneState();
+    const int32_t sceneBefore = scene.sceneId;
+    MatchStream& stream = GetMatchStream();
+    WaitFrameSpreader& spreader = GetWaitFrameSpreader();
+
+    // Outside the battle scene a recommendation is not taken: the frame steps.
+    spreader.Reset();
+    spreader.Spread(3);
+    stream.SetNetworkBattle();
+    ASSERT_NE(sceneBefore, 1);
+    int32_t stepsBefore = save.frames;
+    GameFrame();
+    EXPECT_EQ(save.frames, stepsBefore + 1);
+    EXPECT_EQ(spreader.waitsLeft, 3u);
+
+    // In the battle of a network match the frame waits: no system step, no scene step.
+    scene.sceneId = 1;
+    stepsBefore = save.frames;
+    GameFrame();
+    EXPECT_EQ(save.frames, stepsBefore) << "a wait frame runs no system step";
+    EXPECT_EQ(spreader.waitsLeft, 2u);
+    EXPECT_EQ(spreader.countdown, 80u) << "the next wait comes 240 / 3 frames on";
+
+    stream.ClearNetworkBattle();
+    spreader.Reset();
+    scene.sceneId = sceneBefore;
 }
 
 TEST_F(GameFrameSteps, AStreamItemLostOnTheLinkIsAskedForAgainByTheFrame)

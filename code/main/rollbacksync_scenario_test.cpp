@@ -22,8 +22,12 @@
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/match/matchsession.h"
+#include "network/match/sessionmatchglue.h"
+#include "network/profile/networkprofile.h"
+#include "network/profile/shownrecords.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/synctest_fixture.h"
+#include "platform/sessions/sessionmatch.h"
 #include "tools/sample_windemo.h"
 
 namespace {
@@ -212,15 +216,35 @@ protected:
 TEST_F(RollbackSyncScenario, TheProgramsOnlineBattleRunsIdenticallyUnderLongRollbacks)
 {
     const int distance = GGPO_MAX_PREDICTION_FRAMES;
+    // The session's match record with its two players, as the online menu leaves it.
+    CSessionMatch& record = SessionMatchRecord();
+    record.Init();
+    record.UseTwoPlayers();
+    // Side 0 shows its games played with character 0.
+    CNetworkPlayerProfile& side0 = GetSideProfile(0);
+    side0.shownKinds[0] = kShownPlayed;
+    side0.shownValues[0][0] = 0;
+    side0.entry.valid = 1;
+    side0.entry.charaIndex = 0;
+    side0.stored.versusStats[0].played[kProfileTotalIndex] = 5;
     ASSERT_NO_FATAL_FAILURE(PlayTheMatch(distance));
     EXPECT_EQ(RerunCompare::FirstDifference(), "") << "rolling back " << distance << " frames";
     EXPECT_GT(RerunCompare::Compared(), battleFrames_ / 2) << "frames run again and compared";
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo) << "the match was not decided in " << battleFrames_ << " frames";
     const CBattleWorld& w = Battle();
     EXPECT_GE(w.roundWins.roundIndex, 1) << "a second round followed the first";
+    const int32_t winner = w.roundFlow.winnerSide;
     // The after-battle scene runs its steps.
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+    // The first side wrote the ranks into the match record on its way into the after-battle
+    // scene; with no match created on the storefront the report ends at once without a match id.
+    EXPECT_EQ(record.GetResult(0), winner == 1 ? 2 : 1) << "winner " << winner;
+    EXPECT_EQ(record.GetResult(1), winner == 0 ? 2 : 1) << "winner " << winner;
+    EXPECT_EQ(record.Error(), -9992);
+    record.Init();
+    EXPECT_EQ(GetSideProfile(0).shownValues[0][0], 5u) << "the shown records were evaluated after the battle";
+    ClearSideProfile(0);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@
 #include "network/match/matchseries.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/match/sessionmatchglue.h"
 #include "network/profile/networkstats.h"
+#include "network/profile/shownrecords.h"
 #include "network/transport/rttprobe.h"
 #include "network/transport/waitcounter.h"
 #include "network/match/onlineflags.h"
@@ -208,17 +210,29 @@ bool CurrentStageHasNoWinDemo()
     return info.route.entries[size_t(info.stageIndex)].windemo == 0;
 }
 
-// The match layer's bookkeeping of a finished battle: a rank series of the second sub-kind counts
-// it, the round-trip probe ring starts afresh, and a rank session keeps its characters' values as
-// the ones the next result is judged against.
+// The match layer's bookkeeping of a finished battle: the profiles' shown records take the result,
+// a rank series of the second sub-kind counts it, the round-trip probe ring starts afresh, a rank
+// session keeps its characters' values as the ones the next result is judged against, and the
+// session's match record gets the ranks.
 void RecordOnlineMatchEnd(int32_t winner)
 {
-    std::lock_guard lock(MatchMutex());
-    const MatchSession& session = GetMatchSession();
-    const bool rank = GetMatchStream().networkBattle != 0 && session.onlineMode == 1;
-    if (rank && session.matchKind == 2) RecordSeriesWinner(winner);
-    ResetRttProbeRing();
-    if (rank) CopyCharaValueTable();
+    const bool online = GetMatchStream().networkBattle != 0;
+    // Both players' shown records take the result in, then the local player's own.
+    if (online) {
+        const int32_t mode = GetMatchSession().onlineMode;
+        UpdateShownRecords(mode == 2, mode, winner == 0 || winner == 1 ? winner : -1);
+    }
+    {
+        std::lock_guard lock(MatchMutex());
+        const MatchSession& session = GetMatchSession();
+        const bool rank = online && session.onlineMode == 1;
+        if (rank && session.matchKind == 2) RecordSeriesWinner(winner);
+        ResetRttProbeRing();
+        if (rank) CopyCharaValueTable();
+    }
+    // The first side writes the players' ranks into the session's match record (the report waits
+    // while the record's create or status request runs).
+    if (online) ReportSessionMatchResult(winner);
 }
 
 void EnterAfterBattle()

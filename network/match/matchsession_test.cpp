@@ -15,6 +15,7 @@
 #include "network/match/peerhandshake.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/onlineflags.h"
+#include "network/room/networkroom.h"
 #include "network/room/roombattle.h"
 #include "network/transport/reliablechannel.h"
 #include "platform/storefront/networkhub.h"
@@ -897,6 +898,16 @@ TEST_F(RoomFixture, SpectatorThatSawEverythingEarlyPassesOnTheFirstTwoSteps)
     StepRoomHandshake();
     EXPECT_TRUE(IsRoomHandshakeDone());
     EXPECT_TRUE(g_roomSent.empty()) << "a spectator never sends";
+
+    // The room reset clears what the watch saw: the next start waits for both players again.
+    OnRoomReadyMessage(1, 0);
+    OnRoomReadyMessage(1, 1);
+    ResetNetworkRoom();
+    StartRoomHandshake();
+    StepRoomHandshake();
+    StepRoomHandshake();
+    EXPECT_FALSE(IsRoomHandshakeDone());
+    EXPECT_EQ(GetRoomHandshakeWatch().state, 1);
 }
 
 TEST(NetMatchWords, SaveAndLoadTheFiveWords)

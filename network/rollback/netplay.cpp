@@ -7,19 +7,9 @@
 #include "network/match/matchnotice.h"
 #include "network/match/matchsessioncontext.h"
 
-void SpreadWaitFrames(uint32_t frames)
-{
-    GetWaitFrameSpreader().Spread(frames);
-}
-
 bool TakeRollbackWaitFrame()
 {
     return GetWaitFrameSpreader().Take();
-}
-
-void ResetWaitFrameSpreading()
-{
-    GetWaitFrameSpreader().Reset();
 }
 
 bool IsMatchLayerRunning()

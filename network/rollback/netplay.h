@@ -10,12 +10,9 @@
 #include "network/transport/rttprobe.h"
 
 // Wait frames of a rollback match: the session's recommendation is spread over the following
-// frames as single wait frames; the battle frame asks once a frame whether this one is a wait
-// frame and then runs neither its input update nor its scene step.
-void SpreadWaitFrames(uint32_t frames);
+// frames as single wait frames (the kit's spreader); the battle frame asks once a frame whether
+// this one is a wait frame and then runs neither its input update nor its scene step.
 bool TakeRollbackWaitFrame();
-// Clears the spreader; a session start does so.
-void ResetWaitFrameSpreading();
 
 bool IsMatchLayerRunning();
 void SetMatchLayerRunning(bool running);

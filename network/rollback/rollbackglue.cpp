@@ -14,6 +14,7 @@
 #include "network/match/networklog.h"
 #include "network/rollback/rollbackpeers.h"
 #include "network/rollback/rollbackrelay.h"
+#include "network/transport/rttprobe.h"
 #include "platform/storefront/onlinecontext.h"
 
 uint8_t* RollbackBufferPool::Take()
@@ -329,6 +330,8 @@ void ROLLBACK_CONNECTION_WAIT::Begin()
     if (state != 1) return;
     if (watching && g_rollbackHooks.setOnlineMatch) g_rollbackHooks.setOnlineMatch();
     if (g_rollbackHooks.startSession) g_rollbackHooks.startSession(watching);
+    // The battle begins: the link probes pause until the battle's end resets their ring.
+    SuspendRttProbes();
     if (g_rollbackHooks.clearBattleFrameRun) g_rollbackHooks.clearBattleFrameRun();
     frames = 0;
     state = 2;

@@ -11,6 +11,7 @@
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/match/matchsession.h"
 #include "network/rollback/rollbackpeers.h"
+#include "network/transport/rttprobe.h"
 
 namespace {
 
@@ -207,9 +208,12 @@ TEST_F(RollbackGlueTest, ConnectionWaitEndsWhenSynchronisedOrTimesOutWhilePlayin
     play.Reset();
     play.Begin();
     EXPECT_EQ(play.state, 0) << "begins only once prepared";
+    ResetRttProbeRing();
     play.Prepare();
     play.Begin();
     EXPECT_EQ(g_started, 1);
+    EXPECT_TRUE(RttProbesSuspended()) << "no link probes while the battle runs";
+    ResetRttProbeRing();
     EXPECT_TRUE(play.Update());
     g_synchronising->synchronising = false;
     EXPECT_FALSE(play.Update()) << "connected";

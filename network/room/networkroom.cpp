@@ -4,6 +4,7 @@
 
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
+#include "network/match/peerhandshake.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/ratelimitedlog.h"
 
@@ -244,6 +245,9 @@ void CNetworkRoom::Reset()
     publishedRevision_ = -1;
     metCount_ = metSnapshotCount_ = metReportState_ = 0;
     metCountdown_ = kMetReportFrames;
+    // The ready handshake of the room's battles, with the watch's seen notices: a room opened
+    // again starts its first battle without notices of the last room's.
+    ResetRoomHandshake();
 }
 
 void CNetworkRoom::Open(uint32_t openFlags)

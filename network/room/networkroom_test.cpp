@@ -159,12 +159,18 @@ TEST(RoomMatchOrder, BothReadyLocksAndDrawsAFreshSerial)
 
 TEST(RoomMatchOrder, WinLimitRotatesTheWinnerOut)
 {
+    static int restarts = 0;
+    const RoomScreenHooks saved = GetRoomScreenHooks();
+    GetRoomScreenHooks().restartPlayerPanels = [] { ++restarts; };
     CRoomMatchOrder order = OrderWith({0, 1, 2});
     order.SetWinCounter(0, 2);
     order.SetOutcome(1);
+    restarts = 0;
     EXPECT_TRUE(order.RotatePlayers(-1, 2));
     EXPECT_EQ(OrderOf(order), (std::vector<uint16_t>{2, 1, 0}));
     EXPECT_EQ(order.WinCounter(0), 0);
+    EXPECT_EQ(restarts, 1) << "the player panels restart after the rotation";
+    GetRoomScreenHooks() = saved;
     // A running series holds the pairing.
     order.SetSeriesGameCount(1);
     order.SetOutcome(1);

@@ -4,6 +4,7 @@
 
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "network/match/matchsession.h"
+#include "network/room/networkroom.h"
 
 void CRoomMatchOrder::Reset()
 {
@@ -138,6 +139,8 @@ void CRoomMatchOrder::RotateOut(int32_t k)
         Append(former, formerMark, formerStatus);
     }
     ready_[size_t(k)] = 0;
+    // The screens' player panels play their opening again for the new pairing.
+    if (GetRoomScreenHooks().restartPlayerPanels) GetRoomScreenHooks().restartPlayerPanels();
 }
 
 bool CRoomMatchOrder::RotatePlayers(int32_t side, int32_t winLimit)

@@ -5,6 +5,7 @@
 // session is connected.
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/match/sessionmatchglue.h"
 #include "network/room/networkroom.h"
 #include "network/room/roombattle.h"
 #include "network/room/roommessage.h"
@@ -152,7 +153,10 @@ void FinishRoomMatchConnection()
         FinishMatchWithoutGoodbye();
         session.stream.ClearNetworkBattle();
     }
-    if (session.onlineMode == 2) GetNetworkRoom().EnterAfterMatchIdle();
+    if (session.onlineMode != 2) return;
+    GetNetworkRoom().EnterAfterMatchIdle();
+    // A room battle's match record whose request still runs, or whose report waits, is ended.
+    EndSessionMatchRecord();
 }
 
 void CNetworkRoom::RequestRoomReentry()

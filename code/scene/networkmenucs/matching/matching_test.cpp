@@ -216,6 +216,51 @@ TEST_F(MatchingTest, JoinFailuresByKind)
     EXPECT_EQ(roomStatus, 3);
 }
 
+TEST_F(MatchingTest, TheHelpBarAndPanelRestInOnePlaceAtATime)
+{
+    CNetworkMenuHelpBar* modeBar = nullptr;
+    CNetworkMyCharacterPanel* modePanel = nullptr;
+    MatchingMenuParts parts = OnlineMenuMatchingParts();
+    parts.modeHelpBar = &modeBar;
+    parts.modePanel = &modePanel;
+    CNetworkMatchingProcess process;
+    process.Open(MatchingKind::kCasual, parts);
+    // Opening moves the menu's parts into the process; the menu's slot is empty now.
+    EXPECT_EQ(process.helpBar, parts.helpBar);
+    EXPECT_EQ(process.PeekHelpBar(), parts.helpBar);
+    EXPECT_EQ(process.TakeHelpBar(), parts.helpBar);
+    EXPECT_EQ(process.TakeHelpBar(), nullptr);
+    EXPECT_EQ(process.PeekHelpBar(), nullptr);
+
+    // Where the parts rest decides the order they are taken back in; a peek leaves them there.
+    process.errorSequence.helpBar = parts.helpBar;
+    process.roomProcess.resultList.panel = parts.panel;
+    process.panel = nullptr;
+    EXPECT_EQ(process.PeekHelpBar(), parts.helpBar);
+    EXPECT_EQ(process.errorSequence.helpBar, parts.helpBar);
+    EXPECT_EQ(process.TakeHelpBar(), parts.helpBar);
+    EXPECT_EQ(process.errorSequence.helpBar, nullptr);
+    EXPECT_EQ(process.TakePanel(), parts.panel);
+    EXPECT_EQ(process.roomProcess.resultList.panel, nullptr);
+    EXPECT_EQ(process.TakePanel(), nullptr);
+
+    // Handed back to the mode, the parts are taken from the mode's slots again (a search resumed
+    // after a waiting battle).
+    modeBar = parts.helpBar;
+    modePanel = parts.panel;
+    EXPECT_EQ(process.PeekHelpBar(), parts.helpBar);
+    EXPECT_EQ(process.TakeHelpBar(), parts.helpBar);
+    EXPECT_EQ(modeBar, nullptr);
+    EXPECT_EQ(process.TakePanel(), parts.panel);
+    EXPECT_EQ(modePanel, nullptr);
+
+    // Lent again, the menu's slot is the last place looked at and is emptied when taken from.
+    process.Reset();
+    process.LendMenuParts(parts);
+    EXPECT_EQ(process.TakePanel(), parts.panel);
+    EXPECT_EQ(process.TakePanel(), nullptr);
+}
+
 TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
 {
     CNetworkMatchingProcess process;

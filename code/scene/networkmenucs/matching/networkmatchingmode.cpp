@@ -62,7 +62,13 @@ CNetworkMatchingMode::Result CNetworkMatchingMode::ProblemCodeFor(int32_t proble
 MatchingMenuParts OnlineMenuMatchingParts()
 {
     CNetworkMenu& menu = GetNetworkMenu();
-    return {&menu.helpBar, &menu.characterPanel, &menu.bgmLoader, &GetNetworkMenuLoadingScene(), &GetMatchingDialog()};
+    MatchingMenuParts parts;
+    parts.helpBar = &menu.helpBar;
+    parts.panel = &menu.characterPanel;
+    parts.musicLoader = &menu.bgmLoader;
+    parts.loadingScene = &GetNetworkMenuLoadingScene();
+    parts.dialog = &GetMatchingDialog();
+    return parts;
 }
 
 void CNetworkMatchingMode::Open(MatchingKind matchKind)
@@ -73,7 +79,7 @@ void CNetworkMatchingMode::Open(MatchingKind matchKind)
     state = kRunning;
     InstallMatchingHooks();
     process.Reset();
-    process.Open(matchKind, OnlineMenuMatchingParts());
+    process.Open(matchKind, MenuParts());
 }
 
 bool CNetworkMatchingMode::Update()
@@ -110,9 +116,9 @@ bool CNetworkMatchingMode::Update()
 
 void CNetworkMatchingMode::HandBack()
 {
-    // The process hands back what it holds; when it holds nothing the menu's own parts stay.
-    helpBar = process.TakeHelpBar();
-    characterPanel = process.TakePanel();
+    // The process hands back what it holds; where it holds nothing the mode keeps its own.
+    if (CNetworkMenuHelpBar* bar = process.TakeHelpBar()) helpBar = bar;
+    if (CNetworkMyCharacterPanel* taken = process.TakePanel()) characterPanel = taken;
     SetNowLoadingPriority(900);
     state = kHandingBack;
 }
@@ -129,7 +135,15 @@ void CNetworkMatchingMode::Reset()
     result = kNoResult;
     pendingResult = kNoResult;
     process.Reset();
-    process.LendMenuParts(OnlineMenuMatchingParts());
     helpBar = nullptr;
     characterPanel = nullptr;
+    process.LendMenuParts(MenuParts());
+}
+
+MatchingMenuParts CNetworkMatchingMode::MenuParts()
+{
+    MatchingMenuParts parts = OnlineMenuMatchingParts();
+    parts.modeHelpBar = &helpBar;
+    parts.modePanel = &characterPanel;
+    return parts;
 }

@@ -56,4 +56,6 @@ public:
 
 private:
     void HandBack();
+    // The online menu's parts with this mode's own slots.
+    MatchingMenuParts MenuParts();
 };

@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 
 #include <ostream>
+#include <utility>
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
@@ -38,6 +39,24 @@ constexpr int32_t kSearchRunning = 2;
 bool IsSequenceRunning() { return SessionClient().sequence.Update(); }
 
 bool HasSequenceError() { return SessionClient().sequence.state == CSessionSequence::kFailed; }
+
+// The first place that holds a part; none when no place holds one.
+template <typename Part, size_t Count>
+Part** FirstHeld(const std::array<Part**, Count>& places)
+{
+    for (Part** place : places) {
+        if (place != nullptr && *place != nullptr) return place;
+    }
+    return nullptr;
+}
+
+// The part in the first place that holds one, taken out of it.
+template <typename Part, size_t Count>
+Part* TakeFirstHeld(const std::array<Part**, Count>& places)
+{
+    Part** place = FirstHeld(places);
+    return place != nullptr ? std::exchange(*place, nullptr) : nullptr;
+}
 
 }  // namespace
 
@@ -131,8 +150,8 @@ void CNetworkMatchingProcess::Open(MatchingKind matchKind, const MatchingMenuPar
 {
     kind = matchKind;
     LendMenuParts(parts);
-    helpBar = parts.helpBar;
-    panel = parts.panel;
+    helpBar = std::exchange(menuParts_.helpBar, nullptr);
+    panel = std::exchange(menuParts_.panel, nullptr);
     // With online menu music to load, the menu's loader runs first (the menu starts it with the
     // matching); otherwise the setting menu follows the now-loading animation.
     if (GetNetworkMenuMusicWords().slot != 0) {
@@ -143,31 +162,30 @@ void CNetworkMatchingProcess::Open(MatchingKind matchKind, const MatchingMenuPar
     state = MatchingState::kOpeningSettingMenu;
 }
 
-CNetworkMenuHelpBar* CNetworkMatchingProcess::TakeHelpBar()
+// The places a help bar or panel rests in while the matching runs, in the order they are looked
+// at: the process's own, the matching mode's, the error sequence's, the room list's, and last the
+// slot the menu lent it in. A part sits in one place at a time, so taking it from the menu's slot
+// empties that too.
+std::array<CNetworkMenuHelpBar**, 5> CNetworkMatchingProcess::HelpBarPlaces()
 {
-    CNetworkMenuHelpBar** places[] = {&helpBar, &errorSequence.helpBar, &roomProcess.resultList.helpBar};
-    for (CNetworkMenuHelpBar** place : places) {
-        if (*place != nullptr) {
-            CNetworkMenuHelpBar* taken = *place;
-            *place = nullptr;
-            return taken;
-        }
-    }
-    return menuParts_.helpBar;
+    return {&helpBar, menuParts_.modeHelpBar, &errorSequence.helpBar, &roomProcess.resultList.helpBar,
+            &menuParts_.helpBar};
 }
 
-CNetworkMyCharacterPanel* CNetworkMatchingProcess::TakePanel()
+std::array<CNetworkMyCharacterPanel**, 5> CNetworkMatchingProcess::PanelPlaces()
 {
-    CNetworkMyCharacterPanel** places[] = {&panel, &errorSequence.panel, &roomProcess.resultList.panel};
-    for (CNetworkMyCharacterPanel** place : places) {
-        if (*place != nullptr) {
-            CNetworkMyCharacterPanel* taken = *place;
-            *place = nullptr;
-            return taken;
-        }
-    }
-    return menuParts_.panel;
+    return {&panel, menuParts_.modePanel, &errorSequence.panel, &roomProcess.resultList.panel, &menuParts_.panel};
 }
+
+CNetworkMenuHelpBar* CNetworkMatchingProcess::TakeHelpBar() { return TakeFirstHeld(HelpBarPlaces()); }
+
+CNetworkMenuHelpBar* CNetworkMatchingProcess::PeekHelpBar()
+{
+    CNetworkMenuHelpBar** place = FirstHeld(HelpBarPlaces());
+    return place != nullptr ? *place : nullptr;
+}
+
+CNetworkMyCharacterPanel* CNetworkMatchingProcess::TakePanel() { return TakeFirstHeld(PanelPlaces()); }
 
 void CNetworkMatchingProcess::RequestExit()
 {
@@ -321,7 +339,7 @@ void CNetworkMatchingProcess::StartSessionSequence()
 {
     if (!IsWaitingBattleRunning() && mode != kModeRoomList) {
         ShowNetworkDialog(14, kMatchingDialogPriority, 0);
-        if (helpBar != nullptr) SetNetworkDialogWindowPriority(helpBar->layer);
+        if (CNetworkMenuHelpBar* bar = PeekHelpBar()) SetNetworkDialogWindowPriority(bar->layer);
     }
     SetMatchKind();
     SessionClient().sequence.StartCreate();

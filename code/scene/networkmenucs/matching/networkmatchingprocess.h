@@ -5,6 +5,7 @@
 // into the online menu's next step. Errors end in a network dialog or in the error sequence.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 
@@ -26,6 +27,9 @@ class CNetworkMyCharacterPanel;
 struct MatchingMenuParts {
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* panel = nullptr;
+    // The matching mode's own slots, where the parts rest between a hand-back and a resumed search.
+    CNetworkMenuHelpBar** modeHelpBar = nullptr;
+    CNetworkMyCharacterPanel** modePanel = nullptr;
     CNetworkMenuBgmLoader* musicLoader = nullptr;
     CNetworkMenuLoadingScene* loadingScene = nullptr;
     CNetworkMatchingDialog* dialog = nullptr;
@@ -137,9 +141,12 @@ public:
     void RequestExit();
     bool ResumeAfterWaitingBattle();
     [[nodiscard]] bool MustWaitBeforeHandOver() const;
-    // The help bar and panel, taken from the first place that holds them, else the menu's.
+    // The help bar and panel, taken (and their place emptied) from the first place that holds
+    // them, the menu's slot last; none when no place holds one.
     CNetworkMenuHelpBar* TakeHelpBar();
     CNetworkMyCharacterPanel* TakePanel();
+    // The help bar that TakeHelpBar would hand out, left where it is.
+    [[nodiscard]] CNetworkMenuHelpBar* PeekHelpBar();
     // The error sequence at the end of a failed matching.
     void ShowEndSequence(NetworkProblem problem, bool roomNotice, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
     [[nodiscard]] int32_t GetEndDialogNumber() const { return EndDialogNumber(endReason, joinReason, kind); }
@@ -207,6 +214,9 @@ private:
     void StepLoadingSceneOfSearch();
     bool StepState();
     void PublishMatchingWords() const;
+
+    std::array<CNetworkMenuHelpBar**, 5> HelpBarPlaces();
+    std::array<CNetworkMyCharacterPanel**, 5> PanelPlaces();
 
     MatchingMenuParts menuParts_;
 };
