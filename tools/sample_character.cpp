@@ -54,6 +54,20 @@ std::vector<uint8_t> Ball() {
   return px;
 }
 
+// The avatar's picture: the figure scaled to kAvatarSize pixels high, kAvatarWidth wide.
+constexpr int kAvatarSize = 48;
+constexpr int kAvatarWidth = kCharacterWidth * kAvatarSize / kCharacterHeight;
+std::vector<uint8_t> Shrunk(const std::vector<uint8_t>& figure) {
+  std::vector<uint8_t> px(kAvatarWidth * kAvatarSize, 0);
+  for (int y = 0; y < kAvatarSize; ++y) {
+    for (int x = 0; x < kAvatarWidth; ++x) {
+      px[static_cast<size_t>(y * kAvatarWidth + x)] =
+          figure[static_cast<size_t>(y * kCharacterHeight / kAvatarSize * kCharacterWidth + x * kCharacterWidth / kAvatarWidth)];
+    }
+  }
+  return px;
+}
+
 CSpritePalette Blues() {
   CSpritePalette p{};
   for (int i = 1; i < 256; ++i) {
@@ -127,22 +141,26 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   const int bobs[] = {0, 1, 2, 1};
   const int reaches[] = {10, 40, 20};
   const int left = kSpriteOriginX - 40, top = kSpriteOriginY - kCharacterHeight;
-  for (int i = 0; i < 4; ++i) {
-    packer.AddIndexedImage(i, "stand" + std::to_string(i), left, top, kCharacterWidth, kCharacterHeight, Figure(bobs[i], 0));
-  }
-  for (int i = 0; i < 3; ++i) {
-    packer.AddIndexedImage(4 + i, "punch" + std::to_string(i), left, top, kCharacterWidth, kCharacterHeight, Figure(0, reaches[i]));
-  }
-  packer.AddIndexedImage(7, "crouch0", left, top, kCharacterWidth, kCharacterHeight, Figure(40, 0));
-  packer.AddIndexedImage(8, "guard0", left, top, kCharacterWidth, kCharacterHeight, Figure(4, -12));
-  packer.AddIndexedImage(9, "hurt0", left, top, kCharacterWidth, kCharacterHeight, Figure(8, -14));
+  // The online menus' avatar is the same figure shrunk to a 48-pixel picture whose top-left lies
+  // at the drawing position: the lists place it inside a row beside the player's name.
+  CPicslcPacker avatar(32);
+  auto add = [&](int number, const std::string& name, const std::vector<uint8_t>& figure) {
+    packer.AddIndexedImage(number, name, left, top, kCharacterWidth, kCharacterHeight, figure);
+    avatar.AddIndexedImage(number, name, kSpriteOriginX + (kAvatarSize - kAvatarWidth) / 2, kSpriteOriginY, kAvatarWidth,
+                           kAvatarSize, Shrunk(figure));
+  };
+  for (int i = 0; i < 4; ++i) add(i, "stand" + std::to_string(i), Figure(bobs[i], 0));
+  for (int i = 0; i < 3; ++i) add(4 + i, "punch" + std::to_string(i), Figure(0, reaches[i]));
+  add(7, "crouch0", Figure(40, 0));
+  add(8, "guard0", Figure(4, -12));
+  add(9, "hurt0", Figure(8, -14));
   // Image 10, the projectile and the hit spark, centred on the object's position.
   packer.AddIndexedImage(10, "ball0", kSpriteOriginX - kBallSize / 2, kSpriteOriginY - kBallSize / 2, kBallSize, kBallSize, Ball());
   packer.Desc().sharedPalette = Blues();
+  avatar.Desc().sharedPalette = Blues();
   const std::vector<uint8_t> sprites = WritePicslcFile(packer.Desc());
   data.AddLoose("data/sample/sample.pic", sprites);
-  // The online menus' avatar of the character is the same figure with a description of its own.
-  data.AddLoose("grpdat/Network/new/avater/ava_sample.pic", sprites);
+  data.AddLoose("grpdat/Network/new/avater/ava_sample.pic", WritePicslcFile(avatar.Desc()));
 
   JudraPatternDesc stand;
   stand.number = 0;

@@ -186,6 +186,8 @@ void CSceneDlgCursor::Update()
 
 void CSceneDlgCursor::Render()
 {
+    // Drawn where the owner last placed it, also when that changed after the frame's update.
+    CopyIntoTracks();
     for (const auto& track : animations.animes) track->Render();
 }
 

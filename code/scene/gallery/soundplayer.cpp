@@ -386,7 +386,7 @@ void CGallerySoundPlayer::ReadInput()
             return;
         }
         const GallerySoundRow& row = soundRows[size_t(cursor)];
-        if (IsGalleryUnlocked(row.flagIndex)) {
+        if (RowUnlocked(cursor)) {
             MarkRowSeen(cursor);
             if (cursor == playingRow) {
                 if (key == -1) {
@@ -609,7 +609,7 @@ void CGallerySoundPlayer::Draw()
         if (y < 120 || y > 600) continue;
         if (mode == 1) {
             const GallerySoundRow& row = soundRows[size_t(j)];
-            const bool open = IsGalleryUnlocked(row.flagIndex);
+            const bool open = RowUnlocked(j);
             const char* name = row.hiddenTitle != 0 && !open ? texts[5].c_str() : row.title.c_str();
             DrawFontText(90, y, name, nullptr, kSoundPlayerWhite, 26, 0, -1, -1, -1);
             if (open) {
@@ -624,7 +624,7 @@ void CGallerySoundPlayer::Draw()
         } else {
             const GalleryDemoRow& row = demoRows[size_t(j)];
             DrawFontText(90, y, row.title.c_str(), nullptr, kSoundPlayerWhite, 26, 0, -1, -1, -1);
-            const bool seen = SeenQuote(row.chara, row.demoNumber);
+            const bool seen = RowUnlocked(j);
             DrawFontTextRight(640, y, seen ? texts[7].c_str() : texts[6].c_str(), nullptr, seen ? kYellow : kGrey, 26, 0, -1, -1,
                               -1);
         }

@@ -132,17 +132,6 @@ void MenuListCursor::PlayFrames(int32_t first, int32_t count, int32_t duration)
     Place();
 }
 
-void MenuListCursor::PlayLoop(int32_t first, int32_t count, int32_t duration)
-{
-    if (!anime_) return;
-    anime_->ClearFrame();
-    anime_->AddTag("Loop");
-    AddBaseFrames(*anime_, baseName_, first, count, duration);
-    anime_->AddTagJump("Loop");
-    anime_->Reset();
-    Place();
-}
-
 void MenuListCursor::PlayThenLoop(const char* loopBase)
 {
     if (!anime_) return;

@@ -47,10 +47,8 @@ public:
     void Deselect() { BuildLook(kDeselect); }
     void Settle() { BuildLook(kSettle); }
     void Rest() { BuildLook(kRest); }
-    // Plays frames first..first+count-1 of the base, `duration` frames each, then stops; with a
-    // loop label, the frames of `loopFirst` after it loop.
+    // Plays frames first..first+count-1 of the base, `duration` frames each, then stops.
     void PlayFrames(int32_t first, int32_t count, int32_t duration);
-    void PlayLoop(int32_t first, int32_t count, int32_t duration);
     // Frames 200-203 of the current base (3 frames each), then the base becomes
     // `loopBase` and its frames 100-103 loop (20 frames each) from the label "Loop".
     void PlayThenLoop(const char* loopBase);

@@ -64,6 +64,7 @@ void COptionCSComponent::SetResources(D3DTEX_ST* window, D3DTEX_ST* icons, D3DTE
     windowTexture_ = window;
     iconTexture_ = icons;
     titleTexture_ = title;
+    cursor_.SetStyle(3);
 }
 
 void COptionCSComponent::SetRowCount(int32_t count)
@@ -242,6 +243,7 @@ int32_t COptionCSComponent::UpdateRows()
         }
     }
     StepOpenAnimation();
+    cursor_.Update();
     return 0;
 }
 
@@ -304,9 +306,12 @@ void COptionCSComponent::DrawRows()
     }
     if (const COptionRow* selected = Row(cursorRow_)) {
         const int32_t y = int32_t(float(cy + selected->y - h / 2 + 96) * s + (1 - s) * float(cy));
-        // The selection bar: a quarter of the cursor's alpha, so the row's texts stay readable.
-        const uint32_t alpha = uint32_t(s * 128 + 127) / 4;
-        DrawColorRectSolid(nullptr, width_ / 2 + selected->x - 440, y - 16, 880, 32, (alpha << 24) | 0x00FFFFFF, L, true);
+        cursor_.x = width_ / 2 + selected->x;
+        cursor_.y = y;
+        cursor_.alpha = int32_t(s * 128 + 127);
+        cursor_.visible = 1;
+        cursor_.layer = L;
+        cursor_.Render();
         DrawKeyGuideText(190, cy + int32_t(float(h) * s * 0.5f) - 52, selected->help, iconTexture_, kOptionRowWhite, L,
                          nullptr, nullptr, 0, 100, 100, 0);
     }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "code/scene_sub/scenedlgbase.h"
+
 struct D3DTEX_ST;
 
 constexpr uint32_t kOptionRowWhite = 0xFFFFFFFF;
@@ -119,6 +121,8 @@ protected:
     D3DTEX_ST* windowTexture_ = nullptr;
     D3DTEX_ST* iconTexture_ = nullptr;
     D3DTEX_ST* titleTexture_ = nullptr;
+    // The animated selection cursor, 960 pixels wide, built when the page takes its textures.
+    CSceneDlgCursor cursor_;
     int32_t layer_ = 0;
     uint8_t accepted_ = 0;
     uint8_t hasAcceptRow_ = 0;

@@ -55,6 +55,7 @@ public:
     int32_t Update() override { return UpdateRows(); }
     void Draw() override { DrawRows(); }
     uint32_t GetRowColour(int32_t, int32_t, uint32_t colour) override { return colour; }
+    const CSceneDlgCursor& Cursor() const { return cursor_; }
     int resets = 0;
 
 private:
@@ -139,6 +140,30 @@ TEST_F(OptionPages, CursorWrapsValuesDoNotAndLockedRowsIgnoreInput)
     Press(page, host::kPadDown);
     Press(page, host::kPadRight);
     EXPECT_EQ(page.GetRowValueIndex(1), 0) << "a locked row ignores right";
+}
+
+// The selection is marked by the wide animated dialog cursor, placed on the selected row as the
+// page is drawn, at the page's layer and at full strength once the page is open.
+TEST_F(OptionPages, TheAnimatedCursorFollowsTheSelectedRow)
+{
+    TestPage page({});
+    page.SetWindow(640, 360, 1280, 400);
+    page.SetResources(nullptr, nullptr, nullptr);
+    page.SetLayer(50);
+    OpenFully(page);
+    page.SetRowPosition(0, 0, 40);
+    page.SetRowPosition(1, 24, 100);
+    page.Draw();
+    EXPECT_EQ(page.Cursor().baseWidth, 960);
+    EXPECT_EQ(page.Cursor().x, 640);
+    EXPECT_EQ(page.Cursor().y, 360 + 40 - 200 + 96);
+    EXPECT_EQ(page.Cursor().alpha, 255);
+    EXPECT_EQ(page.Cursor().visible, 1);
+    EXPECT_EQ(page.Cursor().layer, 50);
+    Press(page, host::kPadDown);
+    page.Draw();
+    EXPECT_EQ(page.Cursor().x, 640 + 24);
+    EXPECT_EQ(page.Cursor().y, 360 + 100 - 200 + 96);
 }
 
 TEST_F(OptionPages, CommandRowsAndStart)
