@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -396,9 +397,13 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
     case kShowingPages:
         DrawPlayerName(textLayer);
         if (!comment.empty()) {
+            // The downloaded comment is outside text too: measured and drawn raw.
             SetNetworkMenuTextColor(kCaptionColour);
             const std::string line = CaptionText(comment.c_str());
-            DrawNetworkMenuText(1080 - GetNetworkMenuTextWidth(line.c_str()), 104, line.c_str(), textLayer);
+            const int32_t width = GetRawTextWidth(line.c_str());
+            SetNetworkMenuRawText(true);
+            DrawNetworkMenuText(1080 - width, 104, line.c_str(), textLayer);
+            SetNetworkMenuRawText(false);
             SetNetworkMenuTextColor(0xFFFFFFFFu);
         }
         if (const std::string caption = GetSortCaption(); !caption.empty())
