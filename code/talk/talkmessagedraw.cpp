@@ -355,6 +355,16 @@ void CD3DXTalkMessageDraw::RunEscape()
         offset_ = SkipPast(q + 1, "\\}");
     } else if (At(q) == '}') {
         offset_ = q + 1;
+    } else if (Matches(q, "sf")) {
+        // An inline picture glyph: the escape and its three-digit number stay in the line for the
+        // page's renderer, which draws the picture at the font height; it is one character of the
+        // page.
+        const uint32_t end = std::min(q + 5, size_);
+        lines_.back().append(text_ + offset_, end - offset_);
+        lineHasGlyph_ = true;
+        ++lineChars_;
+        ++charCount_;
+        offset_ = end;
     } else {
         // A second backslash starts its own escape; any other escape loses its backslash and the
         // text after it is drawn.

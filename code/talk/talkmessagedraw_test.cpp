@@ -114,6 +114,8 @@ TEST_F(TalkText, EscapesAndTheirBreaks)
         {"\\@COLOR@<255,0,0>red", TalkBreak_End, 0, 0, "\\@COLOR@<255,0,0>red", ""},
         {"a\\@COLOR@<1,2,3>b\\nc", TalkBreak_End, 0, 0, "a\\@COLOR@<1,2,3>b|\\@COLOR@<1,2,3>c", ""},
         {"x\\'-'y", TalkBreak_End, 0, 0, "x\x81\x5cy", ""},
+        {"a\\sf012b\\sx", TalkBreak_End, 0, 0, "a\\sf012bsx", ""},
+        {"a\\sf1", TalkBreak_End, 0, 0, "a\\sf1", ""},
     };
     for (const Case& c : cases) {
         Run(c.script);
@@ -124,6 +126,9 @@ TEST_F(TalkText, EscapesAndTheirBreaks)
         EXPECT_EQ(text.substr(draw.GetOffset()), c.rest) << c.script;
     }
     EXPECT_EQ(owner.commands, 0) << "a skipped block runs none of its commands";
+    Run("a\\sf012b");
+    EXPECT_EQ(draw.GetCharCount(), 3) << "a picture glyph is one character of the page";
+    EXPECT_EQ(draw.GetLineRecords(), std::vector<int32_t>{3});
     Run("\\@STAGE@<2>\\l");
     EXPECT_EQ(owner.commands, 1);
     EXPECT_TRUE(owner.closeAfterKey);

@@ -231,6 +231,23 @@ TEST_F(PlayerMatchMenus, OpeningWaitsForTheListPanelAndFadeAndClosingForAllThree
     ToFinish(create);
     EXPECT_TRUE(create.IsFinished());
     EXPECT_TRUE(create.Look().IsClosed());
+
+    // So does an aborted search menu, which finishes as left; a request to leave slides it out.
+    ToInput(search);
+    ASSERT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kInput);
+    search.abortFlag = 1;
+    search.Update();
+    EXPECT_EQ(search.Look().panel.state, MenuPanelState::kClosed) << "hidden at once";
+    ToFinish(search);
+    EXPECT_EQ(search.GetResult(), 3);
+    EXPECT_EQ(GetPlayerMatchSearchMenuResult().state, CPlayerMatchSearchMenuResult::kLeft);
+    search.Open(PlayerMatchMenuOpen::kShown, true);
+    ToInput(search);
+    search.RequestExit();
+    search.Update();
+    EXPECT_NE(search.Look().panel.state, MenuPanelState::kClosed) << "slides out";
+    ToFinish(search);
+    EXPECT_EQ(search.GetResult(), 3);
 }
 
 TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)

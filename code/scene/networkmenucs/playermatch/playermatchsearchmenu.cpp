@@ -131,7 +131,8 @@ bool CPlayerMatchRootSearchMenuProcess::CloseOnRequest()
 {
     if (abortFlag == 0 && exitRequest_ == 0) return false;
     pendingResult_ = kResultLeft;
-    BeginClose(false);
+    // An abort leaves at once: the help panel is hidden rather than slid out.
+    BeginClose(abortFlag != 0);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int32_t kErrorText = 66;
+constexpr int32_t kErrorHelpMessage = 45;
 constexpr int32_t kLoadingText = 67;
 constexpr int32_t kMatchupCaption = 55;
 constexpr int32_t kOpponentCaption = 56;
@@ -198,9 +200,11 @@ void CNetworkPlayerInfoPanel::Update()
         // The shown profile: downloading waits, a failed download shows the error view.
         GetRankingPageData().CopyProfileOut(&summary);
         downloadState = summary.downloadState;
-        if (downloadState == kProfileFailed) state = kDownloadFailed;
-        else if (downloadState == kProfileRefused) state = kDownloadRefused;
-        else if (downloadState == kProfileReady) {
+        if (downloadState == kProfileFailed || downloadState == kProfileRefused) {
+            // The error view's key guide: only the key that closes it.
+            firstLine.ChangeMessage(kErrorHelpMessage, GetPanelLayer() + 2);
+            state = downloadState == kProfileFailed ? kDownloadFailed : kDownloadRefused;
+        } else if (downloadState == kProfileReady) {
             BuildPages();
             state = kLoadingCard;
         }
@@ -391,11 +395,15 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
         if (downloadState == kProfileDownloading) DrawNetworkMenuTextCentered(640, 351, PanelText(kLoadingText), textLayer);
         return;
     case kShowingPages:
-        DrawNetworkMenuText(113, 195, name.c_str(), textLayer);
+        DrawPlayerName(textLayer);
         if (!comment.empty()) {
+            // The downloaded comment is outside text too: measured and drawn raw.
             SetNetworkMenuTextColor(kCaptionColour);
             const std::string line = CaptionText(comment.c_str());
-            DrawNetworkMenuText(1080 - GetNetworkMenuTextWidth(line.c_str()), 104, line.c_str(), textLayer);
+            const int32_t width = GetRawTextWidth(line.c_str());
+            SetNetworkMenuRawText(true);
+            DrawNetworkMenuText(1080 - width, 104, line.c_str(), textLayer);
+            SetNetworkMenuRawText(false);
             SetNetworkMenuTextColor(0xFFFFFFFFu);
         }
         if (const std::string caption = GetSortCaption(); !caption.empty())
@@ -406,6 +414,17 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
     case kDownloadRefused: DrawNetworkMenuTextCentered(640, 351, PanelText(kErrorText), textLayer); return;
     default: return;
     }
+}
+
+// The downloaded name is outside text: drawn raw, so no tag or button word inside it acts, in the
+// names' font of the language.
+void CNetworkPlayerInfoPanel::DrawPlayerName(int32_t layer) const
+{
+    SetNetworkMenuRawText(true);
+    SetNetworkMenuTextFont(GetNetworkMenuFontLanguageType() <= 8 ? 4 : 0);
+    DrawNetworkMenuText(113, 195, name.c_str(), layer);
+    SetNetworkMenuTextFont(0);
+    SetNetworkMenuRawText(false);
 }
 
 void CNetworkPlayerInfoPanel::DrawStatsPage(int32_t layer)

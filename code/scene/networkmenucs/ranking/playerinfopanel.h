@@ -141,6 +141,7 @@ private:
     void UpdatePages();
     int32_t scrollPulse_ = 0;
     void ShowPageLines();
+    void DrawPlayerName(int32_t layer) const;
     void DrawWindow();
     void DrawPage();
     [[nodiscard]] bool WindowArrived() const;

@@ -109,6 +109,7 @@ TEST_F(PlayerInfoPanelTest, AFailedDownloadShowsTheErrorViewUntilItsCloseKey)
 {
     OpenOn(kProfileRefused);
     ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kDownloadRefused));
+    EXPECT_EQ(panel.firstLine.messageId, 45) << "the error view's key guide";
     // Opening kind 2 closes with button 0 or cancel, not with confirm.
     Press(host::kPadA);
     EXPECT_EQ(panel.state, PlayerInfoPanelState::kDownloadRefused);

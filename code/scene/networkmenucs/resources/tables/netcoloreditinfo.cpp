@@ -135,7 +135,12 @@ const std::vector<int32_t>& CNetworkAvatarPalette::GetPartListOf(int32_t part) c
 
 void CNetworkAvatarPalette::FillPartLists(const CNetworkColorEditInfo& info, int32_t chara)
 {
-    for (int32_t p = 0; p < kNetworkColorEditParts; ++p) SetPartList(p, info.GetPartList(chara, p));
+    // An entry of fewer than two values (ViewNo alone) names no indexes: the part's list is cleared.
+    for (int32_t p = 0; p < kNetworkColorEditParts; ++p) {
+        const std::vector<int32_t> indexes = info.GetPartList(chara, p);
+        if (indexes.empty()) ClearPartList(p);
+        else SetPartList(p, indexes);
+    }
 }
 
 bool CNetworkAvatarPalette::Compose(bool selectBase)

@@ -9,4 +9,7 @@
 class CNetworkConfigItemList;
 class CNetworkConfigMenuList;
 
+// The item a screen row shows: the list's fixed top rows stay on the first screen rows, the rest
+// scroll below them.
+[[nodiscard]] int32_t NetworkConfigItemOnScreenRow(const CNetworkConfigItemList& list, int32_t screenRow);
 void DrawNetworkConfigItemRows(CNetworkConfigItemList& list, CNetworkConfigMenuList& visual, int32_t fade);

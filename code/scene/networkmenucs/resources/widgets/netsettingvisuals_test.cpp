@@ -276,6 +276,21 @@ TEST(NetworkConfigMenuList, OptionValuesAreTheRowsValueIcons)
     ReleaseTexture(icons);
 }
 
+// The creation menu's start row stays on the first screen row while its other rows scroll.
+TEST(NetworkConfigMenuList, FixedTopRowsStayWhileTheRestScroll)
+{
+    CNetworkConfigItemList items;
+    for (int i = 0; i < 14; ++i) items.AddItem("row", {}, {}, 0, 0, i == 0);
+    items.SelectRow(0, 1);
+    items.cursor.scroll = 3;
+    EXPECT_EQ(NetworkConfigItemOnScreenRow(items, 0), 0) << "the fixed row";
+    EXPECT_EQ(NetworkConfigItemOnScreenRow(items, 1), 4);
+    EXPECT_EQ(NetworkConfigItemOnScreenRow(items, 10), 13);
+    items.SelectRow(0, 0);
+    items.cursor.scroll = 3;
+    EXPECT_EQ(NetworkConfigItemOnScreenRow(items, 0), 3) << "without fixed rows every row scrolls";
+}
+
 TEST(NetworkConfigResultListVisual, PagesOfEightWithSeparators)
 {
     const struct {
