@@ -79,8 +79,11 @@ private:
         bytes::SpanWriter writer(shared);
         const size_t hud = CBattleWorld::ImageSectionIndex("battle HUD");
         const size_t records = CBattleWorld::ImageSectionIndex("side player records");
+        // Each copy's screen fade and scene entry word are its own menus' (as its HUD and its
+        // side records are its own view), so the shared sum leaves them out.
+        const size_t scene = CBattleWorld::ImageSectionIndex("scene records");
         for (size_t section = 0; section < CBattleWorld::ImageSectionCount(); ++section) {
-            if (section != hud && section != records) battle.SaveImageSection(section, writer);
+            if (section != hud && section != records && section != scene) battle.SaveImageSection(section, writer);
         }
         localSide = kept;
         // The session finishes the same sum into the checksum it keeps for the frame.

@@ -15,6 +15,7 @@
 #include "code/main/apprunstate.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/system/startupwords.h"
+#include "code/playerresult/customcolours.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/savemessagedlg.h"
@@ -243,6 +244,12 @@ TEST_F(GameDataInit, LanguagePieceHandsOverReplaceWordsAndResetsCustomColours)
     EXPECT_FALSE(GetColorEditInfo().HasFile());
     EXPECT_EQ(GetCustomColorTable().GetSlot(5, 2)[1], 3);
     EXPECT_EQ(GetCustomColorTable().GetSlot(63, 0)[0], 0) << "the last character's base is cleared";
+    // The editor's records, which the system player record packs, start from the same defaults.
+    EXPECT_EQ(GetCustomColorRecords().At(5, 2)[0], 4);
+    EXPECT_EQ(GetCustomColorRecords().At(5, 2)[1], 3);
+    EXPECT_EQ(GetCustomColorRecords().DefaultAt(5, 2)[1], 3);
+    EXPECT_EQ(GetCustomColorRecords().At(63, 0)[0], 0);
+    EXPECT_EQ(GetCustomColorRecords().DefaultAt(63, 0)[0], 6) << "the cleared base keeps its default";
     EXPECT_EQ(GetReplaceWordList(), &GetKeyGuideReplaceWords());
     EXPECT_EQ(GetSceneDialogReplaceWords(), &GetGlobalReplaceWords());
 

@@ -320,6 +320,7 @@ int32_t InitApplication()
         SetRandomCharaPicker(&PickRandomChara);
         RegisterTalkHostHooks();
         SetCreditNameEntryStep(&UpdateNameEntry);
+        GetSceneProcHooks().resetNameEntries = &ResetNameEntriesInactive;
         SetCreditNameEntryDraw([](CDrawList* list, int32_t side) {
             SetNameEntryDrawList(list);
             DrawNameEntrySide(side, kNameEntryDefaultPos, kNameEntryDefaultPos);

@@ -7,6 +7,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/gamethread.h"
 #include "code/main/winmain.h"
+#include "code/scene/battle/nameentry.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/watch/watchmode_testfixture.h"
 #include "code/scene_sub/bgselect.h"
@@ -121,6 +122,21 @@ TEST_F(InitApplicationModes, ASecondStartFindsTheCreditSidesIdleAndNoConnectionL
 
 // The pad-settings file places the buttons of pads 0 and 1: their first 10 slots, the rest
 // unassigned; pads 2 and 3 keep the default buttons.
+// The scene teardown puts both name entries back at rest, taking no part: an entry left running
+// when the program ends is neither drawn nor stored by the next start.
+TEST_F(InitApplicationModes, ShutDownLeavesBothNameEntriesAtRest)
+{
+    ASSERT_EQ(InitApplication(), 1);
+    StartNameEntry(1, 1, 3, 0, 0, 0, 500);
+    ASSERT_FALSE(IsNameEntryDone(1));
+    EXPECT_EQ(ShutdownApplication(), 1);
+    for (int32_t side : {0, 1}) {
+        EXPECT_EQ(GetNameEntry(side).active, 0) << side;
+        EXPECT_EQ(GetNameEntryState(side), kNameEntryDone) << side;
+        EXPECT_EQ(GetNameEntry(side).resultFlags, 0) << side;
+    }
+}
+
 TEST_F(InitApplicationModes, PadSettingsFileMovesTheButtonsOfTheFirstTwoPads)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zv_startup_padsettings_" + std::to_string(::getpid()));

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "code/loadcharaset/colourcompose.h"
+#include "code/playerresult/customcolours.h"
 #include "code/playerresult/playerresult.h"
 #include "code/loadcharaset/sqtablesource.h"
 #include "code/loadcharaset/tablesource.h"
@@ -321,7 +323,19 @@ CCustomColorTable& GetCustomColorTable()
 
 void ResetCustomColors()
 {
-    GetCustomColorTable().ResetAll(GetColorEditInfo());
+    CCustomColorTable& table = GetCustomColorTable();
+    table.ResetAll(GetColorEditInfo());
+    // The colour editor's records, from which the system player record packs its custom colours,
+    // start the run from the same defaults (before a saved table is read) and keep them for the
+    // records a saved table leaves out of range.
+    static_assert(std::is_same_v<ColorRecord, CustomColorRecords::Record>);
+    CustomColorRecords& records = GetCustomColorRecords();
+    for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
+        for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
+            records.DefaultAt(c, s) = GetColorEditInfo().GetDefaults(c)[size_t(s)];
+            records.At(c, s) = table.GetSlot(c, s);
+        }
+    }
 }
 
 void ResetCustomColorsOfChara(int32_t chara)

@@ -134,8 +134,9 @@ TEST(BattleImageRecords, AnImageOfTheFormerFormLoadsAndKeepsTheLaterRecords)
     EXPECT_EQ(b.world.SaveState(), now);
 }
 
-// The match frame travels with the image; an image of the form before it (its form word one
-// lower, no match-frame section) takes the logic-frame counter, which was the match's frame then.
+// The match frame travels with the image; an image of the form before it (its form word two
+// lower, no match-frame or scene section) takes the logic-frame counter, which was the match's
+// frame then. An image of the form between (no scene section) keeps its match frame.
 TEST(BattleImageRecords, TheMatchFrameTravelsAndFormerImagesTakeTheLogicFrames)
 {
     KeptOutsideRecords kept;
@@ -148,16 +149,27 @@ TEST(BattleImageRecords, TheMatchFrameTravelsAndFormerImagesTakeTheLogicFrames)
     EXPECT_EQ(b.world.matchFrame, 4321u);
 
     const size_t form = imagetest::SectionOffset(image, "image form");
-    std::vector<uint8_t> former(image.begin(), image.end() - 4);
+    const size_t matchFrame = imagetest::SectionOffset(image, "match frame");
+    const size_t sceneRecords = imagetest::SectionOffset(image, "scene records");
+    ASSERT_EQ(sceneRecords, matchFrame + 4);
+    std::vector<uint8_t> former(image.begin(), image.begin() + long(matchFrame));
     former[form + 3] = 0x02;
     ASSERT_TRUE(b.world.LoadState(former));
     EXPECT_EQ(b.world.matchFrame, 17u);
 
-    // A current image cut before its match frame is refused.
-    const std::vector<uint8_t> cut(image.begin(), image.end() - 4);
+    std::vector<uint8_t> between(image.begin(), image.begin() + long(sceneRecords));
+    between[form + 3] = 0x03;
+    b.world.matchFrame = 5;
+    ASSERT_TRUE(b.world.LoadState(between));
+    EXPECT_EQ(b.world.matchFrame, 4321u);
+
+    // A current image cut before its match frame, or inside its scene section, is refused.
     const std::vector<uint8_t> now = b.world.SaveState();
-    EXPECT_FALSE(b.world.LoadState(cut));
-    EXPECT_EQ(b.world.SaveState(), now);
+    for (const size_t end : {matchFrame, sceneRecords + 1}) {
+        const std::vector<uint8_t> cut(image.begin(), image.begin() + long(end));
+        EXPECT_FALSE(b.world.LoadState(cut)) << end;
+        EXPECT_EQ(b.world.SaveState(), now);
+    }
 }
 
 }  // namespace

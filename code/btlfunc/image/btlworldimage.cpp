@@ -195,18 +195,21 @@ EffectRecordForm ReadEffectRecordForm(bytes::ByteReader& in)
 // before ends where the word would stand; its load leaves the records of the later sections as
 // they are (the image never held them).
 // An image of the form before the current one ends before the match frame.
-constexpr uint32_t kImageForm = 0x5A490003u;
+constexpr uint32_t kImageForm = 0x5A490004u;
+constexpr uint32_t kImageFormWithoutSceneRecords = 0x5A490003u;
 constexpr uint32_t kImageFormWithoutMatchFrame = 0x5A490002u;
 
 bool LoadImageForm(bytes::ByteReader& in, CBattleWorld& w)
 {
     w.imageOlderForm = in.at_end();
     w.imageWithoutMatchFrame = w.imageOlderForm;
+    w.imageWithoutSceneRecords = w.imageOlderForm;
     if (w.imageOlderForm) return true;
     const uint32_t form = in.u32be();
     if (!in.ok()) return false;
     w.imageWithoutMatchFrame = form == kImageFormWithoutMatchFrame;
-    return form == kImageForm || w.imageWithoutMatchFrame;
+    w.imageWithoutSceneRecords = w.imageWithoutMatchFrame || form == kImageFormWithoutSceneRecords;
+    return form == kImageForm || w.imageWithoutSceneRecords;
 }
 
 void SaveCommandMasks(SectionOut& s, CBattleWorld&)
@@ -315,6 +318,23 @@ bool LoadMatchFrame(bytes::ByteReader& in, CBattleWorld& w)
     }
     w.matchFrame = in.u32be();
     return in.ok();
+}
+
+// The scene's screen fade and entry parameter. An image of an earlier form holds neither, and its
+// load leaves both as they are.
+void SaveSceneRecords(SectionOut& s, CBattleWorld& w)
+{
+    SaveFixed<IBattleSceneServices::kSceneImageRecordBytes>(s, [&](std::span<uint8_t> o) {
+        return w.Services().scene->SaveSceneImageRecords(o);
+    });
+}
+
+bool LoadSceneRecords(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (w.imageWithoutSceneRecords) return true;
+    return LoadFixed<IBattleSceneServices::kSceneImageRecordBytes>(in, [&](std::span<const uint8_t> i) {
+        return w.IsImageScratch() ? i.size() : w.Services().scene->LoadSceneImageRecords(i);
+    });
 }
 
 const IMAGE_SECTION kSections[] = {
@@ -584,6 +604,7 @@ const IMAGE_SECTION kSections[] = {
     {"music fade", SaveMusicFade, LoadMusicFade},
     {"sound-effect fades", SaveSeFades, LoadSeFades},
     {"match frame", SaveMatchFrame, LoadMatchFrame},
+    {"scene records", SaveSceneRecords, LoadSceneRecords},
 };
 
 constexpr size_t kEffectObjectsSection = 2;

@@ -178,6 +178,8 @@ public:
     bool imageOlderForm = false;
     // Set by a load of an image of the form before the match frame was kept.
     bool imageWithoutMatchFrame = false;
+    // Set by a load of an image of a form before the scene's records were kept.
+    bool imageWithoutSceneRecords = false;
 
     BATTLE_PROCESS_STATE g;
     BTL_STATUS status;

@@ -6,7 +6,9 @@
 // object it provides (BATTLE_SERVICES).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 class CHARA_DATA;
@@ -57,6 +59,21 @@ public:
     // A full battle release: the resources the next match's load makes anew.
     virtual void ReleaseBattleResources() {}
     virtual void AfterBattleRelease(int) {}
+    // The scene's records a battle image keeps, so that a rollback or a replay jump restores
+    // them: the screen fade, then the scene entry parameter, in their saved forms
+    // (kSceneImageRecordBytes). Each returns the bytes written or read, 0 when they do not fit.
+    static constexpr size_t kSceneImageRecordBytes = 22 + 4;
+    // Without a scene the image holds zeros there and a load leaves the records.
+    virtual size_t SaveSceneImageRecords(std::span<uint8_t> out)
+    {
+        if (out.size() < kSceneImageRecordBytes) return 0;
+        for (size_t i = 0; i < kSceneImageRecordBytes; ++i) out[i] = 0;
+        return kSceneImageRecordBytes;
+    }
+    virtual size_t LoadSceneImageRecords(std::span<const uint8_t> in)
+    {
+        return in.size() < kSceneImageRecordBytes ? 0 : kSceneImageRecordBytes;
+    }
 };
 
 class IBattleSoundServices {

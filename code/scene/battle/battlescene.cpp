@@ -45,6 +45,7 @@
 #include "code/sceneproc/battle/battlesetup.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/loading/nowloading.h"
 #include "code/scene/story/storyprogress.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -120,6 +121,20 @@ public:
     {
         TrainingMode().Release();
         ReleaseComboDisplay();
+    }
+    // The screen fade and the entry parameter travel with the battle's image.
+    static_assert(kSceneImageRecordBytes == kScreenFadeStateSize + 4);
+    size_t SaveSceneImageRecords(std::span<uint8_t> out) override
+    {
+        if (out.size() < kSceneImageRecordBytes) return 0;
+        const size_t fade = SaveScreenFade(out.first(kScreenFadeStateSize));
+        return fade + SaveSceneEntryParam(out.subspan(fade));
+    }
+    size_t LoadSceneImageRecords(std::span<const uint8_t> in) override
+    {
+        if (in.size() < kSceneImageRecordBytes) return 0;
+        const size_t fade = LoadScreenFade(in.first(kScreenFadeStateSize));
+        return fade + LoadSceneEntryParam(in.subspan(fade));
     }
     // The story talk played over the battle: its state, 0 while no talk exists.
     int TalkState() override

@@ -52,10 +52,11 @@ void ReleaseLogoPicture()
     g_logoPicture = nullptr;
 }
 
+// The movie is closed whole: stopped, its prepared, playing and finished flags cleared and no
+// movie current, so nothing of the opening movie is left for the next screen that plays one.
 void StopMovie()
 {
-    StopAppMovie();
-    SetCurrentMovieIndex(-1);
+    CloseAppMovie();
 }
 
 // The whole picture stretched over the screen, whatever its own size.

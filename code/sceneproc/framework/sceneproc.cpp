@@ -632,11 +632,11 @@ void ReleaseAllScenes()
     if (g_sceneProcHooks.releaseAfterBattle) g_sceneProcHooks.releaseAfterBattle();
     if (g_sceneProcHooks.releaseSingleMenu) g_sceneProcHooks.releaseSingleMenu();
     CloseBattlePauseMenuAndRelease(1);
-    StopAppMovie();
-    SetCurrentMovieIndex(-1);
+    CloseAppMovie();
     EndTalk();
     ReleaseSharedBattleData();
     CancelStreamedSound();
+    if (g_sceneProcHooks.resetNameEntries) g_sceneProcHooks.resetNameEntries();
     StopBgm();
     if (g_sceneProcHooks.releaseBattleScript) g_sceneProcHooks.releaseBattleScript();
     GetNowLoading().Release();

@@ -151,6 +151,9 @@ struct SceneProcHooks {
     // The end-of-run screens' scripts, voices and pictures (registered with those screens).
     void (*releaseEndScenes)() = nullptr;
     void (*releaseMatchSlots)() = nullptr;
+    // Both sides' name entries back to their resting state, taking no part (the arcade credit
+    // display owns them).
+    void (*resetNameEntries)() = nullptr;
     // The game frame's requests: skip the scene step for the next frames (the battle's slow
     // speeds; 0 ends a hold), and skip this frame's drawing, pacing and present.
     void (*holdSceneSteps)(int32_t frames) = nullptr;

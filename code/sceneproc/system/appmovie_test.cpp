@@ -96,6 +96,8 @@ TEST_F(AppMovieTest, PlaysUprightFullScreenToItsEnd)
     EXPECT_FALSE(IsMoviePlaying());
     CloseAppMovie();
     EXPECT_EQ(GetCurrentMovieIndex(), -1);
+    EXPECT_EQ(GetAppMovieManager()->prepared + GetAppMovieManager()->playing + GetAppMovieManager()->finished, 0)
+        << "a closed movie leaves no flag for the next screen";
     ResetDrawList(nullptr);
 }
 
