@@ -376,8 +376,6 @@ int32_t ShutdownApplication()
     ReleaseAllScenes();
     ReleaseGameData();
     ReleaseFrontEndCache();
-    // The character data every screen shared goes while the device its sprites live on still exists.
-    FreeCharaDataCache();
 
     GetScreenTargetSet().Release();
     GetDepthOverlayLayer().Release();
