@@ -104,4 +104,47 @@ TEST_F(MatchScenario, AKnockOutPlaysTheFinishCallThenTheWinnerCallBeforeTheNextR
     ASSERT_GT(nextRound, winnerDone) << "the next round starts after the winner call";
 }
 
+// Once the round is decided the fighters take no more input: side 0 holds forward and punches on
+// after the knock-out, yet it stands where the finish left it until the next round starts, and
+// the round ends well before the round flow's longest waits would run out.
+TEST_F(MatchScenario, AfterTheKnockOutTheFightersStandStillUntilTheNextRound)
+{
+    PickVersusTheComputer();
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    CBattleWorld& w = Battle();
+    ASSERT_TRUE(RunUntil([&] { return w.g.BattleCreated != 0 && RoundIntroState() == 0; }, 3000));
+
+    int frame = 0, decided = -1, nextRound = -1;
+    int32_t settledX = 0;
+    int movedAfterSettling = 0;
+    for (; GetSceneState().sceneId == kSceneBattle && nextRound < 0 && frame < 20000; ++frame) {
+        const PLAYER_DATA& me = w.Player(0);
+        const int32_t gap = chara::WorldX(w.Player(1)) - chara::WorldX(me);
+        uint16_t pad = 0;
+        if (decided < 0 && std::abs(gap) > 64 * 128) pad = gap > 0 ? host::kPadRight : host::kPadLeft;
+        else if (frame % 12 == 0) pad = host::kPadX;
+        else pad = host::kPadRight;
+        Step({pad});
+        if (decided < 0 && w.roundFlow.state != 0) {
+            decided = frame;
+            EXPECT_EQ(w.Player(0).inputLock, 1) << "the winner's input is locked on the decided frame";
+            EXPECT_EQ(w.Player(1).inputLock, 1);
+        }
+        // A punch or a step begun before the decision plays out within a second.
+        if (decided >= 0 && frame == decided + 60) settledX = chara::WorldX(w.Player(0));
+        if (decided >= 0 && frame > decided + 60 && w.roundWins.roundIndex == 0 && chara::WorldX(w.Player(0)) != settledX)
+            ++movedAfterSettling;
+        if (decided >= 0 && w.roundWins.roundIndex == 1) nextRound = frame;
+    }
+    ASSERT_GE(decided, 0) << "side 0 knocked the computer out in " << frame << " frames";
+    ASSERT_GE(nextRound, 0);
+    EXPECT_EQ(movedAfterSettling, 0) << "side 0 walked on after the knock-out";
+    EXPECT_LT(nextRound - decided, 900) << "the finish waited for fighters that never settled";
+    // The second round's intro plays, then the fighters fight again.
+    ASSERT_TRUE(RunUntil([] { return RoundIntroState() != 0; }, 600));
+    ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
+    EXPECT_EQ(w.Player(0).inputLock + w.Player(1).inputLock, 0) << "the next round gives the input back";
+}
+
 }  // namespace

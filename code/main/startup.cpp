@@ -1,5 +1,6 @@
 // StartUpInit, InitApplication and ShutdownApplication: what the main thread brings up before the
 // first frame and releases after the last, in that order.
+#include "code/loadcharaset/charadatacache.h"
 #include "code/btlbg/screencompose.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
@@ -206,6 +207,8 @@ int32_t InitApplication()
     StrFormatAssignW(wide, L"%d", 0);
 
     ReseedAll();
+    // The shared character data cache has room for a match's worth of characters from the start.
+    ReserveCharaDataCache();
 
     GetScreenTargetSet().Create1280x720();
     GetDepthOverlayLayer().Create1280x720();

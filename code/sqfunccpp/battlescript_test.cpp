@@ -966,8 +966,8 @@ namespace {
 TEST(MoveScripts, CatchCheckSeesTheCandidate)
 {
     const std::string table = std::string(kMoveTable) +
-                              "P0_MoveTable.CheckAttackCatch <- function() {\n"
-                              "  ::Seen <- BMvCore.GetParamCharaData(0).isdone(); return 0; };\n";
+                              "P0_MoveTable.CheckAttackCatch <- function(width) {\n"
+                              "  ::Width <- width; ::Seen <- BMvCore.GetParamCharaData(0).isdone(); return 0; };\n";
     ScriptedBattle b(table);
     // One frame with a catch box in extra slot 9 and an attack box with its record.
     CJudraDataPtr data(NewJudraData());
@@ -999,6 +999,7 @@ TEST(MoveScripts, CatchCheckSeesTheCandidate)
     ASSERT_EQ(RunText(b.squirrel, "Seen <- -1; Outside <- BMvCore.GetParamCharaData(0).isdone();"), 1);
     EXPECT_EQ(CheckAttackCatch(catcher.overrides.catchRequest, catcher), 0) << "the script refused";
     EXPECT_EQ(RootInt(b.squirrel, "Seen"), 1) << "the candidate was readable during the check";
+    EXPECT_GT(RootInt(b.squirrel, "Width"), 0) << "the script is told the overlap width";
     EXPECT_EQ(RootInt(b.squirrel, "Outside"), 0);
     EXPECT_EQ(ParamCharaData(), nullptr);
 }

@@ -261,8 +261,9 @@ bool CBattleMoveScripts::CallMoveFunctionWithArg(CHARA_DATA& object, std::string
 
 namespace {
 
-// Calls a root function of the object's list with no arguments and returns its result object.
-Sqrat::Object CallForResult(CBtlMoveList& list, std::string_view function)
+// Calls a root function of the object's list (with one integer argument when given) and returns
+// its result object.
+Sqrat::Object CallForResult(CBtlMoveList& list, std::string_view function, std::optional<int32_t> argument = {})
 {
     HSQUIRRELVM vm = list.GetVM();
     if (vm == nullptr || list.GetTable().IsNull()) return {};
@@ -271,13 +272,36 @@ Sqrat::Object CallForResult(CBtlMoveList& list, std::string_view function)
     const SQInteger top = sq_gettop(vm);
     sq_pushobject(vm, fn.GetObject());
     sq_pushobject(vm, list.GetTable().GetObject());
+    if (argument) sq_pushinteger(vm, *argument);
     Sqrat::Object result;
-    if (SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQTrue))) result = Sqrat::ObjectAt(vm, -1);
+    if (SQ_SUCCEEDED(sq_call(vm, argument ? 2 : 1, SQTrue, SQTrue))) result = Sqrat::ObjectAt(vm, -1);
     sq_settop(vm, top);
     return result;
 }
 
 }  // namespace
+
+namespace {
+
+std::optional<int32_t> IntResult(const Sqrat::Object& result)
+{
+    if (result.GetType() != OT_INTEGER && result.GetType() != OT_FLOAT && result.GetType() != OT_BOOL) return std::nullopt;
+    if (result.GetType() == OT_BOOL) return result.Cast<bool>() ? 1 : 0;
+    return result.Cast<int32_t>();
+}
+
+}  // namespace
+
+std::optional<int32_t> CBattleMoveScripts::CallMoveFunctionIntArg(CHARA_DATA& object, std::string_view function,
+                                                                  int32_t argument)
+{
+    CBtlMoveList* list = FindMoveList(object);
+    if (list == nullptr) return std::nullopt;
+    return IntResult(WithObject(*list, object, [&] {
+        ListObjectOnStack onStack(*list);
+        return CallForResult(*list, function, argument);
+    }));
+}
 
 std::optional<int32_t> CBattleMoveScripts::CallMoveFunctionInt(CHARA_DATA& object, std::string_view function)
 {
@@ -287,9 +311,7 @@ std::optional<int32_t> CBattleMoveScripts::CallMoveFunctionInt(CHARA_DATA& objec
         ListObjectOnStack onStack(*list);
         return CallForResult(*list, function);
     });
-    if (result.GetType() != OT_INTEGER && result.GetType() != OT_FLOAT && result.GetType() != OT_BOOL) return std::nullopt;
-    if (result.GetType() == OT_BOOL) return result.Cast<bool>() ? 1 : 0;
-    return result.Cast<int32_t>();
+    return IntResult(result);
 }
 
 std::optional<std::string> CBattleMoveScripts::CallMoveFunctionString(CHARA_DATA& object, std::string_view function)

@@ -86,6 +86,7 @@ public:
     bool CallMoveFunctionWithArg(CHARA_DATA& object, std::string_view function, ScriptArgKind kind,
                                  void* argument) override;
     std::optional<int32_t> CallMoveFunctionInt(CHARA_DATA& object, std::string_view function) override;
+    std::optional<int32_t> CallMoveFunctionIntArg(CHARA_DATA& object, std::string_view function, int32_t argument) override;
     std::optional<std::string> CallMoveFunctionString(CHARA_DATA& object, std::string_view function) override;
     bool HasMove(CHARA_DATA& object, std::string_view name) override;
     bool HasRootTable(std::string_view name) override;

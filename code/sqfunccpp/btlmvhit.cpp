@@ -6,6 +6,7 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/hits/btlhitrecord.h"
 #include "code/btlfunc/objects/btlmovestatus.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/objects/btlpattern.h"
@@ -190,9 +191,8 @@ int UseSkill_Check(Sqrat::Object args)
     CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     const Sqrat::Object name = args.GetSlot("name");
-    const PLAYER_DATA* p = o->GetRootPlayer();
-    if (p == nullptr || name.GetType() != OT_STRING) return 0;
-    return p->usedMoves.Contains(name.Cast<std::string>()) ? 1 : 0;
+    if (name.GetType() != OT_STRING) return 0;
+    return chara::HasUsedMove(*o, name.Cast<std::string>()) ? 1 : 0;
 }
 
 int SetJud6LayerMask(Sqrat::Object args)

@@ -156,14 +156,7 @@ int32_t ReleaseVector(const Sqrat::Object& type)
 {
     if (type.GetType() == OT_INTEGER) return type.Cast<int32_t>();
     if (type.GetType() != OT_STRING) return -1;
-    const BTL_VECTOR_TABLE* table = GetVectorTable();
-    if (table == nullptr || !table->set) return -1;
-    const std::string name = type.Cast<std::string>();
-    const std::vector<BTLVECTORSTATUS>& statuses = table->set->statuses;
-    for (size_t i = 0; i < statuses.size(); ++i) {
-        if (statuses[i].name == name) return int32_t(i);
-    }
-    return -1;
+    return GetVectorStatusNumber(type.Cast<std::string>());
 }
 
 int ThrowRelease(Sqrat::Object args)

@@ -124,7 +124,7 @@ bool CUTIN_REQUEST::Update()
     switch (phase) {
     case 0:
         progress = 0.0f;
-        alpha = s * (1.0f - float(left) / float(fadeIn));
+        alpha = s * (1.0f - PhaseProgress());
         break;
     case 1:
         alpha = s;
@@ -132,7 +132,7 @@ bool CUTIN_REQUEST::Update()
         break;
     case 2:
         progress = 0.0f;
-        alpha = s * float(left) / float(fadeOut);
+        alpha = s * PhaseProgress();
         break;
     default: break;
     }

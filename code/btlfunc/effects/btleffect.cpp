@@ -352,11 +352,8 @@ void SetObjectFlags(CHARA_DATA& o, uint32_t f)
 {
     if ((f & kObjFlagParentMove) && o.IsEffect() && !(o.objectFlags & kObjFlagParentMove)) {
         if (CHARA_DATA* p = ResolveObject(o.parent)) {
-            const int32_t wx = chara::WorldX(o), wy = chara::WorldY(o);
-            o.baseX = chara::WorldX(*p);
-            o.baseY = chara::WorldY(*p);
-            o.posX = wx - o.baseX;
-            o.posY = wy - o.baseY;
+            // The effect keeps its place on screen and moves with its parent from here on.
+            o.RebasePosition(*p);
             o.objectFlags |= kObjFlagParentMove;
         }
     }
@@ -396,13 +393,7 @@ void ResetBattleEffects()
     w.effectList.slots.fill(0);
     for (int slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
-        if (!p.IsActive()) continue;
-        for (ObjectId id : p.children) {
-            if (CHARA_DATA* c = ResolveObject(id)) c->parent = 0;
-        }
-        p.children.clear();
-        p.children.shrink_to_fit();
-        p.childCount = 0;
+        if (p.IsActive()) chara::DetachAllChildren(p);
     }
 }
 

@@ -106,7 +106,7 @@ uint32_t ClashResultFlags(const CHARA_DATA& other)
 void ClashImpact(CHARA_DATA& o, CHARA_DATA& other, int recordState, int impactState)
 {
     chara::RecordHitResult(o, &other, recordState, ClashResultFlags(other));
-    if (o.hitsLeft > 0) --o.hitsLeft;
+    chara::DecrementHitsLeft(o);
     ++o.attackHitCounter;
     o.hitStop = kClashHitStop;
     HIT_IMPACT_INFO impact;
@@ -120,11 +120,6 @@ void ClashImpact(CHARA_DATA& o, CHARA_DATA& other, int recordState, int impactSt
 CHARA_DATA* ParamCharaData()
 {
     return Battle().clashQuery.paramChara;
-}
-
-int32_t CatchCheckWidth()
-{
-    return Battle().clashQuery.catchWidth;
 }
 
 bool CheckSousai(CHARA_DATA& self)
@@ -251,8 +246,8 @@ int CheckAttackCatch(ATK_CATCH_REQUEST& req, CHARA_DATA& catcher)
             if (width == 0) continue;
             CLASH_SCRIPT_QUERY& query = Battle().clashQuery;
             query.paramChara = c;
-            query.catchWidth = width;
-            const bool accepted = chara::CallScriptInt(catcher, "CheckAttackCatch") == 1;
+            // The script decides on the overlap: how deep the catch box reaches into the target.
+            const bool accepted = chara::CallScriptInt(catcher, "CheckAttackCatch", width) == 1;
             query.paramChara = nullptr;
             // The first refusal ends the check for this frame.
             if (!accepted) return 0;
@@ -265,12 +260,12 @@ int CheckAttackCatch(ATK_CATCH_REQUEST& req, CHARA_DATA& catcher)
             const uint32_t sf = req.successFlags;
             if (!(sf & 0x4)) {
                 if (sf & 0x1) {
-                    if (catcher.hitsLeft > 0) --catcher.hitsLeft;
+                    chara::DecrementHitsLeft(catcher);
                 } else {
                     catcher.hitsLeft = catcher.attackHits = 0;
                 }
             }
-            if ((sf & 0x2) && c->hitsLeft > 0) --c->hitsLeft;
+            if (sf & 0x2) chara::DecrementHitsLeft(*c);
             if (sf & 0x8) chara::RecordHitResult(*c, &catcher, s, 0x400F);
             return 1;
         }

@@ -36,4 +36,3 @@ bool GetCatchRect(const CHARA_DATA& catcher, WORLD_RECT* out);
 // 1 when a catch happened.
 int CheckAttackCatch(ATK_CATCH_REQUEST& request, CHARA_DATA& catcher);
 CHARA_DATA* ParamCharaData();
-int32_t CatchCheckWidth();

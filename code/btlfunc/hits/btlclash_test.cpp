@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/hits/btlhit.h"
 
@@ -135,10 +137,12 @@ struct CatchTest : ::testing::Test {
     struct CountingHost : ScriptedHost {
         int catchCalls = 0;
         int32_t answer = 1;
-        std::optional<int32_t> CallMoveFunctionInt(CHARA_DATA& o, std::string_view function) override
+        int32_t lastWidth = 0;
+        std::optional<int32_t> CallMoveFunctionIntArg(CHARA_DATA& o, std::string_view function, int32_t argument) override
         {
             if (function == "CheckAttackCatch") {
                 ++catchCalls;
+                lastWidth = argument;
                 return answer;
             }
             return ScriptedHost::CallMoveFunctionInt(o, function);
@@ -195,6 +199,18 @@ TEST_F(CatchTest, BoxNumberFlagsAndPosition)
     b.P(0).overrides.posStatus = {1, 0, 0, 5};
     EXPECT_EQ(Try(0x1, 0x1 | 0x20), 0) << "in the air with standing catches only";
     EXPECT_EQ(Try(0x1, 0x1), 1) << "no position bits: any position";
+}
+
+// The catch script is told how far the catch box overlaps the target's attack box.
+TEST_F(CatchTest, TheCatchScriptGetsTheOverlapWidth)
+{
+    b.P(1).posX = b.P(0).posX + 20 * 128;
+    ASSERT_EQ(Try(0x1, 0x1), 1);
+    const int32_t width = host.lastWidth;
+    EXPECT_GT(width, 0);
+    b.P(1).posX += 4 * 128;
+    ASSERT_EQ(Try(0x1, 0x1), 1);
+    EXPECT_EQ(std::abs(host.lastWidth - width), 4 * 128) << "four pixels further, four pixels of overlap changed";
 }
 
 TEST_F(CatchTest, SuccessBookkeepingAndTheFirstRefusal)

@@ -7,9 +7,8 @@
 
 // What a character script may ask while the battle calls it to decide a clash or a catch: the
 // event parameter character (the clash candidate while "CheckSousai" runs, the catch candidate while
-// "CheckAttackCatch" runs) and the catch's overlap width; null and 0 outside those calls. Each
-// battle holds its own.
+// "CheckAttackCatch" runs); null outside those calls. The catch's overlap width is the argument of
+// "CheckAttackCatch" itself. Each battle holds its own.
 struct CLASH_SCRIPT_QUERY {
     CHARA_DATA* paramChara = nullptr;
-    int32_t catchWidth = 0;
 };

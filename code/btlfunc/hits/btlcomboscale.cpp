@@ -11,13 +11,8 @@ namespace {
 
 int32_t PostureRate(const CHARA_DATA& t)
 {
-    const BATTLE_INFO& info = GetBattleInfo();
-    if (chara::IsInKnockBack(t) && t.knockState.words[kBoundWordDown] != 0) return info.DamageVal_Down;
-    switch (chara::PositionStatus(t)) {
-    case 1: return info.DamageVal_Air;
-    case 2: return info.DamageVal_Crouch;
-    default: return info.DamageVal_Ground;
-    }
+    const bool down = chara::IsInKnockBack(t) && t.knockState.words[kBoundWordDown] != 0;
+    return GetBattleInfo().PosturePercent(down, chara::PositionStatus(t));
 }
 
 }  // namespace

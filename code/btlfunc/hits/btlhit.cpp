@@ -237,7 +237,7 @@ void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters)
         registered = true;
     }
     if (registered) {
-        if (attacker.hitsLeft) --attacker.hitsLeft;
+        chara::DecrementHitsLeft(attacker);
         attacker.attackHitCounter = int16_t(attacker.attackHitCounter + 1);
     }
 }
@@ -282,7 +282,7 @@ void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters
             pending->filteredHit = GetHitFilter(attacker, *r);
         } else {
             pending->Append({attacker.id, *data, overlap});
-            if (attacker.hitsLeft) --attacker.hitsLeft;
+            chara::DecrementHitsLeft(attacker);
             attacker.attackHitCounter = int16_t(attacker.attackHitCounter + 1);
             if (PENDING_HITS* own = PendingHitsOf(attacker)) own->catchRegistered = 1;
             attacker.invincibility[0] = attacker.invincibility[1] = 4;

@@ -299,7 +299,6 @@ int32_t RandomIn(int32_t lo, int32_t hi)
 struct VECTOR_CHOICE {
     bool decided = false;
     int32_t vector = -1;
-    int32_t priority = 0;
     int32_t facing = 0;
     bool newPattern = false;
     int32_t floatFlag = 0;
@@ -501,7 +500,11 @@ void ApplyPendingHits(CHARA_DATA& target)
             // finish; the round flow hands it to the finish call.
             if (PLAYER_DATA* root = target.GetRootPlayer()) root->roundWords[2] = GetFinishNoAnnounce(attacker);
             services.StopSystemSound(kHitSoundNumber);
-            if (const BTLVECTORSTATUS* s = GetVectorStatus(uint32_t(vector)); s && s->ko_vector > 0) vector = s->ko_vector;
+            // The vector set's knock-out vector replaces the hit's; one that names no status is
+            // not taken, so a knock-out never turns into armour or no reaction.
+            if (vector >= 0) {
+                if (const int32_t ko = GetKoVector(uint32_t(vector)); ko >= 0) vector = ko;
+            }
             emptied = true;
         }
         if (target.health < 0) target.health = 0;
@@ -536,11 +539,9 @@ void ApplyPendingHits(CHARA_DATA& target)
             if (!choice.decided) choice.vector = -2;
             choice.decided = true;
         } else if (vector >= 0) {
-            const BTLVECTORSTATUS* s = GetVectorStatus(uint32_t(vector));
-            const int32_t prio = s ? s->prio_vector : 0;
-            if (choice.vector < 0 || prio >= choice.priority) {
+            const int32_t chosen = choice.vector >= 0 ? choice.vector : int32_t(kNoVectorStatus);
+            if (PickPriorityVector(chosen, vector) == vector) {
                 choice.vector = vector;
-                choice.priority = prio;
                 if (aflags & kAtkFlagVectorSp) {
                     const int32_t dx = chara::WorldX(target) - chara::WorldX(attacker);
                     choice.facing = dx > 0 ? 0 : dx < 0 ? 1 : (target.facing ^ 1);

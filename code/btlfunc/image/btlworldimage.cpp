@@ -489,14 +489,16 @@ const IMAGE_SECTION kSections[] = {
          VisitGlobals(gl, w);
          return in.ok();
      }},
-    // The round flow, the round-win records, the round timer, the key-check bytes and the round
-    // bonuses.
+    // The round flow, the round-win records, the round timer and the round bonuses.
     {"rounds",
      [](SectionOut& s, CBattleWorld& w) {
          SaveFixed<ROUND_FLOW_STATE::kStateSize>(s, [&](std::span<uint8_t> o) { SaveRoundFlowState(w.roundFlow, o); });
          SaveFixed<ROUND_WIN_RECORDS::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundWins.SaveState(o); });
          SaveFixed<BTL_TIMER::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundTimer.SaveState(o); });
-         s.out.bytes(w.keyCheck.data(), w.keyCheck.size());
+         // One reserved byte per fighter slot: the round flow's input locks live in the fighters'
+         // own records, and the section keeps its layout for images already written.
+         const std::array<uint8_t, kFighterSlots> reserved{};
+         s.out.bytes(reserved.data(), reserved.size());
          for (const auto& side : w.roundBonus)
              for (int64_t b : side) s.out.u64be(uint64_t(b));
      },
@@ -506,7 +508,8 @@ const IMAGE_SECTION kSections[] = {
              !LoadFixed<BTL_TIMER::kStateSize>(in, [&](std::span<const uint8_t> i) { return w.roundTimer.LoadState(i); })) {
              return false;
          }
-         in.bytes(w.keyCheck.data(), w.keyCheck.size());
+         std::array<uint8_t, kFighterSlots> reserved{};
+         in.bytes(reserved.data(), reserved.size());
          for (auto& side : w.roundBonus)
              for (int64_t& b : side) b = int64_t(in.u64be());
          return in.ok();

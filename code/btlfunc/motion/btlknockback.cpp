@@ -164,8 +164,8 @@ const BTLVECTORSTEP* RunningStep(const CHARA_DATA& o)
 
 bool RunningStepHasFlag(const CHARA_DATA& o, uint32_t mask)
 {
-    const BTLVECTORSTEP* s = RunningStep(o);
-    return s && (s->flags & mask) != 0;
+    if (!IsInKnockBack(o)) return false;
+    return HasVectorStepFlag(uint32_t(W(o.knockState, kBoundWordStatus)), uint32_t(W(o.knockState, kBoundWordStep)), mask);
 }
 
 void StartBoundMove(CHARA_DATA& o)
@@ -358,8 +358,8 @@ void StartKnockBack(CHARA_DATA& o)
     o.knockMotion = v;
     o.vxLimit = 0;
     const BTLVECTORSTEP* step = FindStep(s, i);
-    if (step && !step->out_effect_name.empty()) {
-        const int32_t pattern = FindPatternByName(Battle().CommonEffectPlayer(), step->out_effect_name);
+    if (const std::string* effect = GetVectorStepOutEffect(s, i); effect && !effect->empty()) {
+        const int32_t pattern = FindPatternByName(Battle().CommonEffectPlayer(), *effect);
         if (pattern >= 0) SpawnCommonEffect(o, CJudraEffect{8, pattern, {0, 0, 64, 4096}});
     }
     int32_t t = step ? step->ukemitime : 0;

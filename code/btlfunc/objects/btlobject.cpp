@@ -2,6 +2,7 @@
 
 #include "code/btlfunc/objects/battlefinishlist.h"
 #include "code/btlfunc/objects/btlpcstring.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"
 
@@ -161,11 +162,7 @@ void CHARA_DATA::ClearBattleState()
     pendingMove.Clear();
     previousMove.Clear();
     // Children lose their parent; the list and its storage go.
-    for (ObjectId child : children) {
-        if (CHARA_DATA* c = ResolveObject(child); c && c->parent == id) c->parent = 0;
-    }
-    childCount = 0;
-    std::vector<ObjectId>().swap(children);
+    chara::DetachAllChildren(*this);
 }
 
 void CHARA_DATA::ResetState(int32_t objectClassValue)

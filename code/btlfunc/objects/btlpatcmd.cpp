@@ -147,7 +147,7 @@ void TouchedByAttack(CHARA_DATA& o, const CJudraIfRecord& c)
                                        p[2] / 10000 + ((p[2] % 10000) / 1000) * 10);
     if ((p[4] & 1) || !q) return;
     if ((p[1] % 10000) / 1000 != 0 && GetStageEdgeSide(*q) != 0) return;
-    if (p[2] % 10000 == 0 && q->hitsLeft > 0) --q->hitsLeft;
+    if (p[2] % 10000 == 0) chara::DecrementHitsLeft(*q);
     ++q->attackHitCounter;
     if (p[3] != 0) {
         chara::SetHitStop(o, p[3], false);
@@ -164,7 +164,7 @@ void TouchingObject(CHARA_DATA& o, int32_t kind, int32_t p3, int32_t p4, CHARA_D
 {
     (void)kind;
     if (!q) return;
-    if (p3 == 0 && q->hitsLeft > 0) --q->hitsLeft;
+    if (p3 == 0) chara::DecrementHitsLeft(*q);
     ++q->attackHitCounter;
     if (p4 != 0) {
         chara::SetHitStop(o, p4, false);

@@ -258,6 +258,12 @@ int32_t CallScriptInt(CHARA_DATA& o, std::string_view function)
     return Battle().Scripts().CallMoveFunctionInt(o, function).value_or(1);
 }
 
+int32_t CallScriptInt(CHARA_DATA& o, std::string_view function, int32_t argument)
+{
+    CBtlStatusStack_Auto onStack(o);
+    return Battle().Scripts().CallMoveFunctionIntArg(o, function, argument).value_or(1);
+}
+
 namespace {
 
 // Offers o's pending request the named move with priority 0; whether it was taken.
@@ -319,8 +325,10 @@ bool RequestCommandMove(CHARA_DATA& o, int32_t number)
 
 void DetachAllChildren(CHARA_DATA& o)
 {
+    // A slot the list still names may hold another object by now: only a child that still
+    // names o as its parent loses the link.
     for (ObjectId id : o.children) {
-        if (CHARA_DATA* c = ResolveObject(id)) c->parent = 0;
+        if (CHARA_DATA* c = ResolveObject(id); c && c->parent == o.id) c->parent = 0;
     }
     o.children.clear();
     o.children.shrink_to_fit();

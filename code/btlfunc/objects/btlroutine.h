@@ -78,6 +78,8 @@ void GetMoveNames(const CHARA_DATA& o, MOVE_NAMES& out);
 // referring to `argument` (no result), one answering an integer (1 when the function is missing).
 void CallScriptWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument);
 int32_t CallScriptInt(CHARA_DATA& o, std::string_view function);
+// The same with one integer argument ("CheckAttackCatch" gets the catch's overlap width).
+int32_t CallScriptInt(CHARA_DATA& o, std::string_view function, int32_t argument);
 // The entrance move named by "GetEntranceMvName" (else "Mv_Neutral", marking round-end flag bit 0),
 // started at once; the result of the move start.
 bool SetEntranceMove(CHARA_DATA& o);

@@ -163,6 +163,11 @@ public:
     {
         return std::nullopt;
     }
+    // The same with one integer argument; a host that cannot pass it calls without it.
+    virtual std::optional<int32_t> CallMoveFunctionIntArg(CHARA_DATA& object, std::string_view function, int32_t /*argument*/)
+    {
+        return CallMoveFunctionInt(object, function);
+    }
     virtual std::optional<std::string> CallMoveFunctionString(CHARA_DATA&, std::string_view /*function*/)
     {
         return std::nullopt;

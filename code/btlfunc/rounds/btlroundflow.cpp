@@ -49,8 +49,6 @@ void ForEachActiveFighter(CBattleWorld& w, Fn&& fn)
     }
 }
 
-size_t RoundFlowSlotOf(CBattleWorld& w, const PLAYER_DATA& p) { return size_t(&p - &w.Player(0)); }
-
 struct SIDE_TALLY {
     int32_t chara = -1, count = 0, koCount = 0, missionValue = 0;
 };
@@ -663,8 +661,9 @@ int CountUnsettledFighters()
     CBattleWorld& w = Battle();
     int count = 0;
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
-        if (w.g.CharaMoveMode != kCharaMoveModeDisable && w.keyCheck[RoundFlowSlotOf(w, p)] == 0) {
-            w.keyCheck[RoundFlowSlotOf(w, p)] = 1;
+        // A fighter whose input a script opened again is locked once more and waited for.
+        if (w.g.CharaMoveMode != kCharaMoveModeDisable && p.inputLock == 0) {
+            p.inputLock = 1;
             ++count;
             return;
         }
@@ -685,7 +684,9 @@ void SetFighterKeyCheck(bool keepKnockedOut, bool markKnockedOut)
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
         const bool knocked = RootKnockedOut(p);
         if (keepKnockedOut && knocked) return;
-        w.keyCheck[RoundFlowSlotOf(w, p)] = keepKnockedOut ? 0 : 1;
+        // The fighter's command-input lock: a locked fighter's input and the computer's choices
+        // read as nothing, so once a round is decided nobody steps or attacks any more.
+        p.inputLock = keepKnockedOut ? 0 : 1;
         if (markKnockedOut && knocked) {
             if (PLAYER_DATA* root = p.GetRootPlayer()) root->roundEndFlags |= 4;
         }
@@ -780,13 +781,8 @@ int ForceKnockOut(CHARA_DATA& fighter, bool withEffect)
     if (fighter.health >= 0) return 0;
     const int32_t answer = chara::CallScriptInt(fighter, "KoCheck");
     fighter.overrides.alive.Clear();
-    if (withEffect) {
-        CJudraEffect command;
-        command.type = 9;
-        command.number = 1;
-        command.params[0] = 99;
-        ExecEffectCommand(fighter, command);
-    }
+    // The knock-out's sound: the fighter's sound command 99.
+    if (withEffect) PlayPlayerListSound99(fighter);
     fighter.health = 0;
     // The knock-out word holds the finish type; a plain knock-out is type 1 until the finishing
     // move says otherwise.

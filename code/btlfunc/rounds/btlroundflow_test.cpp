@@ -40,8 +40,8 @@ protected:
             b.P(slot).health = 10000;
             b.P(slot).roundWords.fill(0);
             b.P(slot).roundEndFlags = 0;
+            b.P(slot).inputLock = 0;
         }
-        b.world.keyCheck.fill(0);
         ResetRoundFlowState();
         b.world.roundTimer.Start();
         b.world.roundWins.PrepareRound(false);
@@ -96,6 +96,28 @@ TEST_F(RoundFlowTest, KnockOutMustHoldSixFramesAndAnEarlyRecoveryStartsOver)
     EXPECT_EQ(b.world.roundWins.side[0].count, 1);
     EXPECT_EQ(b.world.roundWins.side[0].marks[0], kWinMarkPerfect);
     EXPECT_EQ(f.marksSide0, 1);
+}
+
+// The decided round takes both fighters' input away at once: the winner stops where it stands
+// instead of walking and attacking on until the round ends. A fighter whose lock a script opened
+// again keeps the finish waiting one more frame and is locked again.
+TEST_F(RoundFlowTest, DecidedRoundLocksBothFightersInput)
+{
+    KnockOut(1);
+    for (int i = 0; i < kKoHoldFrames - 1; ++i) RoundFlowStep();
+    EXPECT_EQ(b.P(0).inputLock + b.P(1).inputLock, 0) << "no lock while the knock-out is not yet held";
+    ASSERT_EQ(RoundFlowStep(), 1);
+    EXPECT_EQ(b.P(0).inputLock, 1) << "the winner";
+    EXPECT_EQ(b.P(1).inputLock, 1) << "the knocked-out fighter";
+    EXPECT_EQ(b.P(1).roundEndFlags & 4, 4) << "knocked out at the decision";
+    EXPECT_EQ(b.P(0).roundEndFlags & 4, 0);
+
+    b.P(0).inputLock = 0;
+    EXPECT_GE(CountUnsettledFighters(), 1);
+    EXPECT_EQ(b.P(0).inputLock, 1);
+    SetFighterKeyCheck(true, false);
+    EXPECT_EQ(b.P(0).inputLock, 0) << "the script opens the standing fighter's input";
+    EXPECT_EQ(b.P(1).inputLock, 1) << "and keeps the knocked-out one locked";
 }
 
 TEST_F(RoundFlowTest, BestOfThreeRunsRoundAfterRoundToItsEndCommand)

@@ -224,7 +224,6 @@ public:
     ROUND_FLOW_STATE roundFlow;
     BTL_TIMER roundTimer;
     ROUND_WIN_RECORDS roundWins;
-    std::array<uint8_t, kFighterSlots> keyCheck{};
     std::array<std::array<int64_t, 6>, 2> roundBonus{};
     static constexpr size_t kBonusHealth = 0, kBonusPerfect = 1, kBonusCombo = 2, kBonusTime = 3, kBonusStraightWin = 4,
                             kBonusFinish = 5;

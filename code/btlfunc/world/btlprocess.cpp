@@ -459,7 +459,6 @@ void ReleaseBattle(int fullRelease, int mode)
         w.patternSerial = 0;
         w.nextAttackSerial = 1;
         w.moveSerial = 0;
-        w.keyCheck.fill(0);
         w.bonusPoints.fill(0);
         w.charaList.changeSerial = 0;
     }

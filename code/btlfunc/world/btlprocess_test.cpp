@@ -465,14 +465,12 @@ TEST(BattleRelease, ReturnsObjectsAndListsToTheirStartState)
     b.world.matchFrame = 700;
     b.world.patternSerial = b.world.moveSerial = 55;
     b.world.nextAttackSerial = 9;
-    b.world.keyCheck.fill(1);
     b.world.charaList.changeSerial = 17;
     ReleaseBattle(1, 0);
     EXPECT_FALSE(b.P(0).IsActive());
     EXPECT_EQ(b.world.status.logicFrames + b.world.status.fightFrames + b.world.status.liveFrames, 0u);
     EXPECT_EQ(b.world.matchFrame, 0u);
     EXPECT_EQ(std::tuple(b.world.patternSerial, b.world.moveSerial, b.world.nextAttackSerial), std::tuple(0, 0, int16_t(1)));
-    EXPECT_EQ(b.world.keyCheck, decltype(b.world.keyCheck){});
     EXPECT_EQ(b.world.charaList.changeSerial, 0);
 }
 

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/world/btlframe.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/loading/nowloading.h"
@@ -520,8 +522,11 @@ TEST(SceneTeardown, JoinsEveryLiveLoaderAndRunsTwiceWithoutHarm)
     ASSERT_EQ(b.Start(), 1);
     a.open = true;
     b.open = true;
+    SetVectorTable(std::make_unique<BTL_VECTOR_TABLE>());
     ReleaseAllScenes();
     EXPECT_EQ(CountLiveSceneLoaders(), 0) << "the loader that was no longer current is joined too";
+    EXPECT_EQ(GetVectorTable(), nullptr) << "the vector table is released with the scenes";
+    EXPECT_FALSE(GetBtlCharaTable().IsLoaded());
     EXPECT_EQ(a.runs.load() + b.runs.load(), 2);
     EXPECT_TRUE(IsSceneTeardownBegun());
     ReleaseAllScenes();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
@@ -12,6 +13,7 @@
 #include "code/btlfunc/info/matchwaitpanel.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/savedata/savedata.h"
@@ -645,4 +647,7 @@ void ReleaseAllScenes()
     ReleaseBattleCharacters();
     GetScreenFade() = ScreenFade{};
     ResetPreviousScene();
+    // The battle tables the game data loaded go with the scenes that used them.
+    GetBtlCharaTable().Release();
+    ReleaseVectorTable();
 }
