@@ -3,6 +3,7 @@
 #include "host/font_raster.h"
 #include "host/text_codepage.h"
 #include "tools/fntbuilder.h"
+#include "tools/pixelcanvas.h"
 #include "tools/sampledata.h"
 
 #include <string>
@@ -62,6 +63,24 @@ std::vector<uint8_t> GridFontTexture(const std::string& ttf, int cell)
     return WriteTga32(size, size, pixels);
 }
 
+// One page of inline image glyphs, 8 x 8 cells of `cell` pixels: round button faces labelled
+// A-Z for glyphs 0-25 and 0-9 for glyphs 26-35; the other cells are empty.
+std::vector<uint8_t> ImageGlyphPage(int cell)
+{
+    PixelCanvas page(cell * 8, cell * 8);
+    const int radius = cell / 2 - 1;
+    const int labelHeight = cell * 2 / 3;
+    for (int n = 0; n < 36; ++n) {
+        const int x = cell * (n % 8), y = cell * (n / 8);
+        page.Disc(x + cell / 2, y + cell / 2, radius, 0xFFE8E8E8u);
+        page.Disc(x + cell / 2, y + cell / 2, radius - 2, 0xFF303848u);
+        const std::string label(1, n < 26 ? static_cast<char>('A' + n) : static_cast<char>('0' + n - 26));
+        const int width = PixelCanvas::TextWidth(labelHeight, label);
+        page.Text(x + (cell - width) / 2, y + (cell - labelHeight) / 2, labelHeight, label, 0xFFFFFFFFu, cell);
+    }
+    return page.Tga();
+}
+
 std::string Sjis(std::string_view utf8) { return host::Utf8ToCodePage(utf8, 932); }
 
 // Full-width digit d (U+FF10 + d) in Shift-JIS.
@@ -92,6 +111,7 @@ void AddTextSampleData(CSampleDataBuilder& data)
                    "Default=10\r\n< >=6\r\nTexWidth=256\r\nTexHeight=256\r\nFileName=grpdat/System/sysfont00\r\n";
     }
     data.AddLooseText("System/_sysfont.ini", sysfont);
+    AddImageGlyphSampleData(data);
 
     // Every language reads from the base folder in the sample data.
     std::string languages;
@@ -120,4 +140,13 @@ void AddTextSampleData(CSampleDataBuilder& data)
     for (int d = 0; d < 10; ++d) phones += std::to_string(d) + "\r\n";
     for (int d = 0; d < 10; ++d) phones += FullWidthDigit(d) + "\r\n";
     data.AddLooseText("System/str_jp/bannedPhoneNumber.txt", phones);
+}
+
+void AddImageGlyphSampleData(CSampleDataBuilder& data)
+{
+    // Inline image glyphs of the texts ("\sfNNN" and the command lists' "/sfNNN"), in two cell sizes.
+    data.AddLooseText("grpdat/FontEx/FontExList.csv",
+                      "18,grpdat/FontEx/ButtonGlyph18,1\r\n32,grpdat/FontEx/ButtonGlyph32,1\r\n");
+    data.AddLoose("grpdat/FontEx/ButtonGlyph18_000.tga", ImageGlyphPage(18));
+    data.AddLoose("grpdat/FontEx/ButtonGlyph32_000.tga", ImageGlyphPage(32));
 }

@@ -254,13 +254,7 @@ int32_t InitApplication()
         GetSysGrpFont().Load();
         ReleaseDebugLineFontTexture();
         LoadDebugLineFontTexture();
-        ReleaseAllBMFontSlots();
-        LoadLanguageFontSizes();
-        SetupBitmapFontsForLanguage(0);
-        const int32_t storefrontLanguage = LanguageIndexFromStorefront();
-        if (storefrontLanguage != 0) {
-            SetupBitmapFontsForLanguage(storefrontLanguage);
-        }
+        ReloadBitmapFonts();
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
         ConnectOnlineBattleServices();
@@ -383,7 +377,7 @@ int32_t ShutdownApplication()
     ReleaseGlyphDrawList();
     GetSysGrpFont().Release();
     ReleaseDebugLineFontTexture();
-    ReleaseAllBMFontSlots();
+    ReleaseAllFontSlots();
 
     FinalizeAnnouncementAnimations();
     ReleaseSceneResourceObject();

@@ -2,6 +2,12 @@
 
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/sceneproc/battle/commandlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex_pixels.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/gamelibrary/imagefontset.h"
+#include "tools/sample_text.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -167,6 +173,38 @@ TEST_F(CommandText, IconCodesAndDigitParsing)
     EXPECT_EQ(DrawCommandIcon(108, 0, 0, 0xFFFFFFFF, 0), 0);
     EXPECT_EQ(DrawCommandIcon(106, 0, 0, 0xFFFFFFFF, -1), 80);
     EXPECT_EQ(DrawImageGlyph18(-1, 0, 0, 0, 0), 18);
+}
+
+// The sample data's image glyphs: the command list's "/sf001" draws the second cell of the
+// 18-pixel page, a button face of its own.
+TEST_F(CommandText, TheSampleImageGlyphsDrawTheCommandListsGlyph)
+{
+    RecordingGraphics graphics;
+    CSampleDataBuilder data(folder.path().string());
+    AddImageGlyphSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadImageFontSets());
+    UseImageFontSet(&GetImageFontSet());
+    Draw("/sf001");
+    int cellX = 0, cellY = 0, cellWidth = 0, cellHeight = 0;
+    D3DTEX_ST* page = GetImageFontSet().FindGlyph(1, 18, cellX, cellY, cellWidth, cellHeight);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(From(page).size(), 1u);
+    EXPECT_TRUE(sink.Is(0, page, 100, 200, 18, 18, 18, 0));
+    EXPECT_EQ(GetTextureUsedWidth(page), 144);
+    // The cell holds a picture: its centre is opaque.
+    const IDirect3DTexture9& texture = *GetTextureD3D(page);
+    const std::vector<uint8_t> pixels = ReadTexturePixelsBgra(texture);
+    const std::size_t pitch = texture.Desc().Width;
+    ASSERT_EQ(pixels.size(), pitch * texture.Desc().Height * 4u);
+    EXPECT_EQ(pixels[(9u * pitch + 27u) * 4u + 3u], 0xFF);
+    EXPECT_EQ(pixels[(9u * pitch + 18u) * 4u + 3u], 0x00) << "between two cells";
+    // The 32-pixel set serves the larger sizes.
+    EXPECT_NE(GetImageFontSet().FindGlyph(1, 30, cellX, cellY, cellWidth, cellHeight), page);
+    EXPECT_EQ(cellWidth, 32);
+    UseImageFontSet(nullptr);
+    GetImageFontSet().Release();
 }
 
 } // namespace

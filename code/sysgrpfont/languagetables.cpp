@@ -266,7 +266,7 @@ void InitSystemMessageTable()
 
 bool LoadSystemMessages()
 {
-    InitSystemMessageTable();
+    ReleaseSystemMessageTable();
     CCsvRowList rows;
     if (!ReadRows("System/str_jp/SystemMessage.csv", g_systemMessageText, rows, 0)) return false;
     for (int i = 0; i < 5; ++i) {

@@ -555,3 +555,19 @@ TEST_F(SceneChange, TheTitleIsAttractPlayOnlyWhileBothCreditSidesAreIdle)
     EXPECT_EQ(IsAttractScene(), 0);
     credit.ResetSides();
 }
+
+// The new challenger is the black waiting screen: its entry shows the credit overlay's
+// alternative line, and after two and a half seconds the versus screen follows.
+TEST_F(SceneChange, TheNewChallengerWaitsInBlackWithTheAlternativeCreditLine)
+{
+    GetAppCredit().SetCreditTextKind(0);
+    CSceneControl::RequestChallengerScene();
+    EXPECT_EQ(SceneProc(1), 1);
+    EXPECT_EQ(GetSceneState().entryParameter, 0);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(1), 1);
+    RunUntilLeft(kSceneChallenger, 400);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    GetAppCredit().SetCreditTextKind(0);
+    ScreenInterruptibleFlag() = 0;
+}

@@ -110,24 +110,6 @@ void MainMenuFrame()
     RunFrameFunction(kSceneMainMenu);
 }
 
-void ChallengerFrame()
-{
-    if (GetSceneState().entryParameter != 0) {
-        GetSceneState().entryParameter = 0;
-        ResetChallengerScene(1);
-    }
-    ChallengerSceneTick();
-    DrawChallengerBlackout();
-    StepStreamedSoundRequest();
-    ScreenInterruptibleFlag() = 1;
-    bool interrupted = false;
-    if (CheckSceneInterrupt()) {
-        LeaveSceneForInterrupt();
-        interrupted = true;
-    }
-    if (IsChallengerTimeUp() && !interrupted) CSceneControl::RequestVersusLoad(0, 0);
-}
-
 // Options: the frame function; leaving the scene by any way writes the settings.
 void OptionsFrame()
 {
@@ -200,7 +182,7 @@ int32_t RunScene(int32_t id)
     case 26: case 27: case 28: case 29: case 30:
         return RunFrameFunction(id) == 0 ? 0 : 1;
     case kSceneMainMenu: MainMenuFrame(); return 1;
-    case kSceneChallenger: ChallengerFrame(); return 1;
+    case kSceneChallenger: BlackWaitSceneFrame(); return 1;
     case kSceneOptions: OptionsFrame(); return 1;
     case kSceneVersusVariant:
         if (RunFrameFunction(id) == 1) CSceneControl::RequestBattleScene();

@@ -117,7 +117,7 @@ CSlicedSpriteSet::CSlicedSpriteSet() {
   std::fill(std::begin(imageMap), std::end(imageMap), -1);
 }
 
-CSlicedSpriteSet::~CSlicedSpriteSet() { ReleaseTexture(paletteHandle); }
+CSlicedSpriteSet::~CSlicedSpriteSet() { ReleaseSlicedSpriteSet(this); }
 
 std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> container) {
   if (container.size() < kSpriteHeaderSize ||

@@ -72,7 +72,7 @@ int32_t GetPaniDrawOrder(const CPaniDrawRequest& request) {
   if (!pattern) return 0;
   if (pattern->orderCount >= 0) return pattern->orderCount;
   std::pair<int32_t, int32_t> list[80];
-  int32_t n = CollectDrawable(*request.fileData, *pattern, list);
+  int32_t n = CollectPaniDrawOrder(request, list);
   for (int32_t i = 0; i < n; ++i) pattern->order[size_t(i)] = uint8_t(list[i].first);
   pattern->orderCount = n;
   return n;

@@ -66,10 +66,8 @@ void ComputePaniAddColour(CPaniPartDraw& d) {
     d.addColour = b;
     return;
   }
-  uint32_t out = a & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8)
-    out |= std::min<uint32_t>(255, uint32_t(PaniShapeChannel(a, shift)) + PaniShapeChannel(b, shift)) << shift;
-  d.addColour = out;
+  // The placement's alpha with both colours' channels summed.
+  d.addColour = AddColorSaturate(b, a);
 }
 
 float LerpPaniTurn(float a, float b, float x) {
