@@ -367,13 +367,17 @@ TEST_F(SingleResultScenario, ThePauseMenuHoldsTheClockAndLeadsBackToTheModeList)
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && IsFightInProgress() != 0; }));
     // The round's introduction holds the fighters, and the pause with them, until its call is over
-    // and the round's clock runs.
-    ASSERT_TRUE(RunUntil([] { return Battle().roundTimer.remaining > 0 && IsPauseAllowedNow() != 0; }, 1200));
-    for (int f = 0; f < 30; ++f) Step();
-    const int32_t before = Battle().roundTimer.remaining;
+    // and the round's clock runs: Start is pressed once a pause is allowed.
+    int32_t before = 0;
+    for (int i = 0; i < 1200 && !IsPauseMenuOpen(); ++i) {
+        if (Battle().roundTimer.remaining > 0 && IsPauseAllowedNow() != 0) {
+            before = Battle().roundTimer.remaining;
+            Press(host::kPadStart, 1);
+        } else {
+            Step();
+        }
+    }
     ASSERT_GT(before, 0) << "score attack rounds have a time limit";
-
-    Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 200))
         << "flow " << Battle().roundFlow.state << " sequencer " << Battle().g.SequencerState << " move mode "
         << Battle().g.CharaMoveMode << " fight " << IsFightInProgress();
