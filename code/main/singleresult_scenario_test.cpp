@@ -14,6 +14,7 @@
 #include "code/btlfunc/world/btlfightstate.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/battle/pausemenu.h"
+#include "code/scene/battle/battlesystemframe.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/match_scenario_fixture.h"
@@ -28,6 +29,7 @@
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "tools/sample_acresult.h"
+#include "tools/sample_replayview.h"
 #include "tools/sample_single.h"
 
 namespace {
@@ -64,6 +66,7 @@ protected:
         MatchScenario::AddScenarioSampleData(data);
         AddAcResultSampleData(data);
         AddSingleMenuSampleData(data);
+        AddReplayViewSampleData(data);  // the pause menu's rows
     }
 
     static int ScriptInt(const char* key)
@@ -370,11 +373,18 @@ TEST_F(SingleResultScenario, ThePauseMenuHoldsTheClockAndLeadsBackToTheModeList)
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle && IsFightInProgress() != 0; }));
-    for (int f = 0; f < 120; ++f) Step();
-    const int32_t before = Battle().roundTimer.remaining;
+    // The round's introduction holds the fighters, and the pause with them, until its call is over
+    // and the round's clock runs: Start is pressed once a pause is allowed.
+    int32_t before = 0;
+    for (int i = 0; i < 1200 && !IsPauseMenuOpen(); ++i) {
+        if (Battle().roundTimer.remaining > 0 && IsPauseAllowedNow() != 0) {
+            before = Battle().roundTimer.remaining;
+            Press(host::kPadStart, 1);
+        } else {
+            Step();
+        }
+    }
     ASSERT_GT(before, 0) << "score attack rounds have a time limit";
-
-    Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 200))
         << "flow " << Battle().roundFlow.state << " sequencer " << Battle().g.SequencerState << " move mode "
         << Battle().g.CharaMoveMode << " fight " << IsFightInProgress();

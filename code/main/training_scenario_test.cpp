@@ -84,7 +84,9 @@ protected:
             const SCREEN_VERTEX* v = p->screen;
             const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
             const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
-            if (left == 0.0f && right == 1280.0f && top == 37.0f && bottom == 683.0f) pageWindowDrawn_ = true;
+            // The page window's top edge and its bottom edge, across the screen, 646 pixels apart.
+            if (left == 0.0f && right == 1280.0f && top == 37.0f) pageWindowTop_ = true;
+            if (left == 0.0f && right == 1280.0f && bottom == 683.0f) pageWindowBottom_ = true;
 
         }
     }
@@ -114,7 +116,7 @@ protected:
         EXPECT_EQ(w.Player(1).controlByte, 1) << "the dummy";
     }
 
-    bool pageWindowDrawn_ = false;
+    bool pageWindowTop_ = false, pageWindowBottom_ = false;
     std::vector<uint32_t> drawnAddColours_;  // of the last drawn frame
 
     // Main menu: down to the practice group, into it, free training; one pad on the left.
@@ -186,7 +188,7 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     for (int i = 0; i < 12; ++i) Step();
     EXPECT_EQ(w.status.fightFrames, frozen) << "nothing moves while the menu is open";
     EXPECT_EQ(TrainingMode().hidden, 1);
-    EXPECT_TRUE(pageWindowDrawn_) << "the page window is drawn";
+    EXPECT_TRUE(pageWindowTop_ && pageWindowBottom_) << "the page window is drawn";
 
     // The displays page: L1 wraps to the last page; down to the damage display; right turns it off.
     CBtlTrainingMenu& menu = *TrainingMenuSlot();
