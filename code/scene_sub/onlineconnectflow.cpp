@@ -7,6 +7,7 @@
 
 #include "code/scene_sub/netcommondialog.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "network/match/sessionmatchglue.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/leaderboardtable.h"
 #include "network/profile/localpublish.h"
@@ -199,6 +200,9 @@ void StartNetworkLayer()
     CNetwork& hub = GetNetwork();
     hub.MarkSignalingManager();
     hub.Session().RegisterSignaling();
+    // The session's match record takes its activity, limits and player slots from the web-API
+    // rows once the session layer is up.
+    InitSessionMatchRecord();
     const int32_t boards = StartLeaderboardLayer();
     if (boards < 0) {
         ShowConnectionError(-992, boards);

@@ -32,6 +32,21 @@ void AnswerMatchPing(ReceivedPacket& p)
     SendPacketToSource(p, b);
 }
 
+// An echo goes back to the member that sent it (echoes come only from members), with its three
+// values as they came.
+void AnswerEcho(ReceivedPacket& p)
+{
+    uint64_t a = 0, c = 0;
+    uint8_t b = 0;
+    if (!p.ReadU64(&a) || !p.ReadU8(&b) || !p.ReadU64(&c)) return DropPacket(p, "echo shorter than its values");
+    PacketBuffer answer;
+    answer.PutU8(kPacketEchoReply);
+    answer.PutU64(a);
+    answer.PutU8(b);
+    answer.PutU64(c);
+    SendPacketToSource(p, answer);
+}
+
 void AnswerRttProbe(ReceivedPacket& p)
 {
     if (RttProbesSuspended()) return;
@@ -256,8 +271,10 @@ void DispatchPacket(ReceivedPacket& p)
         hooks.OnRoomPacket(p);
         break;
     case kPacketEchoRequest:
+        AnswerEcho(p);
+        break;
     case kPacketEchoReply:
-        // Echoes are never answered: an answer to a named address would make us a reflector.
+        // Nothing in the program asks for an echo: a reply is read by nobody.
         break;
     case kPacketRttProbe:
         AnswerRttProbe(p);

@@ -234,13 +234,25 @@ TEST_F(PacketFixture, ForeignFramesAreDroppedUnanswered)
     uint8_t out[512];
     EXPECT_EQ(GetMemberChannel(0).Receive(out, sizeof out), -1);
 
-    // Echo requests are never answered, even from a member.
+    // A member's echo comes back with its three values; one cut short is dropped unanswered.
     PacketBuffer echo;
     echo.PutU8(128);
     echo.PutU64(1);
     echo.PutU8(2);
     echo.PutU64(3);
     Deliver(B(), echo);
+    const auto echoes = Drain(*b.client);
+    ASSERT_EQ(echoes.size(), 1u);
+    ASSERT_EQ(echoes[0].size(), 18u);
+    EXPECT_EQ(echoes[0][0], 129);
+    EXPECT_EQ(echoes[0][8], 1);
+    EXPECT_EQ(echoes[0][9], 2);
+    EXPECT_EQ(echoes[0][17], 3);
+    PacketBuffer shortEcho;
+    shortEcho.PutU8(128);
+    shortEcho.PutU64(1);
+    shortEcho.PutU8(2);
+    Deliver(B(), shortEcho);
     EXPECT_TRUE(Drain(*b.client).empty());
 }
 

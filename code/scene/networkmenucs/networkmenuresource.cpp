@@ -13,7 +13,6 @@
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchrecords.h"
-#include "network/match/sessionmatchglue.h"
 #include "network/match/webapitexts.h"
 #include "network/profile/networkprofile.h"
 
@@ -70,8 +69,6 @@ bool LoadNetworkMenuCsvFiles()
         all = false;
     }
     for (int32_t i = 0; i < kWebApiCsvRows; ++i) SetWebApiText(i, g_tables.webApi.Row(i));
-    // The session's match record takes its activity, limits and player slots from these rows.
-    InitSessionMatchRecord();
     return all;
 }
 
