@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/loading/nowloading.h"
@@ -191,11 +192,15 @@ TEST_F(SceneChange, LanguageReloadEndsInBootOrTitleAlsoWhenItsThreadFailed)
     EXPECT_EQ(GetLanguageReloadRecord().result, 1);
     EXPECT_EQ(s_reloads.load(), 1);
 
+    // From the options over a paused battle: the way to the menus leaves no pause behind.
+    Battle().g.PauseRequest = Battle().g.PauseFlag = 1;
     CSceneControl::RequestLanguageReload(0);
     EXPECT_EQ(GetSceneState().entryParameter, 1);
     RunUntilLeft(kSceneLanguageReload, 1000);
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    EXPECT_EQ(Battle().g.PauseRequest, 0);
+    EXPECT_EQ(Battle().g.PauseFlag, 0);
 
     FailNextLoaderStart();
     CSceneControl::RequestLanguageReload(1);
