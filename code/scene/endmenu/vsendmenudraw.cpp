@@ -170,6 +170,17 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
             cursor.alpha = int32_t(alpha);
             cursor.layer = menu.layer;
             cursor.Render();
+            // The local online window's countdown until the menu decides for the player.
+            if (menu.match.networkKind != 0 && menu.kind != 5 && w.IsLocal() && !w.decided && menu.countdown >= 0) {
+                const int32_t left = centreX - (l.windows == 2 ? l.width : 1000) / 2;
+                const int32_t width = l.windows == 2 ? l.width : 1000;
+                const int32_t line = menu.match.networkKind == 1 ? l.top - 5 : l.top - 40;
+                const uint32_t countdownColour = EndMenuCountdownColour(menu.countdown, alpha);
+                Text(left + width / 4, line, GetSysString(128), countdownColour, menu.layer);
+                char seconds[16];
+                std::snprintf(seconds, sizeof seconds, "%d", (menu.countdown + 59) / 60);
+                Text(left + width / 2, line, seconds, countdownColour, menu.layer);
+            }
             char guide[256] = {};
             // Remote windows of a room and the results-only kind show no keys.
             const bool noKeys = (menu.match.networkKind == 2 && !w.IsLocal()) || menu.kind == 5;

@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
@@ -193,11 +194,15 @@ TEST_F(SceneChange, LanguageReloadEndsInBootOrTitleAlsoWhenItsThreadFailed)
     EXPECT_EQ(GetLanguageReloadRecord().result, 1);
     EXPECT_EQ(s_reloads.load(), 1);
 
+    // From the options over a paused battle: the way to the menus leaves no pause behind.
+    Battle().g.PauseRequest = Battle().g.PauseFlag = 1;
     CSceneControl::RequestLanguageReload(0);
     EXPECT_EQ(GetSceneState().entryParameter, 1);
     RunUntilLeft(kSceneLanguageReload, 1000);
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    EXPECT_EQ(Battle().g.PauseRequest, 0);
+    EXPECT_EQ(Battle().g.PauseFlag, 0);
 
     FailNextLoaderStart();
     CSceneControl::RequestLanguageReload(1);

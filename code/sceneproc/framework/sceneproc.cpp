@@ -124,6 +124,9 @@ void FinishLanguageReload()
     if (g_reload.thenBoot) {
         CSceneControl::RequestBoot();
     } else {
+        // The options may have been opened over a paused battle: no pause follows to the menus.
+        Battle().g.PauseRequest = 0;
+        Battle().g.PauseFlag = 0;
         ToTitle(1, 1);
     }
 }
