@@ -74,7 +74,7 @@ protected:
             Step();
             Step({0, host::kPadA});
         }
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+        ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneCharaSelectId; }));
         ASSERT_EQ(GetBtlStatus().battleMode, againstComputer ? 2 : 1);
         ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
         heard_.clear();
@@ -87,12 +87,13 @@ protected:
         Step();
         PressOn(pad, host::kPadA);
     }
-    // The versus rules page is open at full size and reads its rows.
+    // The versus rules page is open at full size and reads its rows; the page's loader runs in
+    // its own time.
     void WaitForOpenRulesPage()
     {
-        ASSERT_TRUE(RunUntil([] {
+        ASSERT_TRUE(RunUntilLoaded([] {
             const COptionCSComponent* page = GetOpenOptionPage();
             return GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f;
-        }, 3000));
+        }));
     }
 };

@@ -116,11 +116,11 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     // Behind the colour window the sample fighter, loaded on the preview thread from the preview
     // folder with its palettes, fades in and is drawn on layer 456.
     CSelPreviewLoad& shown = GetCharaSelectWork().previews->Record(0);
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(RunUntilLoaded([&] {
         if (shown.loadState.load() != 0) return false;
         std::lock_guard guard(shown.lock);
         return shown.preview.halves[0].HasPatterns() && shown.preview.fadeInFrames > 8;
-    }, 200));
+    }));
     EXPECT_EQ(GetCharaSelectWork().previewPair[0].poseRequest, 0) << "the decided pose was taken once shown";
     {
         std::lock_guard guard(shown.lock);
@@ -333,10 +333,10 @@ TEST_F(CharaSelectScenario, ComputerAgainstComputerWithOnePadAsksForNoSecondPadA
     ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
     Press(host::kPadStart);
     bool asked = false;
-    ASSERT_TRUE(RunUntil([&] {
+    ASSERT_TRUE(RunUntilLoaded([&] {
         asked = asked || CPadJoinCheck::Instance().Missing() != 0;
         return GetSceneState().sceneId == kSceneCharaSelectId && IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0;
-    }, 5000));
+    }));
     for (int i = 0; i < 30; ++i) {
         Step();
         asked = asked || CPadJoinCheck::Instance().Missing() != 0;
@@ -365,7 +365,7 @@ TEST_F(CharaSelectScenario, WatchThenBackToTheTitleLeavesAVersusOfTwoPlayersToTh
     Press(host::kPadA);
     ASSERT_NO_FATAL_FAILURE(WaitForOpenRulesPage());
     Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneCharaSelectId; }));
     ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
     EXPECT_EQ(GetCvcSwitchRecord().on, 1) << "watching: the computer plays both sides";
 
@@ -394,7 +394,7 @@ TEST_F(CharaSelectScenario, WatchThenBackToTheTitleLeavesAVersusOfTwoPlayersToTh
     Step({host::kPadA, 0});
     Step();
     Step({0, host::kPadA});
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneCharaSelectId; }));
     ASSERT_TRUE(RunUntilLoaded([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }));
     EXPECT_EQ(GetBtlStatus().battleMode, 1);
     EXPECT_EQ(GetCvcSwitchRecord().on, 0) << "the players choose and play their own sides";

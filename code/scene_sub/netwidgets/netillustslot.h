@@ -109,6 +109,7 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate);
 void RequestLeaveAllIllusts();
 void RequestBackAllIllusts();
 void RequestSecondAllIllusts();
+void RewindAllIllusts();
 
 class CNetworkMenuBgSlot {
 public:

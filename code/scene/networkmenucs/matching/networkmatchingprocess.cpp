@@ -266,7 +266,7 @@ void CNetworkMatchingProcess::SetupConfigMenu()
 {
     state = MatchingState::kSettingMenu;
     conditionStep.Reset();
-    conditionStep.Enter(kind != MatchingKind::kCasual ? 1 : 0);
+    conditionStep.Enter(kind != MatchingKind::kCasual ? 1 : 0, helpBar);
 }
 
 void CNetworkMatchingProcess::UpdateConfigMenu()
