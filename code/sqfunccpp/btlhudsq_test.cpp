@@ -64,7 +64,17 @@ TEST_F(HudScripts, RoundStateGauge)
     EXPECT_EQ(std::tuple(other.breakState, other.blocks, other.breakLength), std::tuple(1, 6, 120));
     EXPECT_EQ(Call("BMvEff.KXT_GetBreak(1)"), 1);
     EXPECT_EQ(Call("BMvEff.KXT_IsBreakImpact(1)"), 1);
+    // Correcting a running break takes a share of its total off the time left, never below 0.
+    other.breakTimer = 100;
+    Call("BMvEff.KXT_CorrectBreakTime(1, 50)");
+    EXPECT_EQ(other.breakTimer, 40);
+    Call("BMvEff.KXT_CorrectBreakTime(1, 50)");
+    EXPECT_EQ(other.breakTimer, 0);
+    other.breakTimer = 100;
     Call("BMvEff.KXT_SetConvertBreak({ target = 0, time = 30 })");
+    EXPECT_EQ(Call("BMvEff.KXT_GetBreak(0)"), 100);
+    // A converted break is neither cleared nor corrected.
+    EXPECT_EQ(Call("BMvEff.KXT_ClearBreak(0)"), 0);
     EXPECT_EQ(Call("BMvEff.KXT_GetBreak(0)"), 100);
     EXPECT_EQ(Call("BMvEff.KXT_GetConvertCount()"), 1);
     own.judgeResult = 1;
