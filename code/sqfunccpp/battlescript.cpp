@@ -28,7 +28,6 @@ struct ScriptFile {
 constexpr ScriptFile kBattleScripts[] = {
     {"BattleInit", "./script/Battle_Init.txt"},
     {"BattleScript", "./script/Battle_Std.txt"},
-    {"_com_base_", "./data/_combase.txt"},
 };
 
 // 1 in a training battle whose dummy replays its recording against the enemy (replay type 1).
@@ -96,8 +95,10 @@ void BattleScriptHost::RegisterAll()
     training.Func("CheckTrainingDummyReplayMoveEnemy", &CheckTrainingDummyReplayMoveEnemy);
     root.Bind("BtlTrainingMenu", training);
     for (const ScriptFile& script : kBattleScripts) {
-        if (!squirrel_->LoadFile(script.path, script.name)) break;
+        if (!squirrel_->LoadFile(script.path, script.name)) return;
     }
+    // The com scripts' shared base stays loaded for the life of the VM.
+    LoadComBaseScript(squirrel_.get());
 }
 
 void BattleScriptHost::CollectGarbage()

@@ -204,6 +204,10 @@ void CBtlComFile::Clear()
 
 int LoadComBaseScript()
 {
-    CSquirrel* vm = GetBattleScriptVM();
+    return LoadComBaseScript(GetBattleScriptVM());
+}
+
+int LoadComBaseScript(CSquirrel* vm)
+{
     return vm != nullptr && vm->LoadFile("./data/_combase.txt", "_com_base_") ? 1 : 0;
 }

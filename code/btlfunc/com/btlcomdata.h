@@ -104,3 +104,4 @@ private:
 
 // Loads "./data/_combase.txt" into the battle VM under "_com_base_"; 1 when it ran.
 int LoadComBaseScript();
+int LoadComBaseScript(CSquirrel* vm);

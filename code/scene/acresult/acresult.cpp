@@ -20,6 +20,7 @@
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
+#include "code/sysgrpfont/sysgrpfont.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/modes/playrecords.h"
@@ -116,6 +117,12 @@ int32_t CommitAcResultRecords(int32_t side, int32_t kind)
         broken = 1;
     }
     return broken;
+}
+
+void DrawResultGridText(int32_t x, int32_t y, const char* text, int32_t layer)
+{
+    // The grid font queues its cells at its layer value + 256.
+    GetSysGrpFont().DrawText(0, nullptr, x, y, text, -1, -1, 0xFFFFFFFF, layer - 256);
 }
 
 void DrawResultNumberText(int32_t x, int32_t y, const char* text, int32_t layer, D3DTEX_ST* sheet)
@@ -560,9 +567,8 @@ void CAcResultScene::DrawTimePanel()
         const bool known = (RoutePlayed() || i < info.stageIndex) && i < 32 && frames != 0;
         char label[64];
         std::snprintf(label, sizeof label, "%s%2u", GetSysString(158), unsigned(i + 1));
-        DrawFontText(734, 186 + 30 * i, label, nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
-        DrawFontText(1035, 186 + 30 * i, known ? FormatResultTime(frames).c_str() : "--'--\"--", nullptr, 0xFFFFFFFF, 10, 0, 100,
-                     100, -1);
+        DrawResultGridText(734, 186 + 30 * i, label, 10);
+        DrawResultGridText(1035, 186 + 30 * i, known ? FormatResultTime(frames).c_str() : "--'--\"--", 10);
     }
     if (drawCount < kTotalsFrame) return;
     std::string total = "--'--\"--";
@@ -572,8 +578,7 @@ void CAcResultScene::DrawTimePanel()
     }
     DrawResultNumberText(1110, 507, total.c_str(), 10, numberSheet);
     const PlayerCharaRecord& best = GetSideCharaRecord(LocalSide(), info.chara);
-    DrawFontText(982, 586, best.bestTime != 0 ? FormatResultTime(best.bestTime).c_str() : "--'--\"--", nullptr, 0xFFFFFFFF, 9, 0,
-                 100, 100, -1);
+    DrawResultGridText(982, 586, best.bestTime != 0 ? FormatResultTime(best.bestTime).c_str() : "--'--\"--", 9);
 }
 
 void CAcResultScene::DrawSurvivalPanel()

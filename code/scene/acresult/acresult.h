@@ -85,6 +85,8 @@ CAcResultScene& GetAcResultScene();
 int32_t CommitAcResultRecords(int32_t side, int32_t kind);
 // Draws a text with the number sheet, the last character's left edge at x, 30 pixels a character.
 void DrawResultNumberText(int32_t x, int32_t y, const char* text, int32_t layer, D3DTEX_ST* sheet);
+// A text in the system grid font at (x, y) on layer.
+void DrawResultGridText(int32_t x, int32_t y, const char* text, int32_t layer);
 
 // The frame functions of scenes 7 (time attack), 8 (score attack) and 9 (survival).
 int32_t AcResultSceneProc();

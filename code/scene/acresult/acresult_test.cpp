@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sysgrpfont/sysgrpfont.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -30,6 +39,34 @@ TEST_F(AcResult, RanksByKindAndThreshold)
     for (const auto& c : cases) EXPECT_EQ(AcResultRank(c.kind, c.value, t), c.rank) << c.kind << " " << c.value;
     EXPECT_EQ(AcResultRank(kAcKindScore, 0, std::array<uint32_t, 20>{}), 0) << "no rank file: thresholds 0";
     EXPECT_EQ(FormatResultTime(60 * 61 + 30), "01'01\"50");
+}
+
+// The time panel's texts use the system grid font: its cells, at the panel's position.
+TEST_F(AcResult, GridTextDrawsTheGridFontCells)
+{
+    RecordingGraphics graphics;
+    TempDataFolder folder;
+    std::filesystem::create_directories(folder.path() / "System");
+    std::string bmp("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0", 38);
+    bmp.resize(54, '\0');
+    bmp.append(16, '\xFF');
+    std::ofstream(folder.path() / "grid.bmp", std::ios::binary) << bmp;
+    std::ofstream(folder.path() / "System" / "_sysfont.ini", std::ios::binary)
+        << "[DATA00]\r\nFontWidth=16\r\nFontHeight=20\r\nDefault=12\r\nTexWidth=256\r\nTexHeight=256\r\nFileName=grid\r\n";
+    ASSERT_TRUE(GetSysGrpFont().Load());
+    ResetDrawList(nullptr);
+    DrawResultGridText(982, 586, "01", 9);
+    int32_t cells = 0;
+    float left = 1280.0f;
+    for (const DRAW_PRIM* p : CollectDrawPrims(GetDefaultDrawList())) {
+        if (p->texture != GetTextureD3D(GetSysFontEntryTexture(0))) continue;
+        ++cells;
+        left = std::min(left, p->screen[0].x);
+    }
+    EXPECT_EQ(cells, 2);
+    EXPECT_FLOAT_EQ(left, 982.0f);
+    ResetDrawList(nullptr);
+    GetSysGrpFont().Release();
 }
 
 int32_t g_cancel = 0;

@@ -53,6 +53,7 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/netmatchwords.h"
+#include "network/room/roombattle.h"
 #include "network/profile/localpublish.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/selectcursor.h"
@@ -1026,8 +1027,18 @@ bool UsesStandardKeyGuide()
 
 const char* CharaSelectKeyGuideText()
 {
-    if (g_work.state == 3) return UsesStandardKeyGuide() ? g_work.helpLine[0] : g_work.helpLine[1];
-    if (g_work.state == 4) return GetBgSelect().HelpText(UsesStandardKeyGuide() ? 0 : 1);
+    const bool standard = UsesStandardKeyGuide();
+    // In an online room the standard guide takes its room variant when the data has one.
+    const bool inRoom = IsInRoom();
+    if (g_work.state == 3) {
+        if (!standard) return g_work.helpLine[1];
+        return inRoom && g_work.helpLine[2] != nullptr ? g_work.helpLine[2] : g_work.helpLine[0];
+    }
+    if (g_work.state == 4) {
+        if (!standard) return GetBgSelect().HelpText(1);
+        const char* online = GetBgSelect().HelpText(4);
+        return inRoom && online != nullptr && *online != '\0' ? online : GetBgSelect().HelpText(0);
+    }
     return nullptr;
 }
 
@@ -1039,7 +1050,9 @@ void DrawCharaSelectKeyGuide()
     }
     const char* text = CharaSelectKeyGuideText();
     const int32_t layer = g_work.state == 4 ? GetBgSelect().layerBase + 10 : 500;
-    if (text != nullptr && *text != '\0' && g_work.keyGuideFrames > 10) DrawKeyGuideBar(0, 684, 0, text, 0xFFFFFFFFu, layer, g_work.keyGuideFrames);
+    // The in-room extra menu brings its own key guide.
+    const bool roomMenu = IsInRoom() && IsRoomExtraMenuOpen();
+    if (text != nullptr && *text != '\0' && g_work.keyGuideFrames > 10 && !roomMenu) DrawKeyGuideBar(0, 684, 0, text, 0xFFFFFFFFu, layer, g_work.keyGuideFrames);
     ++g_work.keyGuideFrames;
 }
 

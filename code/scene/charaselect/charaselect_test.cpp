@@ -23,6 +23,7 @@
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/match/matchsession.h"
+#include "network/room/networkroom.h"
 #include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/selectcursor.h"
@@ -568,10 +569,25 @@ TEST_F(CharaSelectSides, HelpLinesAndTheKeyGuideOfEachState)
     GetBtlStatus().battleMode = 1;
     EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "an online versus too";
     GetMatchStream().networkBattle = 0;
+    GetBtlStatus().battleMode = 0;
+    GetNetworkRoom().SetState(RoomState::kInBattle);
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick") << "in a room without a room line: line 0";
+    GetNetworkRoom().SetState(RoomState::kIdle);
     SetCharaSelectState(8);
     EXPECT_EQ(CharaSelectKeyGuideText(), nullptr);
     ReleaseCharaSelectHelpText();
     EXPECT_EQ(w.helpLine[0], nullptr);
+    folder_.Write("System/str_jp/CharaSelectHelpText.csv", "Pick,Pick again,Pick in the room\r\n");
+    LoadCharaSelectHelpText();
+    SetCharaSelectState(3);
+    GetNetworkRoom().SetState(RoomState::kInBattle);
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick in the room") << "an online room shows line 2";
+    w.entryKind = 1;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "the re-entry line wins over the room line";
+    w.entryKind = 0;
+    GetNetworkRoom().SetState(RoomState::kIdle);
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick");
+    ReleaseCharaSelectHelpText();
     folder_.Write("System/str_jp/CharaSelectHelpText.csv", "Only\r\n");
     LoadCharaSelectHelpText();
     EXPECT_STREQ(w.helpLine[0], "Only");
