@@ -225,9 +225,9 @@ void PC_EXTRA_DATA::Reset()
     time = 0;
     period = 60;
     power = 1.0f;
-    currentPower = 1.0f;
-    currentColour = 0xFF000000u;
-    drawPriority = kDefaultLayer;
+    currentPower = 0.0f;
+    currentColour = 0;
+    drawPriority = 0;
     priorityType = 0;
     pulsePhase = 0.0f;
     flip = 0;

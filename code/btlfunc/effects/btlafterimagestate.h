@@ -70,8 +70,6 @@ public:
 class PC_EXTRA_DATA {
 public:
     static constexpr size_t kImageBytes = 100;
-    // The glow's layer until a draw places it by the fighter: the after-image layer.
-    static constexpr int32_t kDefaultLayer = 349;
 
     uint32_t owner = 0;  // the fighter's object id
     int32_t frameCount = 0;
@@ -80,9 +78,9 @@ public:
     int32_t time = 0;
     int32_t period = 60;
     float power = 1.0f;
-    float currentPower = 1.0f;
-    uint32_t currentColour = 0xFF000000u;
-    int32_t drawPriority = kDefaultLayer;
+    float currentPower = 0.0f;
+    uint32_t currentColour = 0;
+    int32_t drawPriority = 0;
     int32_t priorityType = 0;
     // Set while the two off-screen targets exist (they belong to the drawing, not the battle: a
     // load keeps the live flag).

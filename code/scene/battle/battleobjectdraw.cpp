@@ -128,7 +128,7 @@ int32_t AuraLayer(const PLAYER_DATA& p)
                 if (l.sprite >= 0 && l.kind == 2) return 338;
         return p.drawPriority + 254;
     case 1: return p.drawPriority + 258;
-    default: return PC_EXTRA_DATA::kDefaultLayer;
+    default: return kAfterImageLayer;
     }
 }
 
@@ -371,11 +371,10 @@ void DrawAuraGlow(PLAYER_DATA& p)
     saved.ReleaseAll();
     // The half-size image is stretched to the screen filtered; blend mode 1 adds it to the scene,
     // any other lays it over with its alpha.
-    aura.drawPriority = AuraLayer(p);
     const uint8_t filter = SetDrawFilterMode(kFilterLinear);
     const uint8_t blend = aura.blendMode == 1 ? SetDrawBlendMode(kBlendAdd) : GetDrawBlendMode();
     DrawTextureRect(nullptr, t->target[size_t(aura.flip)], 0, 0, 1280, 720, 0, 0, kGlowWidth, kGlowHeight,
-                    aura.currentColour, 0, aura.drawPriority, true);
+                    aura.currentColour, 0, AuraLayer(p), true);
     SetDrawBlendMode(blend);
     SetDrawFilterMode(filter);
 }
