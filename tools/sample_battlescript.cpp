@@ -108,7 +108,7 @@ constexpr const char* kMoveTable =
     "      if (BMvTbl.GetPP(0) < 13) BMvTbl.AddPP(0, 1);\n"
     "      BMvTbl.SetPP(2, (BMvTbl.GetPP(2) + 10) % 60);\n"
     "      BMvEff.PcAfterImage_Set({ type = 1, range = 12, delay = 3, blendmode = 1, color = 0xC080C0FF });\n"
-    "      BMvEff.PcAuraEffect_Set({ type = 0, time = 40, power = 0.8, delay = 20, color = 0xFF4080FF, colorB = 0xFF80C0FF });\n"
+    "      BMvEff.PcAuraEffect_Set({ type = 0, time = 40, power = 0.8, blendmode = 1, delay = 20, color = 0xFF4080FF, colorB = 0xFF80C0FF });\n"
     "    }\n"
     "    // The throwing frame (frame 1) spawns the fireball (pattern 3); on its first tick the\n"
     "    // fireball gets a trailing ribbon. The ribbon is only drawn, so the battle state is untouched.\n"

@@ -279,10 +279,7 @@ Sqrat::Object CallForResult(CBtlMoveList& list, std::string_view function, std::
     return result;
 }
 
-}  // namespace
-
-namespace {
-
+// An integer answer: integers and floats as they are, booleans as 1 or 0; nothing for other types.
 std::optional<int32_t> IntResult(const Sqrat::Object& result)
 {
     if (result.GetType() != OT_INTEGER && result.GetType() != OT_FLOAT && result.GetType() != OT_BOOL) return std::nullopt;
@@ -307,11 +304,10 @@ std::optional<int32_t> CBattleMoveScripts::CallMoveFunctionInt(CHARA_DATA& objec
 {
     CBtlMoveList* list = FindMoveList(object);
     if (list == nullptr) return std::nullopt;
-    const Sqrat::Object result = WithObject(*list, object, [&] {
+    return IntResult(WithObject(*list, object, [&] {
         ListObjectOnStack onStack(*list);
         return CallForResult(*list, function);
-    });
-    return IntResult(result);
+    }));
 }
 
 std::optional<std::string> CBattleMoveScripts::CallMoveFunctionString(CHARA_DATA& object, std::string_view function)

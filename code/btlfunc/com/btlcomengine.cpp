@@ -2,6 +2,7 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/hits/btlhit.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
@@ -53,17 +54,7 @@ int16_t StateBits(const CHARA_DATA& o)
 int16_t ComInvincibility(const CHARA_DATA& o, int kind)
 {
     if (chara::IsAbsent(o) || InHitStop(o)) return 0;
-    const int frameKind = FrameInvincibilityKind(o);
-    const auto& timers = o.invincibility;
-    if (kind == 1) {
-        // Strike: a frame of kind 3 or 5 (or no frame) and the long strike timer give 10, the
-        // short one 1.
-        if (!o.currentFrame || frameKind == 3 || frameKind == 5 || timers[2] != 0) return 10;
-        return timers[0] != 0 ? 1 : 0;
-    }
-    // Throw: a frame of kind 4 or 5 and the long throw timer give 10, the short one 1.
-    if (frameKind == 4 || frameKind == 5 || timers[3] != 0) return 10;
-    return timers[1] != 0 ? 1 : 0;
+    return int16_t(kind == 1 ? GetMutekiState1(o) : GetMutekiState2(o));
 }
 
 int16_t PositionBits(const CHARA_DATA& o)

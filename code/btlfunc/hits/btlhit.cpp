@@ -50,6 +50,12 @@ bool Intersect(const WORLD_RECT& a, const WORLD_RECT& b, WORLD_RECT& out)
     return true;
 }
 
+// The frame's invincibility kind byte (1 stand, 2 crouch, 3 strike, 4 throw, 5 both); 0 without one.
+int FrameInvincibilityKind(const CHARA_DATA& o)
+{
+    return o.currentFrame && o.currentFrame->state ? o.currentFrame->state->asys : 0;
+}
+
 bool IsHoldingSomething(const CHARA_DATA& o)
 {
     const CHARA_DATA* linked = ResolveObject(o.linked);
@@ -162,12 +168,26 @@ uint32_t GetHitFilter(const CHARA_DATA& attacker, const CHARA_DATA& target)
     return target.overrides.hitFilter2.value & a & 0xBFFFFFFFu;
 }
 
+int GetMutekiState1(const CHARA_DATA& o)
+{
+    const int kind = FrameInvincibilityKind(o);
+    if (!o.currentFrame || kind == 3 || kind == 5 || o.invincibility[2] != 0) return 10;
+    return o.invincibility[0] != 0 ? 1 : 0;
+}
+
+int GetMutekiState2(const CHARA_DATA& o)
+{
+    const int kind = FrameInvincibilityKind(o);
+    if (kind == 4 || kind == 5 || o.invincibility[3] != 0) return 10;
+    return o.invincibility[1] != 0 ? 1 : 0;
+}
+
 int CanHitTarget(const CHARA_DATA& attacker, const CJudraAttack& data, const CHARA_DATA& target)
 {
     if (attacker.side == target.side && !(AttackFlags(data) & kAtkFlagTeamHit)) return 0;
     if (IsHoldingSomething(target) || target.wallCount >= 3) return 0;
     if (const PENDING_HITS* p = PendingHitsOf(target); p && p->catchRegistered) return 0;
-    if (target.invincibility[0] > 0 || chara::IsAbsent(target) || (target.existFlags & kExistFlagNoKuraiJudra)) return 0;
+    if (GetMutekiState1(target) > 0 || chara::IsAbsent(target) || (target.existFlags & kExistFlagNoKuraiJudra)) return 0;
     const uint32_t atk = attacker.overrides.atkAttribute.Active()
                              ? attacker.overrides.atkAttribute.value
                              : (attacker.currentFrame && attacker.currentFrame->state ? attacker.currentFrame->state->asat : 0);
@@ -183,7 +203,7 @@ bool IsHitAllowedByState(const CHARA_DATA& attacker, const CHARA_DATA& target)
     const CJudraAttack* data = AttackData(attacker);
     const uint32_t g = data ? EffectiveGuardFlags(attacker, *data) : 0;
     const int p = chara::PositionStatus(target);
-    const int f = target.currentFrame && target.currentFrame->state ? target.currentFrame->state->asys : 0;
+    const int f = FrameInvincibilityKind(target);
     const bool knocked = chara::IsInKnockBack(target);
     const bool down = knocked && target.knockState.words[kBoundWordDown] != 0;
     if (knocked) {
@@ -266,8 +286,9 @@ void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters
         if (!r->IsFighter() || IsStandbyPartner(*r)) continue;
         if (r->side == attacker.side && !(AttackFlags(*data) & kAtkFlagTeamHit)) continue;
         if (IsHoldingSomething(*r) || r->wallCount >= 3 || chara::IsAbsent(*r) || r->held) continue;
-        if (strike ? r->invincibility[0] >= 1
-                   : (r->invincibility[1] >= 2 || (r->invincibility[1] == 1 && !(c & kCatchPassThrowInvincible))))
+        const int throwState = GetMutekiState2(*r);
+        if (strike ? GetMutekiState1(*r) >= 1
+                   : (throwState >= 2 || (throwState == 1 && !(c & kCatchPassThrowInvincible))))
             continue;
         if (existBit && (r->existFlags & existBit)) continue;
         const int k = GetHitFilter(attacker, *r) ? 255 : 1;

@@ -28,6 +28,11 @@ bool FindBodyBoxOverlap(const std::vector<ATTACK_RECT>& rects, const CHARA_DATA&
                         WORLD_RECT& out);
 bool IsPointInAttackRects(const std::vector<ATTACK_RECT>& rects, const CHARA_DATA& target);
 uint32_t GetHitFilter(const CHARA_DATA& attacker, const CHARA_DATA& target);
+// The invincibility a hit sees: 10 for a frame of an invincible kind or a long timer (refuses every
+// such attack), 1 for a short timer, else 0. Strike: frame kinds 3 and 5, timers 3 and 1; throw:
+// frame kinds 4 and 5, timers 4 and 2. An object without a frame counts as strike-invincible.
+int GetMutekiState1(const CHARA_DATA& o);
+int GetMutekiState2(const CHARA_DATA& o);
 int CanHitTarget(const CHARA_DATA& attacker, const CJudraAttack& data, const CHARA_DATA& target);
 bool IsHitAllowedByState(const CHARA_DATA& attacker, const CHARA_DATA& target);
 void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters);

@@ -146,6 +146,9 @@ TEST(HitDetection, AttributesFiltersAndPostures)
         {"airborne target and XAir", kGuardFlagXAir, [](HitBattle& h) { h.b.P(1).overrides.posStatus = {1, 0, 0, 5}; }, 0, 0},
         {"same side", 0, [](HitBattle& h) { h.b.P(1).side = 0; }, 0, 0},
         {"strike invincible", 0, [](HitBattle& h) { h.b.P(1).invincibility[0] = 1; }, 0, 0},
+        {"long strike timer", 0, [](HitBattle& h) { h.b.P(1).invincibility[2] = 1; }, 0, 0},
+        {"strike-invincible frame", 0, [](HitBattle& h) { h.data->patterns[0]->frames[0]->own->states.front().asys = 3; }, 0, 0},
+        {"throw-invincible frame", 0, [](HitBattle& h) { h.data->patterns[0]->frames[0]->own->states.front().asys = 4; }, 1, 0},
     };
     for (const Case& c : cases) {
         HitBattle h({3000}, c.guardFlags);
@@ -174,6 +177,35 @@ TEST(HitDetection, CatchAttacksRegisterOnlyThroughTheCatchPass)
     ResolveHits();
     EXPECT_EQ(PendingHitCount(h.b.P(1)), 0);
     EXPECT_EQ(PendingHitsOf(h.b.P(0))->catchRegistered, 0);
+}
+
+// A catch sees the throw invincibility: a short timer only without the pass bit, a long timer or
+// a throw-invincible frame always; a strike timer does not stop a catch that is no strike.
+TEST(HitDetection, CatchesSeeTheThrowInvincibility)
+{
+    struct Case {
+        const char* what;
+        uint8_t catchByte;
+        void (*prepare)(HitBattle&);
+        int pending;
+    };
+    const Case cases[] = {
+        {"short throw timer", kCatchType, [](HitBattle& h) { h.b.P(1).invincibility[1] = 1; }, 0},
+        {"short throw timer passed", kCatchType | kCatchPassThrowInvincible, [](HitBattle& h) { h.b.P(1).invincibility[1] = 4; }, 1},
+        {"long throw timer", kCatchType | kCatchPassThrowInvincible, [](HitBattle& h) { h.b.P(1).invincibility[3] = 1; }, 0},
+        {"throw-invincible frame", kCatchType | kCatchPassThrowInvincible,
+         [](HitBattle& h) { h.data->patterns[0]->frames[0]->own->states.front().asys = 5; }, 0},
+        {"strike timer", kCatchType, [](HitBattle& h) { h.b.P(1).invincibility[2] = 1; }, 1},
+        {"strike timer against a striking catch", kCatchType | kCatchCountsAsStrike,
+         [](HitBattle& h) { h.b.P(1).invincibility[2] = 1; }, 0},
+    };
+    for (const Case& c : cases) {
+        HitBattle h({3000}, 0, c.catchByte);
+        c.prepare(h);
+        auto fighters = h.Fighters();
+        DetectCatchHits(h.b.P(0), fighters);
+        EXPECT_EQ(PendingHitCount(h.b.P(1)), c.pending) << c.what;
+    }
 }
 
 TEST(HitDetection, PendingHitsTravelWithTheBattle)

@@ -119,7 +119,7 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     o.currentMove.kind2 = o.pendingMove.kind2;
     o.currentMove.name = o.pendingMove.name;
     o.currentMove.words = o.pendingMove.words;
-        FinalizeState(o) = 0;
+    FinalizeState(o) = 0;
 
     if (o.currentMove.IsErase()) {
         Erase(o);  // effects only

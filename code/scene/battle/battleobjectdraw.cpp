@@ -136,6 +136,7 @@ int32_t AuraLayer(const PLAYER_DATA& p)
 // They belong to the drawing: made on first use, released with the battle's characters.
 constexpr int32_t kGlowWidth = 640, kGlowHeight = 360;
 constexpr uint8_t kBlendAdd = 2;
+constexpr uint8_t kFilterLinear = 2;  // a stretched image is sampled smoothly
 struct AURA_TARGETS {
     std::array<D3DTEX_ST*, 2> target{};
     CDrawList list;
@@ -368,10 +369,14 @@ void DrawAuraGlow(PLAYER_DATA& p)
     RunBlurPasses(aura, *t);
     saved.RestoreTargets(false);
     saved.ReleaseAll();
-    const uint8_t blend = SetDrawBlendMode(kBlendAdd);
+    // The half-size image is stretched to the screen filtered; blend mode 1 adds it to the scene,
+    // any other lays it over with its alpha.
+    const uint8_t filter = SetDrawFilterMode(kFilterLinear);
+    const uint8_t blend = aura.blendMode == 1 ? SetDrawBlendMode(kBlendAdd) : GetDrawBlendMode();
     DrawTextureRect(nullptr, t->target[size_t(aura.flip)], 0, 0, 1280, 720, 0, 0, kGlowWidth, kGlowHeight,
                     aura.currentColour, 0, AuraLayer(p), true);
     SetDrawBlendMode(blend);
+    SetDrawFilterMode(filter);
 }
 
 void ReleaseAuraGlowTargets()
