@@ -2,7 +2,6 @@
 
 #include "code/btlfunc/objects/battlefinishlist.h"
 #include "code/btlfunc/objects/btlpcstring.h"
-#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btltalk.h"
 #include "librariesandsdks/dxtools/formats/int32wrap.h"
 
@@ -269,4 +268,18 @@ void PLAYER_DATA::ReleaseData()
     talk.reset();
 }
 
+namespace chara {
 
+void DetachAllChildren(CHARA_DATA& o)
+{
+    // A slot the list still names may hold another object by now: only a child that still
+    // names o as its parent loses the link.
+    for (ObjectId id : o.children) {
+        if (CHARA_DATA* c = ResolveObject(id); c && c->parent == o.id) c->parent = 0;
+    }
+    o.children.clear();
+    o.children.shrink_to_fit();
+    o.childCount = 0;
+}
+
+}  // namespace chara

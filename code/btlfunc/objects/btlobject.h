@@ -544,4 +544,6 @@ namespace chara {
 // The object's place in the world: its position on its base (1/128 pixel).
 inline int32_t WorldX(const CHARA_DATA& o) { return AddWrap32(o.posX, o.baseX); }
 inline int32_t WorldY(const CHARA_DATA& o) { return AddWrap32(o.posY, o.baseY); }
+// Empties o's child list; each child that still names o as its parent loses the link.
+void DetachAllChildren(CHARA_DATA& o);
 } // namespace chara

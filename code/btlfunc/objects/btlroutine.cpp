@@ -323,18 +323,6 @@ bool RequestCommandMove(CHARA_DATA& o, int32_t number)
     return o.pendingMove.AssignIfPriority(request, false) != 0;
 }
 
-void DetachAllChildren(CHARA_DATA& o)
-{
-    // A slot the list still names may hold another object by now: only a child that still
-    // names o as its parent loses the link.
-    for (ObjectId id : o.children) {
-        if (CHARA_DATA* c = ResolveObject(id); c && c->parent == o.id) c->parent = 0;
-    }
-    o.children.clear();
-    o.children.shrink_to_fit();
-    o.childCount = 0;
-}
-
 void ClearMotion(CHARA_DATA& o)
 {
     o.ownMotion = {};

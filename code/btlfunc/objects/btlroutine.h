@@ -89,7 +89,6 @@ bool RequestResultMove(CHARA_DATA& o);
 // Offers o's pending request the skill command entry with that command number, with the entry's
 // list priority; whether it was taken.
 bool RequestCommandMove(CHARA_DATA& o, int32_t number);
-void DetachAllChildren(CHARA_DATA& o);
 void ClearMotion(CHARA_DATA& o);
 int ValidatePatternPosition(CHARA_DATA& o);
 
