@@ -29,7 +29,6 @@
 #include "network/match/matchseries.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
-#include "network/match/sessionmatchglue.h"
 #include "network/profile/networkprofile.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/rollback/rollbacksetup.h"
@@ -246,9 +245,6 @@ void ConnectBattleOnline(CBattleWorld& battle)
     hooks.startSession = [](bool watching) {
         static std::array<CRollbackSessionSetup::Group, 2> groups;
         CRollbackSessionSetup::Build(groups[watching ? 1 : 0]);
-        // A battle that begins between the two players opens the session's match record (the
-        // first side only; a watcher has no record of its own).
-        if (!watching) StartSessionMatchRecord(GetMatchSession().onlineMode, GetMatchSession().matchKind);
     };
     hooks.clearBattleFrameRun = [] {
         BATTLE_PROCESS_STATE& g = Battle().g;
