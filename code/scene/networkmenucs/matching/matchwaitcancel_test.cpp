@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "librariesandsdks/gamelibrary/testing/systemsoundprobe.h"
 #include "network/match/matchsession.h"
+#include "platform/storefront/networkhub.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ protected:
     {
         OnlineMenuPadTest::SetUp();
         ShutdownMatchSession();
+        // No game session joined: a room an earlier test left would end the wait on its own.
+        GetNetwork().Session().GetJoinedRoomManager().Reset();
     }
     void TearDown() override
     {
