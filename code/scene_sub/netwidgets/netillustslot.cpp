@@ -265,15 +265,6 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate)
 void RequestLeaveAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestLeave(); }); }
 void RequestBackAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestBack(); }); }
 void RequestSecondAllIllusts() { ForEachLoadedIllust([](CNetworkIllustSlot& slot) { slot.RequestSecond(); }); }
-// A new menu in front of the illustrations: each shown one plays its return to the first
-// expression from the start, its pending requests dropped.
-void RewindAllIllusts()
-{
-    ForEachLoadedIllust([](CNetworkIllustSlot& slot) {
-        slot.backRequest = false;
-        slot.StartBack();
-    });
-}
 
 // ---- menu background slots ----------------------------------------------------------------------
 

@@ -109,7 +109,6 @@ void DrawNetworkCharaIllusts(const CNetworkIllustNameplate& nameplate);
 void RequestLeaveAllIllusts();
 void RequestBackAllIllusts();
 void RequestSecondAllIllusts();
-void RewindAllIllusts();
 
 class CNetworkMenuBgSlot {
 public:

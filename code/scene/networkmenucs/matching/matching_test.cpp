@@ -3,8 +3,6 @@
 // matching mode's result codes and its wait for the room list on a network problem.
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
@@ -13,9 +11,7 @@
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
-#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
-#include "code/scene_sub/netwidgets/netillustslot.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchsession.h"
@@ -421,28 +417,13 @@ TEST_F(MatchingTest, AProblemWhileTheRoomListShowsEndsOnceTheListHasClosed)
 
 TEST_F(MatchingTest, ConditionStepEnds)
 {
-    // Entering takes the initial selection from the online menu's choice word (8 for any word
-    // but 0-7 and 9) and starts the shown illustrations again from their return.
-    CMatchingConditionStep step;
-    CNetworkIllustSlot& shown = GetNetworkIllustSlots()[0];
-    const std::pair<int32_t, int32_t> cases[] = {{3, 3}, {9, 9}, {8, 8}, {12, 8}, {-1, 8}};
-    for (const auto& [word, selection] : cases) {
-        step.Reset();
-        EXPECT_EQ(step.initialSelection.valid, 0);
-        shown.state = PictureSlotState::kLoaded;
-        shown.phase = IllustPhase::kSecondExpression;
-        shown.backRequest = true;
-        GetNetworkMenu().choice = word;
-        step.Enter(0);
-        EXPECT_EQ(step.initialSelection.valid, 1) << word;
-        EXPECT_EQ(step.initialSelection.kind, selection) << word;
-        EXPECT_EQ(shown.phase, IllustPhase::kBackToFirstExpression) << word;
-        EXPECT_FALSE(shown.backRequest) << word;
-    }
-    shown.Reset();
-    GetNetworkMenu().choice = 0;
+    EXPECT_EQ(InitialConditionSelection(3), 3);
+    EXPECT_EQ(InitialConditionSelection(9), 9);
+    EXPECT_EQ(InitialConditionSelection(8), 8);
+    EXPECT_EQ(InitialConditionSelection(12), 8);
 
     // A forced end asks the menu to close and waits for its answer before giving 5.
+    CMatchingConditionStep step;
     step.Reset();
     step.Enter(1);
     step.Force();

@@ -1,9 +1,7 @@
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
 
 #include "code/scene/networkmenucs/matching/matchconditions.h"
-#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
-#include "code/scene_sub/netwidgets/netillustslot.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/netframe.h"
@@ -19,7 +17,7 @@ void CMatchingConditionMenu::Reset()
     answer = -1;
 }
 
-void CMatchingConditionMenu::Open(int32_t initialItem, CNetworkMenuHelpBar* bar)
+void CMatchingConditionMenu::Open(int32_t initialItem)
 {
     Reset();
     kind = OwnClassValue(GetLocalProfile());
@@ -30,7 +28,7 @@ void CMatchingConditionMenu::Open(int32_t initialItem, CNetworkMenuHelpBar* bar)
     GetNetworkMenuLoadingScene().Request(CNetworkMenuLoadingScene::kRequestIdle);
     // The first form keeps its options in saved set B, the second in set A.
     if (initialItem != 0) {
-        process.Open(1, CNetworkRankMatchProcess::kEntryRootMenu, bar, nullptr);
+        process.Open(1, CNetworkRankMatchProcess::kEntryRootMenu, nullptr, nullptr);
     } else {
         process.menu.Open(0, kind, false);
     }
@@ -98,26 +96,15 @@ void CMatchingConditionStep::Reset()
     result = 0;
     pendingResult = 0;
     forced = 0;
-    initialSelection = {};
     holder.Reset();
 }
 
-void CMatchingConditionStep::SetInitialSelection(int32_t conditionWord)
-{
-    initialSelection.valid = 1;
-    initialSelection.kind = InitialConditionSelection(conditionWord);
-}
-
-void CMatchingConditionStep::Enter(int32_t ownerValue, CNetworkMenuHelpBar* bar)
+void CMatchingConditionStep::Enter(int32_t ownerValue)
 {
     value = ownerValue;
     result = 1;
     forced = 0;
-    initialSelection = {};
-    holder.Reset();
-    RewindAllIllusts();
-    SetInitialSelection(GetNetworkMenu().choice);
-    holder.Open(ownerValue != 0 ? 1 : 0, bar);
+    holder.Open(ownerValue != 0 ? 1 : 0);
     state = kRunning;
 }
 

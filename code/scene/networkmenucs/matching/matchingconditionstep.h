@@ -16,8 +16,7 @@ public:
     enum : int32_t { kIdle = 0, kRunning = 1, kAnswered = 2 };
 
     void Reset();
-    // The rank form lends `bar`, the owner's help bar, to its setting menu when it comes in front.
-    void Open(int32_t initialItem, CNetworkMenuHelpBar* bar = nullptr);
+    void Open(int32_t initialItem);
     // One frame of the running menu: true while it runs or has just answered; false outside state 1.
     bool Poll(bool acceptInput = true);
     void RequestClose();
@@ -52,10 +51,7 @@ public:
     enum : int32_t { kResultFirst = 2, kResultSecond = 3, kResultInvitation = 4, kResultForced = 5, kResultCancelled = 6 };
 
     void Reset();
-    // Opens the setting menu in the owner's form (non-zero: the rank form); the illustrations
-    // behind it start again and the initial selection comes from the online menu's choice word.
-    void Enter(int32_t ownerValue, CNetworkMenuHelpBar* bar = nullptr);
-    void SetInitialSelection(int32_t conditionWord);
+    void Enter(int32_t ownerValue);
     // One frame; false once the step is in none of the states 1-3.
     bool Update();
     void Draw() { holder.Draw(); }
@@ -78,11 +74,6 @@ public:
     int32_t pendingResult = 0;
     uint8_t forced = 0;
     CMatchingConditionMenu holder;
-    // The initial selection taken on entering (empty: not valid, -1).
-    struct InitialSelection {
-        uint8_t valid = 0;
-        int32_t kind = -1;
-    } initialSelection;
 
 private:
     void StepAnswer(bool mapping);

@@ -266,7 +266,7 @@ void CNetworkMatchingProcess::SetupConfigMenu()
 {
     state = MatchingState::kSettingMenu;
     conditionStep.Reset();
-    conditionStep.Enter(kind != MatchingKind::kCasual ? 1 : 0, helpBar);
+    conditionStep.Enter(kind != MatchingKind::kCasual ? 1 : 0);
 }
 
 void CNetworkMatchingProcess::UpdateConfigMenu()
