@@ -9,8 +9,6 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netconfigitemrows.h"
-#include "code/scene_sub/netwidgets/netconfigwindow.h"
-#include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 
@@ -19,11 +17,6 @@ namespace {
 constexpr int32_t kHelpMessage = 4;
 constexpr int32_t kFadeStep = 85;  // 0 to 255 in 3 frames
 constexpr int32_t kListLayer = 100;
-// The owner's help bar while this menu is in front of its parent.
-constexpr int32_t kInFrontHelpBarLayer = 110;
-// The parent's window stands at the left edge of the rows, two layers above them.
-constexpr int32_t kParentWindowX = 0;
-constexpr int32_t kParentWindowLayer = kListLayer + 2;
 
 struct RowSpec {
     int32_t csvRow;
@@ -65,9 +58,6 @@ void CNetworkConfigMenu::Reset()
     decision = 0;
     closeRequest = 0;
     ownClass = -1;
-    helpBar = nullptr;
-    menuWindow = nullptr;
-    windowRow = 0;
     for (int32_t& word : resultRecord) word = 0;
     infoWindowState = InfoWindow::kClosed;
     fade = 0;
@@ -174,44 +164,8 @@ void CNetworkConfigMenu::StartInput()
     state = kInput;
 }
 
-void CNetworkConfigMenu::EnterFromParent(CNetworkMenuHelpBar* bar, CNetworkConfigMenuWindow* window)
-{
-    helpBar = bar;
-    menuWindow = window;
-    if (helpBar != nullptr && helpBar->shown) {
-        helpBar->ChangeMessage(kHelpMessage, kInFrontHelpBarLayer);
-        helpBar->RestartAppear();
-    }
-    if (keepCursor == 0) list.SelectRow(0, 0);
-    const int32_t row = list.CursorItem();
-    panel.Update(row, list.GetOption(row));
-    if (menuWindow != nullptr) {
-        windowRow = row;
-        menuWindow->OpenSubWindow(kParentWindowX, CursorScreenY(), kParentWindowLayer);
-    }
-    state = kWaitWindow;
-}
-
-int32_t CNetworkConfigMenu::CursorScreenY() const
-{
-    const int32_t item = list.CursorItem();
-    const int32_t screenRow = item < list.fixedRows ? item : item - list.cursor.scroll;
-    return CNetworkConfigMenuList::CursorY(screenRow);
-}
-
-void CNetworkConfigMenu::FollowCursorWithWindow()
-{
-    // The parent's window re-aims at the cursor row whenever another row is selected; the parent
-    // steps it with its own visual.
-    if (menuWindow == nullptr || list.CursorItem() == windowRow) return;
-    windowRow = list.CursorItem();
-    menuWindow->MoveX(kParentWindowX);
-    menuWindow->MoveY(CursorScreenY());
-}
-
 void CNetworkConfigMenu::StartClosing(int32_t next)
 {
-    if (menuWindow != nullptr) menuWindow->RequestCloseAll();
     infoWindowState = InfoWindow::kClosing;
     list.RequestClose();
     visual.Close();
@@ -256,9 +210,7 @@ void CNetworkConfigMenu::Update()
             StartClosing(kRequestClosing);
         }
         return;
-    case kWaitWindow:
-        if (menuWindow == nullptr || menuWindow->state == ConfigWindowState::kShownWithSubWindow) StartInput();
-        return;
+    case kWaitWindow: StartInput(); return;
     case kInput: {
         if (closeRequest != 0) {
             decision = kDecisionClosed;
@@ -266,7 +218,6 @@ void CNetworkConfigMenu::Update()
             return;
         }
         list.Update();
-        FollowCursorWithWindow();
         LinkRange();
         if (list.state == CNetworkConfigItemList::kDecided) {
             if (list.result == CNetworkConfigItemList::kResultConfirmed) {
@@ -300,8 +251,6 @@ void CNetworkConfigMenu::Update()
         fade = fade - kFadeStep < 0 ? 0 : fade - kFadeStep;
         if (list.state != CNetworkConfigItemList::kClosed && list.state != CNetworkConfigItemList::kIdle) return;
         if (fade != 0) return;
-        // After a start the parent's window closes with the rows.
-        if (state == kStartClosing && menuWindow != nullptr && menuWindow->state != ConfigWindowState::kClosed) return;
         TakeResult();
         state = state == kStartClosing ? kFinished : kClosed;
         return;
