@@ -125,6 +125,26 @@ std::vector<uint8_t> Plain(int w, int h, uint32_t colour)
     return WriteTga32(w, h, std::vector<uint32_t>(size_t(w * h), colour));
 }
 
+// The colour swatch picture: a 32-pixel row at the top (frame at u 0, three swatch masks at u 32,
+// 64, 96) and a 64-pixel row at v 176 (frame at u 0, masks at u 64, 128, 192). The masks are white
+// so the draw tints them with a colour's three swatch colours; laid over one another they fill the
+// frame's inside as a large left band, an upper right and a lower right block.
+std::vector<uint8_t> ColorSwatchPicture()
+{
+    PixelCanvas c(256, 256);
+    constexpr uint32_t kWhite = 0xFFFFFFFFu, kRim = 0xFFC8C8C8u;
+    for (const auto& [size, top] : {std::pair{32, 0}, std::pair{64, 176}}) {
+        const int rim = size / 16, inside = size - 2 * rim, left = inside * 3 / 5;
+        c.Fill(0, top, size, size, kRim);
+        c.Fill(rim, top + rim, inside, inside, 0);
+        c.Fill(0, top, size, rim / 2 + 1, kWhite);
+        c.Fill(size + rim, top + rim, left, inside, kWhite);
+        c.Fill(2 * size + rim + left, top + rim, inside - left, inside / 2, kWhite);
+        c.Fill(3 * size + rim + left, top + rim + inside / 2, inside - left, inside - inside / 2, kWhite);
+    }
+    return c.Tga();
+}
+
 }  // namespace
 
 void AddCharaSelectSampleData(CSampleDataBuilder& data)
@@ -136,6 +156,7 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/CSel/chara/cs__.pat", FaceSet(true));
     data.AddLoose("grpdat/CSel/csel_win00.tga", Plain(128, 128, 0xFF283040u));
     data.AddLoose("grpdat/CSel/csel_color_temp00.tga", Plain(128, 64, 0xFFFFFFFFu));
+    data.AddLoose("grpdat/System/color_swatch00.tga", ColorSwatchPicture());
     for (const char* name : {"grpdat/CSel/csel_slidebg_a.tga", "grpdat/CSel/csel_slidebg00.tga", "grpdat/CSel/csel_slidebg01.tga"})
         data.AddLoose(name, Plain(64, 64, 0xFF182030u));
     data.AddLoose("grpdat/sys_card/csel_sysplate00.tga", Plain(368, 112, 0xC0203048u));

@@ -1,11 +1,15 @@
 #include "tools/sample_story.h"
 
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/patwriter.h"
+#include "tools/pixelcanvas.h"
+#include "tools/sample_fighterface.h"
+#include "tools/sample_shapes.h"
 #include "tools/sample_stage.h"
 #include "tools/sampledata.h"
 
@@ -242,9 +246,84 @@ std::vector<uint8_t> TalkPicture(int32_t width, int32_t height, uint32_t fill)
     return WriteTga(width, height, argb);
 }
 
-std::vector<uint8_t> Plate(uint32_t colour)
+// The story menu's frames: the header band (0, 0, 512, 96) and the panel behind the illustrations
+// (0, 96, 256, 160).
+std::vector<uint8_t> StoryMenuFrames()
 {
-    return WriteTga(64, 32, std::vector<uint32_t>(64 * 32, colour));
+    PixelCanvas c(512, 256);
+    c.Fill(0, 0, 512, 96, 0xE0102830u);
+    c.Fill(0, 84, 512, 6, 0xFFC0A060u);
+    c.Text(24, 24, 40, "STORY", 0xFFF0E0C0u);
+    c.Fill(0, 96, 256, 160, 0xFFC0A060u);
+    c.Fill(4, 100, 248, 152, 0xC0183038u);
+    return c.Tga();
+}
+
+// The chapter plates: the locked plate on the first row, five chapter plates of their own shades
+// below it, 512 x 80 each.
+std::vector<uint8_t> StoryChapterPlates()
+{
+    PixelCanvas c(512, 512);
+    const uint32_t shades[6] = {0xFF505050u, 0xFF2C5C7Cu, 0xFF7C4C2Cu, 0xFF3C7C4Cu, 0xFF6C3C7Cu, 0xFF7C6C2Cu};
+    for (int row = 0; row < 6; ++row) {
+        c.Fill(0, 80 * row, 512, 80, 0xFFE0D0B0u);
+        c.Fill(3, 80 * row + 3, 506, 74, shades[row]);
+        if (row == 0) c.Text(150, 22, 34, "LOCKED", 0xFFA0A0A0u);
+    }
+    return c.Tga();
+}
+
+// The chapter rows' icons and marks: the status and completed icons, the highlight, the announce
+// overlay, the new mark, the number plate, the digits 0-9 (24 x 32 from v 128), the label and the
+// unlit and lit dots.
+std::vector<uint8_t> StoryMenuMarks()
+{
+    PixelCanvas c(256, 256);
+    c.Disc(32, 32, 26, 0xFFC0C0C0u);
+    c.Disc(32, 32, 18, 0xFF404850u);
+    c.Disc(96, 32, 26, 0xFFF0C040u);
+    c.Fill(84, 30, 8, 14, 0xFF403010u);
+    c.Fill(90, 20, 20, 8, 0xFF403010u);
+    c.Fill(128, 0, 64, 64, 0xFFFFFFFFu);
+    c.Fill(192, 0, 64, 64, 0xFFFFFFFFu);
+    c.Fill(0, 64, 96, 48, 0xFFE04030u);
+    c.Text(14, 72, 28, "NEW", 0xFFFFFFFFu);
+    c.Fill(96, 64, 96, 48, 0xFF181818u);
+    c.Fill(98, 66, 92, 44, 0xFF303840u);
+    for (int d = 0; d < 10; ++d) c.SevenSegmentDigit(24 * d + 4, 130, 16, 28, 3, d, 0xFFFFFFFFu);
+    c.Fill(0, 176, 16, 16, 0xFF404040u);
+    c.Disc(24, 184, 6, 0xFFFFE070u);
+    c.Text(36, 180, 22, "CHAPTER", 0xFFF0E0C0u);
+    return c.Tga();
+}
+
+// The menu background: eight frames of a full-screen backdrop placed at (640, 648), its band
+// drifting from frame to frame.
+std::vector<uint8_t> StoryMenuBackground()
+{
+    std::vector<Shape> shapes;
+    for (int f = 0; f < 8; ++f) {
+        char name[16];
+        std::snprintf(name, sizeof name, "menu_bg%03d", f);
+        const uint32_t band = 0xFF000000u | uint32_t(30 + 4 * f) << 16 | uint32_t(70 + 3 * f) << 8 | uint32_t(80 + 2 * f);
+        shapes.push_back({name, 0, -640, -648, 1280, 720, band});
+    }
+    return ShapeFile(shapes);
+}
+
+// A chapter's illustration: the sample fighter's face sliding in from the left (three frames) and
+// standing (name_in010); the locked chapters' one is the same face in shadow.
+std::vector<uint8_t> StoryIllustration(int shade)
+{
+    PixelCanvas page(512, 512, 0);
+    DrawSampleFighterFace(page, 0, 0, 360, false, shade);
+    std::vector<PictureCut> cuts;
+    const int32_t slide[3] = {-700, -660, -636};
+    const uint32_t alpha[3] = {0x60, 0xA0, 0xE0};
+    for (int f = 0; f < 3; ++f)
+        cuts.push_back({"name_in00" + std::to_string(f), 0, 0, 360, 360, slide[f], -508, alpha[f] << 24 | 0xFFFFFFu});
+    cuts.push_back({"name_in010", 0, 0, 360, 360, -624, -508, 0xFFFFFFFFu});
+    return ShapeFile({}, page, cuts);
 }
 
 }  // namespace
@@ -260,11 +339,15 @@ void AddStorySampleData(CSampleDataBuilder& data)
     data.AddLooseText("BattleRes/talk/script/99story/_table.txt", kRouteTable);
     data.AddLooseText("BattleRes/talk/script/99story/100.txt", kStoryFirstTalk);
     AddStageTalkSampleData(data);
-    const uint32_t colours[] = {0xFF204060, 0xFF406080, 0xFF6080A0};
-    for (int i = 0; i < 3; ++i) {
-        char path[64];
-        std::snprintf(path, sizeof path, "grpdat/csstory/csstory%02d.tga", i);
-        data.AddLoose(path, Plate(colours[i]));
+    data.AddLoose("grpdat/csstory/csstory00.tga", StoryMenuFrames());
+    data.AddLoose("grpdat/csstory/csstory01.tga", StoryChapterPlates());
+    data.AddLoose("grpdat/csstory/csstory02.tga", StoryMenuMarks());
+    data.AddLoose("grpdat/csstory/csstory_menu_bg00.pat", StoryMenuBackground());
+    // Chapters 0 and 1 of the sample routes have their own illustration; 23 is the locked one.
+    for (const auto& [number, shade] : {std::pair{0, 255}, std::pair{1, 200}, std::pair{23, 60}}) {
+        char path[80];
+        std::snprintf(path, sizeof path, "grpdat/csstory/csstory_cha/menu_illust%03d.pat", number);
+        data.AddLoose(path, StoryIllustration(shade));
     }
 }
 

@@ -29,11 +29,7 @@ void DrawCharaFrameStageLit(CJudraDrawRequest& request, const CharaPlacement* pl
   bg.filterFlag = filterFlag;
   SampleStageLightColors(mode, static_cast<float>(screenX), bg.specularBase, bg.specularHeight);
 
-  const StageLightStrip* strip = GetStageLightStrip(mode);
-  if (strip && strip->IsOneRowStrip()) {
-    const int32_t column = std::clamp(screenX + strip->width / 2, 0, strip->width - 1);
-    bg.blurAlpha = static_cast<float>(strip->Red(column, 0)) / 255.0f;
-  }
+  bg.blurAlpha = SampleStageBlurAlpha(mode, screenX);
   // A character outside the stage's table, or a stage without one, stands at the default height.
   bg.standardPixelHeight = static_cast<float>(GetStageCharaHeight(mode, charaIndex));
   bg.localMatrix = pani::Identity();

@@ -22,6 +22,7 @@
 #include "code/scene/frontend/bootscene.h"
 #include "code/scene/charaselect/charagrid.h"
 #include "code/scene/charaselect/charapreview.h"
+#include "code/scene/charaselect/colorlistpanel.h"
 #include "code/scene/customize/customizescene.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene/frontend/frontendscenes.h"
@@ -254,6 +255,7 @@ int32_t InitApplication()
         GetSysGrpFont().Load();
         ReleaseDebugLineFontTexture();
         LoadDebugLineFontTexture();
+        LoadColorSwatchTexture();
         ReloadBitmapFonts();
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
@@ -377,6 +379,7 @@ int32_t ShutdownApplication()
     ReleaseGlyphDrawList();
     GetSysGrpFont().Release();
     ReleaseDebugLineFontTexture();
+    ReleaseColorSwatchTexture();
     ReleaseAllFontSlots();
 
     FinalizeAnnouncementAnimations();

@@ -5,6 +5,11 @@
 // battle the route goes on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <array>
+#include <functional>
+#include <map>
+
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/main/bootscenario_fixture.h"
@@ -15,6 +20,8 @@
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "tools/sample_story.h"
 
 namespace {
@@ -48,6 +55,12 @@ protected:
         Press(host::kPadA);
         ASSERT_EQ(story.leaveResult, Story::LeaveResult::kStartChapter);
     }
+    void FrameDrawn() override
+    {
+        if (onFrameDrawn) onFrameDrawn();
+    }
+    std::function<void()> onFrameDrawn;
+
     // Waits for the talk's key wait; false when no talk gets there.
     bool RunToKeyWait()
     {
@@ -93,6 +106,12 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     EXPECT_EQ(plate.GetX(), GetTalkNamePlateSpace());
     EXPECT_EQ(plate.GetY(), GetTalkNamePlateY() - GetTalkNameFontHeight());
     EXPECT_EQ(GetTalkManager()->message.GetLines(), std::vector<std::string>{"The road starts here."});
+    // A route an earlier play left behind: the story battle starts one of a single cleared stage.
+    STAGE_TABLE& route = GetPcInfo(0).route;
+    route.loaded = 0;
+    route.count = 5;
+    route.entries[0].stageNo = 7;
+    route.entries[0].enemy = 3;
     Press(host::kPadA);
     ASSERT_TRUE(RunToKeyWait());
     Press(host::kPadA);
@@ -105,6 +124,10 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     EXPECT_EQ(GetBtlStatus().playKind, 5) << "the mode code of story play";
     EXPECT_EQ(GetPlayerSelect(1).control, 1) << "the computer on the other side";
     EXPECT_EQ(GetPlayerSelect(0).control, 0);
+    EXPECT_EQ(route.loaded, 1);
+    EXPECT_EQ(route.count, 1);
+    EXPECT_EQ(route.entries[0].stageNo, 0);
+    EXPECT_EQ(route.entries[0].enemy, 0);
     EXPECT_EQ(story.table, nullptr) << "leaving released the route table";
 
     // The battle over, the after-battle scene's leave goes back to the route (entry kind 1): its
@@ -119,6 +142,55 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     ASSERT_TRUE(RunUntil([] { return GetStoryProgressBlock().ChapterState(1) == kChapterAnnounced; }, 5000));
     ASSERT_TRUE(RunUntil([&story] { return story.subState == Story::MenuStep::kChapterInput; }, 2000));
     GetAfterBattleState() = AfterBattleState{};
+}
+
+// The chapter list draws its rows from the menu pictures over the menu background's loop: each
+// chapter's plate 90 pixels below the one above and 8 to the right, a locked chapter's plate in
+// grey; beside the list the chosen chapter's illustration slides in, or the locked one for a
+// locked chapter.
+TEST_F(StoryScenario, ChapterListDrawsItsPlatesAndTheChosenChaptersIllustration)
+{
+    EnterMainMenuFromBoot();
+    GetStoryProgressBlock().Reset();
+    DevModeListChoice("CsStory", 0);
+    Step();
+    CCsStorySelect& story = GetStorySelect();
+    ASSERT_TRUE(RunUntil([&story] { return story.state == Story::State::kRouteList && story.subState == Story::MenuStep::kRouteInput; }, 5000));
+    ASSERT_NE(story.animes.GetCAnime("bg00"), nullptr);
+    EXPECT_EQ(story.animes.GetCAnime("bg00")->GetView(), 1) << "the background loops from the start";
+    for (const char* name : {"cha00", "cha01", "cha23"}) EXPECT_NE(story.animes.GetCAnime(name), nullptr) << name;
+    EXPECT_EQ(story.animes.GetCAnime("cha02"), nullptr) << "no illustration data, no animation";
+    for (int i = 0; i < 6; ++i) Step();
+    Press(host::kPadA);
+    ASSERT_EQ(story.state, Story::State::kChapterList);
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(story.animes.GetCAnime("cha00")->GetView(), 1);
+    EXPECT_EQ(story.animes.GetCAnime("cha23")->GetView(), 0);
+
+    // Plates by chapter: (x, y, colour) of each 512 x 80 quad cut from the plate picture.
+    std::map<int, std::array<long, 3>> plates;
+    onFrameDrawn = [&] {
+        plates.clear();
+        IDirect3DTexture9* sheet = GetTextureD3D(story.textures[1]);
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind != DPK_SCREEN_QUAD || p->texture == nullptr || p->texture != sheet) continue;
+            const long x = std::lround(p->screen[0].x), y = std::lround(p->screen[0].y);
+            if (std::lround(p->screen[3].x) - x != 512 || std::lround(p->screen[3].y) - y != 80) continue;
+            plates[int((y - 5) / 90)] = {x, y, long(p->screen[0].diffuse)};
+        }
+    };
+    Step();
+    ASSERT_EQ(plates.size(), 2u) << "route 0's two chapters";
+    EXPECT_EQ(plates[1], (std::array<long, 3>{498, 95, long(0xFFFFFFFFu)})) << "chapter 0, one row under the top";
+    EXPECT_EQ(plates[2], (std::array<long, 3>{506, 185, long(0xFF808080u)})) << "chapter 1, locked";
+
+    Press(host::kPadDown);
+    EXPECT_EQ(story.chapter, 1);
+    Step();
+    EXPECT_EQ(story.animes.GetCAnime("cha00")->GetView(), 0);
+    EXPECT_EQ(story.animes.GetCAnime("cha01")->GetView(), 0) << "a locked chapter hides its own";
+    EXPECT_EQ(story.animes.GetCAnime("cha23")->GetView(), 1);
+    onFrameDrawn = nullptr;
 }
 
 // After a save point the scene returns with the chapter list open: the chapter the flag unlocked

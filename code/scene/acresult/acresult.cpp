@@ -98,6 +98,30 @@ std::string FormatResultTime(int32_t frames)
     return text;
 }
 
+namespace {
+
+// Slot 27 of each best table of the record holds the best over characters 0-26.
+constexpr int32_t kAllCharaSlot = 27;
+
+void RecomputeBestOfAll(int32_t side, int32_t kind)
+{
+    uint64_t score = 0;
+    int32_t time = 0, wins = 0;
+    for (int32_t c = 0; c < kAllCharaSlot; ++c) {
+        const PlayerCharaRecord& r = GetSideCharaRecord(side, c);
+        score = std::max<uint64_t>(score, r.bestScore);
+        const int32_t t = r.bestTime;
+        if (t > 0 && (time == 0 || t < time)) time = t;
+        wins = std::max<int32_t>(wins, r.bestWins);
+    }
+    PlayerCharaRecord& all = GetSideCharaRecord(side, kAllCharaSlot);
+    if (kind == kAcKindScore) all.bestScore = score;
+    else if (kind == kAcKindTime) all.bestTime = time;
+    else if (kind == kAcKindSurvival) all.bestWins = wins;
+}
+
+}  // namespace
+
 int32_t CommitAcResultRecords(int32_t side, int32_t kind)
 {
     BATTLE_PC_INFO& info = GetPcInfo(side);
@@ -116,6 +140,7 @@ int32_t CommitAcResultRecords(int32_t side, int32_t kind)
         record.bestWins = info.survivalWins;
         broken = 1;
     }
+    if (broken != 0 && info.chara != kAllCharaSlot) RecomputeBestOfAll(side, kind);
     return broken;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "code/loadcharaset/stagetable.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 
 struct CSceneMessageDlg;
@@ -66,7 +67,9 @@ public:
     std::array<uint8_t, 2> uploadSlots{};
     CSqScriptHandle script;
     int32_t drawCount = 0;
-    std::array<std::array<int32_t, 16>, 2> rowCounters{};
+    // One counter per row: the score panel shows up to 16 stages, the time panel every stage of the
+    // route.
+    std::array<std::array<int32_t, kStageTableMax>, 2> rowCounters{};
     std::vector<AC_SURVIVAL_ROW> survivalRows;
     int32_t shownCount = 0;
     int32_t resultCount = 0;

@@ -101,6 +101,59 @@ TEST_F(AcResult, ScoreAttackRunsToTheUploadQuestionAndLeaves)
     EXPECT_EQ(info.stageScoreHistory[0], 999'999'999u) << "a stage score beyond the panel is cut";
 }
 
+// A broken record also renews the record's best over all characters (its slot 27): the highest
+// score or win count, the shortest time that is not 0 (none).
+TEST_F(AcResult, ABrokenRecordRenewsTheBestOfAllCharacters)
+{
+    Battle().status.localSide = 0;
+    for (int32_t c = 0; c <= 27; ++c) GetSideCharaRecord(0, c).Clear();
+    GetSideCharaRecord(0, 3).bestScore = 200000;
+    GetSideCharaRecord(0, 3).bestTime = 0;
+    GetSideCharaRecord(0, 4).bestTime = 9000;
+    GetSideCharaRecord(0, 4).bestWins = 12;
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    info.chara = 0;
+    info.playWord5 = 1;
+    info.totalScore = 150000;
+    info.points.totalPoints = 7000;
+    info.points.stagePoints = 200;
+    info.survivalWins = 5;
+    const PlayerCharaRecord& all = GetSideCharaRecord(0, 27);
+    EXPECT_EQ(CommitAcResultRecords(0, kAcKindScore), 1);
+    EXPECT_EQ(all.bestScore, 200000u) << "another character's score stays the best";
+    EXPECT_EQ(CommitAcResultRecords(0, kAcKindTime), 1);
+    EXPECT_EQ(all.bestTime, 7200) << "the shorter time";
+    EXPECT_EQ(CommitAcResultRecords(0, kAcKindSurvival), 1);
+    EXPECT_EQ(all.bestWins, 12);
+    EXPECT_EQ(CommitAcResultRecords(0, kAcKindSurvival), 0) << "nothing broken a second time";
+    for (int32_t c = 0; c <= 27; ++c) GetSideCharaRecord(0, c).Clear();
+}
+
+// The time panel has a row for every stage of the route, past the score panel's 16.
+TEST_F(AcResult, TimePanelShowsEveryStageOfALongRoute)
+{
+    Battle().status.localSide = 0;
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    info.chara = 0;
+    info.SetSingleStageRoute();
+    info.route.count = 20;
+    info.playWord5 = 1;
+    SetSceneDlgInputReader(&CancelReader);
+    ChangeScene(kAcResultTime);
+    GetSceneState().entryParameter = 1;
+    int32_t lastRow = 0;
+    for (int32_t frames = 0; frames < 2000 && GetSceneState().sceneId == kAcResultTime; ++frames) {
+        g_cancel = GetAcResultScene().uploadState == 1 && GetAcResultScene().dialog != nullptr && GetAcResultScene().dialog->state == 2;
+        AcResultSceneProc();
+        lastRow = std::max(lastRow, GetAcResultScene().rowCounters[1][19]);
+    }
+    SetSceneDlgInputReader(nullptr);
+    EXPECT_GT(lastRow, 0) << "the 20th stage's row came up";
+    EXPECT_EQ(GetSceneState().sceneId, 18);
+    info.SetSingleStageRoute();
+    info.playWord5 = 0;
+}
+
 TEST_F(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 {
     Battle().status.localSide = 0;

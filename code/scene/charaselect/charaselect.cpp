@@ -19,6 +19,7 @@
 #include "code/scene/tutorial/missionprogress.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/btlbg/stagelight.h"
 #include "code/btlbg/stagelist.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
@@ -966,6 +967,8 @@ int CCSelResourceThread::Run()
     GetBgSelect().layerBase = 999;
     GetBgSelect().LoadResources();
     LoadCharaSelectLayout();
+    // The previews stand on no stage: they are lit by the common stage, not the last battle's.
+    LoadCommonStageTextures();
     OpenBgmStream(kSelectBgm);
     SetResult(1);
     return 1;

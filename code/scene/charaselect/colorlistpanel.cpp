@@ -2,49 +2,53 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
 
-#include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {
+
+constexpr const char* kSwatchPicturePath = "./grpdat/System/color_swatch00";
+D3DTEX_ST* g_swatchTexture = nullptr;
 
 uint32_t WithAlpha(uint32_t rgb, int32_t alpha)
 {
     return uint32_t(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0xFFFFFFu);
 }
 
-// Generated colours: a hue walk per colour number, lighter and darker shades for the other two
-// swatches.
-std::array<ColourBarRecord, kColorCount> MakeRecords()
+// One chip of `size` pixels with its top-left at (x, y): the picture's row at `v` holds the frame
+// at u 0 and the three swatch masks after it, one cell each. The masks are laid over one another
+// in the three colours, the frame in white.
+void QueueSwatchChip(int32_t x, int32_t y, int32_t size, int32_t v, const std::array<uint32_t, 3>& colours,
+                     int32_t alpha, int32_t swatchLayer, int32_t frameLayer)
 {
-    std::array<ColourBarRecord, kColorCount> records;
-    for (int32_t c = 0; c < kColorCount; ++c) {
-        ColourBarRecord& r = records[size_t(c)];
-        r.valid = 1;
-        const uint32_t red = uint32_t(60 + (c * 53) % 190), green = uint32_t(60 + (c * 97) % 190),
-                       blue = uint32_t(60 + (c * 31) % 190);
-        const uint32_t base = red << 16 | green << 8 | blue;
-        r.rgb = {base, (std::min(255u, red + 50) << 16) | (std::min(255u, green + 50) << 8) | std::min(255u, blue + 50),
-                 (red / 2) << 16 | (green / 2) << 8 | blue / 2};
-        char name[32];
-        std::snprintf(name, sizeof name, "Colour %d", c + 1);
-        r.name = name;
-    }
-    return records;
+    if (g_swatchTexture == nullptr) return;
+    CDrawList* list = GetDefaultDrawList();
+    for (int32_t i = 0; i < 3; ++i)
+        DrawTextureRect(list, g_swatchTexture, x, y, size, size, size * (i + 1), v, size, size,
+                        WithAlpha(colours[size_t(i)], alpha), 0, swatchLayer, true);
+    DrawTextureRect(list, g_swatchTexture, x, y, size, size, 0, v, size, size, WithAlpha(0xFFFFFF, alpha), 0, frameLayer,
+                    true);
 }
 
 }  // namespace
 
-const std::array<ColourBarRecord, kColorCount>* GetColourBarSlot(int32_t chara)
+const CColourBarStore::Slot* GetColourBarSlot(int32_t chara)
 {
-    static const std::array<ColourBarRecord, kColorCount> records = MakeRecords();
-    if (chara < 0 || GetBtlCharaTable().GetLiving(uint32_t(chara)) == nullptr) return nullptr;
-    return &records;
+    return GetColourBarStore().GetColourBarSlot(chara);
+}
+
+std::array<uint32_t, 3> SwatchColours(const COLOUR_BAR_RECORD& record)
+{
+    std::array<uint32_t, 3> words{};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& c = record.colours[i];
+        words[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+    }
+    return words;
 }
 
 void ResetColorSide(ColorListSide& side)
@@ -150,25 +154,34 @@ std::string ColorNameLine(int32_t chara, int32_t color)
     if (color >= kFirstCustomColor)
         std::snprintf(text, sizeof text, "Custom Color %d", color - 41);
     else
-        std::snprintf(text, sizeof text, "%03d  %s", color + 1, (*records)[size_t(color)].name.c_str());
+        std::snprintf(text, sizeof text, "%03d  %s", color + 1, (*records)[size_t(color)].name);
     return text;
 }
 
-void DrawCharaColorIcon(bool large, int32_t x, int32_t y, int32_t chara, int32_t color, int32_t layer)
+bool LoadColorSwatchTexture()
+{
+    ReleaseColorSwatchTexture();
+    g_swatchTexture = LoadTextureFile(kSwatchPicturePath);
+    return g_swatchTexture != nullptr;
+}
+
+void ReleaseColorSwatchTexture()
+{
+    ReleaseTexture(g_swatchTexture);
+    g_swatchTexture = nullptr;
+}
+
+void DrawColorSwatches(bool large, int32_t x, int32_t y, const std::array<uint32_t, 3>& colours)
+{
+    const int32_t size = large ? 64 : 32;
+    QueueSwatchChip(x - size / 2, y - size / 2, size, large ? 176 : 0, colours, 255, 43, 42);
+}
+
+void DrawCharaColorSwatches(bool large, int32_t x, int32_t y, int32_t chara, int32_t color)
 {
     const auto* records = GetColourBarSlot(chara);
     if (records == nullptr || color < 0 || color >= kColorCount) return;
-    const ColourBarRecord& r = (*records)[size_t(BaseColorOf(chara, color))];
-    if (r.valid == 0) return;
-    CDrawList* list = GetDefaultDrawList();
-    const int32_t cell = large ? 64 : 32;
-    const int32_t inset = cell / 16;
-    const int32_t left = x - cell / 2, top = y - cell / 2;
-    const int32_t swatch = (cell - 2 * inset) / 3;
-    DrawColorRectSolid(list, left, top, cell, cell, 0xFFFFFFFFu, layer, true);
-    for (int32_t i = 0; i < 3; ++i)
-        DrawColorRectSolid(list, left + inset + i * swatch, top + inset, swatch, cell - 2 * inset, 0xFF000000u | r.rgb[size_t(i)],
-                           layer + 1, true);
+    DrawColorSwatches(large, x, y, SwatchColours((*records)[size_t(BaseColorOf(chara, color))]));
 }
 
 void DrawColorList(const ColorListSide& side)
@@ -187,11 +200,8 @@ void DrawColorList(const ColorListSide& side)
     if (side.color < 0 || side.color >= kColorCount) return;
     const int32_t first = side.page * 100 < side.count ? side.list[size_t(side.page * 100)] : -1;
     if (first >= 0 && first < kFirstCustomColor) {
-        const ColourBarRecord& r = (*records)[size_t(BaseColorOf(side.chara, side.color))];
-        const int32_t x = right ? 976 : 44;
-        for (int32_t i = 0; i < 3; ++i)
-            DrawColorRectSolid(list, x + 2 + i * 10, 164, 10, 28, WithAlpha(r.rgb[size_t(i)], side.alpha), 756, true);
-        DrawColorRectSolid(list, x, 162, 32, 32, WithAlpha(0xFFFFFF, side.alpha / 2), 500, true);
+        const auto colours = SwatchColours((*records)[size_t(BaseColorOf(side.chara, side.color))]);
+        QueueSwatchChip(right ? 976 : 44, 162, 32, 0, colours, side.alpha, 756, 500);
     }
     const std::string line = ColorNameLine(side.chara, side.color);
     if (!line.empty() && GetSysGrpFont().loaded())

@@ -7,21 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "code/btlfunc/colorbar/colorbar.h"
 #include "code/scene_sub/coloredit.h"
 
 // Colour numbers 0-41 are fixed colours, 42-46 the five custom colours a side may wear.
 constexpr int32_t kColorCount = 47;
 
-// One colour of a character's colour table: three swatch colours and its name.
-struct ColourBarRecord {
-    int32_t valid = 0;
-    std::array<uint32_t, 3> rgb{};
-    std::string name;
-};
-// The 47 colour records of a character; null for a character without a colour table row. The
-// battle's colour bars keep the real table; until then every living character has generated
-// records.
-const std::array<ColourBarRecord, kColorCount>* GetColourBarSlot(int32_t chara);
+// The 47 colour records of a character from the colour bar store; null for a character without a
+// colour table row.
+const CColourBarStore::Slot* GetColourBarSlot(int32_t chara);
+// A record's three swatch colours as 0xRRGGBB words.
+std::array<uint32_t, 3> SwatchColours(const COLOUR_BAR_RECORD& record);
 
 struct ColorListSide {
     int32_t side = 0;
@@ -56,9 +52,15 @@ void UpdateColorList(COLOR_LIST_PANEL& panel);
 void DrawColorList(const ColorListSide& side);
 // The base colour a custom colour (42-46) of the character is built on; other colours are their own.
 int32_t BaseColorOf(int32_t chara, int32_t color);
-// A colour's chip: its three swatches side by side inside a white frame, one cell of 64 pixels
-// (`large`) or 32 centred on (x, y); custom colours show the colour they are built on. Nothing for a
+// The swatch picture colour chips are cut from: loaded at start-up and kept for the run; the chips
+// draw nothing while it is missing.
+bool LoadColorSwatchTexture();
+void ReleaseColorSwatchTexture();
+// A colour's chip: three swatch layers tinted with the three colours under the picture's frame, one
+// cell of 64 pixels (`large`) or 32 centred on (x, y), fully opaque.
+void DrawColorSwatches(bool large, int32_t x, int32_t y, const std::array<uint32_t, 3>& colours);
+// The chip of a character's colour; custom colours show the colour they are built on. Nothing for a
 // character without a colour table row or a colour outside the table.
-void DrawCharaColorIcon(bool large, int32_t x, int32_t y, int32_t chara, int32_t color, int32_t layer);
+void DrawCharaColorSwatches(bool large, int32_t x, int32_t y, int32_t chara, int32_t color);
 // The panel's name line: "%03d  %s" or "Custom Color %d".
 std::string ColorNameLine(int32_t chara, int32_t color);

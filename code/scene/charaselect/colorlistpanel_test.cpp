@@ -1,4 +1,5 @@
-// The colour list panel: its fades, list, position text and name line, and colours outside the table.
+// The colour list panel: its fades, list, position text and name line, its colour chips, and
+// colours outside the table.
 #include "code/scene/charaselect/colorlistpanel.h"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/fntbuilder.h"
 
 namespace {
 
@@ -18,10 +21,18 @@ protected:
         folder_.Write("System/BtlCharaTbl.txt",
                       "Chara_Table <- { Status = [ { name_short = \"a\", name_long = \"A\", name_str = \"A\" } ],"
                       " SelectTable = [ [0] ], SelectDefault = [0, 0] };\n");
+        folder_.Write("grpdat/CharaColorBar/cb_a.txt",
+                      "Color <- [ { name = \"Crimson\", rgb = [[220, 40, 30], [110, 20, 15], [60, 10, 8]] },\n"
+                      "  { name = \"Tide\", rgb = [[40, 110, 220], [20, 55, 110], [10, 30, 60]] } ];\n");
         ASSERT_TRUE(LoadBtlCharaTable());
+        LoadAllColourBars();
         ResetColorList(panel_);
     }
-    void TearDown() override { GetBtlCharaTable().Release(); }
+    void TearDown() override
+    {
+        ResetColourBars();
+        GetBtlCharaTable().Release();
+    }
     TempDataFolder folder_;
     COLOR_LIST_PANEL panel_;
 };
@@ -57,7 +68,7 @@ TEST_F(ColorListPanel, ListPositionAndNameLines)
     EXPECT_EQ(side.count, 47);
     EXPECT_EQ(side.position, 46) << "shown as (047/047)";
     EXPECT_EQ(ColorNameLine(0, 44), "Custom Color 3");
-    EXPECT_EQ(ColorNameLine(0, 0), "001  Colour 1");
+    EXPECT_EQ(ColorNameLine(0, 0), "001  Crimson") << "the name from the colour bar store";
     // A colour outside the table has no record: no name (and no swatches).
     EXPECT_EQ(ColorNameLine(0, 47), "");
     EXPECT_EQ(ColorNameLine(0, -1), "");
@@ -69,44 +80,85 @@ TEST_F(ColorListPanel, ListPositionAndNameLines)
     DrawColorList(side);  // draws nothing for the colour and reads nothing outside the table
 }
 
-// A colour chip is a white frame of one cell centred on its point with the colour's three swatches
-// inside; a large chip's cell is 64 pixels, a small one's 32. Nothing is drawn for a character
-// without a colour row or a colour outside the table.
-TEST_F(ColorListPanel, ColourChipIsAFramedCellOfThreeSwatches)
+// A colour chip is cut from the swatch picture: one cell of 64 pixels (large, the picture's row at
+// v 176) or 32 (v 0) centred on its point, the three swatch masks after the frame's cell tinted with
+// the colour's three swatch colours, the frame in white below them. A custom colour shows the colour
+// it is built on; nothing is drawn for a character without a colour row, a colour outside the table
+// or a missing picture.
+TEST_F(ColorListPanel, ColourChipIsCutFromTheSwatchPicture)
 {
-    InitDefaultDrawList();
-    const ColourBarRecord& record = (*GetColourBarSlot(0))[5];
+    RecordingGraphics graphics;
+    ResetDrawList(nullptr);
+    DrawCharaColorSwatches(true, 264, 170, 0, 5);
+    EXPECT_TRUE(CollectDrawPrims(GetDefaultDrawList()).empty()) << "no picture loaded";
+
+    folder_.WriteBytes("grpdat/System/color_swatch00.tga", WriteTga32(256, 256, std::vector<uint32_t>(256 * 256, ~0u)));
+    ASSERT_TRUE(LoadColorSwatchTexture());
+    const std::array<uint32_t, 3> record = SwatchColours((*GetColourBarSlot(0))[1]);
+    EXPECT_EQ(record[0], 0x286EDCu);
     struct Case {
         bool large;
-        int32_t x, y, cell;
+        int32_t x, y, cell, v;
     };
-    for (const Case& c : {Case{true, 264, 170, 64}, Case{false, 542, 187, 32}}) {
+    for (const Case& c : {Case{true, 264, 170, 64, 176}, Case{false, 542, 187, 32, 0}}) {
         ResetDrawList(nullptr);
-        DrawCharaColorIcon(c.large, c.x, c.y, 0, 5, 42);
-        std::vector<const DRAW_PRIM*> prims = CollectDrawPrims(GetDefaultDrawList());
+        DrawCharaColorSwatches(c.large, c.x, c.y, 0, 1);
+        const std::vector<const DRAW_PRIM*> prims = CollectDrawPrims(GetDefaultDrawList());
         ASSERT_EQ(prims.size(), 4u) << c.cell;
-        // Left to right: the frame starts at the cell's edge, the swatches inside it.
-        std::sort(prims.begin(), prims.end(), [](const DRAW_PRIM* a, const DRAW_PRIM* b) { return a->screen[0].x < b->screen[0].x; });
-        const SCREEN_VERTEX* frame = prims[0]->screen;
-        EXPECT_EQ(frame[0].x, float(c.x - c.cell / 2));
-        EXPECT_EQ(frame[0].y, float(c.y - c.cell / 2));
-        EXPECT_EQ(frame[3].x - frame[0].x, float(c.cell));
-        EXPECT_EQ(frame[3].y - frame[0].y, float(c.cell));
-        EXPECT_EQ(frame[0].diffuse, 0xFFFFFFFFu);
+        // Layer 42 (the frame) flushes before layer 43 (the swatches).
+        for (size_t i = 0; i < 4; ++i) {
+            const SCREEN_VERTEX* q = prims[i]->screen;
+            EXPECT_EQ(q[0].x, float(c.x - c.cell / 2));
+            EXPECT_EQ(q[0].y, float(c.y - c.cell / 2));
+            EXPECT_EQ(q[3].x - q[0].x, float(c.cell));
+            EXPECT_EQ(q[3].y - q[0].y, float(c.cell));
+            EXPECT_EQ(q[0].v * 256.0f, float(c.v));
+        }
+        EXPECT_EQ(prims[0]->screen[0].u, 0.0f);
+        EXPECT_EQ(prims[0]->screen[0].diffuse, 0xFFFFFFFFu);
+        std::vector<std::pair<float, uint32_t>> swatches;
+        for (size_t i = 1; i < 4; ++i) swatches.push_back({prims[i]->screen[0].u * 256.0f, prims[i]->screen[0].diffuse});
+        std::sort(swatches.begin(), swatches.end());
         for (size_t i = 0; i < 3; ++i) {
-            const SCREEN_VERTEX* swatch = prims[i + 1]->screen;
-            EXPECT_EQ(swatch[0].diffuse, 0xFF000000u | record.rgb[i]);
-            EXPECT_GT(swatch[0].x, frame[0].x);
-            EXPECT_LT(swatch[3].x, frame[3].x);
-            EXPECT_GT(swatch[0].y, frame[0].y);
-            EXPECT_LT(swatch[3].y, frame[3].y);
+            EXPECT_EQ(swatches[i].first, float(c.cell * int32_t(i + 1)));
+            EXPECT_EQ(swatches[i].second, 0xFF000000u | record[i]);
         }
     }
+    // Custom colour 44 (custom slot entry 2) is drawn with the colour its slot names.
+    const std::vector<const DRAW_PRIM*> custom = [] {
+        ResetDrawList(nullptr);
+        DrawCharaColorSwatches(false, 542, 187, 0, 44);
+        return CollectDrawPrims(GetDefaultDrawList());
+    }();
+    ASSERT_EQ(custom.size(), 4u);
+    const std::array<uint32_t, 3> base = SwatchColours((*GetColourBarSlot(0))[size_t(BaseColorOf(0, 44))]);
+    EXPECT_NE(std::find_if(custom.begin(), custom.end(),
+                           [&](const DRAW_PRIM* p) { return p->screen[0].diffuse == (0xFF000000u | base[0]); }),
+              custom.end());
+
     ResetDrawList(nullptr);
-    DrawCharaColorIcon(true, 264, 170, -1, 5, 42);
-    DrawCharaColorIcon(true, 264, 170, 0, kColorCount, 42);
-    DrawCharaColorIcon(true, 264, 170, 0, -1, 42);
+    DrawCharaColorSwatches(true, 264, 170, -1, 5);
+    DrawCharaColorSwatches(true, 264, 170, 0, kColorCount);
+    DrawCharaColorSwatches(true, 264, 170, 0, -1);
     EXPECT_TRUE(CollectDrawPrims(GetDefaultDrawList()).empty());
+
+    // The panel's chip: 32-pixel cells at (44, 162) for side 0 with the panel's alpha.
+    ResetDrawList(nullptr);
+    ColorListSide& side = panel_.sides[0];
+    side.available.fill(1);
+    side.color = 5;
+    UpdateColorList(panel_);
+    side.alpha = 0x80;
+    DrawColorList(side);
+    size_t chipQuads = 0;
+    for (const DRAW_PRIM* p : CollectDrawPrims(GetDefaultDrawList())) {
+        if (p->screen[0].x != 44.0f || p->screen[0].y != 162.0f) continue;
+        ++chipQuads;
+        EXPECT_EQ(p->screen[0].diffuse >> 24, 0x80u);
+        EXPECT_EQ(p->screen[3].x, 76.0f);
+    }
+    EXPECT_EQ(chipQuads, 4u);
+    ReleaseColorSwatchTexture();
     ResetDrawList(nullptr);
 }
 

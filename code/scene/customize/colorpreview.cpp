@@ -93,7 +93,7 @@ const char* CharaColorName(int32_t chara, int32_t colour)
 {
     const auto* names = GetColourBarSlot(chara);
     if (names == nullptr || colour < 0 || size_t(colour) >= names->size()) return "";
-    return (*names)[size_t(colour)].name.c_str();
+    return (*names)[size_t(colour)].name;
 }
 
 // ---- the preview ------------------------------------------------------------------------------

@@ -416,7 +416,7 @@ void DrawPartColumn()
         char number[16];
         std::snprintf(number, sizeof number, "%02d", int(working[size_t(i)] + 1));
         DrawText(330, 160 + 60 * i, number, colour, 41);
-        if (i == 0) DrawCharaColorIcon(true, 264, 170, chara, working[0], 42);
+        if (i == 0) DrawCharaColorSwatches(true, 264, 170, chara, working[0]);
         else DrawSwatchRow(working[size_t(i)], i, 200, 162 + 60 * i);
     }
     if (e.pageData.fileData != nullptr) {
@@ -477,7 +477,7 @@ void DrawColourList()
         std::snprintf(number, sizeof number, "%02d", int(colour + 1));
         if (e.line == 0) {
             DrawFontTextCentred(596, y - 9, number, GetKeyGuideButtonSheet(), kEditorWhite, 42, 0, 100, 100, -1);
-            DrawCharaColorIcon(false, 542, y, chara, colour, 42);
+            DrawCharaColorSwatches(false, 542, y, chara, colour);
         } else {
             DrawFontTextCentred(634, y - 10, number, GetKeyGuideButtonSheet(), kEditorWhite, 42, 0, 100, 100, -1);
             DrawSwatchRow(colour, e.line, 490, y - 8);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -35,6 +38,18 @@ constexpr int32_t kStorySelectMoveSe = 150, kStorySelectDecideSe = 156, kStorySe
 constexpr int32_t kStorySelectEndingScene = 11, kEndingKind = 19;
 constexpr int32_t kAnnounceFrames = 90;
 constexpr int32_t kStorySelectRowsShown = 6;
+// Where the menu's animation data are placed; their patterns are offsets from here.
+constexpr int32_t kMenuDataX = 640, kMenuDataY = 648;
+// The chapter list: rows 90 pixels apart, each 8 pixels further right than the one above.
+constexpr int32_t kRowHeight = 90, kRowStep = 8, kPlateHeight = 80;
+// Where the menu's pieces lie in its three pictures: the frames in the first, the chapter plates
+// (the locked plate, then five chapter plates in turn) in the second, icons, marks, the number
+// plate and its digits, the label and the dots in the third.
+constexpr CCsStorySelect::MenuCut kHeaderBand{0, 0, 512, 96}, kSidePanel{0, 96, 256, 160};
+constexpr CCsStorySelect::MenuCut kLockedPlate{0, 0, 512, kPlateHeight};
+constexpr CCsStorySelect::MenuCut kStatusIcon{0, 0, 64, 64}, kCompletedIcon{64, 0, 64, 64}, kHighlight{128, 0, 64, 64},
+    kOverlay{192, 0, 64, 64}, kNewMark{0, 64, 96, 48}, kNumberPlate{96, 64, 96, 48}, kDotUnlit{0, 176, 16, 16},
+    kDotLit{16, 176, 16, 16}, kChapterLabel{32, 176, 160, 32};
 
 CCsStorySelect g_select;
 
@@ -162,8 +177,64 @@ void CCsStorySelect::LoadResources()
             std::snprintf(path, sizeof path, "./grpdat/csstory/csstory%02d", int(i));
             textures[i] = LoadTextureFile(path);
         }
+        const auto placed = [](const char* path) {
+            auto data = std::make_unique<CPaniData>();
+            if (!data->Load(path)) return std::unique_ptr<CPaniData>();
+            data->SetPosition(kMenuDataX, kMenuDataY);
+            return data;
+        };
+        for (int32_t i = 0; i < kIllustrations; ++i) {
+            char path[80];
+            std::snprintf(path, sizeof path, "./grpdat/csstory/csstory_cha/menu_illust%03d.pat", int(i));
+            illustrations[size_t(i)] = placed(path);
+        }
+        menuBackground = placed("./grpdat/csstory/csstory_menu_bg00.pat");
     }
     resourcesLoaded = 1;
+}
+
+void CCsStorySelect::BuildAnimations()
+{
+    animes.Finalize();
+    animes.Reserve(size_t(kIllustrations) + 1);
+    const auto frame = [](const char* pattern, int32_t n) {
+        char name[32];
+        std::snprintf(name, sizeof name, pattern, int(n));
+        return std::string(name);
+    };
+    if (menuBackground != nullptr) {
+        CPaniData_Anime* bg = animes.Add(menuBackground.get(), "bg00");
+        bg->AddTag("Loop");
+        for (int32_t i = 0; i < 8; ++i) bg->AddFrame(frame("menu_bg%03d", i).c_str(), 180.0f / 60.0f);
+        bg->AddTagJump("Loop");
+        bg->SetPrio(10);
+        bg->SetView(1);
+    }
+    for (int32_t i = 0; i < kIllustrations; ++i) {
+        if (illustrations[size_t(i)] == nullptr) continue;
+        CPaniData_Anime* a = animes.Add(illustrations[size_t(i)].get(), frame("cha%02d", i).c_str());
+        for (int32_t f = 0; f < 3; ++f) a->AddFrame(frame("name_in%03d", f).c_str(), 3.0f / 60.0f);
+        a->AddTag("Loop");
+        a->AddFrame("name_in010", 3.0f / 60.0f);
+        a->AddTagJump("Loop");
+        a->SetPrio(20);
+        a->SetView(0);
+    }
+}
+
+void CCsStorySelect::UpdateIllustrations()
+{
+    const bool open = GetStoryProgressBlock().ChapterState(chapter) != kChapterLocked;
+    for (int32_t i = 0; i < kIllustrations; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "cha%02d", int(i));
+        CPaniData_Anime* a = animes.GetCAnime(name);
+        if (a == nullptr) continue;
+        const bool shown = open ? i == chapter : i == kIllustrations - 1;
+        // An illustration slides in again each time it comes back.
+        if (shown && a->GetView() == 0) a->Reset();
+        a->SetView(shown ? 1 : 0);
+    }
 }
 
 void CCsStorySelect::ReleaseResources(bool stopBgm)
@@ -173,10 +244,13 @@ void CCsStorySelect::ReleaseResources(bool stopBgm)
         StopBgm();
         DeleteBgmStream();
     }
+    animes.Finalize();
     for (D3DTEX_ST*& texture : textures) {
         ReleaseTexture(texture);
         texture = nullptr;
     }
+    for (auto& data : illustrations) data.reset();
+    menuBackground.reset();
     table.reset();
 }
 
@@ -234,6 +308,7 @@ void CCsStorySelect::Step()
         } else {
             routeCount = 0;
         }
+        BuildAnimations();
         if (entryKind == kStoryEntryContinue) {
             const CCsStoryRoute* r = CurrentRoute();
             const CCsStoryRouteElement_base* current = r != nullptr ? r->Element(element) : nullptr;
@@ -253,7 +328,10 @@ void CCsStorySelect::Step()
         break;
     }
     case State::kRouteList:
-    case State::kChapterList: UpdateMenu(); break;
+    case State::kChapterList:
+        if (animationsReady != 0) animes.Update();
+        UpdateMenu();
+        break;
     case State::kSystemSave:
         if (UpdateSystemSave()) nextState = returnState;
         break;
@@ -404,6 +482,7 @@ void CCsStorySelect::UpdateMenu()
         scrollProgress = 0;
     }
     ++subStateFrames;
+    ++frameCounter;
     CPadState pad;
     if (returnDialog == nullptr && startPointDialog == nullptr) pad.ReadPlayer(GetBtlStatus().localSide, 0);
     const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
@@ -503,6 +582,7 @@ void CCsStorySelect::UpdateMenu()
         }
         break;
     }
+    if (int32_t(subState) >= int32_t(MenuStep::kRouteInput)) UpdateIllustrations();
 }
 
 void CCsStorySelect::StartChapter()
@@ -551,7 +631,8 @@ void CCsStorySelect::RunNextElement()
                 info.matchWord = s == playerSide ? 1 : 0;
                 info.chara = chara;
                 info.color = 0;
-                if (s == playerSide) info.ClearStageHistory();
+                // The story battle is a route of one cleared stage, as a light select play begins.
+                if (s == playerSide) info.SetSingleStageRoute();
             }
             CSceneControl::RequestVersusLoad(0, 0);
             break;
@@ -635,6 +716,58 @@ void CCsStorySelect::StepTalk()
     if (toTitle) leaveFlag = 1;
 }
 
+void CCsStorySelect::DrawMenuPiece(int32_t texture, const MenuCut& cut, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, uint32_t colour, int32_t priority) const
+{
+    D3DTEX_ST* sheet = textures[size_t(texture)];
+    if (sheet == nullptr) return;
+    DrawTextureRect(nullptr, sheet, x, y, width, height, cut.u, cut.v, cut.width, cut.height, colour, 0, priority, true);
+}
+
+void CCsStorySelect::DrawChapterList(const CCsStoryRoute& r) const
+{
+    const CsStoryProgress& progress = GetStoryProgressBlock();
+    // While the list scrolls its rows slide from where the displayed top put them to the target.
+    int32_t slideY = 0, slideX = 0;
+    if (displayedTop != targetTop) {
+        const int32_t direction = targetTop > displayedTop ? 1 : -1;
+        const int32_t rows = targetTop - displayedTop - direction;
+        slideY = rows * kRowHeight + direction * kRowHeight * scrollProgress / 10000;
+        slideX = rows * kRowStep + direction * kRowStep * scrollProgress / 10000;
+    }
+    const int32_t pulse = 40 + 4 * std::abs(frameCounter % 60 - 30);
+    for (int32_t i = 0; i < r.chapterCount; ++i) {
+        const CCsStoryRouteElement_base* first = r.Element(r.chapterFirstTalk[size_t(i)]);
+        if (first == nullptr || first->type != kStoryElementTalk) continue;
+        const int32_t row = i - listTop;
+        const int32_t y = row * kRowHeight + slideY, x = 490 + row * kRowStep + slideX;
+        if (y < -102 || y > 708) continue;
+        const uint8_t s = progress.ChapterState(i);
+        const bool locked = s == kChapterLocked || s == kChapterNew;
+        const uint32_t tint = locked ? 0xFF808080u : 0xFFFFFFFFu;
+        const MenuCut plate = locked ? kLockedPlate : MenuCut{0, kPlateHeight * (1 + i % 5), 512, kPlateHeight};
+        DrawMenuPiece(1, plate, x, y + 5, 512, kPlateHeight, tint, 30);
+        DrawMenuPiece(2, s == kChapterCompleted ? kCompletedIcon : kStatusIcon, x - 72, y + 13, 64, 64, tint, 31);
+        DrawMenuPiece(2, kNumberPlate, x + 16, y + 21, 96, 48, tint, 31);
+        const int32_t number = std::min(i + 1, 99);
+        for (int32_t d = 0; d < 2; ++d) {
+            const int32_t digit = d == 0 ? number / 10 : number % 10;
+            DrawMenuPiece(2, MenuCut{24 * digit, 128, 24, 32}, x + 40 + 24 * d, y + 29, 24, 32, tint, 32);
+        }
+        if (i == chapter) DrawMenuPiece(2, kHighlight, x, y + 5, 512, kPlateHeight, uint32_t(pulse) << 24 | 0xFFFFFFu, 33);
+        if (s == kChapterAnnounced) {
+            const int32_t alpha = std::max(0, 255 - 4 * announceTimer);
+            DrawMenuPiece(2, kOverlay, x, y + 5, 512, kPlateHeight, uint32_t(alpha) << 24 | 0xFFFFFFu, 34);
+        }
+        if (s == kChapterSeen && frameCounter / 15 % 2 == 0) DrawMenuPiece(2, kNewMark, x + 400, y + 21, 96, 48, 0xFFFFFFFFu, 35);
+    }
+    // Under the list: the chosen chapter's label and a dot per talk, lit up to its reach.
+    const int32_t talks = chapter >= 0 && chapter < r.chapterCount ? r.talksPerChapter[size_t(chapter)] : 0;
+    if (talks > 0) DrawMenuPiece(2, kChapterLabel, 100, 596, 160, 32, 0xFFFFFFFFu, 40);
+    for (int32_t j = 0; j < talks; ++j)
+        DrawMenuPiece(2, j < progress.ChapterReach(chapter) ? kDotLit : kDotUnlit, 268 + 28 * j, 604, 16, 16, 0xFFFFFFFFu, 40);
+}
+
 void CCsStorySelect::DrawMenu()
 {
     if (returnDialog != nullptr) returnDialog->Draw();
@@ -647,24 +780,10 @@ void CCsStorySelect::DrawMenu()
         std::snprintf(label, sizeof label, "ROUTE %d / %d", route + 1, routeCount);
         DrawFontText(100, 128, label, nullptr, 0xFFFFFFFF, 90, 0, 100, 100, -1);
     }
-    if (state == State::kChapterList && r != nullptr) {
-        const CsStoryProgress& progress = GetStoryProgressBlock();
-        for (int32_t i = 0; i < r->chapterCount; ++i) {
-            const int32_t row = i - listTop;
-            const int32_t y = row * 90, x = 490 + row * 8;
-            if (y < -102 || y > 708) continue;
-            const uint8_t s = progress.ChapterState(i);
-            const bool locked = s == kChapterLocked || s == kChapterNew;
-            const uint32_t plate = locked ? 0xFF808080 : i == chapter ? 0xFFFFE070 : 0xFFD0D0D0;
-            DrawColorRectSolid(nullptr, x, y + 20, 600, 70, plate & (s == kChapterAnnounced ? 0x80FFFFFF : 0xFFFFFFFF), 30, true);
-            char label[64];
-            std::snprintf(label, sizeof label, "%s %d%s", GetSysString(172), i + 1, s == kChapterCompleted ? " *" : "");
-            DrawFontText(x + 20, y + 40, label, nullptr, 0xFF000000, 31, 0, 100, 100, -1);
-        }
-        const int32_t talks = chapter < r->chapterCount ? r->talksPerChapter[size_t(chapter)] : 0;
-        for (int32_t j = 0; j < talks; ++j)
-            DrawColorRectSolid(nullptr, 268 + 28 * j, 604, 16, 16, j < progress.ChapterReach(chapter) ? 0xFFFFE070 : 0xFF404040, 40, true);
-    }
+    if (state == State::kChapterList && r != nullptr) DrawChapterList(*r);
+    // The header band over the list and the panel behind the illustrations.
+    DrawMenuPiece(0, kHeaderBand, 0, 0, 1280, 96, 0xFFFFFFFF, 100);
+    DrawMenuPiece(0, kSidePanel, 24, 120, 420, 460, 0xFFFFFFFF, 18);
     if (returnDialog == nullptr && startPointDialog == nullptr) {
         char guide[160];
         std::snprintf(guide, sizeof guide, "%%DPAD_ON%%%s %%OK%%%s %%CANCEL%%%s", GetSysString(9), GetSysString(2), GetSysString(3));
@@ -678,7 +797,10 @@ void CCsStorySelect::Draw()
     case State::kStartLoading:
     case State::kLoading: GetNowLoading().Draw(); return;
     case State::kRouteList:
-    case State::kChapterList: DrawMenu(); break;
+    case State::kChapterList:
+        if (animationsReady != 0) animes.Render();
+        DrawMenu();
+        break;
     case State::kSystemSave: DrawSaveLoadDialog(); break;
     case State::kResumeQuestion:
         if (resumeDialog != nullptr) resumeDialog->Draw();

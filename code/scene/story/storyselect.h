@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "code/panimanager/pani_frame.h"
 #include "code/scene/story/storyroute.h"
 
 struct CSceneMessageDlg;
@@ -85,6 +86,11 @@ public:
     void OpenRoute(bool keepChapter);
     void MoveChapter(int32_t step);
     void SetChapterState(int32_t chapter, uint8_t value);
+    // The menu background's loop and one slide-in illustration per chapter (a missing illustration
+    // has none), built once the loader has finished.
+    void BuildAnimations();
+    // Shows the current chapter's illustration when the chapter is open, else the locked one.
+    void UpdateIllustrations();
     [[nodiscard]] const CCsStoryRoute* CurrentRoute() const;
 
     std::array<std::array<int32_t, 129>, 16> records{};
@@ -107,10 +113,19 @@ public:
     std::unique_ptr<CSceneMessageDlg> returnDialog, startPointDialog, resumeDialog;
     std::unique_ptr<CCsStoryRouteTable> table;
     std::array<D3DTEX_ST*, 3> textures{};
+    static constexpr int32_t kIllustrations = 24;
+    std::array<std::unique_ptr<CPaniData>, kIllustrations> illustrations;
+    std::unique_ptr<CPaniData> menuBackground;
+    CPaniData_AnimeManager animes;
     int32_t saveActive = 0;
     // 1 while the talk of a talk element plays over the scene.
     int32_t talkPlaying = 0;
     std::unique_ptr<CCsStSelResourceThread> loader;
+
+    // A piece of one of the menu pictures: its rectangle in pixels.
+    struct MenuCut {
+        int32_t u, v, width, height;
+    };
 
 private:
     void SetState(State value);
@@ -121,6 +136,9 @@ private:
     void UpdateResumeDialog();
     bool UpdateSystemSave();
     void DrawMenu();
+    void DrawChapterList(const CCsStoryRoute& route) const;
+    void DrawMenuPiece(int32_t texture, const MenuCut& cut, int32_t x, int32_t y, int32_t width, int32_t height,
+                       uint32_t colour, int32_t priority) const;
 };
 
 CCsStorySelect& GetStorySelect();
