@@ -38,12 +38,6 @@ void PREV_MOVE_RECORD::TakeFrom(const CMvRequest& move)
     words[kMoveActionWord] = move.words[CMvRequest::kMoveActionWord];
 }
 
-int32_t CHARA_DEFINITION::LifeToPerMille(int32_t life) const
-{
-    if (maxLife <= 0) return 0;
-    return int32_t(int64_t(life) * 1000 / maxLife);
-}
-
 void ResetCharaDefinition(CHARA_DEFINITION& def)
 {
     def = CHARA_DEFINITION{};

@@ -117,8 +117,6 @@ struct CHARA_DEFINITION {
     std::string name;
     std::string shortName;
 
-    // Life as the gauge shows it, in per mille of the maximum life (0 without one).
-    int32_t LifeToPerMille(int32_t life) const;
     // Distances from the centre at a round start: a fighter's own, and a partner's from its leader
     // (status "StartPosition", "StartPosition_Partner").
     int32_t startPosition = 320, startPositionPartner = 240;

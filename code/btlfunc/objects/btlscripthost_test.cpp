@@ -45,10 +45,6 @@ TEST(CharaDefinition, ResetGivesTheReaderItsStartValues)
     EXPECT_EQ(def.levels[31], (std::array<int32_t, 5>{100, 100, 100, 100, 0}));
     EXPECT_EQ(def.word1, 1);
     EXPECT_EQ(def.word2, 2);
-    def.maxLife = 20000;
-    EXPECT_EQ(def.LifeToPerMille(5000), 250);
-    def.maxLife = 0;
-    EXPECT_EQ(def.LifeToPerMille(5000), 0);
 }
 
 } // namespace
