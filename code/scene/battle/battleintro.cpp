@@ -255,6 +255,8 @@ void UpdateBattleIntro(int32_t* done)
         if (r.counter > kSkipWindowFrames || !AnyMainInEntrance()) {
             r.Enter(6);
         } else if (IsSkipRequested()) {
+            // The frame the skip was asked on is kept as the capture while the screen goes black.
+            GetScreenTargetSet().captureRequested = true;
             r.Enter(4);
         }
         break;

@@ -11,6 +11,7 @@
 #include "code/scene/battle/battleintro.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "host/input_backend.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 
 namespace {
 
@@ -50,8 +51,11 @@ TEST_F(IntroSkip, APressDuringTheEntrancesFadesOutAndFastForwards)
     ASSERT_EQ(GetBattleIntro().state, 3);
     Step();
     EXPECT_EQ(GetBattleIntro().state, 3);  // no press: the entrances go on
+    GetScreenTargetSet().captureRequested = false;
     Step(host::kPadA | host::kPadB);
     EXPECT_EQ(GetBattleIntro().state, 4);
+    EXPECT_TRUE(GetScreenTargetSet().captureRequested) << "the skipped frame is captured";
+    GetScreenTargetSet().captureRequested = false;
     int frames = 0;
     while (!world.g.BattleFastForward && frames < 60) {
         Step();
