@@ -12,6 +12,7 @@
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/system/debugmenu.h"
 #include "code/sceneproc/framework/frameoverlay.h"
+#include "code/panimanager/panirenderpass.h"
 #include "code/padinput/inputdevicekind.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padinput.h"
@@ -105,6 +106,7 @@ void DrawAndCompose(bool drawingAllowed)
 {
     if (drawingAllowed) {
         GfxDisableDepthTest();
+        InstallCharaEffectDrawHooks();
         GfxFlushDefaultDrawList();
         SCREEN_TARGET_SET& targets = GetScreenTargetSet();
         if (IsScreenshotRequested()) {

@@ -16,7 +16,6 @@
 #include "code/main/playerrecordsources.h"
 #include "code/main/winmain.h"
 #include "code/padinput/padinput.h"
-#include "code/panimanager/panirenderpass.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend/bootscene.h"
@@ -250,8 +249,6 @@ int32_t InitApplication()
             g_defaultListPointersReserved = true;
         }
         EnableSpriteTextureCache();
-        InstallPaniBlurHooks();
-        InstallPaniMaskHooks();
         GetSysGrpFont().Load();
         ReleaseDebugLineFontTexture();
         LoadDebugLineFontTexture();

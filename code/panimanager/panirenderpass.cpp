@@ -149,6 +149,12 @@ void InstallPaniMaskHooks() {
   SetPaniRenderHook(MaskEndHook, 3);
 }
 
+int InstallCharaEffectDrawHooks() {
+  InstallPaniBlurHooks();
+  InstallPaniMaskHooks();
+  return 1;
+}
+
 void SetScreenTargetAsRenderTarget(const SCREEN_TARGET_SET& set, int i) {
   if (i < 0 || i > 3 || !set.targets[i]) return;
   SetRenderTargetTexture(set.targets[i]);

@@ -44,6 +44,9 @@ void EndPaniMaskPass();
 // Render-hook slots 0 and 1 = the blur pass, 2 and 3 = the mask pass.
 void InstallPaniBlurHooks();
 void InstallPaniMaskHooks();
+// The character draw's four effect hooks: the blur pair, then the mask pair. The frame installs
+// them before it flushes the default draw list into the screen texture. Returns 1.
+int InstallCharaEffectDrawHooks();
 
 // Device render target 0 = the surface of screen target i (nothing when it is missing).
 void SetScreenTargetAsRenderTarget(const SCREEN_TARGET_SET& set, int i);
