@@ -44,8 +44,6 @@ RoomBattleWatch& GetRoomBattleWatch();
 void ResetRoom();
 [[nodiscard]] bool IsInRoom();
 [[nodiscard]] bool IsRoomOwner();
-// The owner is no longer the one the battle began with.
-[[nodiscard]] bool RoomOwnerChanged();
 // Fighter position (play-order slot 0 or 1) of a member, -1 for a spectator or a member outside
 // the order.
 [[nodiscard]] int32_t RoomFighterPosition(int32_t member);
