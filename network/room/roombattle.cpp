@@ -135,7 +135,7 @@ void UpdateRoom()
 void StartRoomBattle()
 {
     CNetworkRoom& room = Room();
-    GetRoomBattleWatch() = RoomBattleWatch{.battleOwner = int32_t(room.OwnerIndex())};
+    GetRoomBattleWatch() = RoomBattleWatch{};
     room.Order().ClearPlayerValues();
     room.Flags().slotValues = {-1, -1};
     room.Order().ClearSeriesGameCount();

@@ -31,10 +31,8 @@ struct NetworkMenuState {
 NetworkMenuState& GetNetworkMenuState();
 
 // What the battle screens keep of the room between the versus entry and the after-battle exit:
-// the owner the battle began with and the after-battle synchronisation (0 idle, 1 asked, 2
-// waiting for the owner's count, 3 done).
+// the after-battle synchronisation (0 idle, 1 asked, 2 waiting for the owner's count, 3 done).
 struct RoomBattleWatch {
-    int32_t battleOwner = -1;
     int32_t endSync = 0;
     uint8_t processRequestSent = 0;
 };
