@@ -230,9 +230,19 @@ void RecordOnlineMatchEnd(int32_t winner)
         ResetRttProbeRing();
         if (rank) CopyCharaValueTable();
     }
-    // The first side writes the players' ranks into the session's match record (the report waits
-    // while the record's create or status request runs).
-    if (online) ReportSessionMatchResult(winner);
+    // The first side opens the session's match record for the two players and writes their ranks
+    // into it: the report waits while the record's create or status request runs, and nothing
+    // here waits for the storefront's answer.
+    if (online) {
+        int32_t mode = 0, kind = 0;
+        {
+            std::lock_guard lock(MatchMutex());
+            mode = GetMatchSession().onlineMode;
+            kind = GetMatchSession().matchKind;
+        }
+        StartSessionMatchRecord(mode, kind);
+        ReportSessionMatchResult(winner);
+    }
 }
 
 void EnterAfterBattle()

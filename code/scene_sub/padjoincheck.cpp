@@ -7,7 +7,7 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
-#include "network/rollback/netplay.h"
+#include "network/match/netmatchwords.h"
 
 std::string FormatWithOneNumber(const char* text, int32_t number, bool withNumber)
 {
@@ -57,7 +57,8 @@ void CPadJoinCheck::Step()
         const std::string text =
             FormatWithOneNumber(GetSysString(onePad ? SYSSTR_JOINPADWAIT : SYSSTR_JOINPADWAIT_ALL), Pad() + 1, onePad);
         dlg.AddLine(text.c_str(), 0);
-        if (!IsMatchLayerRunning()) dlg.PushInputLevel(1);
+        // In a network match the screens under the message keep their input: the peer plays on.
+        if (!IsOnlineBattle()) dlg.PushInputLevel(1);
         dlg.Open();
     }
     // The pad layer's check looks at the sides only while no message is open.

@@ -75,8 +75,7 @@ void StartMatchStartMarker()
 {
     MatchSession& s = S();
     if (s.onlineMode == 2) {
-        s.state = kMatchRunning;
-        ResetTimers();
+        EnterMatchRunning();
         return;
     }
     if (s.onlineMode != 1 || (s.matchKind != 1 && s.matchKind != 2)) return;
@@ -98,8 +97,7 @@ void StepStartMarker()
     else s.startMarkerDone = 1;
     ReleaseCloudSlot(0);
     // A failed marker keeps its error code and the match still runs.
-    s.state = kMatchRunning;
-    ResetTimers();
+    EnterMatchRunning();
 }
 
 // The local summary and record into the outgoing block; the lengths are kept.

@@ -73,9 +73,8 @@ public:
     // the network mutex for the whole dispatch of one packet, then the match mutex.
     std::recursive_mutex matchMutex;
     std::recursive_mutex networkMutex;
-    // The match layer's running flag and the lock its callers take around a step of it
-    // (LockMatchLayer); apart from the match mutex, as before.
-    std::atomic<bool> layerRunning{false};
+    // The lock the frame takes around a step of the match layer (LockMatchLayer); apart from the
+    // match mutex, as before.
     std::mutex layerMutex;
     MatchStream stream;
     MatchSession session{stream};

@@ -6,6 +6,7 @@
 #include "librariesandsdks/ggpo/timesync.h"
 #include "network/match/matchnotice.h"
 #include "network/match/matchsessioncontext.h"
+#include "network/transport/packetlayer.h"
 
 bool TakeRollbackWaitFrame()
 {
@@ -14,12 +15,9 @@ bool TakeRollbackWaitFrame()
 
 bool IsMatchLayerRunning()
 {
-    return MatchSessionContext().layerRunning;
-}
-
-void SetMatchLayerRunning(bool running)
-{
-    MatchSessionContext().layerRunning = running;
+    // The match layer runs from the network layer's start, which starts its receive thread, to the
+    // network layer's shut-down, which stops it.
+    return IsNetworkReceiveThreadRunning();
 }
 
 void LockMatchLayer()

@@ -14,8 +14,8 @@
 // this one is a wait frame and then runs neither its input update nor its scene step.
 bool TakeRollbackWaitFrame();
 
+// From the network layer's start to its shut-down (while the match layer's receive thread runs).
 bool IsMatchLayerRunning();
-void SetMatchLayerRunning(bool running);
 void LockMatchLayer();
 void UnlockMatchLayer();
 void AdvanceNetplayClock();

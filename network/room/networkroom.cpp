@@ -6,6 +6,8 @@
 #include "network/match/matchsession.h"
 #include "network/match/peerhandshake.h"
 #include "network/transport/packetlayer.h"
+#include "platform/sessions/joinedroom.h"
+#include "platform/storefront/networkhub.h"
 #include "network/transport/ratelimitedlog.h"
 
 namespace {
@@ -115,7 +117,10 @@ bool CRoomMemberConnection::IsLost() const
     if (timedOut) return true;
     CConnectSessionMember record;
     if (!room_->SessionMembers().CopyMember(Handle(), &record)) return true;
-    return record.peerInfo.peerState == 2;
+    if (record.peerInfo.peerState == 2) return true;
+    // A session message to the member failed: the session service no longer reaches it.
+    CGameSessionJoinedRoomManager* joined = room_->JoinedRoom();
+    return joined != nullptr && joined->IsMemberFlagged(record.account, record.joinTime);
 }
 
 bool CRoomMemberConnection::Poll()
@@ -310,11 +315,6 @@ void CNetworkRoom::Close()
     errorCode_ = RoomError::kNone;
 }
 
-bool CNetworkRoom::AllChannelsIdle() const
-{
-    return std::all_of(rows_.begin(), rows_.end(), [](const CRoomMemberConnection& row) { return row.ChannelIdle(); });
-}
-
 bool CNetworkRoom::EveryRowInRoom() const
 {
     return std::all_of(rows_.begin(), rows_.end(), [](const CRoomMemberConnection& row) { return !row.InUse() || row.phase == 3; });
@@ -334,6 +334,12 @@ void CNetworkRoom::StartPlayerEntryExchange()
 CConnectSessionMemberList& CNetworkRoom::SessionMembers()
 {
     return sessionMembers_ ? *sessionMembers_ : MatchMembers();
+}
+
+CGameSessionJoinedRoomManager* CNetworkRoom::JoinedRoom()
+{
+    if (joinedRoom_ != nullptr || sessionMembers_ != nullptr) return joinedRoom_;
+    return &GetNetwork().Session().GetJoinedRoomManager();
 }
 
 void ResetNetworkRoom()

@@ -28,6 +28,8 @@
 #include "network/room/roomstate.h"
 #include "network/room/roomtrainingkind.h"
 #include "network/room/vscharaselect.h"
+
+class CGameSessionJoinedRoomManager;
 #include "network/transport/messagecatalogue.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
@@ -404,7 +406,6 @@ public:
     [[nodiscard]] int32_t SetupAnswer(int32_t k) const { return setupAnswers_[size_t(k & 1)]; }
     [[nodiscard]] bool IsMemberLost(uint16_t member) const { return member < kRoomRows && rows_[member].State() == CRoomMemberConnection::kLost; }
     [[nodiscard]] bool IsLocalSpectator() const { return order_.OrderPosition(localIndex_) > 1; }
-    [[nodiscard]] bool AllChannelsIdle() const;
     [[nodiscard]] bool EveryRowInRoom() const;
     [[nodiscard]] uint8_t FirstRefresh() const { return firstRefresh_; }
     // In the room's lobby phase (IsRoomLobbyState) the first refresh after a member list that
@@ -413,6 +414,10 @@ public:
     [[nodiscard]] uint8_t SecondRefresh() const { return secondRefresh_; }
     void SetOwnerSound() { ownerSound_ = 1; }
     CConnectSessionMemberList& SessionMembers();
+    // The joined-room manager that marks a member whose session message failed: the program's for
+    // the program's room; a room over a list of its own has one only when it is given one.
+    CGameSessionJoinedRoomManager* JoinedRoom();
+    void UseJoinedRoom(CGameSessionJoinedRoomManager* manager) { joinedRoom_ = manager; }
     // The online profile that the local member shows (the program's by default).
     void SetLocalProfile(CNetworkPlayerProfile* profile) { localProfile_ = profile; }
     CNetworkPlayerProfile& LocalProfile() { return *localProfile_; }
@@ -679,6 +684,7 @@ private:
 
     std::recursive_mutex mutex_;
     CConnectSessionMemberList* sessionMembers_;
+    CGameSessionJoinedRoomManager* joinedRoom_ = nullptr;
     CNetworkPlayerProfile* localProfile_;
     // The state and the local member index are written under the room mutex (the game thread's
     // room update, the receive thread's join reply); the screens read them on the game thread

@@ -20,6 +20,7 @@
 #include "network/room/roomutility.h"
 #include "network/transport/netframe.h"
 #include "network/transport/networkstatus.h"
+#include "platform/sessions/joinedroom.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/accountcache.h"
@@ -533,6 +534,31 @@ TEST(NetworkRoom, ANewRoomAwaitsAnOrdinaryMatch)
         room.Open(flags);
         EXPECT_EQ(room.MatchKind(), 0) << flags;
     }
+}
+
+// A member whose session message failed is lost at the row's next poll: the joined-room manager
+// marks its account, and the room does not wait for the keep-alive to run out.
+TEST(NetworkRoom, AMemberWhoseSessionMessageFailedIsLost)
+{
+    CConnectSessionMemberList list;
+    FillSessionMembers(list, kAccounts[0]);
+    CGameSessionJoinedRoomManager joined;
+    CNetworkRoom room(&list, true);
+    room.UseJoinedRoom(&joined);
+    room.Open(CNetworkRoom::kOpenOwner);
+    CRoomMemberConnection& row = room.Row(1);
+    ASSERT_TRUE(row.AssignAndConnect(kAccounts[1]));
+    CConnectSessionMember record;
+    ASSERT_TRUE(row.SessionRecord(&record));
+    joined.OnMemberEntered(kAccounts[1]);
+    EXPECT_TRUE(row.Poll()) << "a member in the session's account list is not lost by that alone";
+
+    // No session is joined, so the message cannot be sent: its target is marked.
+    joined.SendSessionMessage(record.account, record.joinTime, 1);
+    ASSERT_TRUE(joined.IsMemberFlagged(record.account, record.joinTime));
+    EXPECT_FALSE(row.Poll());
+    EXPECT_EQ(row.State(), CRoomMemberConnection::kLost);
+    EXPECT_EQ(room.Row(0).State(), CRoomMemberConnection::kConnected) << "the owner's own row stays";
 }
 
 TEST(NetworkRoom, CapacityIsBoundedByTheTable)

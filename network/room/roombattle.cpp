@@ -88,7 +88,6 @@ void ResetRoom()
 
 bool IsInRoom() { return IsRoomOpenState(Room().State()); }
 bool IsRoomOwner() { return IsInRoom() && Room().IsOwner(); }
-bool RoomOwnerChanged() { return IsInRoom() && int32_t(Room().OwnerIndex()) != GetRoomBattleWatch().battleOwner; }
 int32_t LocalRoomMember() { return Room().LocalIndex() < kRoomRows ? Room().LocalIndex() : -1; }
 
 int32_t RoomFighterPosition(int32_t member)
@@ -136,7 +135,7 @@ void UpdateRoom()
 void StartRoomBattle()
 {
     CNetworkRoom& room = Room();
-    GetRoomBattleWatch() = RoomBattleWatch{.battleOwner = int32_t(room.OwnerIndex())};
+    GetRoomBattleWatch() = RoomBattleWatch{};
     room.Order().ClearPlayerValues();
     room.Flags().slotValues = {-1, -1};
     room.Order().ClearSeriesGameCount();

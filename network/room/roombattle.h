@@ -31,10 +31,8 @@ struct NetworkMenuState {
 NetworkMenuState& GetNetworkMenuState();
 
 // What the battle screens keep of the room between the versus entry and the after-battle exit:
-// the owner the battle began with and the after-battle synchronisation (0 idle, 1 asked, 2
-// waiting for the owner's count, 3 done).
+// the after-battle synchronisation (0 idle, 1 asked, 2 waiting for the owner's count, 3 done).
 struct RoomBattleWatch {
-    int32_t battleOwner = -1;
     int32_t endSync = 0;
     uint8_t processRequestSent = 0;
 };
@@ -44,8 +42,6 @@ RoomBattleWatch& GetRoomBattleWatch();
 void ResetRoom();
 [[nodiscard]] bool IsInRoom();
 [[nodiscard]] bool IsRoomOwner();
-// The owner is no longer the one the battle began with.
-[[nodiscard]] bool RoomOwnerChanged();
 // Fighter position (play-order slot 0 or 1) of a member, -1 for a spectator or a member outside
 // the order.
 [[nodiscard]] int32_t RoomFighterPosition(int32_t member);

@@ -32,7 +32,8 @@ void CSessionAttributeUpdate::Start(bool full, const CRoomSettingDraft& draft, c
     // Only the member that created the session publishes its description.
     if (!sessions.HasJoinedSession() || !room.IsOwner()) return SetFailed(-1000);
 
-    // Slot 0: the search attributes from the draft (properties are published with the create only).
+    // Slot 0: the search attributes and the properties from the draft, and the option block of a
+    // room in use that its owner has not closed.
     room.PrepareSlot(kSlotOf[0]);
     auto* put = static_cast<CNpCppWebApiSessionManagerPutGameSessionSearchAttributes*>(room.GetSlotRequest(kSlotOf[0]));
     SearchAttributeBlock block = {};
@@ -41,6 +42,8 @@ void CSessionAttributeUpdate::Start(bool full, const CRoomSettingDraft& draft, c
     for (int i = 0; i < kSearchAttributeCount; ++i) {
         if (block[i].set) put->Attributes().SetInt(i, block[i].value);
     }
+    draft.WriteProperties(put->Properties());
+    put->SetOptions(true, false);
     // Slots 1 and 2: the two custom data blocks of the room settings.
     uint8_t data[2][1024] = {};
     size_t lengths[2] = {};

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "network/room/sessionclientcontext.h"
 #include "network/transport/netframe.h"
 #include "network/transport/packetlayer.h"
+#include "platform/sessions/gamesession.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steamsession.h"
@@ -471,10 +473,24 @@ TEST_F(SessionClientWorld, AttributeUpdateOwnerOnlyAndEmptyBlocks)
         EXPECT_EQ(SessionClient().attributes.state, CSessionAttributeUpdate::kFailed);
         EXPECT_EQ(SessionClient().attributes.result, -1000);
     });
-    // The owner publishes; the rule change reaches the lobby data.
+    // The owner publishes; the rule change and the room's new name (its properties) reach the
+    // lobby data, and the room, not closed, still takes members.
+    const auto lobbyProperties = [&room] {
+        uint64_t lobby = 0;
+        ParseSessionLobbyId(room.c_str(), &lobby);
+        return CSteamLobby(lobby).GetData(kPropertiesKey);
+    };
+    const std::string createdProperties = a.As(lobbyProperties);
     GetRoomSettingDraft().ruleB = 3;
+    const auto savedDraft = GetRoomSettingDraft();
+    std::memset(GetRoomSettingDraft().name, 0, sizeof GetRoomSettingDraft().name);
+    std::memcpy(GetRoomSettingDraft().name, "Renamed", 7);
     a.As([] { UpdateSessionSearchAttributes(true, GetRoomSettingDraft(), GetCurrentRoomSettings()); });
     ASSERT_TRUE(RunUntilDone(a, [] { return SessionClient().attributes.Update(); }));
+    const std::string renamedProperties = a.As(lobbyProperties);
+    EXPECT_NE(renamedProperties, createdProperties);
+    EXPECT_EQ(renamedProperties.size(), 2u * (7 + 2)) << "the flag byte, the name and its terminator";
+    std::memcpy(GetRoomSettingDraft().name, savedDraft.name, sizeof savedDraft.name);
     a.As([] {
         const CSessionAttributeUpdate& update = SessionClient().attributes;
         EXPECT_EQ(update.state, CSessionAttributeUpdate::kDone);

@@ -171,12 +171,6 @@ void ResetSessionClientRecords()
     SessionSequence().Reset();
 }
 
-void ResetSessionClientRecordsAndSearch()
-{
-    ResetSessionClientRecords();
-    SessionSearch().ResetResults();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Join target
 

@@ -56,7 +56,6 @@ void SetNowLoadingMessage(int32_t number);
 int32_t& NowLoadingMessageNumber();
 void ResetSessionClientRecords();
 void ResetSessionClientRecordsKeepSequence();
-void ResetSessionClientRecordsAndSearch();
 
 void ResetRoomSearchState();
 void StartJoinTarget(int32_t mode);

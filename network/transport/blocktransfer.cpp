@@ -187,12 +187,6 @@ void CBlockTransfer::SetPeer(const PacketPeer& peer, uint16_t kind)
     kind_ = kind;
 }
 
-void CBlockTransfer::SetQueryInterval(uint16_t frames)
-{
-    std::lock_guard lock(mutex_);
-    interval_ = frames;
-}
-
 void CBlockTransfer::Reset()
 {
     std::lock_guard lock(mutex_);
@@ -251,7 +245,6 @@ void SetupBlockReceive(uint8_t* buffer, uint32_t capacity) { GetBlockTransfer().
 void StartBlockReceive() { GetBlockTransfer().StartReceive(); }
 void NextReceiveBlock() { GetBlockTransfer().NextReceive(); }
 void SetBlockPeer(const PacketPeer& peer, uint16_t kind) { GetBlockTransfer().SetPeer(peer, kind); }
-void SetBlockQueryInterval(uint16_t frames) { GetBlockTransfer().SetQueryInterval(frames); }
 void ResetBlockTransfer() { GetBlockTransfer().Reset(); }
 void SendBlockPiece() { GetBlockTransfer().SendPiece(); }
 void HandleBlockPacket(ReceivedPacket& p) { GetBlockTransfer().HandlePacket(p); }

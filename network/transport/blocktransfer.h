@@ -34,7 +34,6 @@ public:
     void StartReceive();
     void NextReceive();
     void SetPeer(const PacketPeer& peer, uint16_t kind);
-    void SetQueryInterval(uint16_t frames);
     void Reset();
     void SendPiece();
     void HandlePacket(ReceivedPacket& p);
@@ -78,7 +77,6 @@ void SetupBlockReceive(uint8_t* buffer, uint32_t capacity);
 void StartBlockReceive();
 void NextReceiveBlock();
 void SetBlockPeer(const PacketPeer& peer, uint16_t kind = 0);
-void SetBlockQueryInterval(uint16_t frames);
 void ResetBlockTransfer();
 void SendBlockPiece();
 // The receive thread's handler of types 252 and 253.

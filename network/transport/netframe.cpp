@@ -188,7 +188,7 @@ void ResetNetworkSession()
         GetSignalingP2PPingManager().ResetSession();
     }
     NetworkLayerStatus& status = GetNetworkLayerStatus();
-    status.problemFlag = 0;
+    ClearNetworkProblemFlag();
     status.battleEndCode = 0;
     ResetMatchTransport();
     // The room goes back to idle with the session: its rows free, their channels emptied.
@@ -212,7 +212,7 @@ void ResetNetworkSessionAndJoin()
 int32_t ResetOnlineServices()
 {
     NetworkLayerStatus& status = GetNetworkLayerStatus();
-    status.problemFlag = 0;
+    ClearNetworkProblemFlag();
     // A new sign-in watches the servers afresh: a connection lost in an earlier online session
     // no longer counts against this one, and the first answer of the watch sets the state again.
     status.storefrontStatus = 0;
@@ -229,7 +229,7 @@ int32_t ResetOnlineServices()
 void ShutdownNetworkLayer()
 {
     if (ActiveHub() != nullptr) GetSignalingP2PPingManager().ClearAll();
-    GetNetworkLayerStatus().problemFlag = 0;
+    ClearNetworkProblemFlag();
     ResetNetworkSession();
     ResetCloudStorage();
     AbortAllLeaderboardRequests();

@@ -274,15 +274,6 @@ CReliableChannel& GetMemberChannel(int32_t row)
     return GetReliableChannelSet().members[std::clamp(row, 0, kMemberChannels - 1)];
 }
 
-void ResendAllChannels()
-{
-    ReliableChannelSet& c = GetReliableChannelSet();
-    c.match.Resend();
-    c.auxSend.Resend();
-    c.auxReceive.Resend();
-    for (CReliableChannel& m : c.members) m.Resend();
-}
-
 void HandleReliableFrame(ReceivedPacket& p)
 {
     ReliableFrameHeader h;

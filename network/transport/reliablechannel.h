@@ -124,8 +124,6 @@ CReliableChannel& GetMatchChannel();
 CReliableChannel& GetAuxSendChannel();
 CReliableChannel& GetAuxReceiveChannel();
 CReliableChannel& GetMemberChannel(int32_t row);
-// Resends on every channel (once a frame).
-void ResendAllChannels();
 
 // The receive thread's handler of types 254 and 255: kind 0 the match channel, kind 1 the member
 // rows in row order until one takes it, kind 2 the auxiliary pair; anything else is dropped.

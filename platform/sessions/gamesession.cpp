@@ -134,6 +134,16 @@ bool WriteSessionAttributes(uint64_t lobby, const CNpSessionAttributes& attribut
     return true;
 }
 
+namespace {
+
+// The property block as the lobby's property text; an empty block leaves what the lobby holds.
+bool WriteSessionProperties(const CSteamLobby& lobby, const std::vector<uint8_t>& properties)
+{
+    return properties.empty() || lobby.SetData(kPropertiesKey, HexOf(properties.data(), uint32_t(properties.size())));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Create
 
@@ -190,7 +200,7 @@ int CNpCppWebApiSessionManagerCreateGameSession::Execute()
     for (int k = 0; k < 2 && ok; ++k) {
         if (custom_[k] && custom_[k]->length != 0) ok = target.SetData(customKeys[k], HexOf(custom_[k]->data, custom_[k]->length));
     }
-    if (ok && !properties_.empty()) ok = target.SetData(kPropertiesKey, HexOf(properties_.data(), uint32_t(properties_.size())));
+    ok = ok && WriteSessionProperties(target, properties_);
     ok = ok && target.SetData(kRoomTypeKey, roomType_) && WriteSessionAttributes(lobby, attributes_);
     host::store::Client* client = GetStorefrontClient();
     ok = ok && client != nullptr && target.IsLobby() && target.SetOwnerId(client->GetLobbyOwner(lobby));
@@ -459,7 +469,13 @@ int CNpCppWebApiSessionManagerLeaveGameSession::Execute()
 int CNpCppWebApiSessionManagerPutGameSessionSearchAttributes::Execute()
 {
     uint64_t lobby = 0;
-    SetResult(ParseSessionLobbyId(sessionId_, &lobby) && WriteSessionAttributes(lobby, attributes_) ? kNpResultSuccess : kNpResultRefused);
+    bool ok = ParseSessionLobbyId(sessionId_, &lobby) && WriteSessionAttributes(lobby, attributes_) &&
+              WriteSessionProperties(CSteamLobby(lobby), properties_);
+    if (ok && optionsInUse_) {
+        host::store::Client* client = GetStorefrontClient();
+        ok = client != nullptr && client->SetLobbyJoinable(lobby, !optionsClosed_);
+    }
+    SetResult(ok ? kNpResultSuccess : kNpResultRefused);
     return 0;
 }
 

@@ -247,12 +247,25 @@ protected:
     CNpSessionAttributes attributes_;
 };
 
+// The put also carries the session's property block and its option block: whether the block is
+// in use and the owner's closed mark. A lobby takes new members while it is not marked closed.
 class CNpCppWebApiSessionManagerPutGameSessionSearchAttributes : public CNpCppWebApiSessionManagerPatchGameSessionSearchAttributes {
 public:
     ~CNpCppWebApiSessionManagerPutGameSessionSearchAttributes() override { StopWorker(); }
+    std::vector<uint8_t>& Properties() { return properties_; }
+    void SetOptions(bool inUse, bool closed)
+    {
+        optionsInUse_ = inUse;
+        optionsClosed_ = closed;
+    }
 
 protected:
     int Execute() override;
+
+private:
+    std::vector<uint8_t> properties_;
+    bool optionsInUse_ = false;
+    bool optionsClosed_ = false;
 };
 
 // One search condition: operator (0 empty, 1 =, 2 !=, 3 >, 4 <, 5 >=, 6 <=), attribute number,

@@ -33,19 +33,18 @@ bool PointValid(int32_t point)
     return point >= 0 && point < CRoomMemberToken::kPointCount;
 }
 
-// The mirror point of a member, or -1.
-int32_t MirrorPoint(int32_t member)
-{
-    const int32_t point = CRoomMemberToken::kPointCount - 1 - member;
-    return PointValid(point) ? point : -1;
-}
-
 bool FloorSideValid(int32_t side)
 {
     return side == 0 || side == 1;
 }
 
 }  // namespace
+
+int32_t RoomMirrorPoint(int32_t member)
+{
+    const int32_t point = CRoomMemberToken::kPointCount - 1 - member;
+    return PointValid(point) ? point : -1;
+}
 
 // ---- member icon --------------------------------------------------------------------------------
 
@@ -158,7 +157,7 @@ void CRoomMemberToken::Set(int32_t iconNumber, bool isOwner, bool startAtMirror,
     value = newValue;
     index = newIndex;
     pointIndex = newPointIndex;
-    const int32_t mirror = MirrorPoint(index);
+    const int32_t mirror = RoomMirrorPoint(index);
     if (startAtMirror && mirror >= 0) {
         // Already standing on its mirror point, so the walk there ends at once.
         PlaceAtPoint(mirror);
@@ -181,7 +180,7 @@ void CRoomMemberToken::GoToPoint(int32_t point)
 void CRoomMemberToken::GoToMirror(int32_t member)
 {
     if (state == kToMirror && index == member) return;
-    const int32_t mirror = MirrorPoint(member);
+    const int32_t mirror = RoomMirrorPoint(member);
     if (mirror < 0) return;
     index = member;
     position.MoveTo(kRoomMemberPoints[size_t(mirror)].x, kRoomMemberPoints[size_t(mirror)].y);

@@ -100,6 +100,10 @@ private:
     void StepPosition();
 };
 
+// The point a member queued at position `member` stands on: the member points counted from the
+// last one backwards; -1 past them.
+[[nodiscard]] int32_t RoomMirrorPoint(int32_t member);
+
 class CRoomFloorCharacter {
 public:
     // Motion list indexes.

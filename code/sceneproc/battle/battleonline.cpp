@@ -182,6 +182,13 @@ public:
 
 void BuildRollbackLocalInput(uint8_t out[16])
 {
+    // In a player match the room's extra menu takes the pad while it is open over the battle: the
+    // fighter gets no input from this side until it closes.
+    const MatchSession& session = GetMatchSession();
+    if (session.onlineMode == 2 && session.stream.networkBattle != 0 && RoomExtraMenuShown() != 0) {
+        std::fill(out, out + 16, uint8_t(0));
+        return;
+    }
     // The side this process plays in the match; the battle's own record of it is the same on both
     // peers, since it is part of the state they compare.
     const int32_t matchSide = GetMatchStream().localSide;

@@ -531,6 +531,49 @@ TEST_F(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySe
 }
 
 
+// The local side's input for the session: its held pad, except in a player match while the room's
+// extra menu is open over the network battle, when the menu has the pad and the fighter gets none.
+TEST_F(BattleOnlineLink, TheRoomsExtraMenuTakesTheLocalInputInAPlayerMatch)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    MatchSession& s = GetMatchSession();
+    s.stream.localSide = 0;
+    const int pad = GetPlayerPad(0);
+    ASSERT_GE(pad, 0);
+    PadBlock& block = GetMainPadInput().Block(pad);
+    const PadBlock saved = block;
+    const struct {
+        int32_t onlineMode;
+        bool network;
+        int32_t menuShown;
+        bool empty;
+    } cases[] = {
+        {2, true, 1, true},
+        {2, true, 0, false},
+        {1, true, 1, false},
+        {2, false, 1, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        block = saved;
+        for (uint8_t& b : block.buttons) b = 1;  // every button held
+        s.onlineMode = c.onlineMode;
+        if (c.network) s.stream.SetNetworkBattle();
+        else s.stream.ClearNetworkBattle();
+        RoomExtraMenuShown() = c.menuShown;
+        uint8_t input[16];
+        std::fill(std::begin(input), std::end(input), uint8_t(0xAA));
+        BuildRollbackLocalInput(input);
+        EXPECT_EQ(std::all_of(std::begin(input), std::end(input), [](uint8_t v) { return v == 0; }), c.empty) << i;
+    }
+    block = saved;
+    RoomExtraMenuShown() = 0;
+    s.onlineMode = 0;
+    s.stream.ClearNetworkBattle();
+    s.stream.localSide = -1;
+}
+
 // The ping display runs for a local player of a network battle: its index is the local side, and
 // the step draws the connection-quality line the program connected, shown.
 TEST_F(BattleOnlineLink, PingDisplayFollowsTheLocalNetworkPlayer)

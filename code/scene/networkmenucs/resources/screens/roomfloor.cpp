@@ -45,7 +45,7 @@ RoomFloorPoint RoomSeatPosition(int32_t seat)
 
 RoomFloorPoint RoomQueuePosition(int32_t queue)
 {
-    return queue >= 0 && queue < kRoomFloorMembers ? RoomSeatPosition(10 - queue) : RoomFloorPoint{};
+    return queue >= 0 && queue < kRoomFloorMembers ? RoomSeatPosition(RoomMirrorPoint(queue)) : RoomFloorPoint{};
 }
 
 void CPlayerMatchRoomFloor::Reset()
