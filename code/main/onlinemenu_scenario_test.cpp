@@ -232,6 +232,21 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_TRUE(plate.show);
     EXPECT_TRUE(plate.name.valid);
     EXPECT_EQ(plate.grade, GetLocalProfile().stored.rank);
+    // The name shows in the warning colour once the player has left one match in five (20 at
+    // least while fewer than 100 are counted).
+    {
+        CNetworkPlayerProfile& profile = GetLocalProfile();
+        const int64_t keptLeft = profile.disconnectCount, keptPlayed = profile.matchCount;
+        struct Case { int64_t left, played; bool warning; };
+        for (const Case& c : {Case{0, 0, false}, Case{19, 50, false}, Case{20, 50, true}, Case{39, 200, false},
+                              Case{40, 200, true}}) {
+            profile.disconnectCount = c.left;
+            profile.matchCount = c.played;
+            EXPECT_EQ(LocalPlayerNameplate().name.warning, c.warning) << c.left << " of " << c.played;
+        }
+        profile.disconnectCount = keptLeft;
+        profile.matchCount = keptPlayed;
+    }
     // The rank-match header unfolds and stays: the lobby menu's hand-over does not fold it.
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_TRUE(CNetworkMenuHeader::Get().Is(NetworkMenuHeaderKind::kRankMatch, NetworkMenuHeaderStep::kShown))

@@ -17,6 +17,7 @@
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/savemessagedlg.h"
@@ -147,6 +148,16 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_TRUE(IsNetworkPlayerBoardLoaded(287));
     EXPECT_FALSE(IsNetworkPlayerBoardLoaded(10));
     EXPECT_EQ(g.filter, 0);
+    // Behind the list the viewer runs its own copy of the online slide show over a random
+    // main-menu picture; each picture stays 240 frames.
+    {
+        const int32_t first = CReplayViewerBackground::Get().SlideShowPicture();
+        ASSERT_GE(first, 0);
+        const int32_t picture = GetRandomMenuBackgroundNumber();
+        EXPECT_TRUE(picture >= 1 && picture <= 9) << picture;
+        for (int f = 0; f < 240; ++f) Step();
+        EXPECT_EQ(CReplayViewerBackground::Get().SlideShowPicture(), (first + 1) % 12);
+    }
 
     // Y protects the first; its delete (Back) is refused with a notice.
     Press(host::kPadY);

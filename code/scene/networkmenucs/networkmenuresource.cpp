@@ -191,6 +191,8 @@ CNetworkIllustNameplate LocalPlayerNameplate()
     nameplate.step = profile.stored.subRank;
     nameplate.name.valid = true;
     nameplate.name.userId = LocalUserId();
+    // A player who leaves many matches shows the name in the warning colour, as on the card.
+    nameplate.name.warning = profile.CheckCounterRatio();
     return nameplate;
 }
 

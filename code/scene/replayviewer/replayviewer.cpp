@@ -13,6 +13,7 @@
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "platform/storefront/accountcache.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -373,7 +374,11 @@ int32_t CReplayViewerList::Update()
     if (honoursStop && stopRequest != 0) {
         LeaveOrOnlineLeave();
     }
-    if (!embedded) UpdateOnlineDisconnectWatch();
+    if (!embedded) {
+        UpdateOnlineDisconnectWatch();
+        CReplayViewerBackground::Get().Update();
+        UpdateRandomMenuBackground();
+    }
     switch (state) {
     case 0:
         if (loader_.IsRunning() != 0) break;
@@ -720,8 +725,11 @@ int32_t CReplayViewerList::Draw()
     if (state == 19 || Text(kTextKind100Prefix) == nullptr) return 0;
     const int32_t layer = embedded ? 120 : 20;
     if (recordsRead != 0 && listShown != 0) DrawBody(layer);
-    // On its own the viewer shows the online lists' background and filter strip under its rows.
+    // On its own the viewer shows the online slide show over a random main-menu picture, and the
+    // online lists' header and filter strip under its rows.
     if (!embedded) {
+        DrawRandomMenuBackground();
+        CReplayViewerBackground::Get().Draw();
         DrawNetworkCaptionWindow(NetworkCaptionWindow::kReplayHeader, 255);
         DrawNetworkCaptionWindow(NetworkCaptionWindow::kReplayFilter, 255);
     }

@@ -75,6 +75,15 @@ RandomMenuBackground& RandomBackground()
     return background;
 }
 
+// The slide show's current picture (0-11); -1 when the set holds no slide show.
+int32_t ShownSlide(CPaniData_AnimeManager& manager)
+{
+    const CPaniData_Anime* anime = manager.GetCAnime("Main");
+    if (anime == nullptr) return -1;
+    // Past the last picture the slide show starts again with the first.
+    return anime->index < int32_t(anime->tags.size()) ? anime->index : 0;
+}
+
 // Hides, frees and forgets a slot (the slot ends empty with no number).
 void DropSlot(CNetworkMenuBgSlot*& slot)
 {
@@ -119,11 +128,7 @@ bool CNetworkMenuBackground::IsBuilt() const
 int32_t CNetworkMenuBackground::SlideShowPicture() const
 {
     OnlineBackgroundSets& sets = OnlineSets();
-    if (!sets.built) return -1;
-    const CPaniData_Anime* anime = sets.online.GetCAnime("Main");
-    if (anime == nullptr) return -1;
-    // Past the last picture the slide show starts again with the first.
-    return anime->index < int32_t(anime->tags.size()) ? anime->index : 0;
+    return sets.built ? ShownSlide(sets.online) : -1;
 }
 
 void CNetworkMenuBackground::Update()
@@ -202,6 +207,11 @@ void CReplayViewerBackground::Update()
 void CReplayViewerBackground::Draw()
 {
     if (ReplaySet().loaded && hidden == 0) ReplaySet().manager.Render();
+}
+
+int32_t CReplayViewerBackground::SlideShowPicture() const
+{
+    return ReplaySet().loaded ? ShownSlide(ReplaySet().manager) : -1;
 }
 
 void CReplayViewerBackground::Reset()

@@ -54,6 +54,8 @@ public:
     void Draw();
     void Show() { hidden = 0; }
     void Reset();
+    // The slide show's current picture (0-11); -1 while not loaded.
+    [[nodiscard]] int32_t SlideShowPicture() const;
 };
 
 // The random main-menu picture (1-9) of the replay viewer, loaded by the resource loader.

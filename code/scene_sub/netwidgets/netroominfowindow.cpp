@@ -157,10 +157,10 @@ void CNetworkRoomInfoWindow::DrawLine(const ChatLogLineView& line, int32_t row, 
     std::snprintf(stamp, sizeof stamp, "[%02u:%02u]", unsigned(line.hour) % 100u, unsigned(line.minute) % 100u);
     const int32_t tw = DrawNetworkMenuText(kChatStampX, y, stamp, kLayer);
     const int32_t nameX = kChatStampX + kChatColumnGap + tw;
-    // Names come from other players: drawn as they are, with no tags read.
-    text.tagsOff = true;
+    // Names come from other players: drawn raw, so no tag, replace word or button tag in one acts.
+    SetNetworkMenuRawText(true);
     DrawNetworkMenuText(nameX, y, line.name != nullptr ? line.name : "", kLayer);
-    text.tagsOff = saved.tagsOff;
+    SetNetworkMenuRawText(false);
     const int32_t nw = GetNetworkMenuTextWidth(kChatNameColumn);
     const int32_t cw = DrawNetworkMenuText(nameX + kChatColumnGap + nw, y, ":", kLayer);
     DrawNetworkMenuText(nameX + 2 * kChatColumnGap + nw + cw, y, line.phrase != nullptr ? line.phrase : "", kLayer);

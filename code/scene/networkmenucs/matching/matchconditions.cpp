@@ -18,11 +18,6 @@ int32_t OwnClassValue(const CNetworkPlayerProfile& profile)
 
 int32_t RatingClassInput(int32_t rating) { return (rating / 2) / 10; }
 
-MatchSearchRange WidenedClassRange(int32_t ownClass, int32_t lower, int32_t upper)
-{
-    return {lower < ownClass ? lower : ownClass, upper > ownClass ? upper : ownClass};
-}
-
 void ExportMatchConditions(MatchingKind kind, const MatchConditionValues& values)
 {
     const CNetworkPlayerProfile& profile = GetLocalProfile();

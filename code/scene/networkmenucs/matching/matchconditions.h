@@ -24,13 +24,6 @@ struct MatchConditionValues {
 // The class argument the matching dialog grades from a rating: (rating / 2) / 10.
 [[nodiscard]] int32_t RatingClassInput(int32_t rating);
 
-struct MatchSearchRange {
-    int32_t lower = 0;
-    int32_t upper = 0;
-};
-// The searched class range: the chosen bounds, widened so the own class always lies inside.
-[[nodiscard]] MatchSearchRange WidenedClassRange(int32_t ownClass, int32_t lower, int32_t upper);
-
 // Writes the rank-match search settings from the chosen values, the match kind (0 or 1) and the
 // local profile, before a search, a session creation or a waiting battle.
 void ExportMatchConditions(MatchingKind kind, const MatchConditionValues& values);

@@ -13,6 +13,7 @@
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netillustslot.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/match/matchsession.h"
 #include "network/match/netmatchwords.h"
@@ -20,6 +21,7 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/networkroom.h"
 #include "network/transport/netframe.h"
+#include "network/transport/requestworker.h"
 
 namespace {
 
@@ -155,29 +157,27 @@ TEST_F(MatchingTest, ExportedConditions)
     for (const auto& c : optionToLimit) EXPECT_EQ(ConnectionConditionIndex(c[0]), c[1]) << c[0];
 
     EXPECT_EQ(RatingClassInput(1999), 99);
-    const MatchSearchRange narrow = WidenedClassRange(5, 3, 7);
-    EXPECT_EQ(narrow.lower, 3);
-    EXPECT_EQ(narrow.upper, 7);
-    const MatchSearchRange widened = WidenedClassRange(5, 6, 9);
-    EXPECT_EQ(widened.lower, 5);
-    EXPECT_EQ(widened.upper, 9);
 
-    // The own class (rank 1, sub-rank 1: class 5) widens the chosen range before the search.
+    // The own class (rank 1, sub-rank 1: class 5) widens the chosen range before the search: a
+    // range that holds it stays, one above it reaches down to it.
     CNetworkPlayerProfile& profile = GetLocalProfile();
     const NetworkProfileStored kept = profile.stored;
     profile.stored.rank = 1;
     profile.stored.subRank = 1;
-    MatchConditionValues values;
-    values.items[1] = 6;
-    values.items[2] = 9;
-    values.items[3] = 1;
-    ExportMatchConditions(MatchingKind::kRank, values);
-    const CRankMatchSearchSettings& search = GetRankMatchSearchSettings();
-    EXPECT_EQ(search.ownRank, 5);
-    EXPECT_EQ(search.rankLower, 5);
-    EXPECT_EQ(search.rankUpper, 9);
-    EXPECT_EQ(search.connectionLimit, 4);
-    EXPECT_EQ(search.modeWord, 1);
+    struct Range { int32_t lower, upper, searchedLower, searchedUpper; };
+    for (const Range& r : {Range{3, 7, 3, 7}, Range{6, 9, 5, 9}}) {
+        MatchConditionValues values;
+        values.items[1] = r.lower;
+        values.items[2] = r.upper;
+        values.items[3] = 1;
+        ExportMatchConditions(MatchingKind::kRank, values);
+        const CRankMatchSearchSettings& search = GetRankMatchSearchSettings();
+        EXPECT_EQ(search.ownRank, 5);
+        EXPECT_EQ(search.rankLower, r.searchedLower) << r.lower << "-" << r.upper;
+        EXPECT_EQ(search.rankUpper, r.searchedUpper) << r.lower << "-" << r.upper;
+        EXPECT_EQ(search.connectionLimit, 4);
+        EXPECT_EQ(search.modeWord, 1);
+    }
     profile.stored = kept;
     GetRankMatchSearchSettings().Reset();
 }
@@ -277,6 +277,46 @@ TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
     EXPECT_TRUE(process.Update());
     EXPECT_EQ(process.state, MatchingState::kEndDialog);
     EXPECT_EQ(OpenMessage(), 19);
+}
+
+TEST_F(MatchingTest, ASearchAgainWaitsForTheQueuedRequests)
+{
+    CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
+    process.Reset();
+    process.kind = MatchingKind::kCasual;
+    process.mode = CNetworkMatchingProcess::kModeRoomList;
+    process.state = MatchingState::kSearchAgain;
+    ASSERT_TRUE(QueueRequest(RequestRecord{}));
+    EXPECT_TRUE(process.Update());
+    EXPECT_EQ(process.state, MatchingState::kSearchAgain) << "a request is still queued";
+    ClearRequestQueue();
+    EXPECT_TRUE(process.Update());
+    EXPECT_EQ(process.state, MatchingState::kAfterSearch);
+    EXPECT_EQ(process.searchEnd, 1);
+}
+
+TEST_F(MatchingTest, TheErrorSequenceAfterARefusedJoinShowsTheIllustrationsSecondExpressionAgain)
+{
+    LoadNetworkIllust(0);
+    CNetworkIllustSlot& shown = GetNetworkIllustSlots()[0];
+    shown.Show();
+    CNetworkMatchingProcess process;
+    process.LendMenuParts(OnlineMenuMatchingParts());
+    process.Reset();
+    process.kind = MatchingKind::kCasual;
+    process.state = MatchingState::kJoinStep;
+    process.joinState = 1;
+    GetMatchSession().state = kMatchFailed;
+    GetMatchSession().failureKind = 3;
+    for (int f = 0; f < 2; ++f) process.Update();
+    ASSERT_EQ(process.state, MatchingState::kEndDialog);
+    EXPECT_EQ(shown.phase, IllustPhase::kFirstExpression);
+    Answer(1);
+    process.Update();
+    EXPECT_EQ(process.state, MatchingState::kErrorSequence);
+    EXPECT_EQ(shown.phase, IllustPhase::kSecondExpression);
+    ResetNetworkIllustSlots();
 }
 
 TEST_F(MatchingTest, NoOpponentDuringAWaitingBattleEndsWithoutADialog)
@@ -422,10 +462,16 @@ TEST_F(MatchingTest, ConditionStepEnds)
     EXPECT_EQ(InitialConditionSelection(8), 8);
     EXPECT_EQ(InitialConditionSelection(12), 8);
 
+    // Entering starts the shown illustration's second expression again.
+    LoadNetworkIllust(0);
+    CNetworkIllustSlot& shown = GetNetworkIllustSlots()[0];
+    shown.Show();
     // A forced end asks the menu to close and waits for its answer before giving 5.
     CMatchingConditionStep step;
     step.Reset();
     step.Enter(1);
+    EXPECT_EQ(shown.phase, IllustPhase::kSecondExpression);
+    ResetNetworkIllustSlots();
     step.Force();
     step.Update();
     EXPECT_EQ(step.state, CMatchingConditionStep::kEndingForced);

@@ -2,6 +2,7 @@
 
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/netframe.h"
@@ -104,6 +105,8 @@ void CMatchingConditionStep::Enter(int32_t ownerValue)
     value = ownerValue;
     result = 1;
     forced = 0;
+    // The shown illustrations start their second expression again behind the setting menu.
+    RestartIllustAnims();
     holder.Open(ownerValue != 0 ? 1 : 0);
     state = kRunning;
 }

@@ -13,6 +13,7 @@
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/loading/nowloading.h"
@@ -24,6 +25,7 @@
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
+#include "network/transport/requestworker.h"
 #include "network/transport/rttprobe.h"
 
 namespace {
@@ -570,6 +572,8 @@ void CNetworkMatchingProcess::ShowEndSequence(NetworkProblem problem, bool roomN
         }
         return;
     }
+    // The illustrations behind the error message start their second expression again.
+    RestartIllustAnims();
     errorSequence.Start(0, problem, mode == kModeRoomList ? roomNotice : true, TakeHelpBar(), TakePanel());
     state = MatchingState::kErrorSequence;
 }
@@ -871,6 +875,8 @@ bool CNetworkMatchingProcess::StepState()
     case MatchingState::kSearchAgain:
         UpdateNetworkDialog();
         if (mode != kModeRoomList && CheckMatchingCancel()) return true;
+        // Requests the network layer still has queued go out before the search ends.
+        if (GetRequestQueueCount() != 0) return true;
         EndSearch(kSearchEndSequence);
         return true;
     case MatchingState::kWaitingBattleHandOver:
