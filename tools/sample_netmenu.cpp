@@ -186,8 +186,8 @@ std::string RankMatchSettingRows()
         {"START SEARCH"},
         {"OPPONENT AREA", "ANYWHERE", "NEARBY", "CLOSE"},
         {"SAME REGION ONLY", "OFF", "ON"},
-        {"LOWEST CLASS", "CLASS 1", "CLASS 2", "CLASS 3", "CLASS 4", "CLASS 5", "CLASS 6", "CLASS 7", "CLASS 8", "CLASS 9"},
-        {"HIGHEST CLASS", "CLASS 1", "CLASS 2", "CLASS 3", "CLASS 4", "CLASS 5", "CLASS 6", "CLASS 7", "CLASS 8", "CLASS 9"},
+        {"LOWEST CLASS", "CLASS 1", "CLASS 2", "CLASS 3", "CLASS 4", "CLASS 5", "CLASS 6", "CLASS 7", "CLASS 8", "CLASS 9", "TOP CLASS"},
+        {"HIGHEST CLASS", "CLASS 1", "CLASS 2", "CLASS 3", "CLASS 4", "CLASS 5", "CLASS 6", "CLASS 7", "CLASS 8", "CLASS 9", "TOP CLASS"},
         {"CONNECTION", "ANY", "FAIR", "GOOD", "BETTER", "BEST"},
         {"AVOID LAST OPPONENT", "OFF", "ON"},
         {""},
@@ -293,8 +293,8 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
         "Starts the search with these conditions.,Searches until an opponent is found.\r\n"
         "Sets how far away your opponent may be.,Anywhere.,Nearby only.,Close by only.\r\n"
         "Sets whether only your region is searched.,Every region.,Your region only.\r\n"
-        "Sets the lowest class of your opponent.,Class 1 and up.,Class 2 and up.,Class 3 and up.,Class 4 and up.,Class 5 and up.,Class 6 and up.,Class 7 and up.\r\n"
-        "Sets the highest class of your opponent.,Up to class 1.,Up to class 2.,Up to class 3.,Up to class 4.,Up to class 5.,Up to class 6.,Up to class 7.\r\n"
+        "Sets the lowest class of your opponent.,Class 1 and up.,Class 2 and up.,Class 3 and up.,Class 4 and up.,Class 5 and up.,Class 6 and up.,Class 7 and up.,Class 8 and up.,Class 9 and up.,The top class only.\r\n"
+        "Sets the highest class of your opponent.,Up to class 1.,Up to class 2.,Up to class 3.,Up to class 4.,Up to class 5.,Up to class 6.,Up to class 7.,Up to class 8.,Up to class 9.,Up to the top class.\r\n"
         "Sets the line your opponent needs.,Any line.,Fair or better.,Good or better.,Better or best.,Best only.\r\n"
         "Sets whether the last opponent is avoided.,Any opponent.,Never the last one.\r\n"
         "Sets a rule of the match.\r\n"

@@ -242,20 +242,18 @@ TEST_F(GameDataInit, LanguagePieceHandsOverReplaceWordsAndResetsCustomColours)
     SetSceneDialogReplaceWords(nullptr);
     ReloadLanguageData(GetDefaultGameDataServices());
     EXPECT_FALSE(GetColorEditInfo().HasFile());
-    EXPECT_EQ(GetCustomColorTable().GetSlot(5, 2)[1], 3);
-    EXPECT_EQ(GetCustomColorTable().GetSlot(63, 0)[0], 0) << "the last character's base is cleared";
-    // The editor's records, which the system player record packs, start from the same defaults.
+    // The editor's records, which the system player record packs, start from the defaults.
     EXPECT_EQ(GetCustomColorRecords().At(5, 2)[0], 4);
     EXPECT_EQ(GetCustomColorRecords().At(5, 2)[1], 3);
     EXPECT_EQ(GetCustomColorRecords().DefaultAt(5, 2)[1], 3);
-    EXPECT_EQ(GetCustomColorRecords().At(63, 0)[0], 0);
+    EXPECT_EQ(GetCustomColorRecords().At(63, 0)[0], 0) << "the last character's base is cleared";
     EXPECT_EQ(GetCustomColorRecords().DefaultAt(63, 0)[0], 6) << "the cleared base keeps its default";
     EXPECT_EQ(GetReplaceWordList(), &GetKeyGuideReplaceWords());
     EXPECT_EQ(GetSceneDialogReplaceWords(), &GetGlobalReplaceWords());
 
     // A second reload finds no held file: the defaults read before stay.
     ReloadLanguageData(GetDefaultGameDataServices());
-    EXPECT_EQ(GetCustomColorTable().GetSlot(5, 2)[0], 4);
+    EXPECT_EQ(GetCustomColorRecords().At(5, 2)[0], 4);
     CReplaceWordListBase::Register(nullptr);
     SetSceneDialogReplaceWords(nullptr);
 }
@@ -391,7 +389,7 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     EXPECT_TRUE(IsWakeupLoaderJoined());
     EXPECT_STREQ(GetNetworkBootText(), "Ready");  // the tables are filled before the scene moves on
     // The hand-over sets up the custom colours and the records as the settings step does.
-    EXPECT_EQ(GetCustomColorTable().GetSlot(1, 0)[0], 8);
+    EXPECT_EQ(GetCustomColorRecords().At(1, 0)[0], 8);
     EXPECT_FALSE(GetColorEditInfo().HasFile());
     EXPECT_EQ(GetPlayTimeStopwatch().running, 1);
     std::string image = GetSystemSaveFilePath();

@@ -431,6 +431,19 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     EXPECT_EQ(Menu().state, OnlineMenuState::kPlayerMatch);
 }
 
+// An invitation accepted while the player is in the main menu pulls the menu away: the title hands
+// the player to the online menu, which shows the invitation.
+TEST_F(OnlineMenuScenario, AnInvitationAcceptedInTheMainMenuLeadsToTheOnlineMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+    for (int f = 0; f < 10; ++f) Step();
+    ASSERT_EQ(GetSceneState().sceneId, kSceneMainMenu);
+    RequestPendingLobbyJoin(4242);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 600)) << "scene " << GetSceneState().sceneId;
+    ASSERT_TRUE(RunUntil([] { return Menu().state == OnlineMenuState::kInvitationNotice; }, 5000)) << "the invitation notice";
+    EXPECT_EQ(Dialog(), 80);
+}
+
 // A join request that arrives while the top menu is up (an invitation accepted in the overlay) is
 // held until the player match it opens has taken it: the player match joins that lobby.
 TEST_F(OnlineMenuScenario, AJoinRequestAtTheTopMenuIsJoinedByThePlayerMatch)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "code/main/drawntexts_fixture.h"
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
@@ -149,8 +150,14 @@ TEST_F(RankMatchScenario, TheClassRangeHoldsThePlayersOwnClass)
     };
     hold(host::kPadRight);
     EXPECT_EQ(rows.GetOption(3), 3) << "the lower bound stops at the own class";
+    // The upper bound starts on the top of the range, shown with its word.
+    CDrawnTextRecorder drawn;
     Press(host::kPadDown);
     ASSERT_EQ(rows.CursorItem(), 4);
+    ASSERT_EQ(rows.GetOption(4), 9);
+    ASSERT_NE(rows.Item(4), nullptr);
+    EXPECT_EQ(rows.Item(4)->OptionText(), "TOP CLASS");
+    EXPECT_TRUE(drawn.Saw("TOP CLASS")) << "the highest class is drawn with a value";
     hold(host::kPadLeft);
     EXPECT_EQ(rows.GetOption(4), 3) << "the upper bound cannot go below it";
     Press(host::kPadB);

@@ -17,6 +17,7 @@
 #include "code/main/winmain.h"
 #include "code/padinput/padinput.h"
 #include "code/playerresult/playerresult.h"
+#include "code/replay/replaycontrol.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend/bootscene.h"
 #include "code/scene/charaselect/charagrid.h"
@@ -44,6 +45,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/nethelpsequence.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -80,7 +82,10 @@
 #include "network/profile/localpublish.h"
 #include "network/rollback/netplay.h"
 #include "network/rollback/rollbackpeers.h"
+#include "network/match/netmatchwords.h"
+#include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "network/transport/netframe.h"
 #include "network/transport/networkstatus.h"
 #include "platform/cloud/leaderboards.h"
@@ -107,6 +112,34 @@ void ApplyDisplayOptions(const OptionDisplayValues& v)
     SetPreviewDrawerChoice(v.characterQualityUp != 0 ? 1 : 0);
 }
 
+
+// What an offline screen's interruption check reads of the online layers, from the words each
+// layer keeps: the online match's error and its sides, a storefront lobby invitation waiting to be
+// joined, the network notice overlay, the storefront connection (its errors, the loss after a
+// connection and the second loss, which does not count while the player signs in), the joined room
+// and the replay control's playback.
+void RefreshSceneInterruptInputs(SceneInterruptInputs& in)
+{
+    const NetworkLayerStatus& status = GetNetworkLayerStatus();
+    in.matchErrorCode = OnlineMatchErrorCode();
+    in.joinRequest = GetLobbyJoinRequest() ? 1 : 0;
+    in.onlinePlay = IsNetworkMatchSet() ? 1 : 0;
+    in.localSide = LocalOnlineSide();
+    in.onlineBattlePhase = GetOnlineMatchState().battlePhase;
+    in.networkNoticeState = GetOnlineReturnFlags().noticeMode;
+    in.peerLost = status.problemFlag;
+    in.serviceErrorA = status.storefrontErrors[0];
+    in.serviceErrorB = status.storefrontErrors[1];
+    in.serviceFlagsA = status.storefrontStatus;
+    in.serviceFlagsB = status.secondStatus;
+    in.connectFlowState = GetOnlineConnectFlow().state;
+    in.storefrontConnectionError = HasStorefrontConnectionError() ? 1 : 0;
+    // A room the player was removed from has left its open states, so the room's own failure
+    // screens tell why; the room's state word is read as it stands.
+    in.inRoom = IsInRoom() ? 1 : 0;
+    in.roomMemberState = static_cast<int32_t>(GetNetworkRoom().State());
+    in.replayMode = GetReplayControl().mode;
+}
 
 // The draw lists start-up makes besides the default list and the debug text list: the 4-layer list
 // and the composition list.
@@ -191,7 +224,9 @@ void ConnectOnlineBattleServices()
     InstallWatchModeOverlay();
     // The online match's error pulls the battle and the screens around it away, on to the online
     // menu that shows why.
-    SetSceneInterruptSource([](SceneInterruptInputs& in) { in.matchErrorCode = OnlineMatchErrorCode(); });
+    // So does a storefront invitation, a lost connection while in a room, or a room the player is
+    // taken out of.
+    SetSceneInterruptSource(RefreshSceneInterruptInputs, DropLobbyJoinRequest);
 }
 
 int32_t InitApplication()

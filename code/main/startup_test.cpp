@@ -11,7 +11,13 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/watch/watchmode_testfixture.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/onlineconnectflow.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/framework/screentables.h"
+#include "code/sceneproc/interrupt/sceneinterrupt.h"
+#include "network/match/matchstream.h"
+#include "network/match/onlineflags.h"
+#include "network/room/networkroom.h"
 #include "network/rollback/rollbackglue.h"
 #include "network/transport/networkstatus.h"
 #include "platform/cloud/leaderboards.h"
@@ -117,6 +123,78 @@ TEST_F(InitApplicationModes, ASecondStartFindsTheCreditSidesIdleAndNoConnectionL
     ASSERT_EQ(InitApplication(), 1);
     EXPECT_FALSE(GetAppCredit().IsAnySideActive());
     EXPECT_EQ(GetAppCredit().Side(0).timer, 0);
+    EXPECT_EQ(ShutdownApplication(), 1);
+}
+
+// Start-up hands the offline screens' interruption check the online layers' own words: each
+// source is read where its owner keeps it, and a join request that a running online match takes is
+// dropped at its owner.
+TEST_F(InitApplicationModes, TheInterruptionCheckReadsTheOnlineLayersWords)
+{
+    ASSERT_EQ(InitApplication(), 1);
+    const auto idle = [] {
+        GetNetworkLayerStatus() = NetworkLayerStatus{};
+        GetOnlineReturnFlags() = OnlineReturnFlags{};
+        GetOnlineConnectFlow().state = 0;
+        GetNetworkRoom().SetState(RoomState::kIdle);
+        GetMatchStream().networkBattle = 0;
+        GetMatchStream().localSide = -1;
+        DropLobbyJoinRequest();
+    };
+    const struct {
+        const char* name;
+        void (*set)();
+        bool interrupts;
+    } cases[] = {
+        {"nothing pending", [] {}, false},
+        {"the online battle's end code", [] { GetNetworkLayerStatus().battleEndCode = 10; }, true},
+        {"a seat given up ends no screen", [] { GetNetworkLayerStatus().battleEndCode = 15; }, false},
+        {"a storefront invitation", [] { LobbyJoinRequestPendingWord() = true; }, true},
+        {"the network notice's hand-over", [] { GetOnlineReturnFlags().noticeMode = 4; }, true},
+        {"the connection lost outside a room", [] { GetNetworkLayerStatus().storefrontStatus = 2u; }, false},
+        {"the connection lost in a room",
+         [] {
+             GetNetworkLayerStatus().storefrontStatus = 2u;
+             GetNetworkRoom().SetState(RoomState::kInRoom);
+         },
+         true},
+        {"the second loss in a room while signing in",
+         [] {
+             GetNetworkLayerStatus().secondStatus = 2u;
+             GetOnlineConnectFlow().state = 1;
+             GetNetworkRoom().SetState(RoomState::kInRoom);
+         },
+         false},
+        {"the second loss in a room",
+         [] {
+             GetNetworkLayerStatus().secondStatus = 2u;
+             GetNetworkRoom().SetState(RoomState::kInRoom);
+         },
+         true},
+        {"a storefront error in a room",
+         [] {
+             GetNetworkLayerStatus().storefrontErrors[1] = 1;
+             GetNetworkRoom().SetState(RoomState::kMatchStarting);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        idle();
+        c.set();
+        GetSceneState().sceneId = 24;
+        ScreenInterruptibleFlag() = 1;
+        EXPECT_EQ(CheckSceneInterrupt(), c.interrupts) << c.name;
+    }
+    // A join request arriving while an online match with a side of its own runs is taken by that
+    // match: no interruption, and the storefront's request is gone.
+    idle();
+    LobbyJoinRequestPendingWord() = true;
+    GetMatchStream().networkBattle = 1;
+    GetMatchStream().localSide = 0;
+    EXPECT_FALSE(CheckSceneInterrupt());
+    EXPECT_FALSE(LobbyJoinRequestPendingWord());
+    idle();
+    ScreenInterruptibleFlag() = 0;
     EXPECT_EQ(ShutdownApplication(), 1);
 }
 

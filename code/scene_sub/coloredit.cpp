@@ -1,6 +1,7 @@
 #include "code/scene_sub/coloredit.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -281,71 +282,31 @@ void FreeColorEditInfoFile()
     GetColorEditInfo().FreeFile();
 }
 
-void CCustomColorTable::ResetAll(const CColorEditInfo& info)
-{
-    for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
-        slots_[c] = info.GetDefaults(c);
-    }
-    ClearLastCharaBase();
-}
-
-void CCustomColorTable::ResetChara(const CColorEditInfo& info, int32_t chara)
-{
-    slots_[ClampChara(chara)] = info.GetDefaults(chara);
-}
-
-void CCustomColorTable::ResetSlot(const CColorEditInfo& info, int32_t chara, int32_t slot)
-{
-    const int32_t s = std::clamp(slot, 0, kCustomColorSlotCount - 1);
-    slots_[ClampChara(chara)][s] = info.GetDefaults(chara)[s];
-}
-
-void CCustomColorTable::ClearLastCharaBase()
-{
-    slots_[kColorEditCharaCount - 1][0][0] = 0;
-}
-
-const ColorRecord& CCustomColorTable::GetSlot(int32_t chara, int32_t slot) const
-{
-    return slots_[ClampChara(chara)][std::clamp(slot, 0, kCustomColorSlotCount - 1)];
-}
-
-ColorRecord& CCustomColorTable::EditSlot(int32_t chara, int32_t slot)
-{
-    return slots_[ClampChara(chara)][std::clamp(slot, 0, kCustomColorSlotCount - 1)];
-}
-
-CCustomColorTable& GetCustomColorTable()
-{
-    static CCustomColorTable table;
-    return table;
-}
-
 void ResetCustomColors()
 {
-    CCustomColorTable& table = GetCustomColorTable();
-    table.ResetAll(GetColorEditInfo());
-    // The colour editor's records, from which the system player record packs its custom colours,
-    // start the run from the same defaults (before a saved table is read) and keep them for the
-    // records a saved table leaves out of range.
+    // The records start the run from the defaults (before a saved table is read) and keep them
+    // for the records a saved table leaves out of range.
     static_assert(std::is_same_v<ColorRecord, CustomColorRecords::Record>);
     CustomColorRecords& records = GetCustomColorRecords();
     for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
         for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
             records.DefaultAt(c, s) = GetColorEditInfo().GetDefaults(c)[size_t(s)];
-            records.At(c, s) = table.GetSlot(c, s);
+            records.At(c, s) = records.DefaultAt(c, s);
         }
     }
+    records.At(kColorEditCharaCount - 1, 0)[0] = 0;
 }
 
 void ResetCustomColorsOfChara(int32_t chara)
 {
-    GetCustomColorTable().ResetChara(GetColorEditInfo(), chara);
+    for (int32_t s = 0; s < kCustomColorSlotCount; ++s) ResetCustomColorSlot(chara, s);
 }
 
 void ResetCustomColorSlot(int32_t chara, int32_t slot)
 {
-    GetCustomColorTable().ResetSlot(GetColorEditInfo(), chara, slot);
+    // A character or slot outside the table changes nothing.
+    if (chara < 0 || chara >= kColorEditCharaCount || slot < 0 || slot >= kCustomColorSlotCount) return;
+    GetCustomColorRecords().At(chara, slot) = GetColorEditInfo().GetDefaults(chara)[size_t(slot)];
 }
 
 PackedColorTable RecordPackedColors(const CPlayerResult& record)
@@ -369,34 +330,22 @@ size_t PackedSlotOffset(int32_t chara, int32_t slot)
 
 }  // namespace
 
-void PackCustomColorTable(PackedColorTable& destination, const CCustomColorTable& source)
+void PackCustomColorTable(PackedColorTable& destination, const CustomColorRecords& source)
 {
-    for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
-        for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
-            const ColorRecord& record = source.GetSlot(c, s);
-            for (int32_t k = 0; k < kColorEditPartCount; ++k) {
-                destination[PackedSlotOffset(c, s) + k] = static_cast<uint8_t>(record[k] & 0xFF);
-            }
-        }
-    }
+    static_assert(kPackedColorTableSize == std::size_t(CustomColorRecords::kCharaPlaces) * CustomColorRecords::kRecords *
+                                               CustomColorRecords::kNumbers);
+    source.PackInto(destination.data());
 }
 
 void UnpackCustomColorTable(const PackedColorTable& source)
 {
-    CCustomColorTable& table = GetCustomColorTable();
-    for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
-        for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
-            for (int32_t k = 0; k < kColorEditPartCount; ++k) {
-                table.EditSlot(c, s)[k] = source[PackedSlotOffset(c, s) + k];
-            }
-        }
-    }
+    GetCustomColorRecords().UnpackFrom(source.data());
 }
 
 void PackCustomColors()
 {
     PackedColorTable packed{};
-    PackCustomColorTable(packed, GetCustomColorTable());
+    PackCustomColorTable(packed, GetCustomColorRecords());
     SetRecordPackedColors(GetLocalPlayerResult(), packed);
 }
 
@@ -428,9 +377,10 @@ void StoreColorSlotData(int32_t chara, int32_t number, const ColorRecord& values
     if (owner == nullptr || number < kFirstCustomColor) {
         return;
     }
-    CCustomColorTable image;
-    image.EditSlot(chara, number - kFirstCustomColor) = values;
-    PackCustomColorTable(*owner, image);
+    // A zeroed image of the whole table (larger than a stack frame should hold).
+    auto image = std::make_unique<CustomColorRecords>();
+    image->At(chara, number - kFirstCustomColor) = values;
+    PackCustomColorTable(*owner, *image);
 }
 
 int32_t LoadColorSlotData(int32_t chara, int32_t number, ColorRecord& out, const PackedColorTable* owner)

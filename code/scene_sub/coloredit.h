@@ -11,6 +11,7 @@
 #include <vector>
 
 class CPlayerResult;
+class CustomColorRecords;
 class ITableSource;
 
 constexpr int32_t kColorEditCharaCount = 64;
@@ -98,23 +99,9 @@ bool LoadColorEditInfoFile();
 void LoadColorEditInfo();
 void FreeColorEditInfoFile();
 
-// The working table of the player's custom colours: 64 characters x 8 slots x one colour record.
-class CCustomColorTable {
-public:
-    // The whole table from the defaults, then part 0 of slot 0 of character 63 cleared.
-    void ResetAll(const CColorEditInfo& info);
-    void ResetChara(const CColorEditInfo& info, int32_t chara);
-    void ResetSlot(const CColorEditInfo& info, int32_t chara, int32_t slot);
-    // Part 0 of slot 0 of character 63 := 0 (the last step of ResetAll alone).
-    void ClearLastCharaBase();
-    // Slot s of character c; a character above 63 or a slot above 7 uses the last one.
-    [[nodiscard]] const ColorRecord& GetSlot(int32_t chara, int32_t slot) const;
-    ColorRecord& EditSlot(int32_t chara, int32_t slot);
-
-private:
-    std::array<CharaColorSlots, kColorEditCharaCount> slots_{};
-};
-CCustomColorTable& GetCustomColorTable();
+// The working table of the player's custom colours is the colour editor's records
+// (CustomColorRecords: 64 characters x 8 slots x one colour record), which the customise menus
+// edit and the system player record packs.
 
 // The packed form of the custom colour table: one byte per value, character-major; slot s of
 // character c lies at byte (c x 8 + s) x 8.
@@ -126,7 +113,7 @@ PackedColorTable RecordPackedColors(const CPlayerResult& record);
 void SetRecordPackedColors(CPlayerResult& record, const PackedColorTable& table);
 
 // Packing keeps the low byte of each value.
-void PackCustomColorTable(PackedColorTable& destination, const CCustomColorTable& source);
+void PackCustomColorTable(PackedColorTable& destination, const CustomColorRecords& source);
 // The working table from another packed table, each byte widened.
 void UnpackCustomColorTable(const PackedColorTable& source);
 // The working table into the system player record's packed table, and back.

@@ -4,6 +4,7 @@
 
 #include "code/loadcharaset/colourcompose.h"
 #include "code/loadcharaset/tablesource.h"
+#include "code/playerresult/customcolours.h"
 #include "code/playerresult/playerresult.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -78,12 +79,23 @@ TEST_F(ColorEditTest, PartRecordsFollowTheFile)
 
 TEST_F(ColorEditTest, ResetCustomColoursCopiesDefaultsAndClearsTheLastBase)
 {
-    CCustomColorTable table;
-    table.ResetAll(info_);
-    EXPECT_EQ(table.GetSlot(0, 0), (ColorRecord{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(table.GetSlot(63, 0), (ColorRecord{0, 9, 9, 9, 9, 9, 9, 9}));
-    table.ResetSlot(info_, 63, 0);
-    EXPECT_EQ(table.GetSlot(63, 0)[0], 9);
+    // The colour editor's records are the one working table: the reset fills them and their
+    // defaults, and a slot's reset takes its default again.
+    GetColorEditInfo() = info_;
+    CustomColorRecords& records = GetCustomColorRecords();
+    ResetCustomColors();
+    EXPECT_EQ(records.At(0, 0), (ColorRecord{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(records.DefaultAt(0, 0), (ColorRecord{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(records.At(63, 0), (ColorRecord{0, 9, 9, 9, 9, 9, 9, 9}));
+    ResetCustomColorSlot(63, 0);
+    EXPECT_EQ(records.At(63, 0)[0], 9);
+    records.At(0, 3).fill(17);
+    ResetCustomColorsOfChara(0);
+    EXPECT_EQ(records.At(0, 3), info_.GetDefaults(0)[3]);
+    ResetCustomColorSlot(64, 0);  // outside the table: nothing
+    ResetCustomColorSlot(0, -1);
+    GetColorEditInfo() = CColorEditInfo{};
+    records = CustomColorRecords{};
 }
 
 TEST(ColorEditFile, MissingOrBrokenFileKeepsWhatWasRead)
@@ -136,14 +148,14 @@ TEST_F(ColorEditTest, SwatchesAndPointAccessors)
 
 TEST(CustomColorPacking, PackUnpackAndSlotBounds)
 {
-    CCustomColorTable& table = GetCustomColorTable();
-    table.EditSlot(3, 2) = {1, 2, 300, 4, 5, 6, 7, 49};
+    CustomColorRecords& table = GetCustomColorRecords();
+    table.At(3, 2) = {1, 2, 300, 4, 5, 6, 7, 49};
     PackCustomColors();
     const PackedColorTable packed = RecordPackedColors(GetLocalPlayerResult());
     EXPECT_EQ(packed[(3 * 8 + 2) * 8 + 2], 300 & 0xFF) << "the low byte is kept";
-    table.EditSlot(3, 2).fill(0);
+    table.At(3, 2).fill(0);
     UnpackCustomColors();
-    EXPECT_EQ(table.GetSlot(3, 2), (ColorRecord{1, 2, 44, 4, 5, 6, 7, 49}));
+    EXPECT_EQ(table.At(3, 2), (ColorRecord{1, 2, 44, 4, 5, 6, 7, 49}));
 
     ColorRecord out{};
     EXPECT_EQ(GetColorSlotData(packed, 3, 2, out), 1);
@@ -154,7 +166,7 @@ TEST(CustomColorPacking, PackUnpackAndSlotBounds)
         EXPECT_EQ(GetColorSlotData(packed, chara, slot, out), 0) << chara << "," << slot;
         EXPECT_EQ(out, ColorRecord{});
     }
-    table = CCustomColorTable{};
+    table = CustomColorRecords{};
     SetRecordPackedColors(GetLocalPlayerResult(), PackedColorTable{});
 }
 

@@ -76,12 +76,6 @@ void StoreWorkingColours()
     std::copy(working.begin(), working.end(), GetCustomColorRecords().At(EditedChara(), GetColorEditorState().slot).begin());
 }
 
-// The whole table into the system record's custom colour block.
-void StoreCustomColourBlock()
-{
-    GetCustomColorRecords().PackInto(GetLocalPlayerResult().block.data() + record_block::kCustomColours);
-}
-
 CPaniData_Anime* Anime(CPaniData_AnimeManager& manager, const char* name) { return FindCustomizeAnime(manager, name); }
 
 void JumpTo(CPaniData_AnimeManager& manager, const char* name, const char* label, int32_t x, int32_t y)
@@ -327,7 +321,7 @@ void PartsScreen(const CPadState& pad)
         } else if (pad.IsCancelPressed()) {
             SwitchWithFade(S::kGrid);
             StoreWorkingColours();
-            StoreCustomColourBlock();
+            PackCustomColors();  // the whole table into the system record
         } else if (pad.Test(kEditorTriangle, 1)) {
             ColorEditor_RandomFill();
             CSoundEffect_Manager::PlaySystemSe(kEditorDecideSe);

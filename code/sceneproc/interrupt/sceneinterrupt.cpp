@@ -7,6 +7,7 @@ namespace {
 SceneInterruptInputs g_inputs;
 InterruptNotice g_notice;
 void (*g_source)(SceneInterruptInputs&) = nullptr;
+void (*g_dropJoinRequest)() = nullptr;
 
 constexpr int32_t kSceneReplayViewer = 46;
 
@@ -26,9 +27,10 @@ SceneInterruptInputs& GetSceneInterruptInputs()
     return g_inputs;
 }
 
-void SetSceneInterruptSource(void (*refresh)(SceneInterruptInputs& in))
+void SetSceneInterruptSource(void (*refresh)(SceneInterruptInputs& in), void (*dropJoinRequest)())
 {
     g_source = refresh;
+    g_dropJoinRequest = dropJoinRequest;
 }
 
 InterruptNotice& GetInterruptNotice()
@@ -59,10 +61,10 @@ bool CheckSceneInterrupt()
     if (g_source != nullptr) g_source(in);
     bool result = in.matchErrorCode != 0;
     if (in.joinRequest) {
-        if (in.onlinePlay && in.localSide >= 0) {
-            in.joinRequest = 0;  // taken by the running online match
-        } else if (in.onlineBattlePhase == 1) {
+        if ((in.onlinePlay && in.localSide >= 0) || in.onlineBattlePhase == 1) {
+            // Taken by the running online match: its owner forgets it too, or it would wait on.
             in.joinRequest = 0;
+            if (g_dropJoinRequest != nullptr) g_dropJoinRequest();
         } else {
             result = true;
         }

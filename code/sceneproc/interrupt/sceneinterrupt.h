@@ -31,9 +31,10 @@ struct SceneInterruptInputs {
     uint8_t onlineBattleByte = 0;
 };
 SceneInterruptInputs& GetSceneInterruptInputs();
-// Where the online layers bring the inputs up to date before each check (the program installs
-// it); without one the inputs stay as they were written.
-void SetSceneInterruptSource(void (*refresh)(SceneInterruptInputs& in));
+// Where the online layers bring the inputs up to date before each check, and where a join request
+// that the check took for the running online match is handed back to its owner to be dropped (the
+// program installs both); without them the inputs stay as they were written.
+void SetSceneInterruptSource(void (*refresh)(SceneInterruptInputs& in), void (*dropJoinRequest)() = nullptr);
 
 struct InterruptNotice {
     uint8_t active = 0;

@@ -24,8 +24,9 @@ struct RowSpec {
     int32_t defaultOption;
     bool rangeValues;
 };
-// Row = setting type. The range rows show nine classes and an empty tenth option; their option
-// values are 2-11. CSV row 7 is not used.
+// Row = setting type. The range rows have ten options, the tenth the top of the class range (its
+// text is the table's eleventh cell, which a table may leave empty); their option values are 2-11.
+// CSV row 7 is not used.
 constexpr RowSpec kRowSpecs[CNetworkConfigMenu::kRows] = {
     {0, 0, 0, false}, {1, 3, 0, false}, {2, 2, 0, false}, {3, 10, 0, true},
     {4, 10, 9, true}, {5, 5, 0, false}, {6, 2, 0, false}, {8, 2, 0, false},
@@ -76,8 +77,7 @@ void CNetworkConfigMenu::AddRows()
         std::vector<std::string> options;
         std::vector<int32_t> values;
         for (int32_t o = 0; o < spec.options; ++o) {
-            // The tenth option of a range row is empty.
-            options.emplace_back(spec.rangeValues && o == 9 ? "" : texts.Text(spec.csvRow, 1 + o));
+            options.emplace_back(texts.Text(spec.csvRow, 1 + o));
             if (spec.rangeValues) values.push_back(2 + o);
         }
         list.AddItem(texts.Text(spec.csvRow, 0), options, values, spec.defaultOption, type, type == 0);
