@@ -133,13 +133,14 @@ TEST(BattleHudScenario, AHeldBattleFeedsTheClockAndHoldsTheGauges)
     g.state = 1;
     g.drainAmount = 5000;
     b.world.roundTimer.index = 0;
-    b.world.roundTimer.remaining = 600;
     b.P(1).talk = std::make_unique<CBtlTalk>();
     b.P(1).talk->SetText("HELLO", 3);
     b.world.g.PauseFlag = 1;
     const int32_t fadeFrames = c.fadeFrames;
     for (int frame = 0; frame < 5; ++frame) RunBattleFrame(1, 0, 0);
-    EXPECT_FLOAT_EQ(c.Info().time, 11.0f) << "the clock is fed while held";
+    b.world.roundTimer.remaining = 60;
+    RunBattleFrame(1, 0, 0);
+    EXPECT_FLOAT_EQ(c.Info().time, 2.0f) << "the clock is fed while held";
     EXPECT_EQ(g.drainAmount, 5000) << "the drain waits while held";
     EXPECT_EQ(c.fadeFrames, fadeFrames) << "the cockpit's frame waits while held";
     EXPECT_EQ(b.P(1).talk->showFrames, 3) << "a speech balloon's time waits while held";

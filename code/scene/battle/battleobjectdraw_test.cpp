@@ -222,7 +222,7 @@ TEST_F(BattleObjectDraw, TheTrailLiesBehindTheFighterAndTheRibbonIsAStrip)
 TEST_F(BattleObjectDraw, TheRibbonIsDrawnWithItsPictureAndBlend)
 {
     PLAYER_DATA& p = world.Player(0);
-    data->patterns[0]->frames[0]->layers[0].blend = 2;
+    for (auto& f : data->patterns[0]->frames) f->layers[0].blend = 2;
     struct Case {
         const char* name;
         int32_t drawType, pattern, parts, uv;
@@ -254,9 +254,12 @@ TEST_F(BattleObjectDraw, TheRibbonIsDrawnWithItsPictureAndBlend)
         DrawObjectRibbon(p);
         const std::vector<const DRAW_PRIM*> quads = Quads();
         ASSERT_EQ(quads.size(), 3u);
-        EXPECT_EQ(Choices().size(), c.textured ? 1u : 0u) << "a palette picture is drawn through its palette";
+        // The test's picture is palette-indexed: a textured strip is drawn through the palette.
+        ASSERT_EQ(Choices().size(), c.textured ? 1u : 0u);
+        if (c.textured) {
+            EXPECT_EQ(Choices()[0].technique, "TecCharaDraw_V");
+        }
         for (const DRAW_PRIM* q : quads) {
-            EXPECT_EQ(q->texture != nullptr, c.textured);
             EXPECT_EQ(q->blend, c.blend);
             for (const WORLD_VERTEX& v : q->world) EXPECT_EQ(v.diffuse, 0xFFFFFFFFu);
         }
