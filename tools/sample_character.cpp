@@ -54,6 +54,21 @@ std::vector<uint8_t> Ball() {
   return px;
 }
 
+// The fireball's ribbon picture: a band bright along its middle line, fading toward both edges
+// and from the head (left) to the tail (right).
+constexpr int kTrailLength = 64, kTrailWidth = 16;
+std::vector<uint8_t> Trail() {
+  std::vector<uint8_t> px(kTrailLength * kTrailWidth, 0);
+  for (int y = 0; y < kTrailWidth; ++y) {
+    const float across = 1.0f - std::fabs(static_cast<float>(y) + 0.5f - kTrailWidth / 2.0f) / (kTrailWidth / 2.0f);
+    for (int x = 0; x < kTrailLength; ++x) {
+      const float along = 1.0f - static_cast<float>(x) / kTrailLength;
+      px[static_cast<size_t>(y * kTrailLength + x)] = static_cast<uint8_t>(1 + static_cast<int>(62.0f * along * across));
+    }
+  }
+  return px;
+}
+
 // The avatar's picture: the figure scaled to kAvatarSize pixels high, kAvatarWidth wide.
 constexpr int kAvatarSize = 48;
 constexpr int kAvatarWidth = kCharacterWidth * kAvatarSize / kCharacterHeight;
@@ -136,7 +151,8 @@ CJudraAttack Strike(int16_t damage) {
 }  // namespace
 
 void AddCharacterSampleData(CSampleDataBuilder& data) {
-  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch, 7 crouch, 8 guard, 9 hurt, 10 the ball.
+  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch, 7 crouch, 8 guard, 9 hurt, 10 the ball,
+  // 11 the ribbon's band.
   CPicslcPacker packer(32);
   const int bobs[] = {0, 1, 2, 1};
   const int reaches[] = {10, 40, 20};
@@ -156,6 +172,9 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   add(9, "hurt0", Figure(8, -14));
   // Image 10, the projectile and the hit spark, centred on the object's position.
   packer.AddIndexedImage(10, "ball0", kSpriteOriginX - kBallSize / 2, kSpriteOriginY - kBallSize / 2, kBallSize, kBallSize, Ball());
+  // Image 11, the picture the fireball's ribbon is drawn with.
+  packer.AddIndexedImage(11, "trail0", kSpriteOriginX - kTrailLength / 2, kSpriteOriginY - kTrailWidth / 2, kTrailLength,
+                         kTrailWidth, Trail());
   packer.Desc().sharedPalette = Blues();
   avatar.Desc().sharedPalette = Blues();
   const std::vector<uint8_t> sprites = WritePicslcFile(packer.Desc());

@@ -178,9 +178,10 @@ TEST(SampleFightScenario, TheSpecialByCommandAndTheThrow)
     m.Frame(6, kA);
     EXPECT_EQ(a.currentMove.name, "Mv_Shot");
     // The fireball trails a ribbon: its ring fills as it flies and its segments have length, so
-    // the trail is made once and not restarted.
+    // the trail is made once and not restarted; it is drawn with its band picture (image 11).
     int32_t mostPoints = 0;
     bool drawn = false;
+    bool pictured = false;
     bool hit = false;
     for (int i = 0; i < 120 && !hit; ++i) {
         m.Frame();
@@ -190,8 +191,10 @@ TEST(SampleFightScenario, TheSpecialByCommandAndTheThrow)
             if (!e || !e->IsActive() || e->player.pattern != 3 || !e->ribbon) continue;
             mostPoints = std::max(mostPoints, e->ribbon->pointCount);
             drawn = drawn || (e->ribbon->segmentCount > 0 && e->ribbon->totalLength >= 1.0f);
+            pictured = pictured || (e->ribbon->textureKind == 1 && e->ribbon->sourceImage == 11);
         }
     }
+    EXPECT_TRUE(pictured) << "the fireball's ribbon names no picture";
     EXPECT_EQ(mostPoints, 8) << "the fireball's ribbon never filled its ring";
     EXPECT_TRUE(drawn) << "the fireball's ribbon has no length to draw";
     EXPECT_TRUE(hit) << "the projectile never reached side 1";

@@ -74,6 +74,29 @@ void LINE_PRIM_LIST::Clear()
     params.fill(0);
     drawType = pattern = parts = drawLayer = uv = wrap = 0;
     data = nullptr;
+    textureKind = 0;
+    sourceImage = -1;
+    blend = 1;
+}
+
+void LINE_PRIM_LIST::ResolveTexture()
+{
+    textureKind = 0;
+    sourceImage = -1;
+    blend = 1;
+    if (!data) return;
+    if (drawType != 0) {
+        if (parts < 0) return;
+        sourceImage = parts;
+    } else {
+        const CJudraFrame* frame = player.GetFrame();
+        if (!frame) return;
+        const CJudraLayer& first = frame->layers[0];
+        if (first.kind != 0 || first.sprite < 0) return;
+        sourceImage = first.sprite;
+        if (first.blend == 2) blend = 2;
+    }
+    textureKind = 1;
 }
 
 void LINE_PRIM_LIST::Release()
@@ -206,6 +229,7 @@ void LINE_PRIM_LIST::Step()
         CJudraAnimStep step;
         player.Step(step);
     }
+    ResolveTexture();
     // Every point in use except the oldest moves by its kind.
     for (int32_t back = 0; back < pointCount - 1; ++back) {
         LINE_POINT* p = const_cast<LINE_POINT*>(Point(back));
@@ -308,6 +332,7 @@ void SetLinePrim(CHARA_DATA& o, const LINE_PRIM_SETTINGS& s)
         CJudraAnimStep step;
         l.player.Step(step);
     }
+    l.ResolveTexture();
     LINE_POINT pt;
     pt.x = chara::WorldX(o);
     pt.y = chara::WorldY(o);

@@ -49,6 +49,11 @@ public:
     float totalLength = 0.0f;
     int32_t segmentCount = 0;
     uint8_t shaped = 0;
+    // The picture the strip is drawn with: an image of the data set's sprite container (-1: none,
+    // the strip is drawn untextured) and how it is laid over the scene (1 with its alpha, 2 added).
+    int32_t textureKind = 0;
+    int32_t sourceImage = -1;
+    int32_t blend = 1;
 
     void Clear();
     void Release();
@@ -56,6 +61,9 @@ public:
     bool Resize(int32_t delay);
     void SetHead(const LINE_POINT& pt);
     void Step();
+    // Picks the picture: with a non-zero draw type the fixed image "parts", with draw type 0 the
+    // image of the ribbon's current animation frame when that frame's first layer is an image.
+    void ResolveTexture();
     // The strip's quads at the camera zoom (nothing unless a segment of 1 pixel or more exists and
     // the total length is at least 1 pixel). `span` is the texture's length along the strip.
     std::vector<LINE_QUAD> BuildStrip(float zoom, float span) const;

@@ -10,11 +10,13 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btltalk.h"
 #include "code/btlfunc/gauge/pcgauge.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btlbonustally.h"
+#include "code/btlfunc/training/btltrainingrules.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "code/btlfunc/world/btlfightstate.h"
 #include "network/match/netmatchwords.h"
@@ -169,12 +171,11 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
 
 }  // namespace
 
-void UpdateBattleHud()
+void FeedCockpit()
 {
     CBattleWorld& w = Battle();
     CBattleCockpit& c = BattleHud(w).cockpit;
     if (c.active) {
-        for (int side = 0; side < 2; ++side) FeedSide(w, c, side);
         CBCockpit_Info& info = c.Info();
         info.SetRound(w.roundWins.extraRound ? 10 : w.roundWins.roundIndex);
         const int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
@@ -193,10 +194,32 @@ void UpdateBattleHud()
                 break;
             }
         }
+    }
+    // A held battle (paused, or waiting on the network) shows its clock and nothing moves: the
+    // special gauges' drains and flashes, the round-state gauges and the cockpit's animations
+    // wait for the battle to run again.
+    if (IsBattleFrozen(w)) return;
+    RunTrainingFrameRules();
+    RegenSurvivalOpponentGauge();
+    if (c.active) {
+        for (int side = 0; side < 2; ++side) FeedSide(w, c, side);
         UpdateExtraGauges();
+    }
+    // A speech balloon's delay and shown time count the running frames.
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (p.inUse && p.talk) p.talk->FrameUpdate();
     }
     c.Update();
     UpdateKxtGauges(false);
+}
+
+void FeedBattleHud()
+{
+    CBattleWorld& w = Battle();
+    UpdateComboRecords();
+    if (!IsBattleFrozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
+    FeedCockpit();
 }
 
 void UpdateComboRecords()
@@ -265,6 +288,12 @@ bool (*g_namePlateDrawer)(int32_t side) = nullptr;
 
 void SetBattleNamePlateDrawer(bool (*drawer)(int32_t side)) { g_namePlateDrawer = drawer; }
 
+bool IsCockpitShown(bool allowViewTwo)
+{
+    const CBattleCockpit* c = GetBattleCockpit();
+    return c != nullptr && c->active && c->viewMode != 1 && (c->viewMode != 2 || allowViewTwo);
+}
+
 void DrawBattleHud()
 {
     CBattleWorld& w = Battle();
@@ -278,7 +307,14 @@ void DrawBattleHud()
     const CBattleCockpit* cockpit = GetBattleCockpit();
     if (cockpit != nullptr && cockpit->active && cockpit->viewMode == 0 && w.status.battleMode == 0 && w.status.playKind == 1)
         GetLocalPcInfo().acTraining.DrawInfo();
-    DrawComboDisplay();
+    if (IsCockpitShown(true)) DrawComboDisplay();
+    // The fighters' speech balloons: a battle line (always drawn) shows on its own, the others
+    // only beside a shown cockpit.
+    const bool talk = IsCockpitShown(true);
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        const PLAYER_DATA& p = w.Player(slot);
+        if (p.inUse && p.talk) p.talk->Draw(talk);
+    }
     // Score attack lists a won round's bonuses over the battle; the list runs with the drawing.
     if (w.status.battleMode == 0 && w.status.playKind == 2) {
         BTL_BONUS_TALLY& tally = GetBonusTally();

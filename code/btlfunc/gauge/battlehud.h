@@ -37,8 +37,13 @@ BATTLE_HUD& BattleHud(CBattleWorld& w);
 void SaveBattleHudState(bytes::ByteWriter& out, CBattleWorld& w);
 bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w);
 
-// The logic step's HUD part: the cockpit's values from the battle, then the cockpit's update.
-void UpdateBattleHud();
+// The logic step's HUD part: the best-combo records and limit-combo marks, the combo counters
+// (unless the battle is held or the frame is dropped by slow motion), then the cockpit feed.
+void FeedBattleHud();
+// The cockpit feed: the round and clock; then, unless the battle is held, the training rules, the
+// survival gauge, each side's plates and gauges (while the cockpit is shown), the cockpit's own
+// frame and the round-state gauges.
+void FeedCockpit();
 // Every logic frame, for each fighter slot in use: the side's best combo hits and damage of the
 // match follow its running combo, and the root's limit-combo mark is raised while the side's combo
 // has hits and dropped (with the slot's convert count and minimum correction) while it has none.
@@ -52,7 +57,11 @@ void LoadBattleHud();
 // The round set-up's HUD part: the cockpit hidden for its appear animation, the round-state
 // gauges and judge reset, the messages and combo records cleared.
 void StartBattleHudRound();
-// The draw step's HUD part: the cockpit, then the messages and combo counters.
+// The cockpit exists, is shown and its view is not the hidden one (1); the reduced view (2)
+// counts only with `allowViewTwo`.
+bool IsCockpitShown(bool allowViewTwo);
+// The draw step's HUD part: the cockpit, then the messages and combo counters (while the cockpit is
+// shown) and the fighters' speech balloons.
 void DrawBattleHud();
 // The drawer of a side's name plate that the screens above install; the HUD's draw step calls it
 // for sides 0 and 1 every frame (nothing while none is installed).

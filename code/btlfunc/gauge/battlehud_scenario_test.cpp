@@ -10,6 +10,7 @@
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/objects/btltalk.h"
 
 namespace {
 
@@ -115,6 +116,62 @@ TEST(BattleHudScenario, BestComboAndLimitComboMarksFollowTheSidesCombo)
     GetPcInfo(0).ResetForNewMatch();
     EXPECT_EQ(GetPcInfo(0).bestComboHits, 0);
     EXPECT_EQ(GetPcInfo(0).bestComboDamage, 0);
+}
+
+// A held battle (the pause flag) still shows its clock, but nothing of the HUD moves on: a special
+// gauge's drain waits and the cockpit's own frame does not run; once the hold ends the drain runs.
+TEST(BattleHudScenario, AHeldBattleFeedsTheClockAndHoldsTheGauges)
+{
+    SyntheticBattle b;
+    RecordingServices rec;
+    b.world.ConnectServices(rec);
+    LoadBattleHud();
+    CBattleCockpit& c = BattleHud(b.world).cockpit;
+    c.StartRound();
+    c.ShowImmediately(true);
+    SP_GAUGE& g = b.P(0).gauge;
+    g.state = 1;
+    g.drainAmount = 5000;
+    b.world.roundTimer.index = 0;
+    b.P(1).talk = std::make_unique<CBtlTalk>();
+    b.P(1).talk->SetText("HELLO", 3);
+    b.world.g.PauseFlag = 1;
+    const int32_t fadeFrames = c.fadeFrames;
+    for (int frame = 0; frame < 5; ++frame) RunBattleFrame(1, 0, 0);
+    b.world.roundTimer.remaining = 60;
+    RunBattleFrame(1, 0, 0);
+    EXPECT_FLOAT_EQ(c.Info().time, 2.0f) << "the clock is fed while held";
+    EXPECT_EQ(g.drainAmount, 5000) << "the drain waits while held";
+    EXPECT_EQ(c.fadeFrames, fadeFrames) << "the cockpit's frame waits while held";
+    EXPECT_EQ(b.P(1).talk->showFrames, 3) << "a speech balloon's time waits while held";
+    b.world.g.PauseFlag = 0;
+    RunBattleFrame(1, 0, 0);
+    EXPECT_LT(g.drainAmount, 5000) << "the drain runs again";
+    EXPECT_GT(c.fadeFrames, fadeFrames);
+    for (int frame = 0; frame < 2; ++frame) RunBattleFrame(1, 0, 0);
+    EXPECT_EQ(b.P(1).talk->showFrames, 0) << "the balloon's three frames are over";
+}
+
+// The cockpit counts as shown while it is active and its view is not the hidden one; the reduced
+// view counts only when asked for.
+TEST(BattleHudScenario, TheCockpitIsShownByItsView)
+{
+    SyntheticBattle b;
+    LoadBattleHud();
+    CBattleCockpit& c = BattleHud(b.world).cockpit;
+    c.active = 1;
+    const struct {
+        int32_t view;
+        bool withTwo, withoutTwo;
+    } cases[] = {{0, true, true}, {1, false, false}, {2, true, false}};
+    for (const auto& k : cases) {
+        c.viewMode = k.view;
+        EXPECT_EQ(IsCockpitShown(true), k.withTwo) << k.view;
+        EXPECT_EQ(IsCockpitShown(false), k.withoutTwo) << k.view;
+    }
+    c.active = 0;
+    c.viewMode = 0;
+    EXPECT_FALSE(IsCockpitShown(true)) << "an inactive cockpit is not shown";
 }
 
 TEST(BattleHudScenario, RoundStartThroughTheFrameStep)

@@ -349,7 +349,7 @@ TEST_F(CockpitTest, PlayerLinesByModeLeaveTheComputersSideOut)
             info.winCount = side == 0 ? 4 : 1;
             info.matchCount = 6;
         }
-        UpdateBattleHud();
+        FeedCockpit();
         for (int side : {0, 1}) {
             texts.clear();
             c.PlayerInfo(side).Draw();
@@ -471,7 +471,7 @@ TEST_F(CockpitTest, RankedWinCountLine)
     GetSideProfile(1).stored.versusStats[2].won[kProfileTotalIndex] = 7;  // another character's row
     MatchSession& session = GetMatchSession();
     const auto lines = [&](int side) {
-        UpdateBattleHud();
+        FeedCockpit();
         texts.clear();
         c.PlayerInfo(side).Draw();
         std::vector<std::tuple<int32_t, std::string, bool>> out;

@@ -344,6 +344,9 @@ void AfterFrameUpdate(CHARA_DATA& o)
                 p->perCombo.fill(0);
                 p->lastHitIndex = -1;
             }
+            // A fighter free to act again takes the low-life mark once its life is low, also
+            // when no knock-back brought it there (guard damage, a script's damage).
+            UpdateLowLifeMark(o, false);
         }
     }
     const int status = PositionStatus(o);

@@ -305,13 +305,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         }
         s.lesson->LessonStep(logic, draw);
     }
-    if (logic) {
-        UpdateComboRecords();
-        if (!IsBattleFrozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
-        RunTrainingFrameRules();
-        if (!IsBattleFrozen(w)) RegenSurvivalOpponentGauge();
-        UpdateBattleHud();
-    }
+    if (logic) FeedBattleHud();
     if (logic || draw) TrainingHudStep(logic, draw && drawingAllowed, drawingAllowed);
     if (draw) {
         if (drawingAllowed) {

@@ -28,6 +28,7 @@
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/graphics/panimath.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 
 namespace {
 
@@ -396,9 +397,27 @@ void ReleaseAuraGlowTargets()
 void DrawObjectRibbon(const CHARA_DATA& o)
 {
     if (!o.ribbon || !IsObjectDrawn(o)) return;
+    const LINE_PRIM_LIST& ribbon = *o.ribbon;
     const CBtlCamera& camera = GetBattleCamera();
-    const std::vector<LINE_QUAD> quads = o.ribbon->BuildStrip(camera.view.zoom, 1.0f);
-    if (quads.empty()) return;
+    // The picture: the chosen image of the ribbon's data set, its texture coordinates spanning the
+    // image; without one the strip is drawn plain white.
+    CCharaDataSet* set = ribbon.textureKind != 0 ? FindObjectDataSet(ribbon.data, o.dataOwner) : nullptr;
+    const CSlicedSpriteSet* sprites = set ? set->spriteSet : nullptr;
+    const CSlicedSpriteImage* image = sprites ? GetSpriteImage(sprites, ribbon.sourceImage) : nullptr;
+    D3DTEX_ST* texture = image ? BuildSpriteImageTexture(sprites, ribbon.sourceImage, ribbon.sourceImage, 0) : nullptr;
+    float spanU = 1.0f, spanV = 1.0f;
+    if (texture && texture->tex) {
+        spanU = float(image->Width()) * texture->tex->inverseWidth;
+        spanV = float(image->Height()) * texture->tex->inverseHeight;
+    }
+    // "uv" 0 runs the strip's length along the texture's first axis, any other along the second.
+    const bool alongV = ribbon.uv != 0;
+    const std::vector<LINE_QUAD> quads = ribbon.BuildStrip(camera.view.zoom, alongV ? spanV : spanU);
+    if (quads.empty()) {
+        if (texture && !GetSpriteTextureCacheFirst()) ReleaseSpriteImageTexture(texture);
+        return;
+    }
+    const float across = alongV ? spanU : spanV;
     const int32_t layer = SetObjectLayers(o.drawPriority, true).layer;
     // Strip corners are world positions: the same scales a sprite gets, then the camera.
     const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(0, 0, 0, false), nullptr, false));
@@ -406,18 +425,38 @@ void DrawObjectRibbon(const CHARA_DATA& o)
     QueueTransform(nullptr, D3DTS_WORLD, world, layer);
     QueueTransform(nullptr, D3DTS_VIEW, view, layer);
     QueueTransform(nullptr, D3DTS_PROJECTION, camera.matProj, layer);
+    SetDrawFilterMode(kFilterLinear);
+    SetDrawBlendMode(ribbon.blend == 2 ? kBlendAdd : uint8_t(1));
+    if (texture && image->IsPalettised()) {
+        // A palette-indexed picture is looked up through the data set's palette, as its sprites are.
+        CJudraDrawRequest palette;
+        set->FillDrawPalette(palette);
+        CJudraSpriteLayerParams params;
+        params.spriteSet = sprites;
+        params.paletteOverride = palette.paletteOverride;
+        params.view = &view;
+        params.projection = &camera.matProj;
+        ApplyCharaTechnique(SelectCharaWorldTechnique(params, world, 0.0f, 0.0f, float(image->Width()),
+                                                      float(image->Height()), GetTextureWidth(texture),
+                                                      GetTextureHeight(texture)));
+    }
     for (const LINE_QUAD& q : quads) {
         DRAW_PRIM* prim = AllocWorldQuadPrim(nullptr);
-        if (!prim) return;
+        if (!prim) break;
         for (int i = 0; i < 4; ++i) {
-            const float u = i < 2 ? q.u0 : q.u1;
-            const uint32_t alpha = uint32_t(std::clamp(255.0f * (1.0f - u), 0.0f, 255.0f));
+            // Corners: start left, start right, end left, end right.
+            const float along = i < 2 ? q.u0 : q.u1;
+            const float side = (i & 1) ? across : 0.0f;
             prim->world[i] = WORLD_VERTEX{q.corners[size_t(2 * i)] / 128.0f, q.corners[size_t(2 * i + 1)] / 128.0f, 0.0f,
-                                          alpha << 24 | 0xFFFFFFu, 0, u, 0.0f};
+                                          0xFFFFFFFFu, 0, alongV ? side : along, alongV ? along : side};
         }
-        prim->texture = nullptr;
+        prim->texture = GetTextureD3D(texture);
         InsertDrawPrim(nullptr, layer, prim);
     }
+    SetCurrentEffectTag(CDxEffTag::CreateById(0));
+    SetDrawBlendMode(1);
+    SetDrawFilterMode(1);
+    if (texture && !GetSpriteTextureCacheFirst()) ReleaseSpriteImageTexture(texture);
 }
 
 void DrawFullScreenColor(uint32_t colour, int32_t layer)

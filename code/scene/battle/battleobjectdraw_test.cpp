@@ -216,6 +216,67 @@ TEST_F(BattleObjectDraw, TheTrailLiesBehindTheFighterAndTheRibbonIsAStrip)
     EXPECT_EQ(transforms, 3u);
 }
 
+// The ribbon's picture: the fixed image "parts" (draw type 1) or the image of the ribbon's own
+// animation frame (draw type 0), whose additive layer draws the strip added; without an image the
+// strip is plain white and untextured. The texture runs along the strip on the axis "uv" picks.
+TEST_F(BattleObjectDraw, TheRibbonIsDrawnWithItsPictureAndBlend)
+{
+    PLAYER_DATA& p = world.Player(0);
+    for (auto& f : data->patterns[0]->frames) f->layers[0].blend = 2;
+    struct Case {
+        const char* name;
+        int32_t drawType, pattern, parts, uv;
+        bool textured;
+        uint8_t blend;
+    };
+    const Case cases[] = {
+        {"fixed image", 1, -1, 1, 0, true, 1},
+        {"fixed image, length along v", 1, -1, 1, 1, true, 1},
+        {"animation frame drawn added", 0, 0, -1, 0, true, 2},
+        {"no image named", 1, -1, -1, 0, false, 1},
+        {"image missing from the set", 1, -1, 7, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDrawList(nullptr);
+        Choices().clear();
+        LINE_PRIM_SETTINGS ribbon;
+        ribbon.delay = 4;
+        ribbon.drawType = c.drawType;
+        ribbon.pattern = c.pattern;
+        ribbon.parts = c.parts;
+        ribbon.uv = c.uv;
+        SetLinePrim(p, ribbon);
+        for (int i = 0; i < 4; ++i) {
+            p.posX += 128 * 20;
+            StepLinePrim(p);
+        }
+        DrawObjectRibbon(p);
+        const std::vector<const DRAW_PRIM*> quads = Quads();
+        ASSERT_EQ(quads.size(), 3u);
+        // The test's picture is palette-indexed: a textured strip is drawn through the palette.
+        ASSERT_EQ(Choices().size(), c.textured ? 1u : 0u);
+        if (c.textured) {
+            EXPECT_EQ(Choices()[0].technique, "TecCharaDraw_V");
+        }
+        for (const DRAW_PRIM* q : quads) {
+            EXPECT_EQ(q->blend, c.blend);
+            for (const WORLD_VERTEX& v : q->world) EXPECT_EQ(v.diffuse, 0xFFFFFFFFu);
+        }
+        // Corners run start left, start right, end left, end right: the newest segment starts at
+        // 0 along the strip and the strip spans the picture across.
+        const WORLD_VERTEX* first = quads.front()->world;
+        const float along0 = c.uv ? first[0].v : first[0].u, across1 = c.uv ? first[1].u : first[1].v;
+        EXPECT_FLOAT_EQ(along0, 0.0f);
+        if (c.textured) {
+            EXPECT_GT(across1, 0.0f);
+        }
+        EXPECT_EQ(GetDrawBlendMode(), 1) << "blend restored";
+        EXPECT_EQ(GetDrawFilterMode(), 1) << "filter restored";
+    }
+    p.ribbon.reset();
+}
+
 }  // namespace
 
 namespace {

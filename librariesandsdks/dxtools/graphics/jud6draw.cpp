@@ -35,17 +35,6 @@ const CJudraFrame* TargetFrame(const CJudraData* data, const CJudraDrawPosition&
   return data->Frame(position.targetPattern, position.targetFrame);
 }
 
-void ApplyChoice(const CCharaTechniqueChoice& choice) {
-  if (TechniqueObserver) TechniqueObserver(choice);
-  if (choice.technique.empty()) return;
-  CDxEffTag* tag = CDxEffTag::CreateByName(choice.technique.c_str());
-  if (!tag) return;
-  for (const auto& [name, v] : choice.values) tag->SetValue(name.c_str(), v.data(), static_cast<int32_t>(v.size()));
-  for (const auto& [name, m] : choice.matrices) tag->SetMatrix(name.c_str(), m);
-  for (const auto& [name, t] : choice.textures) {
-    if (t) tag->SetTexture(name.c_str(), t->tex);
-  }
-}
 
 // Blend and filter modes back to 1 and no technique, as after every sprite quad.
 void EndSpriteQuad() {
@@ -103,6 +92,18 @@ void FinishSpriteQuad(D3DTEX_ST* texture) {
 }
 
 }  // namespace
+
+void ApplyCharaTechnique(const CCharaTechniqueChoice& choice) {
+  if (TechniqueObserver) TechniqueObserver(choice);
+  if (choice.technique.empty()) return;
+  CDxEffTag* tag = CDxEffTag::CreateByName(choice.technique.c_str());
+  if (!tag) return;
+  for (const auto& [name, v] : choice.values) tag->SetValue(name.c_str(), v.data(), static_cast<int32_t>(v.size()));
+  for (const auto& [name, m] : choice.matrices) tag->SetMatrix(name.c_str(), m);
+  for (const auto& [name, t] : choice.textures) {
+    if (t) tag->SetTexture(name.c_str(), t->tex);
+  }
+}
 
 void SetCharaTechniqueObserver(CCharaTechniqueObserver observer) { TechniqueObserver = observer; }
 
@@ -286,7 +287,7 @@ void DrawSpriteLayerWorld(const CJudraSpriteLayerParams& p) {
   }
   prim.texture = GetTextureD3D(q.texture);
   if (q.texture && q.image->IsPalettised()) {
-    ApplyChoice(SelectCharaWorldTechnique(p, world, q.x, q.y, q.width, q.height, GetTextureWidth(q.texture),
+    ApplyCharaTechnique(SelectCharaWorldTechnique(p, world, q.x, q.y, q.width, q.height, GetTextureWidth(q.texture),
                                           GetTextureHeight(q.texture)));
   }
   QueueWorldQuadCopy(p.drawList, prim, p.drawLayer);
@@ -334,7 +335,7 @@ void DrawSpriteLayerScreen(const CJudraSpriteLayerParams& p) {
     c.technique = "TecCharaDrawEx";
     c.Value("fPalPlusV", {PalPlusV(p)});
     c.textures.emplace_back("tex_Palette", PaletteTexture(p, false));
-    ApplyChoice(c);
+    ApplyCharaTechnique(c);
   }
   QueueScreenQuadCopy(p.drawList, prim, p.drawLayer);
   FinishSpriteQuad(q.texture);

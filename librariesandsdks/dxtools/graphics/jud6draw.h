@@ -138,6 +138,8 @@ void ComputeJudraLayerMatrix(D3DXMATRIX& out, const CJudraData* data, const CJud
 void DrawSpriteLayerWorld(const CJudraSpriteLayerParams& params);
 void DrawSpriteLayerScreen(const CJudraSpriteLayerParams& params);
 
+// Makes the choice the current effect tag (no tag for an empty choice); the observer sees it first.
+void ApplyCharaTechnique(const CCharaTechniqueChoice& choice);
 // The technique choice of the world path for one quad of size (x, y, width, height) drawn with
 // world matrix `world` on a texture of allocated size (textureWidth, textureHeight).
 CCharaTechniqueChoice SelectCharaWorldTechnique(const CJudraSpriteLayerParams& params, const D3DXMATRIX& world,
