@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "code/scene/networkmenucs/resources/chara/netavatarreflection.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -264,6 +265,11 @@ void CPlayerMatchRoomVisual::Draw()
     SetNetworkMenuRawText(false);
     helpSequence_.Draw();
     floor_.Draw(sideEntries_);
+    // The fighters just queued into the reflection layer are rendered into its texture and shown
+    // mirrored under their feet.
+    CNetworkAvatarReflectionLayer& reflection = GetNetworkAvatarReflectionLayer();
+    reflection.Render();
+    reflection.Draw();
     for (CNetworkResultEffect& mark : resultMarks_) mark.Draw();
     for (int32_t place = 0; place < 2; ++place)
         fighterCards_[size_t(place)].Render(kFighterCardAnchorX[size_t(place)], fighterGrades_[size_t(place)], 0);
