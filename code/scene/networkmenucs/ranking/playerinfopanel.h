@@ -104,6 +104,9 @@ public:
     }
     // The card page: the profile board of the shown profile.
     CNetworkPlayerInfoCard infoCard;
+    // The card's own parts being read by the card loader (null when the shared tables held them
+    // all); the panel waits for it before showing the pages and takes the finished pictures.
+    std::shared_ptr<CNetworkPlayerBoardHandOver> cardHandOver;
     NETWORK_PROFILE_BOARD_DATA boardData;
     // The battle activity page over the owner's match log.
     CNetworkBattleActivityPanel activity;
