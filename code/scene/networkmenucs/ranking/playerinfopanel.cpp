@@ -82,6 +82,7 @@ void CNetworkPlayerInfoPanel::ResetState()
     finishedResult = result = 0;
     profileRequest = false;
     openingKind = 1;
+    focus = true;
     page = 0;
     downloadState = kProfileReady;
     summary.Reset();
@@ -397,8 +398,10 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
 {
     if (state == kReset || state == kFinished) return;
     DrawWindow();
-    firstLine.Draw();
-    secondLine.Draw();
+    if (focus) {
+        firstLine.Draw();
+        secondLine.Draw();
+    }
     const int32_t textLayer = GetPanelLayer() + 3;
     switch (state) {
     case kBuilding:

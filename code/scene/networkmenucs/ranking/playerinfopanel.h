@@ -65,6 +65,9 @@ public:
     bool profileRequest = false;
     // 1 or 2: how the owner opened the panel (which buttons close the error view).
     int32_t openingKind = 1;
+    // The panel is the owner's screen in front: its key guide is drawn only then (an owner's
+    // dialog in front of it has its own).
+    bool focus = true;
     int32_t page = 0;
     // 2 downloading, 3 and 4 failed, 5 ready: the state of the shown player's profile.
     int32_t downloadState = 5;
