@@ -22,8 +22,8 @@ constexpr int32_t kPingY = 388, kPingLayer = 61;
 constexpr int32_t kFirstPlacePingRight = 894, kSecondPlacePingX = 996;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kLineLayer = 50, kFloorLayer = 5;
-// The L1 hint on the floor's information plate.
-constexpr int32_t kInfoHintX = 656, kInfoHintY = 170;
+// The help line (the L1 hint) at the left end of the floor's information plate.
+constexpr int32_t kInfoHintX = 170, kInfoHintY = 656;
 // Where the fighter cards' names end (place 0) or start (place 1): beside the side labels.
 constexpr std::array<int32_t, 2> kFighterCardAnchorX = {926, 996};
 
