@@ -225,7 +225,7 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
                                           ""));
     add("rank_match.csv", NetMenuRows(45,
                                               {{4, "RANK MATCH"}, {15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"},
-                                               {19, "/"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"},
+                                               {19, "/"}, {25, "FOUND "}, {26, " ROOMS"}, {27, "MEMBERS"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"},
                                                {31, "AN OPPONENT HAS BEEN FOUND"}, {32, "FIGHT"}, {33, "DECLINE"},
                                                {34, "LET ANOTHER MEMBER FIGHT"}, {37, "EVERY CHARACTER"}},
                                       "RANK MATCH"));

@@ -208,6 +208,9 @@ protected:
         Press(host::kPadA);
         ASSERT_NO_FATAL_FAILURE(RunUntilSettingMenuInput(1));
         EXPECT_EQ(Conditions().chosenItem, entry);
+        // The root menu's window opened its sub-window on the setting menu's cursor row first.
+        EXPECT_EQ(RootMenu().visual.window.state, ConfigWindowState::kShownWithSubWindow);
+        EXPECT_EQ(SettingMenu().menuWindow, &RootMenu().visual.window);
     }
     // The root menu's pick list holds the three ways, each one that can be taken, under the rank
     // match's caption; the ways slide in on screen with the list's texts.

@@ -283,6 +283,12 @@ TEST_F(PlayerMatchScenario, ACreatedRoomShowsTheRoomScreenItsMenuAndMemberListAn
     EXPECT_EQ(int(place.position.x), 784);
     EXPECT_EQ(int(place.position.y), 575);
     EXPECT_EQ(screen.Layout().FighterCard(0).state, CNetworkMemberPanel::kShown) << "the owner's fighter card";
+    // The owner's figure also stands in the floor's reflection, its feet on the layer's baseline;
+    // the room screen rendered the layer and emptied its list in the same frame.
+    const CNetworkAvatarReflectionLayer& reflection = GetNetworkAvatarReflectionLayer();
+    EXPECT_EQ(reflection.baseline, 575);
+    ASSERT_NE(reflection.GetList(), nullptr);
+    EXPECT_EQ(reflection.GetList()->nextFree, 0);
     const CRoomMemberToken& owner = screen.Layout().Floor().Member(0);
     EXPECT_TRUE(owner.shown);
     EXPECT_TRUE(owner.iconPart.entrance.loaded) << "the owner arrived on the floor with a flash";

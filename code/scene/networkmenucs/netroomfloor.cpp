@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/netroomfloor.h"
 
+#include "code/scene/charaselect/charaspritesurface.h"
+#include "code/scene/networkmenucs/resources/chara/netavatarreflection.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -361,6 +363,16 @@ void CRoomFloorCharacter::Update(const CRoomSideEntries& room)
 void CRoomFloorCharacter::Draw(int32_t layer, int32_t panelLayer, const CRoomSideEntries& room)
 {
     if (motionState == kNoMotion || idle == 1) return;
-    character.Draw(int32_t(position.x), int32_t(position.y), facing, layer);
+    const int32_t x = int32_t(position.x), y = int32_t(position.y);
+    character.Draw(x, y, facing, layer);
+    // While the floor's reflection layer exists the figure stands in it a second time, its feet
+    // on the layer's baseline; the room screen draws the layer back mirrored.
+    CNetworkAvatarReflectionLayer& reflection = GetNetworkAvatarReflectionLayer();
+    if (CDrawList* list = reflection.GetList()) {
+        reflection.baseline = y;
+        CharaSpriteSurface surface;
+        surface.list = list;
+        character.Draw(x, y, facing, layer, &surface);
+    }
     memberPart.Draw(room, panelLayer);
 }

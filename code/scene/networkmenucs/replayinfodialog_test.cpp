@@ -225,6 +225,10 @@ TEST_F(ReplayInfoDialogDrawing, EachSidesCardLoadsWhileItsFallbackStandsIn)
     EXPECT_EQ(cache.cards[277].x, 103) << "the fallback stands in again";
     ResetNetworkPlayerBoardCache();
     for (CPlayerBoard& card : cache.cards) card.Clear();
+    // The cache is left released, as a screen that stops its loader leaves it: nothing after this
+    // test waits on a loader that no frame steps.
+    StopNetworkPlayerBoardLoader();
+    for (int step = 0; step < 4 && !IsNetworkPlayerBoardCacheReleased(); ++step) StepNetworkPlayerBoardCache();
 }
 
 }  // namespace

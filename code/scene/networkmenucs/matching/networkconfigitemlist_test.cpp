@@ -9,6 +9,8 @@
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netconfigwindow.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/scenedlgbase.h"
 
 #include "code/padinput/controllingpad.h"
@@ -230,8 +232,15 @@ namespace {
 
 class MatchingModeTest : public ConfigMenuTest {
 protected:
+    // The menus' windows move once the shared window animations are there.
+    void SetUp() override
+    {
+        ConfigMenuTest::SetUp();
+        MarkConfigWindowAnimes();
+    }
     void TearDown() override
     {
+        ReleaseConfigWindowAnimes();
         CloseNetworkDialog();
         ResetNetworkDialogState();
         mode.Reset();
@@ -306,6 +315,34 @@ TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
     EXPECT_EQ(rank.finished, 1);
     EXPECT_EQ(rank.result, 0);
     EXPECT_EQ(rank.exitCode, CNetworkRankMatchProcess::kExitRootCancelled);
+}
+
+TEST_F(MatchingModeTest, TheSettingMenuEnteredFromTheRootWaitsForTheRootWindowAndShowsItsKeyGuide)
+{
+    mode.Reset();
+    mode.Open(MatchingKind::kRank);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
+    CNetworkMenuHelpBar& bar = GetNetworkMenu().helpBar;
+    if (!bar.shown) bar.Open(1, 100, true, HelpBarAlign::kRight);
+    Press(host::kPadA);
+    // The root menu's window opens its sub-window on the start row; the rows wait for it.
+    const CNetworkConfigMenuWindow& window = Root().visual.window;
+    EXPECT_EQ(Menu().state, CNetworkConfigMenu::kWaitWindow);
+    EXPECT_EQ(window.state, ConfigWindowState::kOpeningSubWindow);
+    EXPECT_EQ(window.layers[CNetworkConfigMenuWindow::kSubWindowLayer].priority, 102);
+    EXPECT_EQ(bar.messageId, 4) << "the owner's key guide names the setting menu's keys";
+    EXPECT_EQ(bar.layer, 110);
+    for (int i = 0; i < 120 && Menu().state != CNetworkConfigMenu::kInput; ++i) {
+        EXPECT_NE(window.state, ConfigWindowState::kShownWithSubWindow) << "input starts once the window is open";
+        Run(0);
+    }
+    ASSERT_EQ(Menu().state, CNetworkConfigMenu::kInput);
+    EXPECT_EQ(window.state, ConfigWindowState::kShownWithSubWindow);
+    // The window follows the cursor down the rows.
+    Press(host::kPadDown);
+    for (int i = 0; i < 10; ++i) Run(0);
+    EXPECT_EQ(Menu().list.CursorItem(), 1);
+    EXPECT_EQ(int32_t(window.layers[CNetworkConfigMenuWindow::kMainLayer].y.position), CNetworkConfigMenuList::CursorY(1));
 }
 
 TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)

@@ -9,6 +9,8 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netconfigitemrows.h"
+#include "code/scene_sub/netwidgets/netconfigwindow.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 
@@ -17,6 +19,11 @@ namespace {
 constexpr int32_t kHelpMessage = 4;
 constexpr int32_t kFadeStep = 85;  // 0 to 255 in 3 frames
 constexpr int32_t kListLayer = 100;
+// The owner's help bar while this menu is in front of its parent.
+constexpr int32_t kInFrontHelpBarLayer = 110;
+// The parent's window stands at the left edge of the rows, two layers above them.
+constexpr int32_t kParentWindowX = 0;
+constexpr int32_t kParentWindowLayer = kListLayer + 2;
 
 struct RowSpec {
     int32_t csvRow;
@@ -59,6 +66,9 @@ void CNetworkConfigMenu::Reset()
     decision = 0;
     closeRequest = 0;
     ownClass = -1;
+    helpBar = nullptr;
+    menuWindow = nullptr;
+    windowRow = 0;
     for (int32_t& word : resultRecord) word = 0;
     infoWindowState = InfoWindow::kClosed;
     fade = 0;
@@ -164,8 +174,53 @@ void CNetworkConfigMenu::StartInput()
     state = kInput;
 }
 
+void CNetworkConfigMenu::EnterFromParent(CNetworkMenuHelpBar* bar, CNetworkConfigMenuWindow* window)
+{
+    helpBar = bar;
+    menuWindow = window;
+    if (helpBar != nullptr && helpBar->shown) {
+        helpBar->ChangeMessage(kHelpMessage, kInFrontHelpBarLayer);
+        helpBar->RestartAppear();
+    }
+    if (keepCursor == 0) list.SelectRow(0, 0);
+    const int32_t row = list.CursorItem();
+    panel.Update(row, list.GetOption(row));
+    if (menuWindow != nullptr) {
+        windowRow = row;
+        menuWindow->OpenSubWindow(kParentWindowX, CursorScreenY(), kParentWindowLayer);
+    }
+    state = kWaitWindow;
+}
+
+int32_t CNetworkConfigMenu::CursorScreenY() const
+{
+    const int32_t item = list.CursorItem();
+    const int32_t screenRow = item < list.fixedRows ? item : item - list.cursor.scroll;
+    return CNetworkConfigMenuList::CursorY(screenRow);
+}
+
+bool CNetworkConfigMenu::ParentWindowMoving(ConfigWindowState moving) const
+{
+    // A window whose animations are not loaded stands still: nothing is shown to wait for.
+    if (menuWindow == nullptr || !AreConfigWindowAnimesReady()) return false;
+    if (moving == ConfigWindowState::kClosing)
+        return menuWindow->state == ConfigWindowState::kShownWithSubWindow || menuWindow->state == ConfigWindowState::kClosing;
+    return menuWindow->state == moving;
+}
+
+void CNetworkConfigMenu::FollowCursorWithWindow()
+{
+    // The parent's window re-aims at the cursor row whenever another row is selected; the parent
+    // steps it with its own visual.
+    if (menuWindow == nullptr || list.CursorItem() == windowRow) return;
+    windowRow = list.CursorItem();
+    menuWindow->MoveX(kParentWindowX);
+    menuWindow->MoveY(CursorScreenY());
+}
+
 void CNetworkConfigMenu::StartClosing(int32_t next)
 {
+    if (menuWindow != nullptr) menuWindow->RequestCloseAll();
     infoWindowState = InfoWindow::kClosing;
     list.RequestClose();
     visual.Close();
@@ -210,7 +265,9 @@ void CNetworkConfigMenu::Update()
             StartClosing(kRequestClosing);
         }
         return;
-    case kWaitWindow: StartInput(); return;
+    case kWaitWindow:
+        if (!ParentWindowMoving(ConfigWindowState::kOpeningSubWindow)) StartInput();
+        return;
     case kInput: {
         if (closeRequest != 0) {
             decision = kDecisionClosed;
@@ -218,6 +275,7 @@ void CNetworkConfigMenu::Update()
             return;
         }
         list.Update();
+        FollowCursorWithWindow();
         LinkRange();
         if (list.state == CNetworkConfigItemList::kDecided) {
             if (list.result == CNetworkConfigItemList::kResultConfirmed) {
@@ -251,6 +309,8 @@ void CNetworkConfigMenu::Update()
         fade = fade - kFadeStep < 0 ? 0 : fade - kFadeStep;
         if (list.state != CNetworkConfigItemList::kClosed && list.state != CNetworkConfigItemList::kIdle) return;
         if (fade != 0) return;
+        // After a start the parent's window closes with the rows.
+        if (state == kStartClosing && ParentWindowMoving(ConfigWindowState::kClosing)) return;
         TakeResult();
         state = state == kStartClosing ? kFinished : kClosed;
         return;

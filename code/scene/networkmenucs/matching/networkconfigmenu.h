@@ -11,6 +11,10 @@
 #include "code/scene/networkmenucs/resources/widgets/netconfigmenulist.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenutitlepanels.h"
 
+class CNetworkMenuHelpBar;
+class CNetworkConfigMenuWindow;
+enum class ConfigWindowState : int32_t;
+
 class CNetworkConfigMenu {
 public:
     static constexpr int32_t kRows = 8;
@@ -24,6 +28,11 @@ public:
     // Opens on a saved set (1 set A, 0 set B) with the own class (-1 without a player record).
     void Open(int32_t setMode, int32_t ownClassValue, bool reopen);
     void StartInput();
+    // Entered from a parent menu in front of it: the owner's help bar (when shown) shows this
+    // menu's key guide and slides in again, and the parent's window opens its sub-window on the
+    // cursor row two layers above the rows; input starts once that window has opened. Either
+    // may be absent.
+    void EnterFromParent(CNetworkMenuHelpBar* bar, CNetworkConfigMenuWindow* window);
     void RequestClose() { closeRequest = 1; }
     void Update();
     void StoreOptions() const;
@@ -49,6 +58,11 @@ public:
     enum class InfoWindow : int32_t { kOpening, kShown, kClosing, kClosed };
     InfoWindow infoWindowState = InfoWindow::kClosed;
     int32_t fade = 0;
+    // The owner's help bar and the parent menu's window, lent by EnterFromParent (not owned).
+    CNetworkMenuHelpBar* helpBar = nullptr;
+    CNetworkConfigMenuWindow* menuWindow = nullptr;
+    // The row the parent's window stands on.
+    int32_t windowRow = 0;
     CNetworkConfigItemList list;
     CNetworkConfigMenuList visual;
     CNetworkConfigMenuPanel panel;
@@ -59,5 +73,10 @@ private:
     void TakeResult();
     void StartClosing(int32_t next);
     void StepVisual();
+    void FollowCursorWithWindow();
+    // The parent's window is still opening its sub-window (kOpeningSubWindow) or still closing
+    // after a start (kClosing); false without a window or while its animations are not loaded.
+    [[nodiscard]] bool ParentWindowMoving(ConfigWindowState moving) const;
+    [[nodiscard]] int32_t CursorScreenY() const;
     [[nodiscard]] CNetworkConfigItem* RowOfType(int32_t type) { return list.Item(type); }
 };

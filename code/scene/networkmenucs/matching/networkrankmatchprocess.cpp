@@ -158,7 +158,7 @@ void CNetworkRankMatchProcess::StepRootMenu()
     }
     // The chosen way stays lit while the setting menu in front sets its conditions.
     root.LockAllBut(root.result - 1);
-    menu.StartInput();
+    menu.EnterFromParent(helpBar, &root.visual.window);
     state = kSettingInFront;
 }
 

@@ -29,6 +29,10 @@ void CNetworkRankMatchRootMenu::Reset()
 void CNetworkRankMatchRootMenu::Open(bool back)
 {
     if (back) {
+        // The window leaves the setting menu's row for the highlighted way again.
+        CNetworkConfigMenuWindow& window = visual.window;
+        if (window.state == ConfigWindowState::kOpeningSubWindow || window.state == ConfigWindowState::kShownWithSubWindow)
+            window.CloseSubWindow(0, CNetworkSettingMenuVisual::HighlightY(visual.highlighted));
         StartInput();
         return;
     }

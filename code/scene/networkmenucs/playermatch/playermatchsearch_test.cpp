@@ -225,12 +225,18 @@ TEST_F(PlayerMatchSearchResults, TheRowsSlideInFromTheLeftEdgeInSevenFrames)
     for (int i = 0; i < 4 && p.state != CPlayerMatchSearchResultProcess::kSliding; ++i) p.Update({});
     ASSERT_EQ(p.state, CPlayerMatchSearchResultProcess::kSliding);
     EXPECT_EQ(int32_t(p.rowSlide.position), -1280);
-    std::vector<int32_t> xs, barAlphas;
+    // The member-count caption slides in beside them until its centre stands on x 335.
+    const int32_t captionWidth = CPlayerMatchSearchResultProcess::MeasureCaption();
+    EXPECT_EQ(p.captionMover.position, -captionWidth / 2);
+    std::vector<int32_t> xs, barAlphas, captionAlphas;
     for (int i = 0; i < 9; ++i) {
         p.Update({});
         xs.push_back(int32_t(p.rowSlide.position));
         barAlphas.push_back(p.scrollBarMover.alpha);
+        captionAlphas.push_back(p.captionMover.alpha);
     }
+    EXPECT_EQ(p.captionMover.position, 335 - captionWidth / 2);
+    EXPECT_EQ(captionAlphas[3], 255);
     EXPECT_LT(xs[5], 0);
     EXPECT_EQ(xs[6], 0) << "arrived on the seventh frame";
     EXPECT_EQ(xs[8], 0);

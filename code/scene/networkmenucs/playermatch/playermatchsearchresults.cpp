@@ -1,11 +1,14 @@
 #include "code/scene/networkmenucs/playermatch/playermatchsearchresults.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/chara/netmycharapanel.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/syswindow.h"
 
@@ -48,6 +51,7 @@ void CPlayerMatchSearchResultProcess::Reset()
     slide = 0;
     rowSlide.Clear();
     scrollBarMover.Clear();
+    captionMover.Clear();
     holdCounter = heldDirection = 0;
     helpBar.Reset();
     for (CNetworkRoomListRow& row : rowSlots) row.Release();
@@ -187,6 +191,8 @@ void CPlayerMatchSearchResultProcess::WaitForResults(const PlayerMatchListInput&
         slide = 0;
         rowSlide.Start(kResultsRowSlideFrom, 0.0f, kResultsRowSlideFrames, kResultsRowSlideFactor);
         scrollBarMover.Start(kScrollBarMoverFrom, kScrollBarMoverTo, kScrollBarMoverFrames);
+        const int32_t captionWidth = MeasureCaption();
+        captionMover.Start(-captionWidth / 2, kCaptionCentreX - captionWidth / 2, kCaptionFrames);
         helpBar.Open(kResultsHelpMessage, kResultsHelpLayer, true, HelpBarAlign::kDefault);
         infoPanel.RequestOpen();
         partsStarted = 1;
@@ -276,6 +282,7 @@ void CPlayerMatchSearchResultProcess::BeginClose()
     if (partsStarted != 0) {
         rowSlide.StartReturn();
         scrollBarMover.StartReturn();
+        captionMover.StartReturn();
     }
     visualState = Visual::kClosing;
     state = kClosing;
@@ -304,6 +311,7 @@ void CPlayerMatchSearchResultProcess::Draw()
         row.cursorOn = j == cursor;
         rowSlots[size_t(k)].Draw(rowX + kCursorX, rowX, -100 * topRow + 100 * j + kFirstRowY, k, row);
     }
+    DrawCaption();
     if (count > 0 && chosenRoom.IsComplete()) infoPanel.Draw(chosenRoom);
     // The scroll bar beside the six rows fades in and out with the rows; its pulse advanced by each
     // drawing.
@@ -313,11 +321,50 @@ void CPlayerMatchSearchResultProcess::Draw()
                       kBarLayer);
 }
 
+namespace {
+
+// The caption's texts: before the count, after it, and over the rows' member counts.
+constexpr int32_t kCaptionRows[3] = {25, 26, 27};
+constexpr int32_t kCaptionGap = 451;
+constexpr int32_t kCaptionLayer = 112;
+
+const char* CaptionText(int32_t part)
+{
+    return GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatch).Text(kCaptionRows[part]);
+}
+
+}  // namespace
+
+int32_t CPlayerMatchSearchResultProcess::MeasureCaption()
+{
+    int32_t width = kCaptionGap + 2 * GetNetworkMenuNumberWidth("0");
+    for (int32_t part = 0; part < 3; ++part) width += GetNetworkMenuTextWidth(CaptionText(part));
+    return width;
+}
+
+void CPlayerMatchSearchResultProcess::DrawCaption() const
+{
+    if (captionMover.state == CDestinationMover::State::kIdle || captionMover.alpha <= 0) return;
+    const uint32_t colour = (uint32_t(std::clamp(captionMover.alpha, 0, 255)) << 24) | 0x00FFFFFFu;
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", std::clamp(count, 0, 99));
+    int32_t x = captionMover.position;
+    SetNetworkMenuTextColor(colour);
+    SetNetworkMenuNumberColor(colour);
+    x += DrawNetworkMenuText(x, kCaptionY, CaptionText(0), kCaptionLayer);
+    x += DrawNetworkMenuNumberMeasured(x, kCaptionY, number, kCaptionLayer);
+    DrawNetworkMenuText(x, kCaptionY, CaptionText(1), kCaptionLayer);
+    DrawNetworkMenuTextRight(captionMover.position + MeasureCaption(), kCaptionY, CaptionText(2), kCaptionLayer);
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+    SetNetworkMenuNumberColor(0xFFFFFFFFu);
+}
+
 void CPlayerMatchSearchResultProcess::AnimateParts()
 {
     helpBar.Update();
     rowSlide.Update();
     scrollBarMover.Update();
+    captionMover.Update();
     for (CNetworkRoomListRow& row : rowSlots) row.UpdateCursor();
     switch (visualState) {
     case Visual::kOpening: visualState = Visual::kShown; return;

@@ -61,6 +61,13 @@ public:
     // The scroll bar's mover: its alpha rises from 0 to 255 over 4 frames as the rows show.
     CDestinationMover scrollBarMover;
     static constexpr int32_t kScrollBarMoverFrom = 970, kScrollBarMoverTo = 690, kScrollBarMoverFrames = 4;
+    // The member-count caption over the rows: the mover carries its left edge (from -w/2 to
+    // 335 - w/2, so its centre ends on x 335) and its alpha, in and out with the rows.
+    CDestinationMover captionMover;
+    static constexpr int32_t kCaptionCentreX = 335, kCaptionY = 100, kCaptionFrames = 4;
+    // The caption's width: its three texts, two digits of the count and the gap of 451 pixels
+    // that puts the last text over the rows' member counts.
+    [[nodiscard]] static int32_t MeasureCaption();
     int32_t holdCounter = 0;
     int32_t heldDirection = 0;
     int32_t scrollPulse = 0;
@@ -84,6 +91,7 @@ private:
     void MoveCursor(int32_t direction);
     void BeginClose();
     void AnimateParts();
+    void DrawCaption() const;
 
     CNetworkMyCharacterPanel* panel_ = nullptr;
 };

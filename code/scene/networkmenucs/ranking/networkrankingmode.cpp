@@ -511,7 +511,9 @@ void CNetworkRankingMode::Draw()
     list.visual.character = GetRankingPageData().displayedCharacter;
     list.filtered = listMode == kRankingSingleSlotView;
     list.Draw();
-    if (state == kEntryOpen || state == kClosingForReplay || state == kReplayToWatch) replayBoard.Draw(kReplayBoardLayer);
+    // Once the list has closed for the handed-over replay only a save dialog still up is drawn.
+    if (state == kEntryOpen || state == kClosingForReplay || state == kReplayToWatch)
+        replayBoard.Draw(kReplayBoardLayer, state == kReplayToWatch);
     if (state == kOwnRankSearch && search.state == CNetworkRankingSearch::State::kRequestRunning) DrawSharedNowLoading();
     if (state == kLoadError || (state == kOwnRankSearch && (search.state == CNetworkRankingSearch::State::kRequestRunning || search.state == CNetworkRankingSearch::State::kNotFoundDialog))) DrawNetworkDialog();
 }

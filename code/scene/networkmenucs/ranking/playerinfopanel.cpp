@@ -8,6 +8,7 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
@@ -81,6 +82,7 @@ void CNetworkPlayerInfoPanel::ResetState()
     finishedResult = result = 0;
     profileRequest = false;
     openingKind = 1;
+    focus = true;
     page = 0;
     downloadState = kProfileReady;
     summary.Reset();
@@ -101,6 +103,8 @@ void CNetworkPlayerInfoPanel::ResetState()
     matchupBoard.Clear();
     for (CNetworkProfileBoardPanel& board : valueBoards) board.Clear();
     infoCard.Clear();
+    // A card still loading stays with the loader, which lets it go once done.
+    cardHandOver.reset();
     matchupSelector.Clear();
     boardData = NETWORK_PROFILE_BOARD_DATA{};
     activity.Clear();
@@ -210,6 +214,14 @@ void CNetworkPlayerInfoPanel::Update()
         }
         return;
     case kLoadingCard:
+        // The card loader fills a card of its own; the panel takes its pictures once it is done,
+        // or goes on with the shared tables' pictures when the loader will not finish it.
+        if (cardHandOver != nullptr) {
+            if (!TakeNetworkPlayerBoardHandOver(*cardHandOver, infoCard.card) &&
+                IsNetworkPlayerBoardHandOverPending(*cardHandOver))
+                return;
+            cardHandOver.reset();
+        }
         ShowPageLines();
         state = kShowingPages;
         return;
@@ -258,7 +270,7 @@ void CNetworkPlayerInfoPanel::BuildPages()
     BuildMatchup();
     BuildValueLists();
     boardData = NETWORK_PROFILE_BOARD_DATA::FromSummary(summary);
-    infoCard.Setup(boardData);
+    cardHandOver = infoCard.Setup(boardData);
 }
 
 // Page 1: the played characters' points, matches, wins and best streak, with their recent
@@ -386,8 +398,10 @@ void CNetworkPlayerInfoPanel::Draw(bool withPage)
 {
     if (state == kReset || state == kFinished) return;
     DrawWindow();
-    firstLine.Draw();
-    secondLine.Draw();
+    if (focus) {
+        firstLine.Draw();
+        secondLine.Draw();
+    }
     const int32_t textLayer = GetPanelLayer() + 3;
     switch (state) {
     case kBuilding:

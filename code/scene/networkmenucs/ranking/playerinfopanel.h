@@ -65,6 +65,9 @@ public:
     bool profileRequest = false;
     // 1 or 2: how the owner opened the panel (which buttons close the error view).
     int32_t openingKind = 1;
+    // The panel is the owner's screen in front: its key guide is drawn only then (an owner's
+    // dialog in front of it has its own).
+    bool focus = true;
     int32_t page = 0;
     // 2 downloading, 3 and 4 failed, 5 ready: the state of the shown player's profile.
     int32_t downloadState = 5;
@@ -104,6 +107,9 @@ public:
     }
     // The card page: the profile board of the shown profile.
     CNetworkPlayerInfoCard infoCard;
+    // The card's own parts being read by the card loader (null when the shared tables held them
+    // all); the panel waits for it before showing the pages and takes the finished pictures.
+    std::shared_ptr<CNetworkPlayerBoardHandOver> cardHandOver;
     NETWORK_PROFILE_BOARD_DATA boardData;
     // The battle activity page over the owner's match log.
     CNetworkBattleActivityPanel activity;

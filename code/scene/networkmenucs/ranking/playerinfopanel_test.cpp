@@ -7,6 +7,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "code/scene/networkmenucs/ranking/rankingpagedata.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/chara/avatarresource.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -103,6 +104,46 @@ TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
     ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kFinished));
     EXPECT_TRUE(panel.finished);
     EXPECT_EQ(panel.finishedResult, 1);
+}
+
+// The card's own parts are read by the card loader into a card of its own: the pages wait for it
+// and then show the pictures it read; a panel reset meanwhile leaves the loader's card alone.
+TEST_F(PlayerInfoPanelTest, ThePagesWaitForTheCardLoaderAndTakeItsCard)
+{
+    ResetNetworkPlayerBoardCache();
+    struct StopsTheLoader {
+        ~StopsTheLoader()
+        {
+            StopNetworkPlayerBoardLoader();
+            for (int step = 0; step < 4 && !IsNetworkPlayerBoardCacheReleased(); ++step) {
+                StepNetworkPlayerBoardCache();
+                GetNetworkPlayerBoardCache().thread.Join();
+            }
+        }
+    } stops;
+    OpenOn(kProfileReady);
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kLoadingCard));
+    ASSERT_NE(panel.cardHandOver, nullptr) << "no shared table holds the card's parts";
+    for (int frame = 0; frame < 5; ++frame) Step();
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kLoadingCard) << "waits while the loader has the card";
+    StepNetworkPlayerBoardCache();
+    GetNetworkPlayerBoardCache().thread.Join();
+    EXPECT_EQ(panel.infoCard.card.ownFrame, 0) << "the loader fills its own card";
+    Step();
+    EXPECT_EQ(panel.state, PlayerInfoPanelState::kShowingPages);
+    EXPECT_EQ(panel.infoCard.card.ownFrame, 1) << "the pictures the loader read";
+    EXPECT_EQ(panel.cardHandOver, nullptr);
+
+    // Opened again and reset while the loader reads: the loader's card stays its own.
+    OpenOn(kProfileReady);
+    ASSERT_TRUE(RunUntil(PlayerInfoPanelState::kLoadingCard));
+    std::weak_ptr<CNetworkPlayerBoardHandOver> loading = panel.cardHandOver;
+    StepNetworkPlayerBoardCache();
+    panel.ResetState();
+    EXPECT_EQ(panel.infoCard.card.ownFrame, 0);
+    GetNetworkPlayerBoardCache().thread.Join();
+    EXPECT_TRUE(loading.expired()) << "freed by the loader once done";
+    EXPECT_EQ(panel.infoCard.card.ownFrame, 0);
 }
 
 TEST_F(PlayerInfoPanelTest, AFailedDownloadShowsTheErrorViewUntilItsCloseKey)

@@ -7,6 +7,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/profilesummary.h"
+#include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
@@ -54,7 +55,7 @@ NETWORK_PROFILE_BOARD_DATA NETWORK_PROFILE_BOARD_DATA::FromSummary(const CNetwor
     return record;
 }
 
-void CNetworkPlayerInfoCard::Setup(const NETWORK_PROFILE_BOARD_DATA& record)
+std::shared_ptr<CNetworkPlayerBoardHandOver> CNetworkPlayerInfoCard::Setup(const NETWORK_PROFILE_BOARD_DATA& record)
 {
     card.ReleasePartTextures(false);
     card.Clear();
@@ -63,9 +64,9 @@ void CNetworkPlayerInfoCard::Setup(const NETWORK_PROFILE_BOARD_DATA& record)
     card.charaId = record.cardIds[2];
     card.baseId = record.cardIds[3];
     card.layout = kCardLayout;
-    card.LoadPartTextures(true);
     avatar.Release();
     for (CNetworkPlayerInfoPicture& parts : headerParts) parts.LoadParts();
+    return RequestNetworkPlayerBoardHandOver(card);
 }
 
 void CNetworkPlayerInfoCard::Clear()

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "code/scene/networkmenucs/ranking/playerinfopictures.h"
 #include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene_sub/playercard/playerboard.h"
+
+struct CNetworkPlayerBoardHandOver;
 
 struct CNetworkProfileSummary;
 
@@ -59,9 +62,10 @@ public:
     CNetworkPlayerInfoCard(const CNetworkPlayerInfoCard&) = delete;
     CNetworkPlayerInfoCard& operator=(const CNetworkPlayerInfoCard&) = delete;
 
-    // The card's pictures for the record (shared tables first), the section headers' pictures;
-    // the avatar released.
-    void Setup(const NETWORK_PROFILE_BOARD_DATA& record);
+    // The card's pictures for the record, the section headers' pictures; the avatar released.
+    // The card is ready when the shared tables hold every part (null returned); otherwise its own
+    // parts are read by the card loader into the returned hand-over, for the owner to take.
+    std::shared_ptr<CNetworkPlayerBoardHandOver> Setup(const NETWORK_PROFILE_BOARD_DATA& record);
     void Clear();
     void DrawProfileBoard(int32_t left, int32_t top, const NETWORK_PROFILE_BOARD_DATA& record);
 

@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/resources/cards/netplayerboardcache.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "host/sync.h"
 #include "host/thread.h"
@@ -35,6 +36,9 @@ void LoadRequestedBoard(const NETWORK_BOARD_REQUEST& request)
     if (request.kind == NETWORK_BOARD_REQUEST::kHolder) {
         ReleaseIfDone(request.holder->board, request.holder->state);
         request.holder->board.LoadPartTextures(false);
+    } else if (request.kind == NETWORK_BOARD_REQUEST::kHandOver) {
+        request.handOver->card.ReleasePartTextures(false);
+        request.handOver->card.LoadPartTextures(false);
     } else {
         request.card->ReleasePartTextures(false);
         request.card->LoadPartTextures(false);
@@ -85,6 +89,25 @@ bool LoadSharedPartTextures(CPlayerBoard& card)
     card.charaId = ids[2];
     card.baseId = ids[3];
     return resolved && kept;
+}
+
+// The pictures of a finished card move to the owner's card, which lets go of the ones it read
+// itself first; the finished card keeps none.
+void MovePartTextures(CPlayerBoard& from, CPlayerBoard& to)
+{
+    to.ReleasePartTextures(false);
+    to.frameId = from.frameId;
+    to.panelId = from.panelId;
+    to.charaId = from.charaId;
+    to.baseId = from.baseId;
+    to.frameTexture = std::exchange(from.frameTexture, nullptr);
+    to.panelTexture = std::exchange(from.panelTexture, nullptr);
+    to.charaTexture = std::exchange(from.charaTexture, nullptr);
+    to.baseTexture = std::exchange(from.baseTexture, nullptr);
+    to.ownFrame = std::exchange(from.ownFrame, uint8_t(0));
+    to.ownPanel = std::exchange(from.ownPanel, uint8_t(0));
+    to.ownChara = std::exchange(from.ownChara, uint8_t(0));
+    to.ownBase = std::exchange(from.ownBase, uint8_t(0));
 }
 
 }  // namespace
@@ -165,6 +188,18 @@ void CNetworkMenuPlayerBoardLoader::CLoadThread::DropQueue()
     Lock();
     queue_.clear();
     Unlock();
+}
+
+bool CNetworkMenuPlayerBoardLoader::CLoadThread::TakeHandOver(CNetworkPlayerBoardHandOver& handOver, CPlayerBoard& card)
+{
+    Lock();
+    const bool done = handOver.state.load(std::memory_order_acquire) == kBoardDone;
+    if (done) {
+        MovePartTextures(handOver.card, card);
+        handOver.state.store(kBoardNone, std::memory_order_release);
+    }
+    Unlock();
+    return done;
 }
 
 bool CNetworkMenuPlayerBoardLoader::CLoadThread::QueueEmpty()
@@ -294,6 +329,42 @@ void PushPlayerBoardRequest(CPlayerBoard* card, std::atomic<int32_t>* state)
     request.card = card;
     request.state = state;
     GetNetworkPlayerBoardCache().pending.push_back(request);
+}
+
+std::shared_ptr<CNetworkPlayerBoardHandOver> RequestNetworkPlayerBoardHandOver(CPlayerBoard& card)
+{
+    if (LoadSharedPartTextures(card)) return nullptr;
+    // Only a running loader takes requests; without one the card keeps the tables' pictures.
+    const CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    if (cache.cacheState != CNetworkPlayerBoardCache::Cache::kActive || cache.loaderState != CNetworkPlayerBoardCache::Loader::kRunning)
+        return nullptr;
+    auto handOver = std::make_shared<CNetworkPlayerBoardHandOver>();
+    handOver->card.layout = card.layout;
+    handOver->card.frameId = card.frameId;
+    handOver->card.panelId = card.panelId;
+    handOver->card.charaId = card.charaId;
+    handOver->card.baseId = card.baseId;
+    NETWORK_BOARD_REQUEST request;
+    request.kind = NETWORK_BOARD_REQUEST::kHandOver;
+    request.handOver = handOver;
+    GetNetworkPlayerBoardCache().pending.push_back(request);
+    return handOver;
+}
+
+bool IsNetworkPlayerBoardHandOverPending(const CNetworkPlayerBoardHandOver& handOver)
+{
+    const CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    const int32_t state = handOver.state.load(std::memory_order_acquire);
+    if (state == kBoardDone || cache.cacheState != CNetworkPlayerBoardCache::Cache::kActive) return false;
+    // A card the thread has taken is finished even by a stopping loader; a waiting one only by a
+    // running loader.
+    if (state == kBoardLoading) return true;
+    return cache.loaderState == CNetworkPlayerBoardCache::Loader::kRunning;
+}
+
+bool TakeNetworkPlayerBoardHandOver(CNetworkPlayerBoardHandOver& handOver, CPlayerBoard& card)
+{
+    return GetNetworkPlayerBoardCache().thread.TakeHandOver(handOver, card);
 }
 
 void RequestNetworkPlayerBoard(int32_t slot)

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "code/scene_sub/playercard/playerboard.h"
@@ -45,15 +46,29 @@ public:
     void Release(bool keepSecond);
 };
 
+// A card the loader fills on its own for an owner that may be reset or closed while it loads: the
+// request shares the hand-over, so the card lives until the loader is done with it, and the owner
+// takes the finished card's pictures under the loader's lock (never reading a card being filled).
+struct CNetworkPlayerBoardHandOver {
+    CPlayerBoard card;
+    std::atomic<int32_t> state{kBoardNone};
+};
+
 struct NETWORK_BOARD_REQUEST {
-    // What the request loads: a holder's card, or the card of a cache slot.
-    enum : int32_t { kHolder = 0, kCacheSlot = 1 };
+    // What the request loads: a holder's card, the card of a cache slot, or a hand-over's card.
+    enum : int32_t { kHolder = 0, kCacheSlot = 1, kHandOver = 2 };
     int32_t kind = kHolder;
     CNetworkPlayerBoardHolder* holder = nullptr;
     CPlayerBoard* card = nullptr;
     std::atomic<int32_t>* state = nullptr;
+    std::shared_ptr<CNetworkPlayerBoardHandOver> handOver;
 
-    [[nodiscard]] std::atomic<int32_t>& Target() const { return kind == kHolder ? holder->state : *state; }
+    [[nodiscard]] std::atomic<int32_t>& Target() const
+    {
+        if (kind == kHolder) return holder->state;
+        if (kind == kHandOver) return handOver->state;
+        return *state;
+    }
 };
 
 class CNetworkMenuPlayerBoardLoader {
@@ -71,6 +86,9 @@ public:
         [[nodiscard]] bool QueueEmpty();
         // Under the mutex: forgets every queued request (the loader has ended).
         void DropQueue();
+        // Under the mutex: when the hand-over's card is done its pictures move into `card`; true
+        // then.
+        bool TakeHandOver(CNetworkPlayerBoardHandOver& handOver, CPlayerBoard& card);
 
     protected:
         int Run() override;
@@ -113,6 +131,15 @@ void AddNetworkPlayerBoardHolder(CNetworkPlayerBoardHolder* holder);
 void RequestNetworkPlayerBoard(int32_t slot);
 void PushPlayerBoardRequest(CNetworkPlayerBoardHolder* holder);
 void PushPlayerBoardRequest(CPlayerBoard* card, std::atomic<int32_t>* state);
+// A card of its owner's: resolved from the shared tables when they hold every part (null is
+// returned, the card is ready); otherwise it shows the tables' pictures meanwhile and a hand-over
+// with its layout and parts is queued for the loader and returned.
+[[nodiscard]] std::shared_ptr<CNetworkPlayerBoardHandOver> RequestNetworkPlayerBoardHandOver(CPlayerBoard& card);
+// The loader will still finish the hand-over: it holds it, or it is queued while the loader runs.
+[[nodiscard]] bool IsNetworkPlayerBoardHandOverPending(const CNetworkPlayerBoardHandOver& handOver);
+// The finished hand-over's pictures into the owner's card (taken under the loader's lock); false
+// while it is not done.
+bool TakeNetworkPlayerBoardHandOver(CNetworkPlayerBoardHandOver& handOver, CPlayerBoard& card);
 // One cache step: hands pending requests to the loader; once a stopped loader has ended, frees
 // every card and marks the cache released.
 void StepNetworkPlayerBoardCache();

@@ -233,4 +233,51 @@ TEST_F(PlayerBoardCacheTest, HoldersAndPairs)
     EXPECT_EQ(pair.second.board.ownFrame, 0);
 }
 
+// A card whose owner may be reset while it loads: the loader fills a hand-over of its own, the
+// owner's card changes only when it takes the finished pictures, and a hand-over the owner let go
+// of is still finished by the loader without touching anything of the owner's.
+TEST_F(PlayerBoardCacheTest, AHandOverCardIsFilledByTheLoaderAndTakenByItsOwner)
+{
+    CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    CPlayerBoard rowCard;
+    rowCard.layout = PlayerCardLayout::kListRow;
+    EXPECT_EQ(RequestNetworkPlayerBoardHandOver(rowCard), nullptr) << "a card without pictures is ready at once";
+
+    CPlayerBoard owned;
+    owned.layout = PlayerCardLayout::kProfileBoard;
+    owned.frameId = 5;
+    std::shared_ptr<CNetworkPlayerBoardHandOver> handOver = RequestNetworkPlayerBoardHandOver(owned);
+    ASSERT_NE(handOver, nullptr);
+    EXPECT_EQ(handOver->card.frameId, 5);
+    EXPECT_EQ(handOver->card.layout, PlayerCardLayout::kProfileBoard);
+    EXPECT_TRUE(IsNetworkPlayerBoardHandOverPending(*handOver)) << "queued while the loader runs";
+    EXPECT_FALSE(TakeNetworkPlayerBoardHandOver(*handOver, owned)) << "nothing to take before the loader ran";
+
+    // A second owner lets go of its hand-over before the loader reads it.
+    CPlayerBoard dropped;
+    dropped.layout = PlayerCardLayout::kProfileBoard;
+    std::weak_ptr<CNetworkPlayerBoardHandOver> orphan = RequestNetworkPlayerBoardHandOver(dropped);
+    EXPECT_FALSE(orphan.expired()) << "the queued request keeps it";
+
+    StepNetworkPlayerBoardCache();
+    cache.thread.Join();
+    EXPECT_EQ(owned.ownFrame, 0) << "the loader never writes the owner's card";
+    EXPECT_TRUE(orphan.expired()) << "the loader let go of the orphan once done";
+    EXPECT_EQ(dropped.ownFrame, 0);
+    ASSERT_EQ(handOver->state.load(), kBoardDone);
+    EXPECT_FALSE(IsNetworkPlayerBoardHandOverPending(*handOver));
+    ASSERT_TRUE(TakeNetworkPlayerBoardHandOver(*handOver, owned));
+    EXPECT_EQ(owned.ownFrame, 1) << "the owner holds the pictures the loader read";
+    EXPECT_EQ(handOver->card.ownFrame, 0);
+    EXPECT_EQ(handOver->card.frameTexture, nullptr);
+    owned.ReleasePartTextures(false);
+
+    // A stopped loader takes no more hand-overs: the card keeps the tables' pictures.
+    StopNetworkPlayerBoardLoader();
+    StepNetworkPlayerBoardCache();
+    CPlayerBoard late;
+    late.layout = PlayerCardLayout::kProfileBoard;
+    EXPECT_EQ(RequestNetworkPlayerBoardHandOver(late), nullptr);
+}
+
 }  // namespace

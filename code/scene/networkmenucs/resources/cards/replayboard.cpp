@@ -513,12 +513,16 @@ void CReplayBoard::ReturnFromPlayback()
     BackToProfile();
 }
 
-void CReplayBoard::Draw(int32_t layer)
+void CReplayBoard::Draw(int32_t layer, bool skip)
 {
     if (state == kIdle || state == kClosed) return;
     const int32_t dialogLayer = layer + kDialogLayerOffset;
     if (GetSaveDataReplay().State() == 1) GetSaveDataReplay().Draw(dialogLayer);
+    if (skip) return;
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0x64000000u, layer, true);
+    // The panel has the focus while it is the board's screen: the profile shown, or behind the
+    // storefront's overlay; the board's dialogs have it otherwise.
+    panel.focus = state == kList || state == kOverlay;
     if (state == kOverlay) return;
     if (!closeAfterAction) {
         CNetworkPlayerInfoPanel::SetPanelLayer(layer + kPanelLayerOffset);

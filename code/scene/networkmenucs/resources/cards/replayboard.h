@@ -113,7 +113,9 @@ public:
     void OpenForUser(uint64_t account, int32_t kind, int32_t replaySource, CNetworkLeaderboardQuery* record,
                      bool prepareBuffer, bool openOverlay, bool askAtOnce);
     void Update();
-    void Draw(int32_t layer);
+    // The board on `layer` (its dialogs 30 above); with `skip` only the replay save dialog, when it
+    // is up.
+    void Draw(int32_t layer, bool skip = false);
     void ResetPlayerInfo() { infoPanelClosed = 0; }
     void ClosePlayerInfo() { infoPanelClosed = 1; }
     void Close();

@@ -18,6 +18,7 @@
 #include "network/profile/networkprofile.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/profile/leaderboardtable.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/cloud/leaderboards.h"
@@ -134,6 +135,18 @@ TEST_F(ReplayBoardTest, AnAttachedReplayIsAskedForDownloadedDescribedAndHandedOv
     ASSERT_EQ(board_.state, CReplayBoard::kQuestion);
     EXPECT_EQ(Message(), 109);
     EXPECT_TRUE(board_.closeAfterAction);
+    // Drawn with skip only a replay save dialog would show; drawn in full, the question has the
+    // focus over the panel.
+    CDrawList* list = GetDefaultDrawList();
+    if (list->heads == nullptr) InitDrawList(list, 2000, 256);
+    ResetDrawList(list);
+    board_.Draw(600, true);
+    EXPECT_EQ(list->nextFree, 0) << "skipped";
+    EXPECT_TRUE(board_.panel.focus);
+    board_.Draw(600);
+    EXPECT_GT(list->nextFree, 0);
+    EXPECT_FALSE(board_.panel.focus) << "the download question is in front";
+    ResetDrawList(list);
     Answer(2);
     ASSERT_TRUE(RunUntil([&] { return board_.state != CReplayBoard::kQuestion; }));
     EXPECT_EQ(board_.state, CReplayBoard::kLargeDownload);
@@ -266,6 +279,10 @@ TEST_F(OwnProfileBoardTest, TheConditionsTakenOnTheActivityPageNarrowTheStatisti
     }
     EXPECT_FALSE(board.Open()) << "no registered replay";
     ASSERT_TRUE(RunUntil([&] { return board.panel.state == PlayerInfoPanelState::kShowingPages; }));
+    board.panel.focus = false;
+    board.Draw(600);
+    EXPECT_TRUE(board.panel.focus) << "the profile is the board's screen";
+    ResetDrawList(GetDefaultDrawList());
     // Start on another page does nothing.
     Press(host::kPadStart);
     EXPECT_EQ(board.state, CReplayBoard::kList);

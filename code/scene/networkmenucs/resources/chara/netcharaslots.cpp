@@ -131,7 +131,7 @@ void CNetworkCharaSpriteSlot::Step()
     player.Step(step);
 }
 
-void CNetworkCharaSpriteSlot::Draw(int32_t x, int32_t y, bool flip, int32_t layer)
+void CNetworkCharaSpriteSlot::Draw(int32_t x, int32_t y, bool flip, int32_t layer, const CharaSpriteSurface* surface)
 {
     CCharaDataSet* data = DataSet();
     if (data == nullptr) return;
@@ -139,7 +139,7 @@ void CNetworkCharaSpriteSlot::Draw(int32_t x, int32_t y, bool flip, int32_t laye
         StartPattern(motions[size_t(currentMotion)]);
         appliedMotion = currentMotion;
     }
-    DrawPlaying(*data, x, y, flip, 0xFFFFFFFFu, layer);
+    DrawPlaying(*data, x, y, flip, 0xFFFFFFFFu, layer, surface);
 }
 
 bool CNetworkCharaSpriteSlot::DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer,
@@ -238,17 +238,17 @@ int32_t CNetworkCharaSlots::PairOffsetY(int32_t side, int32_t slot)
     return slot == 0 ? kPairOffsetY : -kPairOffsetY;
 }
 
-void CNetworkCharaSlots::Draw(int32_t x, int32_t y, int32_t side, int32_t layer)
+void CNetworkCharaSlots::Draw(int32_t x, int32_t y, int32_t side, int32_t layer, const CharaSpriteSurface* surface)
 {
     if (!set) return;
     if (!second.set) {
-        if (first.set) first.Draw(x, y, side == 1, layer + 1);
+        if (first.set) first.Draw(x, y, side == 1, layer + 1, surface);
         return;
     }
     CNetworkCharaSpriteSlot* slots[2] = {&first, &second};
     for (int32_t s = 0; s < 2; ++s)
         if (slots[s]->set)
-            slots[s]->Draw(x + PairOffsetX(side, s), y + PairOffsetY(side, s), side == 1, layer + 1);
+            slots[s]->Draw(x + PairOffsetX(side, s), y + PairOffsetY(side, s), side == 1, layer + 1, surface);
 }
 
 void CNetworkCharaSlots::SetMotion(int32_t index, bool restart)

@@ -35,8 +35,9 @@ public:
     // Nothing when the slot shows this character in a look of equal colours already. A character
     // whose avatar graphics are not loaded on that side leaves the slot unset.
     void Set(int32_t chara, const CNetworkCharaRecord& look, int32_t tableSide);
-    // Starts the current motion when it changed, then draws the sprite at (x, y) on the layer.
-    void Draw(int32_t x, int32_t y, bool flip, int32_t layer);
+    // Starts the current motion when it changed, then draws the sprite at (x, y) on the layer, onto
+    // the surface (null: the screen).
+    void Draw(int32_t x, int32_t y, bool flip, int32_t layer, const CharaSpriteSurface* surface = nullptr);
     // The character's pattern (started when another one plays) at (x, y) in the colour, unflipped,
     // onto the surface (null: the screen); false when the slot is unset or the pattern does not exist.
     bool DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer,
@@ -92,8 +93,9 @@ public:
     }
     // Once a frame: the set slots' animations advance.
     void RefreshPending();
-    // The first slot alone at (x, y), or both slots beside each other, one layer above `layer`.
-    void Draw(int32_t x, int32_t y, int32_t side, int32_t layer);
+    // The first slot alone at (x, y), or both slots beside each other, one layer above `layer`,
+    // onto the surface (null: the screen).
+    void Draw(int32_t x, int32_t y, int32_t side, int32_t layer, const CharaSpriteSurface* surface = nullptr);
     // The same motion for every slot that offers it.
     void SetMotion(int32_t index, bool restart);
     // Where slot 0 or 1 stands beside the other on side 0 or 1 (0 for other sides).

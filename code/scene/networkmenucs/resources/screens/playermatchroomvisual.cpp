@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "code/scene/networkmenucs/resources/chara/netavatarreflection.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/widgets/netmenudraw.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -21,8 +22,8 @@ constexpr int32_t kPingY = 388, kPingLayer = 61;
 constexpr int32_t kFirstPlacePingRight = 894, kSecondPlacePingX = 996;
 constexpr int32_t kOwnerNameX = 92, kOwnerNameY = 34, kOwnerNameLayer = 181;
 constexpr int32_t kLineLayer = 50, kFloorLayer = 5;
-// The L1 hint on the floor's information plate.
-constexpr int32_t kInfoHintX = 656, kInfoHintY = 170;
+// The help line (the L1 hint) at the left end of the floor's information plate.
+constexpr int32_t kInfoHintX = 170, kInfoHintY = 656;
 // Where the fighter cards' names end (place 0) or start (place 1): beside the side labels.
 constexpr std::array<int32_t, 2> kFighterCardAnchorX = {926, 996};
 
@@ -264,6 +265,11 @@ void CPlayerMatchRoomVisual::Draw()
     SetNetworkMenuRawText(false);
     helpSequence_.Draw();
     floor_.Draw(sideEntries_);
+    // The fighters just queued into the reflection layer are rendered into its texture and shown
+    // mirrored under their feet.
+    CNetworkAvatarReflectionLayer& reflection = GetNetworkAvatarReflectionLayer();
+    reflection.Render();
+    reflection.Draw();
     for (CNetworkResultEffect& mark : resultMarks_) mark.Draw();
     for (int32_t place = 0; place < 2; ++place)
         fighterCards_[size_t(place)].Render(kFighterCardAnchorX[size_t(place)], fighterGrades_[size_t(place)], 0);

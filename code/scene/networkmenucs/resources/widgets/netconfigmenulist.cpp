@@ -158,7 +158,7 @@ void CNetworkConfigMenuList::DrawCursor(int32_t row, bool active)
 {
     CNetworkConfigMenuCursor* cursor = row == 0 ? &startCursor : (row >= 1 && row <= 10 ? &rowCursors[row] : nullptr);
     if (cursor == nullptr) return;
-    cursor->Draw(active, 384, row == 0 ? 128 : 148 + 40 * row, layer + 2);
+    cursor->Draw(active, 384, CursorY(row), layer + 2);
 }
 
 void CNetworkConfigMenuList::DrawRow(int32_t x0, int32_t alpha, int32_t row, const NetworkConfigRowText& text)

@@ -84,6 +84,8 @@ public:
     void DrawGuide() { guideBar.Draw(); }
     [[nodiscard]] int32_t GetCursorLayer() const { return layer + 2; }
     void DrawCursor(int32_t row, bool active);
+    // The y of a screen row's cursor: the start row stands apart above the others.
+    [[nodiscard]] static int32_t CursorY(int32_t row) { return row == 0 ? 128 : 148 + 40 * row; }
     void DrawRow(int32_t x0, int32_t alpha, int32_t row, const NetworkConfigRowText& text);
     void DrawScrollBar(int32_t alpha, int32_t first, int32_t visible, int32_t total);
     // The alpha a row is drawn with: halved (x 127 / 255) while dimmed.
