@@ -21,7 +21,6 @@
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
-#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "tools/sample_story.h"
 
 namespace {
@@ -156,10 +155,10 @@ TEST_F(StoryScenario, ChapterListDrawsItsPlatesAndTheChosenChaptersIllustration)
     Step();
     CCsStorySelect& story = GetStorySelect();
     ASSERT_TRUE(RunUntil([&story] { return story.state == Story::State::kRouteList && story.subState == Story::MenuStep::kRouteInput; }, 5000));
-    ASSERT_NE(story.animes.GetCAnime("bg00"), nullptr);
+    ASSERT_GE(story.animes.FindAnimeIndex("bg00"), 0);
     EXPECT_EQ(story.animes.GetCAnime("bg00")->GetView(), 1) << "the background loops from the start";
-    for (const char* name : {"cha00", "cha01", "cha23"}) EXPECT_NE(story.animes.GetCAnime(name), nullptr) << name;
-    EXPECT_EQ(story.animes.GetCAnime("cha02"), nullptr) << "no illustration data, no animation";
+    for (const char* name : {"cha00", "cha01", "cha23"}) EXPECT_GE(story.animes.FindAnimeIndex(name), 0) << name;
+    EXPECT_LT(story.animes.FindAnimeIndex("cha02"), 0) << "no illustration data, no animation";
     for (int i = 0; i < 6; ++i) Step();
     Press(host::kPadA);
     ASSERT_EQ(story.state, Story::State::kChapterList);
@@ -167,13 +166,13 @@ TEST_F(StoryScenario, ChapterListDrawsItsPlatesAndTheChosenChaptersIllustration)
     EXPECT_EQ(story.animes.GetCAnime("cha00")->GetView(), 1);
     EXPECT_EQ(story.animes.GetCAnime("cha23")->GetView(), 0);
 
-    // Plates by chapter: (x, y, colour) of each 512 x 80 quad cut from the plate picture.
+    // Plates by chapter: (x, y, colour) of each opaque 512 x 80 quad (the selected row's highlight
+    // over its plate is translucent) cut from the plate picture.
     std::map<int, std::array<long, 3>> plates;
     onFrameDrawn = [&] {
         plates.clear();
-        IDirect3DTexture9* sheet = GetTextureD3D(story.textures[1]);
         for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
-            if (p->kind != DPK_SCREEN_QUAD || p->texture == nullptr || p->texture != sheet) continue;
+            if (p->kind != DPK_SCREEN_QUAD || p->screen[0].diffuse >> 24 != 0xFFu) continue;
             const long x = std::lround(p->screen[0].x), y = std::lround(p->screen[0].y);
             if (std::lround(p->screen[3].x) - x != 512 || std::lround(p->screen[3].y) - y != 80) continue;
             plates[int((y - 5) / 90)] = {x, y, long(p->screen[0].diffuse)};

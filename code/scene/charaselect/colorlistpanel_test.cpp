@@ -3,6 +3,7 @@
 #include "code/scene/charaselect/colorlistpanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,12 @@ TEST_F(ColorListPanel, ListPositionAndNameLines)
 // the colour's three swatch colours, the frame in white below them. A custom colour shows the colour
 // it is built on; nothing is drawn for a character without a colour row, a colour outside the table
 // or a missing picture.
+// The texel of the 256-pixel picture a quad's corner samples (corners sit at texel centres).
+int32_t Texel(float uv)
+{
+    return int32_t(std::floor(uv * 256.0f));
+}
+
 TEST_F(ColorListPanel, ColourChipIsCutFromTheSwatchPicture)
 {
     RecordingGraphics graphics;
@@ -112,15 +119,15 @@ TEST_F(ColorListPanel, ColourChipIsCutFromTheSwatchPicture)
             EXPECT_EQ(q[0].y, float(c.y - c.cell / 2));
             EXPECT_EQ(q[3].x - q[0].x, float(c.cell));
             EXPECT_EQ(q[3].y - q[0].y, float(c.cell));
-            EXPECT_EQ(q[0].v * 256.0f, float(c.v));
+            EXPECT_EQ(Texel(q[0].v), c.v);
         }
-        EXPECT_EQ(prims[0]->screen[0].u, 0.0f);
+        EXPECT_EQ(Texel(prims[0]->screen[0].u), 0);
         EXPECT_EQ(prims[0]->screen[0].diffuse, 0xFFFFFFFFu);
-        std::vector<std::pair<float, uint32_t>> swatches;
-        for (size_t i = 1; i < 4; ++i) swatches.push_back({prims[i]->screen[0].u * 256.0f, prims[i]->screen[0].diffuse});
+        std::vector<std::pair<int32_t, uint32_t>> swatches;
+        for (size_t i = 1; i < 4; ++i) swatches.push_back({Texel(prims[i]->screen[0].u), prims[i]->screen[0].diffuse});
         std::sort(swatches.begin(), swatches.end());
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(swatches[i].first, float(c.cell * int32_t(i + 1)));
+            EXPECT_EQ(swatches[i].first, c.cell * int32_t(i + 1));
             EXPECT_EQ(swatches[i].second, 0xFF000000u | record[i]);
         }
     }

@@ -228,8 +228,9 @@ void CCsStorySelect::UpdateIllustrations()
     for (int32_t i = 0; i < kIllustrations; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "cha%02d", int(i));
-        CPaniData_Anime* a = animes.GetCAnime(name);
-        if (a == nullptr) continue;
+        const int32_t index = animes.FindAnimeIndex(name);
+        if (index < 0) continue;
+        CPaniData_Anime* a = animes.animes[size_t(index)].get();
         const bool shown = open ? i == chapter : i == kIllustrations - 1;
         // An illustration slides in again each time it comes back.
         if (shown && a->GetView() == 0) a->Reset();
