@@ -438,7 +438,9 @@ TEST_F(ReplayPauseScenario, StartOnAnyPadPausesThePlaybackAndTheReplayMenuLeaves
     Press(host::kPadUp);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneReplayViewerId; }));
-    EXPECT_FALSE(BattleReplayControl().IsPlaying()) << "the control rests in recording again";
+    // The playback left early ends as one played through: the next battle records.
+    EXPECT_FALSE(BattleReplayControl().IsPlaying());
+    EXPECT_TRUE(BattleReplayControl().IsRecording()) << "the control rests in recording again";
     ASSERT_TRUE(RunUntilLoaded([] { return GetSaveDataReplay().State() == 1; }));
     AnswerCollectionFlow();
     ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
