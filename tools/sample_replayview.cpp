@@ -38,7 +38,7 @@ void Value(std::string& ini, const char* key, int n, const char* word, int value
 
 }  // namespace
 
-void AddReplayViewSampleData(CSampleDataBuilder& data)
+void AddPauseMenuSampleData(CSampleDataBuilder& data)
 {
     std::string ini = "// Rows of the battle pause menu, one section per row.\r\n";
     ReplayViewRow(ini, "ID_CONTINUE", "Continue", "Back to the battle.");
@@ -76,7 +76,11 @@ void AddReplayViewSampleData(CSampleDataBuilder& data)
     ReplayViewRow(ini, "ID_REPMENU", "Replay menu", "Back to the replay list.");
     ReplayViewRow(ini, "ID_NETEXIT", "Network menu", "Back to the network menu.");
     data.AddLooseText("System/str_jp/pausemenu.ini", ini);
+}
 
+void AddReplayViewSampleData(CSampleDataBuilder& data)
+{
+    AddPauseMenuSampleData(data);
     data.AddLoose("Replay/FIRST.REP", SampleReplay(1, 0));
     data.AddLoose("Replay/second.rep", SampleReplay(2, 1));
     data.AddLoose("Replay/second.rep.bak", SampleReplay(2, 1));

@@ -6,3 +6,5 @@
 class CSampleDataBuilder;
 
 void AddReplayViewSampleData(CSampleDataBuilder& data);
+// The pause menu's row definitions alone.
+void AddPauseMenuSampleData(CSampleDataBuilder& data);

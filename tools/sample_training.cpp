@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/pixelcanvas.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -211,6 +212,20 @@ std::string TrainingMenuDefinition()
     return ini.Text();
 }
 
+// The training menu's page dots, 16 x 16: a grey ring for every page, a filled white dot for the
+// current one.
+std::vector<uint8_t> PageDotPicture(bool current)
+{
+    PixelCanvas dot(16, 16, 0);
+    if (current) {
+        dot.Disc(8, 8, 6, 0xFFFFFFFFu);
+    } else {
+        dot.Disc(8, 8, 6, 0xFF8C8C8Cu);
+        dot.Disc(8, 8, 4, 0xFF303030u);
+    }
+    return dot.Tga();
+}
+
 } // namespace
 
 void AddTrainingSampleData(CSampleDataBuilder& data)
@@ -218,4 +233,6 @@ void AddTrainingSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/cmd__common.txt", kCommonCommands);
     data.AddLooseText("System/cmd_sample.txt", kSampleCommands);
     data.AddLooseText("System/str_jp/trainingmenu.ini", TrainingMenuDefinition());
+    data.AddLoose("grpdat/System/training_page_dot.tga", PageDotPicture(false));
+    data.AddLoose("grpdat/System/training_page_dot_now.tga", PageDotPicture(true));
 }

@@ -30,6 +30,7 @@
 #include "code/savedata/savedata.h"
 #include "code/main/appconfig.h"
 #include "code/savedata/saveloadflow.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend/bootlogo.h"
 #include "code/scene/frontend/bootscene.h"
 #include "code/scene/tutorial/tutomanager.h"
@@ -329,6 +330,9 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         return true;
     case GameDataStep::SetupLanguageFonts: {
         const int32_t language = GetAppConfig().GetLanguage();
+        // From here the game runs in the configured language: what reads the current language
+        // (texts kept per language, language-dependent layouts) follows it.
+        SetCurrentLanguage(language);
         const bool fonts = SetupBitmapFontsForLanguage(language);
         SetLanguageSearchRoot(language);
         return fonts;

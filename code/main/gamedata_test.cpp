@@ -448,3 +448,19 @@ TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
     GetSceneState() = SceneState{};
     ClearToolMode();
 }
+
+// The fonts' step sets the language the game runs in: what reads the current language follows the
+// configured one from start-up on and after every language reload.
+TEST_F(GameDataInit, TheLanguageFontsStepSetsTheCurrentLanguage)
+{
+    const int32_t configured = GetAppConfig().GetLanguage();
+    const int32_t before = GetCurrentLanguage();
+    for (const int32_t language : {5, 0}) {
+        GetAppConfig().SetLanguage(language);
+        GetDefaultGameDataServices().Run(GameDataStep::SetupLanguageFonts);
+        EXPECT_EQ(GetCurrentLanguage(), language);
+    }
+    GetAppConfig().SetLanguage(configured);
+    GetDefaultGameDataServices().Run(GameDataStep::SetupLanguageFonts);
+    SetCurrentLanguage(before);
+}

@@ -465,6 +465,17 @@ TEST_F(LessonScenario, TheMusicChosenInThePausedLessonPlaysAtOnce)
 TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersMissionsInTheCharacterSelect)
 {
     EnterMainMenuFromBoot();
+    // The start-up counted every course's lessons and let the courses go again: the sample
+    // character's two missions, one of the course's second category and one of its third.
+    {
+        const CTutorialManager& m = GetTutorialManager();
+        EXPECT_EQ(m.commonItems, 6);
+        EXPECT_EQ(m.missionItemsOf[0], 2);
+        EXPECT_EQ(m.missionItems, 2);
+        EXPECT_EQ(m.categoryItemsOf[0], (std::array<int32_t, 2>{1, 1}));
+        EXPECT_EQ(GetTutorialCourseRecord(-1)->definition, nullptr);
+        EXPECT_EQ(GetTutorialCourseRecord(0)->definition, nullptr);
+    }
     for (int i = 0; i < 6; ++i) Step();
     for (int i = 0; i < 3; ++i) {
         Press(host::kPadDown);

@@ -24,10 +24,14 @@
 #include "code/replay/replayname.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
+#include "code/scene/battle/battlesystemframe.h"
+#include "code/scene/battle/pausemenu.h"
+#include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "network/match/onlineflags.h"
 #include "platform/cloud/saveio.h"
 #include "host/file.h"
+#include "tools/sample_replayview.h"
 #include "tools/sample_replayviewer.h"
 
 namespace {
@@ -364,6 +368,83 @@ TEST_F(ReplayScenario, AMatchAgainstTheComputerPlaysAgainFrameForFrame)
 {
     PickVersusTheComputer();
     PlaySaveAndWatch();
+}
+
+// A replay chosen in the viewer, paused from the battle: Start on a pad that plays no side pauses
+// the playback (the sides' pads are the replay's), the replay menu holds the battle, and its
+// "Replay menu" row, once the question is accepted, goes back through the title to the viewer.
+class ReplayPauseScenario : public ReplayScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        ReplayScenario::AddScenarioSampleData(data);
+        AddPauseMenuSampleData(data);
+    }
+    // The collection as the end menu's replay saving leaves it: one versus replay of the sample
+    // fighter against itself in which both sides stand for a minute.
+    static void WriteStandingReplay()
+    {
+        CReplayFile replay;
+        replay.header.sides[0].chara = 0;
+        replay.header.sides[1].chara = 0;
+        replay.header.stage = 0;
+        replay.header.music = 1;
+        for (int i = 0; i < 3600; ++i) {
+            replay.RecordInput(0, 0);
+            replay.RecordInput(1, 0);
+        }
+        std::vector<uint8_t> image(kReplayCollectionSize, 0);
+        const std::vector<uint8_t> record = HandReplayRecord{.day = 1, .chara1 = 0, .chara2 = 0, .data = replay.SerializeToBytes()}.Bytes();
+        std::copy(record.begin(), record.end(), image.begin());
+        WriteSaveFile(image.size(), GetSaveDataReplay().FilePath().c_str(), image.data());
+    }
+};
+
+TEST_F(ReplayPauseScenario, StartOnAnyPadPausesThePlaybackAndTheReplayMenuLeavesForTheViewer)
+{
+    WriteStandingReplay();
+    EnterMainMenuFromBoot();
+    ASSERT_NO_FATAL_FAILURE(EnterReplayViewerFromMainMenu());
+    AnswerCollectionFlow();
+    ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    ASSERT_EQ(g.filtered.size(), 1u);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return g.list != nullptr && g.list->infoDialog.state == 2; }, 60));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
+    ASSERT_TRUE(BattleReplayControl().IsPlaying());
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
+
+    // Start on the third pad once the fight runs.
+    for (int i = 0; i < 3000 && !IsPauseMenuOpen() && GetSceneState().sceneId == kSceneBattle; ++i) {
+        if (IsFightInProgress() && IsPauseAllowedNow() != 0) Press(host::kPadStart, 2);
+        else Step();
+    }
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 200))
+        << "scene " << GetSceneState().sceneId << " flow " << Battle().roundFlow.state << " fight " << IsFightInProgress()
+        << " open " << IsPauseMenuOpen() << " state " << (IsPauseMenuOpen() ? GetBattlePauseMenu()->state : -1);
+    CBtlPauseMenu& pause = *GetBattlePauseMenu();
+    EXPECT_EQ(pause.mode, 2) << "the replay menu";
+    const uint32_t frame = Battle().status.fightFrames;
+    for (int f = 0; f < 60; ++f) Step();
+    EXPECT_EQ(Battle().status.fightFrames, frame) << "the playback holds while paused";
+
+    // Down to "Replay menu"; the question starts on "cancel", up takes it to "accept".
+    for (int i = 0; i < 12 && pause.rows.At(pause.cursor)->id != kPauseRepMenu; ++i) Press(host::kPadDown);
+    ASSERT_EQ(pause.rows.At(pause.cursor)->id, kPauseRepMenu);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&pause] { return pause.confirmation && pause.confirmation->state == 2; }, 60));
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneReplayViewerId; }));
+    // The playback left early ends as one played through: the next battle records.
+    EXPECT_FALSE(BattleReplayControl().IsPlaying());
+    EXPECT_TRUE(BattleReplayControl().IsRecording()) << "the control rests in recording again";
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSaveDataReplay().State() == 1; }));
+    AnswerCollectionFlow();
+    ASSERT_TRUE(RunUntilLoaded([&] { return Browsing(); }));
+    EXPECT_EQ(g.selection, 0);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_matchprep.h"
@@ -189,6 +190,8 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     EXPECT_EQ(w.status.fightFrames, frozen) << "nothing moves while the menu is open";
     EXPECT_EQ(TrainingMode().hidden, 1);
     EXPECT_TRUE(pageWindowTop_ && pageWindowBottom_) << "the page window is drawn";
+    for (const char* dot : {kTrainingPageDotPicture, kTrainingCurrentPageDotPicture})
+        EXPECT_EQ(ResolveImageFileName(dot, nullptr), 1) << dot << ": the page dots' pictures are in the data";
 
     // The displays page: L1 wraps to the last page; down to the damage display; right turns it off.
     CBtlTrainingMenu& menu = *TrainingMenuSlot();

@@ -295,6 +295,12 @@ void ResetSystemSaveData()
     data.ClearGalleryHighFlags();
     data.ClearSingleByte();
     data.ResetProgressDefaults();
+    // The local player's card shows the default info lines: the kinds of the three-byte setting,
+    // no parameters.
+    CPlayerResult& record = GetLocalPlayerResult();
+    static constexpr uint8_t kDefaultInfoLines[3] = {1, 10, 6};
+    for (int32_t k = 0; k < 3; ++k) record.SetInfoLineKind(k, kDefaultInfoLines[k]);
+    std::memset(record.infoLineParams, 0, sizeof record.infoLineParams);
     GetMessageOptionRecord().Reset();
     GetSaveDataNetwork().Reset();
     std::fputs("CSaveDataBuffer omit\n", stdout);

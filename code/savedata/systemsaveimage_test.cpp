@@ -12,6 +12,7 @@
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/cloud/saveio.h"
+#include "code/playerresult/playerresult.h"
 #include "tools/saveimagewriter.h"
 
 namespace {
@@ -72,6 +73,20 @@ TEST_F(SystemSaveImage, AnImageAfterTheResetCarriesItsHeaderRecordAndCheck)
     EXPECT_EQ(buffer[16384 + 68], 0xFF);
     EXPECT_EQ(bytes::LoadU32LE(buffer + 89600), 2u);  // training tag
     EXPECT_EQ(CheckSystemSaveImage(image), SaveImageProblem::kOk);
+}
+
+// The reset gives the local player's card the default info lines (the kinds of the three-byte
+// setting) without parameters, whatever the record showed before.
+TEST_F(SystemSaveImage, TheResetGivesTheLocalCardItsDefaultInfoLines)
+{
+    CPlayerResult& record = GetLocalPlayerResult();
+    for (int32_t k = 0; k < 3; ++k) record.SetInfoLineKind(k, 3);
+    record.infoLineParams[1][2] = 77;
+    ResetSystemSaveData();
+    EXPECT_EQ(record.GetInfoLineKind(0), 1);
+    EXPECT_EQ(record.GetInfoLineKind(1), 10);
+    EXPECT_EQ(record.GetInfoLineKind(2), 6);
+    EXPECT_EQ(record.infoLineParams[1][2], 0);
 }
 
 TEST_F(SystemSaveImage, TheCheckIsTheLengthAndTheSixteenBitSum)

@@ -93,15 +93,3 @@ size_t EntryList::Load(std::span<const uint8_t> in)
     }
     return Size();
 }
-
-int32_t CBtlCmdInfo::GetCancel(int32_t kind) const
-{
-    switch (kind) {
-    case 1: return cancel[1];
-    case 2: return cancel[2];
-    case 4: return cancel[3];
-    case 8: return cancel[4];
-    case 6: return cancel[5];
-    default: return cancel[0];
-    }
-}

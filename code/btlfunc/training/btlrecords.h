@@ -54,10 +54,3 @@ struct EntryList {
     // nothing.
     size_t Load(std::span<const uint8_t> in);
 };
-
-// A command's six cancel words; a cancel kind picks one: 1 word 1, 2 word 2, 4 word 3, 8 word 4,
-// 6 word 5, any other kind word 0.
-struct CBtlCmdInfo {
-    std::array<int32_t, 6> cancel{};
-    [[nodiscard]] int32_t GetCancel(int32_t kind) const;
-};

@@ -70,11 +70,3 @@ TEST(BattleRecords, EntryListsAreBoundedByTheBytesThatFollow)
     EXPECT_EQ(untouched.Load(image), 0u);
     EXPECT_EQ(untouched.entries.size(), 1u);
 }
-
-TEST(BattleRecords, CancelKindsPickTheirWord)
-{
-    CBtlCmdInfo info;
-    info.cancel = {10, 11, 12, 13, 14, 15};
-    const std::pair<int32_t, int32_t> cases[] = {{1, 11}, {2, 12}, {4, 13}, {8, 14}, {6, 15}, {0, 10}, {3, 10}, {16, 10}};
-    for (auto [kind, word] : cases) EXPECT_EQ(info.GetCancel(kind), word) << kind;
-}

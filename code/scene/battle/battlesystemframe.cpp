@@ -27,6 +27,7 @@
 #include "code/savedata/trainingsetting.h"
 #include "code/scene_sub/pauseholdgauge.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/replays/replaysetup.h"
 #include "base/bytestream.h"
 #include "network/match/onlineflags.h"
 
@@ -109,12 +110,16 @@ void CarryOutAction(int32_t action)
         ChangeScene(kSceneCharaSelectId);
         SetSceneEntryParam(1);
         break;
-    case 4:  // to the title; a replay goes on from there to the list it was chosen from
+    case 4: {  // to the title; a replay goes on from there to the list it was chosen from
+        const bool playing = control.IsPlaying();
         ChangeScene(kSceneTitle);
-        if (control.IsPlaying()) GetOnlineReturnFlags().pendingView = ReplayReturnView();
-        SetSceneEntryParam(control.IsPlaying() ? 100 : 1);
+        if (playing) GetOnlineReturnFlags().pendingView = ReplayReturnView();
+        SetSceneEntryParam(playing ? 100 : 1);
         GetSceneState().titleEntryMode = 1;
+        // A playback left early ends as one played to its end does: the next battle records.
+        if (playing) EndReplayPlayback();
         break;
+    }
     case 5:  // the single-player menu, reached through the title (whose entry 10000 goes on there)
         ChangeScene(kSceneTitle);
         SetSceneEntryParam(kTitleEntrySingleMenu);

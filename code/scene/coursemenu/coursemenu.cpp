@@ -20,6 +20,7 @@
 #include "code/padinput/padstate.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
@@ -127,7 +128,9 @@ void StartCourse()
         w[4] = g_menu.option;
         const BTL_CHARA_ENTRY* e = g_menu.option >= 0 ? GetBtlCharaTable().GetValid(uint32_t(g_menu.option)) : nullptr;
         w[5] = e != nullptr ? e->stage : 0;
-        // Training starts clean: the recorder's state afresh and its ten recorded slots emptied.
+        // Training starts clean: the training settings at their defaults (the menu's cursor with
+        // them), the recorder's state afresh and its ten recorded slots emptied.
+        TRAINING_SETTING::ResetAll();
         DummyRecorderInit();
         EraseAllDummySlots();
         playKind = 1;

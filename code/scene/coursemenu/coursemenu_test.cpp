@@ -16,6 +16,7 @@
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/replay/dummyrecorder.h"
+#include "code/savedata/trainingsetting.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -113,6 +114,8 @@ TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
     // Training starts without what an earlier training recorded.
     GetDummyRecorderStore().slots[3].length = 99;
     GetDummyRecorder().state = DUMMY_RECORDER::kRecording;
+    GetTrainingSetting()[TRAINING_SETTING::kComLevel] = 5;
+    GetTrainingSettingStore().cursorMemory[2] = 7;
     Press(host::kPadA);
     for (int i = 0; i < 60 && GetArcadeMenu().done == 0; ++i) Step();
     ASSERT_EQ(GetArcadeMenu().done, 1);
@@ -131,6 +134,8 @@ TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
     EXPECT_EQ(GetDummyRecorderStore().slots[3].length, 0);
     EXPECT_EQ(GetDummyRecorder().state, DUMMY_RECORDER::kOff);
     EXPECT_NE(GetDummyRecorder().store, nullptr) << "the recorder keeps its store";
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kComLevel], 2) << "the training settings start at their defaults";
+    EXPECT_EQ(GetTrainingSettingStore().cursorMemory[2], 0) << "and the menu's cursor at the top";
 }
 
 // The opponent list draws its strip of nine portraits from the portrait sheet, the chosen one in

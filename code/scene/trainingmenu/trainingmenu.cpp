@@ -11,6 +11,7 @@
 #include "code/padinput/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ void CBtlTrainingMenu::Release()
     subScreen.reset();
     ClearChoiceWindow();
     ReleaseChoiceWindowCursor();
+    ReleaseTexture(pageDot_);
+    ReleaseTexture(currentPageDot_);
+    pageDot_ = currentPageDot_ = nullptr;
 }
 
 int32_t CBtlTrainingMenu::Page() const
@@ -94,7 +98,11 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
             state = kFailed;
             break;
         }
-        if (!SpecialRequest()) values.LoadValues(*battle_);
+        if (!SpecialRequest()) {
+            values.LoadValues(*battle_);
+            pageDot_ = LoadTextureFile(kTrainingPageDotPicture);
+            currentPageDot_ = LoadTextureFile(kTrainingCurrentPageDotPicture);
+        }
         for (size_t i = 0; i < kChangeRows.size(); ++i) {
             const CSceneDlgItem* r = values.rows.FindRow(kChangeRows[i]);
             openedChoice_[i] = r ? r->selection : -1;

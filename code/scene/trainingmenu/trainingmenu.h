@@ -121,6 +121,10 @@ private:
 
     std::thread loader_;
     bool loaded_ = false;
+    // The page dots: the picture of every page's dot and of the current page's, loaded when the
+    // menu opens (null when the data has none; the dots are then left out).
+    D3DTEX_ST* pageDot_ = nullptr;
+    D3DTEX_ST* currentPageDot_ = nullptr;
     std::string definition_, bgm_;
     TRAINING_MENU_FACTS facts_;
     TRAINING_MENU_BATTLE* battle_ = nullptr;
@@ -147,6 +151,10 @@ private:
     int32_t confirmRow_ = -1;
     void TakeChoice();
 };
+
+// The pictures of the training menu's page dots (image names without their extension).
+inline constexpr const char* kTrainingPageDotPicture = "./grpdat/System/training_page_dot";
+inline constexpr const char* kTrainingCurrentPageDotPicture = "./grpdat/System/training_page_dot_now";
 
 // The choice window's cursor animation: stepped once a frame while the window runs, freed with the
 // window (with the menu's row and question cursors).

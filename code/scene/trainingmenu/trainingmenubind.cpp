@@ -75,6 +75,16 @@ int32_t CTrainingMenuCS::GetRowValue(int32_t id)
     return row ? row->GetValue() : 0;
 }
 
+int32_t CTrainingMenuCS::GetStoredChoiceIndex(int32_t id, const TRAINING_MENU_BATTLE& battle)
+{
+    const CSceneDlgItem* row = rows.FindRow(id);
+    if (row == nullptr) return -1;
+    const int32_t stored = id >= 30 && id <= 34 ? storedMoves[size_t(id - 30)] : TrainingRowDefault(id, battle);
+    for (size_t i = 0; i < row->children.size(); ++i)
+        if (row->children[i]->id == stored) return int32_t(i);
+    return -1;
+}
+
 int32_t TrainingCursorModeKey(bool onlineFlag, bool roomFlag) { return roomFlag ? 2 : onlineFlag ? 1 : 0; }
 
 void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
@@ -96,18 +106,7 @@ void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
     const int swap = b.arcadeTraining ? b.localSide & 1 : 0;
     select(91, b.characters[size_t(swap)]);
     select(92, b.characters[size_t(1 - swap)]);
-    // The stage row shows the entry that branches to the battle's stage, when one does: the stage
-    // that was chosen rather than the branch that is fought on.
-    int32_t stage = b.stageNumber;
-    if (stage > 0) {
-        for (int32_t i = 0; i < 100; ++i) {
-            if (b.stageNumbers[size_t(i)] == stage) {
-                stage = i;
-                break;
-            }
-        }
-    }
-    select(93, stage);
+    select(93, TrainingStageRowValue(b));
     select(95, b.musicNumber);
     for (int32_t i = 0; i < 5; ++i) {
         storedMoves[size_t(i)] = TrainingBindSet().words[TrainingBindW::kRecoveryMoves + size_t(i)];
@@ -277,6 +276,17 @@ TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
     return out;
 }
 
+int32_t TrainingStageRowValue(const TRAINING_MENU_BATTLE& b)
+{
+    // The stage row shows the entry that branches to the battle's stage, when one does: the stage
+    // that was chosen rather than the branch that is fought on.
+    const int32_t stage = b.stageNumber;
+    if (stage <= 0) return stage;
+    for (int32_t i = 0; i < 100; ++i)
+        if (b.stageNumbers[size_t(i)] == stage) return i;
+    return stage;
+}
+
 int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& b)
 {
     switch (id) {
@@ -289,7 +299,7 @@ int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& b)
     case 117: return 1;
     case 91: return b.characters[0];
     case 92: return b.characters[1];
-    case 93: return b.stageNumber;
+    case 93: return TrainingStageRowValue(b);
     case 95: return b.musicNumber;
     default: return 0;
     }

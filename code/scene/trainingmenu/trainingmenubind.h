@@ -39,6 +39,10 @@ public:
     int StoreRestartPosition(TRAINING_MENU_BATTLE& battle);
     int EraseDummySlot(int32_t slot);
     int32_t GetRowValue(int32_t id);
+    // The index of the row's choice that holds the stored value (the stored recovery move for the
+    // recovery-move rows, the battle's characters, stage and music for their rows, else the
+    // row's default); -1 when no choice holds it.
+    int32_t GetStoredChoiceIndex(int32_t id, const TRAINING_MENU_BATTLE& battle);
     // A row drawn dim (rows 1-3 also ignore confirm) by the rules of the dummy and gauge settings.
     bool IsRowDisabled(int32_t id);
     // Every row of `page` (all pages for -1) back to its default value; recovery-move and dummy
@@ -46,7 +50,11 @@ public:
     void ResetRows(int32_t page, const TRAINING_MENU_BATTLE& battle);
 };
 
-// The default value of a row (0 when the row has none of its own).
+// The stage row's value for the battle's stage: the stage list position that branches to it, or the
+// stage number itself when it is 0 or less or no position does.
+int32_t TrainingStageRowValue(const TRAINING_MENU_BATTLE& battle);
+// The default value of a row (0 when the row has none of its own; the battle's characters, stage
+// and music for their rows).
 int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& battle);
 
 // The cursor memory's mode key: 2 in a player-match room, 1 online, else 0.

@@ -215,3 +215,39 @@ TEST_F(TrainingMenuBinding, DisabledRowsAndDefaults)
     EXPECT_EQ(menu.GetRowValue(91), 1);  // the current character
     EXPECT_EQ(GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables], 0);
 }
+
+// The stored value's choice (the segment the menu marks beside the selected one): a recovery move
+// is the move stored when the menu opened, whatever the row shows now; the character rows hold the
+// battle's characters; other rows their default; a value no choice holds, or a missing row, gives -1.
+TEST_F(TrainingMenuBinding, StoredChoiceIndex)
+{
+    GetTrainingSetting()[TRAINING_SETTING::kRecoveryMoves] = 307002;
+    menu.LoadValues(battle);
+    SelectRowValue(*menu.rows.FindRow(30), 0);
+    SelectRowValue(*menu.rows.FindRow(91), 0);
+    const struct {
+        int32_t id, index;
+    } cases[] = {{30, 1}, {91, 1}, {92, 2}, {12, 0}, {116, 0}, {999, -1}};
+    for (const auto& c : cases) EXPECT_EQ(menu.GetStoredChoiceIndex(c.id, battle), c.index) << "row " << c.id;
+    battle.characters = {7, 2};
+    EXPECT_EQ(menu.GetStoredChoiceIndex(91, battle), -1) << "a character the row does not list";
+}
+
+// The stage row counts list positions: its default (what a reset of all rows selects, and the
+// stored value the bar marks) is the position that branches to the battle's stage, as the row shows
+// it when the menu opens; a stage no position branches to stands as its own number.
+TEST_F(TrainingMenuBinding, TheStageRowsDefaultIsTheBattlesListPosition)
+{
+    menu.rows.pages[0].Add(ListRow(93, {0, 1, 2, 3, 40}));
+    battle.stageNumber = 40;
+    battle.stageNumbers.fill(-1);
+    battle.stageNumbers[2] = 40;
+    menu.LoadValues(battle);
+    EXPECT_EQ(menu.GetRowValue(93), 2);
+    SelectRowValue(*menu.rows.FindRow(93), 0);
+    menu.ResetRows(-1, battle);
+    EXPECT_EQ(menu.GetRowValue(93), 2) << "the reset shows the battle's stage again";
+    EXPECT_EQ(menu.GetStoredChoiceIndex(93, battle), 2);
+    battle.stageNumbers[2] = -1;
+    EXPECT_EQ(TrainingStageRowValue(battle), 40);
+}

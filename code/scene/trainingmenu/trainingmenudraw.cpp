@@ -16,6 +16,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {
@@ -176,11 +177,11 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
             DrawValueArrows(720, y, 368, 0, WithAlpha(0xFFFFFF, alpha), layer + 1);
             const int32_t segment = std::max(8, 320 / options);
             const int32_t left = 904 - segment * options / 2;
+            const int32_t stored = battle_ != nullptr ? const_cast<CTrainingMenuCS&>(values).GetStoredChoiceIndex(row.id, *battle_) : -1;
             for (int32_t i = 0; i < options; ++i) {
-                // The default value's segment, then the selected one, in the definition's colours.
+                // The stored value's segment, then the selected one, in the definition's colours.
                 uint32_t colour = kGrey;
-                const bool isDefault = battle_ != nullptr && i < int32_t(row.children.size()) && row.children[size_t(i)]->id == defaultValue;
-                if (isDefault && values.rows.colours[1] >= 0) colour = uint32_t(values.rows.colours[1]);
+                if (i == stored && values.rows.colours[1] >= 0) colour = uint32_t(values.rows.colours[1]);
                 if (i == row.selection) colour = values.rows.colours[2] >= 0 ? uint32_t(values.rows.colours[2]) : 0xFFFFFFu;
                 DrawColorRectSolid(nullptr, left + i * segment, y + 26, segment - 1, 3, WithAlpha(colour, alpha), layer + 1, false);
             }
@@ -302,11 +303,15 @@ void CBtlTrainingMenu::Draw() const
                                      std::pair{300, "%L2%+%DPAD_H%"}}) {
             DrawKeyGuideText(x, 92, tag, icons, WithAlpha(0xFFFFFF, menuAlpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
         }
+        // A dot per page, 24 apart and centred under the title; the current page's is the
+        // second picture.
         const int32_t dots = int32_t(values.rows.titles.size());
         const int32_t first = 640 - (dots - 1) * 24 / 2 - 8;
         for (int32_t i = 0; i < dots; ++i) {
-            const uint32_t colour = i == titleIndex ? 0xFFFFFF : kGrey;
-            DrawColorRectSolid(nullptr, first + 24 * i, 118, 16, 16, WithAlpha(colour, menuAlpha), layer + 1, false);
+            D3DTEX_ST* const dot = i == titleIndex ? currentPageDot_ : pageDot_;
+            if (dot == nullptr) continue;
+            DrawTextureRect(nullptr, dot, first + 24 * i, 118, 16, 16, 0, 0, GetTextureUsedWidth(dot), GetTextureUsedHeight(dot),
+                            WithAlpha(0xFFFFFF, menuAlpha), 0, layer + 1, false);
         }
         const auto& visible = values.rows.visible[size_t(page)];
         const int32_t count = int32_t(visible.size());

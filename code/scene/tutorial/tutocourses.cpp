@@ -1,5 +1,6 @@
 #include "code/scene/tutorial/tutomanager.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ CTutorialChara* GetTutorialCourseRecord(int32_t courseNumber)
     return slot.get();
 }
 
+// The start-up pass: every course's definition files are read into the records; the counting pass
+// below evaluates them.
 int LoadAllCourseDefinitions()
 {
     const auto load = [](int32_t courseNumber) {
@@ -62,7 +65,6 @@ int LoadAllCourseDefinitions()
         CTutorialChara* c = GetTutorialCourseRecord(courseNumber);
         c->Clear(true);
         c->LoadDefinitionFiles("./grpdat/tutorial/", folder, false);
-        c->Load();
     };
     load(kCommonCourse);
     for (int32_t chara = 0; chara < kTutorialSummaryCharacters; ++chara) {
@@ -71,27 +73,35 @@ int LoadAllCourseDefinitions()
     return 1;
 }
 
+// Counts the lessons of every course once: each record is evaluated and released again (entering a
+// course loads it afresh). A character's lesson counts when its category is in the course's list;
+// lessons of the list's second and third categories are counted apart as well.
 void CountCourseItems()
 {
     CTutorialManager& m = GetTutorialManager();
-    m.commonItems = GetTutorialCourseRecord(kCommonCourse)->GetItemCount();
+    m.commonItems = 0;
     m.missionItems = 0;
+    m.missionItemsOf.fill(0);
+    for (auto& pair : m.categoryItemsOf) pair = {0, 0};
+    CTutorialChara* common = GetTutorialCourseRecord(kCommonCourse);
+    if (common->Load() == 1) m.commonItems += common->GetItemCount();
+    common->Clear(true);
     for (int32_t chara = 0; chara < kTutorialSummaryCharacters; ++chara) {
-        m.missionItemsOf[size_t(chara)] = 0;
-        m.categoryItemsOf[size_t(chara)] = {0, 0};
-        if (size_t(chara) >= g_charaCourses.size() || !g_charaCourses[size_t(chara)]) continue;
-        const CTutorialChara& c = *g_charaCourses[size_t(chara)];
-        const int32_t n = c.GetItemCount();
-        m.missionItemsOf[size_t(chara)] = n;
-        m.missionItems += n;
-        if (!c.definition) continue;
-        for (int k = 1; k <= 2; ++k) {
-            if (size_t(k) >= c.definition->menus.size()) continue;
-            const int32_t category = c.definition->menus[size_t(k)]->category;
-            for (const auto& item : c.definition->items) {
-                if (item->category == category) ++m.categoryItemsOf[size_t(chara)][size_t(k - 1)];
+        if (!IsCharaEntryValid(uint32_t(chara))) continue;
+        CTutorialChara* c = GetTutorialCourseRecord(chara);
+        if (c->Load() == 1 && c->definition) {
+            const auto& menus = c->definition->menus;
+            for (const auto& item : c->definition->items) {
+                const auto found = std::find_if(menus.begin(), menus.end(),
+                                                [&](const auto& menu) { return menu->category == item->category; });
+                if (found == menus.end()) continue;
+                ++m.missionItemsOf[size_t(chara)];
+                const auto k = found - menus.begin();
+                if (k == 1 || k == 2) ++m.categoryItemsOf[size_t(chara)][size_t(k - 1)];
             }
+            m.missionItems += m.missionItemsOf[size_t(chara)];
         }
+        c->Clear(true);
     }
 }
 
