@@ -119,7 +119,7 @@ bool CRoomMemberConnection::IsLost() const
     if (!room_->SessionMembers().CopyMember(Handle(), &record)) return true;
     if (record.peerInfo.peerState == 2) return true;
     // A session message to the member failed: the session service no longer reaches it.
-    CGameSessionJoinedRoomManager* joined = room_->JoinedRoom();
+    CGameSessionJoinedRoomManager* joined = room_->SessionMessageManager();
     return joined != nullptr && joined->IsMemberFlagged(record.account, record.joinTime);
 }
 
@@ -336,7 +336,7 @@ CConnectSessionMemberList& CNetworkRoom::SessionMembers()
     return sessionMembers_ ? *sessionMembers_ : MatchMembers();
 }
 
-CGameSessionJoinedRoomManager* CNetworkRoom::JoinedRoom()
+CGameSessionJoinedRoomManager* CNetworkRoom::SessionMessageManager()
 {
     if (joinedRoom_ != nullptr || sessionMembers_ != nullptr) return joinedRoom_;
     return &GetNetwork().Session().GetJoinedRoomManager();

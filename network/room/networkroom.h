@@ -416,7 +416,7 @@ public:
     CConnectSessionMemberList& SessionMembers();
     // The joined-room manager that marks a member whose session message failed: the program's for
     // the program's room; a room over a list of its own has one only when it is given one.
-    CGameSessionJoinedRoomManager* JoinedRoom();
+    CGameSessionJoinedRoomManager* SessionMessageManager();
     void UseJoinedRoom(CGameSessionJoinedRoomManager* manager) { joinedRoom_ = manager; }
     // The online profile that the local member shows (the program's by default).
     void SetLocalProfile(CNetworkPlayerProfile* profile) { localProfile_ = profile; }
