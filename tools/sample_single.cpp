@@ -90,6 +90,19 @@ SinglePictures SingleMenuPictures()
         const int w = 20 - std::abs(y - 20);
         c.Fill(480 + 20 - w, 216 + y, 8, 1, 0xFFFFE800u);
     }
+    // The episode list's level light: a warm glow that is brightest in its middle.
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const float dx = (float(x) - 119.5f) / 120.0f, dy = (float(y) - 23.5f) / 24.0f;
+            const float r = dx * dx + dy * dy;
+            if (r < 1.0f) c.px[size_t(104 + y) * 512 + size_t(268 + x)] = uint32_t((1.0f - r) * 160.0f) << 24 | 0xFFF0B0u;
+        }
+    // Its head: a gold rule with a diamond in the middle.
+    c.Fill(268, 162, 240, 2, 0xFFFFE800u);
+    for (int y = 0; y < 8; ++y) {
+        const int w = 4 - std::abs(y - 4);
+        c.Fill(388 - w, 159 + y, 2 * w, 1, 0xFFFFE800u);
+    }
     SinglePictures page{c, {}};
     static constexpr int kBob[8] = {0, -1, -2, -3, -3, -2, -1, 0};
     for (int f = 0; f < 8; ++f) page.cuts.push_back({Numbered("gal_bal%03d", f), 0, 0, 176, 96, -88, -48 + kBob[f]});
@@ -105,6 +118,8 @@ SinglePictures SingleMenuPictures()
         for (int f = 0; f < 4; ++f)
             page.cuts.push_back({Numbered("mode_cursor_%03d", set + f), 480, 216, 32, 40, -60 + 10 * (set / 100) - 2 * f, -20,
                                  uint32_t(0x80 + 0x20 * f) << 24 | 0xFFFFFFu});
+    page.cuts.push_back({"level_head000", 268, 104, 240, 48, -120, -20});
+    page.cuts.push_back({"level_head001", 268, 159, 240, 8, -120, -60});
     return page;
 }
 

@@ -174,22 +174,16 @@ void CSystemSaveData::ResetProgressDefaults()
     SetSystemDataChanged(1);
 }
 
+// The score total stops at 2,000,000,000 and the survival run count at 9,999; the play records
+// read the new values for their achievements.
 void CSystemSaveData::AddPointsTotal(uint32_t n)
 {
-    const uint32_t total = SaturatingAdd(Word(kStatistics), n, 2000000000u);
-    SetWord(kStatistics, total);
-    if (total >= 1000000000u) UnlockAchievement(5);
-    UnlockAchievement(4);
+    SetWord(kStatistics, SaturatingAdd(Word(kStatistics), n, 2000000000u));
 }
 
 void CSystemSaveData::AddStatisticsCount(uint32_t n)
 {
-    uint32_t count = SaturatingAdd(Word(kStatistics + 4), n, 0xFFFFFFFFu);
-    if (count > 9998) count = 9999;
-    SetWord(kStatistics + 4, count);
-    if (count >= 10) UnlockAchievement(8);
-    if (count >= 20) UnlockAchievement(9);
-    if (count >= 40) UnlockAchievement(10);
+    SetWord(kStatistics + 4, SaturatingAdd(Word(kStatistics + 4), n, 9999u));
 }
 
 void CSystemSaveData::CountStatisticsByte208() { ++bytes[208]; }

@@ -90,22 +90,21 @@ TEST_F(SystemSaveData, LanguageSetterStoresZeroFromNine)
     }
 }
 
-TEST_F(SystemSaveData, StatisticsSaturateAndUnlockAchievements)
+TEST_F(SystemSaveData, StatisticsSaturate)
 {
     Data().AddStatisticsCount(25);
     EXPECT_EQ(Data().GetStatisticsCount(), 25u);
-    EXPECT_TRUE(IsAchievementDone(8));
-    EXPECT_TRUE(IsAchievementDone(9));
-    EXPECT_FALSE(IsAchievementDone(10));
     Data().AddStatisticsCount(20000);
     EXPECT_EQ(Data().GetStatisticsCount(), 9999u);
+    Data().AddStatisticsCount(0xFFFFFFFFu);
+    EXPECT_EQ(Data().GetStatisticsCount(), 9999u) << "no wrap past the cap";
 
     Data().AddPointsTotal(5);
-    EXPECT_TRUE(IsAchievementDone(4));
-    EXPECT_FALSE(IsAchievementDone(5));
+    EXPECT_EQ(Data().GetPointsTotal(), 5u);
     Data().AddPointsTotal(1999999999u);
     EXPECT_EQ(Data().GetPointsTotal(), 2000000000u);
-    EXPECT_TRUE(IsAchievementDone(5));
+    Data().AddPointsTotal(0xFFFFFFFFu);
+    EXPECT_EQ(Data().GetPointsTotal(), 2000000000u);
 
     for (int i = 0; i < 300; ++i) {
         Data().CountStatisticsByte208();

@@ -14,6 +14,7 @@
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/replay/replaycontrol.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/endmenu/vsendmenu.h"
@@ -743,7 +744,6 @@ void ReleaseAfterBattleScene()
 
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)
 {
-    (void)clearReplay;
     g_winDemo.Finish(stopMusic);
     g_endMenu.Release();
     if (stopMusic) StopBgm();
@@ -752,6 +752,8 @@ void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopM
         CloseBattlePauseMenuAndRelease(stopMusic);
         if (IsRoomBattle()) ClearRoomBattleLoaded();
     }
+    // The next battle records a replay of its own; training with arcade rules keeps its entries.
+    if (clearReplay != 0) GetReplayControl().ClearEntries();
 }
 
 void RequestWinDemoGalleryPreview(const CSceneWinDemo_St& status, int32_t voiceKind)

@@ -1,6 +1,7 @@
 // The after-battle scene's point awards (amounts, boundaries, the wallet's cap) and its leave
 // dispatch (the next scene and the versus screen's words for each way out).
 #include "code/scene/afterbattlescene.h"
+#include "code/replay/replaycontrol.h"
 #include "code/scene/story/storyselect.h"
 
 #include <gtest/gtest.h>
@@ -487,10 +488,21 @@ TEST_F(LeaveDispatch, OnlyARematchKeepsTheBattle)
         st.entryFrames = 100;
         st.step = kAfterBattleStepLeave;
         st.leaveChoice = c.leaveChoice;
+        GetReplayControl().replay.EnsureBlockCount(2);
         AfterBattleUpdate();
         EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
         EXPECT_EQ(world.Player(0).inUse, c.inUse) << c.name;
+        EXPECT_EQ(GetReplayControl().replay.BlockCount(), 0) << c.name << ": the next battle records afresh";
     }
+    // Training with arcade rules keeps the entries it recorded.
+    SetUp();
+    GetBtlStatus().battleMode = 0;
+    GetBtlStatus().playKind = 1;
+    GetReplayControl().replay.EnsureBlockCount(2);
+    ChangeScene(kSceneTitle);
+    AfterBattleUpdate();
+    EXPECT_EQ(GetReplayControl().replay.BlockCount(), 2);
+    GetReplayControl().replay.RemoveBlocks();
 }
 
 }  // namespace

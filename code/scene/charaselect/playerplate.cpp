@@ -392,10 +392,7 @@ void PLAYER_PLATE::DrawBattlePlate(int32_t x, int32_t alpha, int32_t layer, int3
 
 void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
 {
-    const char* name = GetSideDisplayName(side);
-    const int32_t width = g_sink->TextWidth(1, name);
-    DrawOnlinePlayerRankIcon(x - width / 2, 502, side, kPlayerPlateWhite, 451);
-    g_sink->Text(1, x - width / 2, 492, 0, name, GetOnlinePlayerNameColor(side, 0xFF), 451);
+    DrawOnlineSideNameLine(side, x, 492, 0xFF, 451);
     const int32_t panel = PanelChara(side);
     if (panel >= 0) {
         const PlateRecordLines lines = FormatPlateRecordLines(CharaPlateRecord(side, panel));
@@ -547,6 +544,14 @@ void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colou
     // Grades past the icon sheet's last one (9) draw no icon.
     if (grade > 9) return;
     DrawRankIcon(grade, step, x - GetOnlineRankIconOffset(), y - 16, colour, layer);
+}
+
+void DrawOnlineSideNameLine(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer)
+{
+    const char* name = GetSideDisplayName(side);
+    const int32_t width = g_sink->TextWidth(1, name);
+    DrawOnlinePlayerRankIcon(x - width / 2, y + 10, side, PlayerPlateWithAlpha(alpha, 0xFFFFFF), layer);
+    g_sink->Text(1, x - width / 2, y, 0, name, GetOnlinePlayerNameColor(side, alpha), layer);
 }
 
 void DrawSidePlayerPlate(int32_t side, bool showInfoLines, int32_t x, const std::array<D3DTEX_ST*, 4>& layers,

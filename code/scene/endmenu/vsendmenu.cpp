@@ -234,6 +234,20 @@ CVsEndMenu::CVsEndMenu() { SetKind(0); }
 CVsEndMenu::~CVsEndMenu()
 {
     for (CSceneDlgCursor& c : cursors) c.animations.Finalize();
+    for (PLAYER_PLATE& plate : plates) plate.ReleaseLayers();
+}
+
+void CVsEndMenu::LoadResultPlates()
+{
+    // A side whose player has no card (a guest or the computer) shows no plate: its plate never
+    // becomes ready.
+    for (int32_t side = 0; side < 2; ++side) {
+        PLAYER_PLATE& plate = plates[size_t(side)];
+        plate.side = side;
+        plate.owner = side;
+        plate.network = match.networkKind != 0 ? 1 : 0;
+        plate.LoadLayers(GetPcInfo(side).chara);
+    }
 }
 
 void CVsEndMenu::SetKind(int32_t newKind)
@@ -471,6 +485,7 @@ void CEndMenuStep::Create()
         }
     }
     menu_->SetKind(kind);
+    if (kind == 1) menu_->LoadResultPlates();
     if (kind == 2) {
         for (size_t side = 0; side < 2; ++side) {
             if (match_.computerSide[side]) menu_->windows[side].result = -1;

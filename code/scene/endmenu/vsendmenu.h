@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/scene/afterbattlescene.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/scenedlgbase.h"
 
 struct D3DTEX_ST;
@@ -119,6 +120,9 @@ public:
     int32_t lockRequested = 0;
     // Set once the menu has finished (its close counter is cleared then).
     int32_t finished = 0;
+    // The results-only kind's player plates, one per side, loaded when the menu is made.
+    std::array<PLAYER_PLATE, 2> plates;
+    void LoadResultPlates();
 
 private:
     void ConfirmStep(const std::array<bool, 2>& choseLeave);
@@ -176,6 +180,8 @@ uint32_t EndMenuWinRate(uint32_t wins, uint32_t games);
 void FormatEndMenuWinRate(char* out, size_t size, uint32_t wins, uint32_t games);
 // The countdown's colour: white above 5 seconds, then red pulsing with (countdown mod 32) x 8.
 uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha);
+// The series marks a side's window shows in a rank session: its series wins, at most 2.
+int32_t EndMenuSeriesMarks(int32_t side);
 
 // The rank channel's choice messages 160 and 162: the 16-bit code little-endian on every machine,
 // the id in network byte order. (The room sends its own through network/room/roombattle.h.)

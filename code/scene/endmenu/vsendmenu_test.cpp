@@ -203,6 +203,13 @@ TEST_F(EndMenu, TheWatchModeSavesAndLeavesWithoutAChoice)
     ASSERT_NE(step.Menu(), nullptr);
     EXPECT_EQ(step.Menu()->kind, 1);
     EXPECT_EQ(step.Menu()->items.Count(), 0) << "results panels only";
+    for (int32_t side = 0; side < 2; ++side) {
+        const PLAYER_PLATE& plate = step.Menu()->plates[size_t(side)];
+        EXPECT_EQ(plate.side, side) << "each side's results panel carries its own plate";
+        EXPECT_EQ(plate.owner, side);
+        EXPECT_EQ(plate.network, 0);
+        EXPECT_EQ(plate.loaded, 1);
+    }
     EXPECT_NE(step.SaveMenu(), nullptr) << "the watch mode always saves";
     Idle(400);
     EXPECT_EQ(leave, kLeaveCharaSelect);
@@ -232,7 +239,13 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
     Idle(2);
     ASSERT_NE(step.Menu(), nullptr);
     EXPECT_EQ(step.Menu()->rematchDisabled, 1) << "a side has won the series";
+    session.seriesWins[1] = 3;
+    EXPECT_EQ(EndMenuSeriesMarks(0), 2) << "one series mark per series win";
+    EXPECT_EQ(EndMenuSeriesMarks(1), 2) << "never more than two";
+    session.seriesWins[1] = 0;
+    EXPECT_EQ(EndMenuSeriesMarks(1), 0);
     session.seriesWins[0] = 1;
+    EXPECT_EQ(EndMenuSeriesMarks(0), 1);
     step.Enter(rank);
     Idle(40);
     ASSERT_NE(step.Menu(), nullptr);

@@ -2,15 +2,19 @@
 // key guides, the results strip of the watch mode and the dimmed battle behind the menu.
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/endmenu/vsendmenu.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/roombattle/netbattlesidetexts.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
 #include "network/room/roombattle.h"
 
 namespace {
@@ -90,7 +94,23 @@ void DrawStatistics(const CVsEndMenu& menu, int32_t side, int32_t x, int32_t y, 
     }
 }
 
+// One mark per series win of the side in a rank session, at most two, one under the other.
+void DrawSeriesMarks(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    D3DTEX_ST* sheet = GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kNewIcons0);
+    if (sheet == nullptr) return;
+    const int32_t marks = EndMenuSeriesMarks(side);
+    for (int32_t n = 0; n < marks; ++n)
+        DrawTextureRect(nullptr, sheet, x, y + 20 * n, 32, 32, 128, 96, 32, 32, colour, 0, layer, true);
+}
+
 }  // namespace
+
+int32_t EndMenuSeriesMarks(int32_t side)
+{
+    std::lock_guard lock(MatchMutex());
+    return std::clamp(GetMatchSession().seriesWins[size_t(side == 1 ? 1 : 0)], 0, 2);
+}
 
 uint32_t EndMenuWinRate(uint32_t wins, uint32_t games)
 {
@@ -119,6 +139,7 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
             const EndMenuWindow& w = menu.windows[size_t(side)];
             fade = std::max(fade, w.windowAlpha);
             const int32_t x = side == 0 ? 104 : 664;
+            menu.plates[size_t(side)].Draw(x, 260, w.windowAlpha, menu.layer);
             if (menu.match.winnerSide == 0 || menu.match.winnerSide == 1) {
                 const bool winner = side == menu.match.winnerSide;
                 const uint32_t alpha = uint32_t(w.windowAlpha);
@@ -153,6 +174,9 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
                                         40, colour, 0, menu.layer, true);
                     }
                 }
+                if (menu.match.networkKind == 1) DrawSeriesMarks(side, column + 262, l.top - 194, colour, menu.layer);
+                if (menu.match.networkKind != 0)
+                    DrawOnlineSideNameLine(side, centreX, l.top - 216, int32_t(alpha), menu.layer);
                 DrawStatistics(menu, side, column - 40, l.top - 140, alpha, colour);
             }
             for (int32_t i = 0; i < menu.items.Count(); ++i) {

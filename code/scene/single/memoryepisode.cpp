@@ -5,6 +5,8 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenehelpers.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/loading/sceneloader.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -24,6 +26,8 @@ constexpr int32_t kReturnEntry = 0x101;
 constexpr int32_t kTitleEntry = 10001;
 // Without a talk the screen stays dark for this many frames before it returns.
 constexpr int32_t kNoTalkFrames = 180;
+// The row cursor is the 576-pixel dialog cursor: the rows are centred in a window 704 wide.
+constexpr int32_t kCursorStyle = 1;
 
 int32_t CellInt(const CCsvRowList& rows, size_t column, size_t row, int32_t missing)
 {
@@ -175,27 +179,64 @@ void CMemoryEpisodeList::Fade()
     }
 }
 
-void CMemoryEpisodeList::Draw(const char* characterName, const char* storyWord) const
+void CMemoryEpisodeList::BuildLevelLight(CPaniData* pictures)
+{
+    levelLight.Finalize();
+    light = head = nullptr;
+    if (pictures == nullptr) return;
+    const auto add = [&](const char* name, int32_t frame, int32_t y) {
+        CPaniData_Anime* a = levelLight.Add(pictures, name);
+        if (a == nullptr) return a;
+        AddNumberedFrames("level_head%03d", *a, frame, 1, 1);
+        a->AddEnd(true);
+        a->SetPosition(640, y);
+        a->SetPrio(50);
+        return a;
+    };
+    light = add("Single_LevelLight", 0, 206);
+    head = add("Single_LevelHead", 1, 300);
+}
+
+void CMemoryEpisodeList::StepCursor()
+{
+    // The cursor's looping animation comes from the shared cursor set, which the start-up loads.
+    if (dialogCursor.animations.animes.empty()) dialogCursor.SetStyle(kCursorStyle);
+    dialogCursor.Update();
+    ++frameCounter;
+}
+
+void CMemoryEpisodeList::Draw(const char* characterName, const char* storyWord, const char* keyGuide) const
 {
     if (state == 4 || state == 0) return;
     const uint32_t a = uint32_t(alpha * 255.0f) & 0xFF;
+    const uint32_t white = (a << 24) | 0xFFFFFFu;
     char title[160];
     std::snprintf(title, sizeof title, "%s %s", characterName != nullptr ? characterName : "",
                   storyWord != nullptr ? storyWord : "");
-    DrawFontTextCentred(640, 204, title, nullptr, (a << 24) | 0xFFFFFF, 160, 0, 100, 100, -1);
+    DrawFontTextCentred(640, 204, title, nullptr, white, 160, 0, 100, 100, -1);
+    if (light != nullptr) {
+        light->SetPosition(640, LevelLightY(alpha));
+        light->colour = white;
+        head->SetPosition(640, LevelHeadY(alpha));
+        head->colour = white;
+        levelLight.Render();
+    }
     for (int32_t k = 0; k < kVisibleRows && scroll + k < int32_t(rows.size()); ++k) {
         const Row& row = rows[size_t(scroll + k)];
         const uint32_t colour = (a << 24) | (row.unlocked ? 0xFFFFFFu : 0x808080u);
         DrawFontTextCentred(640, 360 - (100 - 40 * k), row.text.c_str(), nullptr, colour, 161, 0, 100, 100, -1);
     }
-    DrawColorRectSolid(nullptr, 640 - 300, 360 - (91 - 40 * cursor) - 16, 600, 32, ((a / 3) << 24) | 0xFFE800, 160, true);
-    DrawColorRectSolid(nullptr, 640 - 320, 360 - 220, 640, 440, ((a * 3 / 4) << 24) | 0x101820, 160, true);
+    dialogCursor.x = 640;
+    dialogCursor.y = CursorY();
+    dialogCursor.layer = 160;
+    dialogCursor.alpha = int32_t(a);
+    dialogCursor.visible = 1;
+    dialogCursor.Render();
+    if (keyGuide != nullptr) DrawKeyGuideBar(640, 688, 2, keyGuide, white, 900, frameCounter);
+    DrawNinePatchWindow(640, 360, 320, 220, white, 160);
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, ((a / 2) << 24), 159, true);
-    if (rows.size() > size_t(kVisibleRows)) {
-        const int32_t height = 240 * kVisibleRows / int32_t(rows.size());
-        const int32_t top = 250 + (240 - height) * scroll / std::max<int32_t>(1, int32_t(rows.size()) - kVisibleRows);
-        DrawColorRectSolid(nullptr, 946, top, 6, height, (a << 24) | 0xC0C0C0, 162, true);
-    }
+    if (rows.size() > size_t(kVisibleRows))
+        DrawScrollBar(946, 250, scroll, kVisibleRows, int32_t(rows.size()), 240, a, frameCounter, 162);
 }
 
 CMemoryEpisode& GetMemoryEpisode() { return g_episode; }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/scenedlgbase.h"
+
 struct MEMORY_EPISODE_ENTRY {
     int32_t chara = 0;
     std::string suffix;
@@ -51,7 +54,19 @@ public:
     // The row under the cursor (scroll + cursor).
     [[nodiscard]] int32_t CurrentRow() const { return scroll + cursor; }
     [[nodiscard]] bool IsLastRow(int32_t row) const { return row == int32_t(rows.size()) - 1; }
-    void Draw(const char* characterName, const char* storyWord) const;
+    // The level light over the title and the head under it ("Single_LevelLight" and
+    // "Single_LevelHead", frames 0 and 1 of "level_head%03d" in the menu's picture set).
+    void BuildLevelLight(CPaniData* pictures);
+    // Where the window's pieces stand at its alpha: the light and the head close in on the title
+    // as the window fades in; the cursor sits on its row.
+    static int32_t LevelLightY(float alpha) { return 360 - int32_t(154.0f * (0.2f * alpha + 0.8f)); }
+    static int32_t LevelHeadY(float alpha) { return 360 - int32_t(60.0f * (0.2f * alpha + 0.8f)); }
+    [[nodiscard]] int32_t CursorY() const { return 360 - (91 - 40 * cursor); }
+    // The cursor animation's frame, every frame of the menu.
+    void StepCursor();
+    // The window, its title, the level light, the rows with the cursor, the scroll bar when more
+    // rows than fit, and the key guide.
+    void Draw(const char* characterName, const char* storyWord, const char* keyGuide) const;
 
     // 0 closed, 1 fading in, 2 open, 3 fading out, 4 closed after the fade.
     int32_t state = 4;
@@ -64,6 +79,13 @@ public:
     std::vector<Row> rows;
     // The table entry of each row; -1 for the closing row.
     std::vector<int32_t> episodeOfRow;
+    // The row cursor (the list window's dialog cursor) and the level light's animations.
+    // (drawing places and renders them)
+    mutable CSceneDlgCursor dialogCursor;
+    mutable CPaniData_AnimeManager levelLight;
+    CPaniData_Anime* light = nullptr;
+    CPaniData_Anime* head = nullptr;
+    int32_t frameCounter = 0;
 };
 
 // Scene 48's object: idle, loading, ready; the talk's path and the loader.

@@ -60,18 +60,17 @@ TEST(MemoryEpisodes, LocksFollowStagesWinsAndTheStory)
     save = saved;
 }
 
-CMemoryEpisodeList ListOf(int32_t episodes)
+void OpenListOf(CMemoryEpisodeList& list, int32_t episodes)
 {
     std::vector<MEMORY_EPISODE_ENTRY> table;
     for (int32_t i = 0; i < episodes; ++i) table.push_back({1, "_e", "Episode", 2, 0, 1});
-    CMemoryEpisodeList list;
     list.Open(1, 5, table, "Close");
-    return list;
 }
 
 TEST(MemoryEpisodes, ListScrollsPastSixRowsAndWrapsBothWays)
 {
-    CMemoryEpisodeList seven = ListOf(6);
+    CMemoryEpisodeList seven;
+    OpenListOf(seven, 6);
     ASSERT_EQ(seven.rows.size(), 7u);
     for (int i = 0; i < 6; ++i) seven.MoveDown();
     EXPECT_EQ(seven.cursor, 5);
@@ -83,11 +82,13 @@ TEST(MemoryEpisodes, ListScrollsPastSixRowsAndWrapsBothWays)
     EXPECT_EQ(seven.cursor, 5);
     EXPECT_EQ(seven.scroll, 1) << "up from the first row goes to the end";
 
-    CMemoryEpisodeList one = ListOf(0);
+    CMemoryEpisodeList one;
+    OpenListOf(one, 0);
     ASSERT_EQ(one.rows.size(), 1u) << "only the closing row";
     one.MoveUp();
     EXPECT_EQ(one.CurrentRow(), 0);
-    CMemoryEpisodeList three = ListOf(2);
+    CMemoryEpisodeList three;
+    OpenListOf(three, 2);
     three.MoveUp();
     EXPECT_EQ(three.cursor, 2);
     three.MoveDown();
@@ -96,13 +97,42 @@ TEST(MemoryEpisodes, ListScrollsPastSixRowsAndWrapsBothWays)
 
 TEST(MemoryEpisodes, WindowFadesInAndOutAndDropsItsRows)
 {
-    CMemoryEpisodeList list = ListOf(2);
+    CMemoryEpisodeList list;
+    OpenListOf(list, 2);
     for (int i = 0; i < 11; ++i) list.Fade();
     EXPECT_EQ(list.state, 2);
     list.state = 3;
     for (int i = 0; i < 11; ++i) list.Fade();
     EXPECT_EQ(list.state, 4);
     EXPECT_TRUE(list.rows.empty());
+}
+
+// The row cursor is the list window's animated dialog cursor, placed on the cursor row as the
+// window is drawn and at the window's alpha; the level light and head close in on the title as the
+// window fades in and stand where the loader first placed them once it is open.
+TEST(MemoryEpisodes, WindowCursorFollowsTheRowAndTheLevelLightClosesIn)
+{
+    CMemoryEpisodeList list;
+    OpenListOf(list, 8);
+    for (int i = 0; i < 11; ++i) list.Fade();
+    list.MoveDown();
+    list.MoveDown();
+    list.StepCursor();
+    list.Draw("Name", "Story", "guide");
+    EXPECT_EQ(list.dialogCursor.x, 640);
+    EXPECT_EQ(list.dialogCursor.y, 360 - (91 - 40 * 2));
+    EXPECT_EQ(list.dialogCursor.alpha, 255);
+    EXPECT_EQ(list.dialogCursor.visible, 1);
+    EXPECT_EQ(list.dialogCursor.layer, 160);
+    list.state = 3;
+    list.Fade();
+    list.Draw("Name", "Story", "guide");
+    EXPECT_EQ(list.dialogCursor.alpha, int32_t(list.alpha * 255.0f)) << "the cursor fades with the window";
+
+    EXPECT_EQ(CMemoryEpisodeList::LevelLightY(1.0f), 206);
+    EXPECT_EQ(CMemoryEpisodeList::LevelHeadY(1.0f), 300);
+    EXPECT_GT(CMemoryEpisodeList::LevelLightY(0.0f), 206) << "closed, the light stands lower";
+    EXPECT_GT(CMemoryEpisodeList::LevelHeadY(0.0f), 300);
 }
 
 }  // namespace

@@ -181,11 +181,53 @@ void PlayModeDecideEffect(CSingleMenuCS& menu)
     list.effect.SetView(1);
 }
 
+void SetGridIconAlpha(CSingleMenuCS& menu, int32_t alpha)
+{
+    menu.iconAlpha = std::clamp(alpha, 0, 255);
+    for (CPaniData_Anime* icon : menu.icons) {
+        icon->colour = uint32_t(menu.iconAlpha) << 24 | (icon->colour & 0x00FFFFFFu);
+        icon->SetView(menu.iconAlpha > 0 ? 1 : 0);
+    }
+}
+
+void SetSingleInfoAlpha(CSingleMenuCS& menu, int32_t alpha)
+{
+    if (menu.info == nullptr) return;
+    alpha = std::clamp(alpha, 0, 255);
+    menu.info->colour = uint32_t(alpha) << 24 | (menu.info->colour & 0x00FFFFFFu);
+    menu.info->SetView(alpha > 0 ? 1 : 0);
+}
+
+int32_t SingleInfoAlpha(const CSingleMenuCS& menu)
+{
+    return menu.info != nullptr && menu.info->GetView() != 0 ? int32_t(menu.info->colour >> 24) : 0;
+}
+
+}  // namespace
+
+// The records panel and "Single_Info" come in over the 10 frames of the mode list's slide-in and
+// go over the 5 of its slide-out.
+void StepSinglePageAlphas(CSingleMenuCS& menu)
+{
+    const int32_t f = menu.transitionFrames;
+    if (menu.transition == 2) {
+        menu.recordsAlpha = f + 1 >= 10 ? 255 : std::min(menu.recordsAlpha + 25, 255);
+        SetSingleInfoAlpha(menu, f + 1 >= 10 ? 255 : SingleInfoAlpha(menu) + 0x19);
+    } else if (menu.transition == 4) {
+        menu.recordsAlpha = f + 1 >= 5 ? 0 : std::max(menu.recordsAlpha - 51, 0);
+        SetSingleInfoAlpha(menu, f + 1 >= 5 ? 0 : SingleInfoAlpha(menu) - 0x33);
+    }
+}
+
+namespace {
+
 void StepTransition(CSingleMenuCS& menu)
 {
     switch (menu.transition) {
     case 1:
-        // 36 frames, then the grid's icons fade out over 10; then the mode list slides in.
+        // 36 frames, then the grid's icons fade out over 10 and are hidden; then the mode list
+        // slides in.
+        if (menu.transitionFrames >= 36) SetGridIconAlpha(menu, menu.transitionFrames >= 45 ? 0 : menu.iconAlpha - 0x19);
         if (++menu.transitionFrames >= 46) {
             menu.page = kSinglePageMode;
             PlaySingleNameLine(menu, "ChangeModeSelect");
@@ -218,7 +260,10 @@ void StepTransition(CSingleMenuCS& menu)
         }
         break;
     case 5:
+        // The icons fade back in over 10 frames; the grid cursor starts its loop again.
+        SetGridIconAlpha(menu, menu.transitionFrames >= 9 ? 255 : menu.iconAlpha + 0x19);
         if (++menu.transitionFrames >= 10) {
+            ShowGridCursor(menu, menu.gridCursor, true);
             menu.transitionFrames = 0;
             menu.transition = 6;
         }
@@ -518,6 +563,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         BuildSingleGridIcons(menu);
         BuildSingleScreenAnims(menu);
         BuildSingleModeListAnims(menu);
+        menu.episodeList.BuildLevelLight(menu.iconData.fileData != nullptr ? &menu.iconData : nullptr);
         if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kSingleMenuFadeFrames);
@@ -529,6 +575,9 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
             menu.chosenChara = saved.chosenChara;
             OpenSingleModePage(menu, std::clamp(saved.modeIndex, 0, kSingleModeItems - 1), saved.chosenChara);
             menu.transition = 6;
+            SetGridIconAlpha(menu, 0);
+            menu.recordsAlpha = 255;
+            SetSingleInfoAlpha(menu, 255);
             ShowModeListCursors(menu);
             MoveModeListCursors(menu, 10 * kSingleModeSlideX);
         }
@@ -572,6 +621,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
             menu.state = 4;
         }
         menu.episodeList.Fade();
+        menu.episodeList.StepCursor();
         break;
     case 4:
         if (!IsScreenFading()) {
@@ -588,6 +638,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     default: break;
     }
     if (menu.state >= 2) {
+        StepSinglePageAlphas(menu);
         StepTransition(menu);
         if (IsAliveChara(menu.cursorChara)) menu.voice.Step();
     }
@@ -598,12 +649,15 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
 
 // The key guide of the grid, the mode list and the colour page: each key with its word from
 // SingleModeText.csv rows 17 onwards.
+const char* SingleModeRow(const CSingleMenuCS& menu, size_t n)
+{
+    const char* cell = menu.modeRows.GetCell(0, n);
+    return cell != nullptr ? cell : "";
+}
+
 void DrawSingleKeyGuide(const CSingleMenuCS& menu)
 {
-    auto row = [&menu](size_t n) {
-        const char* cell = menu.modeRows.GetCell(0, n);
-        return cell != nullptr ? cell : "";
-    };
+    auto row = [&menu](size_t n) { return SingleModeRow(menu, n); };
     char guide[512];
     switch (menu.page) {
     case kSinglePageChara:
@@ -663,18 +717,22 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
             const uint32_t colour = item == menu.modeIndex ? 0xFFFFE800 : 0xFFFFFFFF;
             DrawColorRectSolid(nullptr, 0, 152 + 48 * item, 480, 40, colour & 0x60FFFFFF, kLayer + 2, true);
         }
-        // The records panel's lines are 14 pixels high whatever the font, so that the labels and
-        // the records keep to their rows beside the mode description.
-        const CBMFont* font = GetKeyGuideFont(-1);
-        const int scale = font != nullptr && font->lineHeight > 0 ? 14 * 100 / font->lineHeight : 100;
-        for (size_t line = 0; line < menu.records.size(); ++line) {
-            if (const char* label = menu.modeRows.GetCell(0, 39 + line))
-                DrawFontText(962, 286 + 45 * int32_t(line), label, nullptr, 0xFFFFE800, 23, 0, scale, scale, -1);
-            DrawFontText(995, 309 + 45 * int32_t(line), menu.records[line].c_str(), nullptr, 0xFFFFFFFF, 23, 0, scale,
-                         scale, -1);
-        }
         if (const char* description = menu.modeRows.GetCell(0, size_t(menu.modeIndex + 1)))
             DrawKeyGuideText(620, 190, description, nullptr, 0xFFFFFFFF, kLayer + 2, nullptr, nullptr, 0, 100, 100, 0);
+    }
+    // The records panel, at the alpha it has as the page changes (it fades out behind the grid's
+    // return). Its lines are 14 pixels high whatever the font, so that the labels and the records
+    // keep to their rows beside the mode description.
+    if (menu.page != kSinglePageEpisodes && menu.recordsAlpha > 0) {
+        const CBMFont* font = GetKeyGuideFont(-1);
+        const int scale = font != nullptr && font->lineHeight > 0 ? 14 * 100 / font->lineHeight : 100;
+        const uint32_t alpha = uint32_t(std::clamp(menu.recordsAlpha, 0, 255)) << 24;
+        for (size_t line = 0; line < menu.records.size(); ++line) {
+            if (const char* label = menu.modeRows.GetCell(0, 39 + line))
+                DrawFontText(962, 286 + 45 * int32_t(line), label, nullptr, alpha | 0xFFE800, 23, 0, scale, scale, -1);
+            DrawFontText(995, 309 + 45 * int32_t(line), menu.records[line].c_str(), nullptr, alpha | 0xFFFFFF, 23, 0, scale,
+                         scale, -1);
+        }
     }
     if (menu.page == kSinglePageButtons) {
         if (menu.keyboardSet != nullptr) menu.keyboardSet->Draw();
@@ -687,7 +745,10 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
     if (menu.page == kSinglePageEpisodes) {
         const int32_t chara = menu.gridCursor;
-        menu.episodeList.Draw(chara >= 0 ? GetCharaDisplayName(uint32_t(chara)) : "", "<GR_MD_StoryMode>");
+        char guide[256];
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", SingleModeRow(menu, 17), "%OK%",
+                      SingleModeRow(menu, 18), "%CANCEL%", SingleModeRow(menu, 19));
+        menu.episodeList.Draw(chara >= 0 ? GetCharaDisplayName(uint32_t(chara)) : "", "<GR_MD_StoryMode>", guide);
     }
     if (menu.cselData.fileData == nullptr) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
     DrawScreenFade();
@@ -740,6 +801,7 @@ static void PlaySingleProfileLabel(CSingleMenuCS& menu, int32_t chara, const cha
 void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara)
 {
     menu.modeIndex = item;
+    if (chara >= 0 && chara < int32_t(menu.cursors.size())) menu.cursors[size_t(chara)]->SetFrameByTag("flash");
     PlaySingleProfileLabel(menu, chara, "ChangeModeSelect");
     auto text = [&menu](int32_t row) {
         const char* cell = menu.modeRows.GetCell(0, size_t(row));
@@ -1097,7 +1159,9 @@ void BuildSingleScreenAnims(CSingleMenuCS& menu)
     a = ScreenAnim(menu, single, "Single_Info", 23);
     AddNumberedFrames("sp_info%03d", *a, 0, 1, 1);
     a->AddEnd(true);
+    a->colour &= 0x00FFFFFFu;
     a->SetView(0);
+    menu.info = a;
     BuildSinglePointBalloon(menu);
 
     // A marker sits on each grid entry whose character is a condition of the secret character.

@@ -144,6 +144,11 @@ struct CSingleMenuCS {
     // 1 going to the mode page, 2 mode list sliding in, 4 sliding out, 5 icons fading in, 6 idle.
     int32_t transition = 6;
     int32_t transitionFrames = 0;
+    // The records panel's alpha and the grid icons' alpha as the page changes between the grid and
+    // the mode list; "Single_Info" comes and goes with the panel.
+    int32_t recordsAlpha = 0;
+    int32_t iconAlpha = 255;
+    CPaniData_Anime* info = nullptr;
     int32_t page = kSinglePageChara;
     // 0 start loader, 1 loading, 2 fade-in, 3 running, 4 leaving, 5 points message, 6 idle.
     int32_t state = 0;
@@ -189,6 +194,9 @@ int32_t SingleMenuProc();
 void SingleMenuRelease();
 void StartSingleBattleSetup(int32_t chara, int32_t modeIndex);
 void SetSingleMenuReturnMode(int32_t mode);
+// One frame of the records panel's and "Single_Info"'s alpha during the change between the grid
+// and the mode list (run before the change's own step).
+void StepSinglePageAlphas(CSingleMenuCS& menu);
 // The running menu, or null.
 CSingleMenuCS* GetSingleMenu();
 // 1 when the scene last left for skill training, 0 for the main menu.

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "code/playerresult/unlockavail.h"
@@ -238,7 +239,33 @@ TEST_F(SingleMenuScene, EntryWithTheModeBitReopensTheModePageAsLeft)
     EXPECT_EQ(menu.chosenChara, 2);
     EXPECT_EQ(menu.gridCursor, 2);
     EXPECT_EQ(menu.transition, 6) << "the grid is already hidden";
+    EXPECT_EQ(menu.iconAlpha, 0);
+    EXPECT_EQ(menu.recordsAlpha, 255) << "the records panel stands beside the modes";
     saved = SingleMenuSelection{};
+}
+
+// The records panel comes in over the 10 frames of the mode list's slide-in and goes over the 5 of
+// its slide-out, ending exactly at full and at none.
+TEST(SingleMenuModeList, RecordsPanelFollowsTheChangeOfPage)
+{
+    CSingleMenuCS menu;
+    menu.transition = 2;
+    std::vector<int32_t> in;
+    for (menu.transitionFrames = 0; menu.transitionFrames < 10; ++menu.transitionFrames) {
+        StepSinglePageAlphas(menu);
+        in.push_back(menu.recordsAlpha);
+    }
+    EXPECT_EQ(in, (std::vector<int32_t>{25, 50, 75, 100, 125, 150, 175, 200, 225, 255}));
+    menu.transition = 4;
+    std::vector<int32_t> out;
+    for (menu.transitionFrames = 0; menu.transitionFrames < 5; ++menu.transitionFrames) {
+        StepSinglePageAlphas(menu);
+        out.push_back(menu.recordsAlpha);
+    }
+    EXPECT_EQ(out, (std::vector<int32_t>{204, 153, 102, 51, 0}));
+    menu.transition = 6;
+    StepSinglePageAlphas(menu);
+    EXPECT_EQ(menu.recordsAlpha, 0) << "still while idle";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 
 #include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kScoreTotalCap = 2000000000u, kScoreTotalHigh = 1000000000u;
-constexpr uint32_t kSurvivalTotalCap = 9999;
+constexpr uint32_t kScoreTotalHigh = 1000000000u;
 constexpr int32_t kCharaRecords = 28;
 constexpr uint8_t kClearedProgress = 99;
 constexpr int32_t kTimeAttackGoodStages = 3;
@@ -112,15 +112,6 @@ BattleStartState CurrentBattleStartState()
     return s;
 }
 
-// Adds to a 32-bit total of the statistics record, stopping at the cap; the new total.
-uint32_t AddToTotal(size_t offset, uint64_t n, uint32_t cap)
-{
-    CSystemSaveData& save = GetSystemSaveData();
-    const uint32_t total = uint32_t(std::min<uint64_t>(uint64_t(save.Word(offset)) + n, cap));
-    save.SetWord(offset, total);
-    return total;
-}
-
 // Below 10 minutes, or 10:00.00 exactly, as the run's clock shows it (frames of 1/60 s).
 bool IsGoodStageTime(int32_t frames)
 {
@@ -207,7 +198,8 @@ void CheckModeAchievements()
     if (IsRemoteSideOrNoRemote(human)) return;
     if (IsScoreAttack()) {
         const uint32_t score = uint32_t(uint64_t(g_battle.finalScore[human]));
-        const uint32_t total = AddToTotal(CSystemSaveData::kStatistics, score, kScoreTotalCap);
+        GetSystemSaveData().AddPointsTotal(score);
+        const uint32_t total = GetSystemSaveData().GetPointsTotal();
         if (total >= kScoreTotalHigh) Unlock(5);
         Unlock(4);
     } else if (IsTimeAttack()) {
@@ -217,8 +209,9 @@ void CheckModeAchievements()
         if (good >= kTimeAttackGoodStages) Unlock(7);
         Unlock(6);
     } else if (IsSurvival()) {
-        const uint64_t runs = uint64_t(int64_t(g_battle.survivalCount[human]) + 1);
-        const uint32_t total = AddToTotal(CSystemSaveData::kStatistics + 4, runs, kSurvivalTotalCap);
+        const int64_t runs = std::clamp<int64_t>(int64_t(g_battle.survivalCount[human]) + 1, 0, UINT32_MAX);
+        GetSystemSaveData().AddStatisticsCount(uint32_t(runs));
+        const uint32_t total = GetSystemSaveData().GetStatisticsCount();
         if (total >= 10) Unlock(8);
         if (total >= 20) Unlock(9);
         if (total >= 40) Unlock(10);
