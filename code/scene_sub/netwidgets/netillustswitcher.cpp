@@ -79,8 +79,11 @@ void LoadSelectedIllustIntoFreeSlot()
 
 void RestartIllustAnims()
 {
+    // Only a picture on show: one that is hidden or on its way out stays so, or a switch waiting
+    // for the old picture to go would wait for ever.
     for (CNetworkIllustSlot& slot : GetNetworkIllustSlots())
-        if (slot.IsLoaded()) slot.EnterSecond();
+        if (slot.IsLoaded() && slot.visible && slot.phase != IllustPhase::kHidden && slot.phase != IllustPhase::kLeaving)
+            slot.EnterSecond();
 }
 
 // ---- switcher -----------------------------------------------------------------------------------
@@ -177,7 +180,10 @@ void CNetworkMenuIllustSwitcher::UpdateSwapping()
 void CNetworkMenuIllustSwitcher::UpdateShowing()
 {
     UpdateNetworkIllusts();
-    if (newSlot == nullptr || newSlot->phase == IllustPhase::kFirstExpression) {
+    // The switch ends once the new picture has come in. A menu may restart it in another
+    // expression meanwhile (a rewind to the second expression); that ends the entrance too, so
+    // the switcher never waits for a first expression that will not come.
+    if (newSlot == nullptr || (newSlot->phase != IllustPhase::kHidden && newSlot->phase != IllustPhase::kEntering)) {
         newSlot = nullptr;
         state = kWatching;
     }

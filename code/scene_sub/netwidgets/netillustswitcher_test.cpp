@@ -148,6 +148,37 @@ TEST_F(NetworkIllustTest, SwitchLoadsTheFreeSlotHidesTheOldThenShowsTheNew)
     EXPECT_EQ(slot(1).phase, IllustPhase::kFirstExpression);
 }
 
+// A menu that restarts the illustrations in their second expression while the new one is still
+// coming in ends the switch: the switcher watches again and a stop request is then taken.
+TEST_F(NetworkIllustTest, ARestartDuringTheEntranceEndsTheSwitch)
+{
+    SetNetworkIllustSelection(0);
+    LoadSelectedIllustIntoFreeSlot();
+    slot(0).Show();
+    switcher().ResetAndWatch();
+    RequestNetworkIllust(0, true);
+    switcher().Update();
+    SwitcherUpdatesWhile(2);
+    SwitcherUpdatesWhile(3);
+    ASSERT_EQ(switcher().state, 4);
+    switcher().Update();
+    ASSERT_EQ(slot(1).phase, IllustPhase::kEntering);
+    RestartIllustAnims();
+    EXPECT_EQ(slot(1).phase, IllustPhase::kSecondExpression);
+    switcher().Update();
+    EXPECT_EQ(switcher().state, 1);
+    // A picture that is leaving or hidden is not brought back.
+    slot(1).StartLeave();
+    RestartIllustAnims();
+    EXPECT_EQ(slot(1).phase, IllustPhase::kLeaving);
+    slot(1).Hide();
+    RestartIllustAnims();
+    EXPECT_EQ(slot(1).phase, IllustPhase::kHidden);
+    switcher().RequestHide(false);
+    EXPECT_FALSE(switcher().Update());
+    EXPECT_EQ(switcher().state, 5);
+}
+
 TEST_F(NetworkIllustTest, HideWithTheSubFlagLeavesAndWatchesWithoutItStops)
 {
     LoadNetworkIllust(0);
