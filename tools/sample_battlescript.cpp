@@ -111,8 +111,8 @@ constexpr const char* kMoveTable =
     "      BMvEff.PcAuraEffect_Set({ type = 0, time = 40, power = 0.8, blendmode = 1, delay = 20, color = 0xFF4080FF, colorB = 0xFF80C0FF });\n"
     "    }\n"
     "    // The throwing frame (frame 1) spawns the fireball (pattern 3); on its first tick the\n"
-    "    // fireball gets a trailing ribbon drawn with its band picture (image 11). The ribbon is only
-    // drawn, so the battle state is untouched.\n"
+    "    // fireball gets a trailing ribbon drawn with its band picture (image 11). The ribbon is\n"
+    "    // only drawn, so the battle state is untouched.\n"
     "    function FrameUpdate() {\n"
     "      local mv = BMvTbl.GetMvStatus();\n"
     "      if (mv.GetDataPattern() == 2 && mv.GetDataFrame() == 1 && mv.IsFrameUpdate()) {\n"

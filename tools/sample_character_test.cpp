@@ -22,7 +22,8 @@ TEST(SampleCharacter, LoadsThroughItsProjectAndPlays) {
   ASSERT_TRUE(LoadJudraCharaGraphics(graphics, *project));
   ASSERT_NE(graphics.data, nullptr);
   ASSERT_NE(graphics.spriteSet, nullptr);
-  EXPECT_EQ(GetSpriteImageCount(graphics.spriteSet.get()), 11) << "ten poses and the projectile's ball";
+  EXPECT_EQ(GetSpriteImageCount(graphics.spriteSet.get()), 12)
+      << "ten poses, the projectile's ball and the ribbon's band";
   EXPECT_EQ(FindJudraPattern(graphics.data.get(), "punch", -1), 1);
   const CJudraFrame* hit = graphics.data->Frame(1, 1);
   ASSERT_NE(hit, nullptr);

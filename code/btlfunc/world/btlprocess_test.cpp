@@ -129,7 +129,9 @@ TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
     EXPECT_EQ(b.P(0).updateCounters[0], updates) << "the characters do not update";
     EXPECT_EQ(b.world.roundTimer.remaining, framesLeft) << "the round timer is held while paused";
     EXPECT_EQ(b.world.roundFlow.endFrames, 0) << "the round flow's step does not run";
-    EXPECT_EQ(cockpit.fadeFrames, hudFrames + 1) << "the HUD step runs";
+    // The HUD feed runs: the clock is shown, but the cockpit's own frame waits with the battle.
+    EXPECT_FLOAT_EQ(cockpit.Info().time, float(b.world.roundTimer.GetDisplaySeconds(true))) << "the HUD feed runs";
+    EXPECT_EQ(cockpit.fadeFrames, hudFrames) << "the cockpit's frame waits";
 }
 
 TEST_F(FrameStepTest, VisualStepRunsWhileFrozenAndNotWhileDrawingIsSkipped)

@@ -263,9 +263,9 @@ TEST_F(BattleObjectDraw, TheRibbonIsDrawnWithItsPictureAndBlend)
             EXPECT_EQ(q->blend, c.blend);
             for (const WORLD_VERTEX& v : q->world) EXPECT_EQ(v.diffuse, 0xFFFFFFFFu);
         }
-        // Corners run start left, start right, end left, end right: the newest segment starts at
-        // 0 along the strip and the strip spans the picture across.
-        const WORLD_VERTEX* first = quads.front()->world;
+        // Corners run start left, start right, end left, end right: the newest segment (queued
+        // first, so listed last) starts at 0 along the strip and the strip spans the picture across.
+        const WORLD_VERTEX* first = quads.back()->world;
         const float along0 = c.uv ? first[0].v : first[0].u, across1 = c.uv ? first[1].u : first[1].v;
         EXPECT_FLOAT_EQ(along0, 0.0f);
         if (c.textured) {
