@@ -317,21 +317,31 @@ TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
     EXPECT_EQ(rank.exitCode, CNetworkRankMatchProcess::kExitRootCancelled);
 }
 
-TEST_F(MatchingModeTest, TheSettingMenuEnteredFromTheRootWaitsForTheRootWindowAndShowsItsKeyGuide)
+TEST_F(ConfigMenuTest, EnteredFromAParentTheOwnersKeyGuideNamesTheSettingKeys)
+{
+    menu.Open(1, 3, false);
+    for (int i = 0; i < 60 && menu.state != CNetworkConfigMenu::kOpen; ++i) Step(0);
+    ASSERT_EQ(menu.state, CNetworkConfigMenu::kOpen);
+    CNetworkMenuHelpBar bar;
+    bar.Open(1, 100, true, HelpBarAlign::kRight);
+    menu.EnterFromParent(&bar, nullptr);
+    EXPECT_EQ(bar.messageId, 4);
+    EXPECT_EQ(bar.layer, 110);
+    Step(0);
+    EXPECT_EQ(menu.state, CNetworkConfigMenu::kInput) << "no parent window to wait for";
+}
+
+TEST_F(MatchingModeTest, TheSettingMenuEnteredFromTheRootWaitsForTheRootWindow)
 {
     mode.Reset();
     mode.Open(MatchingKind::kRank);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
-    CNetworkMenuHelpBar& bar = GetNetworkMenu().helpBar;
-    if (!bar.shown) bar.Open(1, 100, true, HelpBarAlign::kRight);
     Press(host::kPadA);
     // The root menu's window opens its sub-window on the start row; the rows wait for it.
     const CNetworkConfigMenuWindow& window = Root().visual.window;
     EXPECT_EQ(Menu().state, CNetworkConfigMenu::kWaitWindow);
     EXPECT_EQ(window.state, ConfigWindowState::kOpeningSubWindow);
     EXPECT_EQ(window.layers[CNetworkConfigMenuWindow::kSubWindowLayer].priority, 102);
-    EXPECT_EQ(bar.messageId, 4) << "the owner's key guide names the setting menu's keys";
-    EXPECT_EQ(bar.layer, 110);
     for (int i = 0; i < 120 && Menu().state != CNetworkConfigMenu::kInput; ++i) {
         EXPECT_NE(window.state, ConfigWindowState::kShownWithSubWindow) << "input starts once the window is open";
         Run(0);
@@ -343,6 +353,12 @@ TEST_F(MatchingModeTest, TheSettingMenuEnteredFromTheRootWaitsForTheRootWindowAn
     for (int i = 0; i < 10; ++i) Run(0);
     EXPECT_EQ(Menu().list.CursorItem(), 1);
     EXPECT_EQ(int32_t(window.layers[CNetworkConfigMenuWindow::kMainLayer].y.position), CNetworkConfigMenuList::CursorY(1));
+    // A cancel hands the input back to the root menu and its window returns to the ways.
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
+    EXPECT_NE(window.state, ConfigWindowState::kShownWithSubWindow);
+    for (int i = 0; i < 30 && window.state != ConfigWindowState::kShown; ++i) Run(0);
+    EXPECT_EQ(window.state, ConfigWindowState::kShown);
 }
 
 TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)

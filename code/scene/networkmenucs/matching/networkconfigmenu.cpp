@@ -172,6 +172,8 @@ void CNetworkConfigMenu::StartInput()
 {
     list.StartInput();
     state = kInput;
+    // The rows light up in the frame the input starts, also when the menu starts it itself.
+    visual.SetActive(true);
 }
 
 void CNetworkConfigMenu::EnterFromParent(CNetworkMenuHelpBar* bar, CNetworkConfigMenuWindow* window)
