@@ -541,7 +541,8 @@ TEST_F(BattleOnlineLink, TheRoomsExtraMenuTakesTheLocalInputInAPlayerMatch)
     s.stream.localSide = 0;
     const int pad = GetPlayerPad(0);
     ASSERT_GE(pad, 0);
-    PadBlock& block = GetMainPadInput().Block(pad);
+    // The battle reads the side's pad from the secondary input (held state of every kind).
+    PadBlock& block = GetSecondaryPadInput().Block(pad);
     const PadBlock saved = block;
     const struct {
         int32_t onlineMode;
@@ -557,7 +558,7 @@ TEST_F(BattleOnlineLink, TheRoomsExtraMenuTakesTheLocalInputInAPlayerMatch)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         block = saved;
-        for (uint8_t& b : block.buttons) b = 1;  // every button held
+        for (uint8_t& b : block.buttons) b = 0xFF;  // every button held
         s.onlineMode = c.onlineMode;
         if (c.network) s.stream.SetNetworkBattle();
         else s.stream.ClearNetworkBattle();
