@@ -285,13 +285,19 @@ protected:
         EXPECT_EQ(GetSearchResultTable().entries[0].roomName, roomName);
         ASSERT_NO_FATAL_FAILURE(PickTheFirstFoundRoom());
     }
-    // A player starts the game with "+connect_lobby <lobby>": the title goes to the online menu,
-    // which asks for a button of the player's pad (80); once signed in the player match joins that
-    // lobby (message 29) as a room joined by invitation, and its room screen takes the input.
+    // A player starts the game with "+connect_lobby <lobby>": the waiting invitation pulls the boot
+    // away to the title (or the title takes it), which goes on to the online menu; that asks for a
+    // button of the player's pad (80); once signed in the player match joins that lobby (message
+    // 29) as a room joined by invitation, and its room screen takes the input.
     void JoinTheLobbyFromBoot(uint64_t lobby)
     {
         JoinLobbyFromCommandLine(lobby);
-        ASSERT_NO_FATAL_FAILURE(PassTheTitleFromBoot());
+        WakeUp();
+        ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+        if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+        ASSERT_TRUE(RunUntilLoaded([] { return IsTitleScriptRunning() || GetSceneState().sceneId == kSceneOnlineMenu; }));
+        for (int i = 0; i < 40 && GetSceneState().sceneId != kSceneOnlineMenu; ++i) Step();
+        if (GetSceneState().sceneId != kSceneOnlineMenu) Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200)) << GetSceneState().sceneId;
         ASSERT_TRUE(RunUntilLoaded([] { return Dialog() == 80 && IsNetworkDialogFullyOpen(); }))
             << "menu " << Menu().state << " dialog " << Dialog();
