@@ -41,6 +41,8 @@
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/framework/screentables.h"
+#include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "code/sceneproc/sound/systemvoice.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
@@ -724,6 +726,10 @@ int32_t CharaSelectSceneProc()
         DrawScreen();
     }
     if (OpenSettingsScreen() == nullptr) StepRoomExtraMenuOverScreen(false);
+    // A lost peer or room, or a network notice, takes the player out of the selection once the
+    // screen is up; the change of scene below releases the screen on this frame.
+    ScreenInterruptibleFlag() = loading ? 0 : 1;
+    if (CheckSceneInterrupt()) LeaveSceneForInterrupt();
     if (scene.sceneId != kSceneCharaSelectId || scene.entryParameter != 0) {
         g_work.keepVoicePick = 0;
         ReleaseCharaSelectScreen();

@@ -21,6 +21,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/interrupt/sceneinterrupt.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/match/matchsession.h"
 #include "network/room/networkroom.h"
@@ -548,6 +549,26 @@ TEST_F(CharaSelectSides, ALoaderWithoutSuccessLeavesForTheTitle)
     SetCharaSelectState(2);  // the loader was never started: no success to report
     CharaSelectSceneProc();
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    GetSceneState() = SceneState{};
+}
+
+// A lost match or room during the selection takes the player out on the same frame: the
+// interruption chooses the scene and the screen is released, no longer selecting.
+TEST_F(CharaSelectSides, AnInterruptionLeavesTheSelectionAndReleasesTheScreen)
+{
+    Start(1);
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = kSceneCharaSelectId;
+    CharaSelectSceneProc();
+    ASSERT_EQ(GetSceneState().sceneId, kSceneCharaSelectId) << "no interruption: the selection goes on";
+    ASSERT_TRUE(IsCharaSelectSelecting());
+
+    GetSceneInterruptInputs().matchErrorCode = 5;
+    CharaSelectSceneProc();
+    GetSceneInterruptInputs() = SceneInterruptInputs{};
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().entryParameter, 1);
+    EXPECT_FALSE(IsCharaSelectSelecting()) << "released with the change of scene";
     GetSceneState() = SceneState{};
 }
 
