@@ -48,6 +48,20 @@ bool AnyMainInEntrance()
     return false;
 }
 
+// A fighter whose script gave it a round start type and that is already through its entrance,
+// met in slot order before any fighter still entering, asks for the round to be set up again.
+bool EntranceAsksRoundRestart()
+{
+    CBattleWorld& w = Battle();
+    for (int slot = 0; slot < 2; ++slot) {
+        const PLAYER_DATA& p = w.Player(slot);
+        if (!p.inUse) continue;
+        if ((p.roundEndFlags & 1u) == 0) return false;
+        if (p.roundWords[0] != 0) return true;
+    }
+    return false;
+}
+
 void ShowCockpitNow(int32_t force)
 {
     if (CBattleCockpit* c = GetBattleCockpit()) c->ShowImmediately(force != 0);
@@ -141,7 +155,8 @@ void EnterState0()
         RequestIntroBgmStart();
     }
     const int32_t replayMode = w.Services().replay->ReplayMode();
-    if (replayMode == 1 || replayMode == 2 || (w.roundWins.roundIndex == 0 && replayMode != 0)) {
+    if (replayMode == 1 || replayMode == 2 || (w.roundWins.roundIndex == 0 && replayMode != 0) ||
+        EntranceAsksRoundRestart()) {
         RestartBattleForRound(-1);
         // The restart stands the fighters at their sides; a lesson starts them where it says.
         if (IsLessonBattleMode(s.battleMode)) w.Services().lesson->LessonPlaceFighters();

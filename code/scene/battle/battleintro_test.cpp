@@ -131,6 +131,29 @@ TEST_F(BattleIntro, LaterRoundsShowTheCockpitAtOnceAndTrainingCallsNothing)
     EXPECT_EQ(GetBattleIntro().state, BATTLE_INTRO::kOver);
 }
 
+// The round is set up again when, in slot order, a fighter through its entrance with a round
+// start type comes before any fighter still entering; the restart puts both back into their
+// entrances (finished marks cleared).
+TEST_F(BattleIntro, AFinishedEntranceWithARoundStartTypeRestartsTheRound)
+{
+    struct Case { uint8_t done0; int32_t type0; uint8_t done1; int32_t type1; bool restarts; } cases[] = {
+        {1, 1, 0, 0, true},   // the first fighter is through and typed
+        {0, 0, 1, 1, false},  // the first fighter still enters: the scan stops there
+        {1, 0, 1, 2, true},   // the second one carries the type
+        {1, 0, 1, 0, false},  // no type: the round goes on
+    };
+    for (const Case& c : cases) {
+        GetBattleIntro().Reset();
+        world.Player(0).roundEndFlags = c.done0;
+        world.Player(0).roundWords[0] = c.type0;
+        world.Player(1).roundEndFlags = c.done1;
+        world.Player(1).roundWords[0] = c.type1;
+        StepBattleIntro(true, false);
+        const bool restarted = world.Player(0).roundEndFlags == 0 && world.Player(1).roundEndFlags == 0;
+        EXPECT_EQ(restarted, c.restarts) << int(c.done0) << c.type0 << int(c.done1) << c.type1;
+    }
+}
+
 TEST_F(BattleIntro, TheRoundCallAndTheFightChooseTheCreditLineOfTheMode)
 {
     CAppCredit& credit = GetAppCredit();

@@ -27,6 +27,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/charaselect/charagrid.h"
 #include "code/scene/charaselect/cselanim.h"
+#include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
@@ -442,10 +443,12 @@ void RunFinishState()
         }
     }
     if (BattleMode() == 0) {
+        // Single play goes on to the course menu, or straight into the run (with its opening
+        // talk when the run has not played it yet).
         if (GetBtlStatus().playKind == -1)
             CSceneControl::RequestArcadeMap();
         else
-            CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
+            StartArcadeRun();
     } else {
         CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
     }

@@ -22,6 +22,7 @@
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/match/matchsession.h"
 #include "network/room/networkroom.h"
@@ -569,6 +570,31 @@ TEST_F(CharaSelectSides, AnInterruptionLeavesTheSelectionAndReleasesTheScreen)
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     EXPECT_EQ(GetSceneState().entryParameter, 1);
     EXPECT_FALSE(IsCharaSelectSelecting()) << "released with the change of scene";
+    GetSceneState() = SceneState{};
+}
+
+// Single play leaves the finished selection for the course menu (play kind -1) or starts the run
+// itself: the versus screen, with the entry of an earlier talk dropped (the run plays its own
+// opening talk when it has one).
+TEST_F(CharaSelectSides, SinglePlayFinishGoesToTheCourseMenuOrStartsTheRun)
+{
+    struct Case { int32_t playKind; int32_t scene; } cases[] = {{-1, 6}, {0, kSceneVersusLoad}};
+    for (const Case& c : cases) {
+        Start(0);
+        GetBtlStatus().playKind = c.playKind;
+        GetPcInfo(0).talkDone = 1;
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = kSceneCharaSelectId;
+        TalkPending() = 1;
+        GetCharaSelectWork().autoDecided = 1;  // the fade ends at once
+        SetCharaSelectState(8);
+        CharaSelectSceneProc();
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.playKind;
+        EXPECT_EQ(TalkPending(), c.playKind == -1 ? 1 : 0) << c.playKind;
+        TalkPending() = 0;
+        GetCharaSelectWork().autoDecided = 0;
+    }
+    GetPcInfo(0).talkDone = 0;
     GetSceneState() = SceneState{};
 }
 
