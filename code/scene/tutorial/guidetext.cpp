@@ -6,6 +6,7 @@
 
 #include "code/scene/tutorial/guidetextwalk.h"
 #include "code/sysgrpfont/sysstring.h"
+#include "code/scene_sub/commandtext.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -113,6 +114,7 @@ int32_t Walker::Run(const char* text)
     uint32_t colour = Scale(a_.colour, a_.brightness);
     const uint32_t alpha = a_.colour & 0xff000000u;
     const uint32_t notation = Scale(alpha | 0xffffffu, a_.brightness);
+    const uint32_t second = Scale(alpha | (a_.second & 0xffffffu), a_.brightness);
     const bool wrap = a_.wrapWidth >= 1;
     const int32_t limit = a_.x + a_.wrapWidth;
     const int32_t ideographic = CharWidth("\x81\x40");
@@ -204,7 +206,9 @@ int32_t Walker::Run(const char* text)
                 int32_t number = 0;
                 for (int d = 0; d < 3 && cur.p < cur.end; ++d, ++cur.p) number = number * 10 + (*cur.p - '0');
                 if (sink_) sink_->Icon(1000 + number, x_, y_, a_.layer);
-                x_ += 18;
+                // The glyph moves the position by its cell width but is not counted in the total.
+                if (a_.colour != 0 && a_.second != 0) DrawImageGlyph18(number, x_ + 2, y_ + 2, second, a_.layer);
+                x_ += DrawImageGlyph18(number, x_, y_, colour, a_.colour != 0 ? a_.layer : -1);
                 continue;
             }
             if (n == 'w') {

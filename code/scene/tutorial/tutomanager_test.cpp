@@ -27,6 +27,12 @@
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene/tutorial/guidetextwalk.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/imagefontset.h"
+#include "tools/sample_text.h"
+#include "tools/sampledata.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
@@ -914,6 +920,12 @@ TEST(LessonEnemy, AStartTagPositionPutsThePlayersPartnerInPlay)
 
 // ---- guide text ----
 
+class GuideTextQuadSink : public IBMGlyphSink {
+public:
+    void DrawGlyphQuad(const BMGlyphQuad& quad) override { quads.push_back(quad); }
+    std::vector<BMGlyphQuad> quads;
+};
+
 class TutorialManagerRecordingSink : public IGuideTextSink {
 public:
     struct Placed {
@@ -951,6 +963,48 @@ TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
         SUCCEED();
     }
     EXPECT_EQ(DrawGuideText(0, 0, 0, nullptr, 0xffffffffu, 0, 255, 0), 0);
+}
+
+// An image glyph in a guide text is drawn from the image glyph set, 18 pixels square in its cell,
+// with a copy in the second colour 2 pixels right and down; measuring draws nothing.
+TEST(GuideText, ImageGlyphsAreDrawnFromTheGlyphSetWithTheirSecondColour)
+{
+    RecordingGraphics graphics;
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddImageGlyphSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadImageFontSets());
+    UseImageFontSet(&GetImageFontSet());
+    int cellX = 0, cellY = 0, cellWidth = 0, cellHeight = 0;
+    D3DTEX_ST* page = GetImageFontSet().FindGlyph(1, 18, cellX, cellY, cellWidth, cellHeight);
+    ASSERT_NE(page, nullptr);
+
+    GuideTextQuadSink quads;
+    {
+        ScopedScreenPartSink scoped{quads};
+        TutorialManagerRecordingSink placed;
+        WalkGuideText({100, 200, 0, 0x80ffffffu, 0x00102030u, 255, 5}, "\\sf001x", &placed);
+        ASSERT_EQ(placed.chars.size(), 1u);
+        EXPECT_EQ(placed.chars[0].x, 100 + cellWidth) << "the glyph moves the position by its cell width";
+        std::vector<BMGlyphQuad> fromPage;
+        for (const BMGlyphQuad& q : quads.quads) {
+            if (q.texture == page) fromPage.push_back(q);
+        }
+        ASSERT_EQ(fromPage.size(), 2u);
+        EXPECT_EQ(fromPage[0].x, 102 + (cellWidth - 18) / 2) << "the second-colour copy";
+        EXPECT_EQ(fromPage[0].y, 202 + (cellHeight - 18) / 2);
+        EXPECT_EQ(fromPage[1].x, 100 + (cellWidth - 18) / 2);
+        EXPECT_EQ(fromPage[1].width, 18);
+        EXPECT_EQ(fromPage[1].height, 18);
+
+        quads.quads.clear();
+        WalkGuideText({100, 200, 0, 0, 0x00102030u, 255, 5}, "\\sf001", nullptr);
+        EXPECT_TRUE(quads.quads.empty()) << "measuring draws nothing";
+    }
+    UseImageFontSet(nullptr);
+    GetImageFontSet().Release();
 }
 
 }  // namespace
