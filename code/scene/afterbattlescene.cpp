@@ -240,6 +240,9 @@ void EnterAfterBattle()
 {
     AfterBattleState& st = g_state;
     const int64_t total = st.pointsTotal;
+    // A challenger who joined a single-player course leaves the join mark (2) here until the
+    // challenger's match is over.
+    const bool challengerJoined = st.challengerReturn == kChallengerJoined;
     st = AfterBattleState{};
     st.pointsTotal = total;
     // The gallery's preview has no battle: its record names the winner, nobody lost.
@@ -287,6 +290,12 @@ void EnterAfterBattle()
     // After single play the idle line follows the mode that goes on (a versus play's side lines
     // were dealt with above).
     if (PlayType() == 0) SelectCreditTextKind();
+    // The challenger's match is over: the course it interrupted goes on as single play.
+    if (AfterBattleIsVersusPlay() && challengerJoined && !g_preview.active) {
+        st.challengerReturn = 1;
+        GetBtlStatus().battleMode = 0;
+        SelectCreditTextKind();
+    }
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     else g_winDemo.BeginWithoutLoading(WinDemoEndContext());
@@ -734,6 +743,8 @@ void ReleaseAfterBattleScene()
 
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)
 {
+    // The course's next battle is no challenger's match.
+    g_state.challengerReturn = 0;
     g_winDemo.Finish(stopMusic);
     g_endMenu.Release();
     if (stopMusic) StopBgm();

@@ -19,6 +19,8 @@ constexpr int32_t kAfterBattleStepLoad = 0, kAfterBattleStepLoading = 1, kAfterB
 // Leave choices.
 constexpr int32_t kLeaveNone = 0, kLeaveCharaSelect = 1, kLeaveRematch = 2, kLeaveMainMenu = 3,
                   kLeaveContinue = 4, kLeaveCourseEnd = 5;
+// challengerReturn while a challenger's match that interrupted a single-player course runs.
+constexpr int32_t kChallengerJoined = 2;
 // The result counter's value for "no win-demo resources, no music restart".
 constexpr int32_t kResultCounterNoDemo = 1'111'111;
 

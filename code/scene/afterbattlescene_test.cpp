@@ -399,6 +399,37 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
     GetAppCredit().ResetSides();
 }
 
+// A challenger's match inside an arcade course: the scene takes the join mark, goes on as single
+// play (no versus end menu) and leaves the mark cleared for the course's next battle.
+TEST_F(LeaveDispatch, AChallengersMatchReturnsToTheCourseItInterrupted)
+{
+    for (const int32_t winner : {0, 1}) {
+        SetUp();
+        GetAppCredit().ResetSides();
+        world.status.battleMode = 1;
+        world.status.playKind = 0;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = winner;
+        GetAfterBattleState().challengerReturn = kChallengerJoined;
+        ChangeScene(kSceneWinDemo);
+        AfterBattleSceneFrame();
+        EXPECT_EQ(GetAfterBattleState().challengerReturn, 1) << winner;
+        EXPECT_EQ(GetBtlStatus().battleMode, 0) << winner << ": single play again";
+        int frames = 1;
+        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
+            EXPECT_NE(GetAfterBattleState().step, kAfterBattleStepEndMenu) << winner;
+            AfterBattleSceneFrame();
+            ++frames;
+            if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The course's player lost to the challenger: the continue (no script here: game over);
+        // won: on to the course's next versus screen.
+        EXPECT_EQ(GetSceneState().sceneId, winner == 0 ? kSceneVersusLoad : 18) << winner;
+        EXPECT_EQ(GetAfterBattleState().challengerReturn, 0) << winner;
+    }
+    GetAppCredit().ResetSides();
+}
+
 }  // namespace
 
 namespace {
