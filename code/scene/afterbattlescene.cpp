@@ -1,4 +1,6 @@
 #include "code/scene/afterbattlescene.h"
+
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene/charaselect/playerplate.h"
 
 #include <algorithm>
@@ -245,6 +247,14 @@ void EnterAfterBattle()
     const bool challengerJoined = st.challengerReturn == kChallengerJoined;
     st = AfterBattleState{};
     st.pointsTotal = total;
+    // Two players' screens ask for no missing pad while they run.
+    if (AfterBattleIsVersusPlay() && !IsReplayPlayback() && !g_preview.active) {
+        CPadJoinCheck& padJoin = CPadJoinCheck::Instance();
+        padJoin.SaveSuppressed();
+        padJoin.CloseMessage();
+        padJoin.Suppressed() = 1;
+        st.padJoinSaved = 1;
+    }
     // The gallery's preview has no battle: its record names the winner, nobody lost.
     const int32_t winner = g_preview.active ? g_preview.status.Player : Battle().roundFlow.winnerSide;
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
@@ -495,7 +505,11 @@ void LeaveCheck()
 {
     const SceneState& scene = GetSceneState();
     if (scene.sceneId == kSceneWinDemo && scene.entryParameter == 0) return;
-    const AfterBattleState& st = g_state;
+    AfterBattleState& st = g_state;
+    if (st.padJoinSaved != 0) {
+        CPadJoinCheck::Instance().RestoreSuppressed();
+        st.padJoinSaved = 0;
+    }
     if (st.leaveChoice != kLeaveRematch) ReleaseBattle(1, 0);
     int32_t release = 1;
     const int32_t next = scene.sceneId;

@@ -37,6 +37,8 @@ struct AfterBattleState {
     uint32_t fadeColour = 0;
     int32_t entryFrames = 0;
     int32_t challengerReturn = 0;
+    // The pad-join watch's suspend word was saved at entry (versus play) and is restored on leaving.
+    uint8_t padJoinSaved = 0;
     uint8_t lostFlag = 0;
     uint8_t winnerByte = 255;
     VERSUS_MUSIC_FADE bgmFade;

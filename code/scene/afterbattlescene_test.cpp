@@ -1,6 +1,7 @@
 // The after-battle scene's point awards (amounts, boundaries, the wallet's cap) and its leave
 // dispatch (the next scene and the versus screen's words for each way out).
 #include "code/scene/afterbattlescene.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/story/storyselect.h"
 
@@ -397,6 +398,25 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         LeaveWinDemoScene(0, 0, 1);
     }
     GetAppCredit().ResetSides();
+}
+
+// Two players' after-battle screens ask for no missing pad; leaving gives the watch back as it was.
+TEST_F(LeaveDispatch, VersusScreensHoldThePadJoinPromptUntilTheSceneIsLeft)
+{
+    CPadJoinCheck& padJoin = CPadJoinCheck::Instance();
+    padJoin.Suppressed() = 0;
+    world.status.battleMode = 2;
+    world.status.playKind = -1;
+    world.roundFlow.winnerSide = 0;
+    RunScene(true);
+    ASSERT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
+    EXPECT_EQ(padJoin.Suppressed(), 1);
+    // Another scene was chosen (its entry already taken): the leave check of the next frame.
+    GetSceneState().sceneId = kSceneTitle;
+    GetSceneState().entryParameter = 0;
+    AfterBattleSceneFrame();
+    EXPECT_EQ(padJoin.Suppressed(), 0);
+    LeaveWinDemoScene(0, 0, 1);
 }
 
 // A challenger's match inside an arcade course: the scene takes the join mark, goes on as single
