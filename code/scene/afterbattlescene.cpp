@@ -1,4 +1,6 @@
 #include "code/scene/afterbattlescene.h"
+
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene/charaselect/playerplate.h"
 
 #include <algorithm>
@@ -250,8 +252,19 @@ void EnterAfterBattle()
 {
     AfterBattleState& st = g_state;
     const int64_t total = st.pointsTotal;
+    // A challenger who joined a single-player course leaves the join mark (2) here until the
+    // challenger's match is over.
+    const bool challengerJoined = st.challengerReturn == kChallengerJoined;
     st = AfterBattleState{};
     st.pointsTotal = total;
+    // Two players' screens ask for no missing pad while they run.
+    if (AfterBattleIsVersusPlay() && !IsReplayPlayback() && !g_preview.active) {
+        CPadJoinCheck& padJoin = CPadJoinCheck::Instance();
+        padJoin.SaveSuppressed();
+        padJoin.CloseMessage();
+        padJoin.Suppressed() = 1;
+        st.padJoinSaved = 1;
+    }
     // The gallery's preview has no battle: its record names the winner, nobody lost.
     const int32_t winner = g_preview.active ? g_preview.status.Player : Battle().roundFlow.winnerSide;
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
@@ -297,6 +310,12 @@ void EnterAfterBattle()
     // After single play the idle line follows the mode that goes on (a versus play's side lines
     // were dealt with above).
     if (PlayType() == 0) SelectCreditTextKind();
+    // The challenger's match is over: the course it interrupted goes on as single play.
+    if (AfterBattleIsVersusPlay() && challengerJoined && !g_preview.active) {
+        st.challengerReturn = 1;
+        GetBtlStatus().battleMode = 0;
+        SelectCreditTextKind();
+    }
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     else g_winDemo.BeginWithoutLoading(WinDemoEndContext());
@@ -496,7 +515,11 @@ void LeaveCheck()
 {
     const SceneState& scene = GetSceneState();
     if (scene.sceneId == kSceneWinDemo && scene.entryParameter == 0) return;
-    const AfterBattleState& st = g_state;
+    AfterBattleState& st = g_state;
+    if (st.padJoinSaved != 0) {
+        CPadJoinCheck::Instance().RestoreSuppressed();
+        st.padJoinSaved = 0;
+    }
     if (st.leaveChoice != kLeaveRematch) ReleaseBattle(1, 0);
     int32_t release = 1;
     const int32_t next = scene.sceneId;
@@ -744,6 +767,8 @@ void ReleaseAfterBattleScene()
 
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)
 {
+    // The course's next battle is no challenger's match.
+    g_state.challengerReturn = 0;
     g_winDemo.Finish(stopMusic);
     g_endMenu.Release();
     if (stopMusic) StopBgm();

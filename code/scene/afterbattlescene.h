@@ -19,6 +19,8 @@ constexpr int32_t kAfterBattleStepLoad = 0, kAfterBattleStepLoading = 1, kAfterB
 // Leave choices.
 constexpr int32_t kLeaveNone = 0, kLeaveCharaSelect = 1, kLeaveRematch = 2, kLeaveMainMenu = 3,
                   kLeaveContinue = 4, kLeaveCourseEnd = 5;
+// challengerReturn while a challenger's match that interrupted a single-player course runs.
+constexpr int32_t kChallengerJoined = 2;
 // The result counter's value for "no win-demo resources, no music restart".
 constexpr int32_t kResultCounterNoDemo = 1'111'111;
 
@@ -35,6 +37,8 @@ struct AfterBattleState {
     uint32_t fadeColour = 0;
     int32_t entryFrames = 0;
     int32_t challengerReturn = 0;
+    // The pad-join watch's suspend word was saved at entry (versus play) and is restored on leaving.
+    uint8_t padJoinSaved = 0;
     uint8_t lostFlag = 0;
     uint8_t winnerByte = 255;
     VERSUS_MUSIC_FADE bgmFade;

@@ -1,6 +1,7 @@
 // The after-battle scene's point awards (amounts, boundaries, the wallet's cap) and its leave
 // dispatch (the next scene and the versus screen's words for each way out).
 #include "code/scene/afterbattlescene.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/story/storyselect.h"
 
@@ -395,6 +396,56 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         EXPECT_EQ(GetAppCredit().Side(0).state, c.creditState) << c.name;
         EXPECT_EQ(GetAppCredit().Side(0).text, c.playType == 1 ? "3 WINS" : "") << c.name << ": kept between two players' matches";
         LeaveWinDemoScene(0, 0, 1);
+    }
+    GetAppCredit().ResetSides();
+}
+
+// Two players' after-battle screens ask for no missing pad; leaving gives the watch back as it was.
+TEST_F(LeaveDispatch, VersusScreensHoldThePadJoinPromptUntilTheSceneIsLeft)
+{
+    CPadJoinCheck& padJoin = CPadJoinCheck::Instance();
+    padJoin.Suppressed() = 0;
+    world.status.battleMode = 2;
+    world.status.playKind = -1;
+    world.roundFlow.winnerSide = 0;
+    RunScene(true);
+    ASSERT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
+    EXPECT_EQ(padJoin.Suppressed(), 1);
+    // Another scene was chosen (its entry already taken): the leave check of the next frame.
+    GetSceneState().sceneId = kSceneTitle;
+    GetSceneState().entryParameter = 0;
+    AfterBattleSceneFrame();
+    EXPECT_EQ(padJoin.Suppressed(), 0);
+    LeaveWinDemoScene(0, 0, 1);
+}
+
+// A challenger's match inside an arcade course: the scene takes the join mark, goes on as single
+// play (no versus end menu) and leaves the mark cleared for the course's next battle.
+TEST_F(LeaveDispatch, AChallengersMatchReturnsToTheCourseItInterrupted)
+{
+    for (const int32_t winner : {0, 1}) {
+        SetUp();
+        GetAppCredit().ResetSides();
+        world.status.battleMode = 1;
+        world.status.playKind = 0;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = winner;
+        GetAfterBattleState().challengerReturn = kChallengerJoined;
+        ChangeScene(kSceneWinDemo);
+        AfterBattleSceneFrame();
+        EXPECT_EQ(GetAfterBattleState().challengerReturn, 1) << winner;
+        EXPECT_EQ(GetBtlStatus().battleMode, 0) << winner << ": single play again";
+        int frames = 1;
+        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
+            EXPECT_NE(GetAfterBattleState().step, kAfterBattleStepEndMenu) << winner;
+            AfterBattleSceneFrame();
+            ++frames;
+            if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // The course's player lost to the challenger: the continue (no script here: game over);
+        // won: on to the course's next versus screen.
+        EXPECT_EQ(GetSceneState().sceneId, winner == 0 ? kSceneVersusLoad : 18) << winner;
+        EXPECT_EQ(GetAfterBattleState().challengerReturn, 0) << winner;
     }
     GetAppCredit().ResetSides();
 }

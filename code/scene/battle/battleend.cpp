@@ -132,7 +132,7 @@ void SwitchToVersusMode()
     s.battleMode = 1;
     s.playKind = 0;
     // The challenger's join is requested; the versus match starts at the character select.
-    GetAfterBattleState().challengerReturn = 2;
+    GetAfterBattleState().challengerReturn = kChallengerJoined;
     if (GetSceneState().sceneId == kSceneCharaSelectId) return;
     ChangeScene(kSceneCharaSelectId);
     SetSceneEntryParam(1);

@@ -468,6 +468,11 @@ void CEndMenuStep::Create()
     menu_ = std::make_unique<CVsEndMenu>();
     menu_->match = match_;
     int32_t kind = 2;
+    // An online win of a fighting member.
+    const bool localMember = match_.networkKind == 1 || (match_.networkKind == 2 && match_.memberIndex >= 0);
+    if (!match_.cpuVsCpu && localMember && match_.winnerSide >= 0 && match_.winnerSide == match_.localSide &&
+        !match_.achievementsBlocked)
+        UnlockAchievement(26);
     if (match_.cpuVsCpu) {
         kind = 1;
     } else if (match_.networkKind == 1) {
@@ -580,6 +585,13 @@ int32_t CEndMenuStep::Update()
             std::snprintf(guide, sizeof(guide), "%%START%%%s", GetSysString(71));
             DrawKeyGuideBar(640, 660, 2, guide, uint32_t(highlight) << 24 | 0xFFFFFFu, 901, 0);
         }
+    }
+    // A rank match's replay waits for its upload press while the countdown runs: the bar says so.
+    if (menu_ && match_.networkKind == 1 && match_.rankSubKind == 1 && autoSavePending_ != 0 && countdown_ > 0) {
+        const int32_t highlight = std::max(menu_->windows[0].highlightAlpha, menu_->windows[1].highlightAlpha);
+        char guide[256];
+        std::snprintf(guide, sizeof(guide), "%%START%%%s", GetSysString(72));
+        DrawKeyGuideBar(640, 660, 2, guide, uint32_t(highlight) << 24 | 0xFFFFFFu, 901, 0);
     }
     if (countdown_ == 0 && menu_) menu_->countdownExpired = 1;
     // A room spectator waits behind the now-loading animation while the fighters choose.

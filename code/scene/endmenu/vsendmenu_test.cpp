@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/playerresult/playerunlocks.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/savedata/systemsavedata.h"
@@ -139,6 +140,38 @@ TEST_F(EndMenu, TwoPlayersTheHighestChoiceDecides)
         EXPECT_EQ(leave, c.leave) << c.downs0 << " " << c.downs1;
         EXPECT_TRUE(GetReplayControl().IsRecording()) << "recording goes on after a rematch or select";
     }
+}
+
+// An online win of the local fighter unlocks its achievement when the menu is made; an offline
+// win over a person, a lost match and a room spectator's view do not.
+TEST_F(EndMenu, AnOnlineWinUnlocksItsAchievement)
+{
+    struct Case {
+        const char* name;
+        int32_t networkKind, memberIndex, winner;
+        bool unlocked;
+    };
+    const Case cases[] = {
+        {"offline, two players", 0, -1, 0, false},
+        {"rank match won", 1, 0, 0, true},
+        {"rank match lost", 1, 0, 1, false},
+        {"room match won by its fighter", 2, 0, 0, true},
+        {"room spectator", 2, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        ResetAchievementTable();
+        END_MENU_MATCH m = Versus(false);
+        m.networkKind = c.networkKind;
+        m.rankSubKind = c.networkKind == 1 ? 2 : 0;
+        m.memberIndex = c.memberIndex;
+        m.localSide = 0;
+        m.winnerSide = c.winner;
+        step.Enter(m);
+        Idle(1);
+        EXPECT_EQ(IsAchievementDone(26), c.unlocked) << c.name;
+        step.Release();
+    }
+    ResetAchievementTable();
 }
 
 TEST_F(EndMenu, AtTheWinLimitRematchIsRefusedAndBothCountersAreCleared)

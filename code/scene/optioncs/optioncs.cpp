@@ -173,8 +173,8 @@ const char* ControllerRefusalText(int32_t language)
     switch (language) {
     case 0: return "そのコントローラーでは入れません";
     case 1: return "Unable to access current controller";
-    case 2: return "不能使用此遊戲手柄";
-    case 3: return "不能使用此游戏手柄";
+    case 2: return "不能使用此游戲手柄";
+    case 3: return "不能使用此戏游手柄";
     default: return nullptr;
     }
 }
