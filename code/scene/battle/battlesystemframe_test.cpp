@@ -5,7 +5,6 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 
 #include <array>
-#include <chrono>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -74,11 +73,17 @@ protected:
         g_start = {p == 0, p == 1};
         g_menuInput.assign(1, input);
         BattleSystemFrame();
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     void UntilMenuTakesInput()
     {
-        for (int i = 0; i < 500 && IsPauseMenuOpen() && GetBattlePauseMenu()->state != CBtlPauseMenu::kOpen; ++i) Frame();
+        // The menu opens once its loader thread has built the rows: wait for the thread, then for
+        // the opening frames.
+        for (int i = 0; i < 100 && IsPauseMenuOpen() && GetBattlePauseMenu()->state != CBtlPauseMenu::kOpen; ++i) {
+            while (IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpening &&
+                   GetBattlePauseMenu()->loaderFinished.load() == 0)
+                std::this_thread::yield();
+            Frame();
+        }
         ASSERT_TRUE(IsPauseMenuOpen());
         ASSERT_EQ(GetBattlePauseMenu()->state, CBtlPauseMenu::kOpen);
     }
