@@ -227,7 +227,8 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     const CNetworkIllustSlot* illust = FindLoadedNetworkIllustSlot();
     ASSERT_NE(illust, nullptr) << "selection " << GetNetworkIllustSelection().current << " switcher "
                                << CNetworkMenuIllustSwitcher::Get().state;
-    EXPECT_TRUE(RunUntil([&] { return illust->phase == IllustPhase::kSecondExpression; }, 120));
+    // The switcher turns it once the illustration loader thread has the picture: wait for it.
+    EXPECT_TRUE(RunUntilLoaded([&] { return illust->phase == IllustPhase::kSecondExpression; }));
     const CNetworkIllustNameplate plate = LocalPlayerNameplate();
     EXPECT_TRUE(plate.show);
     EXPECT_TRUE(plate.name.valid);
