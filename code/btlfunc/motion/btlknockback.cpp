@@ -472,10 +472,11 @@ bool CheckGroundRecover(CHARA_DATA& o)
         kind = word == 2 ? 4 : word == 3 ? 6 : 0;
     } else {
         if (RecoveryInputCounter(o) == 0) {
+            // A locked command input (after the round's decision) recognises no recovery, as in the air.
             PLAYER_DATA* p = OwningPlayer(o);
             bool matched = false;
             for (const CMD_PATTERN& pattern : BuiltinCommandPatterns().ground_recovery) {
-                if (p && MatchCommandOnHistory(p->history, pattern)) {
+                if (p && !p->inputLock && MatchCommandOnHistory(p->history, pattern)) {
                     matched = true;
                     break;
                 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "code/btlfunc/input/btlinput.h"
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlupdate.h"
 
@@ -326,6 +327,19 @@ TEST(KnockBack, GroundRecoveryNeedsPermissionOrItsStepSetting)
     RunVector(p, 1);
     EXPECT_TRUE(chara::CheckGroundRecover(p)) << "-255 allows it without permission";
     EXPECT_EQ(RecoveryMarks(p), 3);
+
+    // Without an earlier input the press must be in the history, and a locked command input
+    // recognises none.
+    ClearInputHistory(p.history);
+    for (int i = 0; i < 3; ++i)
+        PushInputHistoryWord(p.history, 2u | (CommandDirectionBit(5) << kHistoryDirectionShift), false);
+    const struct { uint8_t lock; bool expected; } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+        p.pendingMove.Clear();
+        RecoveryInputCounter(p) = 0;
+        p.inputLock = c.lock;
+        EXPECT_EQ(chara::CheckGroundRecover(p), c.expected) << "lock " << int(c.lock);
+    }
 }
 
 TEST(KnockBack, ReleaseFreesTheHeldAndApplySetsTheRequest)
