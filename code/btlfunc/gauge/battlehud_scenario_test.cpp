@@ -23,6 +23,19 @@ std::vector<uint8_t> CockpitImage(const CBattleCockpit& c)
     return out.data();
 }
 
+// A battle with its services connected and the HUD loaded, the cockpit at a round's start.
+struct HudRound {
+    SyntheticBattle b;
+    RecordingServices rec;
+    HudRound()
+    {
+        b.world.ConnectServices(rec);
+        LoadBattleHud();
+        Cockpit().StartRound();
+    }
+    CBattleCockpit& Cockpit() { return BattleHud(b.world).cockpit; }
+};
+
 // Survival: from the local player's fortieth win on, the opponent's special gauge fills by
 // max(10, maximum / 256) each logic frame of the fight; the local fighter's does not.
 TEST(BattleHudScenario, TheSurvivalOpponentsGaugeFillsFromTheFortiethWin)
@@ -122,12 +135,9 @@ TEST(BattleHudScenario, BestComboAndLimitComboMarksFollowTheSidesCombo)
 // gauge's drain waits and the cockpit's own frame does not run; once the hold ends the drain runs.
 TEST(BattleHudScenario, AHeldBattleFeedsTheClockAndHoldsTheGauges)
 {
-    SyntheticBattle b;
-    RecordingServices rec;
-    b.world.ConnectServices(rec);
-    LoadBattleHud();
-    CBattleCockpit& c = BattleHud(b.world).cockpit;
-    c.StartRound();
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    CBattleCockpit& c = round.Cockpit();
     c.ShowImmediately(true);
     SP_GAUGE& g = b.P(0).gauge;
     g.state = 1;
@@ -176,12 +186,9 @@ TEST(BattleHudScenario, TheCockpitIsShownByItsView)
 
 TEST(BattleHudScenario, RoundStartThroughTheFrameStep)
 {
-    SyntheticBattle b;
-    RecordingServices rec;
-    b.world.ConnectServices(rec);
-    LoadBattleHud();
-    CBattleCockpit& c = BattleHud(b.world).cockpit;
-    c.StartRound();
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    CBattleCockpit& c = round.Cockpit();
     ResetRoundStateGaugesAndMode();
     c.ShowImmediately(false);
     KxtGauge(0).params.words[0] = 100;  // the passive rate of an empty gauge
