@@ -1,5 +1,6 @@
 #include "tools/sample_frontend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
+#include "tools/pixelcanvas.h"
 #include "tools/sampledata.h"
 #include "tools/sample_shapes.h"
 
@@ -25,12 +27,21 @@ std::string FrontEndNumbered(const char* pattern, int n)
     return name;
 }
 
-// The title: a pulsing disc with a bar under it, drawn by the title script.
+// The title: the game's name, pulsing between two shades, with a bar under it, drawn by the title
+// script. The name is lettered into the picture page.
 std::vector<uint8_t> TitleLogoFile()
 {
-    return ShapeFile({{"title_logo000", 1, 640, 300, 220, 220, 0xFF3060E0u},
-                      {"title_logo001", 1, 640, 300, 236, 236, 0xFF4070F0u},
-                      {"title_bar000", 0, 440, 430, 400, 12, 0xFFE0E0E0u}});
+    constexpr int kPageWidth = 1024, kPageHeight = 256, kLetters = 140;
+    const std::string name = "ZARVENHOLD";
+    PixelCanvas page(kPageWidth, kPageHeight, 0);
+    const int width = std::min(PixelCanvas::TextWidth(kLetters, name), kPageWidth - 16);
+    const int left = (kPageWidth - width) / 2;
+    // A shadow under the letters, then the letters.
+    page.Text(left + 6, 46, kLetters, name, 0xC0000000u, width);
+    page.Text(left, 40, kLetters, name, 0xFFFFFFFFu, width);
+    const std::vector<PictureCut> cuts = {{"title_logo000", 0, 0, kPageWidth, kPageHeight, 640 - kPageWidth / 2, 180, 0xFF8FB0F0u},
+                                          {"title_logo001", 0, 0, kPageWidth, kPageHeight, 640 - kPageWidth / 2, 180, 0xFFD8E4FFu}};
+    return ShapeFile({{"title_bar000", 0, 440, 430, 400, 12, 0xFFE0E0E0u}}, page, cuts);
 }
 
 // The title script runs its functions with the root table as "this", so its objects live in

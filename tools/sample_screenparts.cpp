@@ -1,5 +1,6 @@
 #include "tools/sample_screenparts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -35,6 +36,37 @@ public:
                 const bool rim = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
                 pixels_[std::size_t(y * width_ + x)] = rim ? (colour | 0x00404040u) : colour;
             }
+    }
+    // A filled rectangle, no rim.
+    void Fill(const Rect& r, uint32_t colour)
+    {
+        for (int y = std::max(r.y, 0); y < r.y + r.h && y < height_; ++y)
+            for (int x = std::max(r.x, 0); x < r.x + r.w && x < width_; ++x) pixels_[std::size_t(y * width_ + x)] = colour;
+    }
+    // A window block: the fill inside a border `thickness` wide, the corners left open so the frame
+    // reads as rounded.
+    void Frame(const Rect& r, uint32_t fill, uint32_t border, int thickness)
+    {
+        Fill(r, fill);
+        Fill({r.x + thickness, r.y, r.w - 2 * thickness, thickness}, border);
+        Fill({r.x + thickness, r.y + r.h - thickness, r.w - 2 * thickness, thickness}, border);
+        Fill({r.x, r.y + thickness, thickness, r.h - 2 * thickness}, border);
+        Fill({r.x + r.w - thickness, r.y + thickness, thickness, r.h - 2 * thickness}, border);
+        for (const Rect& corner : {Rect{r.x, r.y, thickness, thickness}, Rect{r.x + r.w - thickness, r.y, thickness, thickness},
+                                   Rect{r.x, r.y + r.h - thickness, thickness, thickness},
+                                   Rect{r.x + r.w - thickness, r.y + r.h - thickness, thickness, thickness}})
+            Fill(corner, 0);
+    }
+    // A horizontal rule through the middle of the rectangle, fading out towards both ends.
+    void Rule(const Rect& r, uint32_t colour)
+    {
+        const int thickness = std::max(r.h / 4, 1);
+        const int top = r.y + (r.h - thickness) / 2;
+        for (int x = 0; x < r.w; ++x) {
+            const int edge = std::min(x, r.w - 1 - x);
+            const uint32_t alpha = uint32_t(std::min(255, edge * 255 / std::max(r.w / 6, 1)));
+            Fill({r.x + x, top, 1, thickness}, (alpha << 24) | (colour & 0xFFFFFFu));
+        }
     }
     // A filled disc inside the rectangle (button faces).
     void Disc(const Rect& r, uint32_t colour)
@@ -78,6 +110,21 @@ void AddSheet(CSampleDataBuilder& data, int sheet, const Image& image)
     data.AddLoose(std::string(GetSystemSheetName(sheet)) + ".tga", image.Tga());
 }
 
+// The window sheets' colours: a dark see-through fill, a lighter header and a pale border.
+constexpr uint32_t kWindowFill = 0xE0141C2Cu;
+constexpr uint32_t kHeaderFill = 0xF0283C5Cu;
+constexpr uint32_t kWindowBorder = 0xFFA8B8D8u;
+constexpr uint32_t kAccent = 0xFF3A5A8Au;
+
+// The first window sheet. Its pieces are cut from blocks that each read as one framed window, so a
+// piece stretched by its drawer keeps a plain fill and straight edges:
+// - the band rows of the menu, pause and info windows (top 0-64, middle 64-96, lower 96-128 and the
+//   bottom line 128-136, each the sheet's width);
+// - the balloon window (columns 368, 496, 528; rows from 144 to 432);
+// - the help panel (columns 0, 16, 32; rows 192, 208, 304) under the side panel's top bar (0, 146)
+//   and its rule (0, 320);
+// - the side panel (columns 656, 976, 1008; rows 144-512);
+// - the ornament of the lower band (544, 448) and the separator line (384, 440).
 // With `menuBar` the sheet is twice as tall and carries the in-room menu's top strip (256 x 32 at
 // (768, 800)).
 Image WindowSheetA(bool menuBar = false)
@@ -87,32 +134,36 @@ Image WindowSheetA(bool menuBar = false)
         im.Panel({768, 800, 256, 32}, 0xF0202838u);
         im.Panel({776, 812, 240, 8}, 0xFF6080B0u);
     }
-    const Rect pieces[] = {
-        {0, 0, 1024, 64},     {0, 64, 1024, 32},   {0, 96, 1024, 32},    {0, 128, 1024, 8},
-        {368, 144, 128, 288}, {496, 144, 32, 288}, {528, 144, 128, 288}, {656, 144, 320, 368},
-        {976, 144, 32, 368},  {1008, 144, 16, 368}, {0, 146, 256, 48},   {0, 192, 48, 128},
-        {0, 320, 368, 16},    {544, 448, 120, 64},
-    };
-    int i = 0;
-    for (const Rect& r : pieces) im.Panel(r, 0xE0000000u | (Hue(i++) & 0xFFFFFF));
+    im.Fill({0, 0, 1024, 128}, kWindowFill);
+    im.Fill({0, 0, 1024, 3}, kWindowBorder);
+    im.Fill({0, 0, 3, 128}, kWindowBorder);
+    im.Fill({1021, 0, 3, 128}, kWindowBorder);
+    im.Fill({0, 128, 1024, 8}, kWindowBorder);
+    im.Frame({368, 144, 288, 288}, kWindowFill, kWindowBorder, 3);
+    im.Fill({0, 146, 256, 48}, kHeaderFill);
+    im.Fill({0, 190, 256, 4}, kWindowBorder);
+    im.Frame({0, 194, 256, 126}, kWindowFill, kWindowBorder, 2);
+    im.Fill({0, 326, 368, 4}, kWindowBorder);
+    im.Frame({656, 144, 368, 368}, kWindowFill, kWindowBorder, 3);
+    im.Rule({384, 440, 272, 8}, kWindowBorder);
+    im.Frame({544, 448, 120, 64}, kAccent, kWindowBorder, 2);
+    im.Disc({564, 460, 40, 40}, kWindowBorder);
     im.Panel({480, 448, 32, 32}, 0xFFFFD040);
     im.Panel({512, 448, 32, 32}, 0xFFFFD040);
     return im;
 }
 
-// The second sheet also carries the page dots of the room's message picker: 16 x 16 at (480, 496)
-// for a page, at (496, 496) for the page shown.
+// The second sheet: the title band (left cap 0, stretched middle 32, right cap 480; 48 high) and the
+// nine-part window (columns 0, 192, 320; rows 64, 144, 176), whose centre also gives the help band of
+// the pause window (256, 144). It also carries the page dots of the room's message picker: 16 x 16 at
+// (480, 496) for a page, at (496, 496) for the page shown.
 Image WindowSheetB()
 {
     Image im(512, 512);
     im.Disc({480, 496, 16, 16}, 0xFF8890A0u);
     im.Disc({496, 496, 16, 16}, 0xFFFFE860u);
-    const Rect pieces[] = {{0, 0, 32, 48},   {32, 0, 448, 48},   {480, 0, 32, 48},   {0, 64, 192, 80},
-                           {192, 64, 128, 80}, {320, 64, 192, 80}, {0, 144, 192, 32},  {192, 144, 64, 32},
-                           {320, 144, 192, 32}, {0, 176, 192, 48},  {192, 176, 128, 48}, {320, 176, 192, 48},
-                           {256, 144, 112, 64}};
-    int i = 0;
-    for (const Rect& r : pieces) im.Panel(r, 0xE8000000u | (Hue(i++) & 0xFFFFFF));
+    im.Frame({0, 0, 512, 48}, kHeaderFill, kWindowBorder, 2);
+    im.Frame({0, 64, 512, 160}, kWindowFill, kWindowBorder, 3);
     return im;
 }
 
