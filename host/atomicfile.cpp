@@ -78,11 +78,6 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-std::string TemporaryPathFor(std::string_view path)
-{
-    return std::string(path) + ".tmp";
-}
-
 bool RemoveLeftoverTemporaryFile(std::string_view path)
 {
     auto target = LocateTarget(path, nullptr);

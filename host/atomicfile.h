@@ -21,9 +21,6 @@
 
 namespace host {
 
-// The temporary name used beside a target: "<name>.tmp".
-std::string TemporaryPathFor(std::string_view path);
-
 // Replaces the file at `path` with `bytes`. False (with a reason in `error`) when the folder is
 // missing or not a real folder, the temporary file cannot be made, a write comes up short, or the
 // flush or the rename fails; the old file is then untouched and no temporary file is left.

@@ -265,22 +265,6 @@ void SoundBuffer::Write(uint32_t offset, std::span<const uint8_t> bytes)
     }
 }
 
-void SoundBuffer::FillSilence(uint32_t offset, uint32_t length)
-{
-    std::lock_guard guard(voice_->core->lock);
-    std::vector<uint8_t>& target = voice_->data->bytes;
-    if (target.empty()) return;
-    const uint8_t silence = voice_->data->format.bits == 8 ? 0x80 : 0x00;
-    size_t at = offset % target.size();
-    size_t left = length;
-    while (left > 0) {
-        const size_t n = std::min(left, target.size() - at);
-        std::memset(target.data() + at, silence, n);
-        left -= n;
-        at = 0;
-    }
-}
-
 void SoundBuffer::Play(bool looping)
 {
     std::lock_guard guard(voice_->core->lock);
@@ -329,12 +313,6 @@ void SoundBuffer::SetPan(int32_t pan)
 {
     std::lock_guard guard(voice_->core->lock);
     voice_->pan = std::clamp(pan, kPanLeft, kPanRight);
-}
-
-void SoundBuffer::SetFrequency(uint32_t hz)
-{
-    std::lock_guard guard(voice_->core->lock);
-    voice_->frequency = hz == 0 ? 0 : std::clamp<uint32_t>(hz, 100, 384000);
 }
 
 int32_t SoundBuffer::GetAttenuation() const

@@ -79,8 +79,6 @@ public:
 
     // Copies bytes in at an offset; a write past the end wraps to the start (ring buffers).
     void Write(uint32_t offset, std::span<const uint8_t> bytes);
-    // Sets bytes to silence (0x80 for 8-bit, else 0), wrapping like Write.
-    void FillSilence(uint32_t offset, uint32_t length);
 
     void Play(bool looping);
     void Stop();
@@ -93,7 +91,6 @@ public:
     void SetAttenuation(int32_t attenuation);
     void SetPan(int32_t pan);
     // Playback rate in Hz; 0 returns to the buffer's own rate.
-    void SetFrequency(uint32_t hz);
     [[nodiscard]] int32_t GetAttenuation() const;
     [[nodiscard]] int32_t GetPan() const;
 

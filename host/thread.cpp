@@ -96,12 +96,4 @@ bool CloseThread(Thread* thread)
     return true;
 }
 
-uint32_t CurrentThreadId()
-{
-    if (t_threadId == 0) {
-        t_threadId = g_nextThreadId.fetch_add(1);
-    }
-    return t_threadId;
-}
-
 }  // namespace host

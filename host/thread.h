@@ -29,7 +29,4 @@ bool GetThreadExitCode(Thread* thread, uint32_t* exitCode);
 // Closes the handle; the thread runs on to its end. False for null.
 bool CloseThread(Thread* thread);
 
-// A small number naming the calling thread.
-uint32_t CurrentThreadId();
-
 }  // namespace host

@@ -21,11 +21,6 @@ uint32_t TimeEndPeriod(uint32_t)
     return 0;
 }
 
-int32_t TimerPeriodRequests()
-{
-    return g_periodRequests.load();
-}
-
 uint32_t TimeGetTime()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();

@@ -9,8 +9,6 @@ namespace host {
 // already finer than 1 ms, so only the requests are counted. Both return 0 (success).
 uint32_t TimeBeginPeriod(uint32_t milliseconds);
 uint32_t TimeEndPeriod(uint32_t milliseconds);
-// Open requests (BeginPeriod calls not yet ended).
-int32_t TimerPeriodRequests();
 
 // Milliseconds since an arbitrary start, wrapping at 2^32.
 uint32_t TimeGetTime();

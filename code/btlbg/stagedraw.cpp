@@ -126,10 +126,8 @@ void ReleaseStageSurfaces()
 
 bool HaveStageSurfaces() { return Surfaces.textureA != nullptr; }
 int32_t GetStageMultisampleCount() { return Surfaces.samples; }
-D3DTEX_ST* GetStageTextureA() { return Surfaces.textureA; }
 D3DTEX_ST* GetStageTextureB() { return Surfaces.textureB; }
 float GetStageRenderWidth() { return Surfaces.width; }
-float GetStageRenderHeight() { return Surfaces.height; }
 
 int CreateBloomTarget(int32_t size)
 {

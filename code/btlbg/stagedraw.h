@@ -42,10 +42,8 @@ void ReleaseStageSurfaces();
 bool HaveStageSurfaces();
 // The sample count the stage surfaces were made with (0: none).
 int32_t GetStageMultisampleCount();
-D3DTEX_ST* GetStageTextureA();
 D3DTEX_ST* GetStageTextureB();
 float GetStageRenderWidth();
-float GetStageRenderHeight();
 
 // The bloom texture (size x size, cleared to black) and its draw list.
 int CreateBloomTarget(int32_t size);

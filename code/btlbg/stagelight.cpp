@@ -52,10 +52,6 @@ StageLightStrip* GetStageLightStrip(int mode) {
   return InSlots(mode) ? &Strips[mode] : nullptr;
 }
 
-StageLightStrip* GetStageSpecularStrip(int slot) {
-  return InSlots(slot) ? &SpecularStrips[slot] : nullptr;
-}
-
 StageStandardHeights* GetStageStandardHeights(int mode) {
   return InSlots(mode) ? &Heights[mode] : nullptr;
 }

@@ -34,7 +34,6 @@ struct StageStandardHeights {
 // Mode 0 to 3; null for any other mode. The blur-alpha strip of the slot.
 StageLightStrip* GetStageLightStrip(int mode);
 // The light strip of the slot; null above 3.
-StageLightStrip* GetStageSpecularStrip(int slot);
 StageStandardHeights* GetStageStandardHeights(int mode);
 
 // Samples the slot's light strip for a character standing at screen x: the base colour and the

@@ -139,7 +139,6 @@ void SetStageObjectSpecular(uint32_t rgb) { ObjectSpecular = rgb; }
 void SetStageObjectColor(uint32_t argb) { ObjectColor = argb; }
 uint32_t GetStageObjectColor() { return ObjectColor; }
 uint32_t GetStageObjectSpecular() { return ObjectSpecular; }
-bool IsStageObjectMono() { return ObjectMono; }
 
 void SetStageObjectDimSource(StageObjectDimSource source) { DimSource = source; }
 

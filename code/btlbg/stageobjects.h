@@ -49,7 +49,6 @@ void SetStageObjectSpecular(uint32_t rgb);
 void SetStageObjectColor(uint32_t argb);
 uint32_t GetStageObjectColor();
 uint32_t GetStageObjectSpecular();
-bool IsStageObjectMono();
 
 CPaniData_AnimeManager& GetStageObjectManager();
 CPaniData& GetStageObjectData();

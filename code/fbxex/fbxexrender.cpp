@@ -443,11 +443,6 @@ void SetStage3DLight(int32_t mode, const float position[3], const float diffuse[
     if (diffuse) std::copy(diffuse, diffuse + 4, v.lightDiffuse);
 }
 
-void SetStage3DLightVector(const float vector[3])
-{
-    if (vector) std::copy(vector, vector + 3, View().lightVector);
-}
-
 void SetStage3DFog(int32_t mode, float start, float end, const float color[4])
 {
     View3D& v = View();
@@ -480,7 +475,6 @@ void SetStage3DViewMatrices(const D3DXMATRIX& view, const D3DXMATRIX& projection
 
 void SetStage3DCullMode(uint32_t d3dCull) { View().cull = d3dCull; }
 void SetStage3DAfterDraw(void (*callback)()) { View().afterDraw = callback; }
-uint32_t GetStage3DFrameCount() { return View().frames; }
 
 void ComputeFogCoord(int32_t mode, float start, float end, float out[2])
 {

@@ -107,7 +107,6 @@ std::atomic<int32_t>& ModelReleaseDelay();
 CFbxExp_Scene* GetCurrentModelScene();
 
 void SetStage3DLight(int32_t mode, const float position[3], const float diffuse[4]);
-void SetStage3DLightVector(const float vector[3]);
 void SetStage3DFog(int32_t mode, float start, float end, const float color[4]);
 void SetStage3DTargets(IDirect3DSurface9* target, IDirect3DSurface9* depth);
 void SetCamera(float width, float height, float fieldOfView);
@@ -119,8 +118,6 @@ void SetStage3DAfterDraw(void (*callback)());
 // The fog coordinates handed to the shader: (e / (e - s), -1 / (e - s)), e = s + 0.01 when
 // equal; (0, 0.01) with fog off.
 void ComputeFogCoord(int32_t mode, float start, float end, float out[2]);
-// The counter of 3-D frames drawn with countFrame set.
-uint32_t GetStage3DFrameCount();
 
 // The stage's 3-D frame: clears the stage targets, sets the camera, light and fog, draws the
 // model (and the debug grid when `clear` is set).

@@ -293,7 +293,6 @@ std::unique_ptr<CFbxExp_Scene> NewFbxExScene()
 }
 
 void SetFbxExLoadScene(CFbxExp_Scene* scene) { LoadScene = scene; }
-CFbxExp_Scene* GetFbxExLoadScene() { return LoadScene; }
 
 int LoadFbxExScene(const char* path)
 {

@@ -136,7 +136,6 @@ public:
 std::unique_ptr<CFbxExp_Scene> NewFbxExScene();
 // The scene a model load reads into (set by the model loader); null when none.
 void SetFbxExLoadScene(CFbxExp_Scene* scene);
-CFbxExp_Scene* GetFbxExLoadScene();
 // Reads the file at `path` (through the data search order and archives) into the load scene,
 // emptied first. Always 1; a missing file or a wrong magic leaves the scene empty.
 int LoadFbxExScene(const char* path);

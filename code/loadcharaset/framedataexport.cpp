@@ -418,9 +418,3 @@ int32_t CFrameDataExporter::ExcludeMovesNamed(std::string_view name)
     }
     return n;
 }
-
-CFrameDataExporter& GetFrameDataExporter()
-{
-    static CFrameDataExporter exporter;
-    return exporter;
-}

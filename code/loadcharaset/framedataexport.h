@@ -102,5 +102,3 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<FRAME_DATA_MOVE>* moves_ = nullptr;
 };
-
-CFrameDataExporter& GetFrameDataExporter();

@@ -750,11 +750,6 @@ void LoadNetworkBootText()
     std::strncpy(buffer.data(), cell, buffer.size() - 1);
 }
 
-const CustomizeListCounts& GetCustomizeListCounts()
-{
-    return State().customizeCounts;
-}
-
 void ReleaseGameData()
 {
     GameDataState& state = State();

@@ -186,7 +186,6 @@ struct CustomizeListCounts {
     int32_t bases = 0;
     int32_t playerInfoItems = 0;
 };
-const CustomizeListCounts& GetCustomizeListCounts();
 
 // Frees what the game data keeps until exit: DLC buffer, menu definitions, the system sound
 // effect and the monitor texture.

@@ -292,11 +292,6 @@ void SampleHoldAfterScene()
     g_frameControl.holdSampleAfter = IsAppHold() ? 1 : 0;
 }
 
-bool WasHoldReleasedInScene()
-{
-    return g_frameControl.holdSampleBefore != 0 && g_frameControl.holdSampleAfter == 0;
-}
-
 bool WasHoldClearThroughout()
 {
     return g_frameControl.holdSampleBefore == 0 && g_frameControl.holdSampleAfter == 0;
@@ -312,9 +307,4 @@ int32_t GetExitAfterFrames()
         g_exitAfterFrames = frames;
     }
     return frames;
-}
-
-void SetExitAfterFrames(int32_t frames)
-{
-    g_exitAfterFrames = frames;
 }

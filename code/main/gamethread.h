@@ -112,9 +112,7 @@ int32_t GetFrameSleep();
 // Hold samples around the scene step.
 void SampleHoldBeforeScene();
 void SampleHoldAfterScene();
-bool WasHoldReleasedInScene();
 bool WasHoldClearThroughout();
 
 // The frame after which the program closes its window by itself (ZV_EXIT_AFTER_FRAMES), 0 = never.
 int32_t GetExitAfterFrames();
-void SetExitAfterFrames(int32_t frames);

@@ -80,37 +80,6 @@ int32_t GetClientHeight()
     return GetDebugViewSettings().clientHeight;
 }
 
-int32_t GetDesktopClientWidth()
-{
-    const host::Rect desktop = host::GetDesktopRect();
-    return desktop.right - desktop.left;
-}
-
-int32_t GetDesktopClientHeight()
-{
-    const host::Rect desktop = host::GetDesktopRect();
-    return desktop.bottom - desktop.top;
-}
-
-int32_t GetMainClientWidth()
-{
-    int32_t width = 0;
-    host::GetClientSize(g_window, &width, nullptr);
-    return width;
-}
-
-int32_t GetMainClientHeight()
-{
-    int32_t height = 0;
-    host::GetClientSize(g_window, nullptr, &height);
-    return height;
-}
-
-bool IsDesktopWindowMode()
-{
-    return GetAppConfig().IsDesktopWindow();
-}
-
 bool IsNonKeyMenuCommand(uintptr_t code)
 {
     return (code & 0xFFF0u) != host::SC_KEYMENU;

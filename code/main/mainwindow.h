@@ -47,10 +47,5 @@ void SetMainWindowHandle(host::Window* window);
 bool HasWindowFocus();
 int32_t GetClientWidth();
 int32_t GetClientHeight();
-int32_t GetDesktopClientWidth();
-int32_t GetDesktopClientHeight();
-int32_t GetMainClientWidth();
-int32_t GetMainClientHeight();
-bool IsDesktopWindowMode();
 // Whether a WM_SYSCOMMAND code is other than SC_KEYMENU.
 bool IsNonKeyMenuCommand(uintptr_t code);

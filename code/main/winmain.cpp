@@ -49,11 +49,6 @@ void FillSaveDataHeader()
 }
 }  // namespace
 
-int64_t GetPerformanceFrequency()
-{
-    return g_performanceFrequency;
-}
-
 int32_t WinMain(CAppSystem& system, const char* commandLine)
 {
     // The pacing stopwatch measures the first frame from program start.

@@ -109,6 +109,3 @@ class CDrawList;
 // mode makes neither).
 CDrawList* GetCompositionDrawList();
 CDrawList* GetFrameOverlayDrawList();
-
-// The performance-counter frequency read just before the message loop.
-int64_t GetPerformanceFrequency();

@@ -315,12 +315,6 @@ void GetAnalogPair(const PadBlock& block, int n, std::int32_t& x, std::int32_t& 
     y = pair[1];
 }
 
-int PadDeviceOrdinal(int pad)
-{
-    if (pad < 0 || static_cast<unsigned>(pad) >= plx::GetInputDeviceManager().DeviceCount()) return 0;
-    return pad + 1;
-}
-
 // ---- repeat settings and keyboard pads ---------------------------------------------------------
 
 void ResetKeyRepeatDefaults()

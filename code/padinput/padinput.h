@@ -144,7 +144,6 @@ void RepeatStep(CPadInput& padInput);
 [[nodiscard]] int NumpadDirection(bool up, bool right, bool down, bool left);
 void GetAnalogPair(const PadBlock& block, int n, std::int32_t& x, std::int32_t& y);
 // The device number as a 1-based index, 0 when no device has it.
-[[nodiscard]] int PadDeviceOrdinal(int pad);
 constexpr std::uint32_t kAllPadsMask = 15;
 // Pads 0 and 1 can be keyboard-backed.
 [[nodiscard]] constexpr bool IsKeyboardCapablePad(int pad) { return pad == 0 || pad == 1; }

@@ -131,11 +131,6 @@ CSaveData_ScoreRank& GetSaveDataScoreRank() { return GetSaveDataSet().scoreRank;
 CSaveData_VsWinRank& GetSaveDataVsWinRank() { return GetSaveDataSet().vsWinRank; }
 CSaveData_CharaResult& GetSaveDataCharaResult() { return GetSaveDataSet().charaResult; }
 
-SaveRecordPointer& GetSaveRecordPointer()
-{
-    return g_recordPointer;
-}
-
 void AttachDefaultSaveRecord()
 {
     g_recordPointer.record = &g_defaultRecord;

@@ -229,7 +229,6 @@ struct SaveRecordPointer {
     const void* record = nullptr;
     int32_t ready = 0;
 };
-SaveRecordPointer& GetSaveRecordPointer();
 // Points the record pointer at the default record and sets the ready flag to 1.
 void AttachDefaultSaveRecord();
 // The save-data value game-data initialisation sets after the name-entry table.

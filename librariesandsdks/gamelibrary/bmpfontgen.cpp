@@ -105,12 +105,6 @@ void NoteDrawnText(const char* text)
 CDrawnTextPieces::CDrawnTextPieces() { ++g_drawnTextHeld; }
 CDrawnTextPieces::~CDrawnTextPieces() { --g_drawnTextHeld; }
 
-void SetBMFontTextureFunctions(BMFontTextureLoader load, BMFontTextureRelease release)
-{
-    g_loadTexture = load;
-    g_releaseTexture = release;
-}
-
 // ---- CBMFont ----
 
 CBMFont::CBMFont() : table_(65536, kNoGlyph) {}

@@ -99,7 +99,6 @@ public:
 // the defaults are the texture layer's LoadTextureFile and ReleaseTexture.
 using BMFontTextureLoader = D3DTEX_ST* (*)(const char* name);
 using BMFontTextureRelease = void (*)(D3DTEX_ST* texture);
-void SetBMFontTextureFunctions(BMFontTextureLoader load, BMFontTextureRelease release);
 
 // The character code of a Unicode value in the code page of a font's code-page type: a double-byte
 // code as lead x 256 + trail, a single-byte kana as its byte, anything else unchanged.

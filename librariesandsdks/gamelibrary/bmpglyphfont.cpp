@@ -77,4 +77,3 @@ bool CBMGlyphFont_base::Load(const char* path)
 }
 
 int BMFontCharLengthSJIS(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1; }
-int BMFontCharLengthDouble(std::uint8_t) { return 2; }

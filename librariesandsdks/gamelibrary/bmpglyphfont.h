@@ -51,4 +51,3 @@ private:
 
 // Character-length callbacks of the glyph fonts: bytes per character at a lead byte.
 int BMFontCharLengthSJIS(std::uint8_t byte);
-int BMFontCharLengthDouble(std::uint8_t byte);

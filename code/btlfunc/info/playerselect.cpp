@@ -37,8 +37,3 @@ const char* GetPlayerSelectCharaName(int32_t n)
     const char* name = GetCharaShortName(uint32_t(g_entries[n].chara));
     return name != nullptr && *name != '\0' ? name : nullptr;
 }
-
-int32_t GetPlayerSelectOwnerSide(int32_t n)
-{
-    return IsEntry(n) ? g_entries[n].ownerSide : 0;
-}

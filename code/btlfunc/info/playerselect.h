@@ -22,4 +22,3 @@ PLAYER_SELECT& GetPlayerSelect(int32_t n);
 void ResetPlayerSelect(int32_t n);
 // The entry's character short name; null when n is not an entry or its character is not valid.
 const char* GetPlayerSelectCharaName(int32_t n);
-int32_t GetPlayerSelectOwnerSide(int32_t n);

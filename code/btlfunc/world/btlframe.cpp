@@ -148,11 +148,6 @@ int32_t CREDIT_SIDE_RECORD::CountdownSeconds() const
     return std::min(timer / 60, limit / 60 - 1);
 }
 
-int32_t CREDIT_SIDE_RECORD::CountdownHundredths() const
-{
-    return timer <= 0 ? 0 : timer % 60 * 100 / 60;
-}
-
 CAppCredit::CAppCredit()
 {
     ResetSides();

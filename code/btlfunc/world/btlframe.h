@@ -53,7 +53,6 @@ struct CREDIT_SIDE_RECORD {
     // The countdown shown beside a notice: whole seconds (at most the full length's less one) and
     // hundredths; 0 without a timer.
     [[nodiscard]] int32_t CountdownSeconds() const;
-    [[nodiscard]] int32_t CountdownHundredths() const;
 };
 
 // The credit overlay shown over every screen: per side a line with the credit count or the ready

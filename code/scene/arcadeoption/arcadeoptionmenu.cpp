@@ -364,7 +364,6 @@ int32_t ArcadeOptionMenuProc()
 }
 
 int32_t GetArcadeOptionCursor() { return g_screen.cursor; }
-int32_t GetArcadeOptionResult() { return g_screen.result; }
 
 void SetArcadeClockReaderForTesting(ArcadeClockReader reader)
 {

@@ -57,7 +57,6 @@ void PlayArcadeMenuSe();
 
 // The screen state: cursor (item index) and the last step's result.
 [[nodiscard]] int32_t GetArcadeOptionCursor();
-[[nodiscard]] int32_t GetArcadeOptionResult();
 // The value text the item shows now (empty for the bars and the command items).
 [[nodiscard]] const char* ArcadeOptionValueText(int32_t item);
 

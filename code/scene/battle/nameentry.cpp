@@ -355,11 +355,6 @@ void SetNameEntryDrawList(CDrawList* list)
     g_drawList = list;
 }
 
-int32_t& NameEntryLayer()
-{
-    return g_drawLayer;
-}
-
 int32_t GetNameEntryWidth()
 {
     return kNameEntryWidth;

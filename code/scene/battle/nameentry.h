@@ -76,7 +76,6 @@ void DrawNameEntryLabel(int32_t x, int32_t y);
 void DrawNameEntrySlots(const NameEntryRecord& record, int32_t x, int32_t y);
 void DrawNameEntryTimer(const NameEntryRecord& record, int32_t x, int32_t y);
 void SetNameEntryDrawList(CDrawList* list);
-int32_t& NameEntryLayer();
 [[nodiscard]] int32_t GetNameEntryWidth();
 // The blinking: the closing display is hidden while (idle frames / 10) is odd; while letters are
 // taken, the cursor slot while (idle frames / 15) is odd.

@@ -153,13 +153,6 @@ void SetBootMovieRequest()
     g_bootWords.movieRequest = 1;
 }
 
-void RequestBootScene()
-{
-    SetBootMovieRequest();
-    GetSceneState().sceneId = kBootSceneId;
-    GetSceneState().entryParameter = 1;
-}
-
 bool CanCutBootLogoShort()
 {
     const BootLogoTable& table = GetBootLogoTable();

@@ -31,7 +31,6 @@ void ReleaseBootScene();
 [[nodiscard]] bool IsBootCompleted();
 void MarkBootCompleted();
 // The opening-movie request set and scene 10 entered with entry parameter 1.
-void RequestBootScene();
 void SetBootMovieRequest();
 
 // The splash's frame function: 1 while running, -1 when finished, 0 after an online interruption.

@@ -173,9 +173,7 @@ int CVSSEndResourceThread::Run()
     return 1;
 }
 
-CVSSResourceThread& GetVsResourceThread() { return g_resourceThread; }
 CVSSLoadThread& GetVsLoadThread() { return g_loadThread; }
-CVSSEndResourceThread& GetVsEndResourceThread() { return g_endThread; }
 
 void JoinVsLoaders()
 {
@@ -223,8 +221,6 @@ void ResetVsLoadJobs()
     g_jobs = VS_LOAD_JOBS{&RunResourceJob, &RunLoadJob, &RunEndResourceJob};
     g_jobsSet = true;
 }
-
-MATCH_CHARA_LIST& GetVsMatchCharaList() { return g_vsLoadList; }
 
 void SetVsLoadState(int32_t state)
 {

@@ -80,9 +80,7 @@ public:
 protected:
     int Run() override;
 };
-CVSSResourceThread& GetVsResourceThread();
 CVSSLoadThread& GetVsLoadThread();
-CVSSEndResourceThread& GetVsEndResourceThread();
 // Raises the loaders' abort request first, then waits for all three.
 void JoinVsLoaders();
 
@@ -118,8 +116,6 @@ void StepVsReadyHandshake();
 // The fighters from the selection table; in the attract demonstration both sides are the
 // computer's and the teams alternate.
 void BuildMatchCharaList(MATCH_CHARA_LIST& list);
-// The list the loaders of this visit share.
-MATCH_CHARA_LIST& GetVsMatchCharaList();
 
 // The previous battle's resources go before a new load: characters, sound lists, the stage's
 // loaded marks when the stage changes.

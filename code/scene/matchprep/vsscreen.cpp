@@ -303,8 +303,6 @@ void SetVsScreenStatus(const VS_SCREEN_STATUS& status)
     GetSceneVsCharaNo() = status.players[0].chara;
 }
 
-const VS_SCREEN_STATUS& GetVsScreenStatusRecord() { return g_status; }
-
 void LoadVsScreenScript()
 {
     CScene_VsScreen& screen = GetVsScreen();

@@ -43,7 +43,6 @@ struct VS_SCREEN_STATUS {
 void BuildVsScreenStatusFromList(const MATCH_CHARA_LIST& list, int32_t stage);
 // Copies slots 0 and 1 and the stage into the script's status.
 void SetVsScreenStatus(const VS_SCREEN_STATUS& status);
-const VS_SCREEN_STATUS& GetVsScreenStatusRecord();
 
 // Loads the script into the battle script VM and calls its "Initialize" (frame counter 0). A
 // missing or failing script leaves the handle unloaded: a blank presentation ended by time-out.

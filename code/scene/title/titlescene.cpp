@@ -297,7 +297,6 @@ void SetTitleResult(int32_t result, int32_t playSound)
     if (result != 0) TitleSetState(g_title, 4);
 }
 
-bool IsTitleResultSet() { return g_title.result != 0; }
 int32_t GetTitleResult() { return g_title.result; }
 bool IsTitleFinalized() { return g_title.finalized != 0; }
 bool IsTitleScriptRunning() { return g_title.scriptRunning != 0; }

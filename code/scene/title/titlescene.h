@@ -71,7 +71,6 @@ int32_t TitleLeaveDispatch();
 uint32_t TitleLoaderThread(void* record);
 void LoadTitleCallVoice(TitleScene& title);
 
-[[nodiscard]] bool IsTitleResultSet();
 [[nodiscard]] int32_t GetTitleResult();
 [[nodiscard]] bool IsTitleFinalized();
 [[nodiscard]] bool IsTitleScriptRunning();

@@ -102,11 +102,6 @@ uint32_t GetPaletteColour(int32_t index, uint32_t alpha)
     return (g_palette[size_t(index)] & 0x00FFFFFFu) | (alpha << 24);
 }
 
-void SetCommandKeyList(int32_t id, std::unique_ptr<CExStringKeyList> keys)
-{
-    if (ValidId(id)) g_keyLists[size_t(id)] = std::move(keys);
-}
-
 const char* GetCharaTableName(int32_t id)
 {
     if (id < 0) return nullptr;

@@ -85,8 +85,6 @@ uint32_t ParseCommandPaletteValue(const char* text);
 // Palette colour `index` (0-9) with the alpha in the top byte; 0 outside.
 uint32_t GetPaletteColour(int32_t index, uint32_t alpha);
 std::array<uint32_t, kCommandPaletteSize>& CommandPalette();
-// The key list an id holds between the load and the parse (tests install their own).
-void SetCommandKeyList(int32_t id, std::unique_ptr<CExStringKeyList> keys);
 // The character's table name usable as a list file name; null outside the table, for a dead entry
 // or for a name that would leave the command folder.
 const char* GetCharaTableName(int32_t id);

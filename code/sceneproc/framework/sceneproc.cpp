@@ -281,11 +281,6 @@ int32_t DetectSceneChange()
     return current;
 }
 
-int32_t GetPreviousScene()
-{
-    return g_previousScene;
-}
-
 void ResetPreviousScene()
 {
     g_previousScene = kNoPreviousScene;

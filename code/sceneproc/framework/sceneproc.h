@@ -171,7 +171,6 @@ int32_t SceneProc(int32_t keepRunning);
 // The change detection alone: releases the battle when scene 1 was left for anything but 12.
 // Returns the current scene id.
 int32_t DetectSceneChange();
-[[nodiscard]] int32_t GetPreviousScene();
 void ResetPreviousScene();
 // 1 while the current scene is part of the attract loop and the attract flag is set; the title
 // counts while neither side of the credit overlay is active.

@@ -19,11 +19,6 @@ void SetupNameEntryChars()
     g_nameEntryChars = kNameEntryChars;
 }
 
-const char* GetNameEntryChars()
-{
-    return g_nameEntryChars;
-}
-
 PlayerPadAssignment& GetPlayerPadAssignment()
 {
     return g_padAssignment;

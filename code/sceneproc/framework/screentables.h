@@ -13,7 +13,6 @@ bool LoadCommandDefinitions();
 bool ReloadCommandLists();
 // The name-entry characters "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @".
 void SetupNameEntryChars();
-const char* GetNameEntryChars();
 
 // Two pad slots (-1 = none), two companion words and the second-side flag the game-mode start reads.
 struct PlayerPadAssignment {

@@ -476,11 +476,6 @@ bool GreaterByRatio(const PairRecord& a, const PairRecord& b)
     return Ratio(a) > Ratio(b);
 }
 
-bool GreaterByField(int32_t a, int32_t b)
-{
-    return a > b;
-}
-
 bool LessUnsigned(uint32_t a, uint32_t b)
 {
     return a < b;

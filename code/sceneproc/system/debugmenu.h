@@ -132,7 +132,6 @@ void ConstructGlobalCharaData();
 // Sort predicates ("greater" comparisons): by second x 1000 / first, descending (a zero first
 // value counts as ratio 0); by one 32-bit field, descending; by an unsigned value, ascending.
 bool GreaterByRatio(const PairRecord& a, const PairRecord& b);
-bool GreaterByField(int32_t a, int32_t b);
 bool LessUnsigned(uint32_t a, uint32_t b);
 
 // Accepts a format and arguments and does nothing.

@@ -615,8 +615,6 @@ constexpr char kJudraSignature[] = "Judra6DataFile";
 
 bool IsJudraBoxValid(const CJudraBox& box) { return box.x1 != box.x2 && box.y1 != box.y2; }
 
-int IsJudraMoveFlagged(const CJudraMove& move) { return move.flags != 0 ? 1 : 0; }
-
 namespace {
 
 // Data sets are made on loader threads and looked up on the game thread.
@@ -758,14 +756,9 @@ void MergeJudraPattern(CJudraPattern& stored, CJudraPattern& incoming) {
   stored.flags = incoming.flags;
 }
 
-uint32_t GetJudraPatternFlags(const CJudraPattern* pattern) { return pattern ? pattern->flags : 0; }
-
 const char* GetJudraPatternLookupName(const CJudraPattern* pattern) {
   return pattern && pattern->lookupName ? pattern->lookupName->c_str() : nullptr;
 }
-
-int GetJudraDefaultPatternNumber() { return 0; }
-int GetJudraDefaultFrameNumber() { return 0; }
 
 namespace {
 
@@ -843,14 +836,4 @@ int LoadJudraBox(CJudraBox& box, const uint8_t* in) {
   p = GetBE16(p, box.x2);
   p = GetBE16(p, box.y2);
   return static_cast<int>(p - in);
-}
-
-int SaveJudraPair(const int16_t pair[2], uint8_t* out) {
-  PutBE16(PutBE16(out, pair[0]), pair[1]);
-  return 4;
-}
-
-int LoadJudraPair(int16_t pair[2], const uint8_t* in) {
-  GetBE16(GetBE16(in, pair[0]), pair[1]);
-  return 4;
 }

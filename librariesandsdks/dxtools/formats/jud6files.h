@@ -37,8 +37,6 @@ struct CJudraMove {
   int16_t pairA[2] = {0, 0};  // "ASVC"
   int16_t pairB[2] = {0, 0};  // "ASVA"
 };
-// 0 or 1: whether the move's flag byte is set at all.
-int IsJudraMoveFlagged(const CJudraMove& move);
 
 struct CJudraStateExtra {  // "AST0"
   uint8_t value = 0;
@@ -204,11 +202,7 @@ void MergeJudraPattern(CJudraPattern& stored, CJudraPattern& incoming);
 
 // Whether slot n would accept a newly read pattern.
 bool CanStoreJudraPattern(const CJudraData* data, int number);
-uint32_t GetJudraPatternFlags(const CJudraPattern* pattern);
 const char* GetJudraPatternLookupName(const CJudraPattern* pattern);
-// Pattern and frame numbers that script bindings use when asked with negative numbers.
-int GetJudraDefaultPatternNumber();
-int GetJudraDefaultFrameNumber();
 
 // Big-endian snapshot forms used by the battle state.
 constexpr int kJudraAttackBlockSize = 71;
@@ -216,5 +210,3 @@ int SaveJudraAttack(const CJudraAttack& attack, uint8_t* out);
 int LoadJudraAttack(CJudraAttack& attack, const uint8_t* in);
 int SaveJudraBox(const CJudraBox& box, uint8_t* out);
 int LoadJudraBox(CJudraBox& box, const uint8_t* in);
-int SaveJudraPair(const int16_t pair[2], uint8_t* out);
-int LoadJudraPair(int16_t pair[2], const uint8_t* in);

@@ -182,11 +182,6 @@ void SetTextSearchCodePage(int type)
     g_searchCodePage = type;
 }
 
-int GetTextSearchCodePage()
-{
-    return g_searchCodePage;
-}
-
 bool IsLeadByteOfCodePage(uint8_t byte, int type)
 {
     switch (type) {

@@ -34,7 +34,6 @@ ptrdiff_t FindCharOffsetOrMinus1(const char* text, char character);
 
 // Code-page type of the text searches (the language numbers: 0-4 have double-byte characters).
 void SetTextSearchCodePage(int type);
-int GetTextSearchCodePage();
 // True when the byte starts a double-byte character in that code-page type.
 bool IsLeadByteOfCodePage(uint8_t byte, int type);
 // First position of the pattern in the text that starts on a character boundary; null when none

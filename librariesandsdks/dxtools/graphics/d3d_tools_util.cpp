@@ -192,11 +192,6 @@ void EnsureDepthStencilSize(int32_t width, int32_t height)
     fresh->Release();
 }
 
-void EnsureDepthStencilSizeIfDevice(int32_t width, int32_t height)
-{
-    if (GetGraphicsDevice()) EnsureDepthStencilSize(width, height);
-}
-
 IDirect3DSurface9* GetTextureTopSurface(IDirect3DTexture9* texture)
 {
     return texture ? texture->GetSurfaceLevel0() : nullptr;

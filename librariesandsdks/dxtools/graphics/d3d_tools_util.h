@@ -45,7 +45,6 @@ public:
 };
 
 void EnsureDepthStencilSize(int32_t width, int32_t height);
-void EnsureDepthStencilSizeIfDevice(int32_t width, int32_t height);
 IDirect3DSurface9* GetTextureTopSurface(IDirect3DTexture9* texture);
 int GetTextureTopDesc(IDirect3DTexture9* texture, D3DSURFACE_DESC* out);
 int SetRenderTargetTexture(D3DTEX_ST* handle);

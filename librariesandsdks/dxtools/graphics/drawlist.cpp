@@ -121,7 +121,6 @@ int QueueLine(float x0, float y0, float x1, float y1, uint32_t c0, uint32_t c1, 
 
 CDrawList::~CDrawList() { DestroyDrawList(this); }
 
-DrawState& GetDrawState() { return g_drawState; }
 uint8_t SetDrawBlendMode(uint8_t mode) { return std::exchange(g_drawState.blend, mode); }
 uint8_t GetDrawBlendMode() { return g_drawState.blend; }
 uint8_t SetDrawFilterMode(uint8_t mode) { return std::exchange(g_drawState.filter, mode); }
@@ -288,7 +287,6 @@ DRAW_PRIM* AllocShapePrim(CDrawList* list, uint8_t kind)
 DRAW_PRIM* AllocScreenQuadPrim(CDrawList* list) { return AllocShapePrim(list, DPK_SCREEN_QUAD); }
 DRAW_PRIM* AllocWorldQuadPrim(CDrawList* list) { return AllocShapePrim(list, DPK_WORLD_QUAD); }
 DRAW_PRIM* AllocScreenLinePrim(CDrawList* list) { return AllocShapePrim(list, DPK_SCREEN_LINE); }
-DRAW_PRIM* AllocWorldLinePrim(CDrawList* list) { return AllocShapePrim(list, DPK_WORLD_LINE); }
 
 DRAW_PRIM* AllocRenderStatePrim(CDrawList* list) { return AllocCommandPrim(list, DPK_RENDER_STATE); }
 
@@ -702,14 +700,4 @@ int QueueQuadFromVertices(const QuadVertexInput* vertices, size_t count)
         r->screen[i] = {vertices[i].x, vertices[i].y, 0, 1, vertices[i].diffuse, vertices[i].specular,
                         vertices[i].u, vertices[i].v};
     return InsertDrawPrim(nullptr, 42, r);
-}
-
-void DrawWorldLineImmediate(const DRAW_PRIM& record)
-{
-    IDirect3DDevice9* device = GetD3DDevice();
-    if (!device) return;
-    device->SetTexture(0, nullptr);
-    ApplyBlendModeOrDefault(record.blend);
-    device->SetFVF(FVF_WORLD_VERTEX);
-    device->DrawPrimitiveUP(D3DPT_LINELIST, 1, record.world, sizeof(WORLD_VERTEX));
 }

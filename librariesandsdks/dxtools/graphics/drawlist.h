@@ -116,7 +116,6 @@ struct DrawState {
     float scaleX = 0.0f;
     float scaleY = 0.0f;
 };
-DrawState& GetDrawState();
 uint8_t SetDrawBlendMode(uint8_t mode);   // returns the previous mode
 uint8_t GetDrawBlendMode();
 uint8_t SetDrawFilterMode(uint8_t mode);  // returns the previous mode
@@ -157,7 +156,6 @@ DRAW_PRIM* AllocDrawPrim(CDrawList* list);
 DRAW_PRIM* AllocScreenQuadPrim(CDrawList* list);
 DRAW_PRIM* AllocWorldQuadPrim(CDrawList* list);
 DRAW_PRIM* AllocScreenLinePrim(CDrawList* list);
-DRAW_PRIM* AllocWorldLinePrim(CDrawList* list);
 DRAW_PRIM* AllocRenderStatePrim(CDrawList* list);
 DRAW_PRIM* AllocCallbackPrim(CDrawList* list);
 // Any shape kind with the current drawing state (kinds 1 to 9).
@@ -219,5 +217,3 @@ struct QuadVertexInput {
     uint32_t diffuse, specular;
 };
 int QueueQuadFromVertices(const QuadVertexInput* vertices, size_t count);
-// Draws one world-space line record at once (not through a list).
-void DrawWorldLineImmediate(const DRAW_PRIM& record);

@@ -118,5 +118,3 @@ void CDxCamera::Update()
     const D3DXVECTOR3 t = target;
     SetLookAt(&e, &t);
 }
-
-CDxCamera& GetDxCamera(int index) { return g_cameras[index == 1 ? 1 : 0]; }

@@ -31,8 +31,5 @@ public:
     float farPlane = 10000.0f;
 };
 
-// The two process-wide cameras.
-CDxCamera& GetDxCamera(int index);
-
 D3DXMATRIX MatrixLookAtLH(const D3DXVECTOR3& eye, const D3DXVECTOR3& target, const D3DXVECTOR3& up);
 D3DXMATRIX MatrixPerspectiveFovLH(float fieldOfView, float aspect, float nearPlane, float farPlane);

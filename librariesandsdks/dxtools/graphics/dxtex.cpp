@@ -395,9 +395,6 @@ D3DTEX_ST* LoadTextureFile(const char* name)
     return handle;
 }
 
-D3DTEX_ST* LoadTextureFile2(const char* name) { return LoadTextureFile(name); }
-D3DTEX_ST* LoadTextureFileForward(const char* name) { return LoadTextureFile(name); }
-
 void ReleaseTexture(D3DTEX_ST* handle)
 {
     if (!handle) return;

@@ -65,8 +65,6 @@ D3DTEX_ST* CreateTextureFromPixels(int32_t width, int32_t height, D3DFORMAT form
 // Images from files (through the file layer, archives included) and from memory.
 D3DTEX_ST* CreateTextureFromFileInMemory(const void* data, size_t size);
 D3DTEX_ST* LoadTextureFile(const char* name);
-D3DTEX_ST* LoadTextureFile2(const char* name);
-D3DTEX_ST* LoadTextureFileForward(const char* name);
 class CDxFile;
 int OpenImageFile(const char* name, CDxFile** out);
 // Tries name + ".dds", ".png", ".bmp", ".tga" in that order; `out` (may be null) receives the

@@ -130,15 +130,9 @@ CRandomGenerator& GetPurposeRandom(int n)
 
 void SeedMasterRandom(int32_t value) { g_master.Seed(value); }
 int32_t MasterRandNext() { return g_master.Next(); }
-int32_t MasterRandBelow(int32_t bound) { return g_master.NextBelow(bound); }
-double MasterRandFloat() { return g_master.NextFloat(); }
-double MasterRandFloat2() { return g_master.NextFloat(); }
-size_t SaveMasterRandomState(uint8_t* buffer) { return g_master.SaveState(buffer); }
-size_t LoadMasterRandomState(const uint8_t* buffer) { return g_master.LoadState(buffer); }
 
 void SeedPurposeRandom(int n, int32_t value) { GetPurposeRandom(n).Seed(value); }
 int32_t PurposeRandNext(int n) { return GetPurposeRandom(n).Next(); }
-int32_t PurposeRandBelow(int n, int32_t bound) { return GetPurposeRandom(n).NextBelow(bound); }
 
 void ReseedAll()
 {

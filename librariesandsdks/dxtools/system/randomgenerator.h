@@ -45,15 +45,9 @@ CRandomGenerator& GetPurposeRandom(int n);
 
 void SeedMasterRandom(int32_t value);
 int32_t MasterRandNext();
-int32_t MasterRandBelow(int32_t bound);
-double MasterRandFloat();
-double MasterRandFloat2();
-size_t SaveMasterRandomState(uint8_t* buffer);
-size_t LoadMasterRandomState(const uint8_t* buffer);
 
 void SeedPurposeRandom(int n, int32_t value);
 int32_t PurposeRandNext(int n);
-int32_t PurposeRandBelow(int n, int32_t bound);
 
 // Seeds the master from the time, each per-purpose generator 0..9 from the master's next draws,
 // then the master from the time again.

@@ -166,12 +166,6 @@ void CDlgWindow::EnableDlgItem(int32_t id, bool enabled)
     Changed(*control);
 }
 
-bool CDlgWindow::IsDlgItemEnabled(int32_t id) const
-{
-    const DlgControl* control = FindControl(id);
-    return control != nullptr && control->enabled;
-}
-
 int32_t CDlgWindow::AddItem(int32_t id, const std::string& text)
 {
     DlgControl* control = Control(id);

@@ -128,7 +128,6 @@ public:
     void SetDlgItemText(int32_t id, const std::string& text);
     [[nodiscard]] std::string GetDlgItemText(int32_t id) const;
     void EnableDlgItem(int32_t id, bool enabled);
-    [[nodiscard]] bool IsDlgItemEnabled(int32_t id) const;
     // Combo boxes and tabs: entries and the selected entry (-1 none).
     int32_t AddItem(int32_t id, const std::string& text);
     void ResetItems(int32_t id);
