@@ -18,19 +18,17 @@ int32_t WantedNoticeMode(const BattleNoticeModeInputs& in, bool (*sceneInterrupt
 
 void UpdateNetworkNoticeOverlayMode()
 {
-    BattleNoticeModeInputs in;
-    in.waitingBattle = IsWaitingBattleRunning();
-    if (!in.waitingBattle) return;
+    if (!IsWaitingBattleRunning() || IsOnlineBattle()) return;
     const CBattleWorld& w = Battle();
-    in.networkStopped = w.g.NetworkStop != 0;
-    in.networkBattle = IsOnlineBattle();
-    if (in.networkStopped || in.networkBattle) return;
+    if (w.g.NetworkStop != 0) return;
+    // A notice fading to its match keeps it: a mode switch would wind the found match down.
+    const MatchNotice::State state = GetMatchNotice().state;
+    if (state == MatchNotice::kOff || state == MatchNotice::kFadingToMatch || state == MatchNotice::kFaded ||
+        state == MatchNotice::kHandedOver)
+        return;
+    BattleNoticeModeInputs in;
     in.paused = w.g.PauseFlag != 0;
     in.leavingScene = GetSceneState().sceneId != kSceneBattle;
-    const int32_t wanted = WantedNoticeMode(in, &CheckSceneInterrupt);
-    const MatchNotice& notice = GetMatchNotice();
-    if (notice.state == MatchNotice::kClosedWithError) return;
-    const int32_t current =
-        notice.state == MatchNotice::kSearching || notice.state == MatchNotice::kWaitingToResume ? 1 : 0;
-    if (current != wanted) SetMatchNoticeMode(wanted);
+    // The paused battle shows the notice's second key-guide text (the pause menu holds the keys).
+    SetMatchNoticeWaiting(in.paused ? 1 : 0, WantedNoticeMode(in, &CheckSceneInterrupt));
 }

@@ -5,12 +5,8 @@
 
 #include <cstdint>
 
-// What the step reads of the battle: a waiting battle runs, the network has stopped the battle,
-// the battle is a network battle, the pause flag, the battle scene is being left.
+// What the wish reads of the battle: the pause flag and whether the battle scene is being left.
 struct BattleNoticeModeInputs {
-    bool waitingBattle = false;
-    bool networkStopped = false;
-    bool networkBattle = false;
     bool paused = false;
     bool leavingScene = false;
 };
@@ -18,5 +14,6 @@ struct BattleNoticeModeInputs {
 // 1 while the search may go on, 0 while it is to be only polled.
 [[nodiscard]] int32_t WantedNoticeMode(const BattleNoticeModeInputs& in, bool (*sceneInterrupt)());
 
-// From the battle's final step: nothing outside a waiting battle or once the notice has closed.
+// From the battle's final step, outside a network battle and while the network has not stopped the
+// battle: the notice's text and mode follow the battle (nothing once the notice has closed).
 void UpdateNetworkNoticeOverlayMode();

@@ -3,6 +3,7 @@
 // matching mode's result codes and its wait for the room list on a network problem.
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/battle/battlenoticemode.h"
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
@@ -17,6 +18,8 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustslot.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/framework/scenestate.h"
 #include "network/match/matchnotice.h"
 #include "network/match/matchsession.h"
 #include "network/match/onlinematching.h"
@@ -659,10 +662,41 @@ TEST_F(MatchingTest, TheWaitingBattleWantsTheSearchUnlessItIsLeft)
     };
     for (const auto& c : cases) {
         BattleNoticeModeInputs in;
-        in.waitingBattle = true;
         in.paused = c.paused;
         in.leavingScene = c.leaving;
         const auto interrupt = c.interrupt ? +[] { return true; } : +[] { return false; };
         EXPECT_EQ(WantedNoticeMode(in, interrupt), c.wanted) << c.paused << c.leaving << c.interrupt;
     }
+}
+
+// The battle's final step drives the notice of its waiting battle: the running battle resumes the
+// search, a paused battle being left only polls it and shows the second text, and a notice that is
+// fading to its found match is left alone.
+TEST_F(MatchingTest, TheWaitingBattleStepSwitchesTheNoticeModes)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    GetSceneState().sceneId = kSceneBattle;
+    MatchNotice& notice = GetMatchNotice();
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kOff) << "no waiting battle, no notice";
+
+    GetWaitingBattleWords().active = 1;
+    notice.state = MatchNotice::kStarted;
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kWaitingToResume);
+    EXPECT_EQ(notice.textChoice, 0);
+
+    world.g.PauseFlag = 1;
+    GetSceneState().sceneId = kSceneTitle;
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kWaitingPolled);
+    EXPECT_EQ(notice.textChoice, 1);
+
+    world.g.PauseFlag = 0;
+    GetSceneState().sceneId = kSceneBattle;
+    notice.state = MatchNotice::kFadingToMatch;
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kFadingToMatch);
+    GetSceneState() = SceneState{};
 }
