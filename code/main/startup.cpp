@@ -77,6 +77,7 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/match/framerategrade.h"
+#include "network/match/matchnotice.h"
 #include "network/match/matchsession.h"
 #include "network/match/networkversion.h"
 #include "network/profile/localpublish.h"
@@ -126,7 +127,7 @@ void RefreshSceneInterruptInputs(SceneInterruptInputs& in)
     in.onlinePlay = IsNetworkMatchSet() ? 1 : 0;
     in.localSide = LocalOnlineSide();
     in.onlineBattlePhase = GetOnlineMatchState().battlePhase;
-    in.networkNoticeState = GetOnlineReturnFlags().noticeMode;
+    in.networkNoticeState = GetMatchNotice().state;
     in.peerLost = status.problemFlag;
     in.serviceErrorA = status.storefrontErrors[0];
     in.serviceErrorB = status.storefrontErrors[1];
@@ -134,9 +135,9 @@ void RefreshSceneInterruptInputs(SceneInterruptInputs& in)
     in.serviceFlagsB = status.secondStatus;
     in.connectFlowState = GetOnlineConnectFlow().state;
     in.storefrontConnectionError = HasStorefrontConnectionError() ? 1 : 0;
-    // A room the player was removed from has left its open states, so the room's own failure
-    // screens tell why; the room's state word is read as it stands.
-    in.inRoom = IsInRoom() ? 1 : 0;
+    // The player is in a room from joining it until the room is left: a room that failed (the
+    // player was removed from it) still counts, so its removal pulls an offline screen away.
+    in.inRoom = IsInRoom() || GetNetworkRoom().State() == RoomState::kFailed ? 1 : 0;
     in.roomMemberState = static_cast<int32_t>(GetNetworkRoom().State());
     in.replayMode = GetReplayControl().mode;
 }

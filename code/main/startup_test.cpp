@@ -15,6 +15,7 @@
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/sceneproc/framework/screentables.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
+#include "network/match/matchnotice.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 #include "network/room/networkroom.h"
@@ -135,6 +136,7 @@ TEST_F(InitApplicationModes, TheInterruptionCheckReadsTheOnlineLayersWords)
     const auto idle = [] {
         GetNetworkLayerStatus() = NetworkLayerStatus{};
         GetOnlineReturnFlags() = OnlineReturnFlags{};
+        ResetMatchNotice();
         GetOnlineConnectFlow().state = 0;
         GetNetworkRoom().SetState(RoomState::kIdle);
         GetMatchStream().networkBattle = 0;
@@ -150,7 +152,7 @@ TEST_F(InitApplicationModes, TheInterruptionCheckReadsTheOnlineLayersWords)
         {"the online battle's end code", [] { GetNetworkLayerStatus().battleEndCode = 10; }, true},
         {"a seat given up ends no screen", [] { GetNetworkLayerStatus().battleEndCode = 15; }, false},
         {"a storefront invitation", [] { LobbyJoinRequestPendingWord() = true; }, true},
-        {"the network notice's hand-over", [] { GetOnlineReturnFlags().noticeMode = 4; }, true},
+        {"the network notice's hand-over", [] { GetMatchNotice().state = MatchNotice::kFaded; }, true},
         {"the connection lost outside a room", [] { GetNetworkLayerStatus().storefrontStatus = 2u; }, false},
         {"the connection lost in a room",
          [] {
@@ -177,6 +179,8 @@ TEST_F(InitApplicationModes, TheInterruptionCheckReadsTheOnlineLayersWords)
              GetNetworkRoom().SetState(RoomState::kMatchStarting);
          },
          true},
+        {"removed from the room", [] { GetNetworkRoom().SetState(RoomState::kFailed); }, true},
+        {"a room closed by leaving it", [] { GetNetworkRoom().SetState(RoomState::kClosed); }, false},
     };
     for (const auto& c : cases) {
         idle();

@@ -18,6 +18,7 @@
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "network/match/matchnotice.h"
+#include "network/match/onlinematching.h"
 #include "network/match/matchseries.h"
 #include "network/match/matchsession.h"
 #include "network/transport/netframe.h"
@@ -29,6 +30,7 @@ constexpr int kQuitPromptFont = 3;
 constexpr int kQuitPromptLayer = 800;
 constexpr int kMatchWindowLayer = 1106;
 constexpr int32_t kMatchNoticeFadeSteps = 12;
+constexpr int32_t kMatchNoticeLayer = 1034;
 // The frame pieces of the prompt on the system sheet: left cap, middle, right cap (32 x 32 each).
 constexpr int kPromptPieceY = 224;
 constexpr int kPromptLeftX = 128, kPromptMiddleX = 160, kPromptRightX = 192;
@@ -122,7 +124,13 @@ void DrawMatchNotice()
     GetNetworkMatchNoticeView().Draw(notice.window, notice.textChoice);
     switch (notice.state) {
     case MatchNotice::kStarted: RefreshNetworkProblemCode(); break;
+    // A found opponent's matching dialog shows over the scene while the search runs and while the
+    // screen fades to the match.
+    case MatchNotice::kSearching: DrawMatchingDialog(kMatchNoticeLayer); break;
     case MatchNotice::kFadingToMatch:
+        DrawMatchingDialog(kMatchNoticeLayer);
+        DrawScreenFade();
+        break;
     case MatchNotice::kFaded: DrawScreenFade(); break;
     default: break;
     }

@@ -3,7 +3,10 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/transport/networkstatus.h"
 #include "network/match/onlineflags.h"
+#include "network/match/matchsession.h"
 #include "network/match/onlinematching.h"
+#include "network/room/networkroom.h"
+#include "network/room/sessionsequence.h"
 
 // The notice itself is the match session context's (GetMatchNotice, matchcontextrecords.cpp).
 namespace {
@@ -155,6 +158,9 @@ void StepMatchNotice()
         break;
     case MatchNotice::kWaitingToResume:
         RefreshNetworkProblemCode();
+        // Nothing else runs the online menu's matching while another scene plays, so the wait
+        // steps it until it has stopped; without that the notice would wait for ever.
+        if (!IsMatchingSearchFinished()) PollMatchingSearch();
         if (IsMatchingSearchFinished()) ResumeMatchNotice();
         break;
     case MatchNotice::kWaitingPolled:
@@ -210,10 +216,12 @@ void SetMatchNoticeMode(int32_t mode)
     if (notice.state == MatchNotice::kClosedWithError) return;
     if (notice.state != MatchNotice::kWaitingToResume && notice.state != MatchNotice::kWaitingPolled) {
         OnlineReturnFlags& flags = GetOnlineReturnFlags();
-        flags.noticeMode = 0;
         flags.noticeRequestCount = 0;
         ResetMatchTransport();
-        GetNetworkMatching().screen = 18;
+        ResetNetworkRoom();
+        ResetMatchSession();
+        EndOnlineSession();
+        HandOverMatching();
     }
     notice.state = mode == 1 ? MatchNotice::kWaitingToResume : MatchNotice::kWaitingPolled;
 }

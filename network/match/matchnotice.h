@@ -58,6 +58,8 @@ struct MatchNotice {
         kSearching = 2,
         kFadingToMatch = 3,
         kFaded = 4,
+        // The title took the faded notice over to start the match.
+        kHandedOver = 5,
         kWaitingToResume = 6,
         kWaitingPolled = 7,
         kClosedWithError = 8,

@@ -272,7 +272,7 @@ TEST(TwoMatchSessions, EachPeersMatchAndRoomRecordsAreItsOwn)
         {"training wait battle", [] { GetTrainingWaitBattleData().flag = 1; }, [] { return GetTrainingWaitBattleData().flag == 0; }},
         {"wanted player match", [] { GetWantPlayerMatch().member.accountId = 77; },
          [] { return GetWantPlayerMatch().member.accountId != 77; }},
-        {"online match words", [] { GetOnlineMatchState().localMember = 1; }, [] { return GetOnlineMatchState().localMember == -1; }},
+        {"online match words", [] { GetOnlineMatchState().lobbyJoin = 1; }, [] { return GetOnlineMatchState().lobbyJoin == 0; }},
         {"battle settings", [] {
              GetNetworkBattleSettings().kind = 3;
              ApplyNetworkBattleSettings();

@@ -10,7 +10,6 @@
 struct OnlineMatchState {
     int32_t battlePhase = 0;     // non-zero while a network battle is set up or runs
     int32_t lobbyJoin = 0;       // set while the player joins a lobby
-    int32_t localMember = -1;    // -1 spectator or none, else 0 or 1
 };
 OnlineMatchState& GetOnlineMatchState();
 // The network match flag: set while a network match is played, from the set-up of its two sides
@@ -25,7 +24,7 @@ struct OnlineReturnFlags {
     int32_t roomMessage = 0;
     int32_t onlineReturn = 0;
     int32_t roomMenuState = 0;
-    int32_t noticeMode = 0;          // the network notice overlay; 4 becomes 5 when the title hands over
+    // The background match notice's pending requests (its state is the notice's own record).
     int32_t noticeRequestCount = 0;
     int32_t roomFlowRequest = 0;     // 1: the room goes on to the versus screen
     int32_t pendingView = -1;        // the online view the title serves on entry 100: 0, 1 replays, 2 menu

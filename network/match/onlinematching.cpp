@@ -8,7 +8,11 @@ NetworkMatchingHooks g_matchingHooks;
 
 void SetNetworkMatchingHooks(const NetworkMatchingHooks& hooks) { g_matchingHooks = hooks; }
 
-int32_t PollBackgroundMatching() { return GetNetworkMatching().backgroundReport; }
+int32_t PollBackgroundMatching()
+{
+    if (g_matchingHooks.stepSearch) g_matchingHooks.stepSearch();
+    return GetNetworkMatching().backgroundReport;
+}
 
 int32_t GetMatchingErrorDialog() { return GetNetworkMatching().errorDialog; }
 
@@ -45,4 +49,16 @@ void ResetMatchingDialogState()
     matching.dialogState = 0;
     matching.backgroundReport = 0;
     if (g_matchingHooks.resetDialog) g_matchingHooks.resetDialog();
+}
+
+void HandOverMatching()
+{
+    // The matching's own step publishes its screen; without it the word is set here.
+    if (g_matchingHooks.handOver) g_matchingHooks.handOver();
+    else GetNetworkMatching().screen = 18;
+}
+
+void DrawMatchingDialog(int32_t layer)
+{
+    if (g_matchingHooks.drawDialog && IsMatchingDialogBusy()) g_matchingHooks.drawDialog(layer);
 }

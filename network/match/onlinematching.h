@@ -25,11 +25,13 @@ struct NetworkMatchingHooks {
     bool (*resume)() = nullptr;            // the paused search goes on; true when it did
     bool (*dialogBusy)() = nullptr;        // the matching dialog is open
     void (*resetDialog)() = nullptr;       // the matching dialog back to closed
+    void (*handOver)() = nullptr;          // the matching winds down to its hand-over step (screen 18)
+    void (*drawDialog)(int32_t layer) = nullptr;  // the matching dialog over the current scene
 };
 void SetNetworkMatchingHooks(const NetworkMatchingHooks& hooks);
 
-// 0 while the background matching is off or busy, 1 when it has found a match, -1 when it has
-// ended without one.
+// Steps the background matching one frame, then answers 0 while it is off or busy, 1 when it has
+// found a match, -1 when it has ended without one.
 int32_t PollBackgroundMatching();
 int32_t GetMatchingErrorDialog();
 // Lets the menu's matching continue after a pause (screen 22).
@@ -41,3 +43,8 @@ void PollMatchingSearch();
 [[nodiscard]] bool IsMatchingSearchFinished();
 // The matching dialog back to idle.
 void ResetMatchingDialogState();
+// The online session behind a waiting battle was wound down: the menu's matching goes to its
+// hand-over step (screen 18), from which it stops with result 2 and can be resumed.
+void HandOverMatching();
+// Draws the matching dialog over the scene while it is open.
+void DrawMatchingDialog(int32_t layer);

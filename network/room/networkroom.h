@@ -264,6 +264,10 @@ struct RoomScreenHooks {
     bool (*inOnlineMenuScene)() = nullptr;
     // The four player panels restart their animation after the order changed.
     void (*restartPlayerPanels)() = nullptr;
+    // The player-match room view's stored rank-point rule (rule 14), and its setter, which the
+    // room hands a changed rule to when it applies the owner's settings.
+    int32_t (*roomViewRuleValue)() = nullptr;
+    void (*setRoomViewRuleValue)(int32_t value) = nullptr;
     // The character select withdraws its online choice (a start request while busy).
     void (*withdrawCharacterSelect)() = nullptr;
     // A member's player card (by card number) is cleared, so that it is built again.

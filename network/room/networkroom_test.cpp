@@ -921,6 +921,37 @@ TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
     current = saved;
 }
 
+// The room view keeps the room's rank-point rule: a changed rule 14 is handed to it when the
+// settings are applied, an unchanged one is not.
+namespace {
+int32_t g_viewRule = 0;
+int32_t g_viewRuleSets = 0;
+}  // namespace
+
+TEST_F(RoomTrio, AChangedRankPointRuleIsHandedToTheRoomView)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    const RoomScreenHooks savedHooks = GetRoomScreenHooks();
+    GetRoomScreenHooks().roomViewRuleValue = [] { return g_viewRule; };
+    GetRoomScreenHooks().setRoomViewRuleValue = [](int32_t value) {
+        g_viewRule = value;
+        ++g_viewRuleSets;
+    };
+    g_viewRule = 2;
+    g_viewRuleSets = 0;
+    for (const int32_t rule : {2, 1, 1, 0}) {
+        b_->SettingsSync().received.CopyFrom(current);
+        b_->SettingsSync().received.rules[13] = rule;
+        b_->SettingsSync().receivedRevision = b_->SettingsSync().appliedRevision + 1;
+        b_->ApplyReceivedRoomSettings();
+        EXPECT_EQ(g_viewRule, rule);
+    }
+    EXPECT_EQ(g_viewRuleSets, 2) << "only the two changes reach the view";
+    GetRoomScreenHooks() = savedHooks;
+    current = saved;
+}
+
 // ---- joining
 
 ReceivedPacket Packet(const PacketBuffer& buffer, uint64_t sender)

@@ -115,6 +115,9 @@ void CNetworkRoom::ApplyReceivedRoomSettings()
                   RoomRule(current, 4), RoomRule(current, 6), current.wordA, RoomRule(current, 15),
                   RoomRule(current, 16), current.dataVersion, current.ownerName);
     }
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.roomViewRuleValue && hooks.setRoomViewRuleValue && RoomRule(current, 14) != hooks.roomViewRuleValue())
+        hooks.setRoomViewRuleValue(RoomRule(current, 14));
     s.appliedRevision = s.receivedRevision;
     s.received.Reset();
     s.receivedRevision = -1;

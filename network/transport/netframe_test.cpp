@@ -23,6 +23,7 @@ struct NetFrameTest : ::testing::Test {
         ClearConnectionWatch();
         GetOnlineMatchState() = OnlineMatchState{};
         GetMatchStream().ClearNetworkBattle();
+        GetMatchStream().localSide = -1;
         LobbyJoinRequestPendingWord() = false;
         OnlineModeWord() = 0;
         StopRequestWorker();
@@ -103,7 +104,7 @@ TEST_F(NetFrameTest, LobbyJoinIsDroppedDuringAConnectedMatchOrARankMatch)
     // Connected, but the local side is not known yet: the join keeps waiting.
     GetMatchStream().SetNetworkBattle();
     EXPECT_TRUE(IsLobbyJoinRequestPending());
-    GetOnlineMatchState().localMember = 1;
+    GetMatchStream().localSide = 1;
     EXPECT_FALSE(IsLobbyJoinRequestPending());
     EXPECT_FALSE(GetLobbyJoinRequest());
     EXPECT_EQ(GetLobbyJoinStatus(), 3);
@@ -121,7 +122,7 @@ TEST_F(NetFrameTest, PeerProblemNeedsABattleOfAConnectedMatch)
     MarkMatchPeerProblem(true);
     EXPECT_EQ(GetNetworkProblemFlag(), 0);
     GetMatchStream().SetNetworkBattle();
-    GetOnlineMatchState().localMember = 0;
+    GetMatchStream().localSide = 0;
     MarkMatchPeerProblem(false);
     EXPECT_EQ(GetNetworkProblemFlag(), 0);
     MarkMatchPeerProblem(true);

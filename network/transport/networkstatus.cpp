@@ -1,5 +1,6 @@
 #include "network/transport/networkstatus.h"
 
+#include "network/match/netmatchwords.h"
 #include "network/match/onlineflags.h"
 #include "network/transport/blocktransfer.h"
 #include "network/transport/reliablechannel.h"
@@ -17,8 +18,8 @@ int32_t g_onlineMode = 0;
 
 bool IsMatchConnectedWithKnownSide()
 {
-    const OnlineMatchState& match = GetOnlineMatchState();
-    return IsNetworkMatchSet() && (match.localMember == 0 || match.localMember == 1);
+    const int32_t side = LocalOnlineSide();
+    return IsNetworkMatchSet() && (side == 0 || side == 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/playerresult/playerresult.h"
+#include "code/scene/battle/battlenoticemode.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/sceneproc/battle/battleonline.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -22,7 +23,11 @@ void CBattleHudLink::DrawDemoLogo() { DrawBattleDemoLogo(); }
 
 void CBattleHudLink::DrawMatchOverlays() { DrawBattleMatchOverlays(); }
 
-void CBattleHudLink::FinalOverlays() { RunBattleFrameEndStep(); }
+void CBattleHudLink::FinalOverlays()
+{
+    UpdateNetworkNoticeOverlayMode();
+    RunBattleFrameEndStep();
+}
 
 bool CBattleHudLink::IsCutInActive() { return CutInBlackOut().active >= 0; }
 

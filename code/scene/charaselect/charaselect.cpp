@@ -30,6 +30,7 @@
 #include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
@@ -583,9 +584,10 @@ void DrawScreen()
     DrawMissionRateTexts();
     DrawVersusLimitText();
     if (g_work.state == 5) GetTutorialLoadScreen().Draw();
-    // A match search going on in the background shows its banner over the screen.
+    // A match search going on in the background shows its banner and its notice over the screen.
     UpdateSearchingBanner();
     DrawSearchingBanner();
+    DrawMatchNotice();
 }
 
 }  // namespace

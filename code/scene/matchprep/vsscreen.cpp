@@ -36,6 +36,7 @@
 #include "code/scene/roombattle/roomextramenustep.h"
 #include "code/scene/roombattle/vsroomstart.h"
 #include "code/scene/watch/watchmode.h"
+#include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -367,9 +368,10 @@ int32_t VsScreenFrame()
     if (c.loadFailed) result = -1;
     else if (result == 0 && c.loadState == 6 && IsVsReadyHandshakeDone() && VsOnlineStartAnswer() != 0) result = 1;
     if (TakeInterruption()) result = -1;
-    // A match search going on in the background shows its banner over the screen.
+    // A match search going on in the background shows its banner and its notice over the screen.
     UpdateSearchingBanner();
     DrawSearchingBanner();
+    DrawMatchNotice();
     DrawEndFade();
     if (result == 1) {
         PrepareWatchModeForBattle();

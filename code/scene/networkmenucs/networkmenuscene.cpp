@@ -23,6 +23,7 @@
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/spritetexcache.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/localpublish.h"
 #include "network/profile/networkstats.h"
@@ -75,8 +76,7 @@ NetworkMenuEntrySource ReadEntrySource()
 int32_t TakeOverInvitation()
 {
     if (GetNetwork().IsStarted() || !GetLobbyJoinRequest()) return 0;
-    const OnlineMatchState& match = GetOnlineMatchState();
-    if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == kOnlineModeRankMatch) {
+    if ((IsNetworkMatchSet() && LocalOnlineSide() >= 0) || OnlineModeWord() == kOnlineModeRankMatch) {
         DropLobbyJoinRequest();
         return 0;
     }

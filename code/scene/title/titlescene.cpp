@@ -30,6 +30,8 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/transport/netframe.h"
+#include "network/match/matchnotice.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/onlineflags.h"
 
 namespace {
@@ -184,7 +186,7 @@ bool DispatchOnline()
     if (step == 2) {
         if (match.lobbyJoin == 0) {
             step = 3;
-        } else if ((IsNetworkMatchSet() && match.localMember >= 0) || flags.roomMenuState == 1) {
+        } else if ((IsNetworkMatchSet() && LocalOnlineSide() >= 0) || flags.roomMenuState == 1) {
             GetOnlineMatchState().lobbyJoin = 0;
             step = 3;
         } else {
@@ -192,8 +194,9 @@ bool DispatchOnline()
         }
     }
     if (step == 3) {
-        if (flags.noticeMode == 4) {
-            flags.noticeMode = 5;
+        // The background match notice has faded to its match: the title hands it over.
+        if (MatchNotice& notice = GetMatchNotice(); notice.state == MatchNotice::kFaded) {
+            notice.state = MatchNotice::kHandedOver;
             if (flags.noticeRequestCount == 1) {
                 GetNetworkBattleSettings() = NetworkBattleSettings{4, {}};
                 ApplyNetworkBattleSettings();

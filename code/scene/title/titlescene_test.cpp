@@ -19,6 +19,7 @@
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/matchnotice.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 
@@ -216,7 +217,7 @@ TEST_F(TitleScreen, LeaveDispatchTable)
         {"notice overlay takes the hand-over", kTitleMainMenu, 0,
          [] {
              GetOnlineReturnFlags().onlineReturn = 1;
-             GetOnlineReturnFlags().noticeMode = 4;
+             GetMatchNotice().state = MatchNotice::kFaded;
          },
          kSceneTitle, kTitleMainMenu},
     };
@@ -235,7 +236,8 @@ TEST_F(TitleScreen, LeaveDispatchTable)
         EXPECT_EQ(GetTitleResult(), c.resultAfter) << c.what;
         if (c.menuRequest != 0) EXPECT_EQ(GetSceneState().menuRequest, 0) << c.what;
     }
-    EXPECT_EQ(GetOnlineReturnFlags().noticeMode, 5);
+    EXPECT_EQ(GetMatchNotice().state, MatchNotice::kHandedOver);
+    ResetMatchNotice();
     // Training: one player, side 0 on pad 0.
     GetSceneState() = SceneState{};
     GetOnlineReturnFlags() = OnlineReturnFlags{};

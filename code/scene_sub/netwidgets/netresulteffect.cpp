@@ -101,6 +101,28 @@ bool IsNetworkLoseEffectLoaded()
     return LoseSet().loaded.load(std::memory_order_acquire);
 }
 
+void RestartNetworkResultEffects()
+{
+    for (ResultEffectSet* set : {&WinSet(), &LoseSet()}) {
+        if (!set->loaded.load(std::memory_order_acquire)) continue;
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (CPaniData_Anime* anime = MainOf(*set, slot)) {
+                // The rewind keeps the mark where its seat placed it.
+                const int32_t x = anime->GetX(), y = anime->GetY();
+                anime->Reset();
+                anime->SetPosition(x, y);
+            }
+    }
+}
+
+const CPaniData_Anime* NetworkResultEffectMain(NetworkResultKind kind, int32_t slot)
+{
+    if (kind == NetworkResultKind::kNone) return nullptr;
+    ResultEffectSet& set = SetOf(kind == NetworkResultKind::kWin);
+    if (!set.loaded.load(std::memory_order_acquire)) return nullptr;
+    return MainOf(set, slot);
+}
+
 // ---- one part -----------------------------------------------------------------------------------
 
 void CNetworkResultEffectPart::Start(bool isWin, int32_t atSlot, int32_t atX)

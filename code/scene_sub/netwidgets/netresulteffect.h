@@ -14,9 +14,16 @@ void ReleaseNetworkWinEffect();
 void ReleaseNetworkLoseEffect();
 [[nodiscard]] bool IsNetworkWinEffectLoaded();
 [[nodiscard]] bool IsNetworkLoseEffectLoaded();
+// The "Main" of every slot of both loaded sets is rewound to its first frame (the room's seats
+// changed fighters).
+void RestartNetworkResultEffects();
 
 // Which mark a seat shows.
 enum class NetworkResultKind : int32_t { kNone = 0, kWin = 1, kLose = 2 };
+
+class CPaniData_Anime;
+// The "Main" of a kind's slot; none while the set is not loaded.
+[[nodiscard]] const CPaniData_Anime* NetworkResultEffectMain(NetworkResultKind kind, int32_t slot);
 
 // One mark's play; once finished its frame 4 is held.
 enum class NetworkResultPartState : int32_t { kIdle = 0, kPlaying = 1, kFinished = 2 };

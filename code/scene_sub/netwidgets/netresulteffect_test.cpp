@@ -78,3 +78,36 @@ TEST(NetworkResultEffect, OtherKindsAndHiddenMarks)
     effect.Start(NetworkResultKind::kWin, 0, 912);
     EXPECT_EQ(effect.win.state, NetworkResultPartState::kIdle) << "released sets start nothing";
 }
+
+// The room's new pairing rewinds every seat's mark: a mark held on its last frame plays from its
+// first again, and a hidden one stays hidden.
+TEST(NetworkResultEffect, ARestartRewindsEveryMarkAndKeepsItsVisibility)
+{
+    ResultEffectSets sets;
+    CNetworkResultEffect win;
+    CNetworkResultEffect lose;
+    win.Start(NetworkResultKind::kWin, 0, 912);
+    lose.Start(NetworkResultKind::kLose, 1, 1012);
+    CNetworkResultEffect::Hide(NetworkResultKind::kLose, 1);
+    for (int i = 0; i < 70; ++i) {
+        win.Update();
+        lose.Update();
+    }
+    const CPaniData_Anime* winMain = NetworkResultEffectMain(NetworkResultKind::kWin, 0);
+    const CPaniData_Anime* loseMain = NetworkResultEffectMain(NetworkResultKind::kLose, 1);
+    ASSERT_NE(winMain, nullptr);
+    ASSERT_NE(loseMain, nullptr);
+    EXPECT_GT(winMain->index, 0);
+    EXPECT_GT(loseMain->index, 0);
+    RestartNetworkResultEffects();
+    EXPECT_EQ(winMain->index, 0);
+    EXPECT_EQ(loseMain->index, 0);
+    EXPECT_EQ(winMain->GetView(), 1);
+    EXPECT_EQ(loseMain->GetView(), 0);
+    EXPECT_EQ(winMain->GetX(), 912);
+    EXPECT_EQ(loseMain->GetX(), 1012);
+    EXPECT_EQ(winMain->GetY(), 478);
+    ReleaseNetworkWinEffect();
+    EXPECT_EQ(NetworkResultEffectMain(NetworkResultKind::kWin, 0), nullptr);
+    RestartNetworkResultEffects();  // nothing loaded: nothing to rewind
+}

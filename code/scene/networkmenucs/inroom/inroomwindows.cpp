@@ -4,12 +4,14 @@
 #include "code/padinput/padscreenwords.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/charaselect/charaselectchoices.h"
+#include "code/scene/networkmenucs/playermatch/playermatchroomview.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/tables/netmessagetable.h"
 #include "code/scene/networkmenucs/rtcdatetext.h"
 #include "code/scene/roombattle/vsroomstart.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/netresulteffect.h"
 #include "code/scene_sub/pauseholdgauge.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/gamelibrary/sound.h"
@@ -367,4 +369,8 @@ void InstallInRoomWindowHooks()
     hooks.setBattleSides = &SetRoomBattleSides;
     hooks.inOnlineMenuScene = [] { return GetSceneState().sceneId == kSceneOnlineMenu; };
     hooks.copySelectToBattle = [](const RoomBattleChoices& choices) { CharaSelectChoices() = choices; };
+    hooks.roomViewRuleValue = [] { return GetRoomViewRule().value; };
+    hooks.setRoomViewRuleValue = &SetRoomViewRuleValue;
+    // A new pairing after a rotation plays the seats' win and lose marks from their start again.
+    hooks.restartPlayerPanels = &RestartNetworkResultEffects;
 }

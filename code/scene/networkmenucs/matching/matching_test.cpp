@@ -3,6 +3,8 @@
 // matching mode's result codes and its wait for the room list on a network problem.
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/scene/battle/battlenoticemode.h"
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/matching/matchingconditionstep.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
@@ -11,11 +13,16 @@
 #include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
 #include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
+#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustslot.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/sceneproc/framework/sceneproc.h"
+#include "code/sceneproc/framework/scenestate.h"
+#include "network/match/matchnotice.h"
 #include "network/match/matchsession.h"
+#include "network/match/onlinematching.h"
 #include "network/match/netmatchwords.h"
 #include "network/match/sessionsearch.h"
 #include "network/profile/networkprofile.h"
@@ -39,6 +46,7 @@ struct MatchingTest : ::testing::Test {
         GetNetMatchWords() = NetMatchWords{};
         GetMatchSession().onlineMode = GetMatchSession().matchKind = 0;
         GetWaitingBattleWords() = WaitingBattleWords{};
+        ResetMatchNotice();
         GetNetworkLayerStatus() = NetworkLayerStatus{};
         GetNetworkRoom().SetState(RoomState::kIdle);
     }
@@ -543,4 +551,152 @@ TEST_F(MatchingTest, AWithdrawnAcceptanceSendsTheMatchingDialogBackToItsChoice)
     EXPECT_EQ(s.decision, 1) << "the question is open again";
     dialog.Reset();
     s.subState = s.confirmationStep = s.localStatus = s.decision = 0;
+}
+
+namespace {
+bool g_noticeConfirm = false;
+}  // namespace
+
+// A waiting battle's notice runs the online menu's matching in the background: the battle's first
+// wish for the search winds the session down to the matching's hand-over step, from which the
+// search resumes; a round that finds no one tells why and searches again; a found opponent's
+// question waits for the confirm button on the notice; a joined match fades the notice out.
+TEST_F(MatchingTest, AWaitingBattleNoticeWindsTheSessionDownAndSearchesAgain)
+{
+    MATCH_NOTICE_HOOKS hooks;
+    hooks.confirmPressed = [] { return g_noticeConfirm; };
+    SetMatchNoticeHooks(hooks);
+    MatchNoticeTexts texts;
+    texts.title = "waiting";
+    texts.ended[2] = "no one found";
+    SetMatchNoticeTexts(texts);
+    ResetMatchNotice();
+    CNetworkMatchingMode& mode = GetNetworkMenu().matching;
+    mode.Reset();
+    mode.Open(MatchingKind::kRank);
+    CNetworkMatchingProcess& process = mode.process;
+    MatchNotice& notice = GetMatchNotice();
+    const NetworkMatchingState& words = GetNetworkMatching();
+
+    // The fade of the setting menu's waiting-battle item ends: the battle and its notice start.
+    process.state = MatchingState::kFadeToWaitingBattle;
+    process.Update();
+    ASSERT_TRUE(IsWaitingBattleRunning());
+    EXPECT_EQ(process.state, MatchingState::kFinished);
+    EXPECT_EQ(notice.state, MatchNotice::kStarted);
+
+    // The battle wants the search: the session is wound down to the matching's step 18.
+    SetMatchNoticeMode(1);
+    EXPECT_EQ(notice.state, MatchNotice::kWaitingToResume);
+    EXPECT_EQ(process.state, MatchingState::kWaitingBattleHandOver);
+    EXPECT_EQ(words.screen, 18);
+    // The notice steps the hand-over to its end (screen 22, result 2) and resumes the search.
+    StepMatchNotice();
+    EXPECT_EQ(notice.state, MatchNotice::kSearching);
+    EXPECT_EQ(process.state, MatchingState::kSessionSequence);
+
+    // A round that finds no opponent: the notice tells it (dialog 22) and the search starts over.
+    process.state = MatchingState::kJoinStep;
+    process.joinState = 1;
+    GetMatchSession().state = kMatchFailed;
+    GetMatchSession().failureKind = kMatchFailNoOpponent;
+    StepMatchNotice();
+    EXPECT_EQ(notice.state, MatchNotice::kWaitingToResume);
+    EXPECT_STREQ(notice.window.title, "no one found");
+    EXPECT_EQ(notice.window.countdown, 304);
+    EXPECT_EQ(process.state, MatchingState::kWaitingBattleHandOver);
+    EXPECT_EQ(OpenMessage(), 0) << "no dialog over the battle";
+    GetMatchSession().state = kMatchIdle;
+    // The hand-over waits while the ended session is still being left.
+    for (int i = 0; i < 60 && notice.state == MatchNotice::kWaitingToResume; ++i) StepMatchNotice();
+    EXPECT_EQ(notice.state, MatchNotice::kSearching);
+    EXPECT_EQ(process.state, MatchingState::kSessionSequence);
+
+    // An opponent asks: the notice opens and holds the matching dialog back until confirmed.
+    MatchSession& s = GetMatchSession();
+    s.state = kMatchSetup;
+    s.subState = kStepConfirmation;
+    s.confirmationStep = kConfirmWaiting;
+    s.localStatus = kSideDeciding;
+    s.decision = kDecisionPending;
+    process.state = MatchingState::kJoinStep;
+    process.joinState = 1;
+    g_noticeConfirm = false;
+    StepMatchNotice();
+    EXPECT_EQ(notice.subState, MatchNotice::kAwaitingConfirm);
+    EXPECT_STREQ(notice.window.title, "waiting");
+    StepMatchNotice();
+    EXPECT_FALSE(GetMatchingDialog().IsOpen());
+    g_noticeConfirm = true;
+    StepMatchNotice();
+    EXPECT_EQ(notice.subState, MatchNotice::kOpened);
+    EXPECT_TRUE(GetMatchingDialog().IsOpen()) << "confirmed: the question opens";
+    g_noticeConfirm = false;
+    GetMatchingDialog().Reset();
+
+    // Joined: the notice fades to the match; the faded notice is what pulls the battle away.
+    s.state = kMatchRunning;
+    s.subState = s.confirmationStep = s.localStatus = s.decision = 0;
+    for (int i = 0; i < 10 && notice.state == MatchNotice::kSearching; ++i) StepMatchNotice();
+    EXPECT_EQ(process.result, CNetworkMatchingProcess::kResultJoined);
+    StepMatchNotice();
+    EXPECT_EQ(notice.state, MatchNotice::kFaded);
+
+    SetMatchNoticeHooks({});
+    SetMatchNoticeTexts({});
+    ResetMatchNotice();
+    mode.Reset();
+    GetMatchSession().state = kMatchIdle;
+}
+
+// The battle's wish for the search: it goes on unless the player is leaving the paused battle or
+// an online event pulls the running battle away.
+TEST_F(MatchingTest, TheWaitingBattleWantsTheSearchUnlessItIsLeft)
+{
+    const struct {
+        bool paused, leaving, interrupt;
+        int32_t wanted;
+    } cases[] = {
+        {false, false, false, 1}, {false, false, true, 0}, {true, false, true, 1},
+        {true, true, false, 0},   {false, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        BattleNoticeModeInputs in;
+        in.paused = c.paused;
+        in.leavingScene = c.leaving;
+        const auto interrupt = c.interrupt ? +[] { return true; } : +[] { return false; };
+        EXPECT_EQ(WantedNoticeMode(in, interrupt), c.wanted) << c.paused << c.leaving << c.interrupt;
+    }
+}
+
+// The battle's final step drives the notice of its waiting battle: the running battle resumes the
+// search, a paused battle being left only polls it and shows the second text, and a notice that is
+// fading to its found match is left alone.
+TEST_F(MatchingTest, TheWaitingBattleStepSwitchesTheNoticeModes)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    GetSceneState().sceneId = kSceneBattle;
+    MatchNotice& notice = GetMatchNotice();
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kOff) << "no waiting battle, no notice";
+
+    GetWaitingBattleWords().active = 1;
+    notice.state = MatchNotice::kStarted;
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kWaitingToResume);
+    EXPECT_EQ(notice.textChoice, 0);
+
+    world.g.PauseFlag = 1;
+    GetSceneState().sceneId = kSceneTitle;
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kWaitingPolled);
+    EXPECT_EQ(notice.textChoice, 1);
+
+    world.g.PauseFlag = 0;
+    GetSceneState().sceneId = kSceneBattle;
+    notice.state = MatchNotice::kFadingToMatch;
+    UpdateNetworkNoticeOverlayMode();
+    EXPECT_EQ(notice.state, MatchNotice::kFadingToMatch);
+    GetSceneState() = SceneState{};
 }

@@ -3,6 +3,7 @@
 #include "code/scene/networkmenucs/matching/matchconditions.h"
 #include "code/scene/networkmenucs/networkmenuloadingscene.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/netframe.h"
@@ -126,8 +127,7 @@ bool CMatchingConditionStep::Update()
             EndWith(kResultForced, kEndingForced);
         } else if (IsLobbyJoinRequestPending()) {
             // An invitation while already in a match is dropped; the menu keeps running.
-            const OnlineMatchState& match = GetOnlineMatchState();
-            if ((IsNetworkMatchSet() && match.localMember >= 0) || OnlineModeWord() == kOnlineModeRankMatch) {
+            if ((IsNetworkMatchSet() && LocalOnlineSide() >= 0) || OnlineModeWord() == kOnlineModeRankMatch) {
                 DropLobbyJoinRequest();
             } else {
                 EndWith(kResultInvitation, kEndingInvitation);

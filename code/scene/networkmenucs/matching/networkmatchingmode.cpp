@@ -19,6 +19,8 @@ void StepBackgroundMatching() { (void)GetNetworkMenu().matching.process.Update()
 bool ResumeBackgroundMatching() { return GetNetworkMenu().matching.process.ResumeAfterWaitingBattle(); }
 bool IsMatchingDialogOpen() { return GetMatchingDialog().IsOpen(); }
 void CloseMatchingDialog() { GetMatchingDialog().Reset(); }
+void HandOverBackgroundMatching() { GetNetworkMenu().matching.process.HandOverToWaitingBattle(); }
+void DrawMatchingDialogOver(int32_t layer) { GetMatchingDialog().Draw(layer); }
 
 void InstallMatchingHooks()
 {
@@ -27,6 +29,8 @@ void InstallMatchingHooks()
     hooks.resume = &ResumeBackgroundMatching;
     hooks.dialogBusy = &IsMatchingDialogOpen;
     hooks.resetDialog = &CloseMatchingDialog;
+    hooks.handOver = &HandOverBackgroundMatching;
+    hooks.drawDialog = &DrawMatchingDialogOver;
     SetNetworkMatchingHooks(hooks);
 }
 

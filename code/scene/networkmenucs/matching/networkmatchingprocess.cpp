@@ -17,10 +17,12 @@
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/loading/nowloading.h"
+#include "network/match/matchnotice.h"
 #include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
 #include "network/match/onlinematching.h"
 #include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/room/sessionsearchclient.h"
 #include "network/room/sessionsequence.h"
@@ -204,6 +206,15 @@ bool CNetworkMatchingProcess::ResumeAfterWaitingBattle()
     return true;
 }
 
+void CNetworkMatchingProcess::HandOverToWaitingBattle()
+{
+    result = kResultLeft;
+    resultSub = 0;
+    endReason = kEndNone;
+    state = MatchingState::kWaitingBattleHandOver;
+    PublishMatchingWords();
+}
+
 bool CNetworkMatchingProcess::MustWaitBeforeHandOver() const
 {
     if (roomProcess.abortRequest && roomProcess.IsBusy()) return true;
@@ -325,10 +336,13 @@ void CNetworkMatchingProcess::StartWaitingBattle(bool askedByUser)
     ExportMatchConditions(kind, conditions);
     ResetMatchConnection();
     SetMatchKind();
-    WaitingBattleWords& waiting = GetWaitingBattleWords();
-    waiting = WaitingBattleWords{};
-    waiting.active = 1;
-    waiting.state = 1;
+    GetWaitingBattleWords().active = 1;
+    // The battle's notice starts: it winds the session down and resumes the search in the
+    // background once the battle runs.
+    MatchNotice& notice = GetMatchNotice();
+    notice.state = MatchNotice::kStarted;
+    notice.subState = MatchNotice::kNotOpened;
+    notice.keyWait = MatchNoticeKeyWait{};
     state = MatchingState::kFinished;
     result = kResultWaitingBattle;
     ResetRttProbeRing();
@@ -505,7 +519,13 @@ void CNetworkMatchingProcess::EndWithReason(int32_t reason)
     if (panel == nullptr) panel = TakePanel();
     result = kResultLeft;
     StopMatchSession();
-    ResetNetworkSession();
+    // A waiting battle keeps its notice and the network layer: only this search's session goes.
+    if (IsWaitingBattleRunning()) {
+        ResetRttProbeRing();
+        ResetNetworkRoom();
+    } else {
+        ResetNetworkSession();
+    }
     ResetMatchingDialog();
     EndOnlineSession();
     if (reason == kEndJoinRefused && (joinReason < kJoinReasonTimedOut || joinReason > kJoinReasonNoMatchWhileWaiting)) reason = kEndJoinFailed;
@@ -624,6 +644,8 @@ void CNetworkMatchingProcess::UpdateOpponentFound()
     dialog.ready[1 - dialog.localSide] = s.peerStatus == kSideAccepted ? 1 : 0;
     if (!dialog.IsOpen()) {
         if (s.decision != kDecisionPending) return;
+        // In a waiting battle the notice tells the player first and waits for the confirm button.
+        if (IsWaitingBattleRunning() && !OpenMatchNotice()) return;
         if (!IsWaitingBattleRunning()) {
             PlayMatchingSe(153);
             PlayMatchingSe(275);
@@ -793,12 +815,18 @@ void CNetworkMatchingProcess::PublishMatchingWords() const
     // What the match notice of a waiting battle reads of this matching.
     NetworkMatchingState& words = GetNetworkMatching();
     words.screen = static_cast<int32_t>(state);
-    words.result = result;
+    const bool finished = state == MatchingState::kFinished;
+    words.steps = finished ? 0 : 1;
+    // The notice's result: 1 found, 2 stopped (the hand-over's end, from which the search resumes),
+    // 3 a search round of the waiting battle that ended with a reason the notice tells.
+    if (result == kResultWaitingBattle) words.result = endReason != kEndNone ? 3 : 2;
+    else if (result == kResultError) words.result = 2;
+    else words.result = result;
     words.errorDialog = endReason != 0 ? GetEndDialogNumber() : 0;
     words.dialogState = int32_t(menuParts_.dialog->state);
-    if (IsWaitingBattleRunning() && state == MatchingState::kFinished) {
+    if (IsWaitingBattleRunning() && finished) {
         if (result == kResultJoined) words.backgroundReport = 1;
-        else if (result == kResultError) words.backgroundReport = -1;
+        else if (words.result == 3 || result == kResultError) words.backgroundReport = -1;
     }
 }
 

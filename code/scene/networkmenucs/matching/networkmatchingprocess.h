@@ -140,6 +140,9 @@ public:
     void Draw();
     void RequestExit();
     bool ResumeAfterWaitingBattle();
+    // The online session behind the waiting battle was wound down: the process forgets its result
+    // and end and goes to its hand-over step, which stops it with result 2 once the session is idle.
+    void HandOverToWaitingBattle();
     [[nodiscard]] bool MustWaitBeforeHandOver() const;
     // The help bar and panel, taken (and their place emptied) from the first place that holds
     // them, the menu's slot last; none when no place holds one.

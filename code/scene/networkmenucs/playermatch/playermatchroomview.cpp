@@ -104,6 +104,18 @@ void CPlayerMatchRoomFader::Update(CPlayerMatchRoomViewLink& link, bool inRoomRa
     }
 }
 
+PlayerMatchRoomViewRule& GetRoomViewRule()
+{
+    static PlayerMatchRoomViewRule rule;
+    return rule;
+}
+
+void SetRoomViewRuleValue(int32_t value)
+{
+    PlayerMatchRoomViewRule& rule = GetRoomViewRule();
+    rule.value = rule.copies[0] = rule.copies[1] = value;
+}
+
 void CPlayerMatchRoomView::Start(CPlayerMatchRoomViewLink& link, int32_t entryKind)
 {
     *this = CPlayerMatchRoomView{};

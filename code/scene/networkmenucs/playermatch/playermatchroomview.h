@@ -79,6 +79,15 @@ public:
 // the mark shown (the room told).
 enum class RoomResultStep : int32_t { kUnused, kWaitingForResult, kMarkPlaying, kMarkPlayed };
 
+// The room view's stored rank-point rule of the room (rule 14) and its two copies; the room hands
+// it a changed rule when it applies the owner's settings.
+struct PlayerMatchRoomViewRule {
+    int32_t value = 0;
+    int32_t copies[2] = {0, 0};
+};
+PlayerMatchRoomViewRule& GetRoomViewRule();
+void SetRoomViewRuleValue(int32_t value);
+
 class CPlayerMatchRoomView {
 public:
     enum : int32_t { kIdle = 0, kWaiting = 1, kRunning = 2, kLeaving = 3, kLeft = 4, kClosing = 5, kClosed = 6 };
