@@ -309,12 +309,19 @@ protected:
     }
     // Steps the intro (the talk loads on its own thread) until the talk is in the state, or gone
     // without one; false at the limit.
+    // Frames until the talk reaches the state (nullopt: until it has ended). The frames a talk
+    // spends loading its pictures on the loader thread are not counted: the thread runs in its own
+    // time, and only a hang (two minutes) ends that wait.
     bool StepUntilTalk(std::optional<TalkFlowState> talkState, int limit = 400)
     {
-        for (int frame = 0; frame < limit; ++frame) {
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int frame = 0; frame < limit;) {
             const CTalkManager* talk = GetTalkManager();
             if (talk == nullptr) return !talkState.has_value();
             if (talk->flow.state == talkState) return true;
+            const bool loading = talk->flow.state == TalkFlowState::Begin || talk->flow.state == TalkFlowState::Loading;
+            if (!loading) ++frame;
+            else if (std::chrono::steady_clock::now() >= hang) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             StepBattleIntro(true, false);
         }
