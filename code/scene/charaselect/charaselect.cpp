@@ -714,8 +714,8 @@ int32_t CharaSelectSceneProc()
 {
     SceneState& scene = GetSceneState();
     if (scene.entryParameter == 1) {
-        HoldPadWatchForVersus();
         ReleaseCharaSelectScreen();
+        HoldPadWatchForVersus();
         GetTutorialLoadScreen().End(false);
         ResetRoundFlowState();
         g_work.bgSelectController = CharaSelectLocalSide();
@@ -768,7 +768,6 @@ int32_t CharaSelectSceneProc()
     if (CheckSceneInterrupt()) LeaveSceneForInterrupt();
     if (scene.sceneId != kSceneCharaSelectId || scene.entryParameter != 0) {
         g_work.keepVoicePick = 0;
-        ReleasePadWatch();
         ReleaseCharaSelectScreen();
         g_work.autoDecided = 0;
     }
@@ -778,6 +777,9 @@ int32_t CharaSelectSceneProc()
 
 void ReleaseCharaSelectScreen()
 {
+    // However the screen is left (its own leave, the title, the global teardown), the pad watch's
+    // notice switch goes back to what the screen found.
+    ReleasePadWatch();
     CloseRoomExtraMenu();
     if (g_work.state == 5) GetTutorialLoadScreen().End(false);
     g_work.messageWindow.reset();

@@ -782,6 +782,16 @@ TEST_F(CharaSelectSides, VersusSelectsHoldTheMissingPadNoticeWhileTheyRun)
         CharaSelectSceneProc();
         EXPECT_EQ(watch.Suppressed(), 0) << mode << ": given back on leaving";
     }
+    // The title and the global teardown release the screen directly: the switch comes back too.
+    GetBtlStatus().battleMode = 1;
+    watch.Suppressed() = 0;
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = kSceneCharaSelectId;
+    GetSceneState().entryParameter = 1;
+    CharaSelectSceneProc();
+    EXPECT_EQ(watch.Suppressed(), 1);
+    ReleaseCharaSelectScreen();
+    EXPECT_EQ(watch.Suppressed(), 0);
     watch.Suppressed() = 1;
     GetSceneState() = SceneState{};
 }
