@@ -482,7 +482,7 @@ void RunFinishState()
         else
             StartArcadeRun();
     } else {
-        CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
+        CSceneControl::RequestVersusLoad(IsPresetActive() ? 1 : 0, 0);
     }
     GetSceneState().entryParameter = 1;
     if (g_work.entryKind == 255) g_work.entryKind = 1;
@@ -769,7 +769,7 @@ int32_t CharaSelectSceneProc()
     if (scene.sceneId != kSceneCharaSelectId || scene.entryParameter != 0) {
         g_work.keepVoicePick = 0;
         ReleaseCharaSelectScreen();
-        g_work.autoDecided = 0;
+        ClearPresetActive();
     }
     ++g_work.setupFrames;
     return 1;
