@@ -21,6 +21,9 @@
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene/battle/battleintro.h"
+#include "code/scene/gamemode/presetselections.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/matchprep/matchprep.h"
 #include "code/scene/matchprep/vsscreen.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -252,6 +255,38 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
 
 // The training menu's mission row: the player's character's missions load over the halted
 // battle, the menu fades out, and the versus screen loads the first mission of that character.
+// A start with the stored training request goes from the title straight into training with the
+// preset characters: the character select is set up from the preset and never takes a selection;
+// the versus screen loads the battle at once.
+TEST_F(TrainingScenario, TheStartUpTrainingRequestFightsThePresetCharacters)
+{
+    GetPresetSelections() = PresetSelections{};
+    WakeUp();
+    ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+    GetSceneState().menuRequest = 2;  // what the wake-up copies from the stored start-up request
+    bool selecting = false, preset = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (GetSceneState().sceneId == kSceneCharaSelectId) {
+                selecting = selecting || IsCharaSelectSelecting();
+                preset = preset || IsPresetActive();
+            }
+            return GetSceneState().sceneId == kSceneBattle;
+        },
+        20000));
+    EXPECT_TRUE(preset);
+    EXPECT_FALSE(selecting) << "no selection is offered";
+    EXPECT_FALSE(IsPresetActive()) << "the preset ends with the select";
+    EXPECT_EQ(Battle().status.battleMode, 3);
+    const std::vector<int32_t>& defaults = GetBtlCharaTable().GetDefaults();
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t expected = size_t(side) < defaults.size() ? defaults[size_t(side)] : 0;
+        EXPECT_EQ(GetPlayerSelect(side).chara, expected) << side;
+        EXPECT_EQ(GetPlayerSelect(side).color, 0) << side;
+    }
+    ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000)) << "the round starts";
+}
+
 TEST_F(TrainingScenario, TheMissionRowLoadsTheCharactersMissionsAndGoesToTheFirst)
 {
     EnterTrainingBattle();

@@ -10,8 +10,10 @@
 
 #include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/btlfunc/rounds/btlmatchend.h"
@@ -29,13 +31,16 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/frontend/frontend.h"
+#include "code/scene/gamemode/presetselections.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
+#include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/roombattle/roomextramenustep.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
@@ -58,6 +63,7 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/netmatchwords.h"
+#include "network/transport/networkstatus.h"
 #include "network/room/roombattle.h"
 #include "network/profile/localpublish.h"
 #include "network/profile/networkprofile.h"
@@ -73,6 +79,11 @@ std::array<std::string, 3> g_helpCells;
 std::array<int32_t, 2> g_lastCursorChara{-1, -1};
 // Frames the loader has been seen failing (the failure is logged once).
 int32_t g_loaderFailed = 0;
+// Two players choosing are not interrupted by the missing-pad notice: the pad watch's notice
+// switch as the screen found it, given back when the screen is left.
+bool g_padWatchHeld = false;
+int32_t g_padWatchSaved = 0;
+
 // The mission rate texts as last built, for the local side and its character; built again when
 // either changes and at each set-up of the screen.
 struct MissionRateCache {
@@ -85,6 +96,7 @@ MissionRateCache g_missionRates;
 
 constexpr int32_t kSeLoaded = 273, kSeFirst = 281;
 constexpr int32_t kSelectBgm = 99;
+constexpr int32_t kCharaSelectExitDialogLayer = 1010;
 constexpr std::array<int32_t, 5> kLayoutDefaults = {340, 670, 940, 670, 100};
 constexpr std::array<const char*, 5> kLayoutKeys = {"position_1pX", "position_1pY", "position_2pX", "position_2pY",
                                                     "brannwe_distance"};
@@ -97,6 +109,23 @@ int32_t BattleMode()
 int32_t CharaSelectLocalSide()
 {
     return GetBtlStatus().localSide;
+}
+
+void HoldPadWatchForVersus()
+{
+    if (g_padWatchHeld || (BattleMode() != 1 && BattleMode() != 2) || IsReplayPlayback()) return;
+    CPadJoinCheck& watch = CPadJoinCheck::Instance();
+    g_padWatchSaved = watch.Suppressed();
+    watch.CloseMessage();
+    watch.Suppressed() = 1;
+    g_padWatchHeld = true;
+}
+
+void ReleasePadWatch()
+{
+    if (!g_padWatchHeld) return;
+    CPadJoinCheck::Instance().Suppressed() = g_padWatchSaved;
+    g_padWatchHeld = false;
 }
 
 // One voice list per character 0-99: the two idle lines and the decided line. The preview loader
@@ -424,6 +453,9 @@ void RunFinishState()
 {
     if (g_work.stateEntered != 0) {
         if (g_work.autoDecided != 0) {
+            // A preset selection takes the preset characters, colours, stage and music.
+            ApplyPresetSelections();
+            CharaSelectChosenStage() = GetPresetSelections().stage;
             g_work.fade.level = 10000;
             g_work.fade.state = 255;
         }
@@ -451,7 +483,7 @@ void RunFinishState()
         else
             StartArcadeRun();
     } else {
-        CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
+        CSceneControl::RequestVersusLoad(IsPresetActive() ? 1 : 0, 0);
     }
     GetSceneState().entryParameter = 1;
     if (g_work.entryKind == 255) g_work.entryKind = 1;
@@ -685,6 +717,7 @@ int32_t CharaSelectSceneProc()
     SceneState& scene = GetSceneState();
     if (scene.entryParameter == 1) {
         ReleaseCharaSelectScreen();
+        HoldPadWatchForVersus();
         GetTutorialLoadScreen().End(false);
         ResetRoundFlowState();
         g_work.bgSelectController = CharaSelectLocalSide();
@@ -738,7 +771,7 @@ int32_t CharaSelectSceneProc()
     if (scene.sceneId != kSceneCharaSelectId || scene.entryParameter != 0) {
         g_work.keepVoicePick = 0;
         ReleaseCharaSelectScreen();
-        g_work.autoDecided = 0;
+        ClearPresetActive();
     }
     ++g_work.setupFrames;
     return 1;
@@ -746,6 +779,9 @@ int32_t CharaSelectSceneProc()
 
 void ReleaseCharaSelectScreen()
 {
+    // However the screen is left (its own leave, the title, the global teardown), the pad watch's
+    // notice switch goes back to what the screen found.
+    ReleasePadWatch();
     CloseRoomExtraMenu();
     if (g_work.state == 5) GetTutorialLoadScreen().End(false);
     g_work.messageWindow.reset();
@@ -775,14 +811,25 @@ void LeaveCharaSelectToTitle()
     CheckStageBgmFlagsChanged();
 }
 
+int32_t CharaSelectExitLine()
+{
+    // Online the question names the screen the player goes back to: the room or the online menu
+    // from an online match, the menu whose search runs behind a waiting battle, the room from a
+    // room's training.
+    if (CharaSelectNetworkBattle() != 0) return GetNetMatchWords().roomJoined != 0 ? kExitToNetRoom : kExitToNetMenu;
+    if (IsWaitingBattleRunning())
+        return OnlineModeWord() == kOnlineModeRoomMatch ? kExitToCasualMatchMenu : kExitToRankMatchMenu;
+    if (IsInRoomWithoutMatch()) return kExitToNetRoom;
+    return BattleMode() == 0 && Battle().arcadeCabinetSwitch != 0 ? kExitToSinglePlayMenu : kExitToMainMenu;
+}
+
 void OpenCharaSelectExitDialog()
 {
     auto dialog = std::make_unique<CSceneMessageDlg>();
     dialog->Setup(0, 0);
-    // Offline the line names the main menu (the single-play menu only on an arcade cabinet, which
-    // this system is not).
-    const int32_t line = 14;
-    dialog->SetMessageText(GetSysString(line), 0);
+    // The window stands above the screen's fade and time display.
+    dialog->layer = dialog->secondLayer = kCharaSelectExitDialogLayer;
+    dialog->SetMessageText(GetSysString(CharaSelectExitLine()), 0);
     for (int32_t player = 0; player < 2; ++player) dialog->SetInputOption(0, player);
     dialog->Open();
     g_work.messageWindow = std::move(dialog);

@@ -172,6 +172,12 @@ int32_t CharaSelectSceneProc();
 void SetupCharaSelectScreen(bool withPreview);
 void ReleaseCharaSelectScreen();
 void LeaveCharaSelectToTitle();
+// The exit question's line: a system string id naming where leaving the screen goes.
+enum CharaSelectExitLineId : int32_t {
+    kExitToSinglePlayMenu = 13, kExitToMainMenu = 14, kExitToNetMenu = 16, kExitToCasualMatchMenu = 17,
+    kExitToRankMatchMenu = 18, kExitToNetRoom = 19,
+};
+[[nodiscard]] int32_t CharaSelectExitLine();
 void OpenCharaSelectExitDialog();
 // The network battle flag as the online match set-up left it (offline: 0).
 int32_t CharaSelectNetworkBattle();

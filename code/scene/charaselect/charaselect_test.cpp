@@ -19,6 +19,7 @@
 #include "code/scene/tutorial/missionprogress.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/sceneproc/interrupt/sceneinterrupt.h"
@@ -27,6 +28,9 @@
 #include "network/match/matchsession.h"
 #include "network/room/networkroom.h"
 #include "network/match/netmatchwords.h"
+#include "network/transport/networkstatus.h"
+#include "code/scene/networkmenucs/matching/waitingbattle.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "network/profile/networkprofile.h"
 #include "network/match/selectcursor.h"
 
@@ -759,6 +763,79 @@ TEST_F(CharaSelectSides, SideColourRecordsAndTheMirrorFix)
     EXPECT_EQ(GetSideColorRecord(1)[0], 0);
     FillSideColorRecord(1, 1, 4);
     EXPECT_FALSE(FixMirrorColorRecords(0, 1)) << "unrelated characters";
+}
+
+// Two players choosing are not interrupted by the missing-pad notice: the versus selects hold the
+// pad watch's notice switch while they run and give back what they found; single play leaves it.
+TEST_F(CharaSelectSides, VersusSelectsHoldTheMissingPadNoticeWhileTheyRun)
+{
+    CPadJoinCheck& watch = CPadJoinCheck::Instance();
+    for (const int32_t mode : {0, 1, 2}) {
+        GetBtlStatus().battleMode = mode;
+        watch.Suppressed() = 0;
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = kSceneCharaSelectId;
+        GetSceneState().entryParameter = 1;
+        CharaSelectSceneProc();
+        EXPECT_EQ(watch.Suppressed(), mode == 0 ? 0 : 1) << mode;
+        GetSceneState().sceneId = kSceneTitle;  // another screen was asked for
+        CharaSelectSceneProc();
+        EXPECT_EQ(watch.Suppressed(), 0) << mode << ": given back on leaving";
+    }
+    // The title and the global teardown release the screen directly: the switch comes back too.
+    GetBtlStatus().battleMode = 1;
+    watch.Suppressed() = 0;
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = kSceneCharaSelectId;
+    GetSceneState().entryParameter = 1;
+    CharaSelectSceneProc();
+    EXPECT_EQ(watch.Suppressed(), 1);
+    ReleaseCharaSelectScreen();
+    EXPECT_EQ(watch.Suppressed(), 0);
+    watch.Suppressed() = 1;
+    GetSceneState() = SceneState{};
+}
+
+// Cancel on the character cursor asks whether to leave, in a window above the screen's fade; the
+// question names where leaving goes: the main menu offline (the single-play menu on a cabinet in
+// single play), the room or the online menu from an online match, the menu whose search runs
+// behind a waiting battle, the room from a room's training.
+TEST_F(CharaSelectSides, TheExitQuestionNamesWhereLeavingGoes)
+{
+    Start(0);
+    Frame(255, kCSelCancelBit);
+    ASSERT_NE(GetCharaSelectWork().messageWindow, nullptr);
+    EXPECT_EQ(GetCharaSelectWork().messageWindow->layer, 1010);
+    EXPECT_EQ(GetCharaSelectWork().messageWindow->secondLayer, 1010);
+
+    struct Case {
+        int32_t mode, cabinet, network, roomJoined, roomMatch, waiting, modeWord, line;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, 0, 0, kExitToMainMenu},
+        {0, 0, 0, 0, 0, 0, 0, kExitToMainMenu},
+        {0, 1, 0, 0, 0, 0, 0, kExitToSinglePlayMenu},
+        {1, 1, 0, 0, 0, 0, 0, kExitToMainMenu},
+        {1, 0, 1, 0, 0, 0, 0, kExitToNetMenu},
+        {1, 0, 1, 1, 1, 0, 0, kExitToNetRoom},
+        {3, 0, 0, 0, 0, 1, kOnlineModeRoomMatch, kExitToCasualMatchMenu},
+        {3, 0, 0, 0, 0, 1, kOnlineModeRankMatch, kExitToRankMatchMenu},
+        {3, 0, 0, 1, 0, 0, 0, kExitToNetRoom},
+    };
+    for (const Case& c : cases) {
+        GetBtlStatus().battleMode = c.mode;
+        Battle().arcadeCabinetSwitch = c.cabinet;
+        GetMatchStream().networkBattle = uint8_t(c.network);
+        GetNetMatchWords().roomJoined = uint8_t(c.roomJoined);
+        GetNetMatchWords().roomMatchRunning = uint8_t(c.roomMatch);
+        GetWaitingBattleWords().active = uint8_t(c.waiting);
+        OnlineModeWord() = c.modeWord;
+        EXPECT_EQ(CharaSelectExitLine(), c.line) << c.mode << " " << c.cabinet << " " << c.network << " " << c.waiting;
+    }
+    Battle().arcadeCabinetSwitch = 0;
+    GetNetMatchWords() = NetMatchWords{};
+    GetWaitingBattleWords() = WaitingBattleWords{};
+    OnlineModeWord() = kOnlineModeNone;
 }
 
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)

@@ -11,6 +11,10 @@
 #include "code/scene/gamemode/charaqueries.h"
 #include "code/scene/gamemode/modequeries.h"
 #include "code/scene/gamemode/presetselections.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene_sub/bgselect.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemode/statebuffer.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
@@ -103,9 +107,31 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
     PresetDefaultSelections();
     EXPECT_EQ(GetPresetWord(0), 2) << "a preset character stays";
     EXPECT_EQ(GetPresetWord(2), 4);
+    // Applied: the side records take the characters and colours, the battle the stage, the local
+    // side the music (a chosen track is the versus screen's selection).
+    const int32_t keepStage = GetBattleStageIndex();
+    SetPresetWord(4, 7);
+    SetPresetWord(5, 12);
+    EXPECT_EQ(ApplyPresetSelections(), 12);
+    EXPECT_EQ(GetCharaSelectSide(0).chara, 2);
+    EXPECT_EQ(GetCharaSelectSide(0).color, 4);
+    EXPECT_EQ(GetCharaSelectSide(1).chara, 0);
+    EXPECT_EQ(GetCharaSelectSide(1).color, 0);
+    EXPECT_EQ(GetBattleStageIndex(), 7);
+    EXPECT_EQ(GetLocalPcInfo().selectedMusic, 12);
+    EXPECT_EQ(CurrentBgmSelection(), 12);
+    SetPresetWord(5, -1);
+    ApplyPresetSelections();
+    EXPECT_EQ(CurrentBgmSelection(), 0) << "-1: the stage's own music";
     ClearPresetActive();
     EXPECT_FALSE(IsPresetActive());
+    EXPECT_EQ(GetCharaSelectWork().autoDecided, 0) << "the flag is the character select's";
     GetPresetSelections() = PresetSelections{};
+    GetCharaSelectWork().presetColor = {};
+    for (int32_t side = 0; side < 2; ++side) GetCharaSelectSide(side) = CSelSideState{};
+    SetBattleStageIndex(keepStage);
+    CurrentBgmSelection() = 0;
+    GetLocalPcInfo().selectedMusic = 0;
     GetBtlCharaTable().Release();
     EXPECT_EQ(GetGridCell(0), -1) << "no columns";
 }

@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene_sub/bgselect.h"
 
 namespace {
 PresetSelections g_preset;
@@ -11,7 +15,7 @@ int32_t* PresetWord(int32_t index)
 {
     switch (index) {
     case 0: case 1: return &g_preset.chara[index];
-    case 2: case 3: return &g_preset.color[index - 2];
+    case 2: case 3: return &GetCharaSelectWork().presetColor[size_t(index - 2)];
     case 4: return &g_preset.stage;
     case 5: return &g_preset.bgm;
     default: return nullptr;
@@ -26,23 +30,24 @@ PresetSelections& GetPresetSelections()
 
 void PresetDefaultSelections()
 {
-    g_preset.autoDecided = 1;
+    CSelSceneWork& work = GetCharaSelectWork();
+    work.autoDecided = 1;
     const std::vector<int32_t>& defaults = GetBtlCharaTable().GetDefaults();
     for (size_t side = 0; side < 2; ++side) {
         if (g_preset.chara[side] >= 0) continue;
         g_preset.chara[side] = side < defaults.size() ? defaults[side] : 0;
-        g_preset.color[side] = 0;
+        work.presetColor[side] = 0;
     }
 }
 
 void ClearPresetActive()
 {
-    g_preset.autoDecided = 0;
+    GetCharaSelectWork().autoDecided = 0;
 }
 
 bool IsPresetActive()
 {
-    return g_preset.autoDecided != 0;
+    return GetCharaSelectWork().autoDecided != 0;
 }
 
 int32_t GetPresetWord(int32_t index)
@@ -54,4 +59,19 @@ int32_t GetPresetWord(int32_t index)
 void SetPresetWord(int32_t index, int32_t value)
 {
     if (int32_t* word = PresetWord(index)) *word = value;
+}
+
+int32_t ApplyPresetSelections()
+{
+    const CSelSceneWork& work = GetCharaSelectWork();
+    for (int32_t side = 0; side < 2; ++side) {
+        CSelSideState& s = GetCharaSelectSide(side);
+        s.chara = g_preset.chara[side];
+        s.color = work.presetColor[size_t(side)];
+    }
+    SetBattleStageIndex(g_preset.stage);
+    // The music the versus screen opens: a chosen track, or the stage's own for -1.
+    GetLocalPcInfo().selectedMusic = g_preset.bgm;
+    CurrentBgmSelection() = g_preset.bgm > 0 ? g_preset.bgm : 0;
+    return g_preset.bgm;
 }

@@ -3,14 +3,13 @@
 
 #include <cstdint>
 
-// The preset selections the character select starts from: per side a character and a colour, the
-// preset flag, a stage and a BGM value. Word indexes of the accessors: 0-1 characters, 2-3 colours,
-// 4 stage, 5 BGM.
+// The preset selections the character select starts from: per side a character, a stage and a BGM
+// value (-1: the stage's own). The preset colours and the preset flag are words of the character
+// select (its presetColor and autoDecided). Word indexes of the accessors: 0-1 characters, 2-3
+// colours, 4 stage, 5 BGM.
 struct PresetSelections {
     int32_t chara[2] = {-1, -1};
-    int32_t color[2] = {0, 0};
-    uint8_t autoDecided = 0;
-    int32_t stage = -1;
+    int32_t stage = 0;  // 0: a random stage
     int32_t bgm = -1;
 };
 PresetSelections& GetPresetSelections();
@@ -22,3 +21,6 @@ void ClearPresetActive();
 // 0 for an index outside 0..5; a write there changes nothing.
 [[nodiscard]] int32_t GetPresetWord(int32_t index);
 void SetPresetWord(int32_t index, int32_t value);
+// The preset goes into the character select: both sides' characters and colours, the battle stage
+// the preset names, and the local side's preset mark and music. Returns the music value.
+int32_t ApplyPresetSelections();

@@ -1,5 +1,7 @@
 #include "code/scene/title/titlescene.h"
 
+#include "code/scene/gamemode/presetselections.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -432,6 +434,8 @@ int32_t TitleLeaveDispatch()
     SceneState& scene = GetSceneState();
     if (scene.menuRequest == 2) {
         g_title.result = kTitleTraining;
+        // Training straight from start-up fights the preset characters: the selection is skipped.
+        PresetDefaultSelections();
         CPadSelect& select = CPadSelect::Instance();
         select.mode = 1;
         select.padOfSide[0] = 0;

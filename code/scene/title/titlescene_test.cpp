@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene/gamemode/presetselections.h"
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -251,10 +253,16 @@ TEST_F(TitleScreen, LeaveDispatchTable)
     CAppCredit& credit = GetAppCredit();
     credit.ResetSides();
     credit.SetCreditTextKind(0);
+    GetPresetSelections() = PresetSelections{};
     TitleLeaveDispatch();
     EXPECT_EQ(CPadSelect::Instance().padOfSide[0], 0);
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], -1);
     EXPECT_EQ(GetBtlStatus().battleMode, 3);
+    EXPECT_TRUE(IsPresetActive()) << "the selection is preset";
+    EXPECT_GE(GetPresetWord(0), 0);
+    EXPECT_GE(GetPresetWord(1), 0);
+    ClearPresetActive();
+    GetPresetSelections() = PresetSelections{};
     EXPECT_EQ(GetSceneState().sceneFlag, 0) << "the attract loop ends";
     for (int32_t side : {0, 1}) {
         EXPECT_EQ(credit.Side(side).state, CREDIT_SIDE_RECORD::kCustomTextState) << side;
