@@ -209,6 +209,7 @@ TEST_F(GameSessionWorld, GetReadsOwnerMembersCustomDataAndAttributes)
     EXPECT_EQ(bad.FoundCount(), 1);
     EXPECT_EQ(bad.FindRecord(id.c_str())->memberCount, 3);
     CNpCppWebApiSessionManagerJoinGameSessionAsPlayer badJoin;
+    badJoin.SetLocalUser(1);
     badJoin.SetSessionId("12ab");
     EXPECT_EQ(world.Run(b, badJoin), kNpResultRefused);
     CNpCppWebApiSessionManagerLeaveGameSession badLeave;
