@@ -348,9 +348,14 @@ int32_t Client::GetLeaderboardEntryCount(uint64_t board)
     return Call(Request(Op::LeaderboardEntryCount).u64(board).take()).reader().i32();
 }
 
-bool Client::IsCloudEnabled()
+bool Client::IsCloudEnabledForApp()
 {
     return Call(Request(Op::CloudEnabled).take()).reader().u8() != 0;
+}
+
+bool Client::IsCloudEnabledForAccount()
+{
+    return Call(Request(Op::CloudEnabledForAccount).take()).reader().u8() != 0;
 }
 
 bool Client::FileWrite(std::string_view name, const void* data, size_t size)

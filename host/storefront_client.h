@@ -217,7 +217,11 @@ public:
     int32_t GetLeaderboardEntryCount(uint64_t board);
 
     // Cloud files of the user, and files shared from them.
-    bool IsCloudEnabled();
+    // Cloud storage is on for the application and for the signed-in account; IsCloudEnabled
+    // answers both.
+    bool IsCloudEnabledForApp();
+    bool IsCloudEnabledForAccount();
+    bool IsCloudEnabled() { return IsCloudEnabledForApp() && IsCloudEnabledForAccount(); }
     bool FileWrite(std::string_view name, const void* data, size_t size);
     std::optional<std::vector<uint8_t>> FileRead(std::string_view name);
     bool FileExists(std::string_view name);

@@ -88,6 +88,7 @@ struct User {
     std::vector<uint8_t> digest;
     std::set<std::string> achieved;
     std::map<std::string, std::vector<uint8_t>> files;
+    bool cloudEnabled = true;  // the account's own cloud switch (the hub's is the application's)
 };
 
 struct BoardEntry {
@@ -370,6 +371,11 @@ void Hub::SetJitterMs(uint32_t ms) { std::lock_guard g(impl_->mutex); impl_->jit
 void Hub::SetLossPercent(uint32_t p) { std::lock_guard g(impl_->mutex); impl_->loss = std::min(p, 100u); }
 void Hub::SetReorder(bool reorder) { std::lock_guard g(impl_->mutex); impl_->reorder = reorder; }
 void Hub::SetCloudEnabled(bool enabled) { std::lock_guard g(impl_->mutex); impl_->cloudEnabled = enabled; }
+void Hub::SetCloudEnabledForAccount(StoreId user, bool enabled)
+{
+    std::lock_guard g(impl_->mutex);
+    if (auto it = impl_->users.find(user); it != impl_->users.end()) it->second.cloudEnabled = enabled;
+}
 void Hub::SetBetaBranch(std::string name) { std::lock_guard g(impl_->mutex); impl_->betaBranch = std::move(name); }
 
 size_t Hub::LobbyCount() const
@@ -828,10 +834,11 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         return true;
     }
     case Op::CloudEnabled: w.u8(cloudEnabled); return true;
+    case Op::CloudEnabledForAccount: w.u8(user.cloudEnabled); return true;
     case Op::FileWrite: {
         const std::string name = r.text();
         auto data = r.blob();
-        bool ok = cloudEnabled && !name.empty() && name.size() <= 260 && data.size() <= kMaxCloudFileBytes;
+        bool ok = cloudEnabled && user.cloudEnabled && !name.empty() && name.size() <= 260 && data.size() <= kMaxCloudFileBytes;
         if (ok && !CloudFileFits(user, name, data.size())) ok = false;
         if (ok) {
             NoteUpload(Hub::Upload::Kind::kFile, self, name, data.size(), 0);
@@ -850,7 +857,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
     case Op::FileExists: w.u8(user.files.count(r.text()) != 0); return true;
     case Op::FileDelete: {
         const std::string name = r.text();
-        const bool ok = cloudEnabled && user.files.erase(name) != 0;
+        const bool ok = cloudEnabled && user.cloudEnabled && user.files.erase(name) != 0;
         if (ok) StoreFile(self, name);
         w.u8(ok);
         return true;
@@ -863,7 +870,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         auto it = user.files.find(name);
         if (it == user.files.end()) {
             e.result = kResultFileNotFound;
-        } else if (!cloudEnabled) {
+        } else if (!cloudEnabled || !user.cloudEnabled) {
             e.result = kResultFail;
         } else if (const uint64_t same = SameShare(self, name, it->second)) {
             // The file is unchanged since its last share: that share serves, with no second copy.

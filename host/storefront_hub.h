@@ -98,7 +98,9 @@ public:
     void SetServerConnected(bool connected);
     // The inviter's invitation to a lobby reaches the user (333).
     void SendInvitation(StoreId from, StoreId to, StoreId lobby);
+    // Cloud storage for the application (every user) and for one account.
     void SetCloudEnabled(bool enabled);
+    void SetCloudEnabledForAccount(StoreId user, bool enabled);
     void SetBetaBranch(std::string name);
     [[nodiscard]] size_t LobbyCount() const;
 

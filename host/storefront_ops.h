@@ -56,6 +56,7 @@ enum class Op : uint32_t {
     ReceiveMessages,
     LocalPingLocation,
     EstimatePing,
+    CloudEnabledForAccount,
 };
 
 }  // namespace host::store

@@ -1,3 +1,4 @@
+#include "platform/cloud/cloudslots.h"
 #include "platform/storefront/steamsession.h"
 #include "platform/storefront/storefront.h"
 #include "code/main/gamedata.h"
@@ -531,6 +532,7 @@ void LeaveWakeup()
 {
     JoinWakeupLoader();
     g_wakeup.finished = 1;
+    SetCloudWakeupSceneRunning(false);
     SceneState& scene = GetSceneState();
     if (GetAppConfig().GetLanguage() == LanguageIndexFromStorefront()) {
         SetBootMovieRequest();
@@ -552,6 +554,8 @@ int32_t WakeupSceneFrame()
         g_wakeup = WakeupScene{};
         g_wakeup.state = 1;
         JoinWakeupLoader();
+        // Cloud variables read now say why cloud storage is off, when it is.
+        SetCloudWakeupSceneRunning(true);
         // The loading animation shows at full strength at once.
         GetNowLoading().Restart(kNowLoadingLayer, 1);
         GetNowLoading().frameCounter = 999;

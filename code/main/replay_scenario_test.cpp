@@ -7,9 +7,11 @@
 // playback runs fast.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 #include "code/btlfunc/effects/btlafterimage.h"
@@ -120,10 +122,13 @@ protected:
     }
     // One pass over a match: what each frame the fight advanced shows, by round and fight frame
     // counted from the match's first frame: both fighters' input words, places and health, and
-    // the checksum of the battle's image.
+    // the checksum of the battle's image. Each round starts its fight-frame counter again: where
+    // the counter falls (or on the first frame) the pass notes the value it starts from.
     struct MatchPass {
         bool started = false;
         uint32_t firstFrame = 0;
+        uint32_t lastFight = 0;
+        std::vector<uint32_t> countersAtStart;
         std::map<std::pair<int32_t, uint32_t>, std::array<int64_t, 9>> frames;
 
         void Keep()
@@ -135,6 +140,8 @@ protected:
                 firstFrame = w.status.fightFrames;
                 started = true;
             }
+            if (countersAtStart.empty() || w.status.fightFrames < lastFight) countersAtStart.push_back(w.status.fightFrames);
+            lastFight = w.status.fightFrames;
             std::array<int64_t, 9> shown{};
             for (int side = 0; side < 2; ++side) {
                 const PLAYER_DATA& p = w.Player(side);
@@ -212,6 +219,9 @@ void ReplayScenario::PlaySaveAndWatch()
     const CReplayFile& replay = BattleReplayControl().replay;
 
     ASSERT_EQ(replay.BlockCount(), recorded.frames.rbegin()->first.first + 1) << "a block per round";
+    ASSERT_GE(replay.BlockCount(), 2);
+    // Every round's first fight frame is the first its counters count: the round start cleared them.
+    EXPECT_EQ(recorded.countersAtStart, std::vector<uint32_t>(size_t(replay.BlockCount()), 1u));
     const int32_t matchStage = GetBattleStageIndex();
     EXPECT_EQ(replay.header.stage, matchStage) << "the header keeps the match's set-up";
     EXPECT_EQ(replay.header.sides[1].chara, GetPlayerSelect(1).chara);
@@ -341,6 +351,9 @@ void ReplayScenario::PlaySaveAndWatch()
     }
     EXPECT_GT(compared, 1000);
     EXPECT_EQ(played.frames.rbegin()->first.first, recorded.frames.rbegin()->first.first) << "as many rounds";
+    // The playback's round starts clear the counters too (a seek back to a mark is no round start).
+    EXPECT_EQ(std::count(played.countersAtStart.begin(), played.countersAtStart.end(), 1u),
+              std::ptrdiff_t(recorded.countersAtStart.size()));
 
     // The replay over: back through the title to the viewer, at the same place.
     ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneReplayViewerId; }));

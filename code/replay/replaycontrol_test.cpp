@@ -15,7 +15,7 @@ struct FakeBattle : IReplayBattleLink {
     std::array<int32_t, 4> chara{10, 20, 30, 40};
     std::array<uint32_t, 12> seeds{};
     uint32_t draws = 0;
-    int restarts = 0, setups = 0, comClears = 0;
+    int restarts = 0, setups = 0, comClears = 0, matchSetupClears = 0;
 
     bool FightRunning() override { return running; }
     void ReadSideInfo(int side, std::array<uint32_t, kReplayInfoWords>& out) override { out = info[size_t(side)]; }
@@ -28,6 +28,7 @@ struct FakeBattle : IReplayBattleLink {
     uint32_t DrawEleventhGenerator() override { return 1000 + draws++; }
     void SeedGenerator(int k, uint32_t v) override { seeds[size_t(k)] = v; }
     void ClearComputerInputs() override { ++comClears; }
+    void ClearMatchSetup() override { ++matchSetupClears; }
     void RequestRoundRestart() override { ++restarts; }
     void RequestRoundSetup() override { ++setups; }
     bool SeekStorePending() override { return storePending; }
@@ -84,6 +85,7 @@ TEST_F(ControlTest, ARecordedMatchPlaysBackRoundByRound)
     uint32_t w = 2u;
     control.RecordOrPlaySlot(1, w);
     control.RecordWinner(1);
+    EXPECT_EQ(battle.matchSetupClears, 2) << "each recorded round starts from cleared match words";
     const std::vector<uint8_t> file = control.replay.SerializeToBytes();
 
     // Playback from the file into a fresh battle.
@@ -117,6 +119,7 @@ TEST_F(ControlTest, ARecordedMatchPlaysBackRoundByRound)
     EXPECT_EQ(played.round.sides[1].list[0], 4);
     EXPECT_EQ(played.chara[2], 45);
     EXPECT_EQ(played.seeds[1], 1011u);
+    EXPECT_EQ(played.matchSetupClears, 2) << "and each played-back round";
     EXPECT_EQ(replay.NextBlock(), 0) << "the replay has ended";
 }
 

@@ -1,11 +1,13 @@
 #include "code/scene_sub/commandtext.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/battle/commandlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 
@@ -269,7 +271,7 @@ int32_t DrawCommandLabel(int32_t value, int32_t x, int32_t y, uint32_t colour, i
     return l.advance;
 }
 
-int32_t DrawImageGlyph18(int32_t glyph, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+int32_t DrawImageGlyph18(int32_t glyph, int32_t x, int32_t y, uint32_t colour, int32_t layer, bool smoothOffSize)
 {
     constexpr int32_t kSize = 18;
     if (glyph < 0) return kSize;
@@ -278,8 +280,13 @@ int32_t DrawImageGlyph18(int32_t glyph, int32_t x, int32_t y, uint32_t colour, i
     D3DTEX_ST* page = set ? set->FindGlyph(glyph, kSize, cellX, cellY, cellWidth, cellHeight) : nullptr;
     if (!page) return kSize;
     if (layer >= 0) {
+        // A cell of another size is scaled to 18: point sampling would drop or double its texels.
+        constexpr int kLinearFilter = 2;
+        const bool smooth = smoothOffSize && (std::abs(cellWidth - kSize) >= 2 || std::abs(cellHeight - kSize) >= 2);
+        const uint8_t callerFilter = GetDrawFilterMode();
         QueueSheetRect(GetWindowSink(), page, x + (cellWidth - kSize) / 2, y + (cellHeight - kSize) / 2, kSize, kSize,
-                       cellX, cellY, cellWidth, cellHeight, colour, layer);
+                       cellX, cellY, cellWidth, cellHeight, colour, layer, smooth ? kLinearFilter : 0);
+        if (smooth) SetDrawFilterMode(callerFilter);
     }
     return cellWidth;
 }

@@ -28,8 +28,11 @@ int32_t DrawCommandIcon(int32_t code, int32_t x, int32_t y, uint32_t colour, int
 // negative value, 0 for values without a label).
 int32_t DrawCommandLabel(int32_t value, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // Image-font glyph `glyph` at size 18, 18 x 18 pixels centred in its cell; returns the cell width
-// (18 for a negative glyph or none).
-int32_t DrawImageGlyph18(int32_t glyph, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+// (18 for a negative glyph or none). With smoothOffSize a cell 2 or more pixels away from 18 in
+// either direction is drawn with the smooth (linear) filter, and the filter mode is the caller's
+// again afterwards.
+int32_t DrawImageGlyph18(int32_t glyph, int32_t x, int32_t y, uint32_t colour, int32_t layer,
+                         bool smoothOffSize = false);
 // '0'-'9' -> 0-9 (mirrored: left and right exchanged), 'A'-'F' -> 10-15, 'S'-'Z' -> 107-100; else -1.
 int32_t CommandCharToIcon(char c, bool mirrored);
 // Characters used (0-2 when the text is shorter than three, `out` -1; else 3 with `out` the three

@@ -335,7 +335,7 @@ ScopedScreenPartSink::~ScopedScreenPartSink()
 }
 
 void QueueSheetRect(IBMGlyphSink& sink, D3DTEX_ST* sheet, int x, int y, int width, int height, int srcX,
-                    int srcY, int srcWidth, int srcHeight, uint32_t colour, int layer)
+                    int srcY, int srcWidth, int srcHeight, uint32_t colour, int layer, int filterMode)
 {
     if (!sheet) return;
     BMGlyphQuad quad;
@@ -350,6 +350,7 @@ void QueueSheetRect(IBMGlyphSink& sink, D3DTEX_ST* sheet, int x, int y, int widt
     quad.srcHeight = srcHeight;
     quad.color = colour;
     quad.layer = layer;
+    quad.filterMode = filterMode;
     sink.DrawGlyphQuad(quad);
 }
 

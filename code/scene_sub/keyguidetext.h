@@ -61,9 +61,10 @@ private:
     IBMGlyphSink* previous_;
 };
 
-// One textured rectangle of a sheet into the sink; nothing without a sheet.
+// One textured rectangle of a sheet into the sink; nothing without a sheet. A filter mode of 0
+// keeps the current one.
 void QueueSheetRect(IBMGlyphSink& sink, D3DTEX_ST* sheet, int x, int y, int width, int height, int srcX,
-                    int srcY, int srcWidth, int srcHeight, uint32_t colour, int layer);
+                    int srcY, int srcWidth, int srcHeight, uint32_t colour, int layer, int filterMode = 0);
 
 // ---- Drawing and measuring ----------------------------------------------------------------------
 

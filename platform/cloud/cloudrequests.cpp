@@ -10,11 +10,12 @@ namespace {
 
 // Reserves a cloud slot, lets the request fill its row, performs it and frees the slot. No value
 // when every slot is taken.
-std::optional<int32_t> PerformInCloudSlot(const std::function<void(CloudSlotRows&, int32_t)>& fill) {
+std::optional<int32_t> PerformInCloudSlot(const std::function<void(CloudSlotRows&, int32_t)>& fill,
+                                          int64_t* out = nullptr) {
     const int32_t slot = AllocCloudSlot();
     if (slot < 0) return std::nullopt;
     fill(*GetCloudSlotRows(slot), slot);
-    const int32_t step = ProcessCloudSlot(slot, nullptr);
+    const int32_t step = ProcessCloudSlot(slot, out);
     FreeCloudSlot(slot);
     return step;
 }
@@ -117,6 +118,7 @@ bool CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser::Prepare() {
 
 int CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser::Execute() {
     std::vector<CloudVariableRecord> records(ids_.size());
+    int64_t cloudOff = 0;
     const auto step = PerformInCloudSlot([&](CloudSlotRows& rows, int32_t slot) {
         auto& row = rows.variablesGet;
         row.busy = true;
@@ -125,8 +127,12 @@ int CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser::Execute() {
         row.ids = ids_.data();
         row.records = records.data();
         row.count = int32_t(ids_.size());
-    });
-    if (EndedWithFailedStep(step, kNpResultNoJobSlot)) return 0;
+    }, &cloudOff);
+    // A slot that says why cloud storage is off gives the reason's own result.
+    const int32_t failure = cloudOff == kCloudOffForAccount ? kNpResultCloudOffAccount
+                          : cloudOff == kCloudOffForApp     ? kNpResultCloudOffApp
+                                                            : kNpResultNoJobSlot;
+    if (EndedWithFailedStep(step, failure)) return 0;
     for (size_t k = 0; k < records.size(); ++k) {
         if (records[k].valid == 0) continue;
         for (CloudVariableEntry& e : entries_) {

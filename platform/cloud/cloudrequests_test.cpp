@@ -58,6 +58,36 @@ TEST_F(CloudRequestFixture, SetThenGetVariables) {
     EXPECT_EQ(empty.Result(), kNpResultNotStarted);
 }
 
+// While the start-up's wake-up scene runs, a variables get refused for want of cloud storage says
+// which switch is off: the account's first, then the application's. Elsewhere it is a plain
+// failure.
+TEST_F(CloudRequestFixture, AVariablesGetDuringTheWakeUpSceneSaysWhichCloudSwitchIsOff) {
+    struct Case {
+        bool forApp, forAccount, wakeup;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {true, false, true, kNpResultCloudOffAccount},
+        {false, true, true, kNpResultCloudOffApp},
+        {false, false, true, kNpResultCloudOffAccount},
+        {true, false, false, kNpResultNoJobSlot},
+        {false, true, false, kNpResultNoJobSlot},
+        {true, true, true, kNpResultSuccess},
+    };
+    const host::store::StoreId alice = GetOnlineContext().client->GetSteamID();
+    for (const Case& c : cases) {
+        hub.SetCloudEnabled(c.forApp);
+        hub.SetCloudEnabledForAccount(alice, c.forAccount);
+        SetCloudWakeupSceneRunning(c.wakeup);
+        CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser get;
+        get.SetIds({1});
+        RunToEnd(get);
+        EXPECT_EQ(get.Result(), c.result) << c.forApp << c.forAccount << c.wakeup;
+        get.Finish();
+    }
+    SetCloudWakeupSceneRunning(false);
+}
+
 // Uploads `bytes` bytes (value i for byte i) to a data slot.
 int32_t Upload(int32_t dataSlot, size_t bytes) {
     CNpCppWebApiTitleCloudStorageSetDataInfoThenUploadData up;

@@ -1,6 +1,7 @@
 #include "platform/cloud/cloudslots.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -27,9 +28,13 @@ CloudSlotRows g_cloudRows[kCloudSlots];
 
 bool InRange(int32_t slot) { return slot >= 0 && slot < kCloudSlots; }
 
+std::atomic<bool> g_wakeupSceneRunning{false};
+
 int32_t PerformRows(CloudSlotRows& rows, host::store::Client* client, int64_t* out) {
     const bool beta = GetStorefrontEnvironment().IsBetaBranch();
-    const bool cloud = client && client->IsCloudEnabled();
+    const bool forApp = client && client->IsCloudEnabledForApp();
+    const bool forAccount = client && client->IsCloudEnabledForAccount();
+    const bool cloud = forApp && forAccount;
     if (rows.variablesSet.busy) {
         // With cloud storage off a variables set succeeds without writing.
         if (!cloud) return 0;
@@ -42,7 +47,11 @@ int32_t PerformRows(CloudSlotRows& rows, host::store::Client* client, int64_t* o
     const bool anyBusy = rows.variablesGet.busy || rows.variablesDelete.busy || rows.dataUpload.busy ||
                          rows.dataDownload.busy || rows.dataDelete.busy;
     if (!anyBusy) return 0;
-    if (!cloud) return -1;
+    if (!cloud) {
+        if (rows.variablesGet.busy && client && g_wakeupSceneRunning.load())
+            *out = !forAccount ? kCloudOffForAccount : kCloudOffForApp;
+        return -1;
+    }
     if (rows.variablesGet.busy) {
         const auto& r = rows.variablesGet;
         for (int32_t i = 0; i < r.count; ++i) {
@@ -127,6 +136,8 @@ int32_t FreeCloudSlot(int32_t slot) {
 }
 
 CloudSlotRows* GetCloudSlotRows(int32_t slot) { return InRange(slot) ? &g_cloudRows[slot] : nullptr; }
+
+void SetCloudWakeupSceneRunning(bool running) { g_wakeupSceneRunning = running; }
 
 int32_t ProcessCloudSlot(int32_t slot, int64_t* out) {
     if (!InRange(slot)) return kSlotInvalidArgument;

@@ -76,5 +76,11 @@ int32_t FreeCloudSlot(int32_t slot);
 // The rows of a reserved slot (null out of range); a request fills them before it processes.
 CloudSlotRows* GetCloudSlotRows(int32_t slot);
 // Performs the slot's first busy request on the calling thread's storefront client: 0 done, -1
-// failed, kSlotInvalidArgument for a slot out of range. The out value is 0 unless said otherwise.
+// failed, kSlotInvalidArgument for a slot out of range. The out value is 0 unless said otherwise:
+// a variables get that fails for want of cloud storage while the start-up's wake-up scene runs
+// reports why, 1 when it is off for the account, else 2 when it is off for the application.
 int32_t ProcessCloudSlot(int32_t slot, int64_t* out);
+constexpr int64_t kCloudOffForAccount = 1;
+constexpr int64_t kCloudOffForApp = 2;
+// The wake-up scene marks while it runs (read by request workers).
+void SetCloudWakeupSceneRunning(bool running);

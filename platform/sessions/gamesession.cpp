@@ -320,12 +320,10 @@ int CNpCppWebApiSessionManagerGetGameSessions::Execute()
     SteamSessionManager& manager = GetSteamSessionManager();
     std::vector<uint64_t> listed;
     for (auto& r : records_) {
+        // A session id that names no lobby is a session the storefront cannot give data for:
+        // it stays unfilled, as one whose data request was refused, and the others are read.
         uint64_t lobby = 0;
-        if (!ParseSessionLobbyId(r->sessionId, &lobby)) {
-            GetEventLog().Write("GetGameSessions::Execute", __LINE__, "session id is no lobby id");
-            SetResult(kNpResultNotFound);
-            return 0;
-        }
+        if (!ParseSessionLobbyId(r->sessionId, &lobby)) continue;
         if (!manager.RequestLobbyData(lobby)) continue;
         if (!WaitUntil([&] { return !manager.IsLobbyDataPending(lobby); })) return 0;
         listed.push_back(lobby);
@@ -425,9 +423,10 @@ int32_t CNpCppWebApiSessionManagerGetGameSessions::ReadSession(uint64_t lobby)
 
 int CNpCppWebApiSessionManagerJoinGameSessionAsPlayer::Execute()
 {
+    // A session id that names no lobby is refused as a lobby that is not one.
     uint64_t lobby = 0;
     if (!ParseSessionLobbyId(sessionId_, &lobby)) {
-        SetResult(kNpResultNotFound);
+        SetResult(kNpResultRefused);
         return 0;
     }
     host::store::Client* client = GetStorefrontClient();
@@ -457,9 +456,10 @@ int CNpCppWebApiSessionManagerJoinGameSessionAsPlayer::Execute()
 
 int CNpCppWebApiSessionManagerLeaveGameSession::Execute()
 {
+    // A session id that names no lobby is refused as a lobby that is not one.
     uint64_t lobby = 0;
     if (!ParseSessionLobbyId(sessionId_, &lobby)) {
-        SetResult(kNpResultNotFound);
+        SetResult(kNpResultRefused);
         return 0;
     }
     SetResult(GetSteamSessionManager().LeaveLobby(lobby) ? kNpResultSuccess : kNpResultRefused);

@@ -197,12 +197,24 @@ TEST_F(GameSessionWorld, GetReadsOwnerMembersCustomDataAndAttributes)
         EXPECT_EQ((*r->members)[2].onlineId.Text(), "carol");
         EXPECT_TRUE(b.As([] { return GetSteamSessionManager().IsSignalingEnabled(); }));
     }
-    // A session id that is no decimal number.
+    // A session id that is no decimal number names no lobby: that session stays unfilled and
+    // the others are read; a join or leave of it is refused.
     CNpCppWebApiSessionManagerGetGameSessions bad;
-    bad.SetSessionCount(1);
+    bad.SetSessionCount(2);
     bad.SetSessionId(0, "12ab");
-    bad.SetFieldMask(0x12, 0);
-    EXPECT_EQ(world.Run(b, bad), kNpResultNotFound);
+    bad.SetSessionId(1, id.c_str());
+    bad.SetFieldMask(0x32, 3);
+    EXPECT_EQ(world.Run(b, bad), kNpResultSuccess);
+    EXPECT_EQ(bad.Record(0)->found, 0);
+    EXPECT_EQ(bad.FoundCount(), 1);
+    EXPECT_EQ(bad.FindRecord(id.c_str())->memberCount, 3);
+    CNpCppWebApiSessionManagerJoinGameSessionAsPlayer badJoin;
+    badJoin.SetLocalUser(1);
+    badJoin.SetSessionId("12ab");
+    EXPECT_EQ(world.Run(b, badJoin), kNpResultRefused);
+    CNpCppWebApiSessionManagerLeaveGameSession badLeave;
+    badLeave.SetSessionId("12ab");
+    EXPECT_EQ(world.Run(b, badLeave), kNpResultRefused);
 }
 
 TEST_F(GameSessionWorld, HostileCustomDataReadsAsZeros)

@@ -142,6 +142,13 @@ int32_t CConnectSessionMember::StartPing()
     return 0;
 }
 
+int32_t CConnectSessionMember::Measure()
+{
+    uint64_t estimate = 0;
+    if (QueryPeerInfo(signalingKey, kPeerInfoRoundTrip, &estimate) < 0) return kEstimateUnavailable;
+    return StartPing();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Member list
 
@@ -323,14 +330,23 @@ bool CConnectSessionMemberList::PingMember(int index)
     return true;
 }
 
-bool CConnectSessionMemberList::UpdatePings()
+bool CConnectSessionMemberList::VisitPingRound(const std::function<void(CConnectSessionMember&)>& visit)
 {
     if (error != 0) return false;
+    auto reach = [&](int index) {
+        CConnectSessionMember& m = members[index];
+        if (m.accountId != 0 && m.peerInfo.peerState == 1) visit(m);
+    };
     if (pingAll == 0) {
-        PingMember(roundRobin);
+        reach(roundRobin);
         roundRobin = (roundRobin + 1) % kMembers;
         return true;
     }
-    for (int i = 0; i < kMembers; ++i) PingMember(i);
+    for (int i = 0; i < kMembers; ++i) reach(i);
     return true;
+}
+
+bool CConnectSessionMemberList::UpdatePings()
+{
+    return VisitPingRound([](CConnectSessionMember& m) { m.StartPing(); });
 }

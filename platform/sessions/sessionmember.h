@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/storefront/npaccount.h"
 
@@ -57,6 +58,10 @@ public:
     void SetPeerState(int32_t state);
     // Measures the member (see the list's UpdatePings): always 0.
     int32_t StartPing();
+    // The hub's measurement: the ping as StartPing, or kEstimateUnavailable (nothing measured)
+    // when the storefront cannot estimate the round trip to the member.
+    static constexpr int32_t kEstimateUnavailable = -2997;
+    int32_t Measure();
     [[nodiscard]] int32_t MeasuredDelay() const;
 
     uint16_t generation = 0;
@@ -112,8 +117,11 @@ public:
     bool CopyMember(const CConnectSessionMemberHandle& handle, CConnectSessionMember* out) const;
 
     bool PingMember(int index);
-    // Pings one member per call (round robin over all 64 slots), or every reachable member when
-    // the ping-all flag is set; false while the error word is set.
+    // A ping round: one member slot per call (round robin over all 64 slots), or every slot when
+    // the ping-all flag is set, visiting the members that are reachable (peer state 1); false
+    // while the error word is set.
+    bool VisitPingRound(const std::function<void(CConnectSessionMember&)>& visit);
+    // Pings the members of a ping round.
     bool UpdatePings();
 
     int32_t error = 0;

@@ -327,7 +327,7 @@ int32_t QueryPeerInfo(uint64_t peer, int32_t kind, uint64_t* result)
     *result = 0;
     SteamSessionManager& manager = GetSteamSessionManager();
     host::store::Client* client = SignalingClient();
-    if (client == nullptr) return 0;
+    if (client == nullptr) return -1;
     std::string location;
     const CSteamLobby entered(manager.EnteredLobby());
     if (entered.IsLobby()) {

@@ -88,7 +88,8 @@ uint32_t SignalingTimeMs();
 void SetSignalingClock(std::function<uint32_t()> clock);
 
 // Peer information: kind 254 answers the peer's id as its address, kind 255 the estimated round
-// trip in microseconds (0 when there is no estimate).
+// trip in microseconds (0 when there is no estimate). -1 when the information is unavailable: an
+// unknown kind, or a round trip asked without the storefront's networking.
 enum : int32_t { kPeerInfoAddress = 254, kPeerInfoRoundTrip = 255 };
 int32_t QueryPeerInfo(uint64_t peer, int32_t kind, uint64_t* result);
 uint64_t EstimatePingToPeer(uint64_t peer);

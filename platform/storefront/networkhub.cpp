@@ -324,6 +324,16 @@ void CNetwork::SetCurrentSessionIdText(const char* text)
     if (text) std::memcpy(currentSession_, text, strnlen(text, 32));
 }
 
+bool CNetwork::RefreshMemberRoundTrips()
+{
+    CConnectSessionMemberList& members = session_.Members();
+    return members.VisitPingRound([&members](CConnectSessionMember& member) {
+        const int32_t measured = member.Measure();
+        if (measured >= 0 || members.error != 0) return;
+        members.error = measured == CConnectSessionMember::kEstimateUnavailable ? kHubPeerInfoUnavailable : kHubMeasureFailed;
+    });
+}
+
 int32_t CNetwork::CreateLeaderboardRequest(int32_t slot, int32_t kind, const std::function<CNpCppWebApiBase*()>& make)
 {
     return leaderboards_.Create(slot, kind, make);

@@ -33,6 +33,8 @@ enum : int32_t {
     kHubEndedNegative = -975,
     kHubNoJoinedSession = -974,
 };
+// The member table's result word after a failed round-trip measurement.
+enum : int32_t { kHubPeerInfoUnavailable = -1000, kHubMeasureFailed = -999 };
 
 // Network status: bit 0 online, bit 1 the connection was lost (online, then offline).
 enum : uint32_t { kNetworkOnline = 1u, kNetworkConnectionLost = 2u };
@@ -129,7 +131,10 @@ public:
     [[nodiscard]] bool AnyJoinedRoomRequestPending() const { return Room().IsAnySlotRunning(); }
     bool PollJoinedRoomSlot(int32_t slot) { return session_.GetJoinedRoomManager().PollRequestSlot(slot); }
     [[nodiscard]] bool JoinedRoomSlotSucceeded(int32_t slot) const { return Room().SlotResult(slot) == 1; }
-    bool RefreshMemberRoundTrips() { return session_.Members().UpdatePings(); }
+    // Measures the members of a ping round; a measurement that fails sets the member table's
+    // result word: -1000 when the round-trip estimate was unavailable, else -999. False while the
+    // word is set.
+    bool RefreshMemberRoundTrips();
 
     // Player session.
     void ResetPlayerSession(bool keepId) { session_.FinishPlayerSession(keepId); }

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "host/storefront_client.h"
 #include "platform/storefront/accountcache.h"
+#include "platform/storefront/onlinecontext.h"
 #include "platform/sessions/sessionusers_test.h"
 
 namespace {
@@ -186,5 +188,37 @@ TEST(NetworkHub, PolledRequestCodesAndUserProfileBinding)
         hub.StopNetworkServices();
         EXPECT_EQ(hub.PolledRequest().State(), 0);
         EXPECT_EQ(hub.UserProfileParameter(), 0u);
+    });
+}
+
+// The round-trip refresh measures the reachable members of a ping round. Without the storefront's
+// networking the estimate is unavailable: the member table's result word becomes -1000 and the
+// refreshes stop until it is cleared.
+TEST(NetworkHub, RoundTripRefreshMarksAMeasurementThatFails)
+{
+    SessionTestWorld world;
+    SessionTestUser& a = world.Add("a");
+    SessionTestUser& b = world.Add("b");
+    a.As([&] {
+        CNetwork& hub = GetNetwork();
+        ASSERT_EQ(hub.StartNetworkServices(), 0);
+        CConnectSessionMemberList& members = hub.Session().Members();
+        CNpOnlineId name;
+        name.Set("b");
+        ASSERT_TRUE(members.AddMember(CSessionAccountEntry{b.Id(), 4, 0}, name));
+        ASSERT_EQ(members.SetMemberSignalingKey(b.Id()), 0);
+        ASSERT_EQ(members.SetMemberPeerStateByKey(b.Id(), 1), 0);
+        members.pingAll = 1;
+        const uint32_t sequence = members.members[0].peerInfo.lineSpec.pingSequence;
+        EXPECT_TRUE(hub.RefreshMemberRoundTrips());
+        EXPECT_EQ(members.error, 0);
+        EXPECT_NE(members.members[0].peerInfo.lineSpec.pingSequence, sequence) << "the member was measured";
+
+        std::unique_ptr<host::store::Client> client = std::move(GetOnlineContext().client);
+        EXPECT_TRUE(hub.RefreshMemberRoundTrips());
+        EXPECT_EQ(members.error, kHubPeerInfoUnavailable);
+        EXPECT_FALSE(hub.RefreshMemberRoundTrips());
+        GetOnlineContext().client = std::move(client);
+        hub.StopNetworkServices();
     });
 }

@@ -8,6 +8,7 @@
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/training/btlinputhistory.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
@@ -104,6 +105,9 @@ public:
         in.comChosenSkill.fill(0);
         in.comPendingSkill.fill(0);
     }
+    // Every round starts its frame counters and its round flow afresh, recorded or played back
+    // alike, so a replay's round runs as the round it recorded.
+    void ClearMatchSetup() override { ::ClearMatchSetup(); }
 };
 
 CBattleReplayLink g_link;

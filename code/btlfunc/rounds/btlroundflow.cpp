@@ -450,6 +450,15 @@ void ResetRoundFlowState()
     w.roundBonus = {};
 }
 
+void ClearMatchSetup()
+{
+    BTL_STATUS& status = Battle().status;
+    status.frameAdvanced = 0;
+    status.logicFrames = status.fightFrames = status.liveFrames = 0;
+    status.demoCancelled = 0;
+    ResetRoundFlowState();
+}
+
 void RoundFlowFrame(bool runLogic)
 {
     CBattleWorld& w = Battle();

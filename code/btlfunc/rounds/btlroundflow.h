@@ -40,6 +40,10 @@ constexpr int32_t kKoHoldFrames = 6;
 void RoundFlowFrame(bool runLogic);
 int RoundFlowStep();
 void ResetRoundFlowState();
+// The words a new mode or round starts from: the battle status record's frame-advanced flag, its
+// three frame counters and its demo-cancelled flag are cleared, and the round flow starts over.
+// The match's own frame number (the rollback's and the round books') runs on.
+void ClearMatchSetup();
 int32_t DetermineWinType();
 int32_t DecideRoundWinner();
 int32_t PickWinnerByHp();

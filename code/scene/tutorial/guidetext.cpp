@@ -207,8 +207,8 @@ int32_t Walker::Run(const char* text)
                 for (int d = 0; d < 3 && cur.p < cur.end; ++d, ++cur.p) number = number * 10 + (*cur.p - '0');
                 if (sink_) sink_->Icon(1000 + number, x_, y_, a_.layer);
                 // The glyph moves the position by its cell width but is not counted in the total.
-                if (a_.colour != 0 && a_.second != 0) DrawImageGlyph18(number, x_ + 2, y_ + 2, second, a_.layer);
-                x_ += DrawImageGlyph18(number, x_, y_, colour, a_.colour != 0 ? a_.layer : -1);
+                if (a_.colour != 0 && a_.second != 0) DrawImageGlyph18(number, x_ + 2, y_ + 2, second, a_.layer, true);
+                x_ += DrawImageGlyph18(number, x_, y_, colour, a_.colour != 0 ? a_.layer : -1, true);
                 continue;
             }
             if (n == 'w') {

@@ -28,6 +28,7 @@
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/scene/tutorial/guidetextwalk.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
@@ -1005,6 +1006,48 @@ TEST(GuideText, ImageGlyphsAreDrawnFromTheGlyphSetWithTheirSecondColour)
     }
     UseImageFontSet(nullptr);
     GetImageFontSet().Release();
+}
+
+// A glyph whose cell is 2 or more pixels away from 18 is scaled with the smooth filter; an
+// 18-pixel cell keeps the caller's. Either way the caller's filter mode holds after the text.
+TEST(GuideText, OffSizeImageGlyphCellsAreDrawnWithTheSmoothFilter)
+{
+    // The sink applies a quad's filter mode as the draw list's does.
+    class FilterApplyingSink : public IBMGlyphSink {
+    public:
+        void DrawGlyphQuad(const BMGlyphQuad& quad) override
+        {
+            if (quad.filterMode != 0) SetDrawFilterMode(uint8_t(quad.filterMode));
+            filters.push_back(quad.filterMode);
+        }
+        std::vector<int> filters;
+    };
+    struct Case {
+        const char* list;  // the glyph sets the list names
+        int filter;        // the filter mode both copies of the glyph ask for
+    };
+    for (const Case& c : {Case{"18,grpdat/FontEx/ButtonGlyph18,1\r\n", 0}, Case{"32,grpdat/FontEx/ButtonGlyph32,1\r\n", 2}}) {
+        RecordingGraphics graphics;
+        TempDataFolder folder;
+        CSampleDataBuilder data(folder.path().string());
+        AddImageGlyphSampleData(data);
+        data.AddLooseText("grpdat/FontEx/FontExList.csv", c.list);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+        ASSERT_TRUE(LoadImageFontSets());
+        UseImageFontSet(&GetImageFontSet());
+        FilterApplyingSink sink;
+        const uint8_t callerFilter = SetDrawFilterMode(1);
+        {
+            ScopedScreenPartSink scoped{sink};
+            WalkGuideText({100, 200, 0, 0x80ffffffu, 0x00102030u, 255, 5}, "\\sf001", nullptr);
+        }
+        EXPECT_EQ(sink.filters, std::vector<int>(2, c.filter)) << c.list;
+        EXPECT_EQ(GetDrawFilterMode(), 1) << "the caller's filter mode again";
+        SetDrawFilterMode(callerFilter);
+        UseImageFontSet(nullptr);
+        GetImageFontSet().Release();
+    }
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
         }
         EXPECT_EQ(session->FirstMismatch().frame, -1) << "rolling back " << distance << " frames";
         EXPECT_TRUE(b.world.Services().online->HasRollbackSession());
-        EXPECT_LE(b.world.Services().online->ConfirmedLogicFrame(), b.world.status.logicFrames);
+        EXPECT_LE(b.world.Services().online->ConfirmedLogicFrame(), b.world.matchFrame);
         EXPECT_EQ(RollbackBuffersInUse() <= 70u, true);
         CloseRollbackSession();
     }

@@ -11,6 +11,7 @@
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/matchwaitpanel.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/motion/btlvectortable.h"

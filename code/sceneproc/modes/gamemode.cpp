@@ -41,15 +41,6 @@ int32_t RefreshReplayPlayerNames()
     return named ? 1 : 0;
 }
 
-void ClearMatchSetup()
-{
-    BTL_STATUS& status = GetBtlStatus();
-    status.frameAdvanced = 0;
-    status.logicFrames = status.fightFrames = status.liveFrames = 0;
-    status.demoCancelled = 0;
-    ResetRoundFlowState();
-}
-
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
                       int32_t extraKind)
 {

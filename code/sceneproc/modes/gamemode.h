@@ -17,9 +17,6 @@ int32_t RefreshReplayPlayerNames();
 // side 1; a battle mode outside 0..6 only stores the side.
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
                       int32_t extraKind);
-// The words a new mode or round starts from: the battle status record's frame-advanced flag and
-// frame counters and its demo-cancelled flag are cleared, and the round flow starts over.
-void ClearMatchSetup();
 
 // What the developer mode list does with the chosen entry name (exact, case-sensitive) for a side;
 // an unknown name enters the list again.
