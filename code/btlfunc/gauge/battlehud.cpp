@@ -307,15 +307,19 @@ void DrawBattleHud()
 {
     CBattleWorld& w = Battle();
     BattleHud(w).cockpit.Draw();
-    if (g_namePlateDrawer != nullptr)
-        for (int32_t side = 0; side < 2; ++side) g_namePlateDrawer(side);
-    DrawExtraGauges();
+    // The full cockpit (shown, in its normal view) brings the round-state gauges, the waiting
+    // lines of arcade training, the extra gauges and the name plates; a script's reduced or hidden
+    // view leaves them out.
+    const CBattleCockpit* cockpit = GetBattleCockpit();
+    const bool full = cockpit != nullptr && cockpit->active && cockpit->viewMode == 0;
     PrepareKxtDraw();
     DrawKxtGauges();
-    // In arcade training the waiting-character lines are drawn with the full cockpit as well.
-    const CBattleCockpit* cockpit = GetBattleCockpit();
-    if (cockpit != nullptr && cockpit->active && cockpit->viewMode == 0 && w.status.battleMode == 0 && w.status.playKind == 1)
-        GetLocalPcInfo().acTraining.DrawInfo();
+    if (full && w.status.battleMode == 0 && w.status.playKind == 1) GetLocalPcInfo().acTraining.DrawInfo();
+    if (full) {
+        DrawExtraGauges();
+        if (g_namePlateDrawer != nullptr)
+            for (int32_t side = 0; side < 2; ++side) g_namePlateDrawer(side);
+    }
     if (IsCockpitShown(true)) DrawComboDisplay();
     // The fighters' speech balloons: a battle line (always drawn) shows on its own, the others
     // only beside a shown cockpit.

@@ -261,6 +261,34 @@ TEST(BattleHudScenario, TheCockpitIsShownByItsView)
     EXPECT_FALSE(IsCockpitShown(true)) << "an inactive cockpit is not shown";
 }
 
+// The name plates come with the full cockpit only: not in a script's reduced or hidden view, not
+// without the cockpit.
+TEST(BattleHudScenario, NamePlatesDrawWithTheFullCockpitOnly)
+{
+    HudRound round;
+    CBattleCockpit& c = round.Cockpit();
+    static int plates = 0;
+    SetBattleNamePlateDrawer([](int32_t) {
+        ++plates;
+        return true;
+    });
+    const struct {
+        uint8_t active;
+        int32_t view;
+        int drawn;
+    } cases[] = {{1, 0, 2}, {1, 1, 0}, {1, 2, 0}, {0, 0, 0}};
+    for (const auto& k : cases) {
+        c.active = k.active;
+        c.viewMode = k.view;
+        plates = 0;
+        DrawBattleHud();
+        EXPECT_EQ(plates, k.drawn) << int(k.active) << "/" << k.view;
+    }
+    SetBattleNamePlateDrawer(nullptr);
+    c.viewMode = 0;
+    c.active = 1;
+}
+
 TEST(BattleHudScenario, RoundStartThroughTheFrameStep)
 {
     HudRound round;
