@@ -531,7 +531,7 @@ int Liberate_Get()
 {
     const SP_GAUGE* g = RootGauge(Current());
     if (g == nullptr || !g->IsDraining()) return 0;
-    return g->drainRateSelect != 0 ? 2 : 1;
+    return g->IsOverLiberate() ? 2 : 1;
 }
 void Liberate_SetMinusValue(int v)
 {

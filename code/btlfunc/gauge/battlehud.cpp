@@ -140,18 +140,27 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
     PLAYER_DATA* p = ActiveFighter(w, side);
     if (p) {
         const CHARA_DEFINITION* def = p->GetCharaDef();
-        const float ratio = def ? float(GetHealthPerMille(HealthGaugeOf(*def), p->health)) / 1000.0f : 0.0f;
+        const auto perMille = [&](int32_t health) {
+            return def ? float(GetHealthPerMille(HealthGaugeOf(*def), health)) / 1000.0f : 0.0f;
+        };
+        const float ratio = perMille(p->health);
         CBCockpit_HP& hp = c.Hp(side);
-        hp.health = hp.secondHealth = ratio;
+        hp.health = ratio;
+        // The part keeps the health that can still come back beside the health itself.
+        hp.secondHealth = perMille(p->recoverableHealth);
         // The trail follows the health once no combo runs on this fighter.
         if (!ComboManager().records[size_t(side ^ 1)].summary.active) hp.trailTarget = ratio;
         CBCockpit_Reactor& r = c.Reactor(side);
-        const bool gainedStock = p->gauge.value / 10000 > r.value / 10000;
-        r.state = p->gauge.IsDraining() ? 1 : 0;
-        r.value = p->gauge.value;
-        r.maximum = p->gauge.max;
-        if (gainedStock) r.PlayChargeEffect();
-        // The gauge's own frame: the drain runs down, a new stock starts its flash.
+        // A draining gauge shows what is left of its drain: the last stage for a type-2 drain,
+        // the over drain, or the plain one.
+        const SP_GAUGE& g = p->gauge;
+        r.state = !g.IsDraining() ? 0 : g.factorMode == 2 ? 3 : g.IsOverLiberate() ? 2 : 1;
+        r.value = g.IsDraining() ? g.drainAmount : g.value;
+        r.maximum = g.IsDraining() ? g.drainCap : g.max;
+        // The gauge's flash request, raised by its previous frame when a new stock was reached,
+        // starts the charge flash.
+        if (g.flashTrigger != 0) r.PlayChargeEffect();
+        // The gauge's own frame: the drain runs down, a new stock raises the flash request.
         p->gauge.FrameUpdate();
         // The round-state gauge: the drain state of the special gauge, and the gain while comboed.
         KXT_GAUGE& k = KxtGauge(side);
@@ -298,15 +307,19 @@ void DrawBattleHud()
 {
     CBattleWorld& w = Battle();
     BattleHud(w).cockpit.Draw();
-    if (g_namePlateDrawer != nullptr)
-        for (int32_t side = 0; side < 2; ++side) g_namePlateDrawer(side);
-    DrawExtraGauges();
+    // The full cockpit (shown, in its normal view) brings the round-state gauges, the waiting
+    // lines of arcade training, the extra gauges and the name plates; a script's reduced or hidden
+    // view leaves them out.
+    const CBattleCockpit* cockpit = GetBattleCockpit();
+    const bool full = cockpit != nullptr && cockpit->active && cockpit->viewMode == 0;
     PrepareKxtDraw();
     DrawKxtGauges();
-    // In arcade training the waiting-character lines are drawn with the full cockpit as well.
-    const CBattleCockpit* cockpit = GetBattleCockpit();
-    if (cockpit != nullptr && cockpit->active && cockpit->viewMode == 0 && w.status.battleMode == 0 && w.status.playKind == 1)
-        GetLocalPcInfo().acTraining.DrawInfo();
+    if (full && w.status.battleMode == 0 && w.status.playKind == 1) GetLocalPcInfo().acTraining.DrawInfo();
+    if (full) {
+        DrawExtraGauges();
+        if (g_namePlateDrawer != nullptr)
+            for (int32_t side = 0; side < 2; ++side) g_namePlateDrawer(side);
+    }
     if (IsCockpitShown(true)) DrawComboDisplay();
     // The fighters' speech balloons: a battle line (always drawn) shows on its own, the others
     // only beside a shown cockpit.

@@ -3,6 +3,7 @@
 // leaves the cockpit's live state as it was and the whole battle image round-trips.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
@@ -162,6 +163,82 @@ TEST(BattleHudScenario, AHeldBattleFeedsTheClockAndHoldsTheGauges)
     EXPECT_EQ(b.P(1).talk->showFrames, 0) << "the balloon's three frames are over";
 }
 
+// Each logic frame the side's parts take the fighter's values: the gauge part its health and the
+// part of it that can still come back, the special gauge part the gauge or, while it drains, what is
+// left of the drain with the drain's kind.
+TEST(BattleHudScenario, TheGaugePartsTakeTheFightersValues)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    CBattleCockpit& c = round.Cockpit();
+    c.ShowImmediately(true);
+    b.P(0).definition = std::make_unique<CHARA_DEFINITION>();
+    b.P(0).definition->maxLife = 10000;
+    const struct {
+        int32_t health, recoverable;
+        int32_t drain, type, over;
+        float shownHealth, shownRecoverable;
+        int32_t state, value, maximum;
+    } cases[] = {
+        {10000, 10000, 0, 0, 0, 1.0f, 1.0f, 0, 12000, 30000},
+        {4000, 6500, 0, 0, 0, 0.4f, 0.65f, 0, 12000, 30000},
+        {4000, 4000, 1, 0, 0, 0.4f, 0.4f, 1, 7000, 20000},
+        {4000, 4000, 1, 0, 1, 0.4f, 0.4f, 2, 7000, 20000},
+        {4000, 4000, 1, 2, 1, 0.4f, 0.4f, 3, 7000, 20000},
+    };
+    for (const auto& k : cases) {
+        PLAYER_DATA& p = b.P(0);
+        p.health = k.health;
+        p.recoverableHealth = k.recoverable;
+        SP_GAUGE& g = p.gauge;
+        g.max = 30000;
+        g.value = 12000;
+        g.state = k.drain;
+        g.drainCap = 20000;
+        g.factorMode = k.type;
+        g.drainRateSelect = k.over;
+        g.rateA = g.rateB = 0;
+        g.drainAmount = 7000;
+        FeedCockpit();
+        EXPECT_FLOAT_EQ(c.Hp(0).health, k.shownHealth) << k.health << "/" << k.recoverable;
+        EXPECT_FLOAT_EQ(c.Hp(0).secondHealth, k.shownRecoverable) << k.health << "/" << k.recoverable;
+        const CBCockpit_Reactor& r = c.Reactor(0);
+        EXPECT_EQ(std::tuple(r.state, r.value, r.maximum), std::tuple(k.state, k.value, k.maximum))
+            << k.drain << "/" << k.type << "/" << k.over;
+    }
+}
+
+// A stock reached raises the gauge's flash request in its frame; the next frame's feed starts the
+// side's charge flash from that request, and a second stock within the flash's 30 frames starts
+// none.
+TEST(BattleHudScenario, AStockReachedStartsTheChargeFlashFromTheGaugesRequest)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    CBattleCockpit& c = round.Cockpit();
+    c.ShowImmediately(true);
+    c.effectHoldFrames = 0;
+    CPaniData_Anime* flash = c.FindEffect("charge_0");
+    ASSERT_NE(flash, nullptr);
+    SP_GAUGE& g = b.P(0).gauge;
+    g.max = 30000;
+    g.value = g.prevValue = 9000;
+    FeedCockpit();
+    EXPECT_EQ(flash->GetView(), 0);
+    g.value = 10500;
+    FeedCockpit();
+    EXPECT_EQ(g.flashTrigger, 1) << "the gauge's frame raised the request";
+    EXPECT_EQ(flash->GetView(), 0) << "the flash waits for the next feed";
+    FeedCockpit();
+    EXPECT_EQ(flash->GetView(), 1);
+    EXPECT_EQ(g.flashTrigger, 0);
+    flash->SetView(0);
+    g.value = 20500;
+    FeedCockpit();
+    FeedCockpit();
+    EXPECT_EQ(flash->GetView(), 0) << "within the flash's 30 frames no second request";
+}
+
 // The cockpit counts as shown while it is active and its view is not the hidden one; the reduced
 // view counts only when asked for.
 TEST(BattleHudScenario, TheCockpitIsShownByItsView)
@@ -182,6 +259,34 @@ TEST(BattleHudScenario, TheCockpitIsShownByItsView)
     c.active = 0;
     c.viewMode = 0;
     EXPECT_FALSE(IsCockpitShown(true)) << "an inactive cockpit is not shown";
+}
+
+// The name plates come with the full cockpit only: not in a script's reduced or hidden view, not
+// without the cockpit.
+TEST(BattleHudScenario, NamePlatesDrawWithTheFullCockpitOnly)
+{
+    HudRound round;
+    CBattleCockpit& c = round.Cockpit();
+    static int plates = 0;
+    SetBattleNamePlateDrawer([](int32_t) {
+        ++plates;
+        return true;
+    });
+    const struct {
+        uint8_t active;
+        int32_t view;
+        int drawn;
+    } cases[] = {{1, 0, 2}, {1, 1, 0}, {1, 2, 0}, {0, 0, 0}};
+    for (const auto& k : cases) {
+        c.active = k.active;
+        c.viewMode = k.view;
+        plates = 0;
+        DrawBattleHud();
+        EXPECT_EQ(plates, k.drawn) << int(k.active) << "/" << k.view;
+    }
+    SetBattleNamePlateDrawer(nullptr);
+    c.viewMode = 0;
+    c.active = 1;
 }
 
 TEST(BattleHudScenario, RoundStartThroughTheFrameStep)

@@ -71,6 +71,8 @@ struct SP_GAUGE {
     // The state of another gauge; its configuration and flash trigger stay.
     void CopyStateFrom(const SP_GAUGE& other);
     [[nodiscard]] bool IsDraining() const { return state == 1; }
+    // Draining at the over rate.
+    [[nodiscard]] bool IsOverLiberate() const { return state == 1 && drainRateSelect != 0; }
 
     // Both answer 114, or 0 (nothing done) for a shorter buffer. Flag bytes load as 0 or 1.
     size_t SaveState(std::span<uint8_t> out) const;

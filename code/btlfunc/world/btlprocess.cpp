@@ -30,6 +30,7 @@
 #include "code/btlfunc/training/btltrainingrules.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
 #include "code/btlfunc/world/btlfightstate.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "network/transport/networkproblem.h"
 #include "code/btlfunc/effects/btleffectpasses.h"
 
@@ -156,6 +157,8 @@ int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
                 s.core->WriteBattleLogLine("DemoBattle TimeOut", true);
                 w.g.BattleEndCommand = 1;
             }
+            // A credit for play or a side asking to play marks the demonstration as cut short.
+            if (GetAppCredit().CanStartPlay()) w.status.demoCancelled = 1;
         }
         // The per-frame object-number marks of every object in use: the fighter slots, then the
         // active objects of the character list (a walk over the live objects, not the whole pool).
@@ -191,6 +194,7 @@ int CreateBattleRound()
     BATTLE_SERVICES& s = w.Services();
     const int32_t heldStop = w.g.NetworkStop;
     if (heldStop) w.g.NetworkStop = w.g.NetworkStopPending = 0;
+    if (s.online->LobbyKind() == 2) s.online->RaiseRoomExtraMenu();
     if (s.online->IsNetworkBattle()) w.random.Seed(s.online->TakeNetworkBattleCounter());
     s.core->WriteBattleLogLine("BattleProc Create", true);
     w.g.BattleStartRequest = 0;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/camera/btldrawprio.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
@@ -240,6 +241,49 @@ TEST_F(FrameStepTest, RoundCreationRunsTheSilentStartFrames)
     EXPECT_TRUE(b.world.stopList.entries.empty());
     EXPECT_TRUE(b.world.slowMotion.entries.empty());
     EXPECT_EQ(b.P(0).updateCounters[0], 6);
+}
+
+// Each round of a player match puts the room's extra menu over the battle; other lobbies leave it.
+TEST_F(FrameStepTest, APlayerMatchRoundRaisesTheRoomMenu)
+{
+    struct Lobby : RecordingServices {
+        int32_t kind = 0;
+        int32_t LobbyKind() override { return kind; }
+        void RaiseRoomExtraMenu() override { Note("RaiseRoomExtraMenu"); }
+    } lobby;
+    b.world.ConnectServices(lobby);
+    for (const auto& [kind, raised] : {std::pair{0, 0}, {1, 0}, {2, 1}}) {
+        lobby.kind = kind;
+        lobby.calls.clear();
+        CreateBattleRound();
+        EXPECT_EQ(std::count(lobby.calls.begin(), lobby.calls.end(), "RaiseRoomExtraMenu"), raised) << kind;
+    }
+}
+
+// A demonstration battle that sees a credit for play or a side asking to play is marked as cut
+// short; a battle that is no demonstration is not, and a demonstration without either keeps going.
+TEST_F(FrameStepTest, ADemoIsMarkedCutShortByARequestToPlay)
+{
+    CAppCredit& credit = GetAppCredit();
+    const struct {
+        int32_t demo;
+        uint8_t request;
+        int32_t credits;
+        int32_t cancelled;
+    } cases[] = {{1, 0, 0, 0}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}};
+    for (const auto& c : cases) {
+        credit.ResetSides();
+        credit.perSideCredits = 0;
+        credit.credits[0][2] = c.credits;
+        credit.Side(1).requestWord = c.request;
+        b.world.status.demo = c.demo;
+        b.world.status.demoCancelled = 0;
+        PrepareBattleFrame({1, 1, 1});
+        EXPECT_EQ(b.world.status.demoCancelled, c.cancelled) << c.demo << "/" << int(c.request) << "/" << c.credits;
+    }
+    credit.ResetSides();
+    credit.credits[0][2] = 0;
+    b.world.status.demo = 0;
 }
 
 TEST_F(FrameStepTest, BattleSceneFrameServesTrainingSnapshots)

@@ -194,6 +194,9 @@ public:
     virtual void RollbackIdle() {}  // the session's idle poll, with deferred sound play around it
     virtual int32_t RollbackFrameStep() { return 0; }
     virtual int32_t LobbyKind() { return 0; }  // 1 rank match, 2 player match
+    // Each round of a player match: the room's extra menu draws over the battle (layers 1106 and
+    // 1116) and its button opens the main menu.
+    virtual void RaiseRoomExtraMenu() {}
     virtual int32_t MatchRole() { return 0; }
     virtual bool NetworkErrorPending() { return false; }
     virtual void SetNetworkError(int32_t) {}

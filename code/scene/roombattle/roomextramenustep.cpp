@@ -31,4 +31,10 @@ void InstallBattleRoomExtraMenu()
         StepRoomExtraMenuOverScreen(true);
         RoomBattleWindowFrame();
     });
+    // Every round of a player match draws the menu over the battle and its HUD, and its button
+    // opens the main menu.
+    SetBattleRoomMenuRaise([] {
+        SetRoomExtraMenuLayers();
+        GetRoomInRoomWindows().menuLayer = 0;
+    });
 }

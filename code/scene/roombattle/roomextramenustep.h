@@ -8,5 +8,6 @@
 void StepRoomExtraMenuOverScreen(bool inBattle);
 // The menu is open over the screen: presses meant for the screen do not count.
 [[nodiscard]] bool IsRoomExtraMenuOpen();
-// Connects the battle's draw pass to the step above and to the room's battle window.
+// Connects the battle's draw pass to the step above and to the room's battle window, and the
+// battle's round creation to the menu's layers.
 void InstallBattleRoomExtraMenu();

@@ -44,7 +44,15 @@ TEST(RoomExtraMenuOverScreens, RunsOnlyInARoomAndClosesWithTheVersusScreen)
     // Leaving the versus screen closes it, and the keys go back to the screens.
     TeardownVsScreen();
     EXPECT_FALSE(IsRoomExtraMenuOpen());
+    // The closed menu is back on the room screens' layer; each round of the battle puts it over
+    // the battle and its HUD again, its setting window above it.
+    EXPECT_EQ(w.extraMenu.Window().layer, CPlayerMatchExtraMenu::kLayer);
+    link.RaiseRoomExtraMenu();
+    EXPECT_EQ(w.extraMenu.Window().layer, CPlayerMatchExtraMenu::kRaisedLayer);
+    EXPECT_EQ(w.extraMenu.SettingWindow().window.layer, CPlayerMatchExtraMenu::kRaisedDialogLayer);
+    EXPECT_EQ(w.menuLayer, 0);
     SetBattleRoomMenuStep(nullptr);
+    SetBattleRoomMenuRaise(nullptr);
     w.Reset();
     RoomLoopback::Uninstall();
 }

@@ -114,6 +114,7 @@ namespace {
 BATTLE_MATCH_OVERLAYS g_overlays;
 void (*g_disconnectWatch)() = nullptr;
 void (*g_roomMenuStep)() = nullptr;
+void (*g_roomMenuRaise)() = nullptr;
 void (*g_spectatorStep)(bool, bool) = nullptr;
 void (*g_watchModeStep)() = nullptr;
 void (*g_frameEndStep)() = nullptr;
@@ -123,6 +124,12 @@ void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays 
 
 void SetBattleDisconnectWatch(void (*step)()) { g_disconnectWatch = step; }
 void SetBattleRoomMenuStep(void (*step)()) { g_roomMenuStep = step; }
+void SetBattleRoomMenuRaise(void (*raise)()) { g_roomMenuRaise = raise; }
+
+void CBattleOnlineLink::RaiseRoomExtraMenu()
+{
+    if (g_roomMenuRaise != nullptr) g_roomMenuRaise();
+}
 void SetBattleSpectatorStep(void (*step)(bool, bool)) { g_spectatorStep = step; }
 void SetBattleWatchModeStep(void (*step)()) { g_watchModeStep = step; }
 

@@ -39,6 +39,8 @@ public:
     bool NetworkErrorPending() override;
     void SetNetworkError(int32_t code) override;
     int32_t LobbyKind() override;
+    // The room's extra menu over the battle's rounds, as the program connected it.
+    void RaiseRoomExtraMenu() override;
     // The match layer's battle counter, raised by 1: each round of a network battle seeds the
     // battle's generator with it. It goes back with a rolled-back battle, so a round created again
     // in a re-simulated frame draws the same numbers as the first time.
@@ -79,6 +81,8 @@ void RunBattleFrameEndStep();
 void SetBattleDisconnectWatch(void (*step)());
 // The room's extra menu over the battle, run before the disconnect watch; unset does nothing.
 void SetBattleRoomMenuStep(void (*step)());
+// What a player match's round creation does to the room's extra menu; unset does nothing.
+void SetBattleRoomMenuRaise(void (*raise)());
 // The spectator's input display (the battle's logic and draw passes) and the spectator overlay
 // (after the disconnect watch); unset does nothing.
 void SetBattleSpectatorStep(void (*step)(bool logic, bool draw));

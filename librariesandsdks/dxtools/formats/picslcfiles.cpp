@@ -1,6 +1,7 @@
 #include "librariesandsdks/dxtools/formats/picslcfiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,7 +112,12 @@ int SpriteTypePixelBytes(int32_t type) {
   }
 }
 
-CSlicedSpriteSet::CSlicedSpriteSet() {
+namespace {
+// Sets are made on loader threads as well as on the game thread.
+std::atomic<uint32_t> g_nextSpriteSetSerial{1};
+}  // namespace
+
+CSlicedSpriteSet::CSlicedSpriteSet() : serial(g_nextSpriteSetSerial.fetch_add(1)) {
   GreyRamp(palettes[0]);
   GreyRamp(palettes[1]);
   std::fill(std::begin(imageMap), std::end(imageMap), -1);

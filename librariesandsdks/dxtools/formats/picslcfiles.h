@@ -105,6 +105,9 @@ class CSlicedSpriteSet {
   CSlicedSpriteSet(const CSlicedSpriteSet&) = delete;
   CSlicedSpriteSet& operator=(const CSlicedSpriteSet&) = delete;
 
+  // A number no other set of this run has: the texture cache tells the images of two sets apart
+  // by it when their callers give them the same key.
+  const uint32_t serial;
   int imageCount = 0;
   int pageCount = 0;
   uint32_t firstDirectPage = 0xFFFFFFFFu;  // pages below hold palette indices

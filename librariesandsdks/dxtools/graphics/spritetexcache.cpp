@@ -156,7 +156,7 @@ D3DTEX_ST* BuildSpriteImageTexture(const CSlicedSpriteSet* set, int spriteNumber
   if (c.enabled) {
     for (size_t i = 0; i < c.entries.size(); ++i) {
       CSpriteTextureCacheEntry& e = c.entries[i];
-      if (e.key != key) continue;
+      if (e.key != key || e.setSerial != set->serial) continue;
       e.age = 0;
       if (e.texture) return e.texture;
       // An entry whose texture went missing is replaced by the one built now.
@@ -174,6 +174,7 @@ D3DTEX_ST* BuildSpriteImageTexture(const CSlicedSpriteSet* set, int spriteNumber
   CSpriteTextureCacheEntry entry;
   std::memcpy(entry.name, image->name, strnlen(image->name, sizeof entry.name - 1));
   entry.key = key;
+  entry.setSerial = set->serial;
   entry.texture = texture;
   const int bytes = AllocatedWidth(texture) * AllocatedHeight(texture) * (image->IsPalettised() ? 1 : 4);
   (pinned ? entry.pinnedBytes : entry.trimmableBytes) = bytes;

@@ -1,7 +1,8 @@
 // The sprite-image texture cache: one texture per drawn sprite-container image, assembled from
 // the image's tiles on the set's pages, kept in one process-wide cache keyed by an integer
 // (palette bits or'ed with the sprite number). Bounded by a byte budget of trimmable textures
-// and by age: an entry unused for 300 frames is released. Used on the game thread only.
+// and by age: an entry unused for 300 frames is released. A built image is found again by its key
+// and its sprite set. Used on the game thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ constexpr int kSpriteCacheFirstTrimAge = 20;
 struct CSpriteTextureCacheEntry {
   char name[32] = {};          // the container image's name, zero-filled
   int key = 0;
+  // The serial of the sprite set the texture was made from (0 for an entry added by hand): a key
+  // finds only the textures of its own set, so two sets' images of one number stay apart.
+  uint32_t setSerial = 0;
   D3DTEX_ST* texture = nullptr;  // owned by the entry
   int age = 0;                 // frames since last use
   int trimmableBytes = 0;      // the texture's size counts in exactly one of the two

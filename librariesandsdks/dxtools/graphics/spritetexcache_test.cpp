@@ -158,6 +158,28 @@ TEST_F(SpriteCacheTest, BuildsOncePerKey) {
   EXPECT_EQ(GetSpriteTextureCacheTrimmableBytes() + GetSpriteTextureCachePinnedBytes(), 0);
 }
 
+// Two characters' containers both hold an image 4, and their drawings give the same key: each
+// set gets its own texture and finds it again, so one fighter is never drawn with the other's
+// picture.
+TEST_F(SpriteCacheTest, TheSameKeyKeepsTwoSetsImagesApart) {
+  auto first = SmallSet();
+  auto second = SmallSet();
+  ASSERT_NE(first->serial, second->serial);
+  EnableSpriteTextureCache();
+  D3DTEX_ST* a = BuildSpriteImageTexture(first.get(), 4, 4, 0);
+  D3DTEX_ST* b = BuildSpriteImageTexture(second.get(), 4, 4, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(BuildSpriteImageTexture(first.get(), 4, 4, 0), a);
+  EXPECT_EQ(BuildSpriteImageTexture(second.get(), 4, 4, 0), b);
+  EXPECT_EQ(GetSpriteTextureCacheCount(), 2);
+  // A set loaded again is a new set: the old set's texture is not handed to it.
+  second.reset();
+  auto again = SmallSet();
+  EXPECT_NE(BuildSpriteImageTexture(again.get(), 4, 4, 0), b);
+}
+
 // A texture that alone fills the budget is still handed out alive: the trim after adding it
 // removes everything else instead of the texture the build returns.
 TEST_F(SpriteCacheTest, TheBuiltTextureSurvivesItsOwnTrim) {
