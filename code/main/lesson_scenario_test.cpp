@@ -57,6 +57,9 @@ protected:
     {
         CharaSelectScenario::SetUp();
         GetTutorialResultArea().fill(0);
+        // The lesson menu keeps its filter from one visit to the next: every scenario starts on
+        // the first one.
+        GetTutorialMenu().filterIndex = 0;
     }
     void TearDown() override
     {
@@ -302,7 +305,7 @@ TEST_F(LessonScenario, ATimedLessonCountsDownItsOwnClock)
     ASSERT_EQ(manager.itemIndex, 3);
     CBattleWorld& w = Battle();
     const CBCockpit_Info& info = BattleHud(w).cockpit.Info();
-    ASSERT_TRUE(RunUntil([&] { return GetBattleIntro().state >= 12; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return GetBattleIntro().state == 12; }, 3000));
     EXPECT_EQ(info.roundLabel, -1) << "no round in a lesson";
     EXPECT_FLOAT_EQ(info.time, 10.0f) << "the lesson's 600 frames";
     EXPECT_NE(w.roundTimer.GetDisplaySeconds(true), 10) << "not the round clock";

@@ -114,6 +114,8 @@ void CTutorialManager::SelectItem(int32_t row, int32_t item)
     talkReader.SetTalk(talk);
     talkReader.playerSide = PlayerSide();
     talkBypass = HasItemTalk() ? 0 : 1;
+    // A newly selected talk row waits for the round opening to play it again.
+    talkFlag = 0;
     for (auto [cursor, set] : {std::pair{&sampleCursor, sample}, std::pair{&dummyCursor, dummy}}) {
         cursor->SetSet(set);
         cursor->position = 0;
