@@ -1,6 +1,7 @@
 // The lessons from the first frame, through the real scene switch, loader threads and battle, with
 // scripted pads: main menu, the practice group's lesson entry, one pad, the lesson load screen and
-// menu, the first lesson's battle with its intro talk paged through, the lesson pause menu's next
+// menu, the first lesson's battle with its intro talk paged through in the round's opening before
+// the FIGHT call, a timed lesson's own clock on the cockpit, the lesson pause menu's next
 // lesson, that lesson judged, cleared and recorded, and the lesson pause menu's exit; the lesson
 // pause menu's lesson select, left once and then used to start another lesson; its speed,
 // demonstration and assist rows; the lesson menu's music panel, from the tutorial scene and from
@@ -10,6 +11,9 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/gauge/battlehud.h"
+#include "code/scene/battle/battleintro.h"
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -53,6 +57,9 @@ protected:
     {
         CharaSelectScenario::SetUp();
         GetTutorialResultArea().fill(0);
+        // The lesson menu keeps its filter from one visit to the next: every scenario starts on
+        // the first one.
+        GetTutorialMenu().filterIndex = 0;
     }
     void TearDown() override
     {
@@ -204,13 +211,23 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     EXPECT_EQ(manager.itemIndex, 0);
     EXPECT_EQ(manager.courseKind, kCourseTutorial);
 
-    // The intro talk plays once the round fights: the narrator and the message page wait for the
-    // confirm button; then the lesson runs.
+    // The intro talk plays in the round's opening, before any call, while the fighters wait: the
+    // narrator and the message page wait for the confirm button. Then the FIGHT call, and once it
+    // is over the lesson runs; the talk does not play again.
     ASSERT_TRUE(RunUntil([&] { return manager.talkReader.active != 0; }, 3000));
+    EXPECT_EQ(GetBattleIntro().state, 12) << "the round opening holds on the talk";
+    EXPECT_NE(w.g.CharaMoveMode, kCharaMoveModeEnable) << "the fighters wait";
+    EXPECT_EQ(GetBtlAnnounce().fight.active, 0);
     EXPECT_EQ(manager.talkReader.pageCount, 1);
-    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 60));
+    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.talkReader.finished != 0; }, 60));
+    EXPECT_EQ(manager.lessonRunning, 0) << "the FIGHT call comes first";
+    ASSERT_TRUE(RunUntil([] { return GetBtlAnnounce().fight.active != 0; }, 200)) << "FIGHT follows the talk";
+    ASSERT_TRUE(RunUntil([&] { return manager.lessonRunning != 0; }, 600));
+    EXPECT_EQ(manager.talkReader.active, 0) << "the talk plays once";
     EXPECT_EQ(manager.talkReader.finished, 1);
     EXPECT_EQ(manager.talkReader.page, 1);
+    // A lesson shows no round on the cockpit.
+    EXPECT_EQ(BattleHud(w).cockpit.Info().roundLabel, -1);
     EXPECT_EQ(manager.currentStep, 0);
     EXPECT_EQ(manager.result, 0);
 
@@ -261,6 +278,40 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     ASSERT_TRUE(RunUntil([] { return !IsLessonCompletionMessageShowing(); }, 400));
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 3000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneTutorial);
+}
+
+// The lesson menu's filter window (square) switches to the advanced lessons; the timed lesson has
+// no talk, so its round opening goes straight on, and its cockpit shows no round and the lesson's
+// own ten seconds instead of the round clock.
+TEST_F(LessonScenario, ATimedLessonCountsDownItsOwnClock)
+{
+    EnterLessonMenu();
+    CTutorialMenu& menu = GetTutorialMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    Press(host::kPadX);
+    ASSERT_TRUE(RunUntil([&] { return menu.page == 1 && menu.filterAlpha >= 10000; }, 100));
+    Press(host::kPadDown);
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return menu.page == 0; }, 100));
+    for (int i = 0; i < 10 && menu.CursorRowCode() != 3; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    ASSERT_EQ(menu.CursorRowCode(), 3) << "the timed lesson";
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneTutorial; }, 400));
+    ASSERT_TRUE(RunUntilLoaded([] { return GetSceneState().sceneId == kSceneBattle; }));
+    ASSERT_EQ(manager.itemIndex, 3);
+    CBattleWorld& w = Battle();
+    const CBCockpit_Info& info = BattleHud(w).cockpit.Info();
+    ASSERT_TRUE(RunUntil([&] { return GetBattleIntro().state == 12; }, 3000));
+    EXPECT_EQ(info.roundLabel, -1) << "no round in a lesson";
+    EXPECT_FLOAT_EQ(info.time, 10.0f) << "the lesson's 600 frames";
+    EXPECT_NE(w.roundTimer.GetDisplaySeconds(true), 10) << "not the round clock";
+    ASSERT_TRUE(RunUntil([&] { return manager.lessonRunning != 0; }, 600)) << "no talk to wait for";
+    EXPECT_EQ(manager.talkReader.active, 0);
+    EXPECT_EQ(manager.talkBypass, 1);
 }
 
 TEST_F(LessonScenario, ThePauseMenuLessonSelectComesBackOnLeavingAndStartsTheChosenLesson)
@@ -353,13 +404,16 @@ TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson
     choose(kPauseViewDemo);
     EXPECT_EQ(GetPauseMenuAction(), 9);
     EXPECT_TRUE(manager.IsSamplePlay());
-    bool punched = false;
+    bool punched = false, talked = false;
     for (int i = 0; i < 400 && !punched; ++i) {
         if (manager.talkReader.active && i % 4 == 0) Press(host::kPadA);
         else Step();
+        talked = talked || manager.talkReader.active != 0;
         punched = (CHARA_INPUT::Buttons(w.Player(0).input.current) & 1u) != 0;
     }
     EXPECT_TRUE(punched) << "the recording presses the punch";
+    EXPECT_FALSE(talked) << "the demonstration passes the lesson's talk by";
+    EXPECT_EQ(manager.talkBypass, 1);
     EXPECT_EQ(manager.GetItemResult(0), 0) << "a demonstration clears nothing";
 
     // Assist on during the demonstration: the recording leads, then the player plays on.

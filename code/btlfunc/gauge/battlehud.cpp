@@ -15,6 +15,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/training/btlbonustally.h"
 #include "code/btlfunc/training/btltrainingrules.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
@@ -186,8 +187,14 @@ void FeedCockpit()
     CBattleCockpit& c = BattleHud(w).cockpit;
     if (c.active) {
         CBCockpit_Info& info = c.Info();
-        info.SetRound(w.roundWins.extraRound ? 10 : w.roundWins.roundIndex);
-        const int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
+        int32_t round = w.roundWins.extraRound ? 10 : w.roundWins.roundIndex;
+        int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
+        // A lesson shows no round and counts down its own time limit.
+        if (IsLessonBattleMode(w.status.battleMode)) {
+            round = -1;
+            seconds = LessonClockSeconds(w.Services().lesson->LessonTimer(), seconds);
+        }
+        info.SetRound(round);
         info.SetTime(seconds < 0 ? -1.0f : float(seconds));
         if (info.noticeByte) {
             info.noticeByte = 0;
@@ -221,6 +228,13 @@ void FeedCockpit()
     }
     c.Update();
     UpdateKxtGauges(false);
+}
+
+int32_t LessonClockSeconds(const LESSON_TIMER& timer, int32_t roundSeconds)
+{
+    if (timer.limit < 1) return roundSeconds;
+    const int32_t left = timer.limit - timer.elapsed;
+    return left >= 1 ? (left + 59) / 60 : 0;
 }
 
 void FeedBattleHud()

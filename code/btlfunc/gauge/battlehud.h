@@ -12,6 +12,7 @@
 #include "base/bytestream.h"
 
 class CBattleWorld;
+struct LESSON_TIMER;
 
 struct BATTLE_HUD {
     CBattleCockpit cockpit;
@@ -44,6 +45,9 @@ void FeedBattleHud();
 // survival gauge, each side's plates and gauges (while the cockpit is shown), the cockpit's own
 // frame and the round-state gauges.
 void FeedCockpit();
+// The clock a lesson shows: with a time limit of a second or more, the whole seconds left of it,
+// rounded up (0 once it has run out); without one, the round clock's seconds as they are.
+int32_t LessonClockSeconds(const LESSON_TIMER& timer, int32_t roundSeconds);
 // Every logic frame, for each fighter slot in use: the side's best combo hits and damage of the
 // match follow its running combo, and the root's limit-combo mark is raised while the side's combo
 // has hits and dropped (with the slot's convert count and minimum correction) while it has none.

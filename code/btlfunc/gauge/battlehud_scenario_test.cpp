@@ -239,6 +239,46 @@ TEST(BattleHudScenario, AStockReachedStartsTheChargeFlashFromTheGaugesRequest)
     EXPECT_EQ(flash->GetView(), 0) << "within the flash's 30 frames no second request";
 }
 
+// A lesson's cockpit shows no round and the lesson's own clock: the whole seconds left of its time
+// limit, rounded up, 0 once it has run out; a lesson without a limit shows the round clock. Other
+// battles show the round and the round clock.
+TEST(BattleHudScenario, ALessonShowsItsOwnClockAndNoRound)
+{
+    struct LessonClock : RecordingServices {
+        LESSON_TIMER timer;
+        LESSON_TIMER LessonTimer() override { return timer; }
+    };
+    SyntheticBattle b;
+    LessonClock rec;
+    b.world.ConnectServices(rec);
+    LoadBattleHud();
+    CBattleCockpit& c = BattleHud(b.world).cockpit;
+    c.StartRound();
+    c.ShowImmediately(true);
+    b.world.roundTimer.index = 0;
+    b.world.roundTimer.remaining = 45 * 60 - 30;  // shown as 45 seconds
+    b.world.status.battleMode = 4;
+    const struct {
+        int32_t limit, elapsed;
+        float shown;
+    } cases[] = {{600, 0, 10.0f}, {600, 1, 10.0f}, {600, 540, 1.0f}, {600, 599, 1.0f},
+                 {600, 600, 0.0f}, {600, 700, 0.0f}, {0, 0, 45.0f}, {-1, 0, 45.0f}};
+    for (const auto& k : cases) {
+        rec.timer = {k.limit, k.elapsed};
+        FeedCockpit();
+        EXPECT_FLOAT_EQ(c.Info().time, k.shown) << k.limit << " " << k.elapsed;
+        EXPECT_EQ(c.Info().roundLabel, -1) << "a lesson shows no round";
+    }
+    rec.timer = {600, 0};
+    b.world.status.battleMode = 5;
+    FeedCockpit();
+    EXPECT_FLOAT_EQ(c.Info().time, 10.0f) << "a character's missions count down the same";
+    b.world.status.battleMode = 2;
+    FeedCockpit();
+    EXPECT_FLOAT_EQ(c.Info().time, 45.0f) << "a versus battle keeps the round clock";
+    EXPECT_EQ(c.Info().roundLabel, b.world.roundWins.roundIndex);
+}
+
 // The cockpit counts as shown while it is active and its view is not the hidden one; the reduced
 // view counts only when asked for.
 TEST(BattleHudScenario, TheCockpitIsShownByItsView)

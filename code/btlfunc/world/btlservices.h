@@ -151,6 +151,12 @@ struct MISSION_SAMPLE_STATE {
     int32_t first = 0, second = 0;
 };
 
+// The lesson's time limit and the frames the lesson has run against it (the HUD's lesson clock).
+struct LESSON_TIMER {
+    int32_t limit = 0;
+    int32_t elapsed = 0;
+};
+
 class IBattleLessonServices {
 public:
     virtual ~IBattleLessonServices() = default;
@@ -168,6 +174,16 @@ public:
     // After a won round: the current lesson's closing talk starts; false without a lesson item.
     virtual bool StartLessonEndTalk() { return false; }
     virtual bool LessonTalkDone() { return true; }
+    // The round opening's lesson talk: the current lesson's opening talk starts from its first
+    // page, or is marked done at once when the lesson manager passes it by; false without a
+    // lesson item.
+    virtual bool StartLessonIntroTalk() { return false; }
+    // 1 when the opening talk was played, 0 when the lesson had none to play, -1 without a lesson
+    // item.
+    virtual int32_t LessonIntroTalk() { return -1; }
+    // The opening talk is over: the lesson runs once the fight call has ended.
+    virtual void EndLessonIntroTalk() {}
+    virtual LESSON_TIMER LessonTimer() { return {}; }
 };
 
 class IBattleOnlineServices {

@@ -33,6 +33,7 @@ int32_t g_globalBgmStart = 0;
 int32_t g_talkDone = 0;
 
 constexpr int32_t kSkipWindowFrames = 900;
+constexpr int32_t kLessonFightCallDelay = 20;
 constexpr int32_t kBattleIntroFadeLayer = 1024;
 
 bool IsTrainingPlay(const BTL_STATUS& s) { return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3; }
@@ -350,15 +351,25 @@ void UpdateBattleIntro(int32_t* done)
         g_talkDone = 1;
         break;
     }
-    case 12:
-        r.Enter(13);
+    case 12: {
+        // The lesson's opening talk; the round call waits until it is done.
+        IBattleLessonServices& lesson = *w.Services().lesson;
+        if ((entering && !lesson.StartLessonIntroTalk()) || lesson.LessonTalkDone()) r.Enter(13);
         break;
-    case 13:
+    }
+    case 13: {
+        // After a talk the FIGHT call follows a moment later; a lesson without one starts at once
+        // and without a call.
+        IBattleLessonServices& lesson = *w.Services().lesson;
+        const bool talked = lesson.LessonIntroTalk() > 0;
+        if (talked && r.counter <= kLessonFightCallDelay) break;
         a.round.roundKind = -3;
-        a.fight.finished = 1;
+        a.fight.finished = talked ? 0 : 1;
         StartRoundCall();
         r.Enter(3);
+        lesson.EndLessonIntroTalk();
         break;
+    }
     default: break;
     }
     if (done && g_talkDone) *done = 1;

@@ -177,6 +177,61 @@ TEST_F(BattleIntro, TheRoundCallAndTheFightChooseTheCreditLineOfTheMode)
     credit.ResetSides();
 }
 
+// A lesson's opening talk plays before the round call and holds it until the talk is done; twenty
+// frames later the FIGHT call follows. A lesson with nothing to play (no talk, or the lesson
+// manager passing it by) and a lesson battle without a current lesson go on at once, with no
+// FIGHT call. Either way the talk starts once and the opening marks it over once.
+TEST_F(BattleIntro, ALessonsOpeningTalkComesBeforeItsFightCall)
+{
+    struct Lesson : IBattleLessonServices {
+        int32_t talk = 1;  // what LessonIntroTalk answers: 1 played, 0 nothing to play, -1 no lesson
+        bool done = false;
+        int starts = 0, ends = 0;
+        bool StartLessonIntroTalk() override
+        {
+            ++starts;
+            done = talk == 0;  // a passed-by talk is done at once
+            return talk >= 0;
+        }
+        bool LessonTalkDone() override { return done; }
+        int32_t LessonIntroTalk() override { return talk; }
+        void EndLessonIntroTalk() override { ++ends; }
+    };
+    world.status.battleMode = 4;
+    world.Player(0).roundEndFlags = world.Player(1).roundEndFlags = 1;
+    {
+        Lesson lesson;
+        world.ConnectServices(lesson);
+        ASSERT_NE(RunUntil(12, 100), -1);
+        for (int i = 0; i < 30; ++i) StepBattleIntro(true, false);
+        EXPECT_EQ(GetBattleIntro().state, 12) << "the talk holds the round call";
+        EXPECT_EQ(lesson.starts, 1);
+        EXPECT_EQ(lesson.ends, 0);
+        lesson.done = true;
+        EXPECT_EQ(RunUntil(13, 1), 1);
+        EXPECT_EQ(RunUntil(3, 30), 21) << "twenty frames after the talk";
+        EXPECT_EQ(GetBtlAnnounce().round.roundKind, -3);
+        EXPECT_EQ(GetBtlAnnounce().fight.finished, 0) << "FIGHT follows a talk";
+        EXPECT_EQ(lesson.starts, 1);
+        EXPECT_EQ(lesson.ends, 1);
+        world.ResetServices();
+    }
+    for (int32_t talk : {0, -1}) {
+        Lesson lesson;
+        lesson.talk = talk;
+        world.ConnectServices(lesson);
+        GetBattleIntro().Reset();
+        InitAnnouncersForRound(0, RoundIntroState());
+        ASSERT_NE(RunUntil(13, 100), -1) << talk;
+        EXPECT_EQ(RunUntil(3, 1), 1) << talk;
+        EXPECT_EQ(GetBtlAnnounce().round.roundKind, -3) << talk;
+        EXPECT_EQ(GetBtlAnnounce().fight.finished, 1) << "no FIGHT call without a talk: " << talk;
+        EXPECT_EQ(lesson.starts, 1) << talk;
+        EXPECT_EQ(lesson.ends, 1) << talk;
+        world.ResetServices();
+    }
+}
+
 TEST_F(BattleIntro, PausedIntroDoesNotStepAndStateFiveRestartsWithAFade)
 {
     world.g.PauseFlag = 1;

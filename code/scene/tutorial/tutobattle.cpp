@@ -103,10 +103,11 @@ void CTutorialManager::Update()
         talkReader.inputButtons = buttons;
         talkReader.Update();
     }
-    // The lesson starts once the round is fighting and the item's intro talk is over.
-    if (!lessonRunning && item != nullptr && talkRow == 0 && IsFightInProgress()) {
-        if (HasItemTalk() && !talkReader.finished && !talkReader.active) talkReader.active = 1;
-        if (!HasItemTalk() || talkReader.finished) lessonRunning = 1;
+    // The lesson starts once the round opening is through the item's talk (a lesson's opening
+    // plays it; a challenge's plays none) and the round is fighting.
+    if (!lessonRunning && item != nullptr && talkRow == 0 && (talkFlag != 0 || !IsTutorialOrSkillTraining()) &&
+        IsFightInProgress()) {
+        lessonRunning = 1;
     }
 
     HandOverEnemyReversal();
@@ -387,8 +388,8 @@ void CTutorialManager::OnRoundStart()
     dummyCursor.Rewind(true, w.random);
     completeLatch = completeShown = 0;
     if (GetTutorialMenu().HasCourse() && IsCourseCompleted(false)) completeLatch = 1;
-    // The round's intro talk plays again from its start.
-    lessonRunning = 0;
+    // The round's opening plays the item's talk again from its start.
+    lessonRunning = talkFlag = 0;
     SelectItem(0, -1);
 }
 
@@ -456,6 +457,30 @@ public:
     {
         const CTutorialManager& m = GetTutorialManager();
         return !m.HasItemTalk() || m.talkReader.finished;
+    }
+    // The item's first talk, from the start; passed by at once when the manager says so.
+    bool StartLessonIntroTalk() override
+    {
+        CTutorialManager& m = GetTutorialManager();
+        m.SelectItem(0, -1);
+        m.talkFlag = 0;
+        m.talkReader.Reset();
+        if (m.CurrentItem() == nullptr) return false;
+        m.talkReader.active = 1;
+        if (m.talkBypass != 0) m.talkReader.PassBy();
+        return true;
+    }
+    int32_t LessonIntroTalk() override
+    {
+        const CTutorialManager& m = GetTutorialManager();
+        if (m.CurrentItem() == nullptr) return -1;
+        return m.talkBypass != 0 ? 0 : 1;
+    }
+    void EndLessonIntroTalk() override { GetTutorialManager().talkFlag = 1; }
+    LESSON_TIMER LessonTimer() override
+    {
+        const CTutorialManager& m = GetTutorialManager();
+        return {m.timeLimit, m.elapsed};
     }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
     MISSION_SAMPLE_STATE MissionSample() override

@@ -67,7 +67,7 @@ void CTutorialManager::SetCourse(CTutorialChara* record)
     previousCombo = elapsed = timeLimit = stepFrames = speedAccumulator = 0;
     cpuBehaviour = -1;
     cpuValue1 = cpuValue2 = cpuGuard = 0;
-    lessonRunning = 0;
+    lessonRunning = talkFlag = 0;
     SelectItem(0, 0);
     samplePlay = endOfSampleRequest = partnerWatch = postSuccessWait = 0;
     result = ending = restartCounter = gaugeStart = assist = assistEnd = failed = 0;
@@ -113,6 +113,9 @@ void CTutorialManager::SelectItem(int32_t row, int32_t item)
     }
     talkReader.SetTalk(talk);
     talkReader.playerSide = PlayerSide();
+    talkBypass = HasItemTalk() ? 0 : 1;
+    // A newly selected talk row waits for the round opening to play it again.
+    talkFlag = 0;
     for (auto [cursor, set] : {std::pair{&sampleCursor, sample}, std::pair{&dummyCursor, dummy}}) {
         cursor->SetSet(set);
         cursor->position = 0;

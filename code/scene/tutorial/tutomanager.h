@@ -127,6 +127,12 @@ public:
     int32_t filter = 0;
     int32_t samplePlay = 0, endOfSampleRequest = 0;
     int32_t lessonRunning = 0;
+    // The lesson's talk flag: 0 while the round opening's talk is pending, 1 once the opening is
+    // through it (the lesson then runs when the fight call has ended).
+    int32_t talkFlag = 0;
+    // Set when the selected talk row has nothing to play (no talk for the item, or the
+    // demonstration, which plays none): the round opening marks the talk done at once.
+    int32_t talkBypass = 0;
     int32_t failed = 0;
     std::array<TutorialStepPair, kTutorialStepPairs> pairs{}, checkpointPairs{};
     int32_t currentStep = 0, shownStep = 0, checkpointStep = 0, checkpointShownStep = 0;

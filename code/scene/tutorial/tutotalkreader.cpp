@@ -116,6 +116,14 @@ void CTutorialTalkReader::Reset()
     boxFrames = boxShown = boxStyle = boxX = boxY = boxWidth = boxHeight = 0;
 }
 
+void CTutorialTalkReader::PassBy()
+{
+    page = pageCount = 0;
+    message.state = narrator.state = kTalkWinClosed;
+    active = 0;
+    finished = 1;
+}
+
 const CTutorialTalk_Item* CTutorialTalkReader::Item(int32_t index) const
 {
     if (talk_ == nullptr || index < 0 || size_t(index) >= talk_->items.size()) return nullptr;

@@ -66,6 +66,8 @@ public:
 
     void SetTalk(const CTutorialTalk* talk);
     void Reset();
+    // Marks the talk done without playing it: no pages, both windows closed, not playing.
+    void PassBy();
     int Update();
     int Draw() const;
     bool CanStepBack(bool apply);
