@@ -67,20 +67,22 @@ void CNetworkCharaSpriteSlot::Set(int32_t chara, const CNetworkCharaRecord& newL
 
 void CNetworkCharaSpriteSlot::DressInLook(CCharaDataSet& data)
 {
-    // Without palettes there is no look to compose: the slot draws in the data's own colours.
-    if (data.palette.GetCount() <= 0) return;
     CCharaPalette::Row image[CCharaPalette::kRows];
-    if (look.colourSlot < kNetworkCustomColourFirst) {
-        const int32_t stock = StockColour(data, look.colourSlot);
-        for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = data.palette.GetRow(stock, r);
-    } else {
+    bool composed = false;
+    if (look.colourSlot >= kNetworkCustomColourFirst) {
         // A custom colour: the base colour and each recolourable part from the look's values.
         CNetworkAvatarPalette composer;
         composer.SetSource(&data.palette);
         composer.FillPartLists(GetNetworkColorEditInfo(), charaNo);
         for (int32_t i = 0; i < 6; ++i) composer.colors.Set(i, look.colourValues[i]);
-        if (!composer.Compose(true)) return;
-        for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = composer.GetPalette(r);
+        composed = composer.Compose(true);
+        if (composed)
+            for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = composer.GetPalette(r);
+    }
+    if (!composed) {
+        // A stock colour; data without palettes read the default page, so the figure still shows.
+        const int32_t stock = StockColour(data, look.colourSlot);
+        for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = data.palette.GetRow(stock, r);
     }
     // The sprite pages are rebuilt in these colours (what the pages hold as colour rather than as
     // palette index keeps the last set-up's look); the palette made for the data is taken over by
