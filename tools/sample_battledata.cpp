@@ -111,6 +111,9 @@ void AddBattleDataSampleData(CSampleDataBuilder& data)
     data.AddLoose("data/sample/sample.pal", WriteCharaPalettePages({Shades(false), Shades(true)}));
     // The story's talk character wears the sample figure's colours.
     data.AddLoose("data/_talk/npc000/npc000.pal", WriteCharaPalettePages({Shades(false), Shades(true)}));
+    // The online menus' avatars and dot faces read the character's palettes from its numbered
+    // folder: the same two colours.
+    data.AddLoose("data/chr000/sample.pal", WriteCharaPalettePages({Shades(false), Shades(true)}));
     data.AddLooseText("BattleRes/BattleTable/battle_table_sample.txt", kStageTable);
     data.AddLooseText("data/BattleInfo.txt", kBattleInfo);
     data.AddLooseText("data/VectorTable.txt", kVectorTable);

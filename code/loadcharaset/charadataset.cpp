@@ -137,25 +137,11 @@ void CCharaDataSet::ApplyPaletteImage(const CCharaPalette::Row (&image)[CCharaPa
         }
     }
     if (spriteSet && spriteSet->paletteTexture) {
-        DeletePaletteTexture();
         // The page building prepared the rows it was given; the set's own image is made from the
         // composed colours.
-        CSpritePalette fresh[CCharaPalette::kRows];
-        const CSpritePalette* freshPointers[CCharaPalette::kRows];
-        for (int r = 0; r < CCharaPalette::kRows; ++r) {
-            fresh[r] = ToSpritePalette(image[r]);
-            freshPointers[r] = &fresh[r];
-        }
-        paletteTexture = CreatePaletteTexture(freshPointers, CCharaPalette::kRows);
+        drawPalette.Build(image);
         palette.ColourTable() = image[0];
     }
-}
-
-void CCharaDataSet::DeletePaletteTexture()
-{
-    ReleaseTexture(paletteHandle_);
-    paletteHandle_ = nullptr;
-    paletteTexture.reset();
 }
 
 void CCharaDataSet::Release()
@@ -166,7 +152,7 @@ void CCharaDataSet::Release()
     spriteSet = nullptr;
     pani = nullptr;
     palette.Release();
-    DeletePaletteTexture();
+    drawPalette.Release();
 }
 
 void CCharaDataSet::Clear()
@@ -181,13 +167,56 @@ void CCharaDataSet::Clear()
 
 void CCharaDataSet::FillDrawPalette(CJudraDrawRequest& draw)
 {
-    if (paletteTexture && !paletteHandle_) {
-        paletteHandle_ = CreateTextureFromPixels(paletteTexture->width, paletteTexture->height, paletteTexture->format,
-                                                 paletteTexture->bits.data(),
-                                                 static_cast<uint32_t>(paletteTexture->pitch));
-    }
-    draw.paletteOverride = paletteHandle_;
-    drawColours_ = ToSpritePalette(palette.ColourTable());
-    draw.paniPalette = drawColours_.data();
+    drawPalette.Fill(draw);
     palette.SetPalette(palette.GetNumber(), 0);
+}
+
+CCharaDrawPalette::CCharaDrawPalette(CCharaDrawPalette&& other) noexcept
+    : image_(std::move(other.image_)), handle_(other.handle_), colours_(other.colours_)
+{
+    other.handle_ = nullptr;
+    other.colours_ = CSpritePalette{};
+}
+
+CCharaDrawPalette& CCharaDrawPalette::operator=(CCharaDrawPalette&& other) noexcept
+{
+    if (this == &other) return *this;
+    Release();
+    image_ = std::move(other.image_);
+    handle_ = other.handle_;
+    colours_ = other.colours_;
+    other.handle_ = nullptr;
+    other.colours_ = CSpritePalette{};
+    return *this;
+}
+
+void CCharaDrawPalette::Build(const CCharaPalette::Row (&image)[CCharaPalette::kRows])
+{
+    Release();
+    CSpritePalette rows[CCharaPalette::kRows];
+    const CSpritePalette* pointers[CCharaPalette::kRows];
+    for (int r = 0; r < CCharaPalette::kRows; ++r) {
+        rows[r] = ToSpritePalette(image[r]);
+        pointers[r] = &rows[r];
+    }
+    image_ = CreatePaletteTexture(pointers, CCharaPalette::kRows);
+    colours_ = rows[0];
+}
+
+void CCharaDrawPalette::Release()
+{
+    ReleaseTexture(handle_);
+    handle_ = nullptr;
+    image_.reset();
+    colours_ = CSpritePalette{};
+}
+
+void CCharaDrawPalette::Fill(CJudraDrawRequest& draw)
+{
+    if (image_ && !handle_) {
+        handle_ = CreateTextureFromPixels(image_->width, image_->height, image_->format, image_->bits.data(),
+                                          static_cast<uint32_t>(image_->pitch));
+    }
+    draw.paletteOverride = handle_;
+    draw.paniPalette = colours_.data();
 }

@@ -15,6 +15,35 @@ class CPaniFileData;
 class CJudraDrawRequest;
 struct D3DTEX_ST;
 
+// A palette a character is drawn with: the 16-row palette image (256 x 64) the palette shader
+// reads, made into a texture on first use, and the colour table (image row 0) the pattern layers
+// are drawn with. Whoever draws a shared character in its own colours owns one.
+class CCharaDrawPalette {
+public:
+    CCharaDrawPalette() = default;
+    ~CCharaDrawPalette() { Release(); }
+    CCharaDrawPalette(const CCharaDrawPalette&) = delete;
+    CCharaDrawPalette& operator=(const CCharaDrawPalette&) = delete;
+    CCharaDrawPalette(CCharaDrawPalette&& other) noexcept;
+    CCharaDrawPalette& operator=(CCharaDrawPalette&& other) noexcept;
+
+    // Image and colour table from 16 composed tables (colour tables 0-7, then their second tables);
+    // a texture made from the image before is freed.
+    void Build(const CCharaPalette::Row (&image)[CCharaPalette::kRows]);
+    void Release();
+    // Hands a draw request the texture (made now when needed) and the colour table.
+    void Fill(CJudraDrawRequest& draw);
+
+    [[nodiscard]] bool IsBuilt() const { return image_ != nullptr; }
+    [[nodiscard]] const CSpriteSurface* Image() const { return image_.get(); }
+    [[nodiscard]] const CSpritePalette& Colours() const { return colours_; }
+
+private:
+    std::unique_ptr<CSpriteSurface> image_;
+    D3DTEX_ST* handle_ = nullptr;
+    CSpritePalette colours_{};
+};
+
 class CCharaDataSet {
 public:
     CCharaDataSet() = default;
@@ -51,17 +80,10 @@ public:
     int32_t colourEditCharaNo = -1;
     const CHARA_COLOR_EDIT_DATA* colourEdit = nullptr;
     int32_t userId = -1;
-    // The 16-row palette image (256 x 64); null until built. Drawn through a texture made from it
-    // on first use by the drawing thread.
-    std::unique_ptr<CSpriteSurface> paletteTexture;
+    // The set's own colours; not built until the palettes are applied to a sprite set.
+    CCharaDrawPalette drawPalette;
 
-    [[nodiscard]] const CSpritePalette& DrawColours() const { return drawColours_; }
-
-private:
-    void DeletePaletteTexture();
-
-    D3DTEX_ST* paletteHandle_ = nullptr;
-    CSpritePalette drawColours_{};
+    [[nodiscard]] const CSpritePalette& DrawColours() const { return drawPalette.Colours(); }
 };
 
 // Deletes a holder record that embeds a set, clearing the set and its palette first.

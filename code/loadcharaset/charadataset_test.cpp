@@ -143,9 +143,9 @@ TEST_F(CharaDataSetTest, PaletteTexturesFromTheComposedColours)
     WritePalette("data/sample/sample.pal", 2, 1);
     ASSERT_TRUE(set.LoadPalettes("data/sample/sample"));
     set.CreatePaletteTextures(true);
-    ASSERT_NE(set.paletteTexture, nullptr);
-    EXPECT_EQ(set.paletteTexture->width, 256);
-    EXPECT_EQ(set.paletteTexture->height, 64);
+    ASSERT_NE(set.drawPalette.Image(), nullptr);
+    EXPECT_EQ(set.drawPalette.Image()->width, 256);
+    EXPECT_EQ(set.drawPalette.Image()->height, 64);
     // Image row 0 is variant 0's main colours: the file's first palette.
     EXPECT_EQ(set.palette.ColourTable()[5], set.palette.GetRow(0, 0)[5]);
     EXPECT_EQ(set.spriteSet->palettes[0][5].r, 1);

@@ -44,7 +44,7 @@ TEST(SampleBattleData, TablesAndTheCharacterLoad)
     ASSERT_TRUE(set.LoadData("data/sample/sample.txt", false));
     ASSERT_TRUE(set.LoadPalettes("data/sample/sample"));
     set.CreateTextures();
-    ASSERT_NE(set.paletteTexture, nullptr);
+    ASSERT_NE(set.drawPalette.Image(), nullptr);
     EXPECT_EQ(set.palette.ColourTable()[10] & 0xFF, 40u);  // the blues of the main palette
     // Two colours to choose from: the second (side 2's when both pick the fighter) is a page of
     // its own, warm where the first is blue.

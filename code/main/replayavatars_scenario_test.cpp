@@ -89,6 +89,11 @@ TEST_F(ProfileReplayAvatarScenario, TheOwnProfilesReplayLoadsBothPlayersAvatarsA
             EXPECT_EQ(info.ShownAvatar(side), nullptr) << side;
         }
         EXPECT_EQ(info.OwnAvatar(1).look.colourSlot, 1) << "in the player's look";
+        // Each avatar owns the palette of its look: one character, two colourings.
+        const CSpriteSurface* looks[2] = {info.OwnAvatar(0).figure.palette.Image(), info.OwnAvatar(1).figure.palette.Image()};
+        ASSERT_NE(looks[0], nullptr);
+        ASSERT_NE(looks[1], nullptr);
+        EXPECT_NE(looks[0]->ArgbAt(1, 0), looks[1]->ArgbAt(1, 0)) << "stock colours 0 and 1";
         const char* name = GetCharaDisplayName(0);
         ASSERT_NE(name, nullptr);
         EXPECT_FALSE(texts.Saw(name)) << "no avatar, so no character name beside one";

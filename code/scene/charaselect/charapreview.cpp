@@ -278,7 +278,10 @@ bool BuildCharaSpriteRequest(CCharaDataSet& set, const CJudraAnimPlayer& player,
         if (kind == 0 || kind == 1) out.layers[i] = layer;
         out.settings[i] = CJudraLayerSetting{0, record.colour, record.brightness};
     }
-    set.FillDrawPalette(out);
+    if (record.palette != nullptr)
+        record.palette->Fill(out);
+    else
+        set.FillDrawPalette(out);
     return true;
 }
 

@@ -94,6 +94,9 @@ struct PreviewDrawRecord {
     uint32_t colour = 0xFFFFFFFFu;
     uint32_t brightness = 0;
     CharaSpriteSurface surface;
+    // The colours to draw in; null: the data set's own. A holder that shows shared character data
+    // in a look of its own passes its palette here, so the shared data is never re-coloured.
+    CCharaDrawPalette* palette = nullptr;
 };
 // The preview's view and projection: 65 degrees, aspect 1, the camera back by the projection's
 // vertical scale so that depth 0 is the screen.

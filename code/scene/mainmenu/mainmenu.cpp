@@ -273,6 +273,12 @@ void StepFadeIn()
 
 }  // namespace
 
+FrontEndSelectionWords& GetFrontEndSelectionWords()
+{
+    static FrontEndSelectionWords words;
+    return words;
+}
+
 CMainMenuCS& CMainMenuCS::Instance()
 {
     static CMainMenuCS menu;

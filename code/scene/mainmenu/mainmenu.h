@@ -92,6 +92,15 @@ struct MainMenuWork {
     void Reset();
 };
 
+// The front end's selection words: a byte set while the selection is the offline one, and the
+// selection mode (2: the online rules for the character and stage choices). The online menu puts
+// both on the online side when it is entered and when it is left for the title.
+struct FrontEndSelectionWords {
+    uint8_t offlineSelection = 0;
+    int32_t selectionMode = 0;
+};
+FrontEndSelectionWords& GetFrontEndSelectionWords();
+
 // The scene's singleton: its message window and the current visit's work.
 class CMainMenuCS {
 public:

@@ -22,6 +22,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/inroom/roomsettingchange.h"
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
@@ -527,13 +528,57 @@ TEST_F(NetworkMenuTest, AMenuThatCannotStartEndsTheProgram)
     scene.sceneId = kSceneOnlineMenu;
     scene.entryParameter = 1;
     FailNextLoaderStart();
-    int32_t frames = 0;
-    int32_t result = 0;
-    for (; frames < 20 && result == 0; ++frames) result = NetworkMenuSceneFrame();
+    // The front end's selection words go to the online side on the entry and again on the way out.
+    FrontEndSelectionWords& selection = GetFrontEndSelectionWords();
+    selection = FrontEndSelectionWords{1, 0};
+    int32_t result = NetworkMenuSceneFrame();
+    EXPECT_EQ(selection.offlineSelection, 0);
+    EXPECT_EQ(selection.selectionMode, 2);
+    selection = FrontEndSelectionWords{1, 0};
+    for (int32_t frames = 0; frames < 20 && result == 0; ++frames) result = NetworkMenuSceneFrame();
     EXPECT_EQ(result, -1);
     EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "released on the way out";
     EXPECT_EQ(scene.entryParameter, 0);
+    EXPECT_EQ(selection.offlineSelection, 0);
+    EXPECT_EQ(selection.selectionMode, 2);
+    selection = FrontEndSelectionWords{};
     scene = SceneState{};
+}
+
+// A battle or a watch keeps the menus' shared part and each side's fallback card; a replay keeps
+// the shared part and the ranking mode; a room restart and the character select release everything
+// but the player-match table and the fallback cards; the title and a failure release everything.
+TEST(NetworkMenuLeave, EachWayOutReleasesWhatItsTableGives)
+{
+    using R = NetworkMenuResult;
+    using Scope = CNetworkMenuResourceData::ReleaseScope;
+    struct Case {
+        R kind;
+        Scope scope;
+        bool keep;
+        NetworkMenuReset reset;
+        bool keepFallbackCards;
+    };
+    const Case cases[] = {
+        {R::kToBattle, Scope::kAllButScene, true, NetworkMenuReset::kEverything, true},
+        {R::kToTraining, Scope::kAllButScene, true, NetworkMenuReset::kEverything, true},
+        {R::kToReplay, Scope::kAllButScene, false, NetworkMenuReset::kKeepRanking, false},
+        {R::kToRoomResumed, Scope::kEverything, true, NetworkMenuReset::kEverything, true},
+        {R::kToRoomRestarted, Scope::kEverything, true, NetworkMenuReset::kEverything, true},
+        {R::kToCharacterSelectFromRoom, Scope::kEverything, true, NetworkMenuReset::kEverything, true},
+        {R::kToCharacterSelect, Scope::kEverything, true, NetworkMenuReset::kEverything, true},
+        {R::kToTitle, Scope::kEverything, false, NetworkMenuReset::kEverything, false},
+        {R::kFailed, Scope::kEverything, false, NetworkMenuReset::kEverything, false},
+        {static_cast<R>(9), Scope::kEverything, false, NetworkMenuReset::kEverything, false},
+    };
+    for (const Case& c : cases) {
+        const NetworkMenuRelease release = NetworkMenuReleaseFor(c.kind);
+        const int32_t kind = static_cast<int32_t>(c.kind);
+        EXPECT_EQ(release.scope, c.scope) << kind;
+        EXPECT_EQ(release.keep, c.keep) << kind;
+        EXPECT_EQ(release.reset, c.reset) << kind;
+        EXPECT_EQ(release.keepFallbackCards, c.keepFallbackCards) << kind;
+    }
 }
 
 // A background cross-fade running when the menu ends is finished (dark 12 frames, bright 12) before

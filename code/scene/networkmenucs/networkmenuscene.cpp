@@ -55,6 +55,15 @@ struct CNetworkMenuSceneState {
 
 CNetworkMenuSceneState g_scene;
 
+// The online menu's selection words of the front end are on the online side while the menu runs
+// and after it has been left for the title.
+void SetOnlineSelectionWords()
+{
+    FrontEndSelectionWords& words = GetFrontEndSelectionWords();
+    words.offlineSelection = 0;
+    words.selectionMode = 2;
+}
+
 NetworkMenuEntrySource ReadEntrySource()
 {
     NetworkMenuEntrySource source;
@@ -112,6 +121,7 @@ void FreshEntryResets(int32_t invitation)
 
 void Enter()
 {
+    SetOnlineSelectionWords();
     ResetNetworkPlayerBoardCache();
     RequestNetworkMenuBgmOnEntry();
     InitNetworkPlayerBoardSlots();
@@ -157,17 +167,16 @@ void Enter()
     GetSceneState().entryParameter = 0;
 }
 
-// Releases the menu's resources; the player boards are kept with keepBoards. A replay playback
-// stops the menu keeping the ranking mode where it was left, so that the list and its replay
-// board come back after the replay.
-void ReleaseNetworkMenuResources(bool keepBoards, NetworkMenuReset reset = NetworkMenuReset::kEverything)
+// Releases the menu's resources as the way out asks (NetworkMenuReleaseFor).
+void ReleaseNetworkMenuResources(const NetworkMenuRelease& release)
 {
     // A room's entry fade raises the screen fade's layer; the next scene fades at the usual one.
     SetScreenFadeLayer(1000);
     GetNetworkMenuPopupSet().ClearPanels();
-    ResetNetworkMenu(reset);
+    ResetNetworkMenu(release.reset);
     ReleaseNetworkMenuLoadingScene();
-    GetNetworkMenuResourceData().Release(CNetworkMenuResourceData::ReleaseScope::kEverything, keepBoards ? 1 : 0);
+    GetNetworkMenuResourceData().Release(release.scope, release.keep ? 1 : 0);
+    GetMatchingDialog().cards.ReleaseLoadedCards(release.keepFallbackCards);
     // The menus' sprite pictures go with them instead of ageing out over the next scene.
     ClearSpriteTextureCache();
 }
@@ -219,35 +228,54 @@ int32_t Leave()
         GetNetworkAvatarReflectionLayer().Release();
         ClearLocalEntryExtended();
     }
+    if (kind == NetworkMenuResult::kStay) return 0;
+    ReleaseNetworkMenuResources(NetworkMenuReleaseFor(kind));
     switch (kind) {
-    case NetworkMenuResult::kStay: return 0;
     case NetworkMenuResult::kToBattle:
-    case NetworkMenuResult::kToTraining: ReleaseNetworkMenuResources(false); return 0;
-    case NetworkMenuResult::kToReplay: ReleaseNetworkMenuResources(false, NetworkMenuReset::kKeepRanking); return 0;
+    case NetworkMenuResult::kToTraining:
+    case NetworkMenuResult::kToReplay:
+    case NetworkMenuResult::kToCharacterSelectFromRoom:
+    case NetworkMenuResult::kToCharacterSelect: return 0;
     case NetworkMenuResult::kToRoomResumed:
     case NetworkMenuResult::kToRoomRestarted:
-        ReleaseNetworkMenuResources(true);
         g_scene = CNetworkMenuSceneState{};
         g_scene.phase = NetworkMenuScenePhase::kMenuRunning;
         StartNetworkMenu(kind == NetworkMenuResult::kToRoomResumed ? NetworkMenuEntry::kRoomResumed
                                                                    : NetworkMenuEntry::kRoomRestarted,
                          0, 0);
         return 0;
-    case NetworkMenuResult::kToCharacterSelectFromRoom:
-    case NetworkMenuResult::kToCharacterSelect: ReleaseNetworkMenuResources(true); return 0;
     default:
         AssignPlayerPad(0, -1, 0);
         AssignPlayerPad(1, -1, 0);
         GetPadConnectionCheck().assignmentMode = 0;
-        ReleaseNetworkMenuResources(false);
         GetChatLog().Clear();
         // The menu music choice lives in the system save data: it is written on the way out.
         SetSystemDataChanged(1);
+        SetOnlineSelectionWords();
         return kind == NetworkMenuResult::kToTitle ? 0 : -1;
     }
 }
 
 }  // namespace
+
+NetworkMenuRelease NetworkMenuReleaseFor(NetworkMenuResult exitKind)
+{
+    using Scope = CNetworkMenuResourceData::ReleaseScope;
+    switch (exitKind) {
+    // A battle or a watch: the shared part stays; only each side's own matching card goes.
+    case NetworkMenuResult::kToBattle:
+    case NetworkMenuResult::kToTraining: return {Scope::kAllButScene, true, NetworkMenuReset::kEverything, true};
+    case NetworkMenuResult::kToReplay: return {Scope::kAllButScene, false, NetworkMenuReset::kKeepRanking, false};
+    // A room restart or the character select: everything goes but the player-match table and the
+    // matching dialog's fallback cards.
+    case NetworkMenuResult::kToRoomResumed:
+    case NetworkMenuResult::kToRoomRestarted:
+    case NetworkMenuResult::kToCharacterSelectFromRoom:
+    case NetworkMenuResult::kToCharacterSelect:
+        return {Scope::kEverything, true, NetworkMenuReset::kEverything, true};
+    default: return {Scope::kEverything, false, NetworkMenuReset::kEverything, false};
+    }
+}
 
 NetworkMenuEntry ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& s)
 {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenustate.h"
+#include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 
 // What the entry reads of the online session to choose where the menu resumes.
 struct NetworkMenuEntrySource {
@@ -25,6 +27,18 @@ struct NetworkMenuEntrySource {
 // The entry kind for a session state: 12, 11, 10, 9, 6, 7, 8, 0, 2, 3 in that order of precedence,
 // kNone when none applies.
 [[nodiscard]] NetworkMenuEntry ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& source);
+
+// What a way out of the scene releases: the menu resources' scope and keep flag (the keep flag
+// keeps the player-match table in a full release), how far the menu is reset, and whether the
+// matching dialog's loaded fallback cards are kept. A battle keeps the resources the menus share
+// with the battle and the versus screen; a replay keeps the ranking mode to come back to.
+struct NetworkMenuRelease {
+    CNetworkMenuResourceData::ReleaseScope scope = CNetworkMenuResourceData::ReleaseScope::kEverything;
+    bool keep = false;
+    NetworkMenuReset reset = NetworkMenuReset::kEverything;
+    bool keepFallbackCards = false;
+};
+[[nodiscard]] NetworkMenuRelease NetworkMenuReleaseFor(NetworkMenuResult exitKind);
 
 // The scene's frame function: 0 to stay in the switch's course, -1 when the program must stop.
 int32_t NetworkMenuSceneFrame();

@@ -159,6 +159,9 @@ void CReplayViewerList::StartLoadThread()
     g_replayViewerLoading = this;
     if (!embedded) {
         CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+        // The loader fills the groups without looking at what is loaded: whatever an online menu
+        // kept (a battle or a replay keeps the shared part) is released first.
+        resources.Release(CNetworkMenuResourceData::ReleaseScope::kEverything, 0);
         resources.groupList.assign(std::begin(kViewerResourceGroups), std::end(kViewerResourceGroups));
         resources.thread.owner = &resources;
     }

@@ -198,6 +198,11 @@ void CNetworkMatchingCardPanel::Release()
     for (CNetworkReadyEffect& effect : readyEffects) effect.Release();
 }
 
+void CNetworkMatchingCardPanel::ReleaseLoadedCards(bool keepFallbacks)
+{
+    for (CNetworkPlayerBoardPair& pair : sides) pair.Release(keepFallbacks);
+}
+
 void CNetworkMatchingCardPanel::RegisterHolders()
 {
     for (CNetworkPlayerBoardPair& pair : sides) {

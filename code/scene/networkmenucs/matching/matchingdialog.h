@@ -89,6 +89,9 @@ public:
     // Frees the pictures the cards read (a card the loader thread still reads is left to it) and
     // the ready flashes.
     void Release();
+    // Frees the pictures of each side's loaded own card, and of the loaded fallbacks unless
+    // keepFallbacks (a card still loading is left to the loader).
+    void ReleaseLoadedCards(bool keepFallbacks);
     void DrawSide(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer);
     // The four cards join the board cache's outside holders: the menu's bulk card load reads them
     // with the listed cards and the release of all cards frees them.

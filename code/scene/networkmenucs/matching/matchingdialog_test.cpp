@@ -333,3 +333,22 @@ TEST(MatchingDialogInTheSearch, AFoundOpponentIsAskedWithBothSidesCards)
     s.stream.localSide = 0;
     for (int32_t side = 0; side < 2; ++side) GetSideProfile(side) = CNetworkPlayerProfile{};
 }
+
+// Leaving for a battle frees each side's loaded own card and keeps its fallback; a full release
+// frees both; a card still loading is left to the loader.
+TEST(NetworkMatchingCardPanel, ReleasingLoadedCardsKeepsTheFallbacksWhenAsked)
+{
+    for (const bool keepFallbacks : {true, false}) {
+        CNetworkMatchingCardPanel panel;
+        for (CNetworkPlayerBoardPair& pair : panel.sides) {
+            pair.first.state.store(kBoardDone);
+            pair.second.state.store(kBoardDone);
+        }
+        panel.sides[1].first.state.store(kBoardLoading);
+        panel.ReleaseLoadedCards(keepFallbacks);
+        EXPECT_EQ(panel.sides[0].first.state.load(), kBoardNone) << keepFallbacks;
+        EXPECT_EQ(panel.sides[1].first.state.load(), kBoardLoading) << keepFallbacks;
+        for (CNetworkPlayerBoardPair& pair : panel.sides)
+            EXPECT_EQ(pair.second.state.load(), keepFallbacks ? kBoardDone : kBoardNone) << keepFallbacks;
+    }
+}

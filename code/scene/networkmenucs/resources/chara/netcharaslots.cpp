@@ -62,42 +62,33 @@ void CNetworkCharaSpriteSlot::Set(int32_t chara, const CNetworkCharaRecord& newL
     for (int32_t pattern = 0; pattern < kMenuMotionPatterns; ++pattern)
         if (player.GetFrame(pattern, 0) != nullptr) motions.push_back(pattern);
     StartPattern(0);
-    ApplyLook(*data);
+    DressInLook(*data);
 }
 
-bool CNetworkCharaSpriteSlot::WearsLook(const CCharaDataSet& data) const
+void CNetworkCharaSpriteSlot::DressInLook(CCharaDataSet& data)
 {
-    if (data.charaNo != charaNo) return false;
-    if (look.colourSlot < kNetworkCustomColourFirst)
-        return data.customFlag == 0 && data.palette.GetNumber() == StockColour(data, look.colourSlot);
-    if (data.customFlag == 0) return false;
-    for (int i = 0; i < 6; ++i)
-        if (data.customColours[i] != look.colourValues[i]) return false;
-    return true;
-}
-
-void CNetworkCharaSpriteSlot::ApplyLook(CCharaDataSet& data) const
-{
-    data.charaNo = charaNo;
-    std::fill(std::begin(data.customColours), std::end(data.customColours), 0);
-    if (look.colourSlot < kNetworkCustomColourFirst) {
-        data.customFlag = 0;
-        data.palette.SetPalette(StockColour(data, look.colourSlot), 0);
-        data.CreatePaletteTextures(false);
-        return;
-    }
-    // A custom colour: the base colour and each recolourable part from the look's values, handed
-    // to the sprite pages, the palette texture and the colour table.
-    CNetworkAvatarPalette composer;
-    composer.SetSource(&data.palette);
-    composer.FillPartLists(GetNetworkColorEditInfo(), charaNo);
-    for (int32_t i = 0; i < 6; ++i) composer.colors.Set(i, look.colourValues[i]);
-    data.customFlag = 1;
-    for (int32_t i = 0; i < 6; ++i) data.customColours[i] = look.colourValues[i];
-    if (!composer.Compose(true)) return;
     CCharaPalette::Row image[CCharaPalette::kRows];
-    for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = composer.GetPalette(r);
+    bool composed = false;
+    if (look.colourSlot >= kNetworkCustomColourFirst) {
+        // A custom colour: the base colour and each recolourable part from the look's values.
+        CNetworkAvatarPalette composer;
+        composer.SetSource(&data.palette);
+        composer.FillPartLists(GetNetworkColorEditInfo(), charaNo);
+        for (int32_t i = 0; i < 6; ++i) composer.colors.Set(i, look.colourValues[i]);
+        composed = composer.Compose(true);
+        if (composed)
+            for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = composer.GetPalette(r);
+    }
+    if (!composed) {
+        // A stock colour; data without palettes read the default page, so the figure still shows.
+        const int32_t stock = StockColour(data, look.colourSlot);
+        for (int32_t r = 0; r < CCharaPalette::kRows; ++r) image[r] = data.palette.GetRow(stock, r);
+    }
+    // The sprite pages are rebuilt in these colours (what the pages hold as colour rather than as
+    // palette index keeps the last set-up's look); the palette made for the data is taken over by
+    // the slot, so the data keeps none of its own and every draw passes the slot's.
     data.ApplyPaletteImage(image, false);
+    palette = std::move(data.drawPalette);
 }
 
 int32_t CNetworkCharaSpriteSlot::StartPattern(int32_t pattern)
@@ -157,8 +148,6 @@ bool CNetworkCharaSpriteSlot::DrawPattern(int32_t pattern, int32_t x, int32_t y,
 bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour,
                                           int32_t layer, const CharaSpriteSurface* surface)
 {
-    // Two slots may show one character's graphics in different looks: the data wears this one's.
-    if (!WearsLook(data)) ApplyLook(data);
     PreviewDrawRecord record;
     record.x = x;
     record.y = y;
@@ -166,6 +155,7 @@ bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_
     record.mirrored = flip;
     record.layer = layer;
     if (surface != nullptr) record.surface = *surface;
+    if (palette.IsBuilt()) record.palette = &palette;
     if (IsCharaEntryValid(uint32_t(charaNo)))
         if (const BTL_CHARA_ENTRY* e = GetBtlCharaTable().GetLiving(uint32_t(charaNo)); e != nullptr)
             record.drawType = e->drawtype;
@@ -175,6 +165,7 @@ bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_
 
 void CNetworkCharaSpriteSlot::Release()
 {
+    palette.Release();
     look.Clear();
     motions.clear();
 }

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "code/loadcharaset/charadataset.h"
 #include "librariesandsdks/dxtools/formats/jud6files_player.h"
 #include "network/profile/networkprofile.h"
 
-class CCharaDataSet;
 struct CharaSpriteSurface;
 
 // Colour numbers from here on are composed from the look's six custom values.
@@ -31,6 +31,9 @@ public:
     int32_t currentMotion = 0;
     int32_t appliedMotion = -1;
     CJudraAnimPlayer player;
+    // The slot's own colours, composed for its look at Set and handed to every draw of the slot:
+    // two slots of one character in two looks each draw in theirs.
+    CCharaDrawPalette palette;
 
     // Nothing when the slot shows this character in a look of equal colours already. A character
     // whose avatar graphics are not loaded on that side leaves the slot unset.
@@ -61,9 +64,8 @@ public:
     [[nodiscard]] CCharaDataSet* DataSet() const;
 
 private:
-    // Colours the borrowed data in the slot's look (a stock palette or the composed custom one).
-    void ApplyLook(CCharaDataSet& data) const;
-    [[nodiscard]] bool WearsLook(const CCharaDataSet& data) const;
+    // The slot's palette in its look (a stock palette or the composed custom one).
+    void DressInLook(CCharaDataSet& data);
     bool DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour, int32_t layer,
                      const CharaSpriteSurface* surface = nullptr);
 

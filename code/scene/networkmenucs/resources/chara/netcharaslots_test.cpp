@@ -1,6 +1,6 @@
 // The online menus' character sprite slots over avatar graphics loaded by the menu resources: the
-// menu motions a character offers, the motion choice, a character that is not loaded, and where the
-// two-character holder places its slots.
+// menu motions a character offers, the motion choice, a character that is not loaded, where the
+// two-character holder places its slots, and each slot drawing in its own look.
 #include "code/scene/networkmenucs/resources/chara/netavatar.h"
 #include "code/scene/networkmenucs/resources/chara/netcharaslots.h"
 
@@ -12,9 +12,13 @@
 #include "code/loadcharaset/charadataset.h"
 #include "code/scene/charaselect/charaspritesurface.h"
 #include "code/scene/networkmenucs/resources/chara/avatarresource.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/charapalettewriter.h"
 #include "tools/jud6writer.h"
 #include "tools/picslcwriter.h"
 
@@ -56,6 +60,19 @@ protected:
     {
         GetNetworkAvatarResource().Release();
         GetBtlCharaTable().Release();
+    }
+    // Sprites 0-2 (8 x 8, palette index 1) to the patterns' frames, loaded afresh.
+    void WriteSprites()
+    {
+        CPicslcPacker packer(32);
+        for (int i = 0; i < 3; ++i)
+            packer.AddIndexedImage(i, "f" + std::to_string(i), 0, 0, 8, 8, std::vector<uint8_t>(64, 1));
+        folder_.WriteBytes("grpdat/Network/new/avater/ava_a.pic", WritePicslcFile(packer.Desc()));
+        folder_.Write("grpdat/Network/new/avater/ava_a.txt",
+                      "[System]\r\nProjectName = ava_a\r\n[DataFile]\r\nFileNum = 1\r\nFile00 = ava_a.dat\r\n"
+                      "[PicslcFile]\r\nFileNum = 1\r\nFile00 = ava_a.pic\r\n");
+        GetNetworkAvatarResource().Release();
+        GetNetworkAvatarResource().Prepare();
     }
 
     TempDataFolder folder_;
@@ -101,14 +118,13 @@ TEST_F(NetworkCharaSlotsFixture, MotionsAreTheMenuPatternsAndAChosenOneStartsOnT
     holder.Set(0, look, 0);
     EXPECT_EQ(slot.player.pattern, 3) << "nothing restarted";
 
-    // A custom colour records its six values in the data.
+    // Another look sets the slot up again.
     CNetworkCharaRecord custom;
     custom.colourSlot = 42;
     for (int i = 0; i < 6; ++i) custom.colourValues[i] = i + 1;
     holder.Set(0, custom, 0);
-    holder.Draw(300, 500, 1, 10);
-    EXPECT_EQ(data->customFlag, 1);
-    EXPECT_EQ(data->customColours[5], 6);
+    EXPECT_EQ(slot.look.colourSlot, 42);
+    EXPECT_EQ(slot.player.pattern, 0);
 }
 
 TEST_F(NetworkCharaSlotsFixture, ACharacterNotLoadedOnThatSideLeavesTheSlotUnset)
@@ -178,14 +194,7 @@ TEST_F(NetworkCharaSlotsFixture, AvatarSetsUpOncePerLookAndDrawsItsTwoPatternSet
 TEST_F(NetworkCharaSlotsFixture, AFigureDrawnOntoAPageGoesIntoThePageList)
 {
     RecordingGraphics graphics;
-    CPicslcPacker packer(32);
-    for (int i = 0; i < 3; ++i) packer.AddIndexedImage(i, "f" + std::to_string(i), 0, 0, 8, 8, std::vector<uint8_t>(64, 1));
-    folder_.WriteBytes("grpdat/Network/new/avater/ava_a.pic", WritePicslcFile(packer.Desc()));
-    folder_.Write("grpdat/Network/new/avater/ava_a.txt",
-                  "[System]\r\nProjectName = ava_a\r\n[DataFile]\r\nFileNum = 1\r\nFile00 = ava_a.dat\r\n"
-                  "[PicslcFile]\r\nFileNum = 1\r\nFile00 = ava_a.pic\r\n");
-    GetNetworkAvatarResource().Release();
-    GetNetworkAvatarResource().Prepare();
+    WriteSprites();
     CDrawList pageList;
     InitDrawList(&pageList, 2, 256);
     {
@@ -202,4 +211,85 @@ TEST_F(NetworkCharaSlotsFixture, AFigureDrawnOntoAPageGoesIntoThePageList)
     ReleaseDrawList(&pageList);
     ResetDrawList(nullptr);
     GetNetworkAvatarResource().Release();
+}
+
+namespace {
+
+std::vector<D3DTEX_ST*>& DrawnPalettes()
+{
+    static std::vector<D3DTEX_ST*> palettes;
+    return palettes;
+}
+
+// Palette index 1 of row 0 of a drawn palette texture, as 0xRRGGBB.
+uint32_t PaletteColourOne(D3DTEX_ST* texture)
+{
+    const auto* pixels = static_cast<const uint8_t*>(LockTexture(texture, 0));
+    if (pixels == nullptr) return 0;
+    const uint32_t colour = bytes::LoadU32LE(pixels + 4) & 0xFFFFFF;
+    UnlockTexture(texture);
+    return colour;
+}
+
+}  // namespace
+
+// Holders of one character in several looks, all drawn in one frame: each draw hands the drawer the
+// palette of its own look, and no draw rebuilds the shared sprite pages or their palette.
+TEST_F(NetworkCharaSlotsFixture, SlotsOfOneCharacterInTwoLooksEachDrawTheirOwnColours)
+{
+    RecordingGraphics graphics;
+    // Palettes 0, 1 and 2 give index 1 red, green and blue.
+    const uint32_t rgb[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    std::vector<CharaPaletteColours> pages(3, CharaPaletteColours{});
+    for (size_t n = 0; n < pages.size(); ++n) pages[n][1] = 0xFF000000u | rgb[n];
+    folder_.WriteBytes("data/chr000/a.pal", WriteCharaPalettePages(pages));
+    WriteSprites();
+
+    struct Case {
+        const char* what;
+        int32_t colour;
+        int32_t base;  // the first custom value
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"stock colour 1", 1, 0, rgb[1]},
+        {"stock colour 2", 2, 0, rgb[2]},
+        {"a custom look on palette 2", 42, 2, rgb[2]},
+        {"a custom look on palette 0", 42, 0, rgb[0]},
+        {"stock colour 0", 0, 0, rgb[0]},
+    };
+    std::vector<CNetworkCharaSlots> holders(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CNetworkCharaRecord look;
+        look.colourSlot = cases[i].colour;
+        look.colourValues[0] = cases[i].base;
+        holders[i].Set(0, look, 0);
+        ASSERT_TRUE(holders[i].first.set) << cases[i].what;
+    }
+    const CCharaDataSet* data = holders[0].first.DataSet();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->spriteSet, nullptr);
+    const uint32_t pagesBuilt = data->spriteSet->paletteVersion;
+
+    SetCharaTechniqueObserver([](const CCharaTechniqueChoice& c) {
+        if (D3DTEX_ST* palette = c.FindTexture("tex_Palette")) DrawnPalettes().push_back(palette);
+    });
+    // Two frames, the second in the other order. The palettes are read once the whole frame is
+    // queued, as its flush sees them: each draw's own, whoever drew after it.
+    for (int frame = 0; frame < 2; ++frame) {
+        std::vector<std::pair<size_t, D3DTEX_ST*>> drawn;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const size_t i = frame == 0 ? k : std::size(cases) - 1 - k;
+            DrawnPalettes().clear();
+            holders[i].Draw(100 + int32_t(i) * 50, 500, 0, 10);
+            ASSERT_FALSE(DrawnPalettes().empty()) << cases[i].what;
+            drawn.emplace_back(i, DrawnPalettes().back());
+        }
+        for (const auto& [i, palette] : drawn)
+            EXPECT_EQ(PaletteColourOne(palette), cases[i].expected) << cases[i].what << ", frame " << frame;
+        ResetDrawList(nullptr);
+    }
+    SetCharaTechniqueObserver(nullptr);
+    DrawnPalettes().clear();
+    EXPECT_EQ(data->spriteSet->paletteVersion, pagesBuilt) << "drawing rebuilt nothing of the shared data";
 }
