@@ -17,6 +17,7 @@
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/endscenes.h"
 #include "code/sceneproc/modes/gamemode.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -110,9 +111,10 @@ TEST_F(EndingScene, TheReleasedCharacterIsAnnouncedWithItsUnlockMessage)
     OpenSecCharBegin();
     EXPECT_EQ(record.showing, 0);
     EXPECT_EQ(record.character, 7) << "the entry hiding behind id 0";
-    EXPECT_EQ(record.message.runs[0], "The secret fighter");
-    EXPECT_EQ(record.message.runs[1], "joins the roster.");
-    EXPECT_TRUE(record.message.runs[2].empty());
+    ASSERT_EQ(record.text.lines.size(), 2u);
+    EXPECT_EQ(record.text.lines[0], "The secret fighter");
+    EXPECT_EQ(record.text.lines[1], "joins the roster.");
+    EXPECT_EQ(GetSceneOpenSecCharStatus().OpenChar, 7) << "the scripts read the character shown";
     record.pending[0] = 0;
 }
 
