@@ -108,6 +108,8 @@ TEST_F(EndingScene, TheReleasedCharacterIsAnnouncedWithItsUnlockMessage)
     CScene_OpenSecChar& record = GetOpenSecCharRecord();
     std::fill(std::begin(record.pending), std::end(record.pending), 0);
     record.pending[0] = 1;
+    // The game clear screen hands the released characters over and clears the use-cached flag.
+    record.nonePending = 0;
     OpenSecCharBegin();
     EXPECT_EQ(record.showing, 0);
     EXPECT_EQ(record.character, 7) << "the entry hiding behind id 0";
@@ -115,7 +117,13 @@ TEST_F(EndingScene, TheReleasedCharacterIsAnnouncedWithItsUnlockMessage)
     EXPECT_EQ(record.text.lines[0], "The secret fighter");
     EXPECT_EQ(record.text.lines[1], "joins the roster.");
     EXPECT_EQ(GetSceneOpenSecCharStatus().OpenChar, 7) << "the scripts read the character shown";
+    // Entered again with the use-cached flag set, the screen shows the same character.
     record.pending[0] = 0;
+    record.nonePending = 1;
+    OpenSecCharBegin();
+    EXPECT_EQ(record.character, 7);
+    ASSERT_EQ(record.text.lines.size(), 2u);
+    record.message.Reset();
 }
 
 }  // namespace
