@@ -84,6 +84,13 @@ CWinDemoStep g_winDemo;
 CEndMenuStep g_endMenu;
 constexpr int32_t kFadeLayer = 846;
 
+// Replay recording or playback: the generator takes the first block's first seed word; a replay
+// without a block seeds nothing.
+void SeedFromReplay(CReplayControl& control, CRandomGenerator& random)
+{
+    if (!control.IsActive() || control.replay.BlockCount() == 0) return;
+    random.Seed(int32_t(control.replay.GetBlock(0).rng[0]));
+}
 constexpr int32_t kFadeInFrames = 30;
 constexpr int32_t kAfterBattleOpeningFrames = 240;
 
@@ -285,6 +292,9 @@ void EnterAfterBattle()
     if (IsRankMatchBattle()) GetMatchSession().windowHiding = 1;
     // The room hears the battle's result from its first fighter and counts it.
     if (!g_preview.active && IsRoomBattle()) EnterRoomBattleOver(winner);
+    // A recorded or played replay draws the win quote's lot from the same start: the battle's
+    // generator takes the replay's first seed word.
+    SeedFromReplay(GetReplayControl(), Battle().random);
     // The win quotes are laid out by the arcade talk configuration, also after a story talk.
     SelectArcadeTalkMessageConfig();
     // The side lines a versus series showed are done with, except between two players' matches.

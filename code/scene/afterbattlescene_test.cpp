@@ -24,6 +24,7 @@
 #include "network/transport/waitcounter.h"
 #include "network/room/roombattle.h"
 #include "network/testing/roomloopback.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 #include <chrono>
 #include <thread>
@@ -418,6 +419,36 @@ TEST_F(LeaveDispatch, VersusScreensHoldThePadJoinPromptUntilTheSceneIsLeft)
     AfterBattleSceneFrame();
     EXPECT_EQ(padJoin.Suppressed(), 0);
     LeaveWinDemoScene(0, 0, 1);
+}
+
+// A recorded (or played) replay starts the after-battle lot from the replay's first seed word, so
+// that a playback draws the quote the recording drew; a replay without a block seeds nothing.
+TEST_F(LeaveDispatch, AReplaySeedsTheBattleGeneratorOnEntry)
+{
+    for (const bool withBlock : {true, false}) {
+        SetUp();
+        GetCpuVsCpuMode() = CpuVsCpuMode{1, 0};
+        world.status.battleMode = 1;
+        world.status.playKind = -1;
+        world.roundFlow.winnerSide = 0;
+        CReplayControl& replay = GetReplayControl();
+        replay.Reset();
+        replay.mode = CReplayControl::kModeRecording;
+        if (withBlock) {
+            replay.replay.EnsureBlockCount(1);
+            replay.replay.GetBlock(0).rng[0] = 4242;
+        }
+        world.random.Seed(7);
+        CRandomGenerator expected;
+        expected.Seed(withBlock ? 4242 : 7);
+        ChangeScene(kSceneWinDemo);
+        AfterBattleSceneFrame();
+        EXPECT_EQ(GetAfterBattleState().kind, 1) << "watch mode: no demo draws from the generator";
+        EXPECT_EQ(world.random.Next(), expected.Next()) << withBlock;
+        LeaveWinDemoScene(0, 0, 1);
+    }
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+    GetReplayControl().Reset();
 }
 
 // A challenger's match inside an arcade course: the scene takes the join mark, goes on as single
