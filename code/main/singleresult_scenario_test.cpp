@@ -298,8 +298,9 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
 class ChallengeRunScenario : public SingleResultScenario,
                              public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
 protected:
-    // Side 0 fights as a careful player does, whatever the computer draws: it walks in, holds
-    // back (guards) while the opponent's attack runs, and punches between the opponent's attacks.
+    // Side 0 fights as a careful player does, whatever the computer draws: it walks in (through
+    // the shots from afar), holds back (guards) while the opponent's attack runs up close, and
+    // punches between the opponent's attacks.
     static uint16_t GuardingPad(int frame)
     {
         CBattleWorld& w = Battle();
@@ -310,6 +311,7 @@ protected:
         const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
         const uint16_t toward = gap > 0 ? host::kPadRight : host::kPadLeft;
         const uint16_t away = gap > 0 ? host::kPadLeft : host::kPadRight;
+        if (std::abs(gap) > 96 * 128) return toward;
         if (IsAttacking(them)) return away;
         if (std::abs(gap) > 64 * 128) return toward;
         return frame % 12 == 0 ? host::kPadX : 0;
