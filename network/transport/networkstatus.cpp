@@ -1,6 +1,6 @@
 #include "network/transport/networkstatus.h"
 
-#include "network/match/netmatchwords.h"
+#include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 #include "network/transport/blocktransfer.h"
 #include "network/transport/reliablechannel.h"
@@ -18,7 +18,8 @@ int32_t g_onlineMode = 0;
 
 bool IsMatchConnectedWithKnownSide()
 {
-    const int32_t side = LocalOnlineSide();
+    // The match stream keeps the match's local side (negative before one is known).
+    const int32_t side = GetMatchStream().localSide;
     return IsNetworkMatchSet() && (side == 0 || side == 1);
 }
 
