@@ -19,6 +19,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/matchprep/matchprep.h"
+#include "code/scene/gamemode/selecthelpers.h"
 #include "code/scene/trainingmenu/trainingcharasettings.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -76,12 +77,14 @@ void ForEachFighter(CBattleWorld& w, Place&& place)
     }
 }
 
+// A skip on one pad this frame: its decide (with the pad input's own confirm under the swap) or
+// the other menu button.
 bool SkipButtonOnPad(int pad)
 {
     if (pad < 0) return false;
     CPadState state;
     state.ReadPad(pad, 0);
-    return state.IsConfirm(1) || state.Test(1u << 2, 1) || state.Test(1u << 3, 1);
+    return IsDecideOrListedPressed(state) || state.Test(1u << 3, 1);
 }
 
 // Whether the main fighter of a side that a person controls (input not locked) pressed one of its

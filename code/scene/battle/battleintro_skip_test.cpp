@@ -76,6 +76,28 @@ TEST_F(IntroSkip, APressDuringTheEntrancesFadesOutAndFastForwards)
     EXPECT_FALSE(IsSkipRequested());
 }
 
+// On the local pad both menu buttons skip, whichever of them the swap makes the decide; another
+// button does not (the fighter's own press is covered above).
+TEST_F(IntroSkip, BothMenuButtonsOfTheLocalPadSkipUnderEitherSwap)
+{
+    const struct {
+        int swap;
+        uint16_t pad;
+        bool skips;
+    } cases[] = {
+        {0, host::kPadA, true}, {0, host::kPadB, true}, {1, host::kPadA, true},
+        {1, host::kPadB, true}, {0, host::kPadX, false}, {1, host::kPadX, false},
+    };
+    for (const auto& c : cases) {
+        SetConfirmCancelSwap(c.swap);
+        for (auto& pad : fake->controllers) pad = host::ControllerState{};
+        Frame();
+        fake->controllers[0] = host::ControllerState{.buttons = c.pad};
+        Frame();
+        EXPECT_EQ(IsSkipRequested(), c.skips) << "swap " << c.swap << " pad " << c.pad;
+    }
+}
+
 // While a replay is recorded (mode 1) or played (mode 2) the skip comes from the human fighters'
 // own pressed buttons, which the replay holds, not from the pads: a playback then cuts the opening
 // short exactly where the match did, and a viewer's press changes nothing.

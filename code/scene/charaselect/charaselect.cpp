@@ -39,6 +39,7 @@
 #include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/roombattle/roomextramenustep.h"
+#include "code/scene/gamemode/selecthelpers.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/keyguidetext.h"
@@ -548,7 +549,7 @@ void FeedStagePanel()
         const CSelPadInput& pad = GetCharaSelectPad(g_work.bgSelectController);
         const uint8_t d = pad.direction;
         panel.injectedDirection = d == 2 || d == 4 || d == 6 || d == 8 ? d : 0;
-        panel.injectedDecide = (pad.buttons & kCSelDecideMask) != 0 ? 1 : 0;
+        panel.injectedDecide = HasAnyStatusBit(pad) ? 1 : 0;
         panel.injectedCancel = (pad.buttons & kCSelCancelBit) != 0 ? 1 : 0;
     }
     panel.Update();

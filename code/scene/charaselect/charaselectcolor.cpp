@@ -14,6 +14,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend/frontend.h"
+#include "code/scene/gamemode/selecthelpers.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -239,14 +240,13 @@ int32_t UpdateCharaColorSelect(int32_t side, const CSelPadInput& pad)
             s.color = next;
             ClearPreviewColor(side);
             if (anim != nullptr) {
-                anim->colorIndex = next;
-                anim->windowFlag = 1;
+                SetElementValue(*anim, next);
                 anim->words[0] = step;
             }
             PlaySe(kSeColorStep);
         }
     }
-    if ((pad.buttons & kCSelDecideMask) != 0) {
+    if (HasAnyStatusBit(pad)) {
         if (!IsColorSelectableForSide(side, s.chara, s.color)) {
             s.color = 0;
             ClearPreviewColor(side);
@@ -300,8 +300,7 @@ void UpdateCharaSelectSideDisplay()
             if (preview.windowOpen == 0) {
                 if (anim != nullptr) {
                     anim->windowState = 1;
-                    anim->colorIndex = s.color;
-                    anim->windowFlag = 1;
+                    SetElementValue(*anim, s.color);
                     anim->words[2] = s.param;
                     std::array<int32_t, kColorCount> list{};
                     anim->colorCount = GetSelectableColorList(side, list);

@@ -14,6 +14,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend/frontend.h"
+#include "code/scene/gamemode/selecthelpers.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padsetting.h"
@@ -85,16 +86,16 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
 {
     CSelSceneWork& work = GetCharaSelectWork();
     s.subStateEntered = 0;
-    uint8_t direction = pad.direction;
-    uint32_t buttons = pad.buttons;
-    if (s.delayFrames > 0) direction = 0, buttons = 0;
+    // While a delayed change is pending the side reads no input.
+    CSelPadInput input = pad;
+    if (s.delayFrames > 0) input.direction = 0, input.buttons = 0;
     if (s.autoPick != 0) {
-        direction = 0;
+        input.direction = 0;
         s.rouletteFrames = 0;
     } else {
         s.committed = 0;
     }
-    const bool moved = MoveCharaGridCursor(direction, s.cursor);
+    const bool moved = MoveCharaGridCursor(input.direction, s.cursor);
     CharaSelectCursor(u) = s.cursor;
     if (s.rouletteFrames > 0) {
         if (moved) {
@@ -115,7 +116,7 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
     }
     if (cell == kRandomCell && (s.rouletteFrames == 0 || moved)) s.rouletteFrames = 1;
 
-    const bool decide = (buttons & kCSelDecideMask) != 0 || (buttons & 0x80000000u) != 0 || s.autoPick != 0;
+    const bool decide = HasAnyStatusBit(input) || (input.buttons & 0x80000000u) != 0 || s.autoPick != 0;
     if (decide && (cell == kRandomCell || (cell >= 0 && IsCharaEntryAllowed(uint32_t(cell))))) {
         s.rouletteFrames = 0;
         s.roulettePick = 0;
@@ -145,7 +146,7 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
         RefreshColorListSides();
         return preview;
     }
-    if ((buttons & kCSelCancelBit) != 0 && s.delayFrames == 0) {
+    if ((input.buttons & kCSelCancelBit) != 0 && s.delayFrames == 0) {
         if (s.partner != -1) {
             CSelSideState& owner = Side(s.partner);
             owner.controller = s.controller;
@@ -205,7 +206,7 @@ void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& previe
                 type.result = 0;
                 type.SetReady();
                 SelectSidesPlaySe(kSelectSidesSeCancel);
-            } else if ((pad.buttons & kCSelDecideMask) != 0 || forced) {
+            } else if (HasAnyStatusBit(pad) || forced) {
                 type.result = 1;
                 type.SetReady();
                 SelectSidesPlaySe(kSelectSidesSeDecide);

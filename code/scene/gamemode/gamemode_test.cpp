@@ -1,4 +1,5 @@
-// The game-mode queries, the mode talk table, the tag split and the state buffer pair.
+// The game-mode queries, the mode talk table, the tag split, the state buffer pair and the
+// selection screens' input and colour-window helpers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +16,10 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/gamemode/selecthelpers.h"
 #include "code/scene/gamemode/statebuffer.h"
+#include "code/scene/charaselect/cselanim.h"
+#include "code/padinput/padstate.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -199,4 +203,75 @@ TEST(GameModeHelpers, RouteQueriesOnTheLocalSide)
     info.route.Reset();
     info.stageIndex = 0;
     GetBtlStatus().Reset();
+}
+
+TEST(GameModeHelpers, DecideOrListedCountsThePadInputsOwnConfirmUnderTheSwap)
+{
+    struct Case {
+        int swap;
+        int button;  // button byte of pad 0 (-1: none)
+        uint8_t state;
+        bool expected;
+    };
+    const uint8_t pressed = kPadButtonPressed | kPadButtonHeld;
+    const Case cases[] = {
+        {0, 2, pressed, true},          {0, 3, pressed, false}, {0, 0, pressed, false},
+        {1, 2, pressed, true},          {1, 3, pressed, true},  {1, 0, pressed, false},
+        {0, 2, kPadButtonHeld, false},  {1, 3, kPadButtonHeld, false}, {1, -1, 0, false},
+    };
+    const int savedSwap = GetConfirmCancelSwap();
+    for (const Case& c : cases) {
+        SetConfirmCancelSwap(c.swap);
+        CPadInput input;
+        if (c.button >= 0) input.Block(0).buttons[c.button] = c.state;
+        CPadState state;
+        ASSERT_TRUE(state.MergePad(&input, 0, 1));
+        EXPECT_EQ(IsDecideOrListedPressed(state), c.expected) << "swap " << c.swap << " button " << c.button;
+    }
+    EXPECT_FALSE(IsDecideOrListedPressed(CPadState{})) << "an empty snapshot";
+    SetConfirmCancelSwap(savedSwap);
+}
+
+TEST(GameModeHelpers, ColourElementRaisesItsChangedFlag)
+{
+    struct Case {
+        bool onlyWhenChanged;
+        int32_t colour, value;
+        int32_t expectedFlag;
+    };
+    const Case cases[] = {
+        {true, 3, 3, 0}, {true, 3, 4, 1}, {true, 0, -1, 1}, {false, 3, 3, 1}, {false, 3, 7, 1},
+    };
+    for (const Case& c : cases) {
+        CSelSideAnimState element;
+        element.colorIndex = c.colour;
+        if (c.onlyWhenChanged)
+            SetElementValueChanged(element, c.value);
+        else
+            SetElementValue(element, c.value);
+        EXPECT_EQ(element.colorIndex, c.value);
+        EXPECT_EQ(element.windowFlag, c.expectedFlag) << c.onlyWhenChanged << " " << c.colour << " -> " << c.value;
+    }
+    // A raised flag stays raised until the window's opening clears it.
+    CSelSideAnimState element;
+    element.windowFlag = 1;
+    SetElementValueChanged(element, element.colorIndex);
+    EXPECT_EQ(element.windowFlag, 1);
+}
+
+TEST(GameModeHelpers, StatusBitsZeroToTwentyEightDecide)
+{
+    const struct {
+        uint32_t buttons;
+        bool decide;
+    } cases[] = {
+        {0u, false},        {1u, true},          {1u << 3, true},   {1u << 28, true},
+        {1u << 29, false},  {1u << 30, false},   {1u << 31, false}, {0xE0000000u, false},
+        {0xFFFFFFFFu, true},
+    };
+    for (const auto& c : cases) {
+        CSelPadInput record;
+        record.buttons = c.buttons;
+        EXPECT_EQ(HasAnyStatusBit(record), c.decide) << std::hex << c.buttons;
+    }
 }

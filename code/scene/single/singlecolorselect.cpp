@@ -6,6 +6,7 @@
 #include "code/scene/charaselect/charapreview.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
+#include "code/scene/gamemode/selecthelpers.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -40,8 +41,7 @@ void CSingleColorSelect::TellView(int32_t colour, int32_t step)
 {
     // The single page's window is the view's first record, drawn with the second side's parts.
     CSelSideAnimState& v = view_->Side(0);
-    v.colorIndex = colour;
-    v.windowFlag = 1;
+    SetElementValue(v, colour);
     v.words[0] = step;
 }
 
