@@ -275,7 +275,12 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     // (it times out by itself), then the lesson menu comes back.
     ASSERT_TRUE(RunUntil([] { return IsLessonCompletionMessageShowing(); }, 3000));
     EXPECT_FALSE(IsPauseMenuOpen()) << "the message comes before the menu";
+    EXPECT_EQ(w.roundFlow.state, kFlowLessonClear) << "the round end holds while the message shows";
+    EXPECT_EQ(manager.completeShown, 1);
     ASSERT_TRUE(RunUntil([] { return !IsLessonCompletionMessageShowing(); }, 400));
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen(); }, 10));
+    EXPECT_EQ(w.roundFlow.state, kFlowLessonMenuWait);
+    EXPECT_NE(LessonPauseMenuMask() & 0x800000, 0) << "the menu knows the course is complete";
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 3000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneTutorial);
 }

@@ -388,7 +388,30 @@ void StepLessonTalk(CBattleWorld& w)
         }
         if (f.stateOnce && !lesson.LessonTalkDone()) return;
     }
-    f.Enter(kFlowLessonMenu, 0);
+    // A tutorial clear that completes its course shows the course's message before the menu.
+    f.Enter(w.status.battleMode == 4 && lesson.LessonCourseCleared() ? kFlowLessonClear : kFlowLessonMenu, 0);
+}
+
+// State 205: the battle system frame opens the lesson menu on its next frame, for the local side.
+void StepLessonMenuRequest(CBattleWorld& w)
+{
+    ROUND_FLOW_STATE& f = w.roundFlow;
+    if (f.waitTimer > 0) return;
+    w.pause.pausePlayer = w.status.localSide != 0 ? 1 : 0;
+    w.pause.pauseKind = 1;
+    f.Enter(kFlowLessonMenuWait, 0);
+}
+
+// State 207: the course's completion message; the lesson menu follows once it has closed.
+void StepLessonClear(CBattleWorld& w)
+{
+    ROUND_FLOW_STATE& f = w.roundFlow;
+    IBattleLessonServices& lesson = *w.Services().lesson;
+    if (f.stateEntered) {
+        f.stateEntered = 0;
+        lesson.OpenLessonClearMessage(w.status.localSide);
+    }
+    if (!lesson.LessonClearMessageOpen()) f.Enter(kFlowLessonMenu, 0);
 }
 
 void StepEndDecision(CBattleWorld& w)
@@ -533,11 +556,9 @@ int RoundFlowStep()
     case kFlowWinnerCall: StepWinnerCall(w); break;
     case kFlowScoreTally: StepScoreTally(w); break;
     case kFlowLessonTalk: StepLessonTalk(w); break;
-    case kFlowLessonMenu:
-        if (f.waitTimer == 0) f.Enter(kFlowLessonMenuWait, 0);
-        break;
+    case kFlowLessonMenu: StepLessonMenuRequest(w); break;
     case kFlowLessonMenuWait: break;  // the lesson menu's action leaves this state
-    case kFlowLessonClear: f.Enter(kFlowLessonMenu, 0); break;
+    case kFlowLessonClear: StepLessonClear(w); break;
     case kFlowResultWait: StepResultWait(w); break;
     case kFlowFadeOut:
         if (f.stateEntered) {

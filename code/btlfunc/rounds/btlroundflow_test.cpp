@@ -250,6 +250,16 @@ struct FlowCalls : RecordingServices {
         return talkStarts;
     }
     bool LessonTalkDone() override { return talkFramesLeft-- <= 0; }
+    bool courseCleared = false, hasMessage = true;
+    int messageFramesLeft = 0, messagesOpened = 0, messageSide = -2;
+    bool LessonCourseCleared() override { return courseCleared; }
+    bool OpenLessonClearMessage(int32_t side) override
+    {
+        ++messagesOpened;
+        messageSide = side;
+        return hasMessage;
+    }
+    bool LessonClearMessageOpen() override { return hasMessage && messageFramesLeft-- > 0; }
     bool IsChallengerMatch() override { return challenger; }
     void RampShownPoints(int32_t endFrames) override { rampFrames.push_back(endFrames); }
 };
@@ -357,6 +367,60 @@ TEST_F(RoundFlowTest, WonLessonRoundPlaysItsClosingTalk)
         else EXPECT_LT(frames, 70) << "no talk: on at once after the wait";
     }
     b.world.status.battleMode = 0;
+}
+
+// After the closing talk a tutorial clear that completes its course shows the course's message
+// (state 207) until it closes; then the flow asks the system frame for the lesson menu (a pending
+// pause for the local side) and waits for the menu's action.
+TEST_F(RoundFlowTest, LessonRoundEndAsksForTheMenuAfterACompletedCoursesMessage)
+{
+    FlowCalls calls;
+    b.world.ConnectServices(calls);
+    const int32_t savedLocal = b.world.status.localSide;
+    const struct {
+        int32_t battleMode, localSide;
+        bool cleared, hasMessage;
+        std::vector<int32_t> states;
+        int opened, pausePlayer;
+    } cases[] = {
+        {4, 0, true, true, {kFlowLessonClear, kFlowLessonMenu, kFlowLessonMenuWait}, 1, 0},
+        {4, 1, true, false, {kFlowLessonClear, kFlowLessonMenu, kFlowLessonMenuWait}, 1, 1},
+        {4, 0, false, true, {kFlowLessonMenu, kFlowLessonMenuWait}, 0, 0},
+        {5, 0, true, true, {kFlowLessonMenu, kFlowLessonMenuWait}, 0, 0},  // missions show no message
+    };
+    for (const auto& c : cases) {
+        StartRound();
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.localSide = c.localSide;
+        b.world.pause = {};
+        calls.talkFramesLeft = 0;
+        calls.courseCleared = c.cleared;
+        calls.hasMessage = c.hasMessage;
+        calls.messageFramesLeft = 40;
+        calls.messagesOpened = 0;
+        ROUND_FLOW_STATE& f = b.world.roundFlow;
+        f.winnerNotLocal = 0;
+        f.Enter(kFlowLessonTalk, 0);
+        std::vector<int32_t> states;
+        int messageFrames = 0;
+        for (int i = 0; i < 200 && f.state != kFlowLessonMenuWait; ++i) {
+            RoundFlowStep();
+            if (states.empty() || states.back() != f.state) states.push_back(f.state);
+            if (f.state == kFlowLessonClear) ++messageFrames;
+        }
+        const int shape = c.battleMode * 10 + (c.cleared ? 1 : 0);
+        EXPECT_EQ(states, c.states) << shape;
+        EXPECT_EQ(calls.messagesOpened, c.opened) << shape;
+        if (c.opened) EXPECT_EQ(calls.messageSide, c.localSide) << shape;
+        if (c.opened && c.hasMessage) EXPECT_GE(messageFrames, 40) << "the menu waits for the message";
+        EXPECT_EQ(b.world.pause.pauseKind, 1) << shape;
+        EXPECT_EQ(b.world.pause.pausePlayer, c.pausePlayer) << shape;
+        RoundFlowStep();
+        EXPECT_EQ(f.state, kFlowLessonMenuWait) << "the menu's action leaves the wait";
+    }
+    b.world.status.battleMode = 0;
+    b.world.status.localSide = savedLocal;
+    b.world.pause = {};
 }
 
 // A decided challenger match counts the shown points up from end frame 150.

@@ -174,6 +174,14 @@ public:
     // After a won round: the current lesson's closing talk starts; false without a lesson item.
     virtual bool StartLessonEndTalk() { return false; }
     virtual bool LessonTalkDone() { return true; }
+    // After the closing talk: true once, for the clear that completes the course chosen in the
+    // lesson menu; the course is then marked as shown complete.
+    virtual bool LessonCourseCleared() { return false; }
+    // Opens the course's completion message for the side (-1: nobody answers); false when the
+    // course has no message.
+    virtual bool OpenLessonClearMessage(int32_t /*side*/) { return false; }
+    // True while the completion message is still open.
+    virtual bool LessonClearMessageOpen() { return false; }
     // The round opening's lesson talk: the current lesson's opening talk starts from its first
     // page, or is marked done at once when the lesson manager passes it by; false without a
     // lesson item.

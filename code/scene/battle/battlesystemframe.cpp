@@ -414,13 +414,11 @@ bool RunPauseMenus()
         GetPauseControl().pausePlayer = owner;
         GetPauseControl().pauseKind = 0;
     }
-    // Lessons open their own pause menu, and open it by themselves once a lesson has ended.
+    // Lessons open their own pause menu; the round flow asks for it (a pending pause) once a
+    // lesson's round has ended, and that menu offers no way back into the ended round.
     const bool lesson = IsLessonBattleMode(mode);
-    const bool lessonEnded = lesson && w.roundFlow.state == kFlowLessonMenuWait && !IsPauseMenuOpen();
-    // A clear that completes the course shows its message before the menu opens.
-    if (lessonEnded) NoteLessonRoundOver();
-    if (lessonEnded && StepLessonCompletionMessage()) return wanted;
-    if (lesson && ((wanted && !halted && (GetPauseControl().pauseKind == 0 || GetPauseControl().pauseKind == 1)) || lessonEnded)) {
+    const bool lessonEnded = lesson && w.roundFlow.state == kFlowLessonMenuWait;
+    if (lesson && wanted && !halted && (GetPauseControl().pauseKind == 0 || GetPauseControl().pauseKind == 1)) {
         PauseMenuRequest request;
         request.mode = LessonPauseMenuMode();
         request.flags = LessonPauseMenuMask() | GetPauseControl().menuRequestFlags;

@@ -88,6 +88,7 @@ void CTutorialManager::Update()
     if (course == nullptr || w.g.BattleCreated == 0 || w.g.NetworkStop != 0) return;
     const CTutorialInfo_Item* item = CurrentItem();
     const int32_t player = PlayerSide();
+    UpdateLessonCompletionMessage();
 
     // The talk reader takes the player's pad: next, back, skip.
     {
@@ -458,6 +459,9 @@ public:
         const CTutorialManager& m = GetTutorialManager();
         return !m.HasItemTalk() || m.talkReader.finished;
     }
+    bool LessonCourseCleared() override { return TakeLessonCourseCleared(); }
+    bool OpenLessonClearMessage(int32_t side) override { return OpenLessonCompletionMessage(side); }
+    bool LessonClearMessageOpen() override { return IsLessonCompletionMessageShowing(); }
     // The item's first talk, from the start; passed by at once when the manager says so.
     bool StartLessonIntroTalk() override
     {

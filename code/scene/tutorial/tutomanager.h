@@ -213,11 +213,14 @@ void ConnectLessonBattle();
 
 // The lesson pause menu: its mode (5 the common lessons, 6 missions, 4 challenges), the mask of
 // its disabled rows, and the lesson actions of its results.
-// The round of an ended lesson is over: a clear that completes the menu's course is announced.
-void NoteLessonRoundOver();
-// Steps and draws the course-completion message while it shows; false once it is gone.
-bool StepLessonCompletionMessage();
+// True once, for the clear that completes the lesson menu's course (it is then marked shown).
+bool TakeLessonCourseCleared();
+// The course's completion message opens for the side (negative: nobody answers it); false when
+// the course has no message. The manager's frame steps and draws it until it closes.
+bool OpenLessonCompletionMessage(int32_t side);
 bool IsLessonCompletionMessageShowing();
+void UpdateLessonCompletionMessage();
+void DrawLessonCompletionMessage();
 int32_t LessonPauseMenuMode();
 int32_t LessonPauseMenuMask();
 void CarryOutLessonAction(int32_t action);

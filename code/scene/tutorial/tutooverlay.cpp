@@ -270,6 +270,7 @@ void CTutorialManager::Draw()
     const int32_t y = courseKind == kCourseTutorial ? 120 : courseKind == kCourseMission ? 20 : 140;
     const bool stepList = courseKind != kCourseArcade;
     if (!TalkPlaying() && result == 0 && stepList && GetStepCount() > 0) inputHistory.Draw();
+    DrawLessonCompletionMessage();
     DrawTutorialItemHeader();
     if (!lessonRunning) return;
     const CTutorialInfo_Item* item = CurrentItem();

@@ -94,48 +94,51 @@ void CTutorialManager::StopSamplePlay()
 
 namespace {
 
-// The course-completion message: a timed window only the player's side may answer.
+// The course-completion message: a timed window only the given side may answer.
 std::unique_ptr<CSceneMessageDlg> g_completionWindow;
-
-void ShowCompletionMessage(const CTutorialManager& m)
-{
-    const CTutorialMenu& menu = GetTutorialMenu();
-    const auto& filters = m.course->definition->filters;
-    const size_t filter = size_t(menu.filterIndex);
-    if (filter >= filters.size() || filters[filter]->compmessage.empty()) return;
-    g_completionWindow = std::make_unique<CSceneMessageDlg>();
-    CSceneMessageDlg& dlg = *g_completionWindow;
-    dlg.Setup(5, 0);
-    dlg.SetMessageText(filters[filter]->compmessage.c_str(), 0);
-    dlg.SetInputOption(0, m.PlayerSide());
-    dlg.timeout.enabled = 1;
-    dlg.timeout.framesLeft = 60;
-    dlg.Open();
-}
 
 }  // namespace
 
-void NoteLessonRoundOver()
+bool TakeLessonCourseCleared()
 {
     CTutorialManager& m = GetTutorialManager();
-    if (m.course == nullptr || m.result != 1 || m.completeShown) return;
-    if (m.IsCourseCompleted(true)) {
-        m.completeLatch = 1;
-        m.completeShown = 1;
-        if (m.course->definition) ShowCompletionMessage(m);
-    }
+    if (m.course == nullptr || m.result != 1 || m.completeShown) return false;
+    if (!m.IsCourseCompleted(true)) return false;
+    m.completeLatch = 1;
+    m.completeShown = 1;
+    return true;
+}
+
+bool OpenLessonCompletionMessage(int32_t side)
+{
+    const CTutorialManager& m = GetTutorialManager();
+    if (m.course == nullptr || m.course->definition == nullptr) return false;
+    const auto& filters = m.course->definition->filters;
+    const size_t filter = size_t(GetTutorialMenu().filterIndex);
+    if (filter >= filters.size() || filters[filter]->compmessage.empty()) return false;
+    g_completionWindow = std::make_unique<CSceneMessageDlg>();
+    CSceneMessageDlg& dlg = *g_completionWindow;
+    dlg.Setup(5, 2);
+    dlg.SetMessageText(filters[filter]->compmessage.c_str(), 0);
+    dlg.SetInputOption(0, side < 0 ? -1 : side);
+    dlg.timeout.enabled = 1;
+    dlg.timeout.framesLeft = 60;
+    dlg.Open();
+    return true;
 }
 
 bool IsLessonCompletionMessageShowing() { return g_completionWindow != nullptr; }
 
-bool StepLessonCompletionMessage()
+void UpdateLessonCompletionMessage()
 {
-    if (!g_completionWindow) return false;
+    if (!g_completionWindow) return;
     g_completionWindow->Update();
-    g_completionWindow->Draw();
-    if (g_completionWindow->result == 0) return true;
-    g_completionWindow.reset();
-    return false;
+    if (g_completionWindow->result != 0) g_completionWindow.reset();
+}
+
+void DrawLessonCompletionMessage()
+{
+    if (g_completionWindow) g_completionWindow->Draw();
 }
 
 int32_t LessonPauseMenuMode()
