@@ -143,6 +143,9 @@ CJudraAttack Strike(int16_t damage) {
   CJudraAttack a;
   a.atgd = 0x1 | 0x4;
   for (int stance : {0, 2}) a.vectors[stance] = {1, 0, 1, 0};
+  // In the air a hit or a guard launches the fighter (the list's "Launch", entry 1): the stagger
+  // has no fall in it and would leave an airborne fighter where it was hit.
+  a.vectors[1] = {0, 1, 0, 1};
   a.athe[0] = damage;
   a.atge[1] = static_cast<int16_t>(damage / 10);
   return a;
@@ -294,8 +297,10 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   high.frames.back().graphics.jumpFrame = 1;
   // Pattern 15: knocked out, down on the ground (the crouching figure, not free to act).
   const JudraPatternDesc down = HeldPattern(15, "down", 7, kStanding);
+  // Pattern 16: knocked into the air (the hurt figure, in the air, not free to act or guard).
+  const JudraPatternDesc fall = HeldPattern(16, "fall", 9, kInAir);
   const std::vector<uint8_t> patterns = WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
-                                                        crouch, jump, win, low, high, down});
+                                                        crouch, jump, win, low, high, down, fall});
   data.AddLoose("data/sample/sample.dat", patterns);
   // The story's talk character "npc000" is the same figure under its own name.
   data.AddLoose("data/_talk/npc000/npc000.pic", sprites);

@@ -647,7 +647,7 @@ TEST(SampleThrowScenario, GrabStopCarryAndReleaseIntoTheLaunchVector)
     // The release asked for the launch vector's reaction on the thrown fighter.
     const BOUND_RECORD& r = v.knockRequest.words[kBoundWordRequestFlag] != 0 ? v.knockRequest : v.knockState;
     EXPECT_EQ(r.words[kBoundWordStatus], 1);
-    EXPECT_EQ(v.scriptWords.throwReleasePattern, 1);
+    EXPECT_EQ(v.scriptWords.throwReleasePattern, 16) << "the launch's falling pattern";
     EXPECT_EQ(m.b.world.camera.focus1.state != CBtlFocusCamera_Element::kIdle, true);
 }
 

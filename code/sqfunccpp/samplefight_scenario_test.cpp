@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -269,7 +270,7 @@ FightRun PlayScriptedFight(const CJudraData* data)
         if (frame < 5) dir0 = specialInputs[frame];
         else if (frame == 5) buttons0 = kA;
         else if (frame < 80) dir0 = 5;
-        else if (gap > 60 * kPixel) dir0 = 6;
+        else if (std::abs(gap) > 60 * kPixel) dir0 = gap > 0 ? 6 : 4;  // a launch may carry side 1 over side 0
         else if (run.guarded && !run.thrown && frame % 20 == 0) buttons0 = kB;
         else if (frame % 16 == 0) buttons0 = kA;
         if (frame > 80 && !run.guarded) dir1 = 6;  // side 1 holds back until it has guarded

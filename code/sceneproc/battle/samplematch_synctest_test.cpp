@@ -128,8 +128,8 @@ SyncTestRun PlayUnderSyncTest(const CJudraData* data, int distance, int frames, 
             side0[0] = uint8_t(specialInputs[t]);
         } else if (t == 5) {
             side0[1] = kPunch;
-        } else if (t >= 80 && gap > 60 * kPixelUnits) {
-            side0[0] = 6;
+        } else if (t >= 80 && std::abs(gap) > 60 * kPixelUnits) {
+            side0[0] = gap > 0 ? 6 : 4;  // a launch may carry side 1 over side 0
         } else if (t >= 80 && run.guarded && !run.thrown && t % 20 == 0) {
             side0[1] = kKick;
         } else if (t >= 80 && t % 16 == 0) {
