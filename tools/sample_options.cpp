@@ -95,10 +95,70 @@ std::string OptionTextTable()
     return text;
 }
 
+// Help lines by number, as the pages' rows name them; a number no row names keeps a plain line, so
+// that no empty line ends the table early.
+const std::map<int, const char*> kHelpRows = {
+    {2, "Save by itself whenever something changed."},
+    {3, "Save the system data now."},
+    {6, "Show the players' names on the versus screen."},
+    {7, "Show the players' records on the versus screen."},
+    {8, "Wait for the screen's refresh before each picture."},
+    {9, "The language of every text."},
+    {10, "Put the system settings back to their defaults."},
+    {11, "Back to the option list."},
+    {12, "%DPAD_H% The music's volume."},
+    {13, "%DPAD_H% The sound effects' volume."},
+    {14, "%DPAD_H% The voices' volume."},
+    {16, "Put these settings back to their defaults."},
+    {17, "Back to the option list."},
+    {19, "Put the screen settings back to their defaults."},
+    {20, "Back to the option list."},
+    {21, "How strongly the computer plays."},
+    {22, "Rounds to win in single play."},
+    {23, "Rounds to win in versus play."},
+    {24, "How fast the round timer runs in single play."},
+    {25, "How fast the round timer runs in versus play."},
+    {26, "Pause only while the pause button is held."},
+    {27, "The time to choose a character."},
+    {28, "Show the notices of the online services."},
+    {29, "A handicap for the match."},
+    {30, "Put the rules back to their defaults."},
+    {31, "Back to the previous screen."},
+    {32, "%START% Start with these settings."},
+    {33, "When the replays of offline matches are saved."},
+    {34, "When the replays of ranked matches are saved."},
+    {35, "When the replays of player matches are saved."},
+    {36, "When the replays of room matches are saved."},
+    {37, "When the replays of watched matches are saved."},
+    {38, "Music, effect and voice volumes."},
+    {39, "The buttons of each controller."},
+    {40, "How the story's messages are shown."},
+    {41, "Replay this character's memory episodes."},
+    {42, "How fast the messages appear."},
+    {43, "Turn the message pages by themselves."},
+    {44, "Put the message settings back to their defaults."},
+    {45, "Back to the previous screen."},
+    {46, "The screen the game starts in."},
+    {54, "Which button pictures the key guides show."},
+    {59, "The size of the picture."},
+    {60, "A window or the whole screen."},
+    {62, "A second player at the keyboard."},
+    {65, "Smooth the edges of the stage."},
+    {66, "Letters or shapes on the button pictures."},
+    {67, "How bright the picture is."},
+    {68, "The shape of the picture."},
+    {69, "More detail on the fighters."},
+    {70, "The keys of the keyboard players."},
+};
+
 std::string OptionHelpTable()
 {
     std::string text;
-    for (int n = 0; n < 71; ++n) text += "Help " + std::to_string(n) + ": %DPAD_H% changes the value.\r\n";
+    for (int n = 0; n < 71; ++n) {
+        const auto it = kHelpRows.find(n);
+        text += it != kHelpRows.end() ? it->second : "%DPAD_H% changes the value.";
+        text += "\r\n";
+    }
     return text;
 }
 
