@@ -100,7 +100,7 @@ constexpr const char* kStepNames[] = {
 };
 static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::LoadStageDisplayNames) + 1);
 
-constexpr const char* kArcadeTalkConfig = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
+constexpr const char* kArcadeTalkConfig = kArcadeTalkMessageConfigPath;
 constexpr const char* kTalkConfig = "BattleRes/talk/script/TalkMessageConfig.ini";
 constexpr const char* kDlcFile = "System/str_jp/DLC.csv";
 constexpr const char* kNetworkBootFile = "grpdat/Network/csv/netowrk_boot_read.csv";
@@ -186,17 +186,6 @@ void LoadCustomizeLists()
     state.modeValue = 0;
 }
 
-bool SelectArcadeTalkConfig()
-{
-    const int32_t slot = FindTalkMessageConfig(kArcadeTalkConfig);
-    if (slot == -1) {
-        return false;
-    }
-    SetCurrentTalkMessageConfig(slot);
-    return true;
-}
-
-
 }  // namespace
 
 const char* GameDataStepName(GameDataStep step)
@@ -247,7 +236,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::ApplyBgmVolume: ApplyBgmVolume(); return true;
     case GameDataStep::LoadArcadeTalkConfig: return LoadTalkMessageConfig(kArcadeTalkConfig);
     case GameDataStep::LoadTalkConfig: return LoadTalkMessageConfig(kTalkConfig);
-    case GameDataStep::SelectArcadeTalkConfig: return SelectArcadeTalkConfig();
+    case GameDataStep::SelectArcadeTalkConfig: return SelectArcadeTalkMessageConfig();
     case GameDataStep::LoadNetworkMenuCsvFiles: return LoadNetworkMenuCsvFiles();
     case GameDataStep::LoadCommandDefinitions: return LoadCommandDefinitions();
     case GameDataStep::LoadAllCourseDefinitions: return ::LoadAllCourseDefinitions() == 1;

@@ -293,9 +293,39 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
 // Score attack and time attack from the single-player menu: the mode's option page accepted and
 // every battle fought. The run ends on the mode's result screen with a result that was counted:
 // the score of the hits landed, or the fighting time of a time-attack course played through (the
-// sample ranking computer guards now and then, so walking in and punching wins every stage).
+// player guards the computer's attacks and punches between them, so every stage is won whatever
+// the computer draws).
 class ChallengeRunScenario : public SingleResultScenario,
-                             public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
+                             public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    // Side 0 fights as a careful player does, whatever the computer draws: it walks in (through
+    // the shots from afar), holds back (guards) while the opponent's attack runs up close, and
+    // punches between the opponent's attacks.
+    static uint16_t GuardingPad(int frame)
+    {
+        CBattleWorld& w = Battle();
+        if (w.g.BattleCreated == 0) return 0;
+        const PLAYER_DATA& me = w.Player(0);
+        const PLAYER_DATA& them = w.Player(1);
+        if (them.health == 0) return 0;
+        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
+        const uint16_t toward = gap > 0 ? host::kPadRight : host::kPadLeft;
+        const uint16_t away = gap > 0 ? host::kPadLeft : host::kPadRight;
+        if (std::abs(gap) > 96 * 128) return toward;
+        if (IsAttacking(them)) return away;
+        if (std::abs(gap) > 64 * 128) return toward;
+        return frame % 12 == 0 ? host::kPadX : 0;
+    }
+    // The sample fighter's attacking patterns: the punch, the shot and its ball, the grab, the
+    // crouching and the jumping punch.
+    static bool IsAttacking(const PLAYER_DATA& fighter)
+    {
+        switch (fighter.player.pattern) {
+        case 1: case 2: case 3: case 6: case 13: case 14: return true;
+        default: return false;
+        }
+    }
+};
 
 TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
 {
@@ -312,7 +342,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
     for (int f = 0; f < 6; ++f) Step();
     Press(host::kPadStart, 1);
 
-    // The run's course starts at once; in the battles the player walks in and punches.
+    // The run's course starts at once; in the battles the player walks in, guards and punches.
     // The frame step counts the local player's fighting time into the stage being fought. No
     // two texts of the battles' screens lie over each other (the HUD's mode lines and values).
     CDrawnTextRecorder texts;
@@ -324,7 +354,7 @@ TEST_P(ChallengeRunScenario, EndsOnItsResultScreenWithACountedResult)
         if (scene == kSceneBattle && lastScene != kSceneBattle) ++battles;
         lastScene = scene;
         ASSERT_NE(scene, kSceneGameOver) << "battle " << battles;
-        Step({0, scene == kSceneBattle ? FightingPad(++clock) : uint16_t(0)});
+        Step({0, scene == kSceneBattle ? GuardingPad(++clock) : uint16_t(0)});
         if (GetSceneState().sceneId == kSceneBattle) stageFrames = std::max(stageFrames, GetLocalPcInfo().points.stagePoints);
     }
     ASSERT_EQ(GetSceneState().sceneId, resultScene) << "after " << battles << " battles";

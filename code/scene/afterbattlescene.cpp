@@ -50,7 +50,11 @@
 #include "code/sceneproc/modes/playtime.h"
 #include "code/sceneproc/replays/replaysetup.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
+#include "code/sceneproc/interrupt/challenger.h"
+#include "code/sceneproc/interrupt/sceneinterrupt.h"
+#include "code/scene/networkmenucs/inroom/inroomwindows.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -79,6 +83,14 @@ AfterBattleState g_state;
 CWinDemoStep g_winDemo;
 CEndMenuStep g_endMenu;
 constexpr int32_t kFadeLayer = 846;
+
+// Replay recording or playback: the generator takes the first block's first seed word; a replay
+// without a block seeds nothing.
+void SeedFromReplay(CReplayControl& control, CRandomGenerator& random)
+{
+    if (!control.IsActive() || control.replay.BlockCount() == 0) return;
+    random.Seed(int32_t(control.replay.GetBlock(0).rng[0]));
+}
 constexpr int32_t kFadeInFrames = 30;
 constexpr int32_t kAfterBattleOpeningFrames = 240;
 
@@ -265,6 +277,11 @@ void EnterAfterBattle()
         padJoin.Suppressed() = 1;
         st.padJoinSaved = 1;
     }
+    // A room's extra menu opens over these screens, with its after-battle key guides.
+    if (IsRoomBattle() && !g_preview.active) {
+        SetRoomExtraMenuLayers();
+        NetworkKeyGuideMode() = 1;
+    }
     // The gallery's preview has no battle: its record names the winner, nobody lost.
     const int32_t winner = g_preview.active ? g_preview.status.Player : Battle().roundFlow.winnerSide;
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
@@ -275,6 +292,11 @@ void EnterAfterBattle()
     if (IsRankMatchBattle()) GetMatchSession().windowHiding = 1;
     // The room hears the battle's result from its first fighter and counts it.
     if (!g_preview.active && IsRoomBattle()) EnterRoomBattleOver(winner);
+    // A recorded or played replay draws the win quote's lot from the same start: the battle's
+    // generator takes the replay's first seed word.
+    SeedFromReplay(GetReplayControl(), Battle().random);
+    // The win quotes are laid out by the arcade talk configuration, also after a story talk.
+    SelectArcadeTalkMessageConfig();
     // The side lines a versus series showed are done with, except between two players' matches.
     if (PlayType() != 1) ClearCreditSideTexts();
     // The music level from the sound settings, as on every entry.
@@ -624,9 +646,21 @@ int32_t AfterBattleUpdate()
     case kAfterBattleStepCloseFadeOut: StepFadeOut(true); break;
     default: break;
     }
+    // A sound the screens asked for is handed to the streamed-sound loader once it can take it.
+    StepStreamedSoundRequest();
     if (st.fadeAlpha != 0) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(st.fadeAlpha) << 24) | (st.fadeColour & 0xFFFFFFu),
                            kFadeLayer, true);
+    }
+    // An online event takes the player away (the screen the player came from left the scene
+    // interruptible); the gallery's preview gives up the gallery as well.
+    if (CheckSceneInterrupt()) {
+        LeaveSceneForInterrupt();
+        if (g_preview.active) {
+            g_preview.active = false;
+            GetSceneWinDemo().galleryPreview = 0;
+            GallerySceneRelease();
+        }
     }
     LeaveCheck();
     return 1;

@@ -22,7 +22,9 @@
 #include "platform/storefront/onlinecontext.h"
 #include "network/match/matchstream.h"
 #include "network/transport/waitcounter.h"
+#include "network/room/roombattle.h"
 #include "network/testing/roomloopback.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 #include <chrono>
 #include <thread>
@@ -419,6 +421,36 @@ TEST_F(LeaveDispatch, VersusScreensHoldThePadJoinPromptUntilTheSceneIsLeft)
     LeaveWinDemoScene(0, 0, 1);
 }
 
+// A recorded (or played) replay starts the after-battle lot from the replay's first seed word, so
+// that a playback draws the quote the recording drew; a replay without a block seeds nothing.
+TEST_F(LeaveDispatch, AReplaySeedsTheBattleGeneratorOnEntry)
+{
+    for (const bool withBlock : {true, false}) {
+        SetUp();
+        GetCpuVsCpuMode() = CpuVsCpuMode{1, 0};
+        world.status.battleMode = 1;
+        world.status.playKind = -1;
+        world.roundFlow.winnerSide = 0;
+        CReplayControl& replay = GetReplayControl();
+        replay.Reset();
+        replay.mode = CReplayControl::kModeRecording;
+        if (withBlock) {
+            replay.replay.EnsureBlockCount(1);
+            replay.replay.GetBlock(0).rng[0] = 4242;
+        }
+        world.random.Seed(7);
+        CRandomGenerator expected;
+        expected.Seed(withBlock ? 4242 : 7);
+        ChangeScene(kSceneWinDemo);
+        AfterBattleSceneFrame();
+        EXPECT_EQ(GetAfterBattleState().kind, 1) << "watch mode: no demo draws from the generator";
+        EXPECT_EQ(world.random.Next(), expected.Next()) << withBlock;
+        LeaveWinDemoScene(0, 0, 1);
+    }
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+    GetReplayControl().Reset();
+}
+
 // A challenger's match inside an arcade course: the scene takes the join mark, goes on as single
 // play (no versus end menu) and leaves the mark cleared for the course's next battle.
 TEST_F(LeaveDispatch, AChallengersMatchReturnsToTheCourseItInterrupted)
@@ -611,6 +643,7 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     ChangeScene(kSceneWinDemo);
     Frame();
     EXPECT_EQ(SentToOwner(), (std::vector<std::vector<uint8_t>>{RoomTestMessage(125, {{2, 0}})})) << "the first fighter reports";
+    EXPECT_EQ(NetworkKeyGuideMode(), 1) << "the room's menus show their after-battle key guides";
     EXPECT_EQ(GetNetworkRoom().State(), RoomState::kBattleOver);
     EXPECT_EQ(GetNetworkRoom().Profile(0).infoState, 1) << "a member asks for the profiles the owner counted";
     for (int i = 0; i < 300 && GetAfterBattleState().step != kAfterBattleStepSync; ++i) Frame();

@@ -119,6 +119,14 @@ CTalkMessageConfig& TalkMessageConfig()
 
 bool LoadTalkMessageConfig(const char* path) { return TalkMessageConfig().Load(path); }
 int32_t FindTalkMessageConfig(const char* path) { return TalkMessageConfig().FindConfig(path); }
+
+bool SelectArcadeTalkMessageConfig()
+{
+    const int32_t slot = FindTalkMessageConfig(kArcadeTalkMessageConfigPath);
+    if (slot == -1) return false;
+    SetCurrentTalkMessageConfig(slot);
+    return true;
+}
 int32_t SelectTalkMessageConfig(const char* path) { return TalkMessageConfig().Select(path); }
 bool IsTalkMessageConfigLoaded(const char* path) { return FindTalkMessageConfig(path) != -1; }
 void SetCurrentTalkMessageConfig(int32_t slot) { TalkMessageConfig().SetCurrent(slot); }

@@ -97,6 +97,10 @@ int32_t FindTalkMessageConfig(const char* path);
 int32_t SelectTalkMessageConfig(const char* path);
 bool IsTalkMessageConfigLoaded(const char* path);
 void SetCurrentTalkMessageConfig(int32_t slot);
+// The arcade's talk configuration, which also lays out the win quotes.
+inline constexpr const char* kArcadeTalkMessageConfigPath = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
+// Makes the arcade configuration current; false (nothing changed) when it is not loaded.
+bool SelectArcadeTalkMessageConfig();
 int32_t GetCurrentTalkMessageConfig();
 // False when no slot is current; else the current file name (up to 255 characters), also when
 // that file has been unloaded since (a talk then loads it again).

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kArcadeConfigPath = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
 constexpr const char* kStoryConfigPath = "BattleRes/talk/script/TalkMessageConfig.ini";
 constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
 
@@ -105,7 +104,7 @@ void CTalkManager::Start()
     flow.state = Begin;
     // Story play lays its talks out with the story configuration, every other play with the
     // arcade one; each only when it is loaded.
-    const char* config = CurrentTalkRoute().scriptSet == kTalkScriptSetStory ? kStoryConfigPath : kArcadeConfigPath;
+    const char* config = CurrentTalkRoute().scriptSet == kTalkScriptSetStory ? kStoryConfigPath : kArcadeTalkMessageConfigPath;
     if (IsTalkMessageConfigLoaded(config)) SelectTalkMessageConfig(config);
     choices.clear();
     backLog.Reset();

@@ -77,9 +77,16 @@ void StepBattleEndSync()
 
 }  // namespace
 
+int32_t& NetworkKeyGuideMode()
+{
+    static int32_t mode = 0;
+    return mode;
+}
+
 void ResetRoom()
 {
     ResetNetworkRoom();
+    NetworkKeyGuideMode() = 0;
     GetNetworkMenuState() = NetworkMenuState{};
     GetRoomBattleWatch() = RoomBattleWatch{};
     GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
@@ -136,6 +143,7 @@ void StartRoomBattle()
 {
     CNetworkRoom& room = Room();
     GetRoomBattleWatch() = RoomBattleWatch{};
+    NetworkKeyGuideMode() = 0;
     room.Order().ClearPlayerValues();
     room.Flags().slotValues = {-1, -1};
     room.Order().ClearSeriesGameCount();

@@ -37,6 +37,10 @@ struct RoomBattleWatch {
     uint8_t processRequestSent = 0;
 };
 RoomBattleWatch& GetRoomBattleWatch();
+// The room's key-guide mode (0 or 1): 1 while the after-battle screens run a room battle's result,
+// when the room's extra menu and member list show their after-battle key guides; the versus
+// screen, the room's return and leaving the room set it back to 0.
+int32_t& NetworkKeyGuideMode();
 
 // Leaves the room: the program's room and the menus' words back to idle.
 void ResetRoom();

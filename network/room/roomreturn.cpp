@@ -145,6 +145,7 @@ void CNetworkRoom::EnterAfterMatchIdle()
 
 void FinishRoomMatchConnection()
 {
+    NetworkKeyGuideMode() = 0;
     MatchSession& session = GetMatchSession();
     {
         std::lock_guard lock(MatchMutex());

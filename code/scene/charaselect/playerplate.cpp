@@ -548,10 +548,15 @@ void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colou
 
 void DrawOnlineSideNameLine(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer)
 {
+    DrawOnlineSideNameLine(side, x, y, alpha, layer, GetOnlinePlayerNameColor(side, alpha));
+}
+
+void DrawOnlineSideNameLine(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer, uint32_t nameColour)
+{
     const char* name = GetSideDisplayName(side);
     const int32_t width = g_sink->TextWidth(1, name);
     DrawOnlinePlayerRankIcon(x - width / 2, y + 10, side, PlayerPlateWithAlpha(alpha, 0xFFFFFF), layer);
-    g_sink->Text(1, x - width / 2, y, 0, name, GetOnlinePlayerNameColor(side, alpha), layer);
+    g_sink->Text(1, x - width / 2, y, 0, name, nameColour, layer);
 }
 
 void DrawSidePlayerPlate(int32_t side, bool showInfoLines, int32_t x, const std::array<D3DTEX_ST*, 4>& layers,

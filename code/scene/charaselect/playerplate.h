@@ -147,8 +147,10 @@ D3DTEX_ST* GetRankIconAtlas();
 void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 // A side's rank icon in an online battle, from the side's network profile; nothing offline.
 void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer);
-// A side's player name in the size-20 font with its rank icon before it, the name centred on x.
+// A side's player name in the size-20 font with its rank icon before it, the name centred on x;
+// the name in the side's online name colour (GetOnlinePlayerNameColor) or the colour given.
 void DrawOnlineSideNameLine(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer);
+void DrawOnlineSideNameLine(int32_t side, int32_t x, int32_t y, int32_t alpha, int32_t layer, uint32_t nameColour);
 // The profile plate of an online match, its card at (x, 520): the storefront name of the side
 // record's account at (x + 72, 572) with the side's rank emblem before it; with `showInfoLines`
 // the record's three info lines; then each given layer texture, 512 x 176, all with the alpha.

@@ -17,6 +17,7 @@
 #include "code/scene/frontend/frontend.h"
 #include "code/sceneproc/modes/endscenes.h"
 #include "code/sceneproc/modes/gamemode.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -107,13 +108,22 @@ TEST_F(EndingScene, TheReleasedCharacterIsAnnouncedWithItsUnlockMessage)
     CScene_OpenSecChar& record = GetOpenSecCharRecord();
     std::fill(std::begin(record.pending), std::end(record.pending), 0);
     record.pending[0] = 1;
+    // The game clear screen hands the released characters over and clears the use-cached flag.
+    record.nonePending = 0;
     OpenSecCharBegin();
     EXPECT_EQ(record.showing, 0);
     EXPECT_EQ(record.character, 7) << "the entry hiding behind id 0";
-    EXPECT_EQ(record.message.runs[0], "The secret fighter");
-    EXPECT_EQ(record.message.runs[1], "joins the roster.");
-    EXPECT_TRUE(record.message.runs[2].empty());
+    ASSERT_EQ(record.text.lines.size(), 2u);
+    EXPECT_EQ(record.text.lines[0], "The secret fighter");
+    EXPECT_EQ(record.text.lines[1], "joins the roster.");
+    EXPECT_EQ(GetSceneOpenSecCharStatus().OpenChar, 7) << "the scripts read the character shown";
+    // Entered again with the use-cached flag set, the screen shows the same character.
     record.pending[0] = 0;
+    record.nonePending = 1;
+    OpenSecCharBegin();
+    EXPECT_EQ(record.character, 7);
+    ASSERT_EQ(record.text.lines.size(), 2u);
+    record.message.Reset();
 }
 
 }  // namespace

@@ -143,7 +143,11 @@ bool EndMenuWindow::Decide(int32_t id)
     SetState(4);
     PlayMenuSe(kSeDecide);
     SendChoice(id);
-    if (menu.match.networkKind != 0 && IsLocal()) menu.lockRequested = 1;
+    if (menu.match.networkKind != 0 && IsLocal()) {
+        menu.lockRequested = 1;
+        // The player has chosen: the upload question an automatic save waits with is withdrawn.
+        if (menu.UploadPressAwaited()) menu.saveMenu->CancelQuestion();
+    }
     return true;
 }
 
@@ -169,12 +173,13 @@ void EndMenuWindow::HandleInput()
         Decide(id);
         return;
     }
-    if (online && !itemless && menu.countdownExpired && menu.inputOn) {
+    if (online && !itemless && menu.countdownExpired && (menu.inputOn || menu.autoSavePending)) {
         // The countdown ran out: this player leaves.
         Decide(kEndMenuLeave);
         return;
     }
-    if (!menu.inputOn || frame <= 30 || menu.extraMenuOpen) return;
+    // While an automatic save waits for its upload press the windows keep their input.
+    if (!(menu.inputOn || menu.UploadPressAwaited()) || frame <= 30 || menu.extraMenuOpen) return;
     if (itemless) {
         // Without items any press ends the results, also a room spectator's when its time is up.
         const WindowPress press = ReadWindowPads(menu, side);
@@ -392,6 +397,11 @@ void CVsEndMenu::Update()
     for (CSceneDlgCursor& c : cursors) c.Update();
 }
 
+bool CVsEndMenu::UploadPressAwaited() const
+{
+    return autoSavePending != 0 && saveMenu != nullptr && saveMenu->state == 5;
+}
+
 bool CVsEndMenu::IsFinished() const
 {
     if (finished) return true;
@@ -572,6 +582,8 @@ int32_t CEndMenuStep::Update()
             saveMenu_->padMask = SavePadMask();
             saveMenu_->online = match_.networkKind != 0;
             saveMenu_->localPad = LocalPad();
+            saveMenu_->session = {match_.networkKind, match_.rankSubKind, roomSpectator, match_.localSide,
+                                  match_.replayPlayback};
             saveMenu_->showCompletion = 0;
             saveMenu_->SetState(2);
             if (match_.networkKind == 1 && match_.rankSubKind == 1) {
@@ -600,6 +612,8 @@ int32_t CEndMenuStep::Update()
         GetNowLoading().Draw();
     }
     if (menu_) {
+        menu_->saveMenu = saveMenu_.get();
+        menu_->autoSavePending = autoSavePending_;
         menu_->Update();
         if (menu_->lockRequested) menuLock_ = 1;
         DrawEndMenu(*menu_, resultTexture);

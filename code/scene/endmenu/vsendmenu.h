@@ -120,6 +120,12 @@ public:
     int32_t lockRequested = 0;
     // Set once the menu has finished (its close counter is cleared then).
     int32_t finished = 0;
+    // The driver's replay-save menu and automatic-save pending flag (set before each update): the
+    // windows still choose while an automatic save waits for its upload press, and the local
+    // player's choice then cancels that question.
+    CVsRepSaveMenu* saveMenu = nullptr;
+    int32_t autoSavePending = 0;
+    [[nodiscard]] bool UploadPressAwaited() const;
     // The results-only kind's player plates, one per side, loaded when the menu is made.
     std::array<PLAYER_PLATE, 2> plates;
     void LoadResultPlates();
@@ -180,6 +186,9 @@ uint32_t EndMenuWinRate(uint32_t wins, uint32_t games);
 void FormatEndMenuWinRate(char* out, size_t size, uint32_t wins, uint32_t games);
 // The countdown's colour: white above 5 seconds, then red pulsing with (countdown mod 32) x 8.
 uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha);
+// An online window's name colour: the local player's yellow, a marked side's red (the side's
+// profile fails the counter-ratio check, in rank and room sessions alike), else white.
+uint32_t EndMenuNameColour(int32_t side, uint32_t alpha);
 // The series marks a side's window shows in a rank session: its series wins, at most 2.
 int32_t EndMenuSeriesMarks(int32_t side);
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/replay/replayfile.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/savedata/systemsavedata.h"
@@ -27,6 +30,7 @@
 #include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/waitcounter.h"
+#include "network/room/networkroom.h"
 #include "network/testing/roomloopback.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/sessions/sessionusers_test.h"
@@ -457,6 +461,38 @@ TEST_F(EndMenu, AnOnlineSaveTakesTheLocalSidesPadOnly)
     session.state = kMatchIdle;
 }
 
+// A rank match of the first kind with the automatic save and upload option: the replay is saved
+// without a press and the upload waits for Start; meanwhile the player's window still chooses, and
+// the choice withdraws the upload question.
+TEST_F(EndMenu, AChoiceWhileTheUploadPressIsAwaitedWithdrawsTheQuestion)
+{
+    MatchSession& session = GetMatchSession();
+    session.state = kMatchRunning;
+    session.valueA = -1;
+    GetSystemSaveData().SetReplayOption(2, 1);
+    END_MENU_MATCH rank = Versus(false);
+    rank.networkKind = 1;
+    rank.rankSubKind = 1;
+    rank.localSide = 0;
+    step.Enter(rank);
+    Frame();
+    ASSERT_NE(step.SaveMenu(), nullptr) << "the option saves without a press";
+    for (int i = 0; i < 400 && step.SaveMenu() != nullptr && step.SaveMenu()->state != 5; ++i) Frame();
+    ASSERT_NE(step.SaveMenu(), nullptr);
+    ASSERT_EQ(step.SaveMenu()->state, 5) << "saved; the upload waits for its press";
+    Idle(40);
+    const CVsEndMenu& menu = *step.Menu();
+    EXPECT_EQ(menu.inputOn, 0);
+    Press(0, host::kPadA);  // rematch
+    EXPECT_EQ(menu.windows[0].decided, 1) << "the window chose while the save menu waited";
+    EXPECT_EQ(menu.windows[0].chosenId, kEndMenuRematch);
+    ASSERT_NE(step.SaveMenu(), nullptr);
+    EXPECT_EQ(step.SaveMenu()->state, 15) << "the upload question is withdrawn";
+    Idle(12);
+    EXPECT_EQ(step.SaveMenu(), nullptr) << "the save menu faded out and was released";
+    session.state = kMatchIdle;
+}
+
 TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
 {
     CVsRepSaveMenu menu;
@@ -565,6 +601,19 @@ TEST(EndMenuDrawing, TheUploadQuestionOpensItsWindowAndLeftAloneDoesNotUpload)
     SetSceneDlgInputReader(nullptr);
 }
 
+// A player who leaves many matches is marked by a red name in the end menu of every online session
+// (the room's included, where the battle's own name colour does not mark); the local player's name
+// stays yellow.
+TEST(EndMenuDrawing, AMarkedSidesNameIsRed)
+{
+    GetSideProfile(1).disconnectCount = 20;
+    GetSideProfile(1).matchCount = 40;
+    EXPECT_EQ(EndMenuNameColour(1, 255), 0xFFFF4040u);
+    EXPECT_EQ(EndMenuNameColour(0, 128), 0x80FFFFFFu);
+    GetSideProfile(1).Clear();
+    EXPECT_EQ(EndMenuNameColour(1, 255), 0xFFFFFFFFu);
+}
+
 TEST(EndMenuDrawing, WinRateAndCountdownColour)
 {
     char text[32];
@@ -603,6 +652,95 @@ REPLAY_SAVE_INFO SampleInfo()
     info.players[0].colour = 41;
     info.players[0].colourEdit = {9, 9, 9, 9, 9, 9, 9, 9};
     return info;
+}
+
+// The information record's session and player fields come from the session, the side records
+// and the online profiles: the play code and member slots by session, each side's account, card,
+// name, the recorded character's play count and streaks, the online rank words and the mark.
+TEST(ReplaySaveRecords, TheSessionAndPlayerFieldsComeFromTheSideRecordsAndProfiles)
+{
+    REPLAY_FILE_HEADER header;
+    header.sides[0].chara = 4;
+    header.sides[1].chara = 9;
+    for (int32_t side = 0; side < 2; ++side) {
+        CPlayerResult& record = GetSidePlayerResult(side);
+        record.Reset();
+        record.hasAccount = side == 0 ? 1 : 0;
+        record.accountId = 0x1000 + uint64_t(side);
+        record.SetPlayerName(side == 0 ? "Ilse" : "Oren");
+        record.block[record_block::kUseCounts + size_t(header.sides[size_t(side)].chara)] = uint8_t(30 + side);
+        record.inUse = 1;
+        record.RecordWinStreak(header.sides[size_t(side)].chara, 5 + uint32_t(side));
+        for (uint32_t k = 0; k < 4; ++k) record.SetProfileSlot(k, int32_t(10 * side + k + 1));
+        record.SetInfoLineKind(2, uint8_t(6 + side));
+        record.infoLineParams[2][1] = 700 + side;
+        CNetworkPlayerProfile& profile = GetSideProfile(side);
+        profile.stored.rank = 3 + side;
+        profile.stored.subRank = 1;
+        profile.disconnectCount = side == 1 ? 25 : 0;
+        profile.matchCount = 50;
+    }
+    CRoomMatchOrder& order = GetNetworkRoom().Order();
+    order.Reset();
+    order.AddToPlayOrder(2);
+    order.AddToPlayOrder(6);
+    GetNetworkRoom().Profile(2).disconnectFlag = 1;
+    GetNetworkRoom().Profile(6).disconnectFlag = 0;
+
+    struct Case {
+        const char* what;
+        REPLAY_SAVE_SESSION session;
+        uint8_t playCode;
+        std::array<uint8_t, 2> slots;
+        std::array<int16_t, 2> rankWords;  // side 1's
+        std::array<int32_t, 2> marks;
+    };
+    const Case cases[] = {
+        {"offline", {0, 0, false, 0, false}, 0, {0, 0}, {0, 0}, {0, 0}},
+        {"rank, first kind, local side 1", {1, 1, false, 1, false}, 100, {2, 1}, {1, 4}, {0, 1}},
+        {"rank, second kind", {1, 2, false, 0, false}, 103, {1, 2}, {1, 4}, {0, 1}},
+        {"room fighter", {2, 0, false, 0, false}, 101, {1, 2}, {1, 4}, {1, 0}},
+        {"room spectator", {2, 0, true, 0, false}, 102, {2, 2}, {1, 4}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const REPLAY_SAVE_INFO info = FillReplaySaveInformation(header, 123, c.session);
+        EXPECT_EQ(info.playCode, c.playCode);
+        EXPECT_EQ(info.memberSlots, c.slots);
+        EXPECT_EQ(info.dataLength, 123u);
+        EXPECT_EQ(info.players[1].rankWords, c.rankWords);
+        EXPECT_EQ(info.players[0].counterRatio, c.marks[0]);
+        EXPECT_EQ(info.players[1].counterRatio, c.marks[1]);
+        for (int32_t side = 0; side < 2; ++side) {
+            const REPLAY_SAVE_PLAYER& p = info.players[size_t(side)];
+            EXPECT_EQ(p.accountId, side == 0 ? 0x1000u : 0u) << "only a side with an online identity has an id";
+            EXPECT_EQ(p.chara, header.sides[size_t(side)].chara);
+            EXPECT_EQ(p.charaValue, 30 + side) << "the recorded character's play count";
+            EXPECT_EQ(p.charaValues16[1], 5 + side) << "its current streak";
+            EXPECT_EQ(p.profile[3], 10 * side + 4);
+            EXPECT_EQ(p.cardParts[2], 6 + side);
+            EXPECT_EQ(bytes::LoadU32LE(p.cardData.data() + 4 * 7), uint32_t(700 + side)) << "info line 2, word 1";
+            EXPECT_EQ(p.name, side == 0 ? "Ilse" : "Oren");
+        }
+    }
+
+    // A played replay's marks are the ones it was saved with.
+    CReplayMatchInfo watched;
+    watched.players[0].cardFlag = 1;
+    GetReplayViewerGlobals().playingHeader = WriteReplayMatchImage(watched);
+    const REPLAY_SAVE_INFO replayed = FillReplaySaveInformation(header, 1, {0, 0, false, 0, true});
+    EXPECT_EQ(replayed.players[0].counterRatio, 1);
+    EXPECT_EQ(replayed.players[1].counterRatio, 0);
+
+    GetReplayViewerGlobals().playingHeader = {};
+    order.Reset();
+    GetNetworkRoom().Profile(2).disconnectFlag = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        GetSideProfile(side).Clear();
+        GetSidePlayerResult(side).Reset();
+        GetSidePlayerResult(side).hasAccount = 0;
+        GetSidePlayerResult(side).accountId = 0;
+    }
 }
 
 TEST(ReplaySaveRecords, TheInformationRecordLittleEndian)

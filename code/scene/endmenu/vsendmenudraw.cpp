@@ -15,7 +15,9 @@
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/profile/networkprofile.h"
 #include "network/room/roombattle.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
 
@@ -130,6 +132,15 @@ uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha)
     return alpha << 24 | 0xFF0000u | pulse << 8 | pulse;
 }
 
+uint32_t EndMenuNameColour(int32_t side, uint32_t alpha)
+{
+    const uint32_t colour = GetOnlinePlayerNameColor(side, int32_t(alpha));
+    // The mark of a player who leaves many matches is the name in red: the end menu shows it in
+    // every online session from the side's profile, the room sessions included.
+    if ((colour & 0xFFFFFFu) == 0xFFFFFFu && GetSideProfile(side).CheckCounterRatio()) return alpha << 24 | 0xFF4040u;
+    return colour;
+}
+
 int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
 {
     if (menu.confirm) menu.confirm->Draw();
@@ -176,7 +187,8 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
                 }
                 if (menu.match.networkKind == 1) DrawSeriesMarks(side, column + 262, l.top - 194, colour, menu.layer);
                 if (menu.match.networkKind != 0)
-                    DrawOnlineSideNameLine(side, centreX, l.top - 216, int32_t(alpha), menu.layer);
+                    DrawOnlineSideNameLine(side, centreX, l.top - 216, int32_t(alpha), menu.layer,
+                                           EndMenuNameColour(side, alpha));
                 DrawStatistics(menu, side, column - 40, l.top - 140, alpha, colour);
             }
             for (int32_t i = 0; i < menu.items.Count(); ++i) {

@@ -11,7 +11,9 @@
 #include "code/savedata/replaysavedata.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/endmenu/vsendmenu.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/sceneproc/loading/nowloading.h"
@@ -22,6 +24,10 @@
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
+#include "platform/storefront/accountcache.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16LE;
@@ -125,28 +131,106 @@ size_t WriteReplayUploadRecord(const REPLAY_SAVE_INFO& info, std::span<const uin
     return EncodeReplayBlob(MatchInfoOf(info), data, info.time, out);
 }
 
-int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uploadBuffer, size_t bufferSize,
-                        int32_t* writtenLength, int32_t* recordKind)
+namespace {
+
+// The play code of the session: 0 offline; a rank session 100 (first sub-kind) or 103; a room
+// session 101, or 102 when this side only watches.
+uint8_t ReplayPlayCode(const REPLAY_SAVE_SESSION& session)
+{
+    if (session.networkKind == 1) return session.rankSubKind == 2 ? CReplayMatchInfo::kRankMatchOther : CReplayMatchInfo::kRankMatch;
+    if (session.networkKind == 2) return session.spectator ? CReplayMatchInfo::kRoomMatchNoUploader : CReplayMatchInfo::kRoomMatch;
+    return CReplayMatchInfo::kOffline;
+}
+
+// A side's counter-ratio mark: a rank session's from the side's profile counters, a room
+// session's from the fighting member's record, a played replay's as it was saved, else 0.
+int32_t SideCounterRatio(const REPLAY_SAVE_SESSION& session, int32_t side)
+{
+    if (session.networkKind == 1) return GetSideProfile(side).CheckCounterRatio() ? 1 : 0;
+    if (session.networkKind == 2) {
+        const int32_t member = RoomFighterMember(side);
+        if (member < 0 || member >= kRoomRows) return 0;
+        return GetNetworkRoom().Profile(member).disconnectFlag != 0 ? 1 : 0;
+    }
+    if (session.replayPlayback) {
+        const auto& header = GetReplayViewerGlobals().playingHeader;
+        const CReplayMatchInfo watched =
+            ReadReplayMatchImage(std::span<const uint8_t, replaymatch::kImageSize>(header.data(), header.size()));
+        return watched.players[size_t(side)].cardFlag != 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+// A side's player block: who played (account, name, card and its three info lines) from the
+// side's player record, the recorded character's play count and streaks, the online rank words,
+// and the recorded character and colour.
+REPLAY_SAVE_PLAYER SidePlayerBlock(const REPLAY_SIDE_INFO& recorded, const REPLAY_SAVE_SESSION& session, int32_t side)
+{
+    CPlayerResult& record = GetSidePlayerResult(side);
+    REPLAY_SAVE_PLAYER p;
+    p.accountId = record.hasAccount != 0 ? record.accountId : 0;
+    p.chara = recorded.chara;
+    const bool knownChara = p.chara >= 0 && p.chara < CPlayerResult::kCharaCount;
+    if (knownChara) {
+        p.charaValue = record.block[record_block::kUseCounts + size_t(p.chara)];
+        p.charaValues16 = {int16_t(record.GetBestWinStreak(p.chara)), int16_t(record.GetWinStreak(p.chara))};
+    }
+    if (session.networkKind != 0) {
+        const NetworkProfileStored& stored = GetSideProfile(side).stored;
+        p.rankWords = {int16_t(stored.subRank), int16_t(stored.rank)};
+    }
+    for (uint32_t k = 0; k < 4; ++k) p.profile[k] = record.GetProfileSlot(k);
+    for (int32_t k = 0; k < 3; ++k) {
+        p.cardParts[size_t(k)] = record.GetInfoLineKind(k);
+        for (size_t w = 0; w < 3; ++w)
+            bytes::StoreU32LE(p.cardData.data() + 4 * (3 * size_t(k) + w), uint32_t(record.infoLineParams[k][w]));
+    }
+    p.name = record.GetPlayerName();
+    p.colour = recorded.ColorNumber();
+    p.colourEdit = recorded.customColor;
+    p.counterRatio = SideCounterRatio(session, side);
+    return p;
+}
+
+}  // namespace
+
+REPLAY_SAVE_INFO FillReplaySaveInformation(const REPLAY_FILE_HEADER& header, uint32_t dataLength,
+                                           const REPLAY_SAVE_SESSION& session)
+{
+    REPLAY_SAVE_INFO info;
+    info.playCode = ReplayPlayCode(session);
+    if (session.networkKind != 0) {
+        // The slot of the local member is 1 and the other 2; a spectator has no slot of its own.
+        const bool watching = session.networkKind == 2 && session.spectator;
+        for (int32_t side = 0; side < 2; ++side)
+            info.memberSlots[size_t(side)] = !watching && side == session.localSide ? 1 : 2;
+        if (!watching) {
+            // The signed-in user's id and mark: the replay board names the uploader by them.
+            GetLocalAccountId(&info.sessionId);
+            info.counterRatio = GetLocalProfile().CheckCounterRatio() ? 1 : 0;
+        }
+    }
+    info.dataLength = dataLength;
+    info.replayWords = {int32_t(header.reserved36), header.winner, header.stage};
+    for (int32_t side = 0; side < 2; ++side)
+        info.players[size_t(side)] = SidePlayerBlock(header.sides[size_t(side)], session, side);
+    return info;
+}
+
+int BuildReplaySaveData(const REPLAY_SAVE_SESSION& session, int32_t saveKind, int32_t acceptedPlayers,
+                        uint8_t* uploadBuffer, size_t bufferSize, int32_t* writtenLength, int32_t* recordKind)
 {
     CReplayControl& control = GetReplayControl();
     SaveReplayFile(control);
     const std::vector<uint8_t> data = control.replay.SerializeToBytes();
-    const REPLAY_FILE_HEADER& header = control.replay.header;
-    REPLAY_SAVE_INFO info;
+    REPLAY_SAVE_INFO info = FillReplaySaveInformation(control.replay.header, uint32_t(data.size()), session);
     info.time = ReplaySaveLocalTime();
-    info.dataLength = uint32_t(data.size());
-    info.replayWords = {int32_t(header.reserved36), header.winner, header.stage};
-    for (size_t side = 0; side < 2; ++side) {
-        REPLAY_SAVE_PLAYER& p = info.players[side];
-        p.chara = header.sides[side].chara;
-        p.colour = header.sides[side].ColorNumber();
-        p.colourEdit = header.sides[side].customColor;
-    }
     const std::array<uint8_t, kReplaySaveInfoSize> record = WriteReplaySaveInformation(info);
     const std::array<uint8_t, 16> timeHeader = ReplaySaveTimeHeader(ReplaySaveLocalTime());
     const bool online = saveKind == 2;
     ReplaySaveDialogOnline() = online ? 1 : 0;
-    const int started = StartEndMenuReplaySave(saveKind, acceptedPlayers, 0, timeHeader.data(), info.time, record.data(),
+    const int32_t roomSpectator = session.networkKind == 2 && session.spectator ? 1 : 0;
+    const int started = StartEndMenuReplaySave(saveKind, acceptedPlayers, roomSpectator, timeHeader.data(), info.time, record.data(),
                                                data.data(), uint32_t(data.size()));
     if (started && uploadBuffer && bufferSize >= data.size() + 648) {
         const size_t n = WriteReplayUploadRecord(info, data, std::span<uint8_t>(uploadBuffer, bufferSize));
@@ -213,7 +297,7 @@ void CVsRepSaveMenu::Update()
             saveKind = 2;
         }
         focus = 1;
-        BuildReplaySaveData(saveKind, accepted, upload.empty() ? nullptr : upload.data(), upload.size(),
+        BuildReplaySaveData(session, saveKind, accepted, upload.empty() ? nullptr : upload.data(), upload.size(),
                             &writtenLength, &recordKind);
         SetState(3);
         break;

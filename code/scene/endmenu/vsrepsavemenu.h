@@ -15,6 +15,8 @@
 #include "code/scene/networkmenucs/timedchoicedialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 
+struct REPLAY_FILE_HEADER;
+
 
 // The local time as the records store it.
 using ReplaySaveTime = ReplayRecordTime;
@@ -46,6 +48,21 @@ struct REPLAY_SAVE_INFO {
     std::array<REPLAY_SAVE_PLAYER, 2> players;
 };
 
+// The session the saved match was played in, as the end menu knows it.
+struct REPLAY_SAVE_SESSION {
+    int32_t networkKind = 0;  // 0 offline, 1 rank session, 2 room session
+    int32_t rankSubKind = 0;  // 1 or 2 in a rank session
+    bool spectator = false;   // room session: this side only watches
+    int32_t localSide = 0;
+    bool replayPlayback = false;
+};
+
+// The information record of the current replay: its words, length and sides from the replay
+// header, the play code, member slots, signed-in id and mark of the session, and each side's
+// player block from its player record and online profile. The time is left to the caller.
+REPLAY_SAVE_INFO FillReplaySaveInformation(const REPLAY_FILE_HEADER& header, uint32_t dataLength,
+                                           const REPLAY_SAVE_SESSION& session);
+
 constexpr size_t kReplaySaveInfoSize = replaymatch::kImageSize;
 constexpr size_t kReplayUploadHeaderSize = replaymatch::kBlobOverhead;
 // The information record, little-endian.
@@ -58,8 +75,8 @@ std::array<uint8_t, 16> ReplaySaveTimeHeader(const ReplaySaveTime& time);
 // Serialises the current replay, fills the records and starts the save (BeginReplaySave); with an
 // upload buffer that holds the data plus 648 bytes the upload record is written into it and its
 // length and kind 5 reported. Returns 1.
-int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uploadBuffer, size_t bufferSize,
-                        int32_t* writtenLength, int32_t* recordKind);
+int BuildReplaySaveData(const REPLAY_SAVE_SESSION& session, int32_t saveKind, int32_t acceptedPlayers,
+                        uint8_t* uploadBuffer, size_t bufferSize, int32_t* writtenLength, int32_t* recordKind);
 
 class CVsRepSaveMenu : public CSceneDlgBase {
 public:
@@ -97,6 +114,8 @@ public:
     // Online: the local pad (the accepted players of an online save are 1 << pad).
     int32_t localPad = 0;
     bool online = false;
+    // The session the records name (set by the end menu).
+    REPLAY_SAVE_SESSION session;
     // A rank session of the first kind: a successful save is offered for upload.
     bool uploadOffered = false;
     // The end menu's automatic-save pending flag, cleared by the press that opens the question.

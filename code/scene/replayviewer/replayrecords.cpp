@@ -234,7 +234,8 @@ std::string LoadRecordReplay(const uint8_t* record, CReplayFile& out)
 namespace {
 
 // The card a saved player information shows: its four card key words as the profile values, its
-// three decorations, the character's two card values and play count, and the avatar's colour.
+// three decorations, the character's play count (the word after the account id) and its two entry
+// values (the two words after the name), and the avatar's colour.
 SIDE_PROFILE_SUMMARY ReplayPlayerSummary(const CReplayPlayerInfo& player)
 {
     SIDE_PROFILE_SUMMARY summary;
@@ -244,8 +245,8 @@ SIDE_PROFILE_SUMMARY ReplayPlayerSummary(const CReplayPlayerInfo& player)
         summary.decorationKinds[k] = player.cardPartFlags[k];
         for (size_t w = 0; w < 3; ++w) summary.decorationWords[k][w] = int32_t(player.cardPartIds[3 * k + w]);
     }
-    summary.entryValues = {player.cardValue4, player.cardValue5};
-    summary.playCount = int32_t(player.cardWord1);
+    summary.entryValues = {uint16_t(player.cardWord1), uint16_t(player.carried112)};
+    summary.playCount = int32_t(player.cardWord0);
     const CNetworkCharaRecord look = player.AvatarLook();
     summary.colorNumber = look.colourSlot;
     std::copy(std::begin(look.colourValues), std::end(look.colourValues), summary.colorWords.begin());

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "code/scene/windemo/winmessagetexture.h"
+#include "code/sceneproc/battle/winmessagetexture.h"
 #include "code/sceneproc/battle/winmessage.h"
 #include "code/sceneproc/loading/sceneloader.h"
 #include "code/squirrelfunc/sqsquirrel.h"

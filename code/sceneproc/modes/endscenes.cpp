@@ -15,6 +15,7 @@
 #include "code/sceneproc/framework/sceneproc.h"
 #include "code/sceneproc/framework/screentables.h"
 #include "code/sceneproc/battle/winmessage.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -211,49 +212,51 @@ CScene_OpenSecChar& GetOpenSecCharRecord()
     return g_openSecChar;
 }
 
-void CUnlockMessage::RenderLines(CD3DXFontManageEx& renderer, int)
-{
-    for (size_t line = 0; line < runs.size(); ++line) {
-        if (!runs[line].empty()) RenderLine(renderer, int(line), runs[line].c_str());
-    }
-}
-
 void OpenSecCharBegin()
 {
     CScene_OpenSecChar& record = g_openSecChar;
-    record.showing = -1;
-    for (int k = 0; k < 4; ++k) {
-        if (record.pending[k] == 1) {
-            record.showing = k;
-            break;
+    record.revealWord = 0;
+    record.showAll = 0;
+    record.keptCount = 0;
+    int32_t chara = record.character;
+    if (record.nonePending == 0) {
+        record.showing = -1;
+        for (int k = 0; k < 4; ++k) {
+            if (record.pending[k] == 1) {
+                record.showing = k;
+                break;
+            }
         }
-    }
-    // The character announced: the first of the first 28 table entries hiding behind that id (the
-    // walk stops at the table's end or at an invalid entry; -1 when none).
-    int32_t chara = -1;
-    const CBtlCharaTable& table = GetBtlCharaTable();
-    for (uint32_t n = 0; n < table.GetEntryCount() && n < 28 && record.showing >= 0; ++n) {
-        const BTL_CHARA_ENTRY* entry = table.GetValid(n);
-        if (entry == nullptr) break;
-        if (entry->hide == record.showing) {
-            chara = int32_t(n);
-            break;
+        // The character announced: the first of the first 28 table entries hiding behind that id
+        // (the walk stops at the table's end or at an invalid entry; -1 when none).
+        chara = -1;
+        const CBtlCharaTable& table = GetBtlCharaTable();
+        for (uint32_t n = 0; n < table.GetEntryCount() && n < 28 && record.showing >= 0; ++n) {
+            const BTL_CHARA_ENTRY* entry = table.GetValid(n);
+            if (entry == nullptr) break;
+            if (entry->hide == record.showing) {
+                chara = int32_t(n);
+                break;
+            }
         }
+        record.character = chara;
     }
-    record.character = chara;
+    GetSceneOpenSecCharStatus().OpenChar = chara;
+    // The layout defaults and the picture-glyph height come from the current talk configuration,
+    // as for the win quotes.
+    LoadWinDemoLayout();
     // Its unlock message ("UnlockMes00") from the character's message file; a missing file or key
     // leaves no lines, and the empty message is shown as usual.
     char path[64];
     std::snprintf(path, sizeof path, "./BattleRes/win_mes/script/chr%03d/winmes.txt", chara);
-    CWinMessageScript text;
     int32_t result = 0, found = 0;
-    ReadUnlockMessage(text, path, result, found);
-    for (size_t line = 0; line < record.message.runs.size(); ++line)
-        record.message.runs[line] = line < text.lines.size() ? text.lines[line] : std::string();
-    record.font.SetMainFont("VL Gothic", 0, 40, true);
-    record.revealWord = 1;
+    ReadUnlockMessage(record.text, path, result, found);
+    record.message.Reset();
+    record.message.LoadCgImageFont(WinDemoLayout().cgFontHeight);
+    record.message.LoadLineCg();
+    record.built = 0;
+    // Nothing reveals the message cell by cell: it is shown whole.
     record.showAll = 1;
-    record.keptCount = 0;
 }
 
 // ---- scripts and sounds -----------------------------------------------------------------------------
@@ -404,13 +407,8 @@ int32_t SecretCharUnlockSceneProc()
         StepEndSceneLoading(load, OpenSecCharLoader(), &OpenSecCharStartOp);
     } else {
         if (record.built == 0) {
-            CMessageTexture& texture = record.message.texture();
-            record.message.CreateDefault();
-            record.message.SetLayout(record.screenX, record.screenY, record.areaX, record.areaY, record.lineHeight,
-                                     record.drawColour, record.textColour);
-            if (texture.mainTexture() != nullptr) record.message.RenderText(record.font, 0);
+            record.message.RenderWinMessage(record.text);
             record.built = 1;
-            record.frameWord = 100;
         }
         const int cells = record.showAll != 0  ? record.message.texture().GetCharCellCount()
                           : record.revealWord == 0 ? 1
@@ -423,9 +421,8 @@ int32_t SecretCharUnlockSceneProc()
     if (!ended) return 1;
     if (interrupted) OpenSecCharLoader().Join();
     record.script.Unload();
-    record.lists[0].clear();
-    record.lists[1].clear();
-    record.message.Release();
+    record.text.lines.clear();
+    record.message.Reset();
     record.built = 0;
     for (uint8_t& pending : record.pending) {
         if (pending == 1) {
@@ -451,7 +448,7 @@ void ReleaseEndScenes()
     g_gameOverScript.Unload();
     if (g_gameClearScript.IsLoaded()) GameClearScene_Finalize();
     g_clearVoice.reset();
-    g_openSecChar.message.Release();
+    g_openSecChar.message.Reset();
     g_openSecChar.built = 0;
     // The continue screen's script and voices go before the script VM and the sound device do.
     ContinueScene_Finalize();

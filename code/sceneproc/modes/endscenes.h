@@ -13,7 +13,8 @@
 #include "code/sceneproc/loading/sceneloader.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/toolfunc/easing.h"
-#include "librariesandsdks/gamelibrary/messagetexture.h"
+#include "code/sceneproc/battle/winmessage.h"
+#include "code/sceneproc/battle/winmessagetexture.h"
 
 constexpr int32_t kSceneGameOver = 18, kSceneGameClear = 19, kSceneSecretCharUnlock = 20;
 // The music both screens play.
@@ -51,34 +52,33 @@ EndSceneLoad& GetEndSceneLoad(int32_t sceneId);
 std::array<int32_t, 4>& RankingEntryWords();
 
 // The unlock screen's record: which secret characters are still to be shown and the message of
-// the one being shown.
-class CUnlockMessage : public CSimpleMessageTexture {
-public:
-    void RenderLines(CD3DXFontManageEx& renderer, int userValue) override;
-    // The message's lines (at most six).
-    std::array<std::string, 6> runs;
-};
-
+// the one being shown, read with its layout and fonts from the character's message file and
+// rendered once into the message texture.
 struct CScene_OpenSecChar {
+    // 1: the next message is the cached character's (the game clear screen clears it when it
+    // hands over the characters to announce).
     int32_t nonePending = 1;
+    // One per hide id 0 to 3: 1 while that character's announcement is due.
     uint8_t pending[4] = {};
+    // 1 once the message was rendered into the texture.
     uint8_t built = 0;
-    uint32_t drawColour = 0xFFFFFFFF, textColour = 0xFFFFFFFF;
-    int32_t screenX = 0, screenY = 104, areaX = 0, areaY = 0, lineHeight = 64;
-    MESSAGE_TEXT_DESC font;
+    // The reveal: while revealWord is set the message shows keptCount cells, else one; showAll
+    // shows it whole.
     int32_t revealWord = 1, keptCount = 0, showAll = 1;
-    int32_t frameWord = 0;
-    // The secret character being shown (its unlock index), -1 before Begin.
+    // The hide id being shown, -1 before Begin.
     int32_t showing = -1;
-    // The character number whose unlock message is shown (-1 when no table entry hides behind it).
+    // The character number whose unlock message is shown (-1 when no table entry hides behind
+    // it); kept for the cached case.
     int32_t character = -1;
-    CUnlockMessage message;
+    // The message: its layout, fonts, colours and lines (at most six).
+    CWinMessageScript text;
+    CSecCharMessageTexture message;
     CSqScriptHandle script;
-    std::vector<int32_t> lists[2];
 };
 CScene_OpenSecChar& GetOpenSecCharRecord();
 
-// Prepares the message of the first pending character: its texts and the font.
+// Prepares the message of the first pending character (or the cached one): its text and layout
+// from the character's message file, the picture font and the line pictures.
 void OpenSecCharBegin();
 
 // ---- the screens' scripts and sounds ------------------------------------------------------------

@@ -266,7 +266,7 @@ TEST_F(EndScenes, GameClearVoiceOnTheTwentyFirstFrameThenOneUnlockScreenPerNewCh
         EXPECT_EQ(GetOpenSecCharRecord().showing, pass == 0 ? 0 : 2);
         // No table entry hides behind these ids here: no character, no message lines.
         EXPECT_EQ(GetOpenSecCharRecord().character, -1);
-        EXPECT_TRUE(GetOpenSecCharRecord().message.runs[0].empty());
+        EXPECT_TRUE(GetOpenSecCharRecord().text.lines.empty());
         // The message stays, shown whole, until a decide press.
         for (int frame = 0; frame < 5; ++frame) RunFrame();
         EXPECT_EQ(GetSceneState().sceneId, kSceneSecretCharUnlock) << pass;

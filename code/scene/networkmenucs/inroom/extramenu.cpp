@@ -15,6 +15,7 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "network/match/matchrecords.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "network/room/sessionsequence.h"
 #include "network/transport/netframe.h"
 #include "platform/storefront/steam.h"
@@ -41,6 +42,8 @@ constexpr int32_t kMenuTrainingLayer = 900;
 constexpr int32_t kMenuEndReasonLeave = ProblemCode(NetworkProblem::kSeatGivenUp);
 constexpr RoomMessageCode kMenuCodeLeaveSeats = RoomMessageCode::kSpectateRequest;
 constexpr int32_t kMenuGuideRow = 12;
+// Over the after-battle screens the menu shows its other key guide.
+constexpr int32_t kMenuGuideRowAfterBattle = 19;
 constexpr int32_t kMenuSettingLayerOffset = 10;
 // The menu's top strip stands above the band, half the band's height over y 319.
 constexpr int32_t kMenuBarTop = 319;
@@ -414,7 +417,8 @@ void CPlayerMatchExtraMenu::Draw(const CNetworkRoom& room)
     } else {
         subActive = false;
     }
-    const char* guide = subActive ? nullptr : GetOldKeyText(kMenuGuideRow);
+    const char* guide =
+        subActive ? nullptr : GetOldKeyText(NetworkKeyGuideMode() != 0 ? kMenuGuideRowAfterBattle : kMenuGuideRow);
     DrawFrameBar();
     window_.Draw("", guide != nullptr ? guide : "", 1, 256, window_.targetSize);
     if (window_.state != 2 || memberList_.IsOpen()) return;

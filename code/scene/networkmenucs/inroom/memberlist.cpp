@@ -14,6 +14,7 @@
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
 #include "platform/sessions/sessionmanager.h"
 
 namespace {
@@ -33,6 +34,8 @@ constexpr int32_t kListChoiceNo = 1, kListChoiceYes = 2;
 constexpr int32_t kListKickLead = 0, kListKickTail = 1, kListKickSecondLine = 2, kListKickEmptySeat = 3;
 // The key-guide rows of modes 1 and 2 and the key text of mode 5.
 constexpr int32_t kListGuideView = 13, kListGuideKick = 14, kListProfileKeyText = 74;
+// Over the after-battle screens the list shows its other key guides.
+constexpr int32_t kListGuideViewAfterBattle = 20, kListGuideKickAfterBattle = 21;
 // The session message that tells a member it was removed from the room.
 constexpr int32_t kListKickSessionMessage = 0;
 // The cursor animation's style (384 wide) and its offset below a row's top.
@@ -45,8 +48,10 @@ const char* KickListText(const char* text) { return text != nullptr ? text : "";
 const char* ModeGuideText(int32_t mode)
 {
     switch (mode) {
-    case CPlayerMatchMemberList::kModeView: return KickListText(GetOldKeyText(kListGuideView));
-    case CPlayerMatchMemberList::kModeKick: return KickListText(GetOldKeyText(kListGuideKick));
+    case CPlayerMatchMemberList::kModeView:
+        return KickListText(GetOldKeyText(NetworkKeyGuideMode() != 0 ? kListGuideViewAfterBattle : kListGuideView));
+    case CPlayerMatchMemberList::kModeKick:
+        return KickListText(GetOldKeyText(NetworkKeyGuideMode() != 0 ? kListGuideKickAfterBattle : kListGuideKick));
     default: return GetNetworkMenuResourceData().texts.Table(NetworkTextTableId::Key).Text(kListProfileKeyText);
     }
 }

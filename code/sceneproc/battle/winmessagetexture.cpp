@@ -1,4 +1,4 @@
-#include "code/scene/windemo/winmessagetexture.h"
+#include "code/sceneproc/battle/winmessagetexture.h"
 
 #include "code/savedata/systemsavedata.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
