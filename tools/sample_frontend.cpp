@@ -76,14 +76,20 @@ Scene_TitleFunc <- {
 };
 )";
 
-// The menu's background set: the backdrop, a light band, the list panel and the submenu panel.
+// The menu's background set: the backdrop, a light band, the list panel and the submenu panel,
+// and the options screen's band and list panel (placed round the screen's centre).
 std::vector<uint8_t> MenuBackgroundFile()
 {
     std::vector<Shape> shapes;
+    // The backdrop reaches a screen's width and height past each edge, so it fills the screen
+    // whether a screen places the set at its top-left corner (the main menu) or at its centre (the
+    // options screen).
     for (int i = 0; i < 12; ++i)
-        shapes.push_back({FrontEndNumbered("menu_bg%03d", i), 0, 0, 0, 1280, 720, 0xFF101828u + uint32_t(i) * 0x020200u});
+        shapes.push_back({FrontEndNumbered("menu_bg%03d", i), 0, -1280, -720, 3840, 2160, 0xFF101828u + uint32_t(i) * 0x020200u});
     shapes.push_back({"mainmenu_bgef000", 0, 0, 560, 1280, 100, 0x30FFFFFFu});
     shapes.push_back({"mainmenu_listbg000", 0, 100, 80, 320, 600, 0xA0000000u});
+    shapes.push_back({"option_bgef000", 0, -640, 560 - 360, 1280, 100, 0x30FFFFFFu});
+    shapes.push_back({"option_listbg000", 0, 40 - 640, 84 - 360, 340, 456, 0xA0000000u});
     // The submenu panel is placed round the screen's centre.
     for (int i : {0, 1, 2})
         shapes.push_back({FrontEndNumbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x60000000u + uint32_t(i) * 0x20000000u});

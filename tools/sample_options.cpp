@@ -42,6 +42,7 @@ const std::map<int, const char*> kOptionRows = {
     {36, "VERSUS COMPUTER,Before the match"},
     {37, "WATCH,Before the match"},
     {38, "Sound"},
+    {39, "DISPLAY,Screen options"},
     {40, "Controller buttons"},
     {41, "Messages"},
     {42, "Memory episodes"},
@@ -51,6 +52,7 @@ const std::map<int, const char*> kOptionRows = {
     {47, "%DPAD_V% Choose  Press a button to set it  %DPAD_H% hold to clear  %START% Leave"},
     {48, "%DPAD_V% Scroll  %DPAD_H% Page  %CANCEL% Back"},
     {49, "Language,Japanese,English,Chinese (traditional),Chinese (simplified),Korean,French,German,Italian,Spanish"},
+    {50, "Vertical sync,Off,On"},
     {51, "Save offline replays,Ask,Always"},
     {52, "Save ranked replays,Ask,Always"},
     {53, "Save player replays,Ask,Always"},
@@ -60,10 +62,16 @@ const std::map<int, const char*> kOptionRows = {
     {57, "Key guide,Auto,Pad,Keyboard"},
     {58, "Keyboard ,P"},
     {60, "Keyboard keys"},
+    {62, "Resolution"},
+    {63, "Screen mode,Window,Full screen,Borderless"},
     {65, "Second keyboard player,Off,On"},
     {66, "%DPAD_V% Choose  %OK% Set a key  %SELECT% Clear  %START% Leave"},
     {67, "Press the key to use.,Keys without a name cannot be used."},
+    {68, "Anti-aliasing,Off,Low,High"},
     {69, "Button icons,Letters,Shapes"},
+    {70, "Brightness,1,2,3,4,5,6,7,8,9,10"},
+    {71, "Aspect ratio,16:9,16:10,4:3,Stretch"},
+    {72, "Character detail,Normal,High"},
     {73, "%DPAD_ON% Choose  %OK% Set a key  %SELECT% Clear  %START% Leave"},
 };
 
@@ -87,10 +95,70 @@ std::string OptionTextTable()
     return text;
 }
 
+// Help lines by number, as the pages' rows name them; a number no row names keeps a plain line, so
+// that no empty line ends the table early.
+const std::map<int, const char*> kHelpRows = {
+    {2, "Save by itself whenever something changed."},
+    {3, "Save the system data now."},
+    {6, "Show the players' names on the versus screen."},
+    {7, "Show the players' records on the versus screen."},
+    {8, "Wait for the screen's refresh before each picture."},
+    {9, "The language of every text."},
+    {10, "Put the system settings back to their defaults."},
+    {11, "Back to the option list."},
+    {12, "%DPAD_H% The music's volume."},
+    {13, "%DPAD_H% The sound effects' volume."},
+    {14, "%DPAD_H% The voices' volume."},
+    {16, "Put these settings back to their defaults."},
+    {17, "Back to the option list."},
+    {19, "Put the screen settings back to their defaults."},
+    {20, "Back to the option list."},
+    {21, "How strongly the computer plays."},
+    {22, "Rounds to win in single play."},
+    {23, "Rounds to win in versus play."},
+    {24, "How fast the round timer runs in single play."},
+    {25, "How fast the round timer runs in versus play."},
+    {26, "Pause only while the pause button is held."},
+    {27, "The time to choose a character."},
+    {28, "Show the notices of the online services."},
+    {29, "A handicap for the match."},
+    {30, "Put the rules back to their defaults."},
+    {31, "Back to the previous screen."},
+    {32, "%START% Start with these settings."},
+    {33, "When the replays of offline matches are saved."},
+    {34, "When the replays of ranked matches are saved."},
+    {35, "When the replays of player matches are saved."},
+    {36, "When the replays of room matches are saved."},
+    {37, "When the replays of watched matches are saved."},
+    {38, "Music, effect and voice volumes."},
+    {39, "The buttons of each controller."},
+    {40, "How the story's messages are shown."},
+    {41, "Replay this character's memory episodes."},
+    {42, "How fast the messages appear."},
+    {43, "Turn the message pages by themselves."},
+    {44, "Put the message settings back to their defaults."},
+    {45, "Back to the previous screen."},
+    {46, "The screen the game starts in."},
+    {54, "Which button pictures the key guides show."},
+    {59, "The size of the picture."},
+    {60, "A window or the whole screen."},
+    {62, "A second player at the keyboard."},
+    {65, "Smooth the edges of the stage."},
+    {66, "Letters or shapes on the button pictures."},
+    {67, "How bright the picture is."},
+    {68, "The shape of the picture."},
+    {69, "More detail on the fighters."},
+    {70, "The keys of the keyboard players."},
+};
+
 std::string OptionHelpTable()
 {
     std::string text;
-    for (int n = 0; n < 71; ++n) text += "Help " + std::to_string(n) + ": %DPAD_H% changes the value.\r\n";
+    for (int n = 0; n < 71; ++n) {
+        const auto it = kHelpRows.find(n);
+        text += it != kHelpRows.end() ? it->second : "%DPAD_H% changes the value.";
+        text += "\r\n";
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -171,6 +172,22 @@ Image Banners(int rows)
 {
     Image im(256, 256);
     for (int r = 0; r < rows; ++r) im.Panel({0, r * 32, 256, 32}, Hue(r + 3));
+    return im;
+}
+
+// A banner sheet whose named rows carry their word, centred.
+struct BannerWord {
+    int row;
+    const char* word;
+};
+Image Banners(int rows, std::initializer_list<BannerWord> words)
+{
+    Image im = Banners(rows);
+    constexpr int kHeight = 20;
+    for (const BannerWord& w : words) {
+        const int width = std::min(PixelCanvas::TextWidth(kHeight, w.word), 240);
+        im.Text((256 - width) / 2, w.row * 32 + (32 - kHeight) / 2, kHeight, w.word, 0xFFFFFFFFu, 240);
+    }
     return im;
 }
 
@@ -366,10 +383,12 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     AddSheet(data, kSheetWindowB, WindowSheetB());
     AddSheet(data, kSheetPauseWindow, WindowSheetA());
     AddSheet(data, kSheetTraining, WindowSheetA());
-    AddSheet(data, kSheetTitle0, Banners(8));
-    AddSheet(data, kSheetTitle1, Banners(8));
+    // The option pages' banners: sheet 0 for most pages, sheet 1 for the replay page and the
+    // arcade page's message page, the storefront sheet for the display page.
+    AddSheet(data, kSheetTitle0, Banners(8, {{0, "Sound"}, {2, "Messages"}, {3, "System"}, {6, "Options"}}));
+    AddSheet(data, kSheetTitle1, Banners(8, {{2, "Messages"}, {6, "Replays"}}));
     AddSheet(data, kSheetTitle2, Banners(8));
-    AddSheet(data, kSheetTitleStorefront, Banners(8));
+    AddSheet(data, kSheetTitleStorefront, Banners(8, {{0, "Display"}}));
     AddSheet(data, kSheetTitle10, Banners(8));
     AddSheet(data, kSheetButtonType1, ButtonSheet(0xFF40A0E0));
     AddSheet(data, kSheetButtonType2, ButtonSheet(0xFFE0A040));

@@ -14,6 +14,8 @@
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/creditdisplay.h"
 #include "code/main/bootscenario_fixture.h"
+#include "code/main/drawnquads.h"
+#include "code/main/drawntexts_fixture.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
@@ -35,6 +37,18 @@ protected:
         timing_ = false;
         EnterOptionsFromMainMenu();
     }
+    void FrameDrawn() override
+    {
+        if (collectQuads_) drawn_ = CollectDrawnQuads();
+    }
+    // Whether a quad of that rectangle was drawn at that layer in the last frame.
+    bool Drawn(int32_t layer, int32_t left, int32_t top, int32_t width, int32_t height) const
+    {
+        return HasQuadNear(drawn_, {layer, left, top, width, height});
+    }
+
+    bool collectQuads_ = false;
+    std::set<DrawnQuad> drawn_;
 };
 
 TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
@@ -44,6 +58,9 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_TRUE(IsWakeupFinished());
     EXPECT_EQ(GetWakeupResult(), 1);
     EXPECT_EQ(GetAppCredit().GetDisplayMode(), kCreditLinesHidden) << "no credit lines over the start-up";
+    // Whatever line a last run left (here the status line), the logos start the attract loop on the
+    // credit line.
+    GetAppCredit().ShowStatusLine();
 
     // Boot: the caution frame, then the first logo, which cannot be cut short before its frame 90
     // on the first boot of the installation.
@@ -53,6 +70,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_FALSE(CanCutBootLogoShort());
     Press(host::kPadA);
     EXPECT_EQ(GetBootScene().state, 1);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 0) << "the logos show the credit line";
     EXPECT_TRUE(RunUntil([] { return CanCutBootLogoShort(); }, 200));
     EXPECT_EQ(GetSceneState().sceneId, kBootSceneId);
     EXPECT_TRUE(heard_.count(168) == 1) << "the first logo's sound on its 30th frame";
@@ -302,6 +320,50 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
 
 // The system page's language row: English chosen, the options left, and the language reload
 // scene follows instead of the main menu.
+// The options list stands on the menu backdrop with its band and list panel, a cursor bar beside
+// each category and the selected category's help line; a page opened from it shows its title banner above its window (the game page its
+// banner of sheet 0, the display page the storefront sheet's).
+TEST_F(FrontEndScenario, TheOptionsListDrawsItsBackgroundAndCursorsAndThePagesTheirBanners)
+{
+    EnterOptionsFromBoot();
+    collectQuads_ = true;
+    {
+        CDrawnTextRecorder texts;
+        Step();
+        EXPECT_TRUE(texts.Saw("Language and saving.")) << "the selected category's help line";
+    }
+    EXPECT_TRUE(Drawn(1, -640, -360, 3840, 2160)) << "the backdrop, centred on the screen";
+    EXPECT_TRUE(Drawn(2, 0, 560, 1280, 100)) << "the light band";
+    EXPECT_TRUE(Drawn(3, 40, 84, 340, 456)) << "the list's panel";
+    for (int32_t row = 0; row < 10; ++row)
+        EXPECT_TRUE(Drawn(10, 0, 96 + 40 * row, 352, 32)) << "the cursor bar of category " << row;
+
+    // "Game": its banner centred above the 512-pixel window once the page has opened.
+    for (int i = 0; i < 4; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    ASSERT_EQ(GetOptionCSCategory(), 4);
+    Press(host::kPadA);
+    ASSERT_EQ(GetOptionCSState(), 4);
+    for (int f = 0; f < 6; ++f) Step();
+    EXPECT_TRUE(Drawn(30, 512, 360 - 256 + 16, 256, 32)) << "the game page's banner";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 10));
+
+    // "Display", two rows up: the 480-pixel window.
+    for (int i = 0; i < 2; ++i) {
+        Press(host::kPadUp);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    ASSERT_EQ(GetOptionCSCategory(), 2);
+    Press(host::kPadA);
+    ASSERT_EQ(GetOptionCSState(), 4);
+    for (int f = 0; f < 6; ++f) Step();
+    EXPECT_TRUE(Drawn(30, 512, 360 - 240 + 16, 256, 32)) << "the display page's banner";
+    collectQuads_ = false;
+}
+
 TEST_F(FrontEndScenario, ALanguageChangeInTheOptionsLeavesForTheLanguageReload)
 {
     EnterOptionsFromBoot();

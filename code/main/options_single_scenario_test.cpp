@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "code/main/bootscenario_fixture.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageload.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/charaselect/cselanim.h"
@@ -31,6 +33,7 @@
 #include "code/padinput/padsetting.h"
 #include "tools/sample_charaselect.h"
 #include "tools/sample_single.h"
+#include "tools/sample_stage.h"
 
 namespace {
 
@@ -38,11 +41,13 @@ using host::ControllerState;
 
 class OptionButtonsScenario : public BootScenarioTest {
 protected:
-    // The colour page shows the character select's view, so its parts are there too.
+    // The colour page shows the character select's view, so its parts are there too; a memory
+    // episode plays over a stage.
     void AddScenarioSampleData(CSampleDataBuilder& data) override
     {
         AddSingleMenuSampleData(data);
         AddCharaSelectSampleData(data);
+        AddStageSampleData(data);
     }
     void TearDown() override
     {
@@ -326,9 +331,11 @@ TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
 // The arcade page's episode row opens the character's memory episodes: a locked one stays, an open
 // one plays its talk in scene 48 (talk mode 1, the row's branch value handed to it) and, once the
 // talk's page is confirmed and its fade is over, the menu comes back with the list on top and its
-// cursor where it was.
+// cursor where it was. The talk plays over the stage a battle last chose, which goes with the talk.
 TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
 {
+    const int32_t chosenStage = GetBattleStageIndex();
+    SetBattleStageIndex(1);
     EnterMainMenuFromBoot();
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
@@ -370,11 +377,15 @@ TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
     EXPECT_EQ(talk->page.speakerName, "Sample Fighter");
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Keep your guard up."})
         << "the episode's variant 1 takes the second label of the conditional jump";
+    EXPECT_EQ(GetCurrentStageIndex(), 1);
+    EXPECT_TRUE(IsStageReady()) << "the stage stands behind the talk";
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(GetSceneState().sceneId, 48) << "the page waits for the player";
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
     EXPECT_EQ(GetTalkManager(), nullptr);
+    EXPECT_EQ(GetCurrentStageIndex(), -1) << "the stage went with the talk";
+    SetBattleStageIndex(chosenStage);
     EXPECT_EQ(GetSceneState().entryParameter, 0x101);
     Step();
     ASSERT_TRUE(RunUntilLoaded([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }));

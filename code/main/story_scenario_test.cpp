@@ -13,6 +13,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/main/bootscenario_fixture.h"
+#include "code/main/drawntexts_fixture.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/story/storyselect.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -20,6 +21,7 @@
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "tools/sample_story.h"
 
@@ -159,7 +161,13 @@ TEST_F(StoryScenario, ChapterListDrawsItsPlatesAndTheChosenChaptersIllustration)
     EXPECT_EQ(story.animes.GetCAnime("bg00")->GetView(), 1) << "the background loops from the start";
     for (const char* name : {"cha00", "cha01", "cha23"}) EXPECT_GE(story.animes.FindAnimeIndex(name), 0) << name;
     EXPECT_LT(story.animes.FindAnimeIndex("cha02"), 0) << "no illustration data, no animation";
-    for (int i = 0; i < 6; ++i) Step();
+    {
+        // The key guide under the list: each button's icon before its word.
+        CDrawnTextRecorder drawn;
+        for (int i = 0; i < 6; ++i) Step();
+        const std::string guide = std::string("[#]") + GetSysString(9) + " [#]" + GetSysString(2) + " [#]" + GetSysString(3);
+        EXPECT_TRUE(drawn.Saw(guide)) << guide;
+    }
     Press(host::kPadA);
     ASSERT_EQ(story.state, Story::State::kChapterList);
     for (int i = 0; i < 10; ++i) Step();

@@ -15,6 +15,7 @@
 #include "code/scene/ending/endingscene.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/main/drawnquads.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -22,12 +23,6 @@
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
-
-// A quad of the frame's draw list: its layer and its screen rectangle.
-struct DrawnQuad {
-    int32_t layer, left, top, width, height;
-    auto operator<=>(const DrawnQuad&) const = default;
-};
 
 // The pictures need a graphics device to load: the scenario runs on a recording one.
 class TalkObjectsScenario : public MatchScenario {
@@ -40,25 +35,7 @@ protected:
         MatchScenario::TearDown();
     }
 
-    void FrameDrawn() override
-    {
-        drawn_.clear();
-        const CDrawList* list = GetDefaultDrawList();
-        if (list == nullptr || list->heads == nullptr) return;
-        int32_t layer = -1;
-        for (const DRAW_PRIM* p = list->heads; p != nullptr; p = p->next) {
-            if (p->kind == DPK_HEAD) {
-                ++layer;
-                continue;
-            }
-            const SCREEN_VERTEX* v = p->screen;
-            const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x});
-            const float right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
-            const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y});
-            const float bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
-            drawn_.insert({layer, int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)});
-        }
-    }
+    void FrameDrawn() override { drawn_ = CollectDrawnQuads(); }
     // Whether a quad of that rectangle was drawn at that layer in the last frame.
     bool Drawn(int32_t layer, int32_t left, int32_t top, int32_t width, int32_t height) const
     {

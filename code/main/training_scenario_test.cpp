@@ -18,6 +18,7 @@
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/main/charaselect_scenario_fixture.h"
+#include "code/main/drawntexts_fixture.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene/battle/battleintro.h"
@@ -189,7 +190,12 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
     EXPECT_EQ(w.g.BattleHalted, 1);
     const uint32_t frozen = w.status.fightFrames;
-    for (int i = 0; i < 12; ++i) Step();
+    {
+        // The page-switch hints beside the title: a held R2 with left and right among them.
+        CDrawnTextRecorder drawn;
+        for (int i = 0; i < 12; ++i) Step();
+        EXPECT_TRUE(drawn.Saw("[#]+[#]")) << "the page-switch hints are drawn";
+    }
     EXPECT_EQ(w.status.fightFrames, frozen) << "nothing moves while the menu is open";
     EXPECT_EQ(TrainingMode().hidden, 1);
     EXPECT_TRUE(pageWindowTop_ && pageWindowBottom_) << "the page window is drawn";

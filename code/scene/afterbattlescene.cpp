@@ -11,6 +11,7 @@
 #include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/stagetable.h"
 #include "code/playerresult/playerunlocks.h"
@@ -322,6 +323,8 @@ void EnterAfterBattle()
     context.roomSpectator = context.online && IsRoomBattle() && IsRoomSpectator();
     const WIN_DEMO_CHOICE choice = ChooseWinDemoKind(context);
     st.kind = g_preview.active ? 0 : choice.kind;
+    // A play that shows no demo, or ends without a regular result, puts the status line up.
+    if (choice.creditEntry && !g_preview.active) GetAppCredit().ShowStatusLine();
     SetStep(choice.step);
     st.stepAfterSync = choice.stepAfterSync;
     st.resultCounter = st.kind == 1 || st.kind == 2 ? kResultCounterNoDemo : 0;
@@ -338,6 +341,10 @@ void EnterAfterBattle()
         GetBtlStatus().battleMode = 0;
         SelectCreditTextKind();
     }
+    // A decided match (anything but a course going on) shows the status line, except after the
+    // attract loop's demonstration battle.
+    if (!IsDemoBattleRequested() && st.resultCode != kMatchResultNormal)
+        GetAppCredit().ShowStatusLine();
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     else g_winDemo.BeginWithoutLoading(WinDemoEndContext());

@@ -30,6 +30,7 @@
 #include <thread>
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/creditline.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene/battle/pointawards.h"
@@ -479,6 +480,44 @@ TEST_F(LeaveDispatch, AChallengersMatchReturnsToTheCourseItInterrupted)
         EXPECT_EQ(GetSceneState().sceneId, winner == 0 ? kSceneVersusLoad : 18) << winner;
         EXPECT_EQ(GetAfterBattleState().challengerReturn, 0) << winner;
     }
+    GetAppCredit().ResetSides();
+}
+
+// The idle line on entry: a play that shows no demo or ends without a regular result, and any
+// decided match, put the status line up; a versus match whose set goes on, or the attract loop's
+// demonstration battle, keep the line they had.
+TEST_F(LeaveDispatch, ADecidedMatchOrAPlayWithoutDemoShowsTheStatusLine)
+{
+    struct Case {
+        const char* name;
+        int32_t playType, winner;
+        bool watch, demoBattle;
+        int32_t kind, textKind;
+    };
+    const Case cases[] = {
+        {"versus, the set goes on", 1, 0, false, false, 0, kCreditLineReady},
+        {"watch mode: no demo", 1, 0, true, false, 1, kCreditLineStatus},
+        {"versus drawn", 2, -1, false, false, 0, kCreditLineStatus},
+        {"arcade lost", 0, 1, false, false, 0, kCreditLineStatus},
+        {"the attract loop's battle lost", 0, 1, false, true, 0, kCreditLineReady},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetCpuVsCpuMode() = CpuVsCpuMode{c.watch ? 1 : 0, 0};
+        GetSceneRequestWords().demoBattle[0] = c.demoBattle ? 1 : 0;
+        GetAppCredit().ShowCreditLine();
+        world.status.battleMode = c.playType;
+        world.status.playKind = c.playType == 0 ? 0 : -1;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = c.winner;
+        ChangeScene(kSceneWinDemo);
+        AfterBattleSceneFrame();
+        EXPECT_EQ(GetAfterBattleState().kind, c.kind) << c.name;
+        EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), c.textKind) << c.name;
+        LeaveWinDemoScene(0, 0, 1);
+    }
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+    GetSceneRequestWords().demoBattle[0] = 0;
     GetAppCredit().ResetSides();
 }
 

@@ -130,6 +130,18 @@ D3DTEX_ST* GetSystemSheet(int32_t sheet)
     return sheet >= 0 && sheet < kSystemSheetCount ? g_sheets[std::size_t(sheet)] : nullptr;
 }
 
+D3DTEX_ST* GetTitleSheet(int32_t number)
+{
+    switch (number) {
+    case 0: return GetSystemSheet(kSheetTitle0);
+    case 1: return GetSystemSheet(kSheetTitle1);
+    case 2: return GetSystemSheet(kSheetTitle2);
+    case 3: return GetSystemSheet(kSheetTitleStorefront);
+    case 10: return GetSystemSheet(kSheetTitle10);
+    default: return nullptr;
+    }
+}
+
 void SetSystemSheet(int32_t sheet, D3DTEX_ST* texture)
 {
     if (sheet < 0 || sheet >= kSystemSheetCount) return;

@@ -37,6 +37,9 @@ enum SystemSheet : int32_t {
 // The file name (without extension) of a sheet.
 const char* GetSystemSheetName(int32_t sheet);
 D3DTEX_ST* GetSystemSheet(int32_t sheet);
+// The banner sheet of a title number: 0, 1 and 2 the numbered sheets, 3 the storefront sheet, 10
+// the side-panel sheet; null for any other number.
+D3DTEX_ST* GetTitleSheet(int32_t number);
 CPaniData* GetCursorAnimeData();
 // Tests and tools may put sheets in place without files.
 void SetSystemSheet(int32_t sheet, D3DTEX_ST* texture);

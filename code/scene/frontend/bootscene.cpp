@@ -193,6 +193,8 @@ int32_t ShowCautionScreen()
 int32_t UpdateBootLogos()
 {
     if (g_bootWords.movieRequest != 0) {
+        // The logos are the start of the attract loop: the idle lines show the credit line.
+        GetAppCredit().ShowCreditLine();
         GetSceneState().sceneFlag = 1;
         g_bootWords.movieRequest = 0;
         g_logos.Restart();

@@ -18,6 +18,7 @@
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/system/debugview.h"
 #include "code/sceneproc/loading/nowloading.h"
@@ -41,6 +42,10 @@ constexpr int32_t kOptionMoveSe = 150, kOptionDecideSe = 156, kOptionCancelSe = 
 constexpr int32_t kOptionFadeFrames = 12;
 constexpr int32_t kSceneBaseLayer = 20;
 constexpr int32_t kButtonImages[kOptionCategoryCount] = {0, 2, 10, 4, 1, 8, 9, 5, 6, 7};
+// The list's rows and cursors: one every 40 pixels, the buttons at x 80 and the cursors at x 0.
+constexpr int32_t kListLayer = 10;
+constexpr int32_t kButtonX = 80, kButtonTop = 96, kCursorTop = 112, kRowPitch = 40;
+constexpr const char* kCursorBase = "Lcursor352_ac";
 
 struct CategoryEntry {
     uint8_t enabled = 0;
@@ -61,6 +66,12 @@ struct COptionCS {
     int32_t selected = 0;
     std::unique_ptr<COptionCSComponent> page;
     std::array<MenuListButton, kOptionCategoryCount> buttons{};
+    // The list cursors, cut from the shared cursor set, and the background set behind the list:
+    // the menu backdrop, its light band and the list's panel.
+    CPaniData cursorSet;
+    std::array<MenuListCursor, kOptionCategoryCount> cursors{};
+    CPaniData backgroundSet;
+    CPaniData_AnimeManager background;
     std::array<std::string, kOptionCategoryCount> categoryHelp{};
     int32_t bufferedDirection = 3;  // 0 up, 1 down, 3 none
     uint8_t fullScene = 0;
@@ -95,14 +106,54 @@ int32_t CurrentLanguage()
     return GetSystemSettingData().GetLanguage();
 }
 
+// A looping animation centred on the screen: `count` frames of the pattern from 0, each shown
+// `frames` frames.
+void AddBackgroundLoop(COptionCS& cs, const char* name, const char* pattern, int32_t count, int32_t frames,
+                       int32_t priority)
+{
+    CPaniData_Anime* anime = cs.background.Add(&cs.backgroundSet, name);
+    if (anime == nullptr) return;
+    AddNumberedFrames(pattern, *anime, 0, count, frames);
+    anime->AddJump(0);
+    anime->SetPosition(640, 360);
+    anime->SetPrio(priority);
+}
+
+// A missing set leaves the scene without that picture; it still runs.
+void LoadBackground(COptionCS& cs)
+{
+    if (!cs.backgroundSet.Load("./grpdat/MainMenuCS/mainmenu_bg00.pat")) return;
+    AddBackgroundLoop(cs, "Menu_BG", "menu_bg%03d", 12, 240, 1);
+    AddBackgroundLoop(cs, "BG_Effect", "option_bgef%03d", 1, 1, 2);
+    AddBackgroundLoop(cs, "List_BG", "option_listbg%03d", 1, 1, 3);
+}
+
+void LoadCursors(COptionCS& cs)
+{
+    const bool loaded = cs.cursorSet.Load("./grpdat/System/cursor_ef00.pat");
+    for (int32_t i = 0; i < kOptionCategoryCount; ++i) {
+        MenuListCursor& cursor = cs.cursors[size_t(i)];
+        cursor.Create();
+        cursor.shown = 1;
+        cursor.alpha = 255;
+        cursor.layer = kListLayer;
+        cursor.SetPosition(0, kCursorTop + kRowPitch * i);
+        cursor.SetHome(0, kCursorTop + kRowPitch * i);
+        if (loaded) cursor.SetAnime(std::make_unique<CPaniData_Anime>(&cs.cursorSet), kCursorBase);
+    }
+    cs.cursors[0].Select();
+}
+
 int32_t LoadOptionScene()
 {
     COptionCS& cs = *g_loading;
     cs.categoryStrip = LoadTextureFile("./grpdat/OptionCS/option_menu00");
     cs.buttonStrip = LoadTextureFile("./grpdat/MainMenuCS/option_list00");
     for (int32_t i = 0; i < kOptionCategoryCount; ++i)
-        cs.buttons[size_t(i)].Init(80, 96 + 40 * i, 0, kButtonImages[i] * 32, 255, 2, 10, 0);
+        cs.buttons[size_t(i)].Init(kButtonX, kButtonTop + kRowPitch * i, 0, kButtonImages[i] * 32, 255, 2, kListLayer, 0);
     cs.buttons[0].SetState(0);
+    LoadBackground(cs);
+    LoadCursors(cs);
     CCsvTable help;
     if (help.Open("System/str_jp/OptionCSHelpText.csv")) {
         for (int32_t i = 0; i < kOptionCategoryCount; ++i) {
@@ -134,16 +185,9 @@ D3DTEX_ST* PageIconTexture()
     return GetSystemSettingData().GetWord131() != 0 ? GetSystemSheet(kSheetButtonType2) : IconTexture();
 }
 
-D3DTEX_ST* TitleTexture(int32_t number)
-{
-    // The title banners lie on the system sheets; without them the banner is left out.
-    (void)number;
-    return nullptr;
-}
-
 void PreparePage(COptionCSComponent& page, int32_t titleTexture)
 {
-    page.SetResources(GetSystemSheet(0), PageIconTexture(), TitleTexture(titleTexture));
+    page.SetResources(GetSystemSheet(0), PageIconTexture(), GetTitleSheet(titleTexture));
     page.Build();
     page.Open(4, 1);
 }
@@ -223,12 +267,14 @@ void CategoryMenu(COptionCS& cs)
     } else if (direction == 8 || direction == 2 || cs.bufferedDirection != 3) {
         const bool up = direction == 8 || (direction != 2 && cs.bufferedDirection == 0);
         current.SetState(1);
+        cs.cursors[size_t(cs.selected)].Deselect();
         cs.selected = (cs.selected + (up ? kOptionCategoryCount - 1 : 1)) % kOptionCategoryCount;
         cs.buttons[size_t(cs.selected)].SetState(0);
+        cs.cursors[size_t(cs.selected)].Select();
         CSoundEffect_Manager::PlaySystemSe(kOptionMoveSe);
         cs.bufferedDirection = 3;
-        return;
     }
+    // Decide and cancel are tested on every frame, a moving one included.
     if (pad.IsConfirm(1)) {
         const int32_t kind = cs.categories[size_t(cs.selected)].kind;
         if (kind == kOptionExitKind) {
@@ -409,7 +455,11 @@ int32_t OptionCS_Update()
     if (g_cs.scene == nullptr) return result;
     if (cs.loaded != 0) {
         ++cs.frames;
+        cs.background.Update();
+        for (MenuListCursor& cursor : cs.cursors)
+            if (cursor.Anime() != nullptr) cursor.Anime()->Update();
         for (MenuListButton& button : cs.buttons) button.Step();
+        for (MenuListCursor& cursor : cs.cursors) cursor.Update();
     }
     StepScreenFade();
     if (CheckSceneInterrupt()) {
@@ -439,6 +489,8 @@ void OptionCS_Render()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xC0000000, 25, true);
     }
     if (sceneMode) {
+        cs.background.Render();
+        for (MenuListCursor& cursor : cs.cursors) cursor.Render();
         if (cs.page == nullptr) {
             const char* guide = GetOptionText(43, 0);
             if (guide != nullptr) DrawKeyGuideBar(0, 688, 0, guide, 0xFFFFFFFF, g_cs.baseLayer, cs.frames);
@@ -446,8 +498,7 @@ void OptionCS_Render()
         for (const MenuListButton& button : cs.buttons) button.Draw(cs.buttonStrip);
         const std::string& help = cs.categoryHelp[size_t(cs.selected)];
         if (!help.empty())
-            DrawKeyGuideText(190, 580, help.c_str(), IconTexture(), 0xFFFFFFFF, g_cs.baseLayer, nullptr, nullptr, 0, 100,
-                             100, 0);
+            DrawFontText(190, 580, help.c_str(), IconTexture(), 0xFFFFFFFF, g_cs.baseLayer, 0, 100, 100, 0);
     }
     if (cs.page != nullptr && g_cs.refusal == nullptr) {
         cs.page->SetLayer(g_cs.baseLayer + 10);

@@ -107,7 +107,8 @@ void COptionSubPageHost::OpenSubPage(int32_t row)
     } else if (kind == kKeyboardPage && FindConfirmingPad() >= 0) {
         static_cast<COptionKeyboard&>(*subPage_).SetPanelPlayers();
     }
-    subPage_->SetResources(GetSystemSheet(kSheetWindowA), icons, nullptr);
+    // The message page takes its banner from title sheet 1, the others from sheet 0.
+    subPage_->SetResources(GetSystemSheet(kSheetWindowA), icons, GetTitleSheet(kind == kMessagePage ? 1 : 0));
     subPage_->Build();
     subPage_->Open(4, 1);
     subPageRow_ = row;

@@ -312,8 +312,8 @@ void COptionCSComponent::DrawRows()
         cursor_.visible = 1;
         cursor_.layer = L;
         cursor_.Render();
-        DrawKeyGuideText(190, cy + int32_t(float(h) * s * 0.5f) - 52, selected->help, iconTexture_, kOptionRowWhite, L,
-                         nullptr, nullptr, 0, 100, 100, 0);
+        DrawFontText(190, cy + int32_t(float(h) * s * 0.5f) - 52, selected->help, iconTexture_, kOptionRowWhite, L, 0,
+                     100, 100, 0);
     }
     const float phase = animLength_ > 0 ? float(animCount_) / float(animLength_) * 127.5f : 127.5f;
     const uint32_t shade = uint32_t(closing_ != 0 ? std::max(127.0f - phase, 0.0f) : phase) & 0xFF;

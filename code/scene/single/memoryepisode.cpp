@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "code/btlbg/stagedraw.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageload.h"
+#include "code/btlfunc/camera/btlcamera.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -58,12 +62,38 @@ std::unique_ptr<CMemoryEpisodeLoader> g_memoryEpisodeLoader;
 CMemoryEpisode g_episode;
 int32_t g_talkVariant = -1;
 
+// The talk is shown over the stage of the last battle's choice: its model and, when that loads,
+// its objects. Whatever stage the menus left loaded goes first.
+void LoadEpisodeStage()
+{
+    ReleaseStage();
+    if (LoadStageFbxScene(GetBattleStageIndex()) != 0) LoadBattleStageResources();
+}
+
+// Once the talk is ready the stage gets its targets and the standing view of a round's start.
+void PrepareEpisodeStage()
+{
+    if (!IsStageSceneLoaded()) return;
+    EnsureStageRenderTargets();
+    GetBattleCamera().Reset();
+    SetBattleCameraStageView();
+}
+
+// The stage's part of a battle frame: its objects move on and it is drawn under the talk.
+void StepEpisodeStage()
+{
+    if (!IsStageReady()) return;
+    UpdateStage();
+    DrawBattleStage();
+}
+
 void ReleaseEpisode()
 {
     if (g_memoryEpisodeLoader != nullptr) g_memoryEpisodeLoader->Join();
     g_memoryEpisodeLoader.reset();
     StopBgm();
     EndTalk();
+    ReleaseStage();
     g_episode.loaderFinished = 0;
 }
 
@@ -250,11 +280,13 @@ int32_t MemoryEpisodeProc()
         StopBgm();
         episode.frames = episode.failFrames = episode.done = 0;
         episode.state = 1;
+        LoadEpisodeStage();
         g_memoryEpisodeLoader = std::make_unique<CMemoryEpisodeLoader>();
         if (g_memoryEpisodeLoader->Start() != 0) {
             episode.state = 2;
         } else {
             g_memoryEpisodeLoader.reset();
+            PrepareEpisodeStage();
             episode.state = 3;
         }
         scene.entryParameter = 0;
@@ -264,6 +296,7 @@ int32_t MemoryEpisodeProc()
             const bool ended = g_memoryEpisodeLoader != nullptr && g_memoryEpisodeLoader->GetResult() == 1;
             if (g_memoryEpisodeLoader != nullptr) g_memoryEpisodeLoader->Join();
             episode.loaderFinished = ended ? 1 : 0;
+            PrepareEpisodeStage();
             episode.state = 3;
             episode.frames = 0;
         }
@@ -274,6 +307,7 @@ int32_t MemoryEpisodeProc()
         // The talk plays once the loader is done: the chosen row's branch value is handed to it
         // every frame, and its end (or failure) ends the episode.
         if (CTalkManager* talk = GetTalkManager(); talk != nullptr && episode.talkStarted != 0) {
+            StepEpisodeStage();
             talk->SetBranchOverrideValue(g_talkVariant);
             const bool ended = UpdateTalkAndCheckEnd() || IsTalkFailed();
             DrawTalkScene();
@@ -295,6 +329,7 @@ int32_t MemoryEpisodeProc()
         // A talk that ends with end kind 8 leaves for the title instead.
         if (endKind == 8) {
             CSceneControl::ReturnToTitle(kTitleEntry);
+            scene.titleEntryMode = 1;
         } else {
             CSceneControl::RequestSingleMenu(kReturnEntry);
         }

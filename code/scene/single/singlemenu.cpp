@@ -718,7 +718,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
             DrawColorRectSolid(nullptr, 0, 152 + 48 * item, 480, 40, colour & 0x60FFFFFF, kLayer + 2, true);
         }
         if (const char* description = menu.modeRows.GetCell(0, size_t(menu.modeIndex + 1)))
-            DrawKeyGuideText(620, 190, description, nullptr, 0xFFFFFFFF, kLayer + 2, nullptr, nullptr, 0, 100, 100, 0);
+            DrawFontText(620, 190, description, nullptr, 0xFFFFFFFF, kLayer + 2, 0, 100, 100, 0);
     }
     // The records panel, at the alpha it has as the page changes (it fades out behind the grid's
     // return). Its lines are 14 pixels high whatever the font, so that the labels and the records

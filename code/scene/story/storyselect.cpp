@@ -15,6 +15,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend/frontend.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/talk/talkplayer.h"
@@ -788,7 +789,9 @@ void CCsStorySelect::DrawMenu()
     if (returnDialog == nullptr && startPointDialog == nullptr) {
         char guide[160];
         std::snprintf(guide, sizeof guide, "%%DPAD_ON%%%s %%OK%%%s %%CANCEL%%%s", GetSysString(9), GetSysString(2), GetSysString(3));
-        DrawKeyGuideText(640, 684, guide, nullptr, 0xFFFFFFFF, 80, nullptr, nullptr, 0, 100, 100, 0);
+        // Centred on the screen, with the button icons of the active device, in the key-guide font.
+        const int32_t width = MeasureKeyGuideText(100, guide, 100, 0);
+        DrawFontText(640 - width / 2, 684, guide, GetKeyGuideButtonSheet(), 0xFFFFFFFF, 80, 0, 100, 100, 0);
     }
 }
 

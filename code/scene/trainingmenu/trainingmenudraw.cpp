@@ -155,7 +155,7 @@ void ReleaseChoiceWindowCursor()
 void CBtlTrainingMenu::DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons) const
 {
     const int32_t width = MeasureKeyGuideText(-1, text.c_str(), -1, -1);
-    DrawKeyGuideText(640 - width / 2, y, text.c_str(), icons, WithAlpha(0xFFFFFF, alpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
+    DrawFontText(640 - width / 2, y, text.c_str(), icons, WithAlpha(0xFFFFFF, alpha), layer + 1, 0, -1, -1, -1);
 }
 
 void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const
@@ -301,7 +301,7 @@ void CBtlTrainingMenu::Draw() const
         // The page-switch hints: R1 and L1, and a held R2 or L2 with left and right.
         for (const auto& [x, tag] : {std::pair{802, "%R1%"}, std::pair{430, "%L1%"}, std::pair{882, "%R2%+%DPAD_H%"},
                                      std::pair{300, "%L2%+%DPAD_H%"}}) {
-            DrawKeyGuideText(x, 92, tag, icons, WithAlpha(0xFFFFFF, menuAlpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
+            DrawFontText(x, 92, tag, icons, WithAlpha(0xFFFFFF, menuAlpha), layer + 1, 0, -1, -1, -1);
         }
         // A dot per page, 24 apart and centred under the title; the current page's is the
         // second picture.

@@ -162,6 +162,6 @@ void CNetworkBattleActivityPanel::Draw(int32_t x, int32_t y, int32_t top, int32_
     Render();
     target.DrawPart(x, y, kViewWidth, kViewHeight, 0, -scroll, kViewWidth, kViewHeight, 255, layer);
     DrawScrollBar(986, top + 205, kTop - scroll, kViewHeight, kContentHeight, 350, 255, pulse++, layer);
-    DrawKeyGuideText(964, top + 168, "%R1%", nullptr, 0xFFFFFFFFu, layer + 1, nullptr, nullptr, 0, 100, 100, -1);
-    DrawKeyGuideText(964, top + 570, "%R2%", nullptr, 0xFFFFFFFFu, layer + 1, nullptr, nullptr, 0, 100, 100, -1);
+    DrawFontText(964, top + 168, "%R1%", GetKeyGuideButtonSheet(), 0xFFFFFFFFu, layer + 1, 0, 100, 100, -1);
+    DrawFontText(964, top + 570, "%R2%", GetKeyGuideButtonSheet(), 0xFFFFFFFFu, layer + 1, 0, 100, 100, -1);
 }

@@ -5,6 +5,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/resources/holder/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
@@ -19,7 +20,7 @@ int32_t TokenWidth(const char* token)
 
 void DrawToken(int32_t x, int32_t y, const char* token, int32_t layer)
 {
-    DrawKeyGuideText(x, y, token, nullptr, 0xFFFFFFFFu, layer, nullptr, nullptr, 0, 100, 100, -1);
+    DrawFontText(x, y, token, GetKeyGuideButtonSheet(), 0xFFFFFFFFu, layer, 0, 100, 100, -1);
 }
 
 }  // namespace
