@@ -273,6 +273,11 @@ void SetConfirmCancelSwap(int swap)
     g_confirmCancelSwap = swap;
 }
 
+int GetConfirmCancelSwap()
+{
+    return g_confirmCancelSwap;
+}
+
 int PushInputLockLevel(int level)
 {
     if (level > 0 && g_locks.count < kInputLockCapacity) {

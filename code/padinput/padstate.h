@@ -72,6 +72,7 @@ void MergeDirectionWord(std::uint32_t& target, std::uint32_t source);
 
 // Confirm/cancel swap: 1 (set at start-up) makes button byte 3 and the left click confirm.
 void SetConfirmCancelSwap(int swap);
+int GetConfirmCancelSwap();
 
 // Input lock levels: positive levels pushed by modal dialogs; 0 is ordinary screens.
 constexpr int kInputLockCapacity = 64;
