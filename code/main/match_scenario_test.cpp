@@ -16,6 +16,7 @@
 #include "code/btlfunc/world/btlframe.h"
 #include "code/scene/battle/battleintro.h"
 #include "code/scene/windemo/windemo.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
@@ -152,6 +153,28 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
 // Every match start counts the character the player uses (the computer's side never counts): the
 // first match chosen at the character select, then two rematches from the end menu, count the
 // sample fighter three times, and the ranking's usage list shows the three.
+// Two players: the select watches both sides' pads but holds the missing-pad message while they
+// choose; once the match is chosen, pulling the second pad asks for it, and plugging it back in
+// closes the message.
+TEST_F(MatchScenario, VersusOfTwoPlayersAsksForThePulledSecondPad)
+{
+    CPadJoinCheck& watch = CPadJoinCheck::Instance();
+    EnterVersusSelect();
+    EXPECT_EQ(watch.Mode(), 1) << "the sides' pads are watched";
+    EXPECT_EQ(GetPlayerPad(1), 1);
+    connectedPads_ = 1;
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(watch.Message(), nullptr) << "not while the players choose";
+    connectedPads_ = 4;
+    PickBothSides(1);
+    connectedPads_ = 1;
+    ASSERT_TRUE(RunUntil([&] { return watch.Message() != nullptr; }, 100)) << "the pulled pad is asked for";
+    EXPECT_EQ(watch.Side(), 1);
+    EXPECT_EQ(watch.Pad(), 1);
+    connectedPads_ = 4;
+    ASSERT_TRUE(RunUntil([&] { return watch.Message() == nullptr; }, 200)) << "the pad is back";
+}
+
 TEST_F(MatchScenario, ThreeVersusMatchesCountThePlayersCharacterThreeTimes)
 {
     const auto uses = [] { return GetSaveDataCharaResult().record.rows[0].useCount; };

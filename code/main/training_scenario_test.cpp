@@ -31,6 +31,7 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -81,6 +82,8 @@ protected:
 
     void FrameDrawn() override
     {
+        CPadJoinCheck& watch = CPadJoinCheck::Instance();
+        if (watch.Missing() != 0 || watch.Message() != nullptr) padAskedFor_ = true;
         drawnAddColours_.clear();
         // The training menu's page window: full width, 646 high, centred on y 360.
         for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
@@ -122,6 +125,7 @@ protected:
     }
 
     bool pageWindowTop_ = false, pageWindowBottom_ = false;
+    bool padAskedFor_ = false;  // the missing-pad watch raised its request or showed its message
     std::vector<uint32_t> drawnAddColours_;  // of the last drawn frame
 
     // Main menu: down to the practice group, into it, free training; one pad on the left.
@@ -148,6 +152,21 @@ protected:
         ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
     }
 };
+
+// One pad and nothing else: the pad selection leaves the dummy's side without a pad, and the
+// select's watch over both sides' pads asks for no second pad, in the select or in the battle.
+TEST_F(TrainingScenario, OnePadTrainsWithoutBeingAskedForASecondPad)
+{
+    connectedPads_ = 1;
+    EnterTrainingBattle();
+    EXPECT_EQ(CPadJoinCheck::Instance().Mode(), 1) << "the select set the watch to the sides' pads";
+    EXPECT_EQ(GetPlayerPad(0), 0);
+    EXPECT_EQ(GetPlayerPad(1), -1) << "the dummy's side plays without a pad";
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_EQ(CPadJoinCheck::Instance().Suppressed(), 0) << "the watch is on";
+    EXPECT_FALSE(padAskedFor_) << "the watch asked for a second pad";
+    EXPECT_EQ(Battle().g.BattleHalted, 0);
+}
 
 TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
 {
@@ -320,9 +339,9 @@ TEST_F(TrainingScenario, TheMenuSavesTheStateAndHandsTheDummyToASecondPad)
 {
     EnterTrainingBattle();
     CBattleWorld& w = Battle();
-    // The state save row keeps the battle's state; any close of the menu frees the dummy's pad
-    // while no second pad plays it.
-    EXPECT_EQ(GetPlayerPad(1), 1);
+    // The state save row keeps the battle's state; the dummy's side has no pad (the pad selection
+    // gave it none) and any close of the menu keeps it so while no second pad plays it.
+    EXPECT_EQ(GetPlayerPad(1), -1);
     EXPECT_FALSE(HasTrainingSavedState());
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));

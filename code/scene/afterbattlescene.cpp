@@ -274,8 +274,7 @@ void EnterAfterBattle()
     if (AfterBattleIsVersusPlay() && !IsReplayPlayback() && !g_preview.active) {
         CPadJoinCheck& padJoin = CPadJoinCheck::Instance();
         padJoin.SaveSuppressed();
-        padJoin.CloseMessage();
-        padJoin.Suppressed() = 1;
+        padJoin.Suppress();
         st.padJoinSaved = 1;
     }
     // A room's extra menu opens over these screens, with its after-battle key guides.

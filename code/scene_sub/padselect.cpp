@@ -33,6 +33,12 @@ bool IsPadPresent(int32_t pad)
     return GetMainPadInput().IsPadConnected(pad);
 }
 
+void AssignPlayersFromPadSelection()
+{
+    const CPadSelect& select = CPadSelect::Instance();
+    for (int32_t side = 0; side < 2; ++side) AssignPlayerPad(side, select.padOfSide[side], GetPadConnectionCheck().assignmentMode);
+}
+
 int32_t FindJoiningPad()
 {
     const CPadSelect& select = CPadSelect::Instance();

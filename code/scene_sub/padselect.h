@@ -69,6 +69,10 @@ private:
     static uint32_t LoaderThread(void* self);
 };
 
+// The sides take the pads of the selection's side table in the input layer's player-to-pad table,
+// where the game reads them: a side no pad chose plays with none (-1), so the computer's side asks
+// for no pad and a free pad may still join on it. The pad connection check keeps its mode.
+void AssignPlayersFromPadSelection();
 // The lowest present pad that plays neither side and pressed start this frame; -1 when none.
 int32_t FindJoiningPad();
 // Whether a pad (0-3) is present: a device or a keyboard-backed pad.

@@ -54,6 +54,7 @@
 #include "code/sceneproc/sound/systemvoice.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
@@ -117,8 +118,7 @@ void HoldPadWatchForVersus()
     if (g_padWatchHeld || (BattleMode() != 1 && BattleMode() != 2) || IsReplayPlayback()) return;
     CPadJoinCheck& watch = CPadJoinCheck::Instance();
     g_padWatchSaved = watch.Suppressed();
-    watch.CloseMessage();
-    watch.Suppressed() = 1;
+    watch.Suppress();
     g_padWatchHeld = true;
 }
 
@@ -720,6 +720,11 @@ int32_t CharaSelectSceneProc()
         ReleaseCharaSelectScreen();
         HoldPadWatchForVersus();
         GetTutorialLoadScreen().End(false);
+        // From here on the pad watch looks at the pads of the two sides (a side without a pad, the
+        // computer's, is not asked for).
+        CPadJoinCheck::Instance().Mode() = 1;
+        // Sprite pictures cached by the last screen or battle are built again as they are drawn.
+        ClearSpriteTextureCache();
         ResetRoundFlowState();
         g_work.bgSelectController = CharaSelectLocalSide();
         SetCharaSelectState(0);

@@ -767,17 +767,20 @@ TEST_F(CharaSelectSides, SideColourRecordsAndTheMirrorFix)
 
 // Two players choosing are not interrupted by the missing-pad notice: the versus selects hold the
 // pad watch's notice switch while they run and give back what they found; single play leaves it.
+// Every select sets the watch to the two sides' pads.
 TEST_F(CharaSelectSides, VersusSelectsHoldTheMissingPadNoticeWhileTheyRun)
 {
     CPadJoinCheck& watch = CPadJoinCheck::Instance();
-    for (const int32_t mode : {0, 1, 2}) {
+    for (const int32_t mode : {0, 1, 2, 3, 4, 5}) {
         GetBtlStatus().battleMode = mode;
         watch.Suppressed() = 0;
+        watch.Mode() = 0;
         GetSceneState() = SceneState{};
         GetSceneState().sceneId = kSceneCharaSelectId;
         GetSceneState().entryParameter = 1;
         CharaSelectSceneProc();
-        EXPECT_EQ(watch.Suppressed(), mode == 0 ? 0 : 1) << mode;
+        EXPECT_EQ(watch.Suppressed(), mode == 1 || mode == 2 ? 1 : 0) << mode;
+        EXPECT_EQ(watch.Mode(), 1) << mode;
         GetSceneState().sceneId = kSceneTitle;  // another screen was asked for
         CharaSelectSceneProc();
         EXPECT_EQ(watch.Suppressed(), 0) << mode << ": given back on leaving";
@@ -793,6 +796,7 @@ TEST_F(CharaSelectSides, VersusSelectsHoldTheMissingPadNoticeWhileTheyRun)
     ReleaseCharaSelectScreen();
     EXPECT_EQ(watch.Suppressed(), 0);
     watch.Suppressed() = 1;
+    watch.Mode() = 0;
     GetSceneState() = SceneState{};
 }
 

@@ -76,6 +76,7 @@ void UpdatePadSelection(CSceneMainMenu& list)
     if (select.result == 1) {
         list.side = select.lastDecidedSide;
         select.ApplyAssignment();
+        AssignPlayersFromPadSelection();
         list.done = 1;
     } else if (select.result == 2) {
         list.phase = 0;

@@ -52,18 +52,6 @@ void SetSideFlags(int32_t left, int32_t right)
     SetPlayerPadExemption(1, right);
 }
 
-// The modes started from here read each side's pad from the input layer's player-to-pad table:
-// a side the selection gave a pad takes it there. It otherwise keeps what an earlier mode left,
-// which after a single-player run whose side entry ended is no pad at all, and the character
-// select then takes no input from the player. A side no pad chose keeps its entry (training's
-// dummy side starts with the second pad and frees it when its menu closes).
-void AssignPlayersFromPadSelection()
-{
-    const CPadSelect& select = CPadSelect::Instance();
-    for (int32_t side = 0; side < 2; ++side)
-        if (select.padOfSide[side] >= 0) AssignPlayerPad(side, select.padOfSide[side], GetPadConnectionCheck().assignmentMode);
-}
-
 void ResetPadSelection()
 {
     CPadSelect& select = CPadSelect::Instance();

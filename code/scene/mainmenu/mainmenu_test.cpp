@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "code/scene/frontend/frontendtables.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optiontexts.h"
+#include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/loading/nowloading.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -397,7 +399,7 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     GetSceneState() = SceneState{};
     CMainMenuCS::Instance().cursor = 1;
     // A single-player run on pad 1 whose side entry ended leaves player 0 without a pad; the watch
-    // page gives player 0 the deciding pad 0 again, and player 1, whom no pad chose, keeps pad 1.
+    // page gives player 0 the deciding pad 0 again, and player 1, the computer's, no pad.
     AssignPlayerPad(0, -1, 0);
     AssignPlayerPad(1, 1, 0);
     EnterAndWait();
@@ -410,8 +412,72 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     EXPECT_EQ(GetCpuVsCpuMode().active, 1);
     EXPECT_EQ(GetSceneState().sceneId, 24);
     EXPECT_EQ(GetPlayerPad(0), 0);
-    EXPECT_EQ(GetPlayerPad(1), 1);
+    EXPECT_EQ(GetPlayerPad(1), -1);
+    EXPECT_EQ(CPadJoinCheck::Instance().Mode(), 1) << "the watch looks at the players' pads";
     GetCpuVsCpuMode() = CpuVsCpuMode{};
+    AssignPlayerPad(0, 0, 0);
+    AssignPlayerPad(1, 1, 0);
+}
+
+// Each start through the pad selection gives the players' pad table what the selection chose: a
+// side no pad chose plays with none, whatever an earlier mode left there.
+TEST_F(MainMenuScreen, StartsGiveTheSidesThePadsTheSelectionChose)
+{
+    constexpr int32_t kSelect = 24;  // the character select
+    struct Case {
+        const char* name;
+        int32_t cursor;
+        int32_t pageKind;            // the settings page before the selection, 0 none
+        std::array<int32_t, 4> chosen;  // each pad's side: -1 none, 0 left, 1 right
+        int32_t scene;
+        int32_t battleMode;
+        std::array<int32_t, 2> pads;  // the players' pads afterwards
+    };
+    const Case cases[] = {
+        {"training on the left", 300, 0, {0, -1, -1, -1}, kSelect, 3, {0, -1}},
+        {"training on the right", 300, 0, {1, -1, -1, -1}, kSelect, 3, {-1, 0}},
+        {"tutorial", 301, 0, {0, -1, -1, -1}, 40, 4, {0, -1}},
+        {"skill training", 302, 0, {0, -1, -1, -1}, kSelect, 5, {0, -1}},
+        {"survival", 9, 0, {0, -1, -1, -1}, kSelect, 0, {0, -1}},
+        {"time attack", 10, 0, {0, -1, -1, -1}, kSelect, 0, {0, -1}},
+        {"score attack", 11, 0, {0, -1, -1, -1}, kSelect, 0, {0, -1}},
+        {"versus the computer", 101, 11, {0, -1, -1, -1}, kSelect, 2, {0, -1}},
+        {"versus the computer, pad 2 on the right", 101, 11, {-1, -1, 1, -1}, kSelect, 2, {-1, 2}},
+        {"versus of two players", 100, 10, {1, 0, -1, -1}, kSelect, 1, {1, 0}},
+    };
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What an earlier mode left: both sides on the pads of their numbers.
+        AssignPlayerPad(0, 0, 0);
+        AssignPlayerPad(1, 1, 0);
+        menu.cursor = c.cursor % 100;
+        EnterAndWait();
+        if (c.cursor >= 100) {
+            menu.cursor = c.cursor;
+            menu.work->inSubmenu = 1;
+        }
+        Step(host::kPadA);
+        if (c.pageKind != 0) {
+            ASSERT_EQ(GetOpenOptionPageKind(), c.pageKind);
+            AcceptOptionPage();
+        }
+        ASSERT_EQ(menu.state, 4) << "the pad selection runs";
+        // The selection closes with the pads on their sides.
+        CPadSelect& select = CPadSelect::Instance();
+        for (int32_t pad = 0; pad < 4; ++pad) {
+            select.chosenSide[pad] = c.chosen[size_t(pad)];
+            if (c.chosen[size_t(pad)] >= 0) select.lastDecidedSide = c.chosen[size_t(pad)];
+        }
+        select.state = CPadSelect::kClosingDone;
+        select.frames = 7;
+        RunUntilLeft();
+        EXPECT_EQ(GetSceneState().sceneId, c.scene);
+        EXPECT_EQ(GetBtlStatus().battleMode, c.battleMode);
+        EXPECT_EQ(GetPlayerPad(0), c.pads[0]);
+        EXPECT_EQ(GetPlayerPad(1), c.pads[1]);
+        GetSceneState() = SceneState{};
+    }
     AssignPlayerPad(0, 0, 0);
     AssignPlayerPad(1, 1, 0);
 }

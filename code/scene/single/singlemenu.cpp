@@ -159,13 +159,15 @@ void MoveModeListCursors(CSingleMenuCS& menu, int32_t dx)
 }
 
 // The decide effect plays once over the item's cursor.
-// The local side plays with the pad the pad select gave it (side 0's when it has none).
+// The local side plays with the pad the pad select gave it (side 0's when it has none); the other
+// side is the computer's and takes no pad.
 void AssignChoosingPad()
 {
     const int32_t side = GetBtlStatus().localSide == 1 ? 1 : 0;
     const CPadSelect& pads = CPadSelect::Instance();
     const int32_t pad = pads.padOfSide[side] >= 0 ? pads.padOfSide[side] : pads.padOfSide[0];
     AssignPlayerPad(side, pad, GetPadConnectionCheck().assignmentMode);
+    AssignPlayerPad(1 - side, -1, GetPadConnectionCheck().assignmentMode);
 }
 
 void PlayModeDecideEffect(CSingleMenuCS& menu)

@@ -441,6 +441,7 @@ int32_t TitleLeaveDispatch()
         select.padOfSide[0] = 0;
         select.padOfSide[1] = -1;
         select.sideFlag[0] = select.sideFlag[1] = 0;
+        AssignPlayersFromPadSelection();
         scene.menuRequest = 0;
     } else if (scene.menuRequest == 3) {
         CPadJoinCheck::Instance().Suppressed() = 0;
@@ -460,6 +461,7 @@ int32_t TitleLeaveDispatch()
         StartGameMode(side, 1, -1, 8, true, -1);
         CPadSelect::Instance().padOfSide[0] = 0;
         CPadSelect::Instance().padOfSide[1] = 1;
+        AssignPlayersFromPadSelection();
         break;
     case kTitleAttractDemo:
         CSceneControl::RequestVersusVariant();
@@ -478,6 +480,7 @@ int32_t TitleLeaveDispatch()
     case kTitleSinglePlay:
         StartGameMode(side, 0, -1, -1, true, -1);
         CPadSelect::Instance().padOfSide[side != 0 ? 1 : 0] = side != 0 ? 1 : 0;
+        AssignPlayersFromPadSelection();
         break;
     case kTitleTraining: EnterTrainingFromTitle(); break;
     default: break;
