@@ -192,12 +192,6 @@ bool CAppCredit::IsSideInNotice(int32_t side) const
     return r.state == 0 && r.subState == 0;
 }
 
-void CAppCredit::ExpireSideTimers()
-{
-    for (CREDIT_SIDE_RECORD& side : sides_)
-        if (side.timer > 0) side.timer = 1;
-}
-
 bool CAppCredit::HasCredits() const
 {
     return credits[perSideCredits != 0 ? 1 : 0][2] != 0;

@@ -81,8 +81,6 @@ public:
     [[nodiscard]] bool IsAnySideReady() const { return GetSideStatus(0) == kSideReady || GetSideStatus(1) == kSideReady; }
     [[nodiscard]] bool IsSideInNotice(int32_t side) const;
     [[nodiscard]] bool IsFreePlay() const { return freePlay != 0; }
-    // Each running timer expires on the next update.
-    void ExpireSideTimers();
     [[nodiscard]] bool HasCredits() const;
     [[nodiscard]] bool IsAnySideRequested() const;
     [[nodiscard]] bool CanStartPlay() const { return HasCredits() || IsAnySideRequested(); }
