@@ -26,7 +26,7 @@ std::vector<uint32_t> SampleCodepoints()
     range(0x30A1, 0x30F6);
     range(0x30FB, 0x30FC);
     range(0xFF01, 0xFF5E);
-    for (const char32_t c : U"\u2015\u25CF\u2026文字表示日本語選択決定戻開始終了設定言語対戦練習") cps.push_back(c);
+    for (const char32_t c : U"\u2015\u25CF\u2026文字表示日本語選択決定戻開始終了設定言語対戦練習保存") cps.push_back(c);
     return cps;
 }
 

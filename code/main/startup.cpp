@@ -352,10 +352,11 @@ int32_t InitApplication()
         SetRandomCharaPicker(&PickRandomChara);
         RegisterTalkHostHooks();
         SetCreditNameEntryStep(&UpdateNameEntry);
+        SetCreditNameEntryDone(&IsNameEntryDone);
         GetSceneProcHooks().resetNameEntries = &ResetNameEntriesInactive;
-        SetCreditNameEntryDraw([](CDrawList* list, int32_t side) {
+        SetCreditNameEntryDraw([](CDrawList* list, int32_t side, int32_t x, int32_t y) {
             SetNameEntryDrawList(list);
-            DrawNameEntrySide(side, kNameEntryDefaultPos, kNameEntryDefaultPos);
+            DrawNameEntrySide(side, x, y);
         });
         CSceneControl::RequestWakeup();
         GetSceneState().sceneFlag = 1;

@@ -146,6 +146,8 @@ void CPlayerResult::Reset()
     accountAux = 0;
     std::memset(accountIdText, 0, sizeof accountIdText);
     std::memset(infoLineParams, 0, sizeof infoLineParams);
+    // A reset record holds nothing of a player that is still to be written.
+    savePending = 0;
 }
 
 bool CPlayerResult::Load()
@@ -193,19 +195,31 @@ bool CPlayerResult::Save()
     SealCheckWord();
     Verify();
     if (!IsPlainFileKey(fileKey)) return false;
-    if (CDxFile file; file.OpenWrite(DatPath(*this).c_str())) file.Write(block.data(), uint32_t(kBlockSize));
+    // Whatever can be written is written; a file that could not be written makes the save fail,
+    // so that the caller can tell the player.
+    bool written = false;
+    if (CDxFile file; file.OpenWrite(DatPath(*this).c_str())) written = file.Write(block.data(), uint32_t(kBlockSize));
     if (kind == 0) {
         const std::string path = IniPath(*this);
         const bool existed = FileExists(path);
         CIniFile ini;
         if (ini.OpenForWrite(path.c_str())) {
-            if (!existed) ini.WriteString("data", "playername", fileKey.c_str());
-            ini.WriteString("data", "title", GetTitle());
-            ini.WriteString("data", "guild", GetGuildText());
-            ini.WriteString("data", "comment", GetComment());
+            int keys = 1;
+            if (!existed) keys &= ini.WriteString("data", "playername", fileKey.c_str()) != 0 ? 1 : 0;
+            keys &= ini.WriteString("data", "title", GetTitle()) != 0 ? 1 : 0;
+            keys &= ini.WriteString("data", "guild", GetGuildText()) != 0 ? 1 : 0;
+            keys &= ini.WriteString("data", "comment", GetComment()) != 0 ? 1 : 0;
+            written = written && keys != 0;
+        } else {
+            written = false;
         }
     }
-    return true;
+    return written;
+}
+
+bool CPlayerResult::HasProfileFile() const
+{
+    return IsPlainFileKey(fileKey);
 }
 
 void CPlayerResult::ComputeCharaListIndexes()

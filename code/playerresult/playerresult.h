@@ -108,6 +108,9 @@ public:
     int32_t accountAux = 0;
     char accountIdText[64] = {};
     int32_t infoLineParams[3][3] = {};
+    // Set when the record changed after its match-end save (a broken personal best of the arcade
+    // result) and must be written when the side's entry ends.
+    int32_t savePending = 0;
 
     // What a battle snapshot carries of a side's record, so that a rollback or a training state
     // load takes back what the battle changed in it: the seven leading words, the block as it
@@ -128,8 +131,12 @@ public:
     int32_t Verify();
     // Reads the record's files: true when the block (local kind) or the ini (named kind) was read.
     bool Load();
-    // Stamps, re-seals and writes the record's files; false when the file key is empty.
+    // Stamps, re-seals and writes the record's files; false when the file key is empty or a file
+    // could not be written (what could be written stays written).
     bool Save();
+    // True when the record has files of its own to be saved to (a plain file key). The system
+    // record and the guests have none: the system record travels in the system save image.
+    [[nodiscard]] bool HasProfileFile() const;
     // Prepares the record for play (online profile, lobby guest or its files); always 1.
     int32_t Setup();
     // Each side record's header before a run: kind 0, owner = side, not in use, guest, never set up.

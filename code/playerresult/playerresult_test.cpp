@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,11 @@ TEST(PlayerRecordFiles, SaveWritesBlockAndIniUnderAPlainKeyOnly)
     folder.Write("winsave/userdata/carol.ini", "[data]\r\nplayername=Kept\r\n");
     EXPECT_TRUE(r.Save());
     EXPECT_NE(folder.Read("winsave/userdata/carol.ini").find("Kept"), std::string::npos);
+
+    // Files that cannot be written (no profile folder) make the save fail.
+    std::filesystem::remove_all(folder.path() / "winsave");
+    EXPECT_FALSE(r.Save());
+    EXPECT_FALSE(folder.Exists("winsave/userdata/carol.dat"));
 }
 
 TEST(PlayerRecordStats, RatingsMatchesStreaksAndBands)

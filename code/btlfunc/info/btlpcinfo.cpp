@@ -108,12 +108,6 @@ int32_t BATTLE_PC_INFO::CommitRoundScore(int32_t skip)
     return stageIndex;
 }
 
-int32_t BATTLE_PC_INFO::AddBonus(int32_t n)
-{
-    bonusTotal = int32_t(uint32_t(bonusTotal) + uint32_t(n));
-    return bonusTotal;
-}
-
 int32_t BATTLE_PC_INFO::RecordMatchResult(bool won)
 {
     ++matchCount;
@@ -191,13 +185,6 @@ void BATTLE_PC_INFO::LoadRouteForKind()
     if (LoadBattleTable(kind) == 0) SetSingleStageRoute();
 }
 
-void BATTLE_PC_INFO::SetCharaFromEntry(int32_t index)
-{
-    const std::vector<MATCH_MEMBER_ENTRY>& table = GetMatchMemberTable();
-    if (index < 0 || size_t(index) >= table.size()) return;
-    chara = table[size_t(index)].Chara();
-    color = table[size_t(index)].Colour();
-}
 
 void BATTLE_PC_INFO::RotateRoute(int32_t start)
 {
@@ -322,19 +309,6 @@ void BATTLE_PC_INFO::ResetForStage(bool clearStreak)
     if (clearStreak) streakCount = 0;
     ResetForNewMatch();
     totalTime = playWord6 = 0;
-}
-
-void BATTLE_PC_INFO::ResetForNewPlay()
-{
-    streakCount = bestStreakChara = bestStreak = 0;
-    stageIndex = 0;
-    ResetForNewMatch();
-    totalTime = 0;
-    totalScore = stageScore = 0;
-    stageScoreHistory.fill(0);
-    bonusTotal = playWord1 = playWord2 = playWord5 = 0;
-    points.Clear();
-    playWord3 = playWord4 = 0;
 }
 
 void BATTLE_PC_INFO::Clear()

@@ -135,8 +135,6 @@ struct BATTLE_PC_INFO {
     void ResetMemberConfig();
     // The full reset (the points history stays).
     void Clear();
-    // A new play of the same character: the route, the statistics and the survival course stay.
-    void ResetForNewPlay();
     void ResetForNewMatch();
     void ClearRound();
     void ResetForStage(bool clearStreak);
@@ -153,7 +151,6 @@ struct BATTLE_PC_INFO {
     // survival opponent list and a new survival opponent, or the stage points into their history
     // and the next stage; the stage points into the total. Returns the stage index.
     int32_t CommitRoundScore(int32_t skip);
-    int32_t AddBonus(int32_t n);
     // Points the battle awards the side (damage scores, round bonuses, scripts) go to the score
     // of the stage being fought, held within 0..999,999,999.
     void AddBonusPoints(int64_t points);
@@ -171,9 +168,6 @@ struct BATTLE_PC_INFO {
     // With a route of more than one stage and start below its length, the stages before the last
     // rotate so that `start` comes first; a negative start changes nothing.
     void RotateRoute(int32_t start);
-    // Character and colour from entry `index` of the match's member table; nothing for an index
-    // outside the table.
-    void SetCharaFromEntry(int32_t index);
     // The route of a single play from the character's battle table (kind 3: one default stage);
     // 1 when a route is there. A character of -1 gets no route.
     int32_t LoadBattleTable(int32_t kind);

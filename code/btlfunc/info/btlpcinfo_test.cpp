@@ -85,7 +85,6 @@ TEST(BattlePcInfo, MatchResultsStreaksAndRouteRotation)
     info.CountStreak(4);
     EXPECT_EQ(info.bestStreak, 2);
     EXPECT_EQ(info.bestStreakChara, 4);
-    EXPECT_EQ(info.AddBonus(5), 5);
 
     struct Case {
         int32_t count, start;
@@ -102,24 +101,6 @@ TEST(BattlePcInfo, MatchResultsStreaksAndRouteRotation)
     BATTLE_PC_INFO empty;
     EXPECT_EQ(empty.IsLastStage(), 1);
     EXPECT_EQ(empty.GetRouteLength(), 0);
-}
-
-// Character and colour come from the member table's entry; an index outside it changes nothing.
-TEST(BattlePcInfo, CharaFromMemberEntry)
-{
-    std::vector<MATCH_MEMBER_ENTRY>& table = GetMatchMemberTable();
-    table.assign(2, MATCH_MEMBER_ENTRY{});
-    table[1].words = {0, 7, 12, 0, 0, 0, 0};
-    BATTLE_PC_INFO info;
-    info.SetCharaFromEntry(1);
-    EXPECT_EQ(info.chara, 12);
-    EXPECT_EQ(info.color, 7);
-    for (int32_t outside : {-1, 2}) {
-        info.SetCharaFromEntry(outside);
-        EXPECT_EQ(info.chara, 12) << outside;
-        EXPECT_EQ(info.color, 7) << outside;
-    }
-    table.clear();
 }
 
 TEST(BattlePcInfo, PointsBlockImage)
@@ -193,13 +174,10 @@ TEST(BattlePcInfo, ConstructionAndResets)
     info->points.history[4] = 11;
     info->points.totalPoints = 50;
     info->route.loaded = 1;
-    info->ResetForNewPlay();
-    EXPECT_EQ(info->chara, 3) << "a new play keeps the character and the route";
-    EXPECT_EQ(info->route.loaded, 1);
-    EXPECT_EQ(info->points.totalPoints, 0);
     info->Clear();
     EXPECT_EQ(info->chara, -1);
     EXPECT_EQ(info->route.loaded, 0);
+    EXPECT_EQ(info->points.totalPoints, 0);
     EXPECT_EQ(info->points.GetHistory(4), 11) << "the points history stays";
 }
 

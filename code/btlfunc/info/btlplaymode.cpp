@@ -11,12 +11,6 @@ GameModeWords& GetGameModeWords()
     return g_words;
 }
 
-std::vector<MATCH_MEMBER_ENTRY>& GetMatchMemberTable()
-{
-    static std::vector<MATCH_MEMBER_ENTRY> table;
-    return table;
-}
-
 namespace {
 bool IsSingleKind(int32_t kind)
 {

@@ -1,11 +1,9 @@
-// The battle's play mode: the mode start's words beside the battle status, the match member table
-// and the predicates of the current battle mode and play kind that the battle, the scenes and the
-// records ask. The mode start itself (StartGameMode) is the scenes' (code/sceneproc/modes/gamemode.h).
+// The battle's play mode: the mode start's words beside the battle status and the predicates of
+// the current battle mode and play kind that the battle, the scenes and the records ask. The mode
+// start itself (StartGameMode) is the scenes' (code/sceneproc/modes/gamemode.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "code/btlfunc/info/btlstatus.h"
 
@@ -22,13 +20,6 @@ struct GameModeWords {
 };
 GameModeWords& GetGameModeWords();
 
-// The match member table: seven words per member, word 1 the colour and word 2 the character.
-struct MATCH_MEMBER_ENTRY {
-    std::array<int32_t, 7> words{};
-    [[nodiscard]] int32_t Colour() const { return words[1]; }
-    [[nodiscard]] int32_t Chara() const { return words[2]; }
-};
-std::vector<MATCH_MEMBER_ENTRY>& GetMatchMemberTable();
 // Arcade play (battle mode 0, play kind 0) started with a special kind.
 [[nodiscard]] bool IsNormalBattleSpecial();
 

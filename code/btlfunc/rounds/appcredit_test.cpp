@@ -6,6 +6,7 @@
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/padinput/padlayer_testfixture.h"
+#include "code/playerresult/playerresult.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
@@ -14,6 +15,9 @@
 #include "librariesandsdks/gamelibrary/fontmanage.h"
 #include "tools/fntwriter.h"
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,29 @@ protected:
         Frame();
         CAppCredit::Update();
     }
+};
+
+// The overlay drawn with a bitmap font in slot 0; the texts the fonts draw are collected.
+class AppCreditDrawn : public AppCredit {
+protected:
+    void SetUp() override
+    {
+        AppCredit::SetUp();
+        folder.WriteBytes("grid.fnt", WriteFnt(MakeGridFntDesc(20, {}, "page.png")));
+        ASSERT_EQ(LoadBMFontSlot("grid.fnt", 0, 0, 0), 1);
+        InitGlyphDrawList();
+        drawn.clear();
+        SetDrawnTextWatcher([](const char* text) { drawn.emplace_back(text); });
+    }
+    void TearDown() override
+    {
+        SetDrawnTextWatcher(nullptr);
+        ReleaseAllBMFontSlots();
+        AppCredit::TearDown();
+    }
+    static inline std::vector<std::string> drawn;
+    RecordingGraphics graphics;
+    TempDataFolder folder;
 };
 
 TEST_F(AppCredit, AConfirmPressJumpsTheNoticeToTheEndOfItsSecondOnceTwoSecondsHavePassed)
@@ -198,15 +225,8 @@ TEST_F(AppCredit, SideLinesFollowTheTextKindAndTheInsertCoinLineBlinks)
 // A side in its custom-text state beside an idle side shows its text through the bitmap font,
 // taking turns of 90 frames with its second text when it has one; with both sides in their
 // custom texts the lines are drawn the plain way.
-TEST_F(AppCredit, ACustomLineBesideAnIdleSideAlternatesWithItsSecondText)
+TEST_F(AppCreditDrawn, ACustomLineBesideAnIdleSideAlternatesWithItsSecondText)
 {
-    static std::vector<std::string> drawn;
-    RecordingGraphics graphics;
-    TempDataFolder folder;
-    folder.WriteBytes("grid.fnt", WriteFnt(MakeGridFntDesc(20, {}, "page.png")));
-    ASSERT_EQ(LoadBMFontSlot("grid.fnt", 0, 0, 0), 1);
-    InitGlyphDrawList();
-    SetDrawnTextWatcher([](const char* text) { drawn.emplace_back(text); });
     CAppCredit& credit = GetAppCredit();
     credit.SetSideText(0);
     credit.Side(0).text = "2 WINS";
@@ -224,8 +244,98 @@ TEST_F(AppCredit, ACustomLineBesideAnIdleSideAlternatesWithItsSecondText)
     EXPECT_EQ(drawnAt(180), std::vector<std::string>{"2 WINS"});
     credit.SetSideText(1);
     EXPECT_TRUE(drawnAt(90).empty()) << "both sides in their custom texts: not through the bitmap font";
-    SetDrawnTextWatcher(nullptr);
-    ReleaseAllBMFontSlots();
+}
+
+// A side's player record written at the match end or, when a save is pending, at the end of the
+// side's entry: a record whose files cannot be written shows the save-failure line over a band
+// until its timer runs out; a written record, and a record with no files of its own (the system
+// record, a guest), show nothing.
+TEST_F(AppCreditDrawn, APlayerRecordThatCannotBeWrittenShowsTheSaveFailureLine)
+{
+    const std::string message = "プレイデータを保存できませんでした";
+    const struct {
+        const char* what;
+        const char* key;
+        bool folderThere;
+        bool atEntryEnd;  // the pending save of the entry's end, else the match end's save
+        bool lineShown;
+    } cases[] = {
+        {"written at the match end", "dana", true, false, false},
+        {"no profile folder at the match end", "dana", false, false, true},
+        {"no files of its own", "", false, false, false},
+        {"written when the entry ends", "dana", true, true, false},
+        {"no profile folder when the entry ends", "dana", false, true, true},
+        {"a guest's entry end writes nothing", "", false, true, false},
+    };
+    CAppCredit& credit = GetAppCredit();
+    CPlayerResult& record = GetSidePlayerResult(1);
+    const CPlayerResult keep = record;
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder.path() / "winsave");
+        if (c.folderThere) folder.Write("winsave/userdata/.keep", "");
+        credit.ResetSides();
+        record.fileKey = c.key;
+        record.savePending = 1;
+        if (c.atEntryEnd) {
+            credit.StartSideShortNotice(1);
+            for (int32_t frame = 0; frame < CREDIT_SIDE_RECORD::kShortNoticeFrames; ++frame) Step();
+            EXPECT_EQ(credit.Side(1).state, 0) << c.what;
+        } else {
+            SaveSidePlayerRecord(1);
+        }
+        EXPECT_EQ(record.savePending, 0) << c.what;
+        EXPECT_EQ(folder.Exists("winsave/userdata/dana.dat"), c.folderThere) << c.what;
+        EXPECT_EQ(credit.saveFailTimer > 0, c.lineShown) << c.what;
+        drawn.clear();
+        credit.Draw(nullptr);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), message), c.lineShown ? 1 : 0) << c.what;
+    }
+    // The line stays for its frames, then goes.
+    credit.saveFailTimer = 2;
+    Step();
+    Step();
+    drawn.clear();
+    credit.Draw(nullptr);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), message), 0);
+    record = keep;
+}
+
+// A side in state 4 runs its name entry: the entry's panel stands in place of the side's line
+// (157 pixels left of it); an entry that ends without freeing the side, or no entry at all, gives
+// the side its short notice.
+TEST_F(AppCredit, ASideInItsNameEntryShowsThePanelAndClosesOnceTheEntryIsDone)
+{
+    static bool entryDone = false;
+    static std::vector<std::array<int32_t, 3>> panels;
+    CAppCredit& credit = GetAppCredit();
+    SetCreditNameEntryDraw([](CDrawList*, int32_t side, int32_t x, int32_t y) { panels.push_back({side, x, y}); });
+    const struct {
+        const char* what;
+        bool hooked, done;
+        int32_t stateAfter;
+    } cases[] = {
+        {"an entry still running", true, false, CAppCredit::kNameEntryState},
+        {"an entry done without storing", true, true, CREDIT_SIDE_RECORD::kShortNoticeState},
+        {"no entry to wait for", false, false, CREDIT_SIDE_RECORD::kShortNoticeState},
+    };
+    for (const auto& c : cases) {
+        credit.ResetSides();
+        entryDone = c.done;
+        SetCreditNameEntryDone(c.hooked ? [](int32_t) { return entryDone; } : CreditNameEntryDone{});
+        credit.Side(1).state = CAppCredit::kNameEntryState;
+        panels.clear();
+        credit.Draw(nullptr);
+        EXPECT_EQ(panels, (std::vector<std::array<int32_t, 3>>{{1, 980 - 157, 10}})) << c.what;
+        Step();
+        EXPECT_EQ(credit.Side(1).state, c.stateAfter) << c.what;
+    }
+    credit.displayMode = 1;
+    credit.Side(1).state = CAppCredit::kNameEntryState;
+    panels.clear();
+    credit.Draw(nullptr);
+    EXPECT_TRUE(panels.empty()) << "the hidden overlay draws nothing";
+    SetCreditNameEntryDone(nullptr);
+    SetCreditNameEntryDraw(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/padinput/padstate.h"
+#include "code/playerresult/playerresult.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -24,12 +25,18 @@ uint8_t& KeepScreenFlag()
 
 namespace {
 CreditNameEntryStep g_nameEntryStep = nullptr;
+CreditNameEntryDone g_nameEntryDone = nullptr;
 CreditNameEntryDraw g_nameEntryDraw = nullptr;
 }  // namespace
 
 void SetCreditNameEntryStep(CreditNameEntryStep step)
 {
     g_nameEntryStep = step;
+}
+
+void SetCreditNameEntryDone(CreditNameEntryDone done)
+{
+    g_nameEntryDone = done;
 }
 
 void SetCreditNameEntryDraw(CreditNameEntryDraw draw)
@@ -157,7 +164,10 @@ void CAppCredit::ResetSides()
 {
     frameCounter = saveFailTimer = freePlay = displayMode = creditTextKind = 0;
     perSideCredits = 1;
+    previousFrameCounter = 0;
     for (auto& record : credits)
+        for (int32_t& word : record) word = 0;
+    for (auto& record : previousCredits)
         for (int32_t& word : record) word = 0;
     for (int32_t n = 0; n < 2; ++n) ResetSide(n);
     inputTaken_[0] = inputTaken_[1] = 0;
@@ -180,12 +190,6 @@ bool CAppCredit::IsSideInNotice(int32_t side) const
     const CREDIT_SIDE_RECORD& r = Side(side);
     if (r.state == 2 || r.state == 3) return true;
     return r.state == 0 && r.subState == 0;
-}
-
-void CAppCredit::ExpireSideTimers()
-{
-    for (CREDIT_SIDE_RECORD& side : sides_)
-        if (side.timer > 0) side.timer = 1;
 }
 
 bool CAppCredit::HasCredits() const
@@ -256,6 +260,7 @@ void CAppCredit::CloseSideAtRunEnd(int32_t side)
 
 void CAppCredit::EndSideEntry(int32_t side)
 {
+    if (GetSidePlayerResult(side == 1 ? 1 : 0).savePending != 0) SaveSidePlayerRecord(side);
     CREDIT_SIDE_RECORD& r = Side(side);
     r.requestWord = 0;
     GetPcInfo(side == 1 ? 1 : 0).Clear();
@@ -322,7 +327,13 @@ void CAppCredit::UpdateSide(CREDIT_SIDE_RECORD& r)
         if (!held && SideConfirmPressed(r.side) && r.timer < r.limit - kConfirmJumpMargin)
             r.timer = r.timer > 60 ? std::max(r.timer / 60 * 60 - 1, 60) : 1;
     }
-    if (r.state == kNameEntryState && g_nameEntryStep != nullptr) g_nameEntryStep(r.side);
+    if (r.state == kNameEntryState) {
+        if (g_nameEntryStep != nullptr) g_nameEntryStep(r.side);
+        // An entry that stored its name has freed the side already; one that ended without
+        // storing (or never ran) leaves it here, and the short notice closes it.
+        if (r.state == kNameEntryState && (g_nameEntryDone == nullptr || g_nameEntryDone(r.side)))
+            r.StartShortNotice(CREDIT_SIDE_RECORD::kShortNoticeFrames);
+    }
     if (!held && r.timer > 0 && --r.timer == 0) r.expired = 1;
     if (r.expired == 0) return;
     r.timer = 0;
@@ -341,6 +352,9 @@ void CAppCredit::Update()
         side.frameCounter = credit.frameCounter;
         credit.UpdateSide(side);
     }
+    credit.previousFrameCounter = credit.frameCounter;
+    for (int32_t n = 0; n < 2; ++n)
+        for (int32_t k = 0; k < 3; ++k) credit.previousCredits[n][k] = credit.credits[n][k];
     if (credit.saveFailTimer > 0) --credit.saveFailTimer;
     ++credit.frameCounter;
 }
@@ -359,8 +373,6 @@ bool CAppCredit::DrawCustomSideText(CDrawList* list, int32_t side, int32_t x, in
 
 void CAppCredit::Draw(CDrawList* list)
 {
-    if (g_nameEntryDraw != nullptr)
-        for (int32_t side = 0; side < 2; ++side) g_nameEntryDraw(list, side);
     if (displayMode == 1) return;
     const int32_t lines = perSideCredits != 0 || IsAnySideActive() ? 2 : 1;
     const int32_t y = displayMode == 2 ? 440 : 10;
@@ -368,7 +380,10 @@ void CAppCredit::Draw(CDrawList* list)
     if (displayMode != 2 && IsAnySideActive()) {
         for (int32_t n = 0; n < lines; ++n) {
             const int32_t x = lines == 1 ? 640 : displayMode == lines ? (n == 0 ? 400 : 880) : (n == 0 ? 300 : 980);
-            if (sides_[n].state == kNameEntryState) continue;
+            if (sides_[n].state == kNameEntryState) {
+                if (g_nameEntryDraw != nullptr) g_nameEntryDraw(list, n, x - 157, y);
+                continue;
+            }
             if (DrawCustomSideText(list, n, x, y)) continue;
             const std::string text = FormatSideText(n);
             if (!text.empty() && font.loaded()) font.DrawText(0, list, x - 7 * int32_t(text.size()), y, text.c_str(), 14, 20, 0xFFFFFFFFu, 990);
@@ -376,7 +391,9 @@ void CAppCredit::Draw(CDrawList* list)
     }
     if (saveFailTimer > 0) {
         DrawColorRectSolid(list, 0, 546, 1280, 28, 0x80000000u, 990, true);
-        if (font.loaded()) font.DrawText(0, list, 640 - 7 * 17, 548, kSaveFailText, 14, 20, 0xFFFFFFFFu, 991);
+        // The message is Japanese text: the bitmap font has its glyphs, the grid font only ASCII.
+        CBMFont* message = GetBMFont(GetBMFontCurrentSlot());
+        if (message != nullptr && message->loaded()) message->DrawTextCentered(list, 640, 548, kSaveFailText, 0xFFFFFFFFu, 991);
     }
 }
 
@@ -390,6 +407,13 @@ CAppCredit& GetAppCredit()
 {
     static CAppCredit credit;
     return credit;
+}
+
+void SaveSidePlayerRecord(int32_t side)
+{
+    CPlayerResult& record = GetSidePlayerResult(side == 1 ? 1 : 0);
+    record.savePending = 0;
+    if (!record.Save() && record.HasProfileFile()) GetAppCredit().saveFailTimer = CAppCredit::kSaveFailFrames;
 }
 
 namespace {

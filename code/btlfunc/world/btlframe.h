@@ -63,6 +63,8 @@ public:
     static constexpr int32_t kContinueState = 2;
     static constexpr int32_t kNameEntryState = 4;
     static constexpr int32_t kSideReady = 2;
+    // Frames the save-failure line stays once a player record could not be written.
+    static constexpr int32_t kSaveFailFrames = 300;
 
     CAppCredit();
 
@@ -79,8 +81,6 @@ public:
     [[nodiscard]] bool IsAnySideReady() const { return GetSideStatus(0) == kSideReady || GetSideStatus(1) == kSideReady; }
     [[nodiscard]] bool IsSideInNotice(int32_t side) const;
     [[nodiscard]] bool IsFreePlay() const { return freePlay != 0; }
-    // Each running timer expires on the next update.
-    void ExpireSideTimers();
     [[nodiscard]] bool HasCredits() const;
     [[nodiscard]] bool IsAnySideRequested() const;
     [[nodiscard]] bool CanStartPlay() const { return HasCredits() || IsAnySideRequested(); }
@@ -116,7 +116,8 @@ public:
     // The end screens wait for both sides to be idle, so neither may be left on a line that has
     // no timer.
     void CloseSideAtRunEnd(int32_t side);
-    // The side's entry ends: its play request, its match record and its pad are given up; idle.
+    // The side's entry ends: a pending save of its player record is written, its play request,
+    // its match record and its pad are given up; idle.
     void EndSideEntry(int32_t side);
 
     // "FREE PLAY", or "CREDIT(S) %02d" with the credits shown.
@@ -144,6 +145,9 @@ public:
     int32_t displayMode = 0;
     // Per record: credits shown, a reserved word, credit available for play.
     int32_t credits[2][3] = {};
+    // The frame counter and the credit records as the last update left them.
+    int32_t previousFrameCounter = 0;
+    int32_t previousCredits[2][3] = {};
     int32_t creditTextKind = 0;
 
 private:
@@ -159,12 +163,21 @@ private:
 };
 // The one credit overlay of the program.
 CAppCredit& GetAppCredit();
+// Writes the side's player record. A record without files of its own (the system record, a guest)
+// has nothing to write, which is no failure; a record whose files could not be written shows the
+// overlay's save-failure line.
+void SaveSidePlayerRecord(int32_t side);
 // The name entry a side runs while its credit state is 4 (the overlay steps it every frame; the
 // entry frees the side's line once it stored the name). Installed by start-up; null: nothing runs.
 using CreditNameEntryStep = int32_t (*)(int32_t side);
 void SetCreditNameEntryStep(CreditNameEntryStep step);
-// The name entry's display beside a side's credits, queued into the overlay's list.
-using CreditNameEntryDraw = void (*)(CDrawList* list, int32_t side);
+// True when the side's name entry takes no part or is done; a side still in state 4 then gets its
+// short notice. Null: the side has no entry to wait for.
+using CreditNameEntryDone = bool (*)(int32_t side);
+void SetCreditNameEntryDone(CreditNameEntryDone done);
+// The name entry's display in place of a side's line (at the line's x less 157, its y), queued
+// into the overlay's list.
+using CreditNameEntryDraw = void (*)(CDrawList* list, int32_t side, int32_t x, int32_t y);
 void SetCreditNameEntryDraw(CreditNameEntryDraw draw);
 // The battle display's icon sheet (its 32 x 16 cells at (96, 96) and (128, 96) are the name
 // entry's end and back symbols); null until the battle display loads it.

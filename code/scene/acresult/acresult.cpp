@@ -141,6 +141,10 @@ int32_t CommitAcResultRecords(int32_t side, int32_t kind)
         broken = 1;
     }
     if (broken != 0 && info.chara != kAllCharaSlot) RecomputeBestOfAll(side, kind);
+    // A player's own record (not a guest's) keeps the new best: it is written when the side's
+    // entry ends after the run.
+    CPlayerResult& player = GetSidePlayerResult(side);
+    if (broken != 0 && player.guest == 0) player.savePending = 1;
     return broken;
 }
 

@@ -9,6 +9,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -126,6 +127,19 @@ TEST_F(AcResult, ABrokenRecordRenewsTheBestOfAllCharacters)
     EXPECT_EQ(CommitAcResultRecords(0, kAcKindSurvival), 1);
     EXPECT_EQ(all.bestWins, 12);
     EXPECT_EQ(CommitAcResultRecords(0, kAcKindSurvival), 0) << "nothing broken a second time";
+    // A guest's record keeps its new best for the run only; a player's own record is to be
+    // written when the side's entry ends.
+    CPlayerResult& record = GetSidePlayerResult(0);
+    const int32_t keepGuest = record.guest;
+    for (const int32_t guest : {1, 0}) {
+        record.guest = guest;
+        record.savePending = 0;
+        info.survivalWins += 1;
+        EXPECT_EQ(CommitAcResultRecords(0, kAcKindSurvival), 1);
+        EXPECT_EQ(record.savePending, guest == 0 ? 1 : 0) << "guest " << guest;
+    }
+    record.guest = keepGuest;
+    record.savePending = 0;
     for (int32_t c = 0; c <= 27; ++c) GetSideCharaRecord(0, c).Clear();
 }
 

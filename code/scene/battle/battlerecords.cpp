@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/rounds/btlmatchend.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/savedata/lastmatch.h"
 #include "code/savedata/recordblocks.h"
 #include "code/btlfunc/rounds/btlroundflow.h"
@@ -68,7 +69,7 @@ void CProgramBattleRecords::AddVersusWinPlayBonus(int32_t side)
 
 void CProgramBattleRecords::SavePlayerRecord(int32_t side)
 {
-    GetSidePlayerResult(side).Save();
+    SaveSidePlayerRecord(side);
 }
 
 void CProgramBattleRecords::BookRoundResult(const ROUND_BOOKING& booking)

@@ -175,11 +175,6 @@ void StartDecidedPose(CHARA_PREVIEW& preview, int32_t draw)
     }
 }
 
-void RequestPreviewRelease(CHARA_PREVIEW& preview)
-{
-    if (preview.releaseRequest == 0) preview.releaseRequest = 1;
-}
-
 int32_t PreviewFadeAlpha(int32_t count, int32_t total, int32_t max)
 {
     if (count < 0 || count >= total) return 255;

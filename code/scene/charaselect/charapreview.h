@@ -63,7 +63,6 @@ uint32_t SetPreviewChara(CHARA_PREVIEW& preview, int32_t chara, int32_t color);
 uint32_t TakePreviewChanges(CHARA_PREVIEW& preview);
 int32_t StepPreview(CHARA_PREVIEW& preview, bool counted);
 int32_t SetPreviewPattern(CHARA_PREVIEW& preview, int32_t half, int32_t pattern, bool force);
-void RequestPreviewRelease(CHARA_PREVIEW& preview);
 // The decided pose: per half with a pattern table, one of its patterns 1-9 (chosen by `draw`, a
 // value of the scene's random generator, modulo their count), else pattern 0.
 void StartDecidedPose(CHARA_PREVIEW& preview, int32_t draw);

@@ -97,25 +97,25 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
     }
     GetPlayerSelect(side) = keep;
     // Preset selections: a side without a character takes its default; a side with one keeps it.
-    GetPresetSelections() = PresetSelections{};
-    SetPresetWord(3, 5);
-    SetPresetWord(9, 1);
+    PresetSelections& preset = GetPresetSelections();
+    std::array<int32_t, 2>& presetColor = GetCharaSelectWork().presetColor;
+    preset = PresetSelections{};
+    presetColor[1] = 5;
     PresetDefaultSelections();
     EXPECT_TRUE(IsPresetActive());
-    EXPECT_EQ(GetPresetWord(0), 1) << "side 0 takes the first default";
-    EXPECT_EQ(GetPresetWord(1), 0) << "the list has no second entry";
-    EXPECT_EQ(GetPresetWord(3), 0) << "with colour 0";
-    EXPECT_EQ(GetPresetWord(9), 0);
-    SetPresetWord(0, 2);
-    SetPresetWord(2, 4);
+    EXPECT_EQ(preset.chara[0], 1) << "side 0 takes the first default";
+    EXPECT_EQ(preset.chara[1], 0) << "the list has no second entry";
+    EXPECT_EQ(presetColor[1], 0) << "with colour 0";
+    preset.chara[0] = 2;
+    presetColor[0] = 4;
     PresetDefaultSelections();
-    EXPECT_EQ(GetPresetWord(0), 2) << "a preset character stays";
-    EXPECT_EQ(GetPresetWord(2), 4);
+    EXPECT_EQ(preset.chara[0], 2) << "a preset character stays";
+    EXPECT_EQ(presetColor[0], 4);
     // Applied: the side records take the characters and colours, the battle the stage, the local
     // side the music (a chosen track is the versus screen's selection).
     const int32_t keepStage = GetBattleStageIndex();
-    SetPresetWord(4, 7);
-    SetPresetWord(5, 12);
+    preset.stage = 7;
+    preset.bgm = 12;
     EXPECT_EQ(ApplyPresetSelections(), 12);
     EXPECT_EQ(GetCharaSelectSide(0).chara, 2);
     EXPECT_EQ(GetCharaSelectSide(0).color, 4);
@@ -124,7 +124,7 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
     EXPECT_EQ(GetBattleStageIndex(), 7);
     EXPECT_EQ(GetLocalPcInfo().selectedMusic, 12);
     EXPECT_EQ(CurrentBgmSelection(), 12);
-    SetPresetWord(5, -1);
+    preset.bgm = -1;
     ApplyPresetSelections();
     EXPECT_EQ(CurrentBgmSelection(), 0) << "-1: the stage's own music";
     ClearPresetActive();
@@ -235,28 +235,16 @@ TEST(GameModeHelpers, DecideOrListedCountsThePadInputsOwnConfirmUnderTheSwap)
 TEST(GameModeHelpers, ColourElementRaisesItsChangedFlag)
 {
     struct Case {
-        bool onlyWhenChanged;
         int32_t colour, value;
-        int32_t expectedFlag;
     };
-    const Case cases[] = {
-        {true, 3, 3, 0}, {true, 3, 4, 1}, {true, 0, -1, 1}, {false, 3, 3, 1}, {false, 3, 7, 1},
-    };
+    const Case cases[] = {{3, 3}, {3, 7}};
     for (const Case& c : cases) {
         CSelSideAnimState element;
         element.colorIndex = c.colour;
-        if (c.onlyWhenChanged)
-            SetElementValueChanged(element, c.value);
-        else
-            SetElementValue(element, c.value);
+        SetElementValue(element, c.value);
         EXPECT_EQ(element.colorIndex, c.value);
-        EXPECT_EQ(element.windowFlag, c.expectedFlag) << c.onlyWhenChanged << " " << c.colour << " -> " << c.value;
+        EXPECT_EQ(element.windowFlag, 1) << c.colour << " -> " << c.value << ": raised also for the same colour";
     }
-    // A raised flag stays raised until the window's opening clears it.
-    CSelSideAnimState element;
-    element.windowFlag = 1;
-    SetElementValueChanged(element, element.colorIndex);
-    EXPECT_EQ(element.windowFlag, 1);
 }
 
 TEST(GameModeHelpers, StatusBitsZeroToTwentyEightDecide)

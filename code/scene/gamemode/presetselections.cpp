@@ -10,17 +10,6 @@
 
 namespace {
 PresetSelections g_preset;
-
-int32_t* PresetWord(int32_t index)
-{
-    switch (index) {
-    case 0: case 1: return &g_preset.chara[index];
-    case 2: case 3: return &GetCharaSelectWork().presetColor[size_t(index - 2)];
-    case 4: return &g_preset.stage;
-    case 5: return &g_preset.bgm;
-    default: return nullptr;
-    }
-}
 }  // namespace
 
 PresetSelections& GetPresetSelections()
@@ -48,17 +37,6 @@ void ClearPresetActive()
 bool IsPresetActive()
 {
     return GetCharaSelectWork().autoDecided != 0;
-}
-
-int32_t GetPresetWord(int32_t index)
-{
-    const int32_t* word = PresetWord(index);
-    return word != nullptr ? *word : 0;
-}
-
-void SetPresetWord(int32_t index, int32_t value)
-{
-    if (int32_t* word = PresetWord(index)) *word = value;
 }
 
 int32_t ApplyPresetSelections()

@@ -10,12 +10,6 @@ bool IsDecideOrListedPressed(const CPadState& state)
     return !state.IsEmpty() && state.Test(state.Source()->GetConfirmButtonMask(), 1);
 }
 
-void SetElementValueChanged(CSelSideAnimState& element, int32_t value)
-{
-    if (element.colorIndex != value) element.windowFlag = 1;
-    element.colorIndex = value;
-}
-
 void SetElementValue(CSelSideAnimState& element, int32_t value)
 {
     element.colorIndex = value;

@@ -14,9 +14,7 @@ struct CSelSideAnimState;
 // pressed this frame: with the confirm/cancel swap on, both menu buttons count.
 bool IsDecideOrListedPressed(const CPadState& state);
 
-// Stores the colour the side's colour window shows; the changed flag rises only when it differs.
-void SetElementValueChanged(CSelSideAnimState& element, int32_t value);
-// Stores the colour and always raises the changed flag.
+// Stores the colour the side's colour window shows and always raises its changed flag.
 void SetElementValue(CSelSideAnimState& element, int32_t value);
 
 // Decide: any of bits 0-28 of the controller record's buttons word (29 is the settings request,

@@ -259,8 +259,8 @@ TEST_F(TitleScreen, LeaveDispatchTable)
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], -1);
     EXPECT_EQ(GetBtlStatus().battleMode, 3);
     EXPECT_TRUE(IsPresetActive()) << "the selection is preset";
-    EXPECT_GE(GetPresetWord(0), 0);
-    EXPECT_GE(GetPresetWord(1), 0);
+    EXPECT_GE(GetPresetSelections().chara[0], 0);
+    EXPECT_GE(GetPresetSelections().chara[1], 0);
     ClearPresetActive();
     GetPresetSelections() = PresetSelections{};
     EXPECT_EQ(GetSceneState().sceneFlag, 0) << "the attract loop ends";
