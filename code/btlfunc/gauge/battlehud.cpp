@@ -257,10 +257,10 @@ void UpdateComboRecords()
         BATTLE_PC_INFO& info = GetPcInfo(p.side & 1);
         info.bestComboHits = std::max(info.bestComboHits, running ? c.hits : 0);
         info.bestComboDamage = std::max(info.bestComboDamage, running ? c.TotalDamage() : 0);
-        // The limit-combo mark lives on the side's root gauge (its combo-start flag, whose value
-        // word the scripts' limit-combo setter also writes, with the limit-combo time): raised once
-        // when a combo with hits starts, its time starting from 0; dropped while no combo runs,
-        // with the slot's convert count and minimum correction.
+        // The limit-combo mark lives on the side's root gauge: raised once when a combo with hits
+        // starts, its time starting from 0; dropped while no combo runs, with the slot's convert
+        // count and minimum correction. A limit the scripts set outlives the combo while its time
+        // runs; one whose time is over is cleared with the combo.
         CHARA_DATA* root = p.owner != 0 ? w.Object(p.owner) : nullptr;
         SP_GAUGE& g = (root != nullptr ? *root : static_cast<CHARA_DATA&>(p)).gauge;
         if (running && c.hits != 0) {
@@ -270,6 +270,7 @@ void UpdateComboRecords()
             }
         } else {
             p.kxtConvertCount = 0;
+            if (g.timer3 == 0) g.wordA = g.timer3 = 0;
             g.flagA = 0;
             p.minScaling = 0;
         }

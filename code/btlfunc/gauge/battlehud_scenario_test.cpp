@@ -132,6 +132,32 @@ TEST(BattleHudScenario, BestComboAndLimitComboMarksFollowTheSidesCombo)
     EXPECT_EQ(GetPcInfo(0).bestComboDamage, 0);
 }
 
+// A limit the scripts set outlives the end of the combo while its time runs; once the time is
+// over the combo's end clears the value with it. A rising mark leaves the value alone.
+TEST(BattleHudScenario, LimitComboValueOutlivesTheComboWhileItsTimeRuns)
+{
+    SyntheticBattle b;
+    COMBO_SUMMARY& combo = ComboManager().records[0].summary;
+    const struct {
+        bool running;
+        int32_t time;
+        int32_t valueAfter, timeAfter;
+    } cases[] = {{false, 6, 4, 6}, {false, 0, 0, 0}, {true, 6, 4, 0}};
+    for (const auto& c : cases) {
+        combo.active = c.running ? 1 : 0;
+        combo.hits = c.running ? 2 : 0;
+        b.P(0).gauge.flagA = 0;
+        b.P(0).gauge.wordA = 4;
+        b.P(0).gauge.timer3 = c.time;
+        UpdateComboRecords();
+        EXPECT_EQ(b.P(0).gauge.wordA, c.valueAfter) << c.running << "/" << c.time;
+        EXPECT_EQ(b.P(0).gauge.timer3, c.timeAfter) << c.running << "/" << c.time;
+        EXPECT_EQ(b.P(0).gauge.flagA, c.running ? 1 : 0);
+    }
+    combo.active = 0;
+    combo.hits = 0;
+}
+
 // A held battle (the pause flag) still shows its clock, but nothing of the HUD moves on: a special
 // gauge's drain waits and the cockpit's own frame does not run; once the hold ends the drain runs.
 TEST(BattleHudScenario, AHeldBattleFeedsTheClockAndHoldsTheGauges)
