@@ -189,15 +189,20 @@ void FeedCockpit()
         CBCockpit_Info& info = c.Info();
         int32_t round = w.roundWins.extraRound ? 10 : w.roundWins.roundIndex;
         int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
-        // A lesson shows no round and counts down its own time limit.
+        // A lesson shows no round and counts down its own time limit; the practice flag tells
+        // the single-player modes (0) from the others (1), and a lesson keeps it.
         if (IsLessonBattleMode(w.status.battleMode)) {
             round = -1;
             seconds = LessonClockSeconds(w.Services().lesson->LessonTimer(), seconds);
+        } else {
+            info.practice = w.status.battleMode == 0 ? 0 : 1;
         }
         info.SetRound(round);
+        info.timeLimit = w.roundTimer.elapsed;
         info.SetTime(seconds < 0 ? -1.0f : float(seconds));
         if (info.noticeByte) {
             info.noticeByte = 0;
+            info.noticeFrames = 0;
             info.noticeState = 2;
         }
         CBCockpit_WinCount& marks = c.WinCount();

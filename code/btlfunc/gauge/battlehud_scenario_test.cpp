@@ -305,6 +305,35 @@ TEST(BattleHudScenario, ALessonShowsItsOwnClockAndNoRound)
     EXPECT_EQ(c.Info().roundLabel, b.world.roundWins.roundIndex);
 }
 
+// The timer part keeps the practice flag of the mode (0 for the single-player modes, 1 for the
+// others, kept by a lesson) and the round timer's frame count; a reset request clears the part's
+// notice count and turns the notice off.
+TEST(BattleHudScenario, TheTimerPartTakesTheModeFlagFrameCountAndResetRequest)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    CBCockpit_Info& info = round.Cockpit().Info();
+    round.Cockpit().ShowImmediately(true);
+    const struct {
+        int32_t battleMode, before, practice;
+    } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 1, 1}, {4, 0, 0}, {5, 1, 1}};
+    for (const auto& k : cases) {
+        b.world.status.battleMode = k.battleMode;
+        info.practice = k.before;
+        b.world.roundTimer.elapsed = 300 + k.battleMode;
+        FeedCockpit();
+        EXPECT_EQ(info.practice, k.practice) << k.battleMode;
+        EXPECT_EQ(info.timeLimit, 300 + k.battleMode);
+    }
+    info.noticeByte = 1;
+    info.noticeFrames = 17;
+    info.noticeState = 1;
+    FeedCockpit();
+    EXPECT_EQ(info.noticeByte, 0);
+    EXPECT_EQ(info.noticeFrames, 0);
+    EXPECT_EQ(info.noticeState, 2);
+}
+
 // The cockpit counts as shown while it is active and its view is not the hidden one; the reduced
 // view counts only when asked for.
 TEST(BattleHudScenario, TheCockpitIsShownByItsView)
