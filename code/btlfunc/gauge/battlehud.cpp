@@ -100,7 +100,7 @@ void FeedPlayerLine(CBattleWorld& w, CBCockpit_PlayerInfo& pi, int side, bool co
     pi.playKind = mode == 0 ? kind : -1;
     pi.survival = -1;
     pi.total = -1;
-    pi.score = int64_t(info.totalScore);
+    pi.score = info.GetFinalScore();
     pi.streak = info.winStreak;
     pi.recordCount = 0;
     pi.recordTotal = -1;

@@ -334,6 +334,28 @@ TEST(BattleHudScenario, TheTimerPartTakesTheModeFlagFrameCountAndResetRequest)
     EXPECT_EQ(info.noticeState, 2);
 }
 
+// In score attack the score plate shows the play's final score, the running stage's score
+// included; arcade hides it.
+TEST(BattleHudScenario, ScoreAttackShowsTheFinalScore)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    round.Cockpit().ShowImmediately(true);
+    const int32_t side = b.world.status.localSide;
+    BATTLE_PC_INFO& info = GetPcInfo(side);
+    const BATTLE_PC_INFO kept = info;
+    info.totalScore = 1200;
+    info.stageScore = 34;
+    b.world.status.battleMode = 0;
+    b.world.status.playKind = 2;
+    FeedCockpit();
+    EXPECT_EQ(round.Cockpit().PlayerInfo(side).score, 123400 + std::min<uint32_t>(uint32_t(info.playWord2), 99));
+    b.world.status.playKind = 0;
+    FeedCockpit();
+    EXPECT_EQ(round.Cockpit().PlayerInfo(side).score, -1);
+    info = kept;
+}
+
 // The cockpit counts as shown while it is active and its view is not the hidden one; the reduced
 // view counts only when asked for.
 TEST(BattleHudScenario, TheCockpitIsShownByItsView)

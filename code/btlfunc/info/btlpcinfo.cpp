@@ -156,6 +156,14 @@ int32_t BATTLE_PC_INFO::GetRouteLength() const
     return route.loaded != 0 ? route.count : 0;
 }
 
+int64_t BATTLE_PC_INFO::GetFinalScore() const
+{
+    constexpr uint64_t kScoreLimit = 999999999;
+    const uint64_t sum = totalScore + stageScore;
+    const uint64_t score = sum < totalScore ? kScoreLimit : std::min(sum, kScoreLimit);
+    return int64_t(score * 100 + std::min<uint32_t>(uint32_t(playWord2), 99));
+}
+
 int32_t BATTLE_PC_INFO::LoadBattleTable(int32_t kind)
 {
     ClearStageHistory();
