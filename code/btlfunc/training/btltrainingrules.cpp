@@ -20,7 +20,8 @@ using TrainingRulesW = TRAINING_SETTING::Word;
 int32_t g_lifeReset = 0;
 
 int32_t S(TrainingRulesW w) { return GetTrainingSetting()[w]; }
-bool Held(const CHARA_DATA& c) { return c.held != 0 || c.boundFlag != 0; }
+// Held or knocked back: the fighter is being comboed, and its life waits for the combo to end.
+bool Held(const CHARA_DATA& c) { return c.held != 0 || chara::IsInKnockBack(c); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/savedata/trainingsetting.h"
 
 using namespace battletest;
@@ -125,4 +126,18 @@ TEST_F(TrainingRulesTest, EmptiedGaugeIsKeptOutOfTheJudgement)
         }
     }
     for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+}
+
+// A fighter in a knock-back is being comboed like a held one: its life is not refilled until the
+// knock-back ends.
+TEST_F(TrainingRulesTest, AKnockedBackFighterKeepsTheComboDamage)
+{
+    GetTrainingSetting()[TRAINING_SETTING::kLifeSide1] = 0;
+    b.P(1).health = 6000;
+    b.P(1).knockState.words[kBoundWordVectorState] = 2;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(1).health, 6000) << "no refill during the combo";
+    b.P(1).knockState.words[kBoundWordVectorState] = 0;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(1).health, 10000) << "refilled once the knock-back is over";
 }
