@@ -170,8 +170,7 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         if (def && def->kxtParamsSet) k.params.words = def->kxtParams;
         k.liberate = p->gauge.IsDraining() ? 1 : 0;
         k.liberateMode = k.liberate ? p->gauge.factorMode : 0;
-        const bool hit = chara::IsInKnockBack(*p) || p->held;
-        if (!w.stopList.IsStopped(-1, 0) && IsBattleTimeFlowing() && hit && k.breakState == 0) {
+        if (!w.stopList.IsStopped(-1, 0) && IsBattleTimeFlowing() && chara::IsInKnockBack(*p) && k.breakState == 0) {
             const COMBO_SUMMARY& other = ComboManager().records[size_t(side ^ 1)].summary;
             k.AddBoundTimeGain(other.active ? other.comboFrames : 0);
         }

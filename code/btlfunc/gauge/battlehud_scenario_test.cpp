@@ -10,6 +10,8 @@
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/objects/btltalk.h"
 
@@ -232,6 +234,43 @@ TEST(BattleHudScenario, TheGaugePartsTakeTheFightersValues)
         EXPECT_EQ(std::tuple(r.state, r.value, r.maximum), std::tuple(k.state, k.value, k.maximum))
             << k.drain << "/" << k.type << "/" << k.over;
     }
+}
+
+// The round-state gauge of a side gains by the other side's combo time while the side's fighter is
+// knocked back (the gain list {60: 100}, {120: 150}); a throw's hold alone gains nothing.
+TEST(BattleHudScenario, TheBreakGaugeGainsWhileTheFighterIsKnockedBack)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    round.Cockpit().ShowImmediately(true);
+    PLAYER_DATA& p = b.P(0);
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->maxLife = 10000;
+    p.definition->kxtParamsSet = 1;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus] = 60;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus + 1] = 100;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus + 2] = 120;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus + 3] = 150;
+    COMBO_SUMMARY& combo = ComboManager().records[1].summary;
+    const struct {
+        bool knockedBack, held;
+        int32_t comboFrames, gained;
+    } cases[] = {{true, false, 30, 100}, {true, false, 90, 150}, {false, true, 30, 0}, {false, false, 30, 0}};
+    for (const auto& k : cases) {
+        KxtGauge(0).Reset();
+        p.knockState.words[kBoundWordVectorState] = k.knockedBack ? 2 : 0;
+        p.held = k.held ? 1 : 0;
+        combo.active = 1;
+        combo.comboFrames = k.comboFrames;
+        FeedCockpit();
+        EXPECT_EQ(KxtGauge(0).blocks * KXT_GAUGE::kBlock + KxtGauge(0).partial, k.gained)
+            << k.knockedBack << "/" << k.held << "/" << k.comboFrames;
+    }
+    p.knockState.words[kBoundWordVectorState] = 0;
+    p.held = 0;
+    combo.active = 0;
+    combo.comboFrames = 0;
+    KxtGauge(0).Reset();
 }
 
 // A stock reached raises the gauge's flash request in its frame; the next frame's feed starts the
