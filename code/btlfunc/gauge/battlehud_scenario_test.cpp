@@ -369,7 +369,7 @@ TEST(BattleHudScenario, TheTimerPartTakesTheModeFlagFrameCountAndResetRequest)
     info.noticeState = 1;
     FeedCockpit();
     EXPECT_EQ(info.noticeByte, 0);
-    EXPECT_EQ(info.noticeFrames, 0);
+    EXPECT_EQ(info.noticeFrames, 1) << "started over, then counted by the cockpit's own frame";
     EXPECT_EQ(info.noticeState, 2);
 }
 
