@@ -45,12 +45,12 @@ void STAGE_TABLE::MakeSingleEntry()
     loaded = 1;
 }
 
-void STAGE_TABLE::ResetFirstEntry(bool keepOpponent)
+void STAGE_TABLE::ResetFirstEntry(bool keepOpponent, int32_t (*resolve)(int32_t chara))
 {
     if (count < 1) return;
     const int32_t from = keepOpponent ? entries[0].enemy : -1;
     entries[0].Clear();
-    entries[0].enemy = g_stageServices.resolveSelectChara ? g_stageServices.resolveSelectChara(from) : from;
+    entries[0].enemy = resolve ? resolve(from) : from;
 }
 
 void STAGE_TABLE::RotateFrom(int32_t start)

@@ -42,9 +42,9 @@ struct STAGE_TABLE {
         count = 0;
     }
     void MakeSingleEntry();
-    // Entry 0 becomes a cleared entry whose opponent the character select resolves from entry 0's
-    // opponent (keepOpponent) or from -1.
-    void ResetFirstEntry(bool keepOpponent);
+    // Entry 0 becomes a cleared entry whose opponent the character select's `resolve` gives for
+    // entry 0's opponent (keepOpponent) or for -1; without a resolver, that number itself.
+    void ResetFirstEntry(bool keepOpponent, int32_t (*resolve)(int32_t chara) = nullptr);
     // The first count - 1 entries rotate so that `start` comes first; the last entry stays last.
     void RotateFrom(int32_t start);
 };
@@ -110,15 +110,14 @@ public:
     void Build(const STAGE_TABLE_EXCLUSION& excluded) override;
 };
 
-// What the stage tables ask of the battle status, the stage list and the character select. Until
-// those install theirs: flags 0, no stage exists, the character select keeps the number it is given.
+// What the stage tables ask of the battle status and the stage list. Until those install theirs:
+// flags 0, no stage exists.
 struct StageTableServices {
     int32_t (*stage01Flag)() = nullptr;
     int32_t (*bossRushTableId)() = nullptr;
     bool (*stageExists)(int32_t stage) = nullptr;
     bool (*isStageAvailable)(int32_t stage) = nullptr;
     bool (*isStageRandomExcluded)(int32_t stage) = nullptr;
-    int32_t (*resolveSelectChara)(int32_t chara) = nullptr;
 };
 void SetStageTableServices(const StageTableServices& services);
 // The boss-rush table the mode chose (0: none).

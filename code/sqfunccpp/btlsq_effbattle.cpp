@@ -462,19 +462,20 @@ int SpGauge_SetZeroTime(Sqrat::Object args)
     if (SP_GAUGE* g = SideGauge(Current()); g && args.GetType() == OT_TABLE) g->timer2 = SqGetIntSlot(args, "time", 0);
     return 1;
 }
-// The limit-combo and limit-bound pairs: {flag word, its time} after the combo-start flag.
-int SetLimitPair(Sqrat::Object args, uint8_t SP_GAUGE::*flag, int32_t SP_GAUGE::*time)
+// The limit-combo and limit-bound pairs: {value, its time}, the words after the combo-start and
+// bound-start marks (the marks themselves belong to the combo bookkeeping).
+int SetLimitPair(Sqrat::Object args, int32_t SP_GAUGE::*value, int32_t SP_GAUGE::*time)
 {
     SP_GAUGE* g = SideGauge(Current());
     if (g == nullptr || args.GetType() != OT_TABLE) return 1;
     int32_t val = SqGetIntSlot(args, "val", 0);
-    if (g->*flag != 0) val = std::clamp(val, 0, int32_t(g->*flag));
-    g->*flag = uint8_t(val);
+    if (g->*value != 0) val = std::clamp(val, 0, g->*value);
+    g->*value = val;
     g->*time = std::max(SqGetIntSlot(args, "time", 0), val);
     return 1;
 }
-int SpGauge_SetLimitCombo(Sqrat::Object args) { return SetLimitPair(args, &SP_GAUGE::flagA, &SP_GAUGE::timer3); }
-int SpGauge_SetLimitBound(Sqrat::Object args) { return SetLimitPair(args, &SP_GAUGE::flagB, &SP_GAUGE::timer4); }
+int SpGauge_SetLimitCombo(Sqrat::Object args) { return SetLimitPair(args, &SP_GAUGE::wordA, &SP_GAUGE::timer3); }
+int SpGauge_SetLimitBound(Sqrat::Object args) { return SetLimitPair(args, &SP_GAUGE::wordB, &SP_GAUGE::timer4); }
 int ZeroInt(int) { return 0; }
 int ZeroNone() { return 0; }
 

@@ -412,6 +412,27 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
 
 // A helper object's liberate calls all reach its root fighter's gauge, the one the drain, the
 // cockpit and Liberate_End read: its own gauge is never put in liberate mode.
+// The limit-combo value is its own word: a combo's mark (raised by the combo bookkeeping) does
+// not clamp it; a value already set clamps the next one, and the time is at least the value.
+TEST(EffectObjectGauges, LimitComboValueIsKeptApartFromTheComboMark)
+{
+    EffScripts s;
+    PLAYER_DATA& a = s.P(0);
+    CBtlStatusStack_Auto current(a);
+    a.gauge.flagA = 1;  // a combo with hits runs
+    s.Call("BMvEff.SpGauge_SetLimitCombo({ val = 5, time = 3 })");
+    EXPECT_EQ(a.gauge.wordA, 5);
+    EXPECT_EQ(a.gauge.timer3, 5);
+    EXPECT_EQ(a.gauge.flagA, 1);
+    s.Call("BMvEff.SpGauge_SetLimitCombo({ val = 9, time = 20 })");
+    EXPECT_EQ(a.gauge.wordA, 5) << "clamped to the value already set";
+    EXPECT_EQ(a.gauge.timer3, 20);
+    s.Call("BMvEff.SpGauge_SetLimitBound({ val = 4 })");
+    EXPECT_EQ(a.gauge.wordB, 4);
+    EXPECT_EQ(a.gauge.timer4, 4);
+    EXPECT_EQ(a.gauge.flagB, 0);
+}
+
 TEST(EffectObjectGauges, AHelperObjectsLiberateRunsOnItsRootsGauge)
 {
     EffScripts s;

@@ -8,6 +8,7 @@
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
+#include "network/rollback/objnum.h"
 
 // ---- the effect list ----
 
@@ -395,6 +396,8 @@ void ResetBattleEffects()
         PLAYER_DATA& p = w.Player(slot);
         if (p.IsActive()) chara::DetachAllChildren(p);
     }
+    // The numbers handed to the battle's dynamic objects go back with them.
+    ReleaseGroupOne();
 }
 
 // ---- PL_EFFECT ----

@@ -8,6 +8,7 @@
 #include "code/btlfunc/image/btlstate.h"
 #include "code/btlfunc/motion/btlmove.h"
 #include "code/btlfunc/effects/btleffectpasses.h"
+#include "network/rollback/objnum.h"
 
 namespace {
 
@@ -185,7 +186,15 @@ TEST(EffectSpawn, PoolCursorExhaustionAndReset)
     SetCommonEffectData(nullptr);
     EXPECT_EQ(SpawnCommonEffect(b.P(0), CJudraEffect{8, 0, {}}), nullptr) << "no common data: nothing";
 
+    // The reset also hands back the object numbers of the battle's dynamic objects (group 1);
+    // numbers of other groups stay taken.
+    ReleaseAllObjectNumbers();
+    ASSERT_NE(ObjNumManager().Take(1, 11, 0), nullptr);
+    ASSERT_NE(ObjNumManager().Take(2, 12, 0), nullptr);
     ResetBattleEffects();
+    ASSERT_EQ(ObjNumManager().InUse().size(), 1u);
+    EXPECT_EQ(ObjNumManager().InUse()[0]->group, 2);
+    ReleaseAllObjectNumbers();
     EXPECT_EQ(b.world.effectList.count, 0);
     EXPECT_EQ(AllocEffectObject(), &b.world.Effect(0));
     PL_EFFECT* e = CreateEffectObject(r);

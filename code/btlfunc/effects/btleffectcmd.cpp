@@ -9,6 +9,8 @@
 #include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/hits/btlcombosummary.h"
+#include "code/btlfunc/hits/btldamage.h"
 #include "code/btlfunc/hits/btlhit.h"
 #include "code/btlfunc/objects/btlobjecttree.h"
 #include "code/btlfunc/objects/btlobjaction.h"
@@ -39,7 +41,18 @@ void HeldCharaAction(CHARA_DATA& o, const CJudraEffect& c)
     switch (c.number) {
     case 0: BoundEffStart(*h, c.params[0]); break;
     case 1: {
-        const int32_t damage = c.params[0];
+        int32_t damage = c.params[0];
+        if (c.params[4] != 0) {
+            // Scaled damage: the attacker side's combo runs (an empty hit), and the damage pass
+            // applies the rules' levels, the rates and the combo scaling to it.
+            SideComboSummary(o).AddHit(0, {}, false);
+            BATTLE_VALUE_RECORD rec;
+            ClearBattleValueRecord(rec);
+            rec.attacker = &o;
+            rec.target = h;
+            rec.damage = damage;
+            damage = rec.CalcDamage();
+        }
         if (!Battle().roundFlow.DamageLocked()) {
             h->health -= damage;
             if (h->health < 0) h->health = 0;

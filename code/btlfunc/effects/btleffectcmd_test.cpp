@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/hits/btlcombosummary.h"
+
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/effects/btleffect.h"
 
@@ -181,6 +183,24 @@ TEST_F(HoldTest, HeldCharacterDamageWithZeroStillSetsHitStops)
     ExecEffectCommand(holder, turn);
     EXPECT_NE(held.facing, facing);
     EXPECT_EQ(ExecEffectCommand(holder, CJudraEffect{77, 0, {}}), 0) << "an unknown type is not handled";
+}
+
+// With operand 4 the held character's damage goes through the damage pass: the attacker side's
+// combo starts running and the rules' damage level scales the damage (level 0: 70 %).
+TEST_F(HoldTest, HeldCharacterDamageWithOperandFourIsScaled)
+{
+    b.world.status.rules.damageLevel = 0;
+    CJudraEffect damage{5, 1, {}};
+    damage.params[0] = 1000;
+    damage.params[4] = 1;
+    const int32_t health = held.health;
+    ExecEffectCommand(holder, damage);
+    EXPECT_EQ(held.health, health - 700);
+    EXPECT_NE(SideComboSummary(holder).active, 0);
+    damage.params[4] = 0;
+    ExecEffectCommand(holder, damage);
+    EXPECT_EQ(held.health, health - 1700) << "without operand 4 the damage is taken as it stands";
+    b.world.status.rules.damageLevel = 2;
 }
 
 // 5/3 adds to (or with a negative operand removes from) the gauge of the held object's root with

@@ -100,7 +100,7 @@ void FeedPlayerLine(CBattleWorld& w, CBCockpit_PlayerInfo& pi, int side, bool co
     pi.playKind = mode == 0 ? kind : -1;
     pi.survival = -1;
     pi.total = -1;
-    pi.score = int64_t(info.totalScore);
+    pi.score = info.GetFinalScore();
     pi.streak = info.winStreak;
     pi.recordCount = 0;
     pi.recordTotal = -1;
@@ -170,8 +170,7 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         if (def && def->kxtParamsSet) k.params.words = def->kxtParams;
         k.liberate = p->gauge.IsDraining() ? 1 : 0;
         k.liberateMode = k.liberate ? p->gauge.factorMode : 0;
-        const bool hit = chara::IsInKnockBack(*p) || p->held;
-        if (!w.stopList.IsStopped(-1, 0) && IsBattleTimeFlowing() && hit && k.breakState == 0) {
+        if (!w.stopList.IsStopped(-1, 0) && IsBattleTimeFlowing() && chara::IsInKnockBack(*p) && k.breakState == 0) {
             const COMBO_SUMMARY& other = ComboManager().records[size_t(side ^ 1)].summary;
             k.AddBoundTimeGain(other.active ? other.comboFrames : 0);
         }
@@ -189,15 +188,20 @@ void FeedCockpit()
         CBCockpit_Info& info = c.Info();
         int32_t round = w.roundWins.extraRound ? 10 : w.roundWins.roundIndex;
         int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
-        // A lesson shows no round and counts down its own time limit.
+        // A lesson shows no round and counts down its own time limit; the practice flag tells
+        // the single-player modes (0) from the others (1), and a lesson keeps it.
         if (IsLessonBattleMode(w.status.battleMode)) {
             round = -1;
             seconds = LessonClockSeconds(w.Services().lesson->LessonTimer(), seconds);
+        } else {
+            info.practice = w.status.battleMode == 0 ? 0 : 1;
         }
         info.SetRound(round);
+        info.timeLimit = w.roundTimer.elapsed;
         info.SetTime(seconds < 0 ? -1.0f : float(seconds));
         if (info.noticeByte) {
             info.noticeByte = 0;
+            info.noticeFrames = 0;
             info.noticeState = 2;
         }
         CBCockpit_WinCount& marks = c.WinCount();
@@ -257,10 +261,10 @@ void UpdateComboRecords()
         BATTLE_PC_INFO& info = GetPcInfo(p.side & 1);
         info.bestComboHits = std::max(info.bestComboHits, running ? c.hits : 0);
         info.bestComboDamage = std::max(info.bestComboDamage, running ? c.TotalDamage() : 0);
-        // The limit-combo mark lives on the side's root gauge (its combo-start flag, whose value
-        // word the scripts' limit-combo setter also writes, with the limit-combo time): raised once
-        // when a combo with hits starts, its time starting from 0; dropped while no combo runs,
-        // with the slot's convert count and minimum correction.
+        // The limit-combo mark lives on the side's root gauge: raised once when a combo with hits
+        // starts, its time starting from 0; dropped while no combo runs, with the slot's convert
+        // count and minimum correction. A limit the scripts set outlives the combo while its time
+        // runs; one whose time is over is cleared with the combo.
         CHARA_DATA* root = p.owner != 0 ? w.Object(p.owner) : nullptr;
         SP_GAUGE& g = (root != nullptr ? *root : static_cast<CHARA_DATA&>(p)).gauge;
         if (running && c.hits != 0) {
@@ -270,6 +274,7 @@ void UpdateComboRecords()
             }
         } else {
             p.kxtConvertCount = 0;
+            if (g.timer3 == 0) g.wordA = g.timer3 = 0;
             g.flagA = 0;
             p.minScaling = 0;
         }

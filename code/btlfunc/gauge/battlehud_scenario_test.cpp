@@ -10,6 +10,8 @@
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/objects/btltalk.h"
 
@@ -132,6 +134,32 @@ TEST(BattleHudScenario, BestComboAndLimitComboMarksFollowTheSidesCombo)
     EXPECT_EQ(GetPcInfo(0).bestComboDamage, 0);
 }
 
+// A limit the scripts set outlives the end of the combo while its time runs; once the time is
+// over the combo's end clears the value with it. A rising mark leaves the value alone.
+TEST(BattleHudScenario, LimitComboValueOutlivesTheComboWhileItsTimeRuns)
+{
+    SyntheticBattle b;
+    COMBO_SUMMARY& combo = ComboManager().records[0].summary;
+    const struct {
+        bool running;
+        int32_t time;
+        int32_t valueAfter, timeAfter;
+    } cases[] = {{false, 6, 4, 6}, {false, 0, 0, 0}, {true, 6, 4, 0}};
+    for (const auto& c : cases) {
+        combo.active = c.running ? 1 : 0;
+        combo.hits = c.running ? 2 : 0;
+        b.P(0).gauge.flagA = 0;
+        b.P(0).gauge.wordA = 4;
+        b.P(0).gauge.timer3 = c.time;
+        UpdateComboRecords();
+        EXPECT_EQ(b.P(0).gauge.wordA, c.valueAfter) << c.running << "/" << c.time;
+        EXPECT_EQ(b.P(0).gauge.timer3, c.timeAfter) << c.running << "/" << c.time;
+        EXPECT_EQ(b.P(0).gauge.flagA, c.running ? 1 : 0);
+    }
+    combo.active = 0;
+    combo.hits = 0;
+}
+
 // A held battle (the pause flag) still shows its clock, but nothing of the HUD moves on: a special
 // gauge's drain waits and the cockpit's own frame does not run; once the hold ends the drain runs.
 TEST(BattleHudScenario, AHeldBattleFeedsTheClockAndHoldsTheGauges)
@@ -208,6 +236,43 @@ TEST(BattleHudScenario, TheGaugePartsTakeTheFightersValues)
     }
 }
 
+// The round-state gauge of a side gains by the other side's combo time while the side's fighter is
+// knocked back (the gain list {60: 100}, {120: 150}); a throw's hold alone gains nothing.
+TEST(BattleHudScenario, TheBreakGaugeGainsWhileTheFighterIsKnockedBack)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    round.Cockpit().ShowImmediately(true);
+    PLAYER_DATA& p = b.P(0);
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->maxLife = 10000;
+    p.definition->kxtParamsSet = 1;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus] = 60;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus + 1] = 100;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus + 2] = 120;
+    p.definition->kxtParams[KXT_PARAMS::kBoundTimePlus + 3] = 150;
+    COMBO_SUMMARY& combo = ComboManager().records[1].summary;
+    const struct {
+        bool knockedBack, held;
+        int32_t comboFrames, gained;
+    } cases[] = {{true, false, 30, 100}, {true, false, 90, 150}, {false, true, 30, 0}, {false, false, 30, 0}};
+    for (const auto& k : cases) {
+        KxtGauge(0).Reset();
+        p.knockState.words[kBoundWordVectorState] = k.knockedBack ? 2 : 0;
+        p.held = k.held ? 1 : 0;
+        combo.active = 1;
+        combo.comboFrames = k.comboFrames;
+        FeedCockpit();
+        EXPECT_EQ(KxtGauge(0).blocks * KXT_GAUGE::kBlock + KxtGauge(0).partial, k.gained)
+            << k.knockedBack << "/" << k.held << "/" << k.comboFrames;
+    }
+    p.knockState.words[kBoundWordVectorState] = 0;
+    p.held = 0;
+    combo.active = 0;
+    combo.comboFrames = 0;
+    KxtGauge(0).Reset();
+}
+
 // A stock reached raises the gauge's flash request in its frame; the next frame's feed starts the
 // side's charge flash from that request, and a second stock within the flash's 30 frames starts
 // none.
@@ -277,6 +342,57 @@ TEST(BattleHudScenario, ALessonShowsItsOwnClockAndNoRound)
     FeedCockpit();
     EXPECT_FLOAT_EQ(c.Info().time, 45.0f) << "a versus battle keeps the round clock";
     EXPECT_EQ(c.Info().roundLabel, b.world.roundWins.roundIndex);
+}
+
+// The timer part keeps the practice flag of the mode (0 for the single-player modes, 1 for the
+// others, kept by a lesson) and the round timer's frame count; a reset request clears the part's
+// notice count and turns the notice off.
+TEST(BattleHudScenario, TheTimerPartTakesTheModeFlagFrameCountAndResetRequest)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    CBCockpit_Info& info = round.Cockpit().Info();
+    round.Cockpit().ShowImmediately(true);
+    const struct {
+        int32_t battleMode, before, practice;
+    } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 1, 1}, {4, 0, 0}, {5, 1, 1}};
+    for (const auto& k : cases) {
+        b.world.status.battleMode = k.battleMode;
+        info.practice = k.before;
+        b.world.roundTimer.elapsed = 300 + k.battleMode;
+        FeedCockpit();
+        EXPECT_EQ(info.practice, k.practice) << k.battleMode;
+        EXPECT_EQ(info.timeLimit, 300 + k.battleMode);
+    }
+    info.noticeByte = 1;
+    info.noticeFrames = 17;
+    info.noticeState = 1;
+    FeedCockpit();
+    EXPECT_EQ(info.noticeByte, 0);
+    EXPECT_EQ(info.noticeFrames, 1) << "started over, then counted by the cockpit's own frame";
+    EXPECT_EQ(info.noticeState, 2);
+}
+
+// In score attack the score plate shows the play's final score, the running stage's score
+// included; arcade hides it.
+TEST(BattleHudScenario, ScoreAttackShowsTheFinalScore)
+{
+    HudRound round;
+    SyntheticBattle& b = round.b;
+    round.Cockpit().ShowImmediately(true);
+    const int32_t side = b.world.status.localSide;
+    BATTLE_PC_INFO& info = GetPcInfo(side);
+    const BATTLE_PC_INFO kept = info;
+    info.totalScore = 1200;
+    info.stageScore = 34;
+    b.world.status.battleMode = 0;
+    b.world.status.playKind = 2;
+    FeedCockpit();
+    EXPECT_EQ(round.Cockpit().PlayerInfo(side).score, 123400 + std::min<uint32_t>(uint32_t(info.playWord2), 99));
+    b.world.status.playKind = 0;
+    FeedCockpit();
+    EXPECT_EQ(round.Cockpit().PlayerInfo(side).score, -1);
+    info = kept;
 }
 
 // The cockpit counts as shown while it is active and its view is not the hidden one; the reduced

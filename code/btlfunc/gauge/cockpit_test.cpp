@@ -325,7 +325,7 @@ TEST_F(CockpitTest, PlayerLinesByModeLeaveTheComputersSideOut)
         const char* side0;  // the texts drawn for side 0, joined by "|"
         const char* side1;
     } cases[] = {
-        {0, 2, 0, 1, "SCORE ATTACK|SCORE|000,012,345", ""},
+        {0, 2, 0, 1, "SCORE ATTACK|SCORE|001,234,500", ""},  // the final score: 12,345 x 100
         {0, 4, 0, 1, "SURVIVAL| 3 WINS", ""},
         {0, 3, 0, 1, "TIME ATTACK|TIME  00'02\"00", ""},
         {0, 0, 0, 1, "ARCADE", ""},

@@ -33,8 +33,9 @@ struct SP_GAUGE {
     int32_t flashTrigger = 0;
     int32_t flashTimer = 0;
     int32_t timer1 = 0, timer2 = 0;
-    // The battle engine keeps its combo words in the flag and the words after it: the combo-start
-    // flag, its companion counter and a third combo word.
+    // The combo words: the limit-combo mark (raised when a combo with hits starts), the limit-combo
+    // value and its time; then the same three for the limit bound. The scripts set the values and
+    // times, the combo bookkeeping the marks.
     uint8_t flagA = 0;
     int32_t wordA = 0;
     int32_t timer3 = 0;

@@ -262,7 +262,7 @@ int CheckAttackCatch(ATK_CATCH_REQUEST& req, CHARA_DATA& catcher)
                 if (sf & 0x1) {
                     chara::DecrementHitsLeft(catcher);
                 } else {
-                    catcher.hitsLeft = catcher.attackHits = 0;
+                    catcher.hitsLeft = catcher.attackHits = catcher.hitCountCopy = 0;  // the swing-gain count too
                 }
             }
             if (sf & 0x2) chara::DecrementHitsLeft(*c);

@@ -217,10 +217,13 @@ TEST_F(CatchTest, SuccessBookkeepingAndTheFirstRefusal)
 {
     b.P(1).posX = b.P(0).posX + 20 * 128;
     b.P(0).hitsLeft = 2;
+    b.P(0).attackHits = b.P(0).hitCountCopy = 2;
     b.P(0).overrides.catchRequest.successFlags = 0x8;
     ASSERT_EQ(Try(0x1, 0x1), 1);
     EXPECT_EQ(b.P(0).lastCaught, b.P(1).id);
     EXPECT_EQ(b.P(0).hitsLeft, 0) << "without 0x1 and 0x4 the catcher's hits are cleared";
+    EXPECT_EQ(b.P(0).attackHits, 0);
+    EXPECT_EQ(b.P(0).hitCountCopy, 0) << "and its swing-gain count, so the caught move gains no more";
     EXPECT_EQ(b.P(0).invincibility[0], 2);
     EXPECT_EQ(b.P(0).contactFlags & 0x800F, 0x800Fu);
     EXPECT_EQ(b.P(1).contactFlags & 0x400F, 0x400Fu);

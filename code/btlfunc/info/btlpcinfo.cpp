@@ -92,12 +92,8 @@ int32_t BATTLE_PC_INFO::CommitRoundScore(int32_t skip)
                     local.survivalOpponents[size_t(local.survivalWins)] = local.route.entries[local.stageIndex].enemy;
                 ++local.survivalWins;
             }
-            if (route.count >= 1) {
-                const int32_t previous = route.loaded != 0 ? route.entries[0].enemy : -1;
-                STAGE_TABLE_ENTRY fresh;
-                fresh.enemy = g_picker != nullptr ? g_picker(previous) : -1;
-                route.entries[0] = fresh;
-            }
+            // The next survival opponent: a fresh first entry, its opponent drawn apart from the last.
+            route.ResetFirstEntry(route.loaded != 0, g_picker);
         } else {
             points.StoreStage(stageIndex);
             if (route.loaded != 0 && stageIndex + 1 < route.count) ++stageIndex;
@@ -152,6 +148,14 @@ int32_t BATTLE_PC_INFO::IsLastStage() const
 int32_t BATTLE_PC_INFO::GetRouteLength() const
 {
     return route.loaded != 0 ? route.count : 0;
+}
+
+int64_t BATTLE_PC_INFO::GetFinalScore() const
+{
+    constexpr uint64_t kScoreLimit = 999999999;
+    const uint64_t sum = totalScore + stageScore;
+    const uint64_t score = sum < totalScore ? kScoreLimit : std::min(sum, kScoreLimit);
+    return int64_t(score * 100 + std::min<uint32_t>(uint32_t(playWord2), 99));
 }
 
 int32_t BATTLE_PC_INFO::LoadBattleTable(int32_t kind)

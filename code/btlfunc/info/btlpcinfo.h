@@ -165,6 +165,9 @@ struct BATTLE_PC_INFO {
     // 1 without a route or on its last stage.
     [[nodiscard]] int32_t IsLastStage() const;
     [[nodiscard]] int32_t GetRouteLength() const;
+    // The score of the play as shown: the finished stages' and the running stage's scores, held
+    // within 0..999,999,999, times 100, plus the second play word (0..99, read unsigned).
+    [[nodiscard]] int64_t GetFinalScore() const;
     // With a route of more than one stage and start below its length, the stages before the last
     // rotate so that `start` comes first; a negative start changes nothing.
     void RotateRoute(int32_t start);

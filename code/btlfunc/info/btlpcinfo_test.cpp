@@ -256,3 +256,26 @@ TEST(BattlePcInfo, RoutesFromTheBattleTableOrOneDefaultStage)
     GetBtlStatus().Reset();
     GetBtlCharaTable().Release();
 }
+
+// The final score: the finished and running stages' scores held at 999,999,999, times 100, plus
+// the second play word read unsigned and held at 99.
+TEST(BattlePcInfo, FinalScoreAddsTheRunningStageAndThePlayWord)
+{
+    const struct {
+        uint64_t total, stage;
+        int32_t word;
+        int64_t expected;
+    } cases[] = {
+        {5, 7, 3, 1203},
+        {999999990, 20, 250, 99999999999},
+        {0, 0, -1, 99},  // a negative word reads as a large unsigned one
+        {UINT64_MAX, 2, 0, 99999999900},  // a sum past the 64-bit top is held too
+    };
+    for (const auto& c : cases) {
+        BATTLE_PC_INFO info;
+        info.totalScore = c.total;
+        info.stageScore = c.stage;
+        info.playWord2 = c.word;
+        EXPECT_EQ(info.GetFinalScore(), c.expected) << c.total << "+" << c.stage << " word " << c.word;
+    }
+}

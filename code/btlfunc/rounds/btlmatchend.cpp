@@ -76,11 +76,7 @@ void BookOnlineMatch(const ROUND_BOOKING& b, IBattleOnlineServices& online)
     online.ReportMatchResult(w, b.sideChara[0], b.sideChara[1]);
     const int32_t lobby = online.LobbyKind();
     for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], b.sideChara[size_t(1 - k)], w == k);
-    if (lobby == 1 && w >= 0) {
-        const POINT_EXCHANGE_RECORD r = ExchangeMatchPoints(w, b.sideChara);
-        // A rank match's new ratings go through the records, whose main character follows them.
-        for (int32_t k : {0, 1}) GetSidePlayerResult(k).SetCharaRating(b.sideChara[size_t(k)], r.newPoints[size_t(k)]);
-    }
+    if (lobby == 1 && w >= 0) ExchangeMatchPoints(w, b.sideChara);
 }
 
 void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
@@ -236,6 +232,8 @@ POINT_EXCHANGE_RECORD ExchangeMatchPoints(int32_t winner, const std::array<int32
         record.lastRatingChange = m.newPoints[k] - r.points[size_t(k)];
         record.ratingChangeAux = 0;
         GetSideCharaRecord(k, chara[size_t(k)]).points = m.newPoints[k];
+        // The new rating goes through the record in use, whose main character follows it.
+        record.SetCharaRating(chara[size_t(k)], m.newPoints[k]);
     }
     return r;
 }

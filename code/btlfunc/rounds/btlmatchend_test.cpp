@@ -302,6 +302,24 @@ TEST_F(MatchEndTest, ChallengerWhoWinsTakesTheLocalSideAfterTheDefeatedRunIsSubm
     EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1) << "a decided match switches the line on again at the end";
 }
 
+// A challenger match exchanges points as a rank match does: the winner's record in use takes the
+// new rating of its character, which becomes its main character when it now rates highest.
+TEST_F(MatchEndTest, ChallengerWinRecomputesTheMainCharacterOfARecordInUse)
+{
+    sink.challenger = true;
+    CPlayerResult& record = GetSidePlayerResult(1);
+    record.SetCharaRating(2, kLevel10);
+    ASSERT_EQ(record.Word(record_block::kMainChara), 2u);
+    SetPoints(0, 3, kLevel10);
+    SetPoints(1, 7, kLevel10);
+    ROUND_BOOKING b = Decided(2, 1, {0, 2});
+    b.localSide = 1;
+    ApplyMatchEndBooking(b);
+    EXPECT_GT(record.GetCharaRating(7), kLevel10);
+    EXPECT_EQ(record.GetCharaRating(7), GetSideCharaRecord(1, 7).points);
+    EXPECT_EQ(record.Word(record_block::kMainChara), 7u);
+}
+
 TEST_F(MatchEndTest, ChallengerMarginAndProfilelessLoser)
 {
     sink.challenger = true;

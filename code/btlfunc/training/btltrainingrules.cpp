@@ -20,7 +20,8 @@ using TrainingRulesW = TRAINING_SETTING::Word;
 int32_t g_lifeReset = 0;
 
 int32_t S(TrainingRulesW w) { return GetTrainingSetting()[w]; }
-bool Held(const CHARA_DATA& c) { return c.held != 0 || c.boundFlag != 0; }
+// Held or knocked back: the fighter is being comboed, and its life waits for the combo to end.
+bool Held(const CHARA_DATA& c) { return c.held != 0 || chara::IsInKnockBack(c); }
 
 } // namespace
 
@@ -87,8 +88,10 @@ void RunTrainingFrameRules()
         }
     }
 
-    // KXT rules: E emptied every frame, TrainingRulesW must stay intact for the forced judgement.
+    // KXT rules: gauge E is emptied every frame and kept out of the judgement; gauge W must stay
+    // intact for the forced judgement.
     g_lifeReset = 0;
+    for (int side = 0; side < 2; ++side) KxtGauge(side).judgeExcluded = 0;
     const int L = w.status.localSide & 1, O = 1 - L;
     const int32_t mode = S(TrainingRulesW::kBreakGaugeMode);
     int E = -1, Wd = -1;
@@ -104,7 +107,10 @@ void RunTrainingFrameRules()
     }
     KXT_JUDGE& j = KxtJudge();
     if (mode >= 1 && mode <= 6) {
-        if (E >= 0) KxtGauge(E).AddValue(-120000, false);
+        if (E >= 0) {
+            KxtGauge(E).AddValue(-120000, false);
+            KxtGauge(E).judgeExcluded = 1;
+        }
         if (Wd >= 0 && KxtGauge(Wd).breakState != 0) {
             judge = sunder = false;
         } else if (judge && KxtGauge(0).breakState != KXT_GAUGE::kLocked && KxtGauge(1).breakState != KXT_GAUGE::kLocked) {

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/savedata/trainingsetting.h"
 
 using namespace battletest;
@@ -98,4 +99,45 @@ TEST_F(TrainingRulesTest, SunderModeWordOnTheFirstFrame)
         for (int s = 0; s < 2; ++s) EXPECT_EQ(b.P(s).scriptWords.superModeValue, c.expected) << c.mode << " " << c.frame;
     }
     for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+}
+
+// The gauge a rule empties every frame is also kept out of the judgement (a lost result); the
+// mark is cleared every frame, so a rule changed in the menu releases the gauge on the next frame.
+TEST_F(TrainingRulesTest, EmptiedGaugeIsKeptOutOfTheJudgement)
+{
+    const struct {
+        int32_t mode;
+        int32_t excluded0, excluded1;  // side 0 is the local side
+    } cases[] = {{1, 0, 1}, {2, 1, 0}, {3, 0, 1}, {4, 1, 0}, {5, 0, 1}, {6, 1, 0}, {0, 0, 0}, {7, 0, 0}};
+    for (const auto& c : cases) {
+        for (int side = 0; side < 2; ++side) {
+            KxtGauge(side).Reset();
+            KxtGauge(side).judgeExcluded = 1;
+            KxtGauge(side).AddValue(3 * KXT_GAUGE::kBlock, false);
+        }
+        GetTrainingSetting()[TRAINING_SETTING::kBreakGaugeMode] = c.mode;
+        RunTrainingFrameRules();
+        EXPECT_EQ(KxtGauge(0).judgeExcluded, c.excluded0) << c.mode;
+        EXPECT_EQ(KxtGauge(1).judgeExcluded, c.excluded1) << c.mode;
+        if (c.excluded1) {
+            EXPECT_EQ(KxtGauge(1).blocks, 0) << c.mode;
+            KxtGauge(1).SetJudgeResult();
+            EXPECT_EQ(KxtGauge(1).judgeResult, 2) << c.mode;
+        }
+    }
+    for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+}
+
+// A fighter in a knock-back is being comboed like a held one: its life is not refilled until the
+// knock-back ends.
+TEST_F(TrainingRulesTest, AKnockedBackFighterKeepsTheComboDamage)
+{
+    GetTrainingSetting()[TRAINING_SETTING::kLifeSide1] = 0;
+    b.P(1).health = 6000;
+    b.P(1).knockState.words[kBoundWordVectorState] = 2;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(1).health, 6000) << "no refill during the combo";
+    b.P(1).knockState.words[kBoundWordVectorState] = 0;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(1).health, 10000) << "refilled once the knock-back is over";
 }
