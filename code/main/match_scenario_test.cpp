@@ -18,6 +18,7 @@
 #include "code/scene/windemo/windemo.h"
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"
+#include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stagelist.h"
@@ -273,6 +274,25 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 4000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneGameOver);
     EXPECT_EQ(Battle().Player(0).inUse, 0) << "game over releases the battle";
+}
+
+// In event mode ("VS MODE TYPE" 1) one versus match is the whole set: the computer beats the idle
+// player, and the after-battle scene takes the match as a set that is over, which shows the credit
+// overlay's status line.
+TEST_F(MatchScenario, EventModeVersusMatchEndsTheSet)
+{
+    PickVersusTheComputer();
+    CSaveDataSet& save = GetSaveDataSet();
+    const uint32_t kept = save.gameSetting.record.vsModeType;
+    save.gameSetting.record.vsModeType = 1;
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
+    save.gameSetting.record.vsModeType = kept;
+    ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+    EXPECT_EQ(Battle().roundFlow.winnerSide, 1);
+    Step();  // the after-battle scene's entry
+    EXPECT_EQ(GetAfterBattleState().resultCode, kMatchResultSetOver);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1) << "the status line";
 }
 
 // Left alone, the title starts the attract demonstration: two fighters the computer plays. A
