@@ -282,12 +282,14 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
 TEST_F(MatchScenario, EventModeVersusMatchEndsTheSet)
 {
     PickVersusTheComputer();
-    CSaveDataSet& save = GetSaveDataSet();
-    const uint32_t kept = save.gameSetting.record.vsModeType;
-    save.gameSetting.record.vsModeType = 1;
+    // One round wins the match (the versus screen sets the rules), which keeps the run short.
+    GameSettingBlock& settings = GetSaveDataSet().gameSetting.record;
+    const GameSettingBlock kept = settings;
+    settings.vsModeType = 1;
+    settings.winCountVs = 1;
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
-    save.gameSetting.record.vsModeType = kept;
+    settings = kept;
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     EXPECT_EQ(Battle().roundFlow.winnerSide, 1);
     Step();  // the after-battle scene's entry
