@@ -19,6 +19,7 @@
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"
+#include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stagelist.h"
@@ -296,6 +297,27 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 4000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneGameOver);
     EXPECT_EQ(Battle().Player(0).inUse, 0) << "game over releases the battle";
+}
+
+// In event mode ("VS MODE TYPE" 1) one versus match is the whole set: the computer beats the idle
+// player, and the after-battle scene takes the match as a set that is over, which shows the credit
+// overlay's status line.
+TEST_F(MatchScenario, EventModeVersusMatchEndsTheSet)
+{
+    PickVersusTheComputer();
+    // One round wins the match (the versus screen sets the rules), which keeps the run short.
+    GameSettingBlock& settings = GetSaveDataSet().gameSetting.record;
+    const GameSettingBlock kept = settings;
+    settings.vsModeType = 1;
+    settings.winCountVs = 1;
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
+    settings = kept;
+    ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+    EXPECT_EQ(Battle().roundFlow.winnerSide, 1);
+    Step();  // the after-battle scene's entry
+    EXPECT_EQ(GetAfterBattleState().resultCode, kMatchResultSetOver);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1) << "the status line";
 }
 
 // Left alone, the title starts the attract demonstration: two fighters the computer plays. A

@@ -3,6 +3,7 @@
 // battle, where the pause menu takes one side over.
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/battle/pausemenu.h"
@@ -109,6 +110,22 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplay
     EXPECT_EQ(Battle().Player(1).controlByte, 0);
     for (int i = 0; i < 10; ++i) Step({0, host::kPadLeft});
     EXPECT_NE(CHARA_INPUT::Direction(Battle().Player(1).input.current), 0u) << "pad 1 drives side 1";
+
+    // The taken-over round, played out, goes back to the replay at the take-over's mark: the round
+    // flow hands over no next round and the battle carries on from the mark's image.
+    CBattleWorld& w = Battle();
+    const int32_t roundIndex = w.roundWins.roundIndex;
+    ASSERT_TRUE(RunUntil([] { return GetReplayTakeover().active == 0; }, 12000)) << "the round ends";
+    EXPECT_EQ(w.roundFlow.state, kFlowHandOff);
+    EXPECT_EQ(w.g.BattleEndCommand, 0) << "no next round";
+    EXPECT_EQ(GetReplaySeekControl().seekTarget, 600);
+    Step();
+    EXPECT_EQ(w.roundFlow.state, kFlowFighting) << "the mark's image is back";
+    EXPECT_GE(GetReplaySeekControl().frameCounter, 600);
+    EXPECT_LE(GetReplaySeekControl().frameCounter, 601);
+    EXPECT_EQ(w.roundWins.roundIndex, roundIndex);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
+    EXPECT_EQ(w.Player(1).controlByte, 1) << "the computer plays side 1 again, as the replay recorded";
 }
 
 TEST_F(ReplayViewScenario, CancelLeavesTheBrowserForTheTitle)

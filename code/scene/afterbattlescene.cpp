@@ -563,15 +563,9 @@ CEndMenuStep& GetAfterBattleEndMenu() { return g_endMenu; }
 
 int32_t CurrentMatchResultCode()
 {
-    CBattleWorld& w = Battle();
-    const int32_t winner = w.roundFlow.winnerSide;
-    const bool hasWinner = winner == 0 || winner == 1;
-    if (!hasWinner) return kMatchResultIrregular;
-    if (w.status.battleMode != 0) return kMatchResultNormal;
-    if (winner != w.status.localSide) return kMatchResultLost;
-    const BATTLE_PC_INFO& info = GetLocalPcInfo();
-    if (IsSurvival()) return info.survivalWins >= 999 ? kMatchResultCleared : kMatchResultNormal;
-    return info.IsLastStage() ? kMatchResultCleared : kMatchResultNormal;
+    // The round flow decided it with the match: a drawn or irregular end, the versus set over, a
+    // single-play loss or the cleared course.
+    return Battle().roundFlow.matchEndKind;
 }
 
 int32_t AfterBattleSceneFrame()

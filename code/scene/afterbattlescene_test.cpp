@@ -363,16 +363,18 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
     struct Case {
         const char* name;
         int32_t playType, modeCode, winner;
+        int32_t endKind;  // the round flow's match end kind, the scene's result code
         int32_t scene;
         uint32_t paid;
         int32_t creditState;  // the local side's credit line afterwards (the mode start gave it 1)
     };
     const Case cases[] = {
-        {"versus with a winner: the end menu", 2, -1, 1, kEndMenu, 500, 1},
-        {"versus drawn: no demo, the end menu", 1, -1, -1, kEndMenu, 0, 1},
-        {"arcade lost: the continue without its script ends in game over", 0, 0, 1, 18, 0, CAppCredit::kContinueState},
-        {"score attack lost: no demo, its result scene, paid by its score", 0, 2, 1, 8, 350, 1},
-        {"arcade drawn: game over at once, the side's short notice running", 0, 0, -1, 18, 0,
+        {"versus with a winner: the end menu", 2, -1, 1, kMatchResultNormal, kEndMenu, 500, 1},
+        {"versus drawn: no demo, the end menu", 1, -1, -1, kMatchResultIrregular, kEndMenu, 0, 1},
+        {"arcade lost: the continue without its script ends in game over", 0, 0, 1, kMatchResultLost, 18, 0,
+         CAppCredit::kContinueState},
+        {"score attack lost: no demo, its result scene, paid by its score", 0, 2, 1, kMatchResultLost, 8, 350, 1},
+        {"arcade drawn: game over at once, the side's short notice running", 0, 0, -1, kMatchResultIrregular, 18, 0,
          CREDIT_SIDE_RECORD::kShortNoticeState},
     };
     for (const Case& c : cases) {
@@ -387,6 +389,7 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         world.status.playKind = c.modeCode;
         world.status.localSide = 0;
         world.roundFlow.winnerSide = c.winner;
+        world.roundFlow.matchEndKind = c.endKind;
         SetPointWallet(0);
         const int frames = RunScene(c.scene == kEndMenu);
         if (c.scene == kEndMenu) {
@@ -490,16 +493,17 @@ TEST_F(LeaveDispatch, ADecidedMatchOrAPlayWithoutDemoShowsTheStatusLine)
 {
     struct Case {
         const char* name;
-        int32_t playType, winner;
+        int32_t playType, winner, endKind;
         bool watch, demoBattle;
         int32_t kind, textKind;
     };
     const Case cases[] = {
-        {"versus, the set goes on", 1, 0, false, false, 0, kCreditLineReady},
-        {"watch mode: no demo", 1, 0, true, false, 1, kCreditLineStatus},
-        {"versus drawn", 2, -1, false, false, 0, kCreditLineStatus},
-        {"arcade lost", 0, 1, false, false, 0, kCreditLineStatus},
-        {"the attract loop's battle lost", 0, 1, false, true, 0, kCreditLineReady},
+        {"versus, the set goes on", 1, 0, kMatchResultNormal, false, false, 0, kCreditLineReady},
+        {"versus, the set is over", 1, 0, kMatchResultSetOver, false, false, 0, kCreditLineStatus},
+        {"watch mode: no demo", 1, 0, kMatchResultNormal, true, false, 1, kCreditLineStatus},
+        {"versus drawn", 2, -1, kMatchResultIrregular, false, false, 0, kCreditLineStatus},
+        {"arcade lost", 0, 1, kMatchResultLost, false, false, 0, kCreditLineStatus},
+        {"the attract loop's battle lost", 0, 1, kMatchResultLost, false, true, 0, kCreditLineReady},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -510,6 +514,7 @@ TEST_F(LeaveDispatch, ADecidedMatchOrAPlayWithoutDemoShowsTheStatusLine)
         world.status.playKind = c.playType == 0 ? 0 : -1;
         world.status.localSide = 0;
         world.roundFlow.winnerSide = c.winner;
+        world.roundFlow.matchEndKind = c.endKind;
         ChangeScene(kSceneWinDemo);
         AfterBattleSceneFrame();
         EXPECT_EQ(GetAfterBattleState().kind, c.kind) << c.name;

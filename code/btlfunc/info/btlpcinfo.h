@@ -115,6 +115,7 @@ struct BATTLE_PC_INFO {
     int32_t playKindCopy = -1;
     int32_t routeWord = 0;
     int32_t survivalWins = 0;
+    // The survival record carried into the next stage: the special gauge and the health.
     int32_t survivalWord1 = 0, survivalWord2 = 0;
     std::array<int32_t, kSurvivalOpponentMax> survivalOpponents{};
     // Words of the play, the match and the round, kept and reset here for the battle engine and

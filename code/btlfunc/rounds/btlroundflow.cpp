@@ -8,8 +8,10 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/rounds/btlmatchend.h"
+#include "code/btlfunc/objects/btlobjaction.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/cockpit.h"
@@ -18,7 +20,9 @@
 #include "code/btlfunc/world/btlfightstate.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/savedata/savedata.h"
 #include "network/match/netmatchwords.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ constexpr int32_t kFlowFramesCap = 65535;
 
 bool IsTrainingAc(const CBattleWorld& w) { return w.status.battleMode == 0 && w.status.playKind == 1; }
 bool IsTraining(const CBattleWorld& w) { return w.status.battleMode == 3; }
+
+// The game frame copies the frame it presents into the screen capture once: the screens that
+// follow the round (the next round's opening, the match's end screens) start from that still.
+void RequestScreenCapture() { GetScreenTargetSet().captureRequested = true; }
+
+// A replay side handed over to a player: its round ends back in the replay, never in the next round.
+bool ReplayTakeoverPending() { return GetReplayTakeover().active != 0; }
 
 // The knock-out word of a fighter's root player is set once it is knocked out.
 bool KnockedOut(const PLAYER_DATA* root) { return root && root->roundWords[1] != 0; }
@@ -160,6 +171,29 @@ void RecordRound(CBattleWorld& w)
 }
 
 void AnnounceFinish(CBattleWorld& w, int32_t winner);
+
+// A decided single-play match: 3 when the local side lost; 100 when it cleared the course (the
+// 999th survival win, or the last stage of its stage list); else 0, the course goes on.
+int32_t SinglePlayMatchEndKind(CBattleWorld& w)
+{
+    if (w.roundFlow.winnerNotLocal) return 3;
+    const BATTLE_PC_INFO& local = GetPcInfo(w.status.localSide & 1);
+    if (w.status.playKind == 4) return local.survivalWins + 1 >= 999 ? 100 : 0;
+    const int32_t stages = local.GetRouteLength();
+    return stages > 0 && local.stageIndex + 1 >= stages ? 100 : 0;
+}
+
+// A decided versus match ends the set when the game settings say so: a single match (event mode),
+// or the winner's next win reaching the win limit. Offline only: a setting of one machine cannot
+// end a match both peers of an online battle play out alike.
+bool VersusSetOver(CBattleWorld& w, int32_t winner)
+{
+    if (w.Services().online->IsNetworkBattle()) return false;
+    const CSaveDataSet& settings = GetSaveDataSet();
+    if (settings.IsEventMode()) return true;
+    const int32_t limit = int32_t(settings.GetVsWinLimit());
+    return limit > 0 && GetPcInfo(winner).winCount + 1 >= limit;
+}
 
 // State 0: watch for the end of the round; 1 on the decided frame.
 int StepFighting(CBattleWorld& w)
@@ -314,12 +348,39 @@ void AddRoundBonuses(CBattleWorld& w)
     if (f.finishKind == 3) bonus[CBattleWorld::kBonusFinish] += 50000;
 }
 
+// A won survival stage: the local winner's health, topped up by the time left and a special
+// finish, and its special gauge go into the side's survival record for the next stage (0 and 0
+// when the side has no fighter to be found).
+void CarrySurvivalHealth(CBattleWorld& w)
+{
+    const ROUND_FLOW_STATE& f = w.roundFlow;
+    PLAYER_DATA* fighter = nullptr;
+    ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
+        if (fighter == nullptr && p.side == f.winnerSide) fighter = &p;
+    });
+    int32_t carried = 0, gauge = 0;
+    if (fighter != nullptr) {
+        const PLAYER_DATA* root = fighter->GetRootPlayer();
+        const int64_t maxHp = GetMaxHp(root != nullptr ? *root : *fighter);
+        // Infinite time gives no time bonus (as -1 seconds it would take health away).
+        const int64_t seconds = std::clamp(w.roundTimer.GetDisplaySeconds(true), 0, 100);
+        const int64_t finish = f.finishKind == 2 ? maxHp / 10 : f.finishKind == 3 ? maxHp / 5 : 0;
+        carried = int32_t(std::min(maxHp, fighter->health + seconds * (maxHp / 5) / 100 + finish));
+        gauge = fighter->gauge.value;
+    }
+    BATTLE_PC_INFO& record = GetPcInfo(w.status.localSide & 1);
+    record.survivalWord1 = gauge;
+    record.survivalWord2 = carried;
+}
+
 void StepWinnerCall(CBattleWorld& w)
 {
     ROUND_FLOW_STATE& f = w.roundFlow;
     BATTLE_SERVICES& s = w.Services();
     if (f.stateEntered) {
         if (!IsTrainingAc(w)) s.hud->ShowNewWinMarks(true);
+        if (w.status.battleMode == 0 && w.status.playKind == 4 && f.winnerSide == w.status.localSide)
+            CarrySurvivalHealth(w);
         f.stateEntered = 0;
     }
     if (f.waitTimer > 0) return;
@@ -441,11 +502,17 @@ void StepHandOff(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.waitTimer > 0 || !IsRoundFadeDone()) return;
     int32_t command = f.endCommand;
-    // A replay that has no block for the next round ends the match there.
-    if (command == 0 && !ReplayNextRound()) command = 1;
-    if (command == 0) {
+    if (command == 0 && ReplayTakeoverPending()) {
+        // The taken-over round is over: the replay goes back to the mark the take-over started
+        // from (its next frame puts that image back), and the side is the replay's again.
+        EndTakeover();
+    } else if (command == 0 && !ReplayNextRound()) {
+        // A replay that has no block for the next round ends the match there.
+        command = 1;
+    } else if (command == 0) {
         w.g.BattleStartRequest = 1;
         f.endCommand = 255;
+        RequestScreenCapture();
         w.roundWins.pauseMenuTraining = 0;
         command = 255;
     }
@@ -577,7 +644,10 @@ int RoundFlowStep()
         StepResultPanel();
         if (f.panelStep == 999) f.Enter(GetMatchOverKind() == 1 ? kFlowRoundOver : kFlowFadeOut, 0);
         break;
-    case kFlowRoundOver: f.Enter(kFlowEndDecision, 0); break;
+    case kFlowRoundOver:
+        RequestScreenCapture();
+        f.Enter(kFlowEndDecision, 0);
+        break;
     case kFlowEndDecision: StepEndDecision(w); break;
     case kFlowHandOff: StepHandOff(w); break;
     case kFlowChallengerRestart:
@@ -679,8 +749,8 @@ int32_t DecideRoundWinner()
     if (f.forcedWinner >= 0 && f.forcedRepeat > 1) f.matchDecided = 1;
     if (!f.matchDecided) return winner;
     if (w.status.battleMode == 0) {
-        if (f.winnerNotLocal) f.matchEndKind = 3;
-    } else if ((w.status.battleMode == 1 || w.status.battleMode == 2) && w.versusSeriesSingle) {
+        f.matchEndKind = SinglePlayMatchEndKind(w);
+    } else if ((w.status.battleMode == 1 || w.status.battleMode == 2) && hasWinner && VersusSetOver(w, winner)) {
         f.matchEndKind = 2;
     }
     return winner;
@@ -767,6 +837,7 @@ int GetMatchOverKind()
     if (w.status.demo) return 1;
     if (IsTraining(w)) return 0;
     if (IsTrainingAc(w)) return f.winType == kWinTypeTimeup ? 1 : 0;
+    if (ReplayTakeoverPending()) return 0;
     if (f.winnerSide == 0 || f.winnerSide == 1) return IsMatchWinningRound();
     if (w.roundWins.extraRound) return w.status.battleMode != 0 ? 2 : 1;
     return 0;

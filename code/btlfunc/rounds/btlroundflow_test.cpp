@@ -10,6 +10,9 @@
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/training/btlbonustally.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/savedata/savedata.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 
 namespace {
 
@@ -461,6 +464,146 @@ TEST_F(RoundFlowTest, EndDecisionThroughHandOffWritesNextRound)
     EXPECT_EQ(b.world.g.BattleStartRequest, 1);
     EXPECT_EQ(f.forcedWinner, -1);
     EXPECT_EQ(f.forcedRepeat, 0);
+}
+
+// The round's end asks the game frame for one capture of the frame it presents: when the round is
+// over, and again when the hand-off starts the next round.
+TEST_F(RoundFlowTest, RoundOverAndNextRoundRequestTheScreenCapture)
+{
+    ROUND_FLOW_STATE& f = b.world.roundFlow;
+    SCREEN_TARGET_SET& targets = GetScreenTargetSet();
+    targets.captureRequested = false;
+    f.Enter(kFlowRoundOver, 0);
+    RoundFlowStep();
+    EXPECT_TRUE(targets.captureRequested);
+    EXPECT_EQ(f.state, kFlowEndDecision);
+    targets.captureRequested = false;
+    RoundFlowStep();
+    EXPECT_FALSE(targets.captureRequested) << "the end decision asks for nothing";
+    RoundFlowStep();
+    EXPECT_EQ(b.world.g.BattleEndCommand, 255);
+    EXPECT_TRUE(targets.captureRequested);
+    targets.captureRequested = false;
+}
+
+// A replay side handed over to a player plays its round out and goes back to the replay: the match
+// never ends there, no next round starts, and the replay returns to the take-over's mark.
+TEST_F(RoundFlowTest, TakenOverReplayRoundEndsBackAtTheTakeOversMark)
+{
+    REPLAY_TAKEOVER& takeover = GetReplayTakeover();
+    CReplaySeekControl& seek = GetReplaySeekControl();
+    takeover = REPLAY_TAKEOVER{};
+    takeover.active = 1;
+    takeover.markFrame = 600;
+    seek.seekTarget = -1;
+    b.world.roundWins.Reset(1);
+    StartRound();
+    KnockOut(1);
+    for (int i = 0; i < 3000 && b.world.roundFlow.state != kFlowEndDecision; ++i) {
+        for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+        RoundFlowStep();
+    }
+    ASSERT_EQ(b.world.roundFlow.state, kFlowEndDecision);
+    EXPECT_EQ(b.world.roundFlow.matchDecided, 1);
+    EXPECT_EQ(GetMatchOverKind(), 0) << "a take-over never ends the match";
+    RoundFlowStep();
+    ASSERT_EQ(b.world.roundFlow.state, kFlowHandOff);
+    b.world.g.BattleStartRequest = 0;
+    RoundFlowStep();
+    EXPECT_EQ(b.world.g.BattleEndCommand, 0);
+    EXPECT_EQ(b.world.g.BattleStartRequest, 0) << "no next round";
+    EXPECT_EQ(takeover.active, 0);
+    EXPECT_EQ(seek.seekTarget, 600) << "the replay goes back to the mark";
+    EXPECT_EQ(GetMatchOverKind(), 1) << "without the take-over the round ends the match";
+    seek.seekTarget = -1;
+    takeover = REPLAY_TAKEOVER{};
+}
+
+// A decided match's end kind, which the after-battle screens take as the match result: a single
+// play goes on (0), is lost (3) or cleared (100, the route's last stage or the 999th survival
+// win); a versus set is over (2) in event mode or when the winner's next win reaches the limit.
+TEST_F(RoundFlowTest, DecidedMatchEndKindByModeAndSettings)
+{
+    const struct {
+        int32_t battleMode, playKind, winnerSlot, stageIndex, survivalWins, vsModeType, winnerWins, kind;
+    } cases[] = {
+        {0, 0, 0, 1, 0, 0, 0, 0},    {0, 0, 0, 2, 0, 0, 0, 100}, {0, 0, 1, 2, 0, 0, 0, 3},
+        {0, 4, 0, 0, 997, 0, 0, 0},  {0, 4, 0, 0, 998, 0, 0, 100}, {1, 0, 0, 0, 0, 0, 5, 0},
+        {1, 0, 1, 0, 0, 1, 0, 2},    {1, 0, 0, 0, 0, 2, 1, 0},    {2, 0, 1, 0, 0, 2, 2, 2},
+    };
+    CSaveDataSet& save = GetSaveDataSet();
+    const uint32_t keptType = save.gameSetting.record.vsModeType;
+    BATTLE_PC_INFO& local = GetPcInfo(0);
+    const BATTLE_PC_INFO keptLocal = local, keptOther = GetPcInfo(1);
+    for (const auto& c : cases) {
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.playKind = c.playKind;
+        save.gameSetting.record.vsModeType = uint32_t(c.vsModeType);
+        local.route.loaded = 1;
+        local.route.count = 3;
+        local.stageIndex = c.stageIndex;
+        local.survivalWins = c.survivalWins;
+        GetPcInfo(1 - c.winnerSlot).winCount = 0;
+        GetPcInfo(c.winnerSlot).winCount = c.winnerWins;
+        b.world.roundWins.Reset(1);
+        StartRound();
+        KnockOut(1 - c.winnerSlot);
+        for (int i = 0; i < kKoHoldFrames; ++i) RoundFlowStep();
+        EXPECT_EQ(b.world.roundFlow.matchDecided, 1);
+        EXPECT_EQ(b.world.roundFlow.matchEndKind, c.kind)
+            << c.battleMode << " " << c.playKind << " " << c.winnerSlot << " " << c.stageIndex << " "
+            << c.survivalWins << " " << c.vsModeType << " " << c.winnerWins;
+    }
+    save.gameSetting.record.vsModeType = keptType;
+    local = keptLocal;
+    GetPcInfo(1) = keptOther;
+    b.world.status.battleMode = 0;
+    b.world.status.playKind = 0;
+}
+
+// A won survival stage carries the local winner's health into the side's record, topped up by
+// the seconds left (at most 100, each worth a hundredth of a fifth of the maximum) and a special
+// finish, never above the maximum; its special gauge goes with it. Infinite time adds nothing.
+TEST_F(RoundFlowTest, WonSurvivalStageCarriesHealthAndGauge)
+{
+    const struct {
+        int32_t health, timeIndex, framesLeft, finishType, carried;
+    } cases[] = {
+        {4000, 1, 1799, 1, 4600},  {4000, 1, 1799, 2, 5600},   {4000, 1, 1799, 3, 6600},
+        {4000, 1, 35999, 1, 6000}, {9900, 1, 1799, 1, 10000},  {10, BTL_TIMER::kNoLimit, 0, 1, 10},
+    };
+    BATTLE_PC_INFO& record = GetPcInfo(0);
+    const BATTLE_PC_INFO kept = record;
+    b.world.status.playKind = 4;
+    for (const auto& c : cases) {
+        record.survivalWord1 = record.survivalWord2 = -7;
+        StartRound();
+        b.P(0).health = c.health;
+        b.P(0).gauge.value = 15000;
+        b.world.roundTimer.index = c.timeIndex;
+        b.world.roundTimer.remaining = c.framesLeft;
+        b.P(1).roundWords[1] = c.finishType;
+        for (int i = 0; i < 3000 && b.world.roundFlow.state != kFlowWinnerCall; ++i) {
+            for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+            RoundFlowStep();
+        }
+        ASSERT_EQ(b.world.roundFlow.state, kFlowWinnerCall);
+        RoundFlowStep();
+        EXPECT_EQ(record.survivalWord2, c.carried) << c.health << " " << c.framesLeft << " " << c.finishType;
+        EXPECT_EQ(record.survivalWord1, 15000);
+    }
+    // A lost stage carries nothing.
+    record.survivalWord1 = record.survivalWord2 = -7;
+    StartRound();
+    for (int i = 0; i < 3000 && b.world.roundFlow.state != kFlowWinnerCall; ++i) {
+        KnockOut(0);
+        for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+        RoundFlowStep();
+    }
+    RoundFlowStep();
+    EXPECT_EQ(record.survivalWord2, -7);
+    record = kept;
+    b.world.status.playKind = 0;
 }
 
 TEST_F(RoundFlowTest, FlowFramesStopAtTheirCap)

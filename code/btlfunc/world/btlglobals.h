@@ -234,10 +234,8 @@ public:
     static constexpr uint32_t kNoBattleEnd = UINT32_MAX;
     uint32_t battleEndSince = kNoBattleEnd;
     // What the mode front end sets for the match: the training time option (-2: time over ends
-    // the round), a single-match versus series; and the drawn-match marker it reads back (255
-    // after a drawn versus match).
+    // the round); and the drawn-match marker it reads back (255 after a drawn versus match).
     TRAINING_ROUND_OPTIONS trainingOptions;
-    int32_t versusSeriesSingle = 0;
     int32_t drawnMatchMarker = 0;
     // The mode state's arcade-cabinet switch: a decided match then leaves through the black fade.
     int32_t arcadeCabinetSwitch = 0;

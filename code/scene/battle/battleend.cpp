@@ -24,6 +24,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "base/bytestream.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/btlfunc/camera/btlcamerafighters.h"
 
@@ -139,6 +140,8 @@ void SwitchToVersusMode()
     if (GetSceneState().sceneId == kSceneCharaSelectId) return;
     ChangeScene(kSceneCharaSelectId);
     SetSceneEntryParam(1);
+    // The character select opens over a still of the frame the challenger interrupted.
+    GetScreenTargetSet().captureRequested = true;
     // The local side's versus counters start afresh for the challenger's series.
     BATTLE_PC_INFO& localInfo = GetPcInfo(s.localSide & 1);
     localInfo.matchCount = localInfo.winCount = localInfo.winStreak = 0;

@@ -93,11 +93,12 @@ void ApplySurvivalHp()
     // Each side's first fighter is the one in the side's slot.
     PLAYER_DATA& own = w.Player(local);
     if (own.inUse) {
+        // The record carries the special gauge and the health the last stage's win left.
         if (stages != 0) {
-            own.recoverableHealth = info.survivalWord1;
+            own.gauge.value = own.gauge.prevValue = std::clamp(info.survivalWord1, 0, std::max(own.gauge.max, 0));
             own.health = SurvivalCarriedHp(info.survivalWord2, GetMaxHp(own));
         } else {
-            info.survivalWord1 = own.recoverableHealth;
+            info.survivalWord1 = own.gauge.value;
             info.survivalWord2 = own.health;
         }
     }

@@ -36,8 +36,8 @@ int32_t SurvivalOpponentHp(uint32_t stageCount, int32_t hp, int32_t maxHp);
 // The local fighter's hit points carried into a later stage: min(carried, maximum), not below 0.
 int32_t SurvivalCarriedHp(int32_t carriedHp, int32_t maxHp);
 // Survival (battle mode 0, play kind 4) at the start of a round: on the first stage the local
-// side's record takes its fighter's hit points and recoverable part; on a later stage the fighter
-// gets them back. The opponent's hit points follow the local side's stage count. Other modes:
+// side's record takes its fighter's hit points and special gauge; on a later stage the fighter
+// gets back what the last stage's win carried (the round flow's winner call writes it). The opponent's hit points follow the local side's stage count. Other modes:
 // nothing.
 void ApplySurvivalHp();
 

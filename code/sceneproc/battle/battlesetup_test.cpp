@@ -93,7 +93,7 @@ TEST(BattleSetup, SurvivalCarriesHitPointsBetweenStages)
 
     info.survivalWins = 0;
     own.health = 7000;
-    own.recoverableHealth = 8000;
+    own.gauge.value = 8000;
     other.health = 3000;
     ApplySurvivalHp();
     EXPECT_EQ(std::pair(info.survivalWord1, info.survivalWord2), std::pair(8000, 7000));
@@ -106,9 +106,10 @@ TEST(BattleSetup, SurvivalCarriesHitPointsBetweenStages)
         info.survivalWins = int32_t(s.wins);
         info.survivalWord2 = s.carried;
         own.health = other.health = 3000;
+        own.gauge.value = 0;
         ApplySurvivalHp();
         EXPECT_EQ(own.health, s.own) << s.wins;
-        EXPECT_EQ(own.recoverableHealth, 8000) << s.wins;
+        EXPECT_EQ(own.gauge.value, 8000) << s.wins << ": the special gauge carries over";
         EXPECT_EQ(other.health, s.other) << s.wins;
     }
     b.world.status.playKind = 0;
