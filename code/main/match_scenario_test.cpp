@@ -13,6 +13,7 @@
 
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/scene/battle/battleintro.h"
 #include "code/scene/windemo/windemo.h"
@@ -139,6 +140,12 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
     EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);
     EXPECT_EQ(w.Player(0).inUse, 0) << "leaving for the character select releases the battle";
+    // With it the announcers: the calls stopped, their animations and the name plates freed.
+    EXPECT_EQ(GetBtlAnnounce().fight.active, 0);
+    EXPECT_TRUE(GetBtlAnnounceKo().animes.animes.empty());
+    EXPECT_TRUE(GetBtlAnnounceWinner().animes.animes.empty());
+    for (const CPaniData& plate : GetBtlAnnounce().nameData) EXPECT_TRUE(plate.fileData == nullptr);
+    EXPECT_TRUE(GetBtlAnnounce().roundData.fileData != nullptr) << "the round calls' data stays for the next battle";
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 5000));
     // Each side's credit line counts the versus series: the computer's first win of one match.
     const std::string oneWin = GetSysString(129);

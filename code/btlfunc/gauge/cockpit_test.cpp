@@ -14,6 +14,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
 
 namespace {
 
@@ -500,4 +501,43 @@ TEST_F(CockpitTest, RankedWinCountLine)
     ClearSideProfile(0);
     ClearSideProfile(1);
     FreeSysStrings();
+}
+
+// In a player match in a room the streak line shows the run of wins the room counts for the
+// member who fights on each side, not the local player's own record.
+TEST_F(CockpitTest, RoomMatchStreakComesFromTheFightingMember)
+{
+    CNetworkRoom& room = GetNetworkRoom();
+    CRoomMatchOrder& order = room.Order();
+    order.Reset();
+    order.AddToPlayOrder(4);  // fights on side 0
+    order.AddToPlayOrder(1);  // fights on side 1
+    room.Profile(4).winStreak = 3;
+    room.Profile(1).winStreak = 1;
+    MatchSession& session = GetMatchSession();
+    session.stream.SetNetworkBattle();
+    const auto streakLine = [&](int side) {
+        texts.clear();
+        c.PlayerInfo(side).Draw();
+        return texts.empty() ? std::string() : texts[0].text;
+    };
+    for (int side : {0, 1}) {
+        CBCockpit_PlayerInfo& p = c.PlayerInfo(side);
+        p.online = 1;
+        p.streak = 7;  // the local record, which the room match does not show
+        p.recordTotal = -1;
+    }
+    session.onlineMode = 2;
+    EXPECT_EQ(streakLine(0), "3 WINS");
+    EXPECT_EQ(streakLine(1), "1 WIN");
+    room.Profile(1).winStreak = 0;
+    EXPECT_EQ(streakLine(1), "") << "a member without a run shows an empty line";
+    session.onlineMode = 1;
+    session.matchKind = 2;
+    EXPECT_EQ(streakLine(0), "7 WINS") << "other online matches keep the side's own count";
+
+    session.onlineMode = session.matchKind = 0;
+    session.stream.ClearNetworkBattle();
+    room.Profile(4).winStreak = 0;
+    order.Reset();
 }

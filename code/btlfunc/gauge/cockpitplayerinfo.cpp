@@ -49,8 +49,10 @@ void CBCockpit_PlayerInfo::Draw()
         if (id != 0) buffer = CockpitSysText(id);
         line(buffer, 700);
     }
-    if (streak > 0) buffer = cockpit_part::Format("%d %s", streak, CockpitSysText(streak > 1 ? kStrWins : kStrWin));
-    if (streak > 0 || recordTotal >= 0) {
+    // A player match in a room shows the run of wins the room counts for the member on this side.
+    const int32_t count = online && IsPlayerMatch() ? RoomMemberStreakOfSide(side_) : streak;
+    if (count > 0) buffer = cockpit_part::Format("%d %s", count, CockpitSysText(count > 1 ? kStrWins : kStrWin));
+    if (count > 0 || recordTotal >= 0) {
         if (recordTotal >= 0) buffer += " " + cockpit_part::Format("(%d/%d)", recordCount, recordTotal);
         line(buffer, 710);
     }

@@ -7,6 +7,9 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
+#include "network/room/roombattle.h"
+#include "network/room/roommatchorder.h"
 
 namespace {
 
@@ -42,6 +45,14 @@ int32_t RankedWinCountOfSide(int32_t side)
     if (chara < 0 || chara >= kProfileCharas) return 0;
     const uint32_t wins = ReadProfile(1 + side).stored.versusStats[chara].won[kProfileTotalIndex];
     return int32_t(std::min<uint32_t>(wins, uint32_t(kMaxShownWins)));
+}
+
+int32_t RoomMemberStreakOfSide(int32_t side)
+{
+    if (!IsPlayerMatch()) return 0;
+    const int32_t member = RoomFighterMember(side);
+    if (member < 0 || member >= kRoomRows) return 0;
+    return GetNetworkRoom().Profile(member).winStreak;
 }
 
 std::string FormatWinCountText(int32_t side, bool shortForm, bool spaced)

@@ -14,6 +14,10 @@
 // only in a ranked match, else 0; 0 for a side without a fighter or with no profile row.
 [[nodiscard]] int32_t RankedWinCountOfSide(int32_t side);
 
+// The run of wins the room counts for the member who fights on `side` (its member record's
+// streak): only in a player match in a room, for a member slot of the room's rows, else 0.
+[[nodiscard]] int32_t RoomMemberStreakOfSide(int32_t side);
+
 // The side's ranked win count with system strings 99/100 (short form) or 129/130 (long form);
 // empty outside a ranked match and for a count of 0.
 [[nodiscard]] std::string FormatWinCountText(int32_t side, bool shortForm, bool spaced);

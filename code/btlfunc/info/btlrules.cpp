@@ -1,8 +1,10 @@
 #include "code/btlfunc/info/btlrules.h"
 
 #include <algorithm>
+#include <array>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/replay/replaycontrol.h"
 #include "code/savedata/savedata.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/btlplaymode.h"
@@ -82,6 +84,14 @@ void BTL_RULES::SetFromMode()
         break;
     }
     if (IsDemoBattleRequested()) SetFour(*this, 4, 2, 2, 2);
+    SyncWithReplay();
+}
+
+void BTL_RULES::SyncWithReplay()
+{
+    std::array<int32_t, 4> words{comLevel, damageLevel, roundsToWin, timeSpeed};
+    GetReplayControl().SyncRules(words);
+    SetFour(*this, words[0], words[1], words[2], words[3]);
 }
 
 size_t BTL_RULES::SaveState(std::span<uint8_t> out) const

@@ -17,8 +17,12 @@ struct BTL_RULES {
     int32_t systemVoiceId = -1;
 
     void Reset() { *this = BTL_RULES{}; }
-    // The four rule words for the current battle mode and play kind (the system voice stays).
+    // The four rule words for the current battle mode and play kind (the system voice stays); a
+    // played replay's own rules then take their place.
     void SetFromMode();
+    // The four rule words through the replay control: a recording keeps them, a playback puts
+    // the replay's words in their place; otherwise nothing.
+    void SyncWithReplay();
     // The five words big-endian; both answer 20, or 0 (nothing done) for a shorter buffer.
     size_t SaveState(std::span<uint8_t> out) const;
     size_t LoadState(std::span<const uint8_t> in);

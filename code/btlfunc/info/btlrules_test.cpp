@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/replay/replaycontrol.h"
 #include "code/savedata/savedata.h"
 #include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlplaymode.h"
@@ -21,6 +23,7 @@ protected:
     void SetUp() override
     {
         savedHooks_ = GetBattleSceneHooks();
+        savedReplayMode_ = GetReplayControl().mode;
         GetBattleSceneHooks().demoBattleRequested = [] { return demoRequested; };
         Reset();
     }
@@ -28,6 +31,7 @@ protected:
     {
         Reset();
         GetBattleSceneHooks() = savedHooks_;
+        GetReplayControl().mode = savedReplayMode_;
     }
     static void Reset()
     {
@@ -42,6 +46,8 @@ protected:
         GetNetMatchWords() = NetMatchWords{};
         GetMatchSession().onlineMode = 0;
         GetMatchStream().ClearNetworkBattle();
+        // No replay recorded or played: the rules are the mode's.
+        GetReplayControl().mode = CReplayControl::kModeOff;
     }
     static void Mode(int32_t mode, int32_t kind)
     {
@@ -53,6 +59,7 @@ protected:
 
 private:
     BATTLE_SCENE_HOOKS savedHooks_;
+    int32_t savedReplayMode_ = CReplayControl::kModeOff;
 };
 
 }  // namespace
@@ -119,6 +126,30 @@ TEST_F(BattleRules, FilledByModeWithTheDemoOverAll)
     EXPECT_EQ(loaded.roundsToWin, 3);
     EXPECT_EQ(loaded.damageLevel, 1);
     EXPECT_EQ(loaded.LoadState(std::span<const uint8_t>(bytes.data(), 19)), 0u);
+}
+
+// A played replay fights by the rules it was recorded with, whatever the options say now; a
+// recording keeps the rules the mode gave.
+TEST_F(BattleRules, AReplayKeepsAndGivesBackItsRules)
+{
+    CReplayControl& control = GetReplayControl();
+    const std::array<int32_t, 4> savedRules = control.replay.header.rules;
+    GameSettingBlock& options = GetSaveDataSet().gameSetting.record;
+    options.winCountVs = 3;
+    Mode(1, -1);
+    BTL_RULES& rules = GetBtlRules();
+
+    control.mode = CReplayControl::kModeRecording;
+    rules.SetFromMode();
+    EXPECT_EQ(control.replay.header.rules, (std::array<int32_t, 4>{rules.comLevel, rules.damageLevel, 3, rules.timeSpeed}));
+
+    control.mode = CReplayControl::kModePlayback;
+    control.replay.header.rules = {1, 4, 1, 0};
+    rules.SetFromMode();
+    EXPECT_EQ((std::array<int32_t, 4>{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed}),
+              (std::array<int32_t, 4>{1, 4, 1, 0}));
+
+    control.replay.header.rules = savedRules;
 }
 
 TEST_F(BattleRules, ComputerLevelByModeStageAndSurvivalWins)

@@ -27,14 +27,16 @@ void ProjectWith(const CHARA_DATA* o, int32_t relative, int32_t ox, int32_t oy, 
         return;
     }
     const CBtlCamera& camera = GetBattleCamera();
+    // The owner's place as it is drawn: its position on its base.
+    const int32_t wx = chara::WorldX(*o), wy = chara::WorldY(*o);
     if (relative) {
         const int32_t dx = ox * 128 * (o->facing ? -1 : 1);
-        const auto [sx, sy] = camera.WorldToScreen(o->posX + dx, o->posY + oy * 128);
+        const auto [sx, sy] = camera.WorldToScreen(wx + dx, wy + oy * 128);
         x = sx;
         y = sy;
         return;
     }
-    const auto [sx, sy] = camera.WorldToScreen(o->posX, o->posY);
+    const auto [sx, sy] = camera.WorldToScreen(wx, wy);
     x = sx + ox;
     y = sy + oy;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/world/battlefixture.h"
+
 #include <string>
 #include <vector>
 
@@ -70,3 +73,38 @@ TEST(SpeechBalloon, TextStaysBetweenTheScreenMargins)
 }
 
 } // namespace
+
+namespace {
+
+// A balloon follows its owner where the owner is drawn: its position on its base, with a relative
+// offset on the side the owner faces.
+TEST(SpeechBalloon, FollowsTheOwnerOnItsBase)
+{
+    battletest::SyntheticBattle b;
+    PLAYER_DATA& owner = b.P(0);
+    owner.posX = 12800;
+    owner.posY = -6400;
+    owner.baseX = 2560;
+    owner.baseY = 1280;
+    const auto [ownerX, ownerY] = GetBattleCamera().WorldToScreen(12800 + 2560, -6400 + 1280);
+    CBtlTalk talk;
+    talk.owner = owner.id;
+    talk.SetScreenPosition(ownerX + 30, ownerY - 40);
+    int32_t x = 0, y = 0;
+    talk.GetScreenPosition(x, y);
+    EXPECT_EQ(x, ownerX + 30);
+    EXPECT_EQ(y, ownerY - 40);
+    EXPECT_EQ(talk.offsetX, 30);
+
+    talk.SetOffset(100, 0);
+    owner.facing = 0;
+    talk.GetScreenPosition(x, y);
+    const auto [rightX, rightY] = GetBattleCamera().WorldToScreen(12800 + 2560 + 100 * 128, -6400 + 1280);
+    EXPECT_EQ((std::pair{x, y}), (std::pair{rightX, rightY}));
+    owner.facing = 1;
+    talk.GetScreenPosition(x, y);
+    const auto [leftX, leftY] = GetBattleCamera().WorldToScreen(12800 + 2560 - 100 * 128, -6400 + 1280);
+    EXPECT_EQ((std::pair{x, y}), (std::pair{leftX, leftY}));
+}
+
+}  // namespace

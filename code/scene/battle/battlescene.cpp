@@ -114,13 +114,15 @@ public:
         ReleaseWatchModeAfterBattle();
     }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
-    // A full release frees what the next match's load makes anew: the training displays and the
-    // combo display's messages. The stage keeps its surfaces until the next stage load replaces
-    // them, and the cockpit stays with the battle's HUD for the next set-up.
+    // A full release frees what the next match's load makes anew: the training displays, the
+    // combo display's messages and the announcers' calls with the fighters' name plates. The
+    // stage keeps its surfaces until the next stage load replaces them, and the cockpit stays
+    // with the battle's HUD for the next set-up.
     void ReleaseBattleResources() override
     {
         TrainingMode().Release();
         ReleaseComboDisplay();
+        ReleaseBattleAnnouncers();
     }
     // The screen fade and the entry parameter travel with the battle's image.
     static_assert(kSceneImageRecordBytes == kScreenFadeStateSize + 4);

@@ -167,6 +167,8 @@ PlateRecordLines FormatPlateRecordLines(const PlateRecord& record, int32_t chang
 
 void DrawPlateRecordLines(const PlateRecord& record, int32_t x, int32_t y, uint32_t colour, int32_t layer)
 {
+    // A player match in a room shows no record lines on the plate.
+    if (OnlineMatchKind() == 2) return;
     const PlateRecordLines lines = FormatPlateRecordLines(record);
     if (!lines.record.empty()) g_sink->Text(0, x + 280, y + 78, 1, lines.record.c_str(), colour, layer);
     if (!lines.points.empty())
@@ -392,10 +394,14 @@ void PLAYER_PLATE::DrawBattlePlate(int32_t x, int32_t alpha, int32_t layer, int3
 
 void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
 {
-    DrawOnlineSideNameLine(side, x, 492, 0xFF, 451);
+    // The name is red for a side that carries the online mark, else white.
+    DrawOnlineSideNameLine(side, x, 492, 0xFF, 451, IsOnlineSideMarked(side) ? 0xFFFF0000u : kPlayerPlateWhite);
     const int32_t panel = PanelChara(side);
     if (panel >= 0) {
-        const PlateRecordLines lines = FormatPlateRecordLines(CharaPlateRecord(side, panel));
+        PlateRecord record = CharaPlateRecord(side, panel);
+        // A player match shows the character's match count alone.
+        if (IsPlayerMatch()) record.wins = 0x7FFF;
+        const PlateRecordLines lines = FormatPlateRecordLines(record);
         if (!lines.record.empty()) g_sink->Text(0, x, 524, 1, lines.record.c_str(), kPlayerPlateWhite, 451);
         if (!lines.points.empty()) g_sink->Text(0, x, 554, 1, lines.points.c_str(), GetRankColor(lines.rank, kPlayerPlateWhite), 451);
     }
@@ -501,7 +507,7 @@ D3DTEX_ST* GetSystemPlate()
 
 void PLAYER_PLATE::DrawOnlinePlate(int32_t x, int32_t value) const
 {
-    if (owner < 0 || IsReady() == 0) return;
+    if (owner < 0 || chara < 0 || IsReady() == 0) return;
     const int32_t mode = GetPlateBoardMode();
     if (mode == 1 || mode == 2) DrawSidePlayerPlate(side, mode == 2, x, layers, value);
 }

@@ -475,18 +475,50 @@ TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
     profile.matchCount = 50;
     sink.items.clear();
     plate.DrawSelectPanel(400);
-    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFF4040u);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFF0000u);
     ASSERT_EQ(icons().size(), 1u);
     EXPECT_EQ((std::array{icons()[0].x, icons()[0].y}), (std::array{340, 486}));
 
-    // The local player's own side is yellow, marked or not.
+    // The panel knows only the mark: the local player's own side is red too when marked, white
+    // when not (the name colours of the battle and result screens do not apply here).
     const uint64_t local = SignInLocally();
     ASSERT_NE(local, 0u);
     profile.accountId = local;
     sink.items.clear();
     plate.DrawSelectPanel(400);
-    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFFE800u);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFF0000u);
+    profile.disconnectCount = 0;
+    sink.items.clear();
+    plate.DrawSelectPanel(400);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFFFFFFu);
     profile.accountId = 0;
+}
+
+// A player match in a room: the standard plate leaves its record lines out, the select panel
+// shows the character's match count alone; other matches show the whole record.
+TEST_F(OnlinePlate, PlayerMatchShowsNoWinRecord)
+{
+    plate.SetPanelChara(3);
+    SetOnline(2, 0);
+    plate.Draw(100, 200, 0xFF, 300);
+    EXPECT_EQ(sink.FindText("3 Battles"), nullptr);
+    EXPECT_EQ(sink.FindText("PT"), nullptr);
+    ASSERT_NE(sink.FindText("Harbour"), nullptr) << "the guild text stays";
+    sink.items.clear();
+    plate.DrawSelectPanel(400);
+    const PlateItem* record = sink.FindText("3 Battles");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text, "3 Battles");
+    EXPECT_EQ((std::array{record->x, record->y, record->layer}), (std::array{400, 524, 451}));
+
+    SetOnline(1, 1);
+    sink.items.clear();
+    plate.DrawSelectPanel(400);
+    ASSERT_NE(sink.FindText("3 Battles 1 Wins"), nullptr);
+    sink.items.clear();
+    plate.Draw(100, 200, 0xFF, 300);
+    ASSERT_NE(sink.FindText("3 Battles 1 Wins"), nullptr);
+    PanelChara(1) = -1;
 }
 
 TEST(PlatePoints, ShownPointsRampInFromFrame150)

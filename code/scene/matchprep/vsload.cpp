@@ -98,7 +98,6 @@ int32_t RunEndResourceJob()
         PrepareMatchCharacters(g_vsLoadList);
         MarkRoomBattleLoaded();
     }
-    GetBtlAnnounce().LoadRoundData();
     CBattleWorld& w = Battle();
     w.roundWins.Reset(w.status.rules.roundsToWin);
     // A new battle judges the round-state gauges normally: a judge mode the training settings set

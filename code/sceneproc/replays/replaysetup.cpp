@@ -27,19 +27,6 @@ void LogRefusal(const std::string& name, const std::string& why)
     std::fprintf(stderr, "replay not played: %s: %s\n", name.c_str(), why.c_str());
 }
 
-// The rule words pass through the replay control: a recording keeps them, a playback puts the
-// replay's words into the rules.
-void SyncRulesWithReplay(CReplayControl& control)
-{
-    BTL_RULES& rules = GetBtlRules();
-    std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
-    control.SyncRules(words);
-    rules.comLevel = words[0];
-    rules.damageLevel = words[1];
-    rules.roundsToWin = words[2];
-    rules.timeSpeed = words[3];
-}
-
 } // namespace
 
 std::string CheckReplayHeaderTables(const REPLAY_FILE_HEADER& header)
@@ -120,7 +107,7 @@ void SetupBattleFromReplay()
     GetSceneState().attractFlag = 0;
     control.mode = CReplayControl::kModePlayback;
     GetGameModeWords().replayMode = 2;
-    SyncRulesWithReplay(control);
+    GetBtlRules().SyncWithReplay();
     SetBattleBgmNumber(h.music);
     BTL_STATUS& status = GetBtlStatus();
     status.battleMode = 1;
@@ -153,7 +140,7 @@ void SyncReplayMatchSetup(int32_t& stage, int32_t& music, const std::array<std::
         if (customColours) out.customColor = (*customColours)[size_t(side)];
     }
     control.SyncStageAndSides(setup);
-    if (control.IsRecording()) SyncRulesWithReplay(control);
+    if (control.IsRecording()) GetBtlRules().SyncWithReplay();
     stage = setup.stage;
     music = setup.music;
 }
