@@ -107,6 +107,42 @@ TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
     EXPECT_EQ(v.player.pattern, 8) << "the guard pattern";
 }
 
+// A guard push left by a hit instead of by its end: side 1 guards the punch, and while the push
+// runs a launching hit's request arrives (as hit application leaves it). The guard ends with the
+// guard move, so the launch is an ordinary knock-back: its air recovery opens once the fighter is
+// high enough and its recovery time has run.
+TEST(SampleFightScenario, AHitDuringAGuardPushEndsTheGuard)
+{
+    SampleMatch m(-4000, 4000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    m.Frame(5, kA, 6);
+    ASSERT_EQ(a.currentMove.name, "Mv_Punch");
+    bool guarded = false;
+    for (int i = 0; i < 20 && !guarded; ++i) {
+        m.Frame(5, 0, 6);
+        guarded = v.currentMove.name == "Mv_Guard";
+    }
+    ASSERT_TRUE(guarded) << v.currentMove.name;
+    EXPECT_EQ(v.guardFlag, 1);
+
+    HIT_VECTOR_REQUEST launch;
+    launch.vector = GetVectorStatusNumber("Launch");
+    launch.facing = 1;
+    launch.Apply(v);
+    v.airRecoveryAllowed = 1;
+    bool recoverable = false;
+    for (int i = 0; i < 60 && !recoverable; ++i) {
+        m.Frame();
+        if (v.currentMove.name == "Mv_Bound") {
+            EXPECT_EQ(v.guardFlag, 0) << "frame " << i;
+            recoverable = chara::CanAirRecover(v, true) != 0;
+        }
+    }
+    EXPECT_EQ(v.currentMove.name, "Mv_Bound");
+    EXPECT_TRUE(recoverable) << "the launch after the guard never allowed an air recovery";
+}
+
 // Contact range: side 0 walks into side 1 until the push boxes stop it, and the standing punch
 // from there reaches.
 TEST(SampleFightScenario, APunchAtContactRangeHits)
