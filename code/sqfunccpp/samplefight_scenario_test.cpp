@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/hits/btlhitapply.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/gauge/battlehud.h"
@@ -109,8 +110,8 @@ TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
 
 // A guard push left by a hit instead of by its end: side 1 guards the punch, and while the push
 // runs a launching hit's request arrives (as hit application leaves it). The guard ends with the
-// guard move, so the launch is an ordinary knock-back: its air recovery opens once the fighter is
-// high enough and its recovery time has run.
+// guard move, so the launch is an ordinary knock-back: the guard flag is down (it would refuse the
+// knock-back its air recovery) and the launched fighter can be seized again.
 TEST(SampleFightScenario, AHitDuringAGuardPushEndsTheGuard)
 {
     SampleMatch m(-4000, 4000);
@@ -130,17 +131,15 @@ TEST(SampleFightScenario, AHitDuringAGuardPushEndsTheGuard)
     launch.vector = GetVectorStatusNumber("Launch");
     launch.facing = 1;
     launch.Apply(v);
-    v.airRecoveryAllowed = 1;
-    bool recoverable = false;
-    for (int i = 0; i < 60 && !recoverable; ++i) {
+    int bound = 0;
+    for (int i = 0; i < 30 && bound < 3; ++i) {
         m.Frame();
-        if (v.currentMove.name == "Mv_Bound") {
-            EXPECT_EQ(v.guardFlag, 0) << "frame " << i;
-            recoverable = chara::CanAirRecover(v, true) != 0;
-        }
+        if (v.currentMove.name != "Mv_Bound") continue;
+        ++bound;
+        EXPECT_EQ(v.guardFlag, 0) << "frame " << i;
     }
-    EXPECT_EQ(v.currentMove.name, "Mv_Bound");
-    EXPECT_TRUE(recoverable) << "the launch after the guard never allowed an air recovery";
+    ASSERT_EQ(bound, 3) << v.currentMove.name;
+    EXPECT_EQ(TryCatchObject(a, v), 1) << "the launched fighter can be seized";
 }
 
 // Contact range: side 0 walks into side 1 until the push boxes stop it, and the standing punch
