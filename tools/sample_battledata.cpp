@@ -67,7 +67,8 @@ constexpr const char* kBattleInfo =
     "};\r\n";
 
 // The knock-back vectors: rows [number, x speed, y speed, x acceleration, y acceleration]; a
-// stagger on the ground, a launch that bounces off walls and ends lying down, the wall bounce,
+// stagger on the ground (marked so: a fighter hit again while it staggers takes the hit standing,
+// not as one in the air), a launch that bounces off walls and ends lying down, the wall bounce,
 // and status 12, the release of a fighter left held by a broken grab.
 constexpr const char* kVectorTable =
     "// Knock-back vectors, hit stops and hit marks.\r\n"
@@ -81,7 +82,8 @@ constexpr const char* kVectorTable =
     "  ],\r\n"
     "  SetTbl = [\r\n"
     "    { number = 0, name = \"Stagger\", prio_vector = 100, ukemitime = 0,\r\n"
-    "      tbl = [ { vector_num = 1, vector_time = 12, hit_pattern = \"hurt\", guard_pattern = \"guard\" } ] },\r\n"
+    "      tbl = [ { vector_num = 1, vector_time = 12, hit_pattern = \"hurt\", guard_pattern = \"guard\",\r\n"
+    "                flags = [\"isgroundvector\"] } ] },\r\n"
     "    { number = 1, name = \"Launch\", prio_vector = 120, wallbound_vector = 2, ukemitime = 20,\r\n"
     "      tbl = [ { vector_num = 2, vector_time = -1, hit_pattern = \"fall\", flags = [\"boundwall\"] },\r\n"
     "              { vector_num = 0, vector_time = 40, hit_pattern = \"down\", flag_down = true, ground_ukemi_num = 0 } ] },\r\n"

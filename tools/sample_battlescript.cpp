@@ -197,9 +197,13 @@ constexpr const char* kMoveTable =
     "    function Init() { BMvTbl.SetPattern(\"stand\"); BMvTbl.SetLP(0, 0); }\n"
     "    function Update() { if (BMvTbl.AddLP(0, 1) == 40) BMvTbl.SetRoundEnd(); }\n"
     "  },\n"
+    "  // The guard push. Leaving it by any way (its end, a hit that breaks through, a throw) ends\n"
+    "  // the guard: a guard flag left standing would refuse the next knock-back its air recovery\n"
+    "  // and make the fighter unthrowable.\n"
     "  Mv_Guard = {\n"
     "    function Init() { BtlMvStd.SetGuardStatus(); }\n"
-    "    function Finalize() { BtlMvStd.SetGuardFinalize(); BtlMvStd.ClearGuard(); }\n"
+    "    function Finalize() { BtlMvStd.SetGuardFinalize(); }\n"
+    "    function LastUpdate() { BtlMvStd.ClearGuard(); }\n"
     "  }\n"
     "};\n";
 

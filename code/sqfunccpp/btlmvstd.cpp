@@ -56,10 +56,8 @@ MvBoundStatus GetBoundStatus()
     s.AirUkemi = (o->airRecoveryTime >= 0 && o->vectorFrames[0] >= o->airRecoveryTime) ? 1 : 0;
     s.WallCount = o->wallCount;
     if (bounding) {
-        if (const BTLVECTORSTATUS* row = GetVectorStatus(status)) {
-            s.Name = {true, row->name};
-            s.Power = int16_t(row->power);
-        }
+        if (const std::string* name = GetVectorStatusName(status)) s.Name = {true, *name};
+        s.Power = int16_t(GetVectorStatusPower(status));
     }
     s.BoundTime = int16_t(Word(run, kBoundWordFramesLeft));
     s.BoundTimeAll = int16_t(Word(run, kBoundWordFramesInVector));

@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/hits/btlhitapply.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/gauge/battlehud.h"
@@ -105,6 +106,40 @@ TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
     EXPECT_TRUE(guarded) << v.currentMove.name;
     EXPECT_EQ(v.health, health) << "a guarded punch takes no health";
     EXPECT_EQ(v.player.pattern, 8) << "the guard pattern";
+}
+
+// A guard push left by a hit instead of by its end: side 1 guards the punch, and while the push
+// runs a launching hit's request arrives (as hit application leaves it). The guard ends with the
+// guard move, so the launch is an ordinary knock-back: the guard flag is down (it would refuse the
+// knock-back its air recovery) and the launched fighter can be seized again.
+TEST(SampleFightScenario, AHitDuringAGuardPushEndsTheGuard)
+{
+    SampleMatch m(-4000, 4000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    m.Frame(5, kA, 6);
+    ASSERT_EQ(a.currentMove.name, "Mv_Punch");
+    bool guarded = false;
+    for (int i = 0; i < 20 && !guarded; ++i) {
+        m.Frame(5, 0, 6);
+        guarded = v.currentMove.name == "Mv_Guard";
+    }
+    ASSERT_TRUE(guarded) << v.currentMove.name;
+    EXPECT_EQ(v.guardFlag, 1);
+
+    HIT_VECTOR_REQUEST launch;
+    launch.vector = GetVectorStatusNumber("Launch");
+    launch.facing = 1;
+    launch.Apply(v);
+    int bound = 0;
+    for (int i = 0; i < 30 && bound < 3; ++i) {
+        m.Frame();
+        if (v.currentMove.name != "Mv_Bound") continue;
+        ++bound;
+        EXPECT_EQ(v.guardFlag, 0) << "frame " << i;
+    }
+    ASSERT_EQ(bound, 3) << v.currentMove.name;
+    EXPECT_EQ(TryCatchObject(a, v), 1) << "the launched fighter can be seized";
 }
 
 // Contact range: side 0 walks into side 1 until the push boxes stop it, and the standing punch

@@ -394,13 +394,8 @@ int KxtJudgeStep()
     KXT_JUDGE& j = KxtJudge();
     if (j.judgeMode < 0) return 1;
     const int32_t t = LongestComboAgainst();
-    int32_t rate = 100;
-    if (t > 0) {
-        const auto& table = GetBattleInfo().KXTBoundTimePlus;
-        rate = WalkTimeTable(
-            std::min<size_t>(12, table.size()), t, rate, [&](size_t i) { return table[i].time; },
-            [&](size_t i) { return table[i].val; });
-    }
+    // The judge consults the first 12 bound-time entries of the battle parameters.
+    int32_t rate = GetBattleInfo().BoundTimeRate(t, 12);
     if (j.rateOverride > 0 && j.rateOverride != 100) rate = rate * j.rateOverride / 100;
     j.judgeCounter += j.judgeMode >= 2 ? rate * j.judgeMode : rate;
 

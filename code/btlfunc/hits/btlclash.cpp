@@ -72,7 +72,8 @@ bool FindRectIntersection(const WORLD_RECT& a, const WORLD_RECT& b, WORLD_RECT* 
 bool CanClash(const CHARA_DATA& o)
 {
     if (o.hitsLeft == 0) return false;
-    if (o.hitStop != 0 && !o.overrides.hitThrough) return false;
+    // In hit stop only a super-armoured attacker that may hit through it (as for hit detection).
+    if (o.hitStop != 0 && !(chara::IsSuperArmourActive(o) && o.overrides.hitThrough)) return false;
     const uint32_t clashClass = o.overrides.clashClass.Active() ? o.overrides.clashClass.value : 0;
     if (clashClass == 0) return false;
     if (!o.currentFrame || !o.currentFrame->attack) return false;

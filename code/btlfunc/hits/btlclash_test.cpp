@@ -117,6 +117,28 @@ TEST_F(ClashTest, EdgesClassesAndTheScriptVeto)
     EXPECT_FALSE(CanClash(b.P(0))) << "a pure catch-type attack never clashes";
 }
 
+// In hit stop an attack clashes only when its attacker may hit through the stop: super armour
+// running and the hit-through byte set.
+TEST_F(ClashTest, HitStopAllowsOnlyAnArmouredHitThrough)
+{
+    PLAYER_DATA& p = b.P(0);
+    const struct {
+        int16_t hitStop;
+        uint8_t hitThrough;
+        bool armour;
+        bool clashes;
+    } cases[] = {{0, 0, false, true}, {5, 0, false, false}, {5, 1, false, false}, {5, 0, true, false}, {5, 1, true, true}};
+    for (const auto& c : cases) {
+        p.hitStop = c.hitStop;
+        p.overrides.hitThrough = c.hitThrough;
+        p.overrides.superArmour = {uint8_t(c.armour ? 1 : 0), 0, 0, c.armour ? 30 : 0};
+        EXPECT_EQ(CanClash(p), c.clashes) << c.hitStop << " " << int(c.hitThrough) << " " << c.armour;
+    }
+    p.hitStop = 0;
+    p.overrides.hitThrough = 0;
+    p.overrides.superArmour = {};
+}
+
 TEST_F(ClashTest, ThreePartnersCostSelfOneHit)
 {
     UseStrike(2, 2500);

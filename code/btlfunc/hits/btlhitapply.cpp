@@ -76,12 +76,13 @@ namespace {
 
 constexpr uint8_t kCatchHeldBits = 0x10 | 0x80;
 
-// A mark entry: with a limit n, the alternative name once n marks of the entry exist (none
-// without one).
+// A mark entry shows the effect its word names (its name is only a label): nothing for an empty
+// word; with a limit n, the alternative word once n marks of the word exist (none without one).
 void SpawnHitMarkEntry(CHARA_DATA& target, const HIT_MARK& mark, int32_t x, int32_t y)
 {
     IHitApplicationServices& s = HitApplicationServices();
-    std::string name = mark.name;
+    std::string name = mark.word;
+    if (name.empty()) return;
     if (mark.limit > 0 && s.CountHitMarks(name) >= mark.limit) {
         if (mark.wordex.empty()) return;
         name = mark.wordex;
@@ -527,6 +528,9 @@ void ApplyPendingHits(CHARA_DATA& target)
         const bool firstAttack = gr == 0 && MarkFirstAttack(attacker, aflags);
         // An attack that forbids bursting locks the target's burst until its combo ends.
         if (gr == 0 && (aflags & kAtkFlagNoBurst)) target.surgeByte = 1;
+        // A landed attack with the bound flag marks its target as bound (its children that survive
+        // a bound stay, its scripts read the bound flag); any other landed or guarded attack clears it.
+        target.boundFlag = (gr == 0 && (aflags & kAtkFlagBound)) ? 1 : 0;
 
         if (kind != 0 && !(target.IsFighter() && IsStandbyPartner(target))) UpdateComboScaling(target, attacker, data);
         if (kind == 1) services.SetGaugeShake(target.side & 1, std::max(6, rec.targetHitStop));

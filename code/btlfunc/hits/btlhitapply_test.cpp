@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlbattleinfo.h"
 #include "code/btlfunc/hits/btlcombo.h"
@@ -9,6 +11,8 @@
 #include "code/btlfunc/hits/btlgaugegain.h"
 #include "code/btlfunc/hits/btlguard.h"
 #include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/hits/btlhitlink.h"
+#include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/hits/btlhitrecord.h"
 #include "code/btlfunc/motion/btlknockback.h"
 #include "code/btlfunc/objects/btlmovestatus.h"
@@ -214,7 +218,7 @@ TEST(HitApplication, PunchLandsNextFrame)
     EXPECT_EQ(t.airRecoveryTime, 20) << "the vector's recovery time";
     EXPECT_EQ(SideComboSummary(a.b.P(0)).hits, 1);
     EXPECT_EQ(SideComboSummary(a.b.P(0)).TotalDamage(), 1000);
-    EXPECT_TRUE(a.Recorded("mark:" + GetHitMarkList()->Mark(1)->name + ":2:" +
+    EXPECT_TRUE(a.Recorded("mark:" + GetHitMarkList()->Mark(1)->word + ":2:" +
                            std::to_string((a.b.P(0).attackHitX - 3000) / -128) + ":" +
                            std::to_string(a.b.P(0).attackHitY / 128)));
     EXPECT_GT(a.b.P(0).gauge.value + t.gauge.value, 0) << "gauges gain";
@@ -357,6 +361,94 @@ TEST(HitApplication, ShakeCapAndMarkOutsideTheList)
     EXPECT_EQ(a.b.P(1).hitStop, 90);
     EXPECT_EQ(a.b.P(1).hitShakeTime, 60);
     for (const std::string& r : HitApplicationServices().recorded) EXPECT_NE(r.rfind("mark:", 0), 0u) << r;
+}
+
+// A hit mark shows the effect its word names (the name is a label for tools); an empty word shows
+// nothing, and a mark whose limit is reached shows its alternative word, or nothing without one.
+TEST(HitApplication, HitMarkWordLimitAndAlternative)
+{
+    struct CountingServices : IHitApplicationServices {
+        int32_t existing = 0;
+        int32_t CountHitMarks(const std::string&) override { return existing; }
+    };
+    const struct {
+        const char* word;
+        int32_t limit, existing;
+        const char* wordex;
+        const char* shown;  // empty: no mark
+    } cases[] = {
+        {"Eff_A", 0, 5, "", "Eff_A"},
+        {"", 0, 0, "Eff_B", ""},
+        {"Eff_A", 2, 1, "Eff_B", "Eff_A"},
+        {"Eff_A", 2, 2, "Eff_B", "Eff_B"},
+        {"Eff_A", 2, 2, "", ""},
+    };
+    for (const auto& c : cases) {
+        ApplyBattle a;
+        CountingServices services;
+        services.existing = c.existing;
+        IHitApplicationServices* const saved = a.b.world.Services().hits;
+        a.b.world.ConnectServices(services);
+        HIT_MARK& mark = const_cast<HIT_MARK_LIST*>(GetHitMarkList())->marks[1];
+        mark = HIT_MARK{"label", c.word, -1, c.limit, c.wordex, -1};
+        a.Land();
+        std::vector<std::string> marks;
+        for (const std::string& r : services.recorded)
+            if (r.rfind("mark:", 0) == 0) marks.push_back(r.substr(5, r.find(':', 5) - 5));
+        const std::vector<std::string> expected = *c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{};
+        EXPECT_EQ(marks, expected) << c.word << " limit " << c.limit << " existing " << c.existing;
+        a.b.world.Services().hits = saved;
+    }
+}
+
+// The running battle's mark: the common effect pattern of the mark's word at the hit point,
+// mirrored for a parent facing left, facing as the parent does, with the word's script move.
+TEST(HitApplication, TheBattlesMarkPlaysTheCommonPatternOfItsWord)
+{
+    SyntheticBattle b;
+    CJudraDataPtr common = MakeData({{0, {FrameDef{3, 2}}}, {28, {FrameDef{3, 2}}}});
+    std::strncpy(common->patterns[28]->name, "Eff_Hit_PunchA", sizeof common->patterns[28]->name - 1);
+    SetCommonEffectData(common.get());
+    PLAYER_DATA& parent = b.P(1);
+    parent.facing = 1;
+    parent.posX = 3000;
+    CBattleHitLink link;
+    const int32_t listed = b.world.effectList.count;
+    link.SpawnHitMark(parent, "Eff_Hit_Missing", 10, -20);
+    EXPECT_EQ(b.world.effectList.count, listed) << "no pattern of that name: no mark";
+    link.SpawnHitMark(parent, "Eff_Hit_PunchA", 10, -20);
+    ASSERT_EQ(b.world.effectList.count, listed + 1);
+    const PL_EFFECT* e = b.world.effectList.At(listed, b.world);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->player.pattern, 28);
+    EXPECT_EQ(chara::WorldX(*e), 3000 - 10 * 128);
+    EXPECT_EQ(chara::WorldY(*e), chara::WorldY(parent) - 20 * 128);
+    EXPECT_EQ(e->facing, 1);
+    EXPECT_EQ(e->pendingMove.name, "Mv_Eff_Hit_PunchA");
+    EXPECT_EQ(link.CountHitMarks("Eff_Hit_PunchA"), 1);
+    SetCommonEffectData(nullptr);
+}
+
+// The bound-flag byte: a landed attack with the bound flag sets it, a landed one without or a
+// guarded one clears it; the knock-back's end clears it.
+TEST(HitApplication, BoundAttacksMarkTheirTarget)
+{
+    const struct {
+        bool boundAttack, guarded;
+        uint8_t expected;
+    } cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}};
+    for (const auto& c : cases) {
+        ApplyBattle a;
+        PLAYER_DATA& t = a.b.P(1);
+        t.boundFlag = 1;
+        if (c.boundAttack) a.attack->atf1 |= kAtkFlagBound;
+        if (c.guarded) t.input.SetDirection(6);
+        a.Land();
+        EXPECT_EQ(t.boundFlag, c.expected) << c.boundAttack << " " << c.guarded;
+        EXPECT_EQ(t.health < 10000, !c.guarded);
+        chara::EndKnockBackState(t);
+        EXPECT_EQ(t.boundFlag, 0);
+    }
 }
 
 TEST(HitApplication, SecondHitOfACombo)

@@ -3,6 +3,7 @@
 #include "code/btlfunc/effects/btlboundeff.h"
 #include "code/btlfunc/effects/btleffect.h"
 #include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -10,16 +11,17 @@ namespace {
 std::string MarkMoveName(const std::string& name) { return "Mv_" + name; }
 }  // namespace
 
+// The mark plays the common effect pattern of its name at the point (pixels from the parent,
+// mirrored by its facing), faces as the parent does and runs the mark's script move.
 void CBattleHitLink::SpawnHitMark(CHARA_DATA& parent, const std::string& name, int32_t x, int32_t y)
 {
-    OBJECT_CREATE_REQUEST request;
-    request.parent = &parent;
-    request.x = x;
-    request.y = y;
-    request.dataKind = 1;  // the common effect data
-    request.flags = 2;     // pixels
-    request.moveName = MarkMoveName(name);
-    CreateEffectObject(request);
+    const int32_t pattern = chara::FindPatternByName(Battle().CommonEffectPlayer(), name);
+    if (pattern < 0) return;
+    const int32_t dx = parent.facing == 1 ? -x : x;
+    PL_EFFECT* e = SpawnCommonEffectAt(parent, pattern, chara::WorldX(parent) + dx * 128, chara::WorldY(parent) + y * 128);
+    if (e == nullptr) return;
+    e->facing = parent.facing;
+    chara::RequestMove(*e, MarkMoveName(name).c_str(), 0);
 }
 
 int32_t CBattleHitLink::CountHitMarks(const std::string& name)

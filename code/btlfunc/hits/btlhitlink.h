@@ -7,8 +7,9 @@
 
 class CBattleHitLink final : public IHitApplicationServices {
 public:
-    // A common effect at (x, y) pixels relative to the parent, with the parent's facing, playing
-    // the script move "Mv_<name>".
+    // The common effect pattern named `name` at (x, y) pixels relative to the parent (mirrored by
+    // its facing), with the parent's facing, playing the script move "Mv_<name>"; nothing when the
+    // common effect data has no pattern of that name.
     void SpawnHitMark(CHARA_DATA& parent, const std::string& name, int32_t x, int32_t y) override;
     // The active effects playing (or about to play) the mark's script move.
     int32_t CountHitMarks(const std::string& name) override;

@@ -32,6 +32,8 @@ constexpr uint32_t kAtkFlagSwingPlus = 0x1000000;
 constexpr uint32_t kAtkFlagAttackStop = 0x2000000;
 constexpr uint32_t kAtkFlagChgHitFlagVec = 0x4000000;
 constexpr uint32_t kAtkFlagNoBurst = 0x20000000;
+// The attack binds its target: the target's bound-flag byte is set while the hit's knock-back runs.
+constexpr uint32_t kAtkFlagBound = 0x40000000;
 
 // Guard flags ("_GuardFlag_") of the stances and the shield.
 constexpr uint32_t kGuardFlagAir = 0x2;

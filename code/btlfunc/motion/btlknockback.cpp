@@ -498,6 +498,7 @@ void EndKnockBackState(CHARA_DATA& o)
     PLAYER_DATA* p = OwningPlayer(o);
     if (p) p->usedPatterns.Clear();
     o.hitProcessByte = 0;
+    o.boundFlag = 0;
     UpdateLowLifeMark(o, false);
     o.wallCount = 0;
     o.vectorFrames[1] = 0;

@@ -477,23 +477,29 @@ TEST_F(MoveTest, DamageExtensionFrameKeepsMarkedChildren)
     PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, true);
     ASSERT_NE(e, nullptr);
     CJudraState& st = *b.data->patterns[4]->frames[0]->state;
-    const struct { uint32_t frameFlags; uint32_t procFlags; bool kept; } cases[] = {
-        {1u << 30, kProcFlagUnEraseDamageEx, true},
-        {1u << 30, 0, false},
-        {0, kProcFlagUnEraseDamageEx, false},
+    // A bound parent (its bound-flag byte set by a binding hit) keeps them as a frame of damage
+    // extension does.
+    const struct { uint32_t frameFlags; uint8_t bound; uint32_t procFlags; bool kept; } cases[] = {
+        {1u << 30, 0, kProcFlagUnEraseDamageEx, true},
+        {1u << 30, 0, 0, false},
+        {0, 0, kProcFlagUnEraseDamageEx, false},
+        {0, 1, kProcFlagUnEraseDamageEx, true},
+        {0, 1, 0, false},
     };
     for (const auto& c : cases) {
         st.asf0 = c.frameFlags;
+        e->boundFlag = c.bound;
         PL_EFFECT* child = battletest::SpawnEffect(b.world, *e, b.data.get(), 4, true);
         ASSERT_NE(child, nullptr);
         AddChild(*e, *child);
         child->objectFlags |= kObjFlagEraseParentPatChange;
         child->processFlags |= c.procFlags;
         EraseChildren(*e, kObjFlagEraseParentPatChange, 0);
-        EXPECT_EQ(child->inUse != 0, c.kept) << c.frameFlags << " " << c.procFlags;
+        EXPECT_EQ(child->inUse != 0, c.kept) << c.frameFlags << " " << int(c.bound) << " " << c.procFlags;
         if (child->inUse) chara::Erase(*child);
     }
     st.asf0 = 0;
+    e->boundFlag = 0;
 }
 
 // Two fighters walk into each other, stop at their push boxes, and the camera holds both.

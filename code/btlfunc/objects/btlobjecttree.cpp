@@ -107,13 +107,13 @@ void DetachChildren(CHARA_DATA& o)
 
 void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagMask)
 {
-    // Damage extension: bit 8 of the running as-flags override, else bit 30 of the frame's status
-    // flags.
+    // Damage extension: bit 8 of the running as-flags override, else, with a current frame, bit 30
+    // of the frame's status flags or the object's bound-flag byte.
     bool damageEx = false;
     if (o.overrides.asFlags.Active())
         damageEx = (o.overrides.asFlags.value & 0x100) != 0;
-    else if (o.currentFrame && o.currentFrame->state)
-        damageEx = (o.currentFrame->state->asf0 & (1u << 30)) != 0;
+    else if (o.currentFrame)
+        damageEx = o.boundFlag != 0 || (o.currentFrame->state && (o.currentFrame->state->asf0 & (1u << 30)) != 0);
     const std::vector<ObjectId> children = o.children;
     for (ObjectId id : children) {
         CHARA_DATA* c = ResolveObject(id);

@@ -89,6 +89,12 @@ void PatternStartBody(CHARA_DATA& o)
 
 } // namespace
 
+int ValidatePatternPosition(CHARA_DATA& o)
+{
+    const CJudraPattern* pattern = ValidatePosition(o);
+    return pattern ? pattern->FrameCount() : 0;
+}
+
 int PositionStatus(const CHARA_DATA& o)
 {
     if (o.overrides.posStatus.Active()) return o.overrides.posStatus.value;
@@ -339,6 +345,7 @@ void AfterFrameUpdate(CHARA_DATA& o)
         o.hitsLeft = o.attackHits = o.hitCountCopy = 0;
         o.counterHitByte = 0;
         o.minScaling = 0;
+        o.boundFlag = 0;
         if (o.IsFighter()) {
             if (PLAYER_DATA* p = o.GetRootPlayer()) {
                 p->perCombo.fill(0);

@@ -333,26 +333,6 @@ void ClearMotion(CHARA_DATA& o)
     o.pendingDx = o.pendingDy = 0;
 }
 
-int ValidatePatternPosition(CHARA_DATA& o)
-{
-    CJudraAnimPlayer& pl = o.player;
-    const CJudraData* table = o.patternTable ? o.patternTable : pl.data;
-    const CJudraPattern* pattern = table ? table->Pattern(pl.pattern) : nullptr;
-    if (pattern && pattern->FrameCount() > 0) {
-        if (pl.frame >= pattern->FrameCount()) {
-            pl.frame = 0;
-            pl.nextFrame = -1;
-        }
-        return pattern->FrameCount();
-    }
-    pl.pattern = 0;
-    pl.frame = 0;
-    pl.nextFrame = -1;
-    pl.nextPattern = -1;
-    const CJudraPattern* first = table ? table->Pattern(0) : nullptr;
-    return first ? first->FrameCount() : 0;
-}
-
 } // namespace chara
 
 HEALTH_GAUGE HealthGaugeOf(const CHARA_DEFINITION& def)

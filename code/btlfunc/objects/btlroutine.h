@@ -90,6 +90,8 @@ bool RequestResultMove(CHARA_DATA& o);
 // list priority; whether it was taken.
 bool RequestCommandMove(CHARA_DATA& o, int32_t number);
 void ClearMotion(CHARA_DATA& o);
+// The pattern-position check every pattern and frame start runs (btlpattern.cpp): a pattern
+// without frames goes back to pattern 0, a frame past the end to frame 0; the frame count.
 int ValidatePatternPosition(CHARA_DATA& o);
 
 } // namespace chara

@@ -128,11 +128,13 @@ int32_t BATTLE_INFO::PlusCorrectPercent(int32_t correction) const
     return w == last ? 100 : SPX_PlusCorrect[size_t(w)].param;
 }
 
-int32_t BATTLE_INFO::BoundTimeRate(int32_t t) const
+int32_t BATTLE_INFO::BoundTimeRate(int32_t t, int entries) const
 {
     if (t <= 0) return 100;
     int32_t rate = 100;
-    for (const BOUND_TIME_ENTRY& e : KXTBoundTimePlus) {
+    const int count = std::clamp(entries, 0, kListSize);
+    for (int i = 0; i < count; ++i) {
+        const BOUND_TIME_ENTRY& e = KXTBoundTimePlus[size_t(i)];
         if (e.time == 0) break;
         rate = e.val;
         if (e.time > t) break;
@@ -146,19 +148,6 @@ int32_t BATTLE_INFO::PosturePercent(bool bound, int positionState) const
     if (positionState == 1) return DamageVal_Air;
     if (positionState == 2) return DamageVal_Crouch;
     return DamageVal_Ground;
-}
-
-int32_t BATTLE_INFO::KxtJudgeInterval(int n) const
-{
-    if (n <= 0) return KXTJudge_FirstTime;
-    if (KXTJudge_Add == 0) return KXTJudge_DefaultTime;
-    int64_t interval = KXTJudge_DefaultTime;
-    for (int i = 1; i < n; ++i) {
-        interval += KXTJudge_Add;
-        if (KXTJudge_Add > 0 && interval > KXTJudge_Limit) return KXTJudge_Limit;
-        if (KXTJudge_Add < 0 && interval < KXTJudge_Limit) return KXTJudge_Limit;
-    }
-    return int32_t(interval);
 }
 
 std::string BATTLE_INFO::ComboTimeNotice(int level) const

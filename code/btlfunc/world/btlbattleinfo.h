@@ -58,13 +58,12 @@ struct BATTLE_INFO {
     int FindComboTimeLevel(int32_t comboTime) const;
     int32_t ComboTimePercent(int32_t comboTime) const;
     int32_t PlusCorrectPercent(int32_t correction) const;
-    int32_t BoundTimeRate(int32_t comboTime) const;
+    // The KXT gauge's rate for a combo time, walking the first `entries` bound-time entries (at
+    // most the whole list).
+    int32_t BoundTimeRate(int32_t comboTime, int entries = kListSize) const;
     // Damage percent of a fighter by its posture: the bound percent while it is in its bound
     // state, else by position state (0 stand, 1 air, 2 crouch; other values count as standing).
     int32_t PosturePercent(bool bound, int positionState) const;
-    // Frames (at rate 100) of the KXT judgement interval number n: 0 is the wait for the first
-    // judgement, 1 the interval after it; each later one grows by the add value up to the limit.
-    int32_t KxtJudgeInterval(int n) const;
     // The combo-time notice text for a level ("%s%d.%d" of message, param / 100, param % 100 / 10).
     std::string ComboTimeNotice(int level) const;
 };

@@ -50,16 +50,11 @@ TEST(BattleInfo, LookupsFollowTheirLists)
         {"bound time 90", b.BoundTimeRate(90), 150},
         {"bound time 500", b.BoundTimeRate(500), 200},
         {"no combo", b.BoundTimeRate(0), 100},
+        {"bound time 500, first two entries", b.BoundTimeRate(500, 2), 150},
         {"attacker, guarded and limited", b.AttackerGainCorrect(100, true, true), 40},
         {"attacker, limited", b.AttackerGainCorrect(100, false, true), 48},
         {"attacker, zero while limited", b.AttackerGainCorrect(0, false, true), 0},
         {"attacker, zero guarded", b.AttackerGainCorrect(0, true, false), 0},
-        {"first judgement", b.KxtJudgeInterval(0), 1200},
-        {"interval 1", b.KxtJudgeInterval(1), 1200},
-        {"interval 2", b.KxtJudgeInterval(2), 1320},
-        {"interval 3", b.KxtJudgeInterval(3), 1440},
-        {"interval 4", b.KxtJudgeInterval(4), 1500},
-        {"interval 5", b.KxtJudgeInterval(5), 1500},
         {"bound posture", b.PosturePercent(true, 0), 100},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;

@@ -27,7 +27,8 @@ TEST(SampleBattleTables, ParametersAndVectorsLoad)
     const BATTLE_INFO& info = GetBattleInfo();
     EXPECT_EQ(info.loaded, 1);
     EXPECT_EQ(info.DamageVal_Down, 80);
-    EXPECT_EQ(info.KxtJudgeInterval(3), 720) << "short judges: 600 frames, 60 more each time";
+    EXPECT_EQ(info.KXTJudge_FirstTime, 600) << "short judges: 600 frames, 60 more each time";
+    EXPECT_EQ(info.KXTJudge_Add, 60);
     EXPECT_EQ(info.ComboTimeNotice(1), "Gauge gain x0.7");
 
     ASSERT_TRUE(LoadVectorTable());
@@ -83,6 +84,28 @@ TEST(SampleBattleTables, AirborneReactionsFallAndShowAnAirPattern)
     EXPECT_EQ(punch->attack->vectors[1].d, 1);
     ReleaseVectorTable();
     GetBattleInfo() = BATTLE_INFO{};
+}
+
+// A step that keeps the fighter on its feet (no rise or fall, not lying down) is marked as a ground
+// vector: without the mark a fighter hit again while it staggers is treated as one in the air, takes
+// the attack's air reaction and is launched out of a stagger on the ground.
+TEST(SampleBattleTables, StepsOnTheGroundAreMarkedAsGroundVectors)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddBattleDataSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadVectorTable());
+    for (uint32_t status = 0; status < 16; ++status) {
+        for (uint32_t i = 0; const BTLVECTORSTEP* step = GetVectorStep(status, i); ++i) {
+            const BTLVECTOR row = GetVectorStepRow(status, i);
+            const bool onFeet = row.vy == 0 && row.ay == 0 && (step->flags & kStepDown) == 0;
+            EXPECT_EQ(HasVectorStepFlag(status, i, kStepIsGroundVector), onFeet) << "status " << status << " step " << i;
+        }
+    }
+    EXPECT_TRUE(HasVectorStepFlag(uint32_t(GetVectorStatusNumber("Stagger")), 0, kStepIsGroundVector));
+    ReleaseVectorTable();
 }
 
 } // namespace
