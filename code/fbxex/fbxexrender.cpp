@@ -77,6 +77,8 @@ View3D& View() {
 }
 
 std::unique_ptr<CFbxExp_Scene> CurrentScene;
+// The frame counts the delay down while a stage loader thread may load a model, which releases
+// the old one and clears the delay: the count is shared by the two threads.
 std::atomic<int32_t> ReleaseDelay{0};
 
 void ComputeView(float w, float h, float fieldOfView, D3DXMATRIX& view, D3DXMATRIX& projection)
@@ -408,7 +410,6 @@ void CFbxExp_Renderer::DrawMesh(CFbxExp_Mesh& mesh)
 
 // ---- 3-D view ----------------------------------------------------------------------------------
 
-std::atomic<int32_t>& ModelReleaseDelay() { return ReleaseDelay; }
 CFbxExp_Scene* GetCurrentModelScene() { return CurrentScene.get(); }
 
 void ReleaseModelScene()
