@@ -147,6 +147,14 @@ constexpr uint32_t D3DPRESENT_INTERVAL_DEFAULT = 0;
 constexpr uint32_t D3DPRESENT_INTERVAL_ONE = 1;
 constexpr uint32_t D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 
+// The rectangle of render target 0 that transformed vertices are mapped onto, in pixels from its
+// top-left corner, and the depth range they land in. Pre-transformed vertices keep their target
+// pixels and are clipped to the rectangle.
+struct D3DVIEWPORT9 {
+    uint32_t X, Y, Width, Height;
+    float MinZ, MaxZ;
+};
+
 // Presentation parameters of the device and its resets.
 struct D3DPRESENT_PARAMETERS {
     uint32_t BackBufferWidth;

@@ -32,18 +32,21 @@ layout(location = 2) in vec4 a_specular;
 layout(location = 3) in vec2 a_uv;
 uniform int u_screen;
 uniform vec2 u_viewport;
+uniform vec2 u_viewOrigin;
 out vec4 v_diffuse;
 out vec4 v_specular;
 out vec2 v_uv;
 // Writes the vertex's outputs: pre-transformed screen vertices (pixel coordinates, z 0..1 and
 // 1/w) or, otherwise, the row-vector transform by `wvp`. Clip y points up while rows are stored
 // top-down; pixel centres sit half a pixel from the GL ones; depth 0..1 maps onto GL's -1..1.
+// u_viewport and u_viewOrigin are the viewport's size and corner: screen vertices keep their
+// target pixels inside it.
 void DeviceVertexOut(mat4 wvp)
 {
     vec4 p;
     if (u_screen != 0) {
         float w = a_pos.w != 0.0 ? 1.0 / a_pos.w : 1.0;
-        vec2 ndc = (a_pos.xy + 0.5) * 2.0 / u_viewport - 1.0;
+        vec2 ndc = (a_pos.xy - u_viewOrigin + 0.5) * 2.0 / u_viewport - 1.0;
         p = vec4(ndc * w, a_pos.z * w, w);
     } else {
         p = wvp * vec4(a_pos.xyz, 1.0);
@@ -348,6 +351,7 @@ public:
     HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override;
     HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
     HRESULT SetTransform(uint32_t type, const D3DXMATRIX& matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9& viewport) override;
     HRESULT SetTexture(uint32_t stage, GfxTexture* texture) override;
     HRESULT SetFVF(uint32_t fvf) override { fvf_ = fvf; return D3D_OK; }
     HRESULT ClearShaders() override { return D3D_OK; }
@@ -402,6 +406,13 @@ private:
     std::array<GfxSurface*, 4> targets_{};
     GfxSurface* depth_ = nullptr;
     bool targetsDirty_ = true;
+    // The viewport set since render target 0 was last set (none: the whole target).
+    D3DVIEWPORT9 viewport_{};
+    bool viewportSet_ = false;
+    bool viewportDirty_ = true;
+    // The viewport in force, kept inside render target 0.
+    D3DVIEWPORT9 CurrentViewport() const;
+    void ApplyViewport();
 
     uint32_t rs_[kRenderStateCount] = {};
     std::array<SamplerState, 8> samplers_{};
@@ -415,7 +426,7 @@ private:
     // Uniform locations of a program, looked up the first time it draws.
     struct ProgramUniforms {
         GLint viewport = -1, wvp = -1, tex = -1, hasTex = -1, colorOp = -1, alphaOp = -1;
-        GLint specularOn = -1, alphaFunc = -1, alphaRef = -1, screen = -1;
+        GLint specularOn = -1, alphaFunc = -1, alphaRef = -1, screen = -1, viewOrigin = -1;
         // Effect parameters by index; filled for the effect the program belongs to.
         std::vector<GLint> parameters;
         bool parametersKnown = false;
@@ -595,6 +606,7 @@ bool GlDevice::CreateBackBuffer()
     depth_ = autoDepth_;
     if (depth_) depth_->AddRef();
     targetsDirty_ = true;
+    viewportSet_ = false;
     return true;
 }
 
@@ -800,10 +812,34 @@ GLuint GlDevice::RenderbufferName(GfxSurface* s)
     return s->deviceName;
 }
 
+D3DVIEWPORT9 GlDevice::CurrentViewport() const
+{
+    const GfxSurface* rt0 = targets_[0] ? targets_[0] : backBuffer_;
+    const uint32_t w = rt0->Desc().Width, h = rt0->Desc().Height;
+    if (!viewportSet_) return D3DVIEWPORT9{0, 0, w, h, 0.0f, 1.0f};
+    D3DVIEWPORT9 v = viewport_;
+    v.X = std::min(v.X, w - 1);
+    v.Y = std::min(v.Y, h - 1);
+    v.Width = std::min(v.Width, w - v.X);
+    v.Height = std::min(v.Height, h - v.Y);
+    return v;
+}
+
+void GlDevice::ApplyViewport()
+{
+    const D3DVIEWPORT9 v = CurrentViewport();
+    glViewport(GLint(v.X / divisor_), GLint(v.Y / divisor_), GLsizei(Drawn(v.Width)), GLsizei(Drawn(v.Height)));
+    glDepthRange(v.MinZ, v.MaxZ);
+    viewportDirty_ = false;
+}
+
 bool GlDevice::BindTargets()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    if (!targetsDirty_) return true;
+    if (!targetsDirty_) {
+        if (viewportDirty_) ApplyViewport();
+        return true;
+    }
     GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
     for (uint32_t i = 0; i < targets_.size(); ++i) {
         GfxSurface* s = targets_[i];
@@ -827,8 +863,7 @@ bool GlDevice::BindTargets()
     }
     glDrawBuffers(4, buffers);
     targetsDirty_ = false;
-    const GfxSurface* rt0 = targets_[0] ? targets_[0] : backBuffer_;
-    glViewport(0, 0, GLsizei(Drawn(rt0->Desc().Width)), GLsizei(Drawn(rt0->Desc().Height)));
+    ApplyViewport();
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -864,6 +899,16 @@ HRESULT GlDevice::SetRenderTarget(uint32_t index, GfxSurface* surface)
     if (targets_[index]) targets_[index]->Release();
     targets_[index] = surface;
     targetsDirty_ = true;
+    if (index == 0) viewportSet_ = false;
+    return D3D_OK;
+}
+
+HRESULT GlDevice::SetViewport(const D3DVIEWPORT9& viewport)
+{
+    if (viewport.Width == 0 || viewport.Height == 0) return D3DERR_INVALIDCALL;
+    viewport_ = viewport;
+    viewportSet_ = true;
+    viewportDirty_ = true;
     return D3D_OK;
 }
 
@@ -1171,6 +1216,7 @@ GlDevice::ProgramUniforms& GlDevice::UniformsOf(GLuint program)
     if (found != uniforms_.end()) return found->second;
     ProgramUniforms& u = uniforms_[program];
     u.viewport = glGetUniformLocation(program, "u_viewport");
+    u.viewOrigin = glGetUniformLocation(program, "u_viewOrigin");
     u.wvp = glGetUniformLocation(program, "u_wvp");
     u.tex = glGetUniformLocation(program, "u_tex");
     u.hasTex = glGetUniformLocation(program, "u_hasTex");
@@ -1265,8 +1311,9 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexC
     if (!SetupVertexLayout(stride, vertexBase, u)) return D3DERR_INVALIDCALL;
 
     ApplyRenderStates();
-    const GfxSurface* rt0 = targets_[0] ? targets_[0] : backBuffer_;
-    glUniform2f(u.viewport, float(rt0->Desc().Width), float(rt0->Desc().Height));
+    const D3DVIEWPORT9 viewport = CurrentViewport();
+    glUniform2f(u.viewport, float(viewport.Width), float(viewport.Height));
+    glUniform2f(u.viewOrigin, float(viewport.X), float(viewport.Y));
     const D3DXMATRIX wvp = Multiply(Multiply(world_, view_), projection_);
     glUniformMatrix4fv(u.wvp, 1, GL_FALSE, &wvp.m[0][0]);
     glUniform1i(u.tex, 0);

@@ -251,6 +251,9 @@ public:
     virtual HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) = 0;
     virtual HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) = 0;
     virtual HRESULT SetTransform(uint32_t type, const D3DXMATRIX& matrix) = 0;
+    // The viewport of the following draws, kept inside render target 0; setting render target 0
+    // puts it back to the whole target.
+    virtual HRESULT SetViewport(const D3DVIEWPORT9& viewport) = 0;
     virtual HRESULT SetTexture(uint32_t stage, GfxTexture* texture) = 0;
     virtual HRESULT SetFVF(uint32_t fvf) = 0;
     virtual HRESULT ClearShaders() = 0;

@@ -161,6 +161,13 @@ HRESULT GfxRecordingDevice::SetTextureStageState(uint32_t stage, uint32_t type, 
     return D3D_OK;
 }
 
+HRESULT GfxRecordingDevice::SetViewport(const D3DVIEWPORT9& v)
+{
+    Log(Text("SetViewport", v.X, v.Y, v.Width, 3) + " " + std::to_string(v.Height));
+    viewport = v;
+    return D3D_OK;
+}
+
 HRESULT GfxRecordingDevice::SetTransform(uint32_t type, const D3DXMATRIX&)
 {
     Log(Text("SetTransform", type, 0, 0, 1));

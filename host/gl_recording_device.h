@@ -40,6 +40,8 @@ public:
     HRESULT beginSceneResult = D3D_OK;
     int resetCount = 0;
     int presentCount = 0;
+    // The last viewport set.
+    D3DVIEWPORT9 viewport{};
 
     // Calls whose text starts with `prefix`.
     size_t CountCalls(const std::string& prefix) const;
@@ -64,6 +66,7 @@ public:
     HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override;
     HRESULT SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
     HRESULT SetTransform(uint32_t type, const D3DXMATRIX& matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9& viewport) override;
     HRESULT SetTexture(uint32_t stage, GfxTexture* texture) override;
     HRESULT SetFVF(uint32_t fvf) override;
     HRESULT ClearShaders() override;

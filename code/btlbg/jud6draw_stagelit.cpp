@@ -4,6 +4,7 @@
 
 #include "code/btlbg/stagelight.h"
 #include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/graphics/panimath.h"
@@ -11,7 +12,10 @@
 int UpdateStageLightMode() {
   const int32_t* state = GetBattleLightState();
   int32_t& mode = Battle().light.mode;
-  mode = StageLightingSwitch() != 0 || (state && *state == 2) ? 1 : 0;
+  // While a super move's cut-in shows its own background the fighters stand in front of it, so
+  // they take the common stage's light (slot 1) instead of the stage's.
+  const bool cutInBackground = CutInBlackOut().backgroundOn != 0;
+  mode = StageLightingSwitch() != 0 || (state && *state == 2) || cutInBackground ? 1 : 0;
   return mode;
 }
 

@@ -7,8 +7,8 @@
 class CJudraDrawRequest;
 struct CharaPlacement;
 
-// Stage-light mode 1 while the stage-lighting switch is on or the battle's light state is 2,
-// else 0; stored as the current mode.
+// Stage-light mode 1 while the stage-lighting switch is on, the battle's light state is 2 or the
+// cut-in blackout shows its background, else 0; stored as the current mode.
 int UpdateStageLightMode();
 int GetStageLightMode();
 void ClearStageLightMode();

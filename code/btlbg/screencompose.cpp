@@ -117,13 +117,3 @@ void ReleaseModelShader()
 {
     ReleaseFbxShader();
 }
-
-std::atomic<int32_t>& ModelReleaseCountdown()
-{
-    return ModelReleaseDelay();
-}
-
-void ReleasePendingModelScene()
-{
-    ReleaseModelScene();
-}

@@ -47,6 +47,3 @@ void GetDisplayAspect(int32_t* width, int32_t* height);
 // Model shader: the old holder released, "./shader/fbxshader.txt" compiled, and released at exit.
 void SetupModelShader();
 void ReleaseModelShader();
-
-std::atomic<int32_t>& ModelReleaseCountdown();
-void ReleasePendingModelScene();

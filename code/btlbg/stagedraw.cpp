@@ -76,6 +76,7 @@ float DimLevel() { return Blackout.dimLevel ? Blackout.dimLevel() : 0.0f; }
 }  // namespace
 
 void SetStageBattleSource(const StageBattleSource& source) { BattleSource = source; }
+const StageBattleSource& GetStageBattleSource() { return BattleSource; }
 void SetStageBlackoutHooks(const StageBlackoutHooks& hooks) { Blackout = hooks; }
 const StageBlackoutHooks& GetStageBlackoutHooks() { return Blackout; }
 
@@ -274,10 +275,8 @@ void DrawStageScene()
     renderer.SetTarget(Surfaces.color.surface);
     renderer.SetDepth(Surfaces.depth.surface);
     renderer.SetView(static_cast<float>(kStageWidth), static_cast<float>(kStageHeight), fov);
-    const bool running = GetStageAnimationHalt() >= 0;
-    DrawStage3DFrame(entry->viewGrid != 0, running);
     // The scene's animation moves on only while the battle runs.
-    if (running) renderer.AdvanceFrame();
+    DrawStage3DFrame(entry->viewGrid != 0, GetStageAnimationHalt() >= 0);
 
     saved.RestoreTargets(true);
     saved.ReleaseAll();

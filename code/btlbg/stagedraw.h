@@ -20,6 +20,7 @@ struct StageBattleSource {
     void (*shadowComposite)(bool on) = nullptr;  // switches and runs the character shadow composite
 };
 void SetStageBattleSource(const StageBattleSource& source);
+const StageBattleSource& GetStageBattleSource();
 
 // What the stage asks of the cut-in blackout: its per-battle graphics, its update, its draw, its
 // dim level and its render flag. Empty hooks: no dimming, nothing drawn.

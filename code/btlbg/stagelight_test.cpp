@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/effects/btlcutin.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "code/btlbg/jud6draw_stagelit.h"
@@ -77,6 +78,11 @@ TEST(StageLitCharacter, TakesTheStageLightForItsPlace) {
   StageLightingSwitch() = 1;
   EXPECT_EQ(UpdateStageLightMode(), 1);
   StageLightingSwitch() = 0;
+  // A cut-in showing its background lights the fighters with the common stage (slot 1).
+  CutInBlackOut().backgroundOn = 3;
+  EXPECT_EQ(UpdateStageLightMode(), 1);
+  CutInBlackOut().backgroundOn = 0;
+  EXPECT_EQ(UpdateStageLightMode(), 0);
   ClearStageLightMode();
   EXPECT_EQ(GetStageLightMode(), 0);
   SetBattleCameraZoom(1.5f);

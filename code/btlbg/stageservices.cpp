@@ -32,10 +32,10 @@ void CBattleStageServices::StageFrame()
 
 void CBattleStageServices::DrawStage() { DrawBattleStage(); }
 
-void ConnectBattleStage(CBattleWorld& battle)
+void ConnectBattleStage(CBattleWorld& battle, const StageBattleSource& scene)
 {
     battle.ConnectServices(Services);
-    StageBattleSource source;
+    StageBattleSource source = scene;
     source.paused = BattlePaused;
     source.fullStop = BattleFullStop;
     SetStageBattleSource(source);

@@ -69,7 +69,6 @@ struct View3D {
     IDirect3DSurface9* depth = nullptr;
     uint32_t cull = D3DCULL_NONE;
     void (*afterDraw)() = nullptr;
-    uint32_t frames = 0;
 };
 
 View3D& View() {
@@ -78,6 +77,8 @@ View3D& View() {
 }
 
 std::unique_ptr<CFbxExp_Scene> CurrentScene;
+// The frame counts the delay down while a stage loader thread may load a model, which releases
+// the old one and clears the delay: the count is shared by the two threads.
 std::atomic<int32_t> ReleaseDelay{0};
 
 void ComputeView(float w, float h, float fieldOfView, D3DXMATRIX& view, D3DXMATRIX& projection)
@@ -100,6 +101,13 @@ void BindTargetsAndClear(IDirect3DDevice9* device, IDirect3DSurface9* target, ID
     }
     device->SetDepthStencilSurface(depth);
     device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+}
+
+// The model is mapped onto the top-left `w` x `h` pixels of the target (sizes truncated), depth 0..1.
+void SetModelViewport(IDirect3DDevice9* device, float w, float h)
+{
+    device->SetViewport(D3DVIEWPORT9{0, 0, static_cast<uint32_t>(std::max(w, 1.0f)),
+                                     static_cast<uint32_t>(std::max(h, 1.0f)), 0.0f, 1.0f});
 }
 
 }  // namespace
@@ -294,6 +302,7 @@ void CFbxExp_Renderer::Draw()
     ApplyModelStates(device, CullValue(cullMode));
     device->SetTransform(D3DTS_VIEW, view);
     device->SetTransform(D3DTS_PROJECTION, projection);
+    SetModelViewport(device, width, height);
     device->BeginScene();
     if (scene && !scene->nodes.empty()) DrawChildren(0);
     device->EndScene();
@@ -401,7 +410,6 @@ void CFbxExp_Renderer::DrawMesh(CFbxExp_Mesh& mesh)
 
 // ---- 3-D view ----------------------------------------------------------------------------------
 
-std::atomic<int32_t>& ModelReleaseDelay() { return ReleaseDelay; }
 CFbxExp_Scene* GetCurrentModelScene() { return CurrentScene.get(); }
 
 void ReleaseModelScene()
@@ -497,6 +505,7 @@ void DrawStage3DFrame(bool clear, bool countFrame)
     ApplyModelStates(device, v.cull);
     device->SetTransform(D3DTS_VIEW, v.view);
     device->SetTransform(D3DTS_PROJECTION, v.projection);
+    SetModelViewport(device, v.width, v.height);
 
     CFbxExpShader& shader = GetFbxExpShader();
     if (shader.loaded) {
@@ -530,7 +539,6 @@ void DrawStage3DFrame(bool clear, bool countFrame)
         shader.SetTechnique(CFbxExpShader::kEasy);
     }
 
-    if (countFrame) ++v.frames;
     CFbxExp_Renderer& r = GetFbxExpRenderer();
     if (r.scene && !r.scene->nodes.empty()) {
         r.device = device;
@@ -541,6 +549,8 @@ void DrawStage3DFrame(bool clear, bool countFrame)
         if (v.afterDraw) v.afterDraw();
         device->EndScene();
     }
+    // The model's animation moves on by one frame for each counted frame (while the battle runs).
+    if (countFrame) r.AdvanceFrame();
     if (clear) {
         device->SetRenderState(D3DRS_ZENABLE, 0);
         device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
@@ -559,13 +569,14 @@ void DrawDebugGrid(int32_t flags)
     };
     std::vector<LineVertex> lines;
     if (flags & 1) {
+        // 21 lines each way, one unit apart, across the 20 units from -10 to 10.
         for (int i = -10; i <= 10; ++i) {
-            const float at = static_cast<float>(i) * 20.0f;
+            const float at = static_cast<float>(i);
             const uint32_t color = i == 0 ? 0xFF00FFFFu : 0x40FFFFFFu;
-            lines.push_back({at, 0.0f, -200.0f, color});
-            lines.push_back({at, 0.0f, 200.0f, color});
-            lines.push_back({-200.0f, 0.0f, at, color});
-            lines.push_back({200.0f, 0.0f, at, color});
+            lines.push_back({at, 0.0f, -10.0f, color});
+            lines.push_back({at, 0.0f, 10.0f, color});
+            lines.push_back({-10.0f, 0.0f, at, color});
+            lines.push_back({10.0f, 0.0f, at, color});
         }
     }
     if (flags & 2) {

@@ -101,9 +101,6 @@ int LoadModelScene(const char* path);
 void ReleaseModelScene();
 // Counts the release delay down; the step from 1 to 0 releases the model.
 void TickModelRelease();
-// The frame counts the delay down while a stage loader thread may load a model, which releases
-// the old one and clears the delay: the count is shared by the two threads.
-std::atomic<int32_t>& ModelReleaseDelay();
 CFbxExp_Scene* GetCurrentModelScene();
 
 void SetStage3DLight(int32_t mode, const float position[3], const float diffuse[4]);

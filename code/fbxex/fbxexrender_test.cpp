@@ -68,6 +68,10 @@ TEST(FbxExRenderer, WalksTheTreeWithTechniquesWorldMatricesAndFilter)
 
     graphics.device().ClearLog();
     r.Draw();
+    // The view of a reset renderer: 1024 x 512 from the target's corner.
+    EXPECT_EQ(graphics.device().viewport.Width, 1024u);
+    EXPECT_EQ(graphics.device().viewport.Height, 512u);
+    EXPECT_EQ(graphics.device().viewport.X, 0u);
     auto& draws = graphics.device().draws;
     ASSERT_EQ(draws.size(), 3u);  // mesh 2's group, mesh 3's two groups
     EXPECT_EQ(draws[0].technique, shader.techniques[CFbxExpShader::kEasy]);
@@ -152,7 +156,8 @@ TEST(FbxExRenderer, StageFrameOnTheGlDevice)
 
     SetCamera(64.0f, 64.0f, 1.3962634f);
     SetStage3DFog(0, 0.0f, 0.0f, nullptr);
-    DrawStage3DFrame(false, true);
+    // Frames that are not counted (a paused battle) keep the animation where it is.
+    DrawStage3DFrame(false, false);
     auto centre = gl.Pixel(32, 32);
     EXPECT_NEAR(centre.r, 128, 2);
     EXPECT_NEAR(centre.g, 0, 2);
@@ -162,17 +167,56 @@ TEST(FbxExRenderer, StageFrameOnTheGlDevice)
     // Fog start = end = 0 fogs everything at the camera distance into the fog colour.
     const float blue[4] = {0, 0, 1, 1};
     SetStage3DFog(1, 0.0f, 0.0f, blue);
-    DrawStage3DFrame(false, true);
+    DrawStage3DFrame(false, false);
     centre = gl.Pixel(32, 32);
     EXPECT_NEAR(centre.b, 255, 2);
     EXPECT_NEAR(centre.r, 0, 2);
     SetStage3DFog(0, 0.0f, 0.0f, nullptr);
 
-    r.AdvanceFrame();
+    // A counted frame draws the current animation frame, then moves on to the next.
+    DrawStage3DFrame(false, true);
+    EXPECT_EQ(r.frame, 1u);
     DrawStage3DFrame(false, true);
     centre = gl.Pixel(32, 32);
     EXPECT_EQ(centre.g, 0x64);  // moved away by its track
 
+    r.ReleaseTextures();
+    r.Reset();
+    ReleaseFbxShader();
+}
+
+// The 3-D frame maps the model onto the camera's size from the target's top-left corner: a
+// 32 x 32 camera on a 64 x 64 target draws the centred quad around (16, 16) and leaves the
+// target's centre in the clear colour.
+TEST(FbxExRenderer, StageFrameDrawsIntoTheCameraSizedViewport)
+{
+    GlGraphics gl(64, 64);
+    if (!gl.ok()) GTEST_SKIP() << "no GL device";
+    ASSERT_EQ(LoadFbxShader(), 1);
+    FbxExWriterModel model;
+    model.textures = {"grey.png"};
+    model.materials = {{"m", 0, {1, 0, 0, 1}}};
+    model.nodes.resize(1);
+    const int32_t q = model.AddQuad(Corner(-90, -90, 0, 1), Corner(-90, 90, 0, 0), Corner(90, 90, 1, 0), Corner(90, -90, 1, 1), 0);
+    model.nodes[0].firstChild = q;
+    model.nodes[static_cast<size_t>(q)].track = {FbxExTranslation(0, 0, 200)};
+    Loaded loaded(model);
+    CFbxExp_Renderer& r = GetFbxExpRenderer();
+    r.Reset();
+    r.SetScene(&loaded.scene);
+    const uint32_t grey = 0xFF808080u;
+    r.textures = {CreateTextureFromPixels(1, 1, D3DFMT_A8R8G8B8, &grey, 4)};
+
+    SetCamera(32.0f, 32.0f, 1.3962634f);
+    SetStage3DFog(0, 0.0f, 0.0f, nullptr);
+    DrawStage3DFrame(false, true);
+    const auto inView = gl.Pixel(16, 16);
+    EXPECT_NEAR(inView.r, 128, 2);
+    EXPECT_NEAR(inView.g, 0, 2);
+    EXPECT_EQ(gl.Pixel(32, 32).g, 0x64);  // outside the view: the clear colour
+    EXPECT_EQ(gl.Pixel(48, 48).g, 0x64);
+
+    SetCamera(64.0f, 64.0f, 1.3962634f);
     r.ReleaseTextures();
     r.Reset();
     ReleaseFbxShader();

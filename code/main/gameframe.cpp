@@ -1,6 +1,7 @@
 #include "code/main/gameframe.h"
 
 #include "code/btlfunc/world/btlframe.h"
+#include "code/fbxex/fbxexrender.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
@@ -334,10 +335,7 @@ int32_t GameFrame()
     GfxFreeFrameTempAllocs();
     GfxAgeSpriteTextureCache();
     GfxEndFrameEffectTags();
-    std::atomic<int32_t>& modelCountdown = ModelReleaseCountdown();
-    if (modelCountdown > 0 && --modelCountdown == 0) {
-        ReleasePendingModelScene();
-    }
+    TickModelRelease();
     ++frame.frameCounter;
     return frame.keepRunning;
 }

@@ -193,18 +193,13 @@ TRAINING_MENU_FACTS TrainingMenuFacts()
     return facts;
 }
 
-// The battle the training menu starts from: both player records' characters, the stage with the
-// stage each list entry branches to (the menu shows the entry that was chosen, not the branch that
-// is fought on) and the battle's music number (what the battle plays, whichever stream happens to
-// be open while its intro runs).
+// The battle the training menu starts from: both player records' characters, the stage row's
+// list position (the entry that was chosen, not the branch that is fought on) and the battle's
+// music number (what the battle plays, whichever stream happens to be open while its intro runs).
 void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
 {
     for (int side = 0; side < 2; ++side) b.characters[size_t(side)] = GetPcInfo(side).chara;
-    b.stageNumber = GetBattleStageIndex();
-    for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) {
-        const STAGE_LIST_ENTRY* entry = GetStageListEntry(i);
-        b.stageNumbers[size_t(i)] = entry != nullptr && entry->branchStage >= 0 ? entry->branchStage : -1;
-    }
+    b.stageRow = FindStageIndexByNo(GetBattleStageIndex());
     b.musicNumber = GetBattleBgmNumber();
     // The menu remembers its cursor per online mode.
     b.roomFlag = IsRoomTraining();
@@ -213,6 +208,25 @@ void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
 
 // The saved records a decided match books.
 CProgramBattleRecords g_records;
+
+// What the stage asks of the scenes around the battle: the intro's switch that shows or hides the
+// stage (off while a talk covers the round's opening), the talk's grey-scale mode (the stage and
+// its objects in grey), and a paused replay playback (the stage objects stand still, the cut-in
+// blackout goes on), which holds while the viewer's pause is on and no single step is asked.
+StageBattleSource BattleSceneStageSource()
+{
+    StageBattleSource source;
+    source.stageDrawSwitch = [] { return StageDrawingSwitch() != 0; };
+    source.greyScale = [] {
+        const CTalkManager* talk = GetTalkManager();
+        return talk != nullptr && talk->screen.monochrome;
+    };
+    source.replayViewerPaused = [] {
+        const CReplaySeekControl& seek = GetReplaySeekControl();
+        return GetReplayControl().IsPlaying() && seek.Paused() && !seek.StepForwardPending();
+    };
+    return source;
+}
 }  // namespace
 
 void ConnectProgramBattle()
@@ -224,7 +238,7 @@ void ConnectProgramBattle()
     BindProgramBattle();
     CBattleWorld& w = Battle();
     ConnectBattleSequencer(w);
-    ConnectBattleStage(w);
+    ConnectBattleStage(w, BattleSceneStageSource());
     ConnectBattleSound(w);
     ConnectBattleHud(w);
     ConnectBattleHits(w);

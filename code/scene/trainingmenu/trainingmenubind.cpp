@@ -106,7 +106,7 @@ void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
     const int swap = b.arcadeTraining ? b.localSide & 1 : 0;
     select(91, b.characters[size_t(swap)]);
     select(92, b.characters[size_t(1 - swap)]);
-    select(93, TrainingStageRowValue(b));
+    select(93, b.stageRow);
     select(95, b.musicNumber);
     for (int32_t i = 0; i < 5; ++i) {
         storedMoves[size_t(i)] = TrainingBindSet().words[TrainingBindW::kRecoveryMoves + size_t(i)];
@@ -276,17 +276,6 @@ TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
     return out;
 }
 
-int32_t TrainingStageRowValue(const TRAINING_MENU_BATTLE& b)
-{
-    // The stage row shows the entry that branches to the battle's stage, when one does: the stage
-    // that was chosen rather than the branch that is fought on.
-    const int32_t stage = b.stageNumber;
-    if (stage <= 0) return stage;
-    for (int32_t i = 0; i < 100; ++i)
-        if (b.stageNumbers[size_t(i)] == stage) return i;
-    return stage;
-}
-
 int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& b)
 {
     switch (id) {
@@ -299,7 +288,7 @@ int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& b)
     case 117: return 1;
     case 91: return b.characters[0];
     case 92: return b.characters[1];
-    case 93: return TrainingStageRowValue(b);
+    case 93: return b.stageRow;
     case 95: return b.musicNumber;
     default: return 0;
     }

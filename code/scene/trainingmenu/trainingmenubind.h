@@ -16,8 +16,9 @@ struct TRAINING_MENU_BATTLE {
     bool arcadeTraining = false;
     bool onlineFlag = false;
     bool roomFlag = false;
-    int32_t stageNumber = 0;
-    std::array<int32_t, 100> stageNumbers{};  // the stage each list position branches to (-1 none)
+    // The stage list position the stage row shows: the entry that branches to the battle's stage
+    // when one does (the stage that was chosen, not the branch fought on), else the stage itself.
+    int32_t stageRow = 0;
     int32_t musicNumber = 0;
     int32_t restartKind = 0;  // the battle's restart kind (written by StoreRestartPosition)
 };
@@ -52,7 +53,6 @@ public:
 
 // The stage row's value for the battle's stage: the stage list position that branches to it, or the
 // stage number itself when it is 0 or less or no position does.
-int32_t TrainingStageRowValue(const TRAINING_MENU_BATTLE& battle);
 // The default value of a row (0 when the row has none of its own; the battle's characters, stage
 // and music for their rows).
 int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& battle);

@@ -235,19 +235,15 @@ TEST_F(TrainingMenuBinding, StoredChoiceIndex)
 
 // The stage row counts list positions: its default (what a reset of all rows selects, and the
 // stored value the bar marks) is the position that branches to the battle's stage, as the row shows
-// it when the menu opens; a stage no position branches to stands as its own number.
+// it when the menu opens (the stage list's FindStageIndexByNo gives it).
 TEST_F(TrainingMenuBinding, TheStageRowsDefaultIsTheBattlesListPosition)
 {
     menu.rows.pages[0].Add(ListRow(93, {0, 1, 2, 3, 40}));
-    battle.stageNumber = 40;
-    battle.stageNumbers.fill(-1);
-    battle.stageNumbers[2] = 40;
+    battle.stageRow = 2;
     menu.LoadValues(battle);
     EXPECT_EQ(menu.GetRowValue(93), 2);
     SelectRowValue(*menu.rows.FindRow(93), 0);
     menu.ResetRows(-1, battle);
     EXPECT_EQ(menu.GetRowValue(93), 2) << "the reset shows the battle's stage again";
     EXPECT_EQ(menu.GetStoredChoiceIndex(93, battle), 2);
-    battle.stageNumbers[2] = -1;
-    EXPECT_EQ(TrainingStageRowValue(battle), 40);
 }

@@ -146,9 +146,17 @@ int IsLeadByte(uint8_t b, int type)
     }
 }
 
+CDxTargetArray::CDxTargetArray(int n) : targets(size_t(n > 0 ? n : 0), nullptr)
+{
+    for (size_t i = 0; i < targets.size(); ++i) indices.push_back(uint32_t(i));
+}
+
 void CDxTargetArray::SaveTargets(int count, bool withDepth)
 {
-    for (int i = 0; i < count; ++i) targets.push_back(GetDeviceRenderTarget(uint32_t(i)));
+    for (int i = 0; i < count; ++i) {
+        targets.push_back(GetDeviceRenderTarget(uint32_t(i)));
+        indices.push_back(uint32_t(i));
+    }
     if (withDepth) {
         if (depth) depth->Release();
         depth = GetDeviceDepthStencil();
@@ -159,7 +167,8 @@ void CDxTargetArray::RestoreTargets(bool withDepth)
 {
     IDirect3DDevice9* d = GetD3DDevice();
     if (!d) return;
-    for (size_t i = 0; i < targets.size(); ++i) SetDeviceRenderTarget(uint32_t(i), targets[i]);
+    for (size_t i = 0; i < targets.size(); ++i)
+        SetDeviceRenderTarget(i < indices.size() ? indices[i] : uint32_t(i), targets[i]);
     if (withDepth) d->SetDepthStencilSurface(depth);
 }
 
@@ -168,6 +177,7 @@ void CDxTargetArray::ReleaseAll()
     for (IDirect3DSurface9* s : targets)
         if (s) s->Release();
     targets.clear();
+    indices.clear();
     if (depth) depth->Release();
     depth = nullptr;
 }

@@ -34,13 +34,17 @@ int IsLeadByte(uint8_t byte, int codePageType);
 // Saved render targets and depth-stencil surface around off-screen drawing.
 class CDxTargetArray {
 public:
-    explicit CDxTargetArray(int n = 0) : targets(size_t(n > 0 ? n : 0), nullptr) {}
+    explicit CDxTargetArray(int n = 0);
     virtual ~CDxTargetArray() = default;
     void SaveTargets(int count, bool withDepth);
     void RestoreTargets(bool withDepth);
     void ReleaseAll();
 
+    // One entry per saved render target: its surface (null where the device had none) and the
+    // render-target index it was bound at, so a second group saved into the same set binds the
+    // same indexes again (after the first group) instead of indexes past the device's four.
     std::vector<IDirect3DSurface9*> targets;
+    std::vector<uint32_t> indices;
     IDirect3DSurface9* depth = nullptr;
 };
 

@@ -158,6 +158,36 @@ TEST(RenderTargets, SaveAndRestoreTargets)
     ReleaseTexture(tex);
 }
 
+// Two groups saved into one set without a release between bind their own indexes again, each
+// once, the later group last: target 0 ends as the second group saw it, and no index past the
+// group's is touched.
+TEST(RenderTargets, ASecondSavedGroupRestoresTheSameIndexes)
+{
+    RecordingGraphics gfx;
+    D3DTEX_ST* first = CreateRenderTargetTexture(16, 16, D3DFMT_A8R8G8B8);
+    D3DTEX_ST* second = CreateRenderTargetTexture(16, 16, D3DFMT_A8R8G8B8);
+    CDxTargetArray saved(0);
+    SetRenderTargetTexture(first);
+    saved.SaveTargets(2, false);
+    SetRenderTargetTexture(second);
+    saved.SaveTargets(2, false);
+    EXPECT_EQ(saved.targets.size(), 4u);
+    SetRenderTargetTexture(first);
+    gfx.device().ClearLog();
+    saved.RestoreTargets(false);
+    EXPECT_EQ(gfx.device().CountCalls("SetRenderTarget 0"), 2u);
+    EXPECT_EQ(gfx.device().CountCalls("SetRenderTarget 1"), 2u);
+    EXPECT_EQ(gfx.device().CountCalls("SetRenderTarget 2"), 0u);
+    EXPECT_EQ(gfx.device().CountCalls("SetRenderTarget 3"), 0u);
+    IDirect3DSurface9* rt0 = GetDeviceRenderTarget(0);
+    EXPECT_EQ(rt0, GetTextureSurface(second));
+    if (rt0) rt0->Release();
+    saved.ReleaseAll();
+    EXPECT_TRUE(saved.indices.empty());
+    ReleaseTexture(first);
+    ReleaseTexture(second);
+}
+
 TEST(RenderTargets, DepthSurfaceGrowsToCoverEveryTarget)
 {
     RecordingGraphics gfx;
