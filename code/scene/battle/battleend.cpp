@@ -20,6 +20,7 @@
 #include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/matchprep/matchprep.h"
 #include "code/scene/gamemode/selecthelpers.h"
+#include "code/talk/talkplayer.h"
 #include "code/scene/trainingmenu/trainingcharasettings.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -306,6 +307,8 @@ void RestartBattleForRound(int32_t roundIndex)
     CBattleWorld& w = Battle();
     const int32_t kept = w.roundWins.roundIndex;
     if (roundIndex >= 0) w.roundWins.roundIndex = roundIndex;
+    // The characters a talk brought onto the stage leave with the round it interrupted.
+    FreeTalkNpcCharas();
     for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse) continue;

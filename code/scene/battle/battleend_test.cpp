@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battle/battleintro.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/talk/talkhosthooks.h"
 
 namespace {
 
@@ -128,11 +131,23 @@ TEST_F(BattleEnd, PlacementCodes)
     EXPECT_EQ(world.Player(0).posX, -100 * 128);
 }
 
+std::vector<int32_t> g_releasedNpcSlots;
+
 TEST_F(BattleEnd, RestartRunsThePreRunAndPutsTheRoundIndexBack)
 {
+    // The talk characters of the interrupted round are let go: every talk slot is asked empty.
+    const TalkHostHooks kept = GetTalkHostHooks();
+    TalkHostHooks hooks = kept;
+    hooks.npcSlots.request = [](int32_t slot, int32_t chara, int32_t) {
+        if (chara < 0) g_releasedNpcSlots.push_back(slot);
+    };
+    SetTalkHostHooks(hooks);
+    g_releasedNpcSlots.clear();
     world.roundWins.roundIndex = 3;
     world.Player(0).roundEndFlags = 1;
     RestartBattleForRound(1);
+    SetTalkHostHooks(kept);
+    EXPECT_EQ(g_releasedNpcSlots, (std::vector<int32_t>{4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(world.roundWins.roundIndex, 3);
     EXPECT_EQ(IntroPreRunWord(), 0);
     EXPECT_EQ(world.Player(0).posX, -320 * 128);
