@@ -168,6 +168,8 @@ int BattleEndDispatch(int32_t command)
     // command asks the scene: it leaves the battle or starts it afresh.
     if (command != 255) SetSceneEntryParam(1);
     if (GetCurrentBgmNumber() != GetBattleBgmNumber() || GetCurrentBgm() < 0) StopBgm();
+    // Time stops left standing by the last frame do not carry into what follows.
+    w.stopList.Reset();
 
     if (command == 200) {
         // The running round starts again (the entry parameter above creates it): the replay

@@ -59,7 +59,10 @@ TEST_F(BattleEnd, DispatchByModeCommandAndDemo)
         world.status.battleMode = c.mode;
         world.status.demo = c.demo;
         world.g.BattleEndCommand = c.command;
+        world.stopList.AddFullStop(30);
         EXPECT_EQ(BattleEndDispatch(c.command), c.result) << c.mode << " " << c.command << " " << c.demo;
+        // A time stop of the last frame does not carry into what follows; no command, no change.
+        EXPECT_EQ(world.stopList.entries.empty(), c.command != 0) << c.command;
         EXPECT_EQ(NextScene(), c.scene) << c.mode << " " << c.command << " " << c.demo;
         if (c.command == 100 && c.demo) EXPECT_EQ(world.status.demo, 0);
         if (c.command == 0) EXPECT_EQ(GetSceneEntryParam(), 0);
