@@ -14,6 +14,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/main/bootscenario_fixture.h"
 #include "code/main/drawntexts_fixture.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/story/storyselect.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -95,11 +96,18 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     EXPECT_EQ(story.chapter, 1);
     Press(host::kPadA);
     EXPECT_EQ(story.leaveResult, Story::LeaveResult::kNone);
+    // The stored player's record: the chapter's play takes it on both sides.
+    GetLocalPlayerResult().block[record_block::kTitle] = 'Q';
+    GetSidePlayerResult(0).block[record_block::kTitle] = 0;
+    GetSidePlayerResult(1).block[record_block::kTitle] = 0;
     Press(host::kPadUp);
     Press(host::kPadA);
     EXPECT_EQ(story.leaveResult, Story::LeaveResult::kStartChapter);
     // One talk in chapter 0: no start-point question; the fade, the talk, then the battle.
     ASSERT_TRUE(RunToKeyWait());
+    EXPECT_EQ(GetSidePlayerResult(0).block[record_block::kTitle], 'Q');
+    EXPECT_EQ(GetSidePlayerResult(1).block[record_block::kTitle], 'Q');
+    EXPECT_EQ(GetSidePlayerResult(0).inUse, 1);
     EXPECT_EQ(GetSceneState().sceneId, kStorySelectScene) << "the talk plays over the scene";
     EXPECT_EQ(GetTalkManager()->page.speakerName, "Sample Fighter");
     // The name plate stands at the left plate space, its text's foot on the name line.

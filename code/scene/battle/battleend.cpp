@@ -20,6 +20,7 @@
 #include "code/scene/charaselect/charaselectchoices.h"
 #include "code/scene/matchprep/matchprep.h"
 #include "code/scene/gamemode/selecthelpers.h"
+#include "code/talk/talkplayer.h"
 #include "code/scene/trainingmenu/trainingcharasettings.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/framework/sceneproc.h"
@@ -170,6 +171,8 @@ int BattleEndDispatch(int32_t command)
     // command asks the scene: it leaves the battle or starts it afresh.
     if (command != 255) SetSceneEntryParam(1);
     if (GetCurrentBgmNumber() != GetBattleBgmNumber() || GetCurrentBgm() < 0) StopBgm();
+    // Time stops left standing by the last frame do not carry into what follows.
+    w.stopList.Reset();
 
     if (command == 200) {
         // The running round starts again (the entry parameter above creates it): the replay
@@ -309,6 +312,8 @@ void RestartBattleForRound(int32_t roundIndex)
     CBattleWorld& w = Battle();
     const int32_t kept = w.roundWins.roundIndex;
     if (roundIndex >= 0) w.roundWins.roundIndex = roundIndex;
+    // The characters a talk brought onto the stage leave with the round it interrupted.
+    FreeTalkNpcCharas();
     for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse) continue;

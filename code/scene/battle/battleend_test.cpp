@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battle/battleintro.h"
 #include "code/sceneproc/framework/sceneproc.h"
+#include "code/talk/talkhosthooks.h"
 
 namespace {
 
@@ -56,7 +59,10 @@ TEST_F(BattleEnd, DispatchByModeCommandAndDemo)
         world.status.battleMode = c.mode;
         world.status.demo = c.demo;
         world.g.BattleEndCommand = c.command;
+        world.stopList.AddFullStop(30);
         EXPECT_EQ(BattleEndDispatch(c.command), c.result) << c.mode << " " << c.command << " " << c.demo;
+        // A time stop of the last frame does not carry into what follows; no command, no change.
+        EXPECT_EQ(world.stopList.entries.empty(), c.command != 0) << c.command;
         EXPECT_EQ(NextScene(), c.scene) << c.mode << " " << c.command << " " << c.demo;
         if (c.command == 100 && c.demo) EXPECT_EQ(world.status.demo, 0);
         if (c.command == 0) EXPECT_EQ(GetSceneEntryParam(), 0);
@@ -128,11 +134,23 @@ TEST_F(BattleEnd, PlacementCodes)
     EXPECT_EQ(world.Player(0).posX, -100 * 128);
 }
 
+std::vector<int32_t> g_releasedNpcSlots;
+
 TEST_F(BattleEnd, RestartRunsThePreRunAndPutsTheRoundIndexBack)
 {
+    // The talk characters of the interrupted round are let go: every talk slot is asked empty.
+    const TalkHostHooks kept = GetTalkHostHooks();
+    TalkHostHooks hooks = kept;
+    hooks.npcSlots.request = [](int32_t slot, int32_t chara, int32_t) {
+        if (chara < 0) g_releasedNpcSlots.push_back(slot);
+    };
+    SetTalkHostHooks(hooks);
+    g_releasedNpcSlots.clear();
     world.roundWins.roundIndex = 3;
     world.Player(0).roundEndFlags = 1;
     RestartBattleForRound(1);
+    SetTalkHostHooks(kept);
+    EXPECT_EQ(g_releasedNpcSlots, (std::vector<int32_t>{4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(world.roundWins.roundIndex, 3);
     EXPECT_EQ(IntroPreRunWord(), 0);
     EXPECT_EQ(world.Player(0).posX, -320 * 128);

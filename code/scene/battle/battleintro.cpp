@@ -151,7 +151,8 @@ void EnterState0()
     }
     if (IsLessonBattleMode(s.battleMode)) {
         RequestIntroBgmStart();
-        ShowCockpitNow(1);
+        // A lesson keeps the gauges back until its opening talk and call are over.
+        if (w.Services().lesson->LessonIntroTalk() < 0) ShowCockpitNow(1);
     } else if (IsTrainingPlay(s)) {
         RequestIntroBgmStart();
     }
@@ -249,6 +250,8 @@ void UpdateBattleIntro(int32_t* done)
     CBattleWorld& w = Battle();
     BATTLE_INTRO& r = GetBattleIntro();
     ++r.counter;
+    // While the picture fades in, the credit overlay shows its status line (a demo keeps its own).
+    if (r.fadeValue < 10000 && w.status.demo == 0) GetAppCredit().ShowStatusLine();
     if (r.fadeValue >= 10000) ++r.heldFrames;
     r.fadeValue = std::min(10000, r.fadeValue + r.fadeStep);
     const bool entering = r.entered != 0;

@@ -174,6 +174,17 @@ TEST_F(BattleIntro, TheRoundCallAndTheFightChooseTheCreditLineOfTheMode)
     world.status.playKind = 2;
     ASSERT_NE(RunUntil(3, 100), -1);
     EXPECT_EQ(credit.GetCreditTextKind(0), kCreditLineStatus) << "score attack";
+
+    // While the round fades in the overlay shows its status line; an attract demo keeps its own.
+    for (int32_t demo : {0, 1}) {
+        GetBattleIntro().Reset();
+        world.status.playKind = 0;
+        world.status.demo = demo;
+        credit.SetCreditTextKind(5);
+        StepBattleIntro(true, false);
+        EXPECT_EQ(credit.GetCreditTextKind(0), demo ? 5 : kCreditLineStatus) << demo;
+    }
+    world.status.demo = 0;
     credit.ResetSides();
 }
 
@@ -202,6 +213,8 @@ TEST_F(BattleIntro, ALessonsOpeningTalkComesBeforeItsFightCall)
     {
         Lesson lesson;
         world.ConnectServices(lesson);
+        StepBattleIntro(true, false);
+        EXPECT_EQ(GetBattleCockpit()->fadeState, 2) << "the gauges wait for the lesson's talk and call";
         ASSERT_NE(RunUntil(12, 100), -1);
         for (int i = 0; i < 30; ++i) StepBattleIntro(true, false);
         EXPECT_EQ(GetBattleIntro().state, 12) << "the talk holds the round call";
@@ -222,6 +235,9 @@ TEST_F(BattleIntro, ALessonsOpeningTalkComesBeforeItsFightCall)
         world.ConnectServices(lesson);
         GetBattleIntro().Reset();
         InitAnnouncersForRound(0, RoundIntroState());
+        StepBattleIntro(true, false);
+        // Without a current lesson the gauges show at once.
+        EXPECT_EQ(GetBattleCockpit()->fadeState, talk < 0 ? 0 : 2) << talk;
         ASSERT_NE(RunUntil(13, 100), -1) << talk;
         EXPECT_EQ(RunUntil(3, 1), 1) << talk;
         EXPECT_EQ(GetBtlAnnounce().round.roundKind, -3) << talk;

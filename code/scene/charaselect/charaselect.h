@@ -187,6 +187,9 @@ int32_t CharaSelectRankMatch();
 // this machine plays with its pads; the other side follows the peer's cursor record.
 [[nodiscard]] bool IsCharaSelectOnlineVersus();
 [[nodiscard]] int32_t CharaSelectLocalOnlineSide();
+// Whether the pads may cancel on this screen: not once the character arrives decided (a return
+// from the versus screen), and not in an online versus, where the peer waits on this selection.
+[[nodiscard]] bool CharaSelectCancelAllowed();
 // Forgets the cursors sent to the player-match peer (the screen opens again).
 void ResetSentSelectCursors();
 // True while the side's cursor stands on the random cell.

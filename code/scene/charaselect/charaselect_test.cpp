@@ -244,6 +244,19 @@ TEST_F(CharaSelectSides, UnlockWordsDecideTheListAndTheStepWraps)
     EXPECT_TRUE(IsColorSelectableForSide(0, kRandomCell, 44));
     EXPECT_FALSE(IsColorSelectableForSide(0, 0, 47));
     EXPECT_FALSE(IsColorSelectableForSide(0, 0, -1));
+    // In a player match the side the peer plays wears what its own record unlocked.
+    GetMatchStream().networkBattle = 1;
+    GetMatchSession().onlineMode = 2;
+    GetMatchStream().localSide = 0;
+    EXPECT_TRUE(IsColorSelectableForSide(1, 0, 13));
+    EXPECT_FALSE(IsColorSelectableForSide(0, 0, 13)) << "this machine's side keeps its unlocks";
+    EXPECT_FALSE(IsColorFreeForSide(1, 47));
+    GetMatchSession().onlineMode = 1;
+    EXPECT_FALSE(IsColorSelectableForSide(1, 0, 13)) << "a rank match tests the unlocks";
+    EXPECT_TRUE(IsColorFreeForSide(1, 44));
+    GetMatchStream().networkBattle = 0;
+    GetMatchSession().onlineMode = 0;
+    GetMatchStream().localSide = -1;
     // Stepping left from the first usable colour wraps to the last (a custom colour).
     RefreshColorListSides();
     GetCharaSelectSide(0).color = 0;
@@ -708,6 +721,49 @@ TEST_F(CharaSelectSides, BackFromTheVersusScreenTheLocalCharacterIsDecidedAtOnce
     for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
     EXPECT_EQ(result, 255) << "no stage panel on a re-entry";
     EXPECT_FALSE(UsesStandardKeyGuide());
+    GetCharaSelectWork().entryKind = 0;
+}
+
+// A side that arrives with nothing decided while the other side's choice is carried over (the
+// return from the versus screen) starts on the character its player record kept from its last
+// select; a byte that names no character leaves the side's default.
+TEST_F(CharaSelectSides, ASideWithoutACharacterStartsOnItsRecordsLastCharacter)
+{
+    struct Case { uint8_t entryKind, recorded; int32_t chara; } cases[] = {
+        {1, 2, 2},
+        {1, 200, 1},
+        {0, 2, 1},
+    };
+    uint8_t& recorded = GetSidePlayerResult(1).block[record_block::kSelectedChara];
+    const uint8_t kept = recorded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << int(c.entryKind) << " recorded " << int(c.recorded));
+        GetCharaSelectWork().entryKind = c.entryKind;
+        GetPcInfo(0).chara = 0;
+        GetPcInfo(1).chara = -1;
+        recorded = c.recorded;
+        Start(1);
+        EXPECT_EQ(GetCharaSelectSide(1).chara, c.chara);
+    }
+    recorded = kept;
+    GetCharaSelectWork().entryKind = 0;
+}
+
+// Cancel is refused once the character arrives decided and in an online versus (the peer waits on
+// this selection); an online training screen and offline versus keep it.
+TEST_F(CharaSelectSides, CancelIsRefusedInAnOnlineVersusAndOnAReturn)
+{
+    struct Case { uint8_t entryKind, network; int32_t mode; bool allowed; } cases[] = {
+        {0, 0, 1, true}, {0, 0, 0, true}, {1, 0, 1, false},
+        {0, 1, 1, false}, {0, 1, 2, false}, {0, 1, 3, true},
+    };
+    for (const Case& c : cases) {
+        GetCharaSelectWork().entryKind = c.entryKind;
+        GetMatchStream().networkBattle = c.network;
+        GetBtlStatus().battleMode = c.mode;
+        EXPECT_EQ(CharaSelectCancelAllowed(), c.allowed) << int(c.entryKind) << " " << int(c.network) << " " << c.mode;
+    }
+    GetMatchStream().networkBattle = 0;
     GetCharaSelectWork().entryKind = 0;
 }
 

@@ -34,8 +34,11 @@ struct CSelSideState {
 };
 CSelSideState& GetCharaSelectSide(int32_t side);
 
-// True when the side may wear the colour with the character: colours 0-9 and the custom colours
-// always, the others once unlocked for the character (never on the random cell).
+// The quick part of the test below: the basic and custom colours, and any colour of the table on
+// the side the peer plays in a player match (its own record unlocked it; ours does not know it).
+bool IsColorFreeForSide(int32_t side, int32_t color);
+// True when the side may wear the colour with the character: the free colours always, the others
+// once unlocked for the character (never on the random cell).
 bool IsColorSelectableForSide(int32_t side, int32_t chara, int32_t color);
 // The side's saved colour for the character.
 int32_t GetSideFavouriteColor(int32_t side, int32_t chara);

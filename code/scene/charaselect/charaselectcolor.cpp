@@ -17,6 +17,7 @@
 #include "code/scene/gamemode/selecthelpers.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 
@@ -125,9 +126,16 @@ int32_t GetSelectableColorList(int32_t side, std::array<int32_t, kColorCount>& o
     return count;
 }
 
+bool IsColorFreeForSide(int32_t side, int32_t color)
+{
+    if (color < 0 || color >= kColorCount) return false;
+    if (color < 10 || color >= kFirstCustomColor) return true;
+    return CharaSelectNetworkBattle() != 0 && OnlineMatchKind() == 2 && side != CharaSelectLocalOnlineSide();
+}
+
 bool IsColorSelectableForSide(int32_t side, int32_t chara, int32_t color)
 {
-    if ((color >= 0 && color < 10) || (color >= kFirstCustomColor && color < kColorCount)) return true;
+    if (IsColorFreeForSide(side, color)) return true;
     if (chara == kRandomCell || color < 0 || color >= kFirstCustomColor) return false;
     return chara >= 0 && IsRecordColourAvailable(SideColourRecord(side), chara, uint32_t(color)) &&
            IsCharaColorAvailable(uint32_t(chara), uint32_t(color));

@@ -8,12 +8,14 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/charaselect/charagrid.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend/frontend.h"
+#include "code/scene/gamemode/charaqueries.h"
 #include "code/scene/gamemode/selecthelpers.h"
 #include "code/sceneproc/modes/gamemode.h"
 #include "code/padinput/keyboardbuttons.h"
@@ -27,6 +29,15 @@
 #include "platform/devices/input.h"
 
 namespace {
+
+// The character the side's player record kept from its last select (a byte of the stored record):
+// a side that arrives with its character decided elsewhere starts there. A byte that names no
+// character of the table (a record from another build, or a damaged one) leaves the fallback.
+int32_t LastRecordedChara(int32_t side, int32_t fallback)
+{
+    const int32_t chara = GetSidePlayerResult(side).block[record_block::kSelectedChara];
+    return GetCharaEntry(chara) != nullptr ? chara : fallback;
+}
 
 std::array<CSelSideState, 2> g_sides;
 std::array<CSelPadInput, 2> g_pads;
@@ -373,6 +384,11 @@ bool IsCharaSelectOnlineVersus()
     return CharaSelectNetworkBattle() != 0 && (SelectSidesBattleMode() == 1 || SelectSidesBattleMode() == 2);
 }
 
+bool CharaSelectCancelAllowed()
+{
+    return GetCharaSelectWork().entryKind == 0 && !IsCharaSelectOnlineVersus();
+}
+
 int32_t CharaSelectLocalOnlineSide()
 {
     return LocalOnlineSide();
@@ -447,7 +463,11 @@ void ResetCharaSelectSides(int32_t returning)
                     b.chara = -1;
                 }
             }
-            if (b.chara != -1) side.chara = b.chara;
+            if (b.chara != -1) {
+                side.chara = b.chara;
+            } else if (work.entryKind != 0) {
+                side.chara = LastRecordedChara(s, side.chara);
+            }
         }
         side.partner = -1;
         b.matchWord = 1;
@@ -497,7 +517,7 @@ void UpdateCharaSelectInput()
         p.held = 0;
         if (work.autoDecided != 0) continue;
         if (work.messageWindow == nullptr && !IsCharaSelectSettingsOpen()) {
-            const bool cancelAllowed = work.entryKind == 0;
+            const bool cancelAllowed = CharaSelectCancelAllowed();
             const int32_t pad = GetPlayerPad(slot);
             if (pad >= 0 && GetInputLockLevel() <= 0) {
                 CPadState state;

@@ -148,6 +148,8 @@ void StartCourse()
     case 7:
         if (g_menu.course == 6 && status.specialArcade == 0) status.bossRush = 1;
         if (g_menu.course == 7) status.specialArcade = 1;
+        // These runs fight their computer opponents at the fixed level of the special runs.
+        status.specialComLevel = 4;
         playKind = 0;
         status.playKind = 0;
         r.ResetForStage(false);
@@ -342,7 +344,8 @@ void ArcadeMenuUpdate()
         break;
     case 2:
         g_menu.fade = std::max(0, g_menu.fade - kFadeStep);
-        if (g_menu.fade == 0) CourseMenuSetState(4);
+        // A score or time attack asked for by the caller opens on its route list, not the courses.
+        if (g_menu.fade == 0) CourseMenuSetState(g_menu.list == 8 || g_menu.list == 9 ? g_menu.list : 4);
         break;
     case 4:
         if (in.direction == 8 || in.direction == 2) {
@@ -351,6 +354,8 @@ void ArcadeMenuUpdate()
         } else if (in.decide) {
             g_menu.course = g_menu.cursor;
             CourseMenuPlaySe(kMenuSeDecide);
+            // The opponent strip opens still: it slides only when the player moves it.
+            g_menu.slideFrames = 9999;
             if (g_menu.course == 3) {
                 OpenList(7);
             } else if (g_menu.course == 1 || g_menu.course == 2) {

@@ -82,13 +82,29 @@ protected:
 
 TEST_F(CourseMenu, ARequestedArcadeStartsOnTheFirstUpdate)
 {
-    GetBtlStatus().requestedKind = 0;
-    Step();
-    EXPECT_EQ(GetArcadeMenu().done, 1);
-    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-    EXPECT_EQ(GetBtlStatus().playKind, 0);
-    EXPECT_EQ(GetBtlStatus().requestedKind, -1);
-    EXPECT_EQ(GetPcInfo(0).playKindCopy, 0);
+    // The arcade and its two special runs; the special runs fight at the fixed computer level 4.
+    struct Case { int32_t requested, bossRush, specialArcade, comLevel; } cases[] = {
+        {0, 0, 0, 1}, {6, 1, 0, 4}, {7, 0, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        GetBtlStatus().Reset();
+        GetBtlStatus().specialComLevel = 1;
+        GetArcadeMenu().done = 0;
+        GetSceneState().sceneId = kSceneCourseMenu;
+        GetSceneState().entryParameter = 1;
+        GetBtlStatus().requestedKind = c.requested;
+        Step();
+        EXPECT_EQ(GetArcadeMenu().done, 1);
+        EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        EXPECT_EQ(GetBtlStatus().playKind, 0);
+        EXPECT_EQ(GetBtlStatus().requestedKind, -1);
+        EXPECT_EQ(GetPcInfo(0).playKindCopy, 0);
+        EXPECT_EQ(GetBtlStatus().bossRush, c.bossRush);
+        EXPECT_EQ(GetBtlStatus().specialArcade, c.specialArcade);
+        EXPECT_EQ(GetBtlStatus().specialComLevel, c.comLevel);
+        ArcadeMenuRelease();
+    }
 }
 
 TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)

@@ -523,8 +523,15 @@ int32_t SetupArcadeMatch()
     opponent.control = 1;
     opponent.chara = opponentChara;
     opponent.ownerSide = opponentSide;
-    // A random colour, then away from the player's when both fight with one character.
-    if (colour < 0) colour = 0;
+    // A random colour (survival's opponents): one the opponent may wear, drawn as the character
+    // select draws one for the side; then away from the player's when both fight with one character.
+    if (colour < 0) {
+        CSelSideState& drawn = GetCharaSelectSide(opponentSide);
+        const int32_t keptChara = drawn.chara;
+        drawn.chara = opponentChara;
+        colour = PickRandomColor(opponentSide);
+        drawn.chara = keptChara;
+    }
     if (opponentChara == player.chara && colour == player.color) colour = player.color == 0 ? 1 : 0;
     opponent.color = colour;
     GetPcInfo(opponentSide).chara = opponentChara;

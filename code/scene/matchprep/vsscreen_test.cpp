@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <span>
 #include <thread>
 #include <utility>
@@ -20,6 +21,8 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/scene/charaselect/charagrid.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/modes/continuescene.h"
@@ -675,6 +678,37 @@ TEST_F(ArcadeSetup, TheRouteEntryGivesOpponentStageColourAndMusic)
         EXPECT_EQ(GetPlayerSelect(1).color, c.opponentColour) << c.name;
         EXPECT_EQ(GetBattleStageIndex(), c.battleStage) << c.name;
     }
+}
+
+// Survival gives its opponents no colour: each is drawn among the ten colours every fighter may
+// wear, and the character select's side record is left as it was.
+TEST_F(ArcadeSetup, SurvivalOpponentsWearARandomColour)
+{
+    STAGE_TABLE& route = GetLocalPcInfo().route;
+    route.Reset();
+    route.loaded = 1;
+    route.count = 1;
+    route.entries[0].Clear();
+    route.entries[0].enemy = 1;
+    route.entries[0].stageNo = 7;
+    route.entries[0].color = -1;
+    world.status.playKind = 4;
+    GetCharaSelectSide(1).chara = 0;
+    std::set<int32_t> worn;
+    for (int32_t seed = 1; seed <= 12; ++seed) {
+        GetCharaSelectRandom().Seed(seed);
+        GetLocalPcInfo().stageIndex = 0;
+        GetPlayerSelect(0) = PLAYER_SELECT{0, 0, 0, 0, 0, -1, 0};
+        GetPlayerSelect(1) = PLAYER_SELECT{0, 0, 0, 0, 1, -1, 0};
+        SetupArcadeMatch();
+        EXPECT_EQ(GetPlayerSelect(1).chara, 1);
+        EXPECT_EQ(GetPcInfo(1).color, GetPlayerSelect(1).color);
+        worn.insert(GetPlayerSelect(1).color);
+    }
+    EXPECT_GT(worn.size(), 1u) << "the colour is drawn, not fixed";
+    EXPECT_GE(*worn.begin(), 0);
+    EXPECT_LT(*worn.rbegin(), 10);
+    EXPECT_EQ(GetCharaSelectSide(1).chara, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/scene/charaselect/charagrid.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend/frontend.h"
@@ -603,6 +604,8 @@ void CCsStorySelect::StartChapter()
     ++record.setupCount;
     record.inUse = 1;
     record.kind = 1;
+    // The play runs with the stored player's record on both sides (its name, bests and colours).
+    for (int32_t s = 0; s < 2; ++s) CopyLocalPlayerRecordToSide(s);
 }
 
 void CCsStorySelect::RunNextElement()
