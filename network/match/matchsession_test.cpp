@@ -933,3 +933,53 @@ TEST(NetMatchWords, SaveAndLoadTheFiveWords)
     s.seriesWins[0] = s.seriesWins[1] = 0;
     s.stream.matchSeed = s.stream.localSeed = s.stream.peerSeed = 0;
 }
+
+// The colour clash rule of the select records: the side that decides after the other confirmed gives
+// way (colour 1 against 0, else 0); a side that has not decided, or a different character or colour,
+// keeps its colour; each confirmed flag follows its decided flag.
+TEST(SelectCursorColourClash, TheLaterSideGivesWay)
+{
+    struct Case {
+        const char* what;
+        CSelPeerCursor side0, side1;
+        int32_t colour0, colour1;
+        uint8_t settled, changed;
+    };
+    const auto rec = [](int32_t chara, int32_t colour, int32_t decided, int32_t confirmed) {
+        CSelPeerCursor r;
+        r.chara = chara;
+        r.colour = colour;
+        r.decided = decided;
+        r.confirmed = confirmed;
+        return r;
+    };
+    const Case cases[] = {
+        {"same character and colour 0", rec(5, 0, 1, 1), rec(5, 0, 1, 0), 0, 1, 2, 2},
+        {"same character and colour 3", rec(5, 3, 1, 1), rec(5, 3, 1, 0), 3, 0, 2, 2},
+        {"side 0 decides second", rec(5, 0, 1, 0), rec(5, 0, 1, 1), 1, 0, 3, 1},
+        {"both decide on one frame: side 1 gives way", rec(5, 0, 1, 0), rec(5, 0, 1, 0), 0, 1, 2, 2},
+        {"different colours", rec(5, 3, 1, 1), rec(5, 4, 1, 0), 3, 4, 2, 0},
+        {"different characters", rec(5, 3, 1, 1), rec(6, 3, 1, 0), 3, 3, 2, 0},
+        {"the other has not decided", rec(5, 0, 1, 0), rec(5, 0, 0, 0), 0, 0, 0, 0},
+        {"both settled earlier stay settled", rec(5, 0, 1, 1), rec(5, 1, 1, 1), 0, 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelPeerCursors() = {c.side0, c.side1};
+        const PeerColourClashResult result = ResolvePeerColourClash();
+        EXPECT_EQ(GetSelPeerCursor(0).colour, c.colour0);
+        EXPECT_EQ(GetSelPeerCursor(1).colour, c.colour1);
+        EXPECT_EQ(result.settled, c.settled);
+        EXPECT_EQ(result.changed, c.changed);
+        EXPECT_EQ(GetSelPeerCursor(0).confirmed, c.side0.decided);
+        EXPECT_EQ(GetSelPeerCursor(1).confirmed, c.side1.decided);
+    }
+    // A side that backs out is no longer confirmed, so its next decision is tested again.
+    SelPeerCursors() = {rec(5, 0, 0, 1), rec(5, 0, 1, 1)};
+    ResolvePeerColourClash();
+    EXPECT_EQ(GetSelPeerCursor(0).confirmed, 0);
+    GetSelPeerCursor(0).decided = 1;
+    EXPECT_EQ(ResolvePeerColourClash().changed, 1);
+    EXPECT_EQ(GetSelPeerCursor(0).colour, 1);
+    ClearSelPeerCursors();
+}

@@ -21,6 +21,25 @@ void ClearSelPeerCursors()
     SelPeerCursors() = {};
 }
 
+PeerColourClashResult ResolvePeerColourClash()
+{
+    PeerColourClashResult result;
+    std::array<CSelPeerCursor, 2>& records = SelPeerCursors();
+    for (int32_t i = 0; i < 2; ++i) {
+        CSelPeerCursor& own = records[size_t(i)];
+        const CSelPeerCursor& other = records[size_t(1 - i)];
+        if (own.decided != 0 && (own.confirmed == 0 || other.decided != 0) && other.confirmed != 0) {
+            if (own.chara == other.chara && own.colour == other.colour) {
+                own.colour = other.colour == 0 ? 1 : 0;
+                result.changed = uint8_t(result.changed | (1u << i));
+            }
+            result.settled = uint8_t(result.settled | (1u << i));
+        }
+        own.confirmed = own.decided;
+    }
+    return result;
+}
+
 std::vector<uint8_t> EncodeSelectCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided)
 {
     const uint8_t c = chara >= 0 && chara < kNoChara ? uint8_t(chara) : kNoChara;

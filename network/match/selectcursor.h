@@ -11,7 +11,8 @@ struct CSelPeerCursor {
     int32_t chara = -1;  // -1 none reported yet
     int32_t colour = 0;
     int32_t decided = 0;
-    int32_t remote = 0;  // set by the select screen while it follows the record
+    int32_t confirmed = 0;  // the decision the colour clash rule has already seen
+    int32_t remote = 0;     // set by the select screen while it follows the record
 };
 
 // Both sides' records, the match session context's.
@@ -19,6 +20,17 @@ std::array<CSelPeerCursor, 2>& SelPeerCursors();
 CSelPeerCursor& GetSelPeerCursor(int32_t side);
 // Both records back to none (the select screen does it when it opens).
 void ClearSelPeerCursors();
+
+// Keeps the two sides of a player match from wearing the same character in the same colour. A side
+// that decided after the other confirmed its choice gives way: with the same character and colour
+// its colour becomes 1 when the other's is 0, else 0. Each side's confirmed flag then takes its
+// decided flag. The result has bit N set for side N when its colour was settled on this call
+// (`settled`) and when it changed (`changed`, to be sent to the peer).
+struct PeerColourClashResult {
+    uint8_t settled = 0;
+    uint8_t changed = 0;
+};
+PeerColourClashResult ResolvePeerColourClash();
 
 // The cursor message: {code, 0, side, character (255 none), colour, decided}.
 constexpr uint8_t kMsgMatchSelectCursor = 9;

@@ -131,6 +131,8 @@ void EnterState0()
     if (IsPlayerMatch() && IsOnlineSpectator() && watch.setUp == 0) watch.SetUp();
     GetBattleIntro().bgmChanged = GetBattleIntro().startBgm = 0;
     w.g.BattleFastForward = 0;
+    // A music fade a script left in the last round does not carry into this one.
+    GetBgmFade().Reset();
     const int32_t battleBgm = GetBattleBgmNumber();
     if (GetCurrentBgmNumber() != battleBgm || GetCurrentBgm() < 0) {
         if (battleBgm < 0) {

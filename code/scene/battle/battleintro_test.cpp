@@ -24,6 +24,7 @@
 #include "code/sceneproc/framework/padlayer_testfixture.h"
 #include "code/sceneproc/framework/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene/watch/watchmode.h"
 #include "code/savedata/savedatanetwork.h"
 #include "network/match/matchsession.h"
@@ -115,8 +116,13 @@ TEST_F(BattleIntro, FirstRoundFadesInCallsTheRoundAndWaitsForTheEntrances)
 TEST_F(BattleIntro, LaterRoundsShowTheCockpitAtOnceAndTrainingCallsNothing)
 {
     world.roundWins.roundIndex = 1;
+    // A music fade left by the last round is over when the next one starts.
+    GetBgmFade().SetFade(30, 0);
+    GetBgmFade().Step();
     StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleCockpit()->fadeState, 0);
+    EXPECT_EQ(GetBgmFade().currentLevel, 100);
+    EXPECT_EQ(GetBgmFade().framesLeft, 0);
 
     GetBattleIntro().Reset();
     world.roundWins.roundIndex = 0;

@@ -764,6 +764,7 @@ int32_t CharaSelectSceneProc()
                 if (result == 2) LeaveCharaSelectToTitle();
             }
         }
+        if (CharaSelectNetworkBattle() != 0) StepCharaSelectOnline();
         UpdateSettingsScreen();
         FeedStagePanel();
         UpdateAnimationRecords();

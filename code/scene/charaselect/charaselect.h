@@ -243,6 +243,9 @@ void DrawMissionRateTexts();
 void ResetCharaSelectSides(int32_t returning);
 void UpdateCharaSelectInput();
 int32_t UpdateCharaSelectSides();
+// The online part of the frame: in a player match the two sides' choices are kept from wearing the
+// same character in the same colour, and a colour that gave way is sent to the peer.
+void StepCharaSelectOnline();
 void InitCharaSelectTimer();
 void TickCharaSelectTimer();
 void ExtendCharaSelectTimer(int32_t side);

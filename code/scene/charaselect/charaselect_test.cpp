@@ -485,6 +485,48 @@ TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
     ClearSelPeerCursors();
 }
 
+// An online player match where the peer decides on this side's character and colour after this
+// side's choice was confirmed: the peer's side moves off the colour, in the side and its selection
+// entry; this side keeps its own.
+TEST_F(CharaSelectSides, OnlineThePeerThatDecidesSecondMovesOffTheSameColour)
+{
+    GetMatchStream().networkBattle = 1;
+    GetMatchSession().onlineMode = 2;
+    GetMatchStream().localSide = 0;
+    ClearSelPeerCursors();
+    Start(1);
+    const auto frame = [this] {
+        Frame();
+        StepCharaSelectOnline();
+    };
+    Frame(255, kDecide);
+    ASSERT_TRUE(WaitFor(0, 3));
+    for (int i = 0; i < 4; ++i) frame();
+    Frame(255, kDecide);
+    StepCharaSelectOnline();
+    const CSelSideState& local = GetCharaSelectSide(0);
+    const int32_t chara = local.chara;
+    const int32_t colour = local.color;
+    ASSERT_EQ(GetSelPeerCursor(0).decided, 1);
+    ASSERT_EQ(GetSelPeerCursor(0).confirmed, 1);
+
+    GetSelPeerCursor(1) = {chara, colour, 1, 0};
+    frame();
+    const int32_t moved = colour == 0 ? 1 : 0;
+    EXPECT_EQ(GetCharaSelectSide(1).chara, chara);
+    EXPECT_EQ(GetCharaSelectSide(1).color, moved);
+    EXPECT_EQ(GetPlayerSelect(1).color, moved);
+    EXPECT_EQ(GetSelPeerCursor(1).colour, moved);
+    EXPECT_EQ(local.color, colour);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(GetCharaSelectSide(1).color, moved) << "settled sides stay apart";
+    EXPECT_EQ(local.color, colour);
+    GetMatchStream().networkBattle = 0;
+    GetMatchSession().onlineMode = 0;
+    GetMatchStream().localSide = -1;
+    ClearSelPeerCursors();
+}
+
 // An online rank match hands this machine's choice to the match layer when the screen finishes.
 TEST_F(CharaSelectSides, ARankMatchStoresItsEntryRecordAtTheFinish)
 {

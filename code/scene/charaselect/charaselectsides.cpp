@@ -181,6 +181,11 @@ std::array<std::array<int32_t, 3>, 2> g_sentCursor{{{-2, -2, -2}, {-2, -2, -2}}}
 // mere move waits while more than a quarter of the match channel's window is unacknowledged.
 void SendSideCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided)
 {
+    // The side's record holds what the peer is told, so the colour clash rule sees both sides alike.
+    CSelPeerCursor& record = GetSelPeerCursor(side);
+    record.chara = chara;
+    record.colour = colour;
+    record.decided = decided;
     std::array<int32_t, 3>& last = g_sentCursor[size_t(side & 1)];
     if (last == std::array<int32_t, 3>{chara, colour, decided}) return;
     CReliableChannel& channel = GetMatchChannel();
@@ -615,6 +620,24 @@ int32_t UpdateCharaSelectSides()
     if (mode == 0) return 255;
     if (IsLessonBattleMode(mode)) return 253;
     return work.entryKind == 0 ? 254 : 255;
+}
+
+void StepCharaSelectOnline()
+{
+    if (CharaSelectRankMatch() != 0 || !IsPlayerMatchWithoutRoom()) return;
+    const PeerColourClashResult clash = ResolvePeerColourClash();
+    for (int32_t u = 0; u < 2; ++u) {
+        if ((clash.settled & (1u << u)) == 0) continue;
+        const int32_t colour = GetSelPeerCursor(u).colour;
+        Side(u).color = colour;
+        GetPlayerSelect(u).color = colour;
+    }
+    // A colour moved off a clash goes to the peer once both sides are settled.
+    for (int32_t u = 0; u < 2; ++u) {
+        if ((clash.changed & (1u << u)) == 0) continue;
+        const CSelPeerCursor& record = GetSelPeerCursor(u);
+        SendSideCursor(u, record.chara, record.colour, record.decided);
+    }
 }
 
 float GetCharaSelectTimeLimit(int32_t k)
